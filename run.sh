@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up this machine, builds VeldrixDashboard and starts it with the given arguments.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+"$root/scripts/setup.sh"
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+cmake --build "${VEL_BUILD_DIR:-$root/build}" --target VeldrixDashboard
+exec "${VEL_BUILD_DIR:-$root/build}/bin/VeldrixDashboard" "$@"

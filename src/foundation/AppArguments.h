@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+
+// The parsed command line of the process.
+//
+// Options: -h | -help, -ui_mode gui|shell, -source <file>, -version, -ip_addr <address>,
+// -port_nr <port>, -project <file>. Every argument is split again at each blank before the options
+// are read, so an option value never contains a blank. The usage (-h) and the version (-version)
+// are printed by the parser itself, on standard output, and ask the program to exit.
+class AppArguments
+{
+public:
+    // PortNumber() when no usable port was given.
+    static constexpr int NoPort = -1;
+
+    // The record of this process, parsed from QCoreApplication::arguments() on the first call
+    // (thread-safe). Call it only after the application object exists.
+    static AppArguments *instance();
+
+    // Parses the given argument list (the program path first) and prints to out, or to standard
+    // output when out is null.
+    explicit AppArguments(const QStringList &arguments, QIODevice *out = nullptr);
+
+    bool HelpRequested() const { return m_helpRequested; }
+    QString UsageText() const { return m_usageText; }
+    // Lower-cased and trimmed; empty when absent.
+    QString IpAddress() const { return m_ipAddress; }
+    // A port from 1 to 65535, or NoPort when the option is absent or its value is not such a port.
+    int PortNumber() const { return m_portNumber; }
+    // "gui", "shell" or empty.
+    QString UiMode() const { return m_uiMode; }
+    QString ProjectFile() const { return m_projectFile; }
+    QString SourceFile() const { return m_sourceFile; }
+    // "VELDRIX Dashboard for Zevod v1.10.3"
+    QString VersionText() const { return m_versionText; }
+    // The last parse error; empty when none.
+    QString ErrorMessage() const { return m_errorMessage; }
+    // Set once the usage or the version was printed: the program closes instead of running.
+    bool ExitRequested() const { return m_exitRequested; }
+
+private:
+    AppArguments(const AppArguments &) = delete;
+    AppArguments &operator=(const AppArguments &) = delete;
+
+    static QStringList SplitArguments(const QStringList &arguments);
+    void Parse(const QStringList &arguments);
+    QString NextValue();
+    void PrintUsage();
+    void Print(const QString &text);
+
+    QStringList m_arguments;
+    int m_index = 0;
+    bool m_helpRequested = false;
+    QString m_usageText;
+    QString m_ipAddress;
+    int m_portNumber = NoPort;
+    QString m_uiMode;
+    QString m_projectFile;
+    QString m_sourceFile;
+    QString m_versionText;
+    QString m_errorMessage;
+    bool m_exitRequested = false;
+    QIODevice *m_out = nullptr;
+};

@@ -1,0 +1,190 @@
+#include "foundation/AppArguments.h"
+
+#include <QBuffer>
+#include <QtTest>
+
+namespace {
+
+const QString kVersion = QStringLiteral("VELDRIX Dashboard for Zevod v1.10.3");
+
+const QString kUsage = QStringLiteral(
+    "\n"
+    "Version:\n"
+    "  VELDRIX Dashboard for Zevod v1.10.3\n"
+    "\n"
+    "Usage:\n"
+    "  VeldrixDashboard [-h] [-help] [-ui_mode <arg>]\n"
+    "                   [-source <arg>] [-version]\n"
+    "                   [-project <project>]\n"
+    "\n"
+    "Options:\n"
+    "  -h, -help   Show this help menu\n"
+    "  -ui_mode    User interface mode, allowed values are 'gui' and 'shell'\n"
+    "  -source     Source the specified tcl file\n"
+    "  -version    Show the application's version\n"
+    "  -project    Load this project file\n"
+    "\n");
+
+// What one parse is expected to leave behind; every row checks every field.
+struct Outcome
+{
+    QString uiMode;
+    QString projectFile;
+    QString sourceFile;
+    QString ipAddress;
+    int port = -1;
+    QString error;
+    bool help = false;
+    bool exit = false;
+    QString printed;
+};
+
+Outcome WithUi(const QString &mode)
+{
+    Outcome o;
+    o.uiMode = mode;
+    return o;
+}
+
+Outcome WithProject(const QString &file)
+{
+    Outcome o;
+    o.projectFile = file;
+    return o;
+}
+
+Outcome WithError(const QString &error)
+{
+    Outcome o;
+    o.error = error;
+    return o;
+}
+
+Outcome WithAddress(const QString &address, int port)
+{
+    Outcome o;
+    o.ipAddress = address;
+    o.port = port;
+    return o;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+
+class TestAppArguments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+};
+
+void TestAppArguments::parse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Outcome>("outcome");
+
+    QTest::newRow("no arguments") << QStringList() << Outcome();
+    QTest::newRow("gui mode") << QStringList{"-ui_mode", "gui"} << WithUi("gui");
+    QTest::newRow("shell mode") << QStringList{"-ui_mode", "shell"} << WithUi("shell");
+    QTest::newRow("mode compared case-sensitively")
+        << QStringList{"-ui_mode", "GUI"}
+        << WithError("Value \"GUI\" is not valid for argument \"-ui_mode\".");
+    QTest::newRow("invalid mode ends the parse")
+        << QStringList{"-ui_mode", "web", "-project", "a.vpj"}
+        << WithError("Value \"web\" is not valid for argument \"-ui_mode\".");
+    QTest::newRow("mode without value")
+        << QStringList{"-ui_mode"} << WithError("Missing value for arguments \"-ui_mode\".");
+    QTest::newRow("unknown option and its word are skipped")
+        << QStringList{"-mode", "shell"} << Outcome();
+    QTest::newRow("unknown words around an option")
+        << QStringList{"foo", "-project", "a.vpj", "bar"} << WithProject("a.vpj");
+    QTest::newRow("project without value")
+        << QStringList{"-project"} << WithError("Missing value for arguments \"-project\".");
+    QTest::newRow("quoted value is split at its blank")
+        << QStringList{"-project C:/my dir/a.vpj"} << WithProject("C:/my");
+    QTest::newRow("later option replaces earlier")
+        << QStringList{"-project", "a.vpj", "-project", "b.vpj"} << WithProject("b.vpj");
+    QTest::newRow("tab separates nothing") << QStringList{"-ui_mode\tshell"} << Outcome();
+    QTest::newRow("option word is trimmed") << QStringList{"-project\t", "\ta.vpj\t"}
+                                            << WithProject("a.vpj");
+    {
+        Outcome o;
+        o.uiMode = "shell";
+        o.error = "Missing value for arguments \"-source\".";
+        QTest::newRow("options before a missing value are kept")
+            << QStringList{"-ui_mode", "shell", "-source"} << o;
+    }
+    {
+        Outcome o;
+        o.sourceFile = "run.tcl";
+        o.projectFile = "a.vpj";
+        QTest::newRow("source and project") << QStringList{"-source", "run.tcl", "-project", "a.vpj"}
+                                            << o;
+    }
+    QTest::newRow("empty source word ends the parse quietly")
+        << QStringList{"-source  -project a.vpj"} << Outcome();
+    QTest::newRow("address in capitals is lower-cased")
+        << QStringList{"-ip_addr", "MyHost.LOCAL"} << WithAddress("myhost.local", -1);
+    QTest::newRow("address and port")
+        << QStringList{"-ip_addr", "127.0.0.1", "-port_nr", "9900"} << WithAddress("127.0.0.1", 9900);
+    QTest::newRow("highest port") << QStringList{"-port_nr", "65535"} << WithAddress("", 65535);
+    QTest::newRow("port that is not a number") << QStringList{"-port_nr", "99x"}
+                                               << WithAddress("", -1);
+    QTest::newRow("port 0 is no port") << QStringList{"-port_nr", "0"} << WithAddress("", -1);
+    QTest::newRow("negative port") << QStringList{"-port_nr", "-5"} << WithAddress("", -1);
+    QTest::newRow("port beyond range") << QStringList{"-port_nr", "65536"} << WithAddress("", -1);
+    QTest::newRow("later invalid port replaces a valid one")
+        << QStringList{"-port_nr", "9900", "-port_nr", "x"} << WithAddress("", -1);
+    QTest::newRow("address without value ends the parse quietly")
+        << QStringList{"-ip_addr"} << Outcome();
+    QTest::newRow("port without value ends the parse quietly")
+        << QStringList{"-ip_addr", "host", "-port_nr"} << WithAddress("host", -1);
+    {
+        Outcome o;
+        o.exit = true;
+        o.printed = kVersion + "\n";
+        QTest::newRow("version") << QStringList{"-version"} << o;
+    }
+    {
+        Outcome o;
+        o.help = true;
+        o.exit = true;
+        o.printed = kUsage + "\n";
+        QTest::newRow("-h") << QStringList{"-h"} << o;
+        QTest::newRow("-help") << QStringList{"-help"} << o;
+        o.printed = kVersion + "\n" + kUsage + "\n";
+        QTest::newRow("version then usage") << QStringList{"-version", "-h"} << o;
+        o.printed = kUsage + "\n";
+        o.projectFile = "a.vpj";
+        QTest::newRow("help does not stop the parse") << QStringList{"-help", "-project", "a.vpj"}
+                                                      << o;
+    }
+}
+
+void TestAppArguments::parse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Outcome, outcome);
+
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const AppArguments parsed(QStringList{"/opt/veldrix/VeldrixDashboard"} + arguments, &out);
+
+    QCOMPARE(parsed.UiMode(), outcome.uiMode);
+    QCOMPARE(parsed.ProjectFile(), outcome.projectFile);
+    QCOMPARE(parsed.SourceFile(), outcome.sourceFile);
+    QCOMPARE(parsed.IpAddress(), outcome.ipAddress);
+    QCOMPARE(parsed.PortNumber(), outcome.port);
+    QCOMPARE(parsed.ErrorMessage(), outcome.error);
+    QCOMPARE(parsed.HelpRequested(), outcome.help);
+    QCOMPARE(parsed.ExitRequested(), outcome.exit);
+    QCOMPARE(QString::fromLocal8Bit(out.data()), outcome.printed);
+    QCOMPARE(parsed.UsageText(), outcome.help ? kUsage : QString());
+    QCOMPARE(parsed.VersionText(), kVersion);
+}
+
+QTEST_GUILESS_MAIN(TestAppArguments)
+#include "tst_AppArguments.moc"

@@ -1,0 +1,53 @@
+#include "sigdb/EncSignalValueFolded.h"
+
+#include "sigdb/EncSignalValueRaw.h"
+
+void EncSignalValueFolded::AssignFrom(const EncSignalValueBase &other)
+{
+    CopyTimeWord(other);
+}
+
+void EncSignalValueFolded::CopyValueFrom(const EncSignalValueBase &other)
+{
+    CopyPlane(kFirst, other, kFirst);
+    CopyPlane(kLast, other, kLast);
+}
+
+bool EncSignalValueFolded::Equals(const EncSignalValueBase &) const
+{
+    return false;
+}
+
+void EncSignalValueFolded::AssignFirstLastFrom(const EncSignalValueFolded &other)
+{
+    CopyTimeWord(other);
+    CopyPlane(kFirst, other, kFirst);
+    CopyPlane(kLast, other, kLast);
+}
+
+void EncSignalValueFolded::InitFromRaw(const EncSignalValueBase &raw)
+{
+    CopyTimeWord(raw);
+    CopyPlane(kFirst, raw, 0);
+    CopyPlane(kLast, raw, 0);
+}
+
+void EncSignalValueFolded::SetLastFrom(const EncSignalValueFolded &other)
+{
+    CopyPlane(kLast, other, kLast);
+}
+
+void EncSignalValueFolded::AccumulateRaw(const EncSignalValueBase &raw)
+{
+    CopyPlane(kLast, raw, 0);
+}
+
+bool EncSignalValueFolded::EqualsFirstLast(const EncSignalValueFolded &other) const
+{
+    return PlanesEqual(kFirst, other, kFirst) && PlanesEqual(kLast, other, kLast);
+}
+
+bool EncSignalValueFolded::EqualsRaw(const EncSignalValueBase &raw) const
+{
+    return PlanesEqual(kFirst, raw, 0) && PlanesEqual(kLast, raw, 0);
+}

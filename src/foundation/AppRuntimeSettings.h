@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QMap>
-#include <QMutex>
 #include <QString>
 #include <QVariant>
+
+#include <mutex>
 
 // The process-wide in-memory key/value store: facts many places need for the length of one run
 // (the open project, whether the probe and the debug core are connected, the probe's
@@ -30,6 +31,8 @@ private:
     AppRuntimeSettings(const AppRuntimeSettings &) = delete;
     AppRuntimeSettings &operator=(const AppRuntimeSettings &) = delete;
 
-    mutable QMutex m_mutex; // non-recursive: no operation calls another while holding it
+    // Non-recursive: no operation calls another while holding it. A standard mutex, so that the
+    // thread sanitizer sees the locking (Qt's out-of-line mutex is invisible to it).
+    mutable std::mutex m_mutex;
     QMap<QString, QVariant> m_values;
 };

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "devices/FpgaPinGroup.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// One part of the device database: its identifying texts, its package pins and its transceiver pins
+// grouped by bank. The pins are read from the part's pin file on the first query that needs them:
+// such a query emits UsingPart, which the database answers by loading the file.
+class Fpga : public QObject
+{
+    Q_OBJECT
+public:
+    Fpga();
+    ~Fpga() override;
+
+    const QString &Part() const { return m_part; }
+    const QString &Device() const { return m_device; }
+    const QString &Package() const { return m_package; }
+    const QString &SpeedGrade() const { return m_speedGrade; }
+    const QString &TileType() const { return m_tileType; }
+
+    void SetPart(const QString &part) { m_part = part; }
+    void SetDevice(const QString &device) { m_device = device; }
+    void SetPackage(const QString &package) { m_package = package; }
+    void SetSpeedGrade(const QString &speedGrade) { m_speedGrade = speedGrade; }
+    void SetTileType(const QString &tileType) { m_tileType = tileType; }
+
+    // Takes ownership; a transceiver pin is also filed into the group of its bank.
+    void AddPin(FpgaPin *pin);
+
+    // Queries that load the pin file first when the part holds no pin yet.
+    const QList<FpgaPin *> &Pins();
+    QList<FpgaPin *> IoPins();
+    bool HasMgtPins();
+    const QList<FpgaPinGroup *> &MgtPinGroups();
+    FpgaPinGroup *MgtPinGroup(const QString &bank);
+    QList<FpgaPin *> MgtPinsOfBank(const QString &bank);
+    QStringList MgtBanks();
+
+    // Queries on the pins already present; they never load.
+    QString SlrOfBank(const QString &bank) const;
+    QStringList SlrsOfBanks(const QStringList &banks) const;
+    FpgaPin *PinByLocation(const QString &location) const;
+    QString GtTypeOfPin(const QString &location) const;
+
+    // Two-character transceiver-type code of a pin name: "GX" for any name holding "GX", else the
+    // name's first two characters.
+    static QString GtTypeFromPinName(const QString &pinName);
+
+signals:
+    void UsingPart(QString part);
+
+private:
+    void AddMgtPinToGroup(FpgaPin *pin);
+    void RequestPins();
+
+    QString m_part;
+    QString m_device;
+    QString m_package;
+    QString m_speedGrade;
+    QString m_tileType;
+    QList<FpgaPin *> m_pins;
+    QList<FpgaPinGroup *> m_groups;
+
+    friend class FpgaDbFile;
+    Q_DISABLE_COPY(Fpga)
+};

@@ -1,0 +1,8 @@
+#include "devices/FpgaPinDiff.h"
+
+FpgaPinDiff::~FpgaPinDiff() = default;
+
+FpgaPin *FpgaPinDiff::Clone() const
+{
+    return new FpgaPinDiff(*this);
+}

@@ -1,0 +1,8 @@
+#include "devices/FpgaPinMgt.h"
+
+FpgaPinMgt::~FpgaPinMgt() = default;
+
+FpgaPin *FpgaPinMgt::Clone() const
+{
+    return new FpgaPinMgt(*this);
+}

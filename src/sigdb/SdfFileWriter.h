@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QFile>
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+
+class EncSignalDefinitionList;
+class SamplesInfo;
+class SdfCloseOptions;
+class SignalSectionWriter;
+struct BlockRecord;
+
+// Owns a signal database file while it is written: reserves the header area of a new file or marks
+// an existing file unfinished for an append, appends and indexes blocks, writes the signal and
+// SamplesInfo sections and the header, and finally marks the file finished.
+//
+// Every operation returns 0 or -1. The first failed write is latched: later writes are refused,
+// and Close leaves the file unfinished and returns -1, so that a file with a missing block or
+// section is never marked finished. An append that fails before the header was touched leaves
+// the file as it was before the append.
+class SdfFileWriter
+{
+public:
+    SdfFileWriter();
+    ~SdfFileWriter();
+    SdfFileWriter(const SdfFileWriter &) = delete;
+    SdfFileWriter &operator=(const SdfFileWriter &) = delete;
+
+    void SetSignalDefinitions(const EncSignalDefinitionList *definitions);
+    void SetSamplesInfo(const SamplesInfo *info) { m_samplesInfo = info; }
+    void SetFileName(const QString &name) { m_fileName = name; }
+    QString GetFileName() const { return m_fileName; }
+
+    // Opens the file for reading and writing without truncating it. A new file gets its header
+    // area reserved; an append needs an existing file, marks it unfinished and goes to its end.
+    int Open(bool append);
+    int ReserveHeader();
+    int SeekTo(qint64 offset);
+    int MarkUnfinished();
+    // Refused once a write has failed.
+    int MarkFinished();
+    // Appends a block and indexes it; fills in the block's file offset. Thread-safe.
+    int WriteBlock(BlockRecord &block);
+    int WriteSignalSection(qint64 *offset);
+    int WriteSamplesInfoSection(qint64 *offset);
+    // Writes the header at offset 0. Byte 0 keeps its unfinished mark until MarkFinished.
+    int WriteHeaderAtStart(const quint8 *bytes, qint64 length);
+    // Writes from position - 1 (the header's end tag, for the end position a reader reports).
+    // Refused when it would touch byte 0 or run past the reserved header area.
+    int WriteAt(qint64 position, const quint8 *bytes, qint64 length);
+    // Marks the file finished (unless a write failed) and closes it. Returns -1 when any write,
+    // the flush or the close failed.
+    int Close();
+    // The close sequence as the options choose: signal section, SamplesInfo section, complete
+    // header, in-place section list update; then Close. Returns 0 or -1.
+    int Finish(const SdfCloseOptions &options);
+
+    bool HasError() const { return m_failed.load(); }
+    bool IsOpen() const { return m_file.isOpen(); }
+    qint64 GetWritePosition() const { return m_writePosition; }
+    SignalSectionWriter *GetSignalSectionWriter() const { return m_sectionWriter; }
+
+private:
+    int Fail();
+    int WriteByteAt0(quint8 value);
+    bool WriteAll(const void *bytes, qint64 length);
+
+    SignalSectionWriter *m_sectionWriter;
+    const SamplesInfo *m_samplesInfo = nullptr;
+    QString m_fileName;
+    QFile m_file;
+    QMutex m_mutex;
+    qint64 m_writePosition = 0;
+    std::atomic<bool> m_failed{false};
+    bool m_append = false;
+    // An append has written into the existing header.
+    bool m_headerTouched = false;
+};

@@ -1,0 +1,585 @@
+#include "SdfTestBlocks.h"
+
+#include "sigdb/BlockRecord.h"
+#include "sigdb/EncSignalDefinitionList.h"
+#include "sigdb/SamplesInfo.h"
+#include "sigdb/SamplesInfoSectionWriter.h"
+#include "sigdb/SdfCloseOptions.h"
+#include "sigdb/SdfFileWriter.h"
+#include "sigdb/SdfFormat.h"
+#include "sigdb/SdfHeaderBuilder.h"
+#include "sigdb/SdfHeaderSelection.h"
+#include "sigdb/SignalIndices.h"
+#include "sigdb/SignalSectionWriter.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+EncSignalDefinition makeDefinition(int id, int flags, int width, const QString &name)
+{
+    EncSignalDefinition d;
+    d.SetId(id);
+    d.SetFlags(flags);
+    d.SetWidth(width);
+    d.SetName(name);
+    return d;
+}
+
+BlockRecord makeBlock(const QByteArray &bytes, const EncSignalDefinition *d, quint64 start, quint32 n,
+                      int level = 0)
+{
+    BlockRecord b;
+    b.bytes = reinterpret_cast<const quint8 *>(bytes.constData());
+    b.length = bytes.size();
+    b.definition = d;
+    b.startSample = start;
+    b.nrOfEntries = n;
+    b.foldingLevel = level;
+    return b;
+}
+
+// The database of the golden file: one 12-bit bus "count" with four changes.
+struct OneSignal
+{
+    OneSignal()
+    {
+        list.Add(makeDefinition(1, SdfFormat::kFlagBus, 12, "count"));
+        info.SetNrOfSamples(400);
+        info.SetNrOfCaptures(1);
+        info.SetTriggerPosition(50);
+        block = level0Block(2, {{0, 0x005}, {3, 0x0A0}, {17, 0xFFF}, {300, 0x010}});
+    }
+    // Writes the database; returns the Finish result (or the first failure before it).
+    int write(const QString &path)
+    {
+        SdfFileWriter writer;
+        writer.SetFileName(path);
+        writer.SetSignalDefinitions(&list);
+        writer.SetSamplesInfo(&info);
+        if (writer.Open(false) != 0)
+            return -1;
+        BlockRecord b = makeBlock(block, list.Find(1), 0, 4);
+        if (writer.WriteBlock(b) != 0 || b.fileOffset != 1024)
+            return -1;
+        SdfCloseOptions options;
+        options.Clear();
+        options.SetNewFileDefaults();
+        return writer.Finish(options);
+    }
+    EncSignalDefinitionList list;
+    SamplesInfo info;
+    QByteArray block;
+};
+
+} // namespace
+
+class tst_SdfFileWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void headerBuilder_data();
+    void headerBuilder();
+    void goldenOneSignal();
+    void newFileWithoutBlocks();
+    void concurrentBlocksDoNotOverlap();
+    void appendSection_data();
+    void appendSection();
+    void definitions_data();
+    void definitions();
+    void triggerPosition_data();
+    void triggerPosition();
+    void unstorableSamplesInfoLeavesFileUnfinished();
+    void unwritableFolder_data();
+    void unwritableFolder();
+    void failureHalfway_data();
+    void failureHalfway();
+    void failedAppendKeepsOldFile();
+};
+
+void tst_SdfFileWriter::headerBuilder_data()
+{
+    QTest::addColumn<int>("records"); // bits: 1 uuid, 2 version, 4 sections, 8 samples info
+    QTest::addColumn<QVector<qint64>>("sections");
+    QTest::addColumn<qint64>("samplesInfo");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("result");
+
+    const QByteArray fixed = QByteArray::fromHex("01389C884868D4E911BB652A2AE2DBCCE4" "0201000101");
+    QTest::newRow("one section 5000") << 4 << QVector<qint64>{5000} << qint64(0)
+                                      << QByteArray::fromHex("0340138800") << 0;
+    QTest::newRow("complete") << 15 << QVector<qint64>{1038} << qint64(1058)
+                              << fixed + QByteArray::fromHex("03340E" "043422" "00") << 0;
+    // The longest header of a capture file: both offsets take nine bytes.
+    QTest::newRow("complete, far offsets")
+        << 15 << QVector<qint64>{qint64(0x00FFFFFFFFFFFFFF)} << qint64(0x00FFFFFFFFFFFFFE)
+        << fixed + QByteArray::fromHex("03E0FFFFFFFFFFFFFF" "04E0FFFFFFFFFFFFFE" "00") << 0;
+    QTest::newRow("two sections") << 4 << QVector<qint64>{1038, 0x20000} << qint64(0)
+                                  << QByteArray::fromHex("03340E" "03520000" "00") << 0;
+    QTest::newRow("nothing selected") << 0 << QVector<qint64>{1038} << qint64(5)
+                                      << QByteArray::fromHex("00") << 0;
+    QTest::newRow("offset the format cannot hold")
+        << 4 << QVector<qint64>{qint64(1) << 60} << qint64(0) << QByteArray() << -1;
+    // A section record takes at most nine bytes; 113 of them and two short ones fill the
+    // reserved area exactly with the end tag, one byte more does not fit.
+    QVector<qint64> full(113, qint64(0x00FFFFFFFFFFFFFF));
+    full << 1038 << 1038;
+    QTest::newRow("exactly the reserved area")
+        << 4 << full << qint64(0)
+        << QByteArray::fromHex("03E0FFFFFFFFFFFFFF").repeated(113) + QByteArray::fromHex("03340E03340E00") << 0;
+    full.last() = 0x20000;
+    QTest::newRow("one byte past the reserved area") << 4 << full << qint64(0) << QByteArray() << -1;
+}
+
+void tst_SdfFileWriter::headerBuilder()
+{
+    QFETCH(int, records);
+    QFETCH(QVector<qint64>, sections);
+    QFETCH(qint64, samplesInfo);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, result);
+
+    SdfHeaderSelection selection;
+    selection.Clear();
+    selection.SetUuid(records & 1);
+    selection.SetVersion(records & 2);
+    selection.SetSectionOffsets(records & 4);
+    selection.SetSamplesInfoOffset(records & 8);
+    SdfHeaderBuilder builder;
+    builder.SetSectionOffsets(sections);
+    builder.SetSamplesInfoOffset(samplesInfo);
+    const quint8 *bytes = nullptr;
+    quint32 length = 0;
+    QCOMPARE(builder.Build(selection, &bytes, &length), result);
+    QVERIFY(length <= 1024);
+    if (result == 0)
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(bytes), int(length)), expected);
+}
+
+void tst_SdfFileWriter::goldenOneSignal()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("one.sdf");
+    // A longer file of the same name is overwritten in place.
+    QVERIFY(writeFile(path, QByteArray(3000, '\x5A')));
+    OneSignal db;
+    QCOMPARE(db.write(path), 0);
+    const QByteArray golden = readAll(VEL_TEST_FIXTURES "/sigdb/one_signal.sdf");
+    QCOMPARE(golden.size(), 1067);
+    QCOMPARE(readAll(path).left(golden.size()), golden);
+}
+
+void tst_SdfFileWriter::newFileWithoutBlocks()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("empty.sdf");
+    EncSignalDefinitionList list;
+    list.Add(makeDefinition(1, SdfFormat::kFlagBit, 1, "a"));
+    SamplesInfo info;
+    info.SetNrOfSamples(10);
+    info.SetNrOfCaptures(1);
+    SdfFileWriter writer;
+    writer.SetFileName(path);
+    writer.SetSignalDefinitions(&list);
+    writer.SetSamplesInfo(&info);
+    QCOMPARE(writer.Open(false), 0);
+    SdfCloseOptions options;
+    options.SetNewFileDefaults();
+    QCOMPARE(writer.Finish(options), 0);
+    QVERIFY(!writer.IsOpen());
+
+    const QByteArray file = readAll(path);
+    const QByteArray section = QByteArray::fromHex("01" "11" "11" "11" "11" "11") + "a" + QByteArray(1, '\0');
+    const QByteArray samplesInfo = QByteArray::fromHex("01" "1A" "02" "11" "03" "10" "00"); // 10, 1, 0
+    QCOMPARE(file.size(), 1024 + section.size() + samplesInfo.size());
+    QCOMPARE(file.mid(1024, section.size()), section);
+    QCOMPARE(file.mid(1024 + section.size()), samplesInfo);
+    QCOMPARE(file.mid(22, 7), QByteArray::fromHex("033400" "043408" "00")); // 1024, 1032
+    QCOMPARE(file.mid(29, 1024 - 29), QByteArray(1024 - 29, '\0'));
+}
+
+void tst_SdfFileWriter::concurrentBlocksDoNotOverlap()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("many.sdf");
+    EncSignalDefinitionList list;
+    const int kThreads = 4;
+    const int kBlocks = 150;
+    for (int id = 1; id <= kThreads; ++id)
+        list.Add(makeDefinition(id, SdfFormat::kFlagBus, 8 * id, QString("s%1").arg(id)));
+    SdfFileWriter writer;
+    writer.SetFileName(path);
+    writer.SetSignalDefinitions(&list);
+    QCOMPARE(writer.Open(false), 0);
+
+    // Each block is filled with a pattern naming its signal and number, of varying length.
+    std::vector<std::vector<QByteArray>> payloads(kThreads);
+    std::vector<std::vector<qint64>> offsets(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        for (int b = 0; b < kBlocks; ++b)
+            payloads[t].push_back(QByteArray(1 + (b * 37 + t * 11) % 700, char(t * 64 + b % 64)));
+        threads.emplace_back([&, t] {
+            for (int b = 0; b < kBlocks; ++b) {
+                BlockRecord r = makeBlock(payloads[t][b], list.Find(t + 1), quint64(b) * 1000, 1);
+                if (writer.WriteBlock(r) == 0)
+                    offsets[t].push_back(r.fileOffset);
+            }
+        });
+    }
+    for (auto &th : threads)
+        th.join();
+    const qint64 blocksEnd = writer.GetWritePosition();
+    QCOMPARE(writer.Close(), 0);
+
+    const QByteArray file = readAll(path);
+    qint64 total = 0;
+    std::vector<QPair<qint64, qint64>> ranges;
+    for (int t = 0; t < kThreads; ++t) {
+        QCOMPARE(int(offsets[t].size()), kBlocks);
+        for (int b = 0; b < kBlocks; ++b) {
+            const QByteArray &p = payloads[t][b];
+            QCOMPARE(file.mid(offsets[t][b], p.size()), p);
+            ranges.push_back({offsets[t][b], offsets[t][b] + p.size()});
+            total += p.size();
+            if (b > 0)
+                QVERIFY(offsets[t][b] > offsets[t][b - 1]); // one signal's blocks ascend
+        }
+    }
+    std::sort(ranges.begin(), ranges.end());
+    QCOMPARE(ranges.front().first, qint64(1024));
+    for (size_t i = 1; i < ranges.size(); ++i)
+        QCOMPARE(ranges[i].first, ranges[i - 1].second); // packed, never overlapping
+    QCOMPARE(blocksEnd, 1024 + total);
+    // Every block is indexed under its signal at level 0: three values per block.
+    const auto &table = writer.GetSignalSectionWriter()->GetIndexTable();
+    QCOMPARE(table.size(), kThreads);
+    for (int id = 1; id <= kThreads; ++id)
+        QCOMPARE(table.value(SignalSectionWriter::IndexKey(0, quint32(id)))->GetNrOfValues(),
+                 quint64(3 * kBlocks));
+}
+
+void tst_SdfFileWriter::appendSection_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("after the header's end tag") << 29 << true;
+    QTest::newRow("last record ends at 1024") << 1021 << true;
+    QTest::newRow("record runs past 1024") << 1022 << false;
+    QTest::newRow("would overwrite byte 0") << 1 << false;
+}
+
+void tst_SdfFileWriter::appendSection()
+{
+    QFETCH(int, position);
+    QFETCH(bool, accepted);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("append.sdf");
+    const QByteArray golden = readAll(VEL_TEST_FIXTURES "/sigdb/one_signal.sdf");
+    QVERIFY(writeFile(path, golden));
+
+    EncSignalDefinitionList derived;
+    derived.Add(makeDefinition(2, SdfFormat::kFlagBit | SdfFormat::kFlagBitOfBus, 1, "count[0]"));
+    derived.Find(2)->SetSourceId(1);
+    const QByteArray block = level0Block(1, {{0, 1}, {3, 0}, {300, 1}});
+
+    SdfFileWriter writer;
+    writer.SetFileName(path);
+    writer.SetSignalDefinitions(&derived);
+    QCOMPARE(writer.Open(true), 0);
+    QCOMPARE(readAll(path).at(0), char(0x81)); // unfinished while appending
+    QCOMPARE(writer.GetWritePosition(), qint64(golden.size()));
+    BlockRecord b = makeBlock(block, derived.Find(2), 0, 3);
+    QCOMPARE(writer.WriteBlock(b), 0);
+    QCOMPARE(b.fileOffset, qint64(golden.size()));
+    SdfCloseOptions options;
+    options.Clear();
+    options.SetWriteSignalSection(true);
+    options.SetUpdateSectionList(true);
+    options.SetSectionListPosition(position);
+    QCOMPARE(writer.Finish(options), accepted ? 0 : -1);
+
+    const QByteArray file = readAll(path);
+    const qint64 sectionOffset = golden.size() + block.size(); // 1067 + 7 = 1074 = 0x432
+    QCOMPARE(file.at(0), char(0x01));
+    QCOMPARE(file.mid(golden.size(), block.size()), block);
+    QCOMPARE(file.mid(int(sectionOffset)),
+             QByteArray::fromHex("01" "11" "12" "15" "11" "11" "18") + "count[0]"
+                 + QByteArray::fromHex("02" "12" "10" "13" "34 2B 10 13" "00"));
+    if (accepted) {
+        QCOMPARE(file.mid(position - 1, 4), QByteArray::fromHex("033432" "00"));
+        QCOMPARE(file.mid(1, position - 2), golden.mid(1, position - 2));
+        QCOMPARE(file.mid(position + 3, 1024 - position - 3), golden.mid(position + 3, 1024 - position - 3));
+    } else {
+        // Refused: the header is as it was and the file reads as before the append.
+        QCOMPARE(file.left(1024), golden.left(1024));
+    }
+    QCOMPARE(file.mid(1024, golden.size() - 1024), golden.mid(1024));
+}
+
+void tst_SdfFileWriter::definitions_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("sourceId");
+    QTest::addColumn<QList<int>>("members");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("expected"); // the one definition after id 5; empty: refused
+
+    QTest::newRow("bit, empty name") << 0x1 << 1 << 0 << QList<int>{} << QString()
+                                     << QByteArray::fromHex("11" "11" "10");
+    QTest::newRow("bus of three bits") << 0x0A << 3 << 0 << QList<int>{7, 8, 300} << QString("b")
+                                       << QByteArray::fromHex("1A" "13" "17" "18" "312C" "11" "62");
+    QTest::newRow("bit of a bus") << 0x05 << 1 << 9 << QList<int>{} << QString("x")
+                                  << QByteArray::fromHex("15" "19" "11" "11" "78");
+    QTest::newRow("swapped copy") << 0x2012 << 16 << 4 << QList<int>{} << QString("y")
+                                  << QByteArray::fromHex("402012" "14" "2010" "11" "79");
+    // A name outside ASCII is stored as UTF-8 bytes, its length counted in bytes.
+    QTest::newRow("non-ASCII name") << 0x1 << 1 << 0 << QList<int>{} << QString::fromUtf8("\xC2\xB5s")
+                                    << QByteArray::fromHex("11" "11" "13" "C2B5" "73");
+    QTest::newRow("members do not match width") << 0x0A << 4 << 0 << QList<int>{7, 8, 9} << QString("b")
+                                                << QByteArray();
+}
+
+void tst_SdfFileWriter::definitions()
+{
+    QFETCH(int, flags);
+    QFETCH(int, width);
+    QFETCH(int, sourceId);
+    QFETCH(QList<int>, members);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, expected);
+
+    EncSignalDefinitionList list;
+    EncSignalDefinition d = makeDefinition(5, flags, width, name);
+    d.SetSourceId(sourceId);
+    for (int m : members)
+        d.AddMember(m);
+    list.Add(d);
+    SignalSectionWriter writer;
+    writer.SetDefinitions(&list);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const int result = writer.WriteSection(&out);
+    if (expected.isEmpty()) {
+        QCOMPARE(result, -1);
+        return;
+    }
+    QCOMPARE(result, 0);
+    QCOMPARE(out.data(), QByteArray::fromHex("01" "11" "15") + expected + QByteArray(1, '\0'));
+}
+
+void tst_SdfFileWriter::triggerPosition_data()
+{
+    QTest::addColumn<quint64>("trigger");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("sample 50") << quint64(50) << QByteArray::fromHex("2032");
+    QTest::newRow("sample 0") << quint64(0) << QByteArray::fromHex("10");
+    QTest::newRow("immediate run (-1)") << quint64(qint64(-1)) << QByteArray::fromHex("FFFFFFFFFFFFFFFF");
+    QTest::newRow("last sample number") << SdfFormat::kSampleMask << QByteArray::fromHex("E0FFFFFFFFFFFFFF");
+    QTest::newRow("cannot be stored") << (quint64(1) << 60) << QByteArray();
+}
+
+void tst_SdfFileWriter::triggerPosition()
+{
+    QFETCH(quint64, trigger);
+    QFETCH(QByteArray, stored);
+    SamplesInfo info;
+    info.SetNrOfSamples(4096);
+    info.SetNrOfCaptures(2);
+    info.SetTriggerPosition(trigger);
+    SamplesInfoSectionWriter writer(info);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    if (stored.isEmpty()) {
+        QCOMPARE(writer.WriteSection(&out), -1);
+        return;
+    }
+    QCOMPARE(writer.WriteSection(&out), 0);
+    const QByteArray expected = QByteArray::fromHex("01" "401000" "02" "12" "03") + stored + QByteArray(1, '\0');
+    QCOMPARE(out.data(), expected);
+    QCOMPARE(writer.GetBytesWritten(), qint64(expected.size()));
+    // What a reader decodes from the stored field gives the caller's value back.
+    quint64 decoded = 0;
+    QCOMPARE(CompactInt::DecodeValue(reinterpret_cast<const quint8 *>(stored.constData()), stored.size(), 8,
+                                     &decoded),
+             stored.size());
+    QCOMPARE(SdfFormat::TriggerPositionFromStored(decoded), trigger);
+}
+
+void tst_SdfFileWriter::unstorableSamplesInfoLeavesFileUnfinished()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bad.sdf");
+    OneSignal db;
+    db.info.SetTriggerPosition(quint64(1) << 60);
+    QCOMPARE(db.write(path), -1);
+    const QByteArray file = readAll(path);
+    QCOMPARE(file.at(0), char(0x00));
+    QCOMPARE(file.mid(1, 1023), QByteArray(1023, '\0')); // no header over a broken section
+}
+
+void tst_SdfFileWriter::unwritableFolder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("under a regular file") << "file";
+    QTest::newRow("read-only folder") << "readonly";
+}
+
+void tst_SdfFileWriter::unwritableFolder()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path;
+    if (kind == "file") {
+        QVERIFY(writeFile(dir.filePath("plain"), "x"));
+        path = dir.filePath("plain/capture.sdf");
+    } else {
+        if (geteuid() == 0)
+            QSKIP("permissions do not stop the superuser");
+        QVERIFY(QDir(dir.path()).mkdir("ro"));
+        QVERIFY(QFile::setPermissions(dir.filePath("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        path = dir.filePath("ro/capture.sdf");
+    }
+    OneSignal db;
+    SdfFileWriter writer;
+    writer.SetFileName(path);
+    writer.SetSignalDefinitions(&db.list);
+    writer.SetSamplesInfo(&db.info);
+    QCOMPARE(writer.Open(false), -1);
+    BlockRecord b = makeBlock(db.block, db.list.Find(1), 0, 4);
+    QCOMPARE(writer.WriteBlock(b), -1);
+    SdfCloseOptions options;
+    options.SetNewFileDefaults();
+    QCOMPARE(writer.Finish(options), -1);
+    QVERIFY(!QFile::exists(path));
+    QFile::setPermissions(dir.filePath("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                 | QFileDevice::ExeOwner);
+}
+
+void tst_SdfFileWriter::failureHalfway_data()
+{
+    // The file size limit stops the writing in the blocks, in the signal section or in the
+    // SamplesInfo section. Blocks: 1024 + 3 x 500 = 2524; section 2524..2547; SamplesInfo after.
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("failedBlocks");
+    QTest::newRow("in the second block") << 1800 << 2;
+    QTest::newRow("in the signal section") << 2530 << 0;
+    QTest::newRow("in the SamplesInfo section") << 2550 << 0;
+}
+
+void tst_SdfFileWriter::failureHalfway()
+{
+    QFETCH(int, limit);
+    QFETCH(int, failedBlocks);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("limited.sdf");
+
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // Child: write under the limit and report in the exit code what the writer returned.
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl;
+        rl.rlim_cur = rl.rlim_max = rlim_t(limit);
+        setrlimit(RLIMIT_FSIZE, &rl);
+        EncSignalDefinitionList list;
+        list.Add(makeDefinition(1, SdfFormat::kFlagBus, 16, "wide"));
+        SamplesInfo info;
+        info.SetNrOfSamples(1000);
+        info.SetNrOfCaptures(1);
+        SdfFileWriter writer;
+        writer.SetFileName(path);
+        writer.SetSignalDefinitions(&list);
+        writer.SetSamplesInfo(&info);
+        if (writer.Open(false) != 0)
+            _exit(100);
+        const QByteArray payload(500, '\x33');
+        int failed = 0;
+        for (int i = 0; i < 3; ++i) {
+            BlockRecord b = makeBlock(payload, list.Find(1), quint64(i) * 100, 1);
+            if (writer.WriteBlock(b) != 0)
+                ++failed;
+        }
+        SdfCloseOptions options;
+        options.SetNewFileDefaults();
+        const int finish = writer.Finish(options);
+        _exit(failed * 10 + (finish == -1 ? 1 : 0));
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), failedBlocks * 10 + 1); // Finish reported the failure
+    const QByteArray file = readAll(path);
+    QVERIFY(file.size() <= limit);
+    QCOMPARE(file.at(0), char(0x00)); // never marked finished
+    QCOMPARE(file.mid(1, 1023), QByteArray(1023, '\0'));
+}
+
+void tst_SdfFileWriter::failedAppendKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("append-limited.sdf");
+    const QByteArray golden = readAll(VEL_TEST_FIXTURES "/sigdb/one_signal.sdf");
+    QVERIFY(writeFile(path, golden));
+
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl;
+        rl.rlim_cur = rl.rlim_max = rlim_t(golden.size() + 100);
+        setrlimit(RLIMIT_FSIZE, &rl);
+        EncSignalDefinitionList derived;
+        derived.Add(makeDefinition(2, SdfFormat::kFlagBit, 1, "d"));
+        SdfFileWriter writer;
+        writer.SetFileName(path);
+        writer.SetSignalDefinitions(&derived);
+        if (writer.Open(true) != 0)
+            _exit(100);
+        const QByteArray payload(300, '\x01');
+        BlockRecord b = makeBlock(payload, derived.Find(2), 0, 1);
+        const int block = writer.WriteBlock(b);
+        SdfCloseOptions options;
+        options.Clear();
+        options.SetWriteSignalSection(true);
+        options.SetUpdateSectionList(true);
+        options.SetSectionListPosition(29);
+        _exit((block == -1 ? 10 : 0) + (writer.Finish(options) == -1 ? 1 : 0));
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 11);
+    // The old database is intact and finished; only unreferenced bytes follow it.
+    QCOMPARE(readAll(path).left(golden.size()), golden);
+}
+
+QTEST_GUILESS_MAIN(tst_SdfFileWriter)
+#include "tst_SdfFileWriter.moc"

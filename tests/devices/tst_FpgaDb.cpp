@@ -127,6 +127,8 @@ private slots:
     void findFamily();
     void findPart_data();
     void findPart();
+    void familyOfPart_data();
+    void familyOfPart();
     void listQueries_data();
     void listQueries();
     void partsOfDeviceReports_data();
@@ -262,6 +264,36 @@ void tst_FpgaDb::findPart()
     LoadStandard(db);
     Fpga *fpga = db.FindFamily(family)->FindPart(argument, prefix);
     QCOMPARE(fpga ? fpga->Part() : QString(), found);
+}
+
+void tst_FpgaDb::familyOfPart_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("firstPart");
+    // The first family in sorted order ("Aardvark") has no part.
+    QTest::newRow("empty text gives first family with a part") << "" << "Arria 10" << "10AX115S2F45I1SG";
+    QTest::newRow("leading piece, other case") << "XC7K70TFBG" << "Kintex-7" << "xc7k70tfbg484-2";
+    QTest::newRow("second family of equal name") << "10ax048" << "Arria 10" << "10AX048H2F34E2SG";
+    QTest::newRow("family kept by its code") << "xc7s25" << "Spartan-7" << "xc7s25csga225-1";
+    QTest::newRow("skipped family") << "xc7s50" << "" << "";
+    QTest::newRow("longer than any part") << "xc7k70tfbg484-2-e" << "" << "";
+}
+
+void tst_FpgaDb::familyOfPart()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, family);
+    QFETCH(QString, firstPart);
+    QByteArray index(IndexText);
+    index.replace("<FpgaDb>", "<FpgaDb><Family Name=\"Aardvark\"/>");
+    QVERIFY(WriteFile(Path("FpgaDb.xml"), index));
+    FpgaDb db;
+    QCOMPARE(db.Load(Path("FpgaDb.xml")), FpgaDbFile::Success);
+    QCOMPARE(db.Families().first()->Name(), QString("Aardvark"));
+    FpgaFamily *found = db.FamilyOfPart(argument);
+    QCOMPARE(found ? found->Name() : QString(), family);
+    QCOMPARE(found ? found->Fpgas().first()->Part() : QString(), firstPart);
 }
 
 void tst_FpgaDb::listQueries_data()

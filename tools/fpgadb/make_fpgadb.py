@@ -117,31 +117,31 @@ CATALOGUE = [
     ]),
     ('Cyclone 10', 'zevod-c10', [
         dict(device='10CX085Y', packages={'U484': dict(banks=zevod_banks(['GXBL1C']))},
-             speeds=['E5', 'E6', 'I5', 'I6']),
+             speeds=['-E5', '-E6', '-I5', '-I6']),
         dict(device='10CX105Y', packages={'F672': dict(banks=zevod_banks(['GXBL1C']) + [('GXBL1D', '', 4, 2)])},
-             speeds=['E5', 'E6', 'I5', 'I6']),
+             speeds=['-E5', '-E6', '-I5', '-I6']),
         dict(device='10CX220Y', packages={'F672': dict(banks=zevod_banks(['GXBL1C']) + [('GXBL1D', '', 4, 2)]),
                                           'F780': dict(banks=zevod_banks(['GXBL1C', 'GXBL1D']))},
-             speeds=['E5', 'E6', 'I5', 'I6']),
+             speeds=['-E5', '-E6', '-I5', '-I6']),
     ]),
     ('Arria 10', 'zevod-a10', [
         dict(device='10AX048H2', packages={'F34': dict(banks=zevod_banks(['GXBL1C', 'GXBL1D', 'GXBL1E', 'GXBL1F']))},
-             speeds=['E2', 'E3', 'I2', 'I3']),
+             speeds=['-E2', '-E3', '-I2', '-I3']),
         dict(device='10AX066H2', packages={'F34': dict(banks=zevod_banks(['GXBL1C', 'GXBL1D', 'GXBL1E', 'GXBL1F']))},
-             speeds=['E1', 'E2', 'E3', 'I1', 'I2', 'I3']),
+             speeds=['-E1', '-E2', '-E3', '-I1', '-I2', '-I3']),
         dict(device='10AX115S2', packages={'F45': dict(banks=zevod_banks(['GXBL1C', 'GXBL1D', 'GXBL1E', 'GXBL1F', 'GXBL1G', 'GXBL1H',
                                                                           'GXBR4C', 'GXBR4D', 'GXBR4E', 'GXBR4F', 'GXBR4G', 'GXBR4H']))},
-             speeds=['E1', 'E2', 'I1', 'I2']),
+             speeds=['-E1', '-E2', '-I1', '-I2']),
     ]),
     ('Stratix 10', 'zevod-s10', [
         dict(device='1SG280LU2', packages={'F50': dict(banks=zevod_banks(['GXBL1C', 'GXBL1D', 'GXBL1E', 'GXBL1F',
                                                                           'GXBR4C', 'GXBR4D', 'GXBR4E', 'GXBR4F']))},
-             speeds=['E1', 'E2', 'I2'], tile='L-Tile'),
+             speeds=['-E1', '-E2', '-I2'], tile='L-Tile'),
         dict(device='1SG280HU2', packages={'F50': dict(banks=zevod_banks(['GXBL1C', 'GXBL1D', 'GXBL1E', 'GXBL1F',
                                                                           'GXBR4C', 'GXBR4D', 'GXBR4E', 'GXBR4F']))},
-             speeds=['E1', 'E2', 'I2'], tile='H-Tile'),
+             speeds=['-E1', '-E2', '-I2'], tile='H-Tile'),
         dict(device='1SG211HN2', packages={'F43': dict(banks=zevod_banks(['GXBL1C', 'GXBL1D', 'GXBL1E', 'GXBL1F']))},
-             speeds=['E2', 'I2', 'E3'], tile='H-Tile'),
+             speeds=['-E2', '-E3', '-I2'], tile='H-Tile'),
     ]),
 ]
 
@@ -152,11 +152,11 @@ def part_name(style, device, package, speed):
     if style == 'ultrascale':
         return f'{device}-{package}{speed}'
     if style == 'zevod-c10':
-        return f'{device}{package}{speed}G'
+        return f'{device}{package}{speed.lstrip("-")}G'
     if style == 'zevod-a10':
-        return f'{device}{package}{speed}SG'
+        return f'{device}{package}{speed.lstrip("-")}SG'
     if style == 'zevod-s10':
-        return f'{device}{package}{speed}VG'
+        return f'{device}{package}{speed.lstrip("-")}VG'
     raise ValueError(style)
 
 

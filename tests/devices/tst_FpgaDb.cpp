@@ -78,6 +78,16 @@ bool WriteFile(const QString &path, const QByteArray &text)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
 }
 
+// One pin as text: its five texts and, for a transceiver pin, polarity, index and kind.
+QString PinLine(const FpgaPin *pin)
+{
+    QString line = QStringLiteral("pin %1|%2|%3|%4|%5")
+                       .arg(pin->Location(), pin->Name(), pin->Bank(), pin->Slr(), pin->IoType());
+    if (const auto *mgt = dynamic_cast<const FpgaPinMgt *>(pin))
+        line += QStringLiteral("|%1|%2|%3").arg(mgt->Polarity()).arg(mgt->MgtPinIndex()).arg(mgt->MgtPinType());
+    return line;
+}
+
 // Every text of the model, pins included when loaded, one line per object.
 QStringList Dump(FpgaFamilyList &db, bool withPins)
 {
@@ -90,15 +100,8 @@ QStringList Dump(FpgaFamilyList &db, bool withPins)
                               fpga->TileType());
             if (!withPins)
                 continue;
-            for (const FpgaPin *pin : fpga->Pins()) {
-                QString line = QStringLiteral("pin %1|%2|%3|%4|%5")
-                                   .arg(pin->Location(), pin->Name(), pin->Bank(), pin->Slr(),
-                                        pin->IoType());
-                if (const auto *mgt = dynamic_cast<const FpgaPinMgt *>(pin))
-                    line += QStringLiteral("|%1|%2|%3").arg(mgt->Polarity()).arg(mgt->MgtPinIndex())
-                                .arg(mgt->MgtPinType());
-                lines << line;
-            }
+            for (const FpgaPin *pin : fpga->Pins())
+                lines << PinLine(pin);
         }
     }
     return lines;
@@ -573,13 +576,8 @@ void tst_FpgaDb::malformedPinFile()
     Fpga *fpga = file.FindFpga("xc7k70tfbg484-1");
     QVERIFY(fpga);
     QStringList lines;
-    for (const FpgaPin *pin : fpga->Pins()) {
-        QString line = QStringLiteral("pin %1|%2|%3|%4|%5")
-                           .arg(pin->Location(), pin->Name(), pin->Bank(), pin->Slr(), pin->IoType());
-        if (const auto *mgt = dynamic_cast<const FpgaPinMgt *>(pin))
-            line += QStringLiteral("|%1|%2|%3").arg(mgt->Polarity()).arg(mgt->MgtPinIndex()).arg(mgt->MgtPinType());
-        lines << line;
-    }
+    for (const FpgaPin *pin : fpga->Pins())
+        lines << PinLine(pin);
     QCOMPARE(lines.join(';'), pins);
     if (!present)
         QCOMPARE(status, FpgaDbFile::ErrorCannotOpen);

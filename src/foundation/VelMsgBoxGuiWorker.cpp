@@ -1,0 +1,56 @@
+#include "foundation/VelMsgBoxGuiWorker.h"
+
+#include "foundation/VelMsgBox.h"
+
+#include <QSemaphore>
+
+namespace {
+
+void answer(VelMsgBox::Kind kind, QWidget *parent, const QString &title, const QString &text,
+            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+            QMessageBox::StandardButton *answer, QSemaphore *done)
+{
+    const QMessageBox::StandardButton pressed =
+        VelMsgBox::Present(kind, parent, title, text, buttons, defaultButton);
+    if (answer)
+        *answer = pressed;
+    if (done)
+        done->release();
+}
+
+} // namespace
+
+VelMsgBoxGuiWorker::VelMsgBoxGuiWorker(QObject *parent) : QObject(parent) {}
+
+void VelMsgBoxGuiWorker::information(QWidget *parent, const QString &title, const QString &text,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton defaultButton,
+                                     QMessageBox::StandardButton *answerOut, QSemaphore *done)
+{
+    answer(VelMsgBox::Kind::Information, parent, title, text, buttons, defaultButton, answerOut,
+           done);
+}
+
+void VelMsgBoxGuiWorker::question(QWidget *parent, const QString &title, const QString &text,
+                                  QMessageBox::StandardButtons buttons,
+                                  QMessageBox::StandardButton defaultButton,
+                                  QMessageBox::StandardButton *answerOut, QSemaphore *done)
+{
+    answer(VelMsgBox::Kind::Question, parent, title, text, buttons, defaultButton, answerOut, done);
+}
+
+void VelMsgBoxGuiWorker::warning(QWidget *parent, const QString &title, const QString &text,
+                                 QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton defaultButton,
+                                 QMessageBox::StandardButton *answerOut, QSemaphore *done)
+{
+    answer(VelMsgBox::Kind::Warning, parent, title, text, buttons, defaultButton, answerOut, done);
+}
+
+void VelMsgBoxGuiWorker::critical(QWidget *parent, const QString &title, const QString &text,
+                                  QMessageBox::StandardButtons buttons,
+                                  QMessageBox::StandardButton defaultButton,
+                                  QMessageBox::StandardButton *answerOut, QSemaphore *done)
+{
+    answer(VelMsgBox::Kind::Critical, parent, title, text, buttons, defaultButton, answerOut, done);
+}

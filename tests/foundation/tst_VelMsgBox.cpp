@@ -1,0 +1,235 @@
+#include "foundation/VelMsgBox.h"
+
+#include "support/ThreadRun.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <atomic>
+
+Q_DECLARE_METATYPE(VelMsgBox::Kind)
+
+namespace {
+
+struct ShownBox
+{
+    VelMsgBox::Kind kind;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    bool onGuiThread;
+};
+
+} // namespace
+
+class tst_VelMsgBox : public QObject
+{
+    Q_OBJECT
+
+private:
+    QList<ShownBox> m_shown;
+    QMessageBox::StandardButton m_reply = QMessageBox::Ok;
+    std::function<void()> m_whileShown;
+
+    static QMessageBox::StandardButton call(VelMsgBox::Kind kind, const QString &title,
+                                            const QString &text,
+                                            QMessageBox::StandardButtons buttons)
+    {
+        switch (kind) {
+        case VelMsgBox::Kind::Information:
+            return VelMsgBox::information(nullptr, title, text, buttons);
+        case VelMsgBox::Kind::Question:
+            return VelMsgBox::question(nullptr, title, text, buttons);
+        case VelMsgBox::Kind::Warning:
+            return VelMsgBox::warning(nullptr, title, text, buttons);
+        case VelMsgBox::Kind::Critical:
+            return VelMsgBox::critical(nullptr, title, text, buttons);
+        }
+        return QMessageBox::NoButton;
+    }
+
+private slots:
+    void init()
+    {
+        m_shown.clear();
+        m_reply = QMessageBox::Ok;
+        m_whileShown = nullptr;
+        VelMsgBox::SetShowDialogs(true);
+        VelMsgBox::SetPresenter([this](VelMsgBox::Kind kind, QWidget *, const QString &title,
+                                       const QString &text, QMessageBox::StandardButtons buttons,
+                                       QMessageBox::StandardButton) {
+            m_shown.append({kind, title, text, buttons, VelMsgBox::IsGuiThread()});
+            if (m_whileShown)
+                m_whileShown();
+            return m_reply;
+        });
+    }
+
+    void cleanup()
+    {
+        VelMsgBox::SetPresenter(nullptr);
+        VelMsgBox::SetShowDialogs(true);
+    }
+
+    void workerWaitsForTheGuiThreadsAnswer_data()
+    {
+        QTest::addColumn<VelMsgBox::Kind>("kind");
+        QTest::addColumn<int>("reply");
+        QTest::newRow("question answered No") << VelMsgBox::Kind::Question << int(QMessageBox::No);
+        QTest::newRow("question answered Yes") << VelMsgBox::Kind::Question << int(QMessageBox::Yes);
+        QTest::newRow("critical closed with Abort")
+            << VelMsgBox::Kind::Critical << int(QMessageBox::Abort);
+        QTest::newRow("warning") << VelMsgBox::Kind::Warning << int(QMessageBox::Ok);
+        QTest::newRow("information") << VelMsgBox::Kind::Information << int(QMessageBox::Ok);
+    }
+
+    void workerWaitsForTheGuiThreadsAnswer()
+    {
+        QFETCH(VelMsgBox::Kind, kind);
+        QFETCH(int, reply);
+        VelMsgBox::instance();
+        m_reply = QMessageBox::StandardButton(reply);
+
+        std::atomic<bool> workerReturned{false};
+        bool workerWasWaiting = false;
+        m_whileShown = [&] { workerWasWaiting = !workerReturned.load(); };
+
+        QMessageBox::StandardButton answer = QMessageBox::NoButton;
+        const bool ended = ThreadRun::Run(
+            [&] {
+                answer = call(kind, QStringLiteral("Title"), QStringLiteral("Go on?"),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort);
+                workerReturned = true;
+            },
+            true);
+        QVERIFY(ended);
+        QCOMPARE(int(answer), reply);
+        QCOMPARE(m_shown.size(), 1);
+        QVERIFY(m_shown[0].onGuiThread);
+        QVERIFY(workerWasWaiting);
+        QCOMPARE(m_shown[0].kind, kind);
+        QCOMPARE(m_shown[0].title, QStringLiteral("Title"));
+        QCOMPARE(m_shown[0].text, QStringLiteral("Go on?"));
+        QCOMPARE(m_shown[0].buttons,
+                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort);
+    }
+
+    void manyWorkersEachGetTheirOwnAnswer()
+    {
+        // Each box is answered with the button named in its text.
+        VelMsgBox::SetPresenter([](VelMsgBox::Kind, QWidget *, const QString &,
+                                   const QString &text, QMessageBox::StandardButtons,
+                                   QMessageBox::StandardButton) {
+            return text == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No;
+        });
+        QMessageBox::StandardButton answers[6] = {};
+        std::vector<std::function<void()>> workers;
+        for (int i = 0; i < 6; ++i) {
+            workers.push_back([i, &answers] {
+                answers[i] = VelMsgBox::question(nullptr, QStringLiteral("t"),
+                                                 i % 2 ? QStringLiteral("yes") : QStringLiteral("no"));
+            });
+        }
+        QVERIFY(ThreadRun::Run(std::move(workers), true));
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(answers[i], i % 2 ? QMessageBox::Yes : QMessageBox::No);
+    }
+
+    void guiThreadCallShowsDirectly()
+    {
+        QSignalSpy requests(VelMsgBox::instance(), &VelMsgBox::questionReq);
+        m_reply = QMessageBox::No;
+        QCOMPARE(VelMsgBox::question(nullptr, QStringLiteral("t"), QStringLiteral("q")),
+                 QMessageBox::No);
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(requests.count(), 0);
+    }
+
+    void titleLessFormTakesTheDisplayName()
+    {
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Display Name"));
+        VelMsgBox::warning(nullptr, QStringLiteral("careful"));
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown[0].title, QStringLiteral("Display Name"));
+        QCOMPARE(m_shown[0].text, QStringLiteral("careful"));
+        QCOMPARE(m_shown[0].kind, VelMsgBox::Kind::Warning);
+    }
+
+    void switchedOffAnswersAtOnce_data()
+    {
+        QTest::addColumn<VelMsgBox::Kind>("kind");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("logType"); // -1: no Log
+        QTest::addColumn<bool>("fromWorker");
+        const int yesNo = int(QMessageBox::Yes | QMessageBox::No);
+        const int okCancel = int(QMessageBox::Ok | QMessageBox::Cancel);
+        for (bool worker : {false, true}) {
+            const char *where = worker ? "worker" : "gui";
+            QTest::addRow("%s question offering Ok/Cancel", where)
+                << VelMsgBox::Kind::Question << okCancel << int(QMessageBox::Yes) << -1 << worker;
+            QTest::addRow("%s warning offering Yes/No", where)
+                << VelMsgBox::Kind::Warning << yesNo << int(QMessageBox::Ok)
+                << int(VelLog::Warning) << worker;
+            QTest::addRow("%s information", where)
+                << VelMsgBox::Kind::Information << int(QMessageBox::Ok) << int(QMessageBox::Ok)
+                << int(VelLog::Info) << worker;
+            QTest::addRow("%s critical", where)
+                << VelMsgBox::Kind::Critical << yesNo << int(QMessageBox::Ok)
+                << int(VelLog::CriticalError) << worker;
+        }
+    }
+
+    void switchedOffAnswersAtOnce()
+    {
+        QFETCH(VelMsgBox::Kind, kind);
+        QFETCH(int, buttons);
+        QFETCH(int, expected);
+        QFETCH(int, logType);
+        QFETCH(bool, fromWorker);
+
+        VelMsgBox *box = VelMsgBox::instance();
+        QSignalSpy channel(box, &VelMsgBox::MessageChannel);
+        QSignalSpy logs(box, qOverload<const QString &, VelLog::MessageType, bool>(&VelMsgBox::Log));
+        VelMsgBox::SetShowDialogs(false);
+        QVERIFY(!VelMsgBox::ShowDialogs());
+
+        QMessageBox::StandardButton answer = QMessageBox::NoButton;
+        auto ask = [&] {
+            answer = call(kind, QStringLiteral("The Title"), QStringLiteral("line 1\nline 2"),
+                          QMessageBox::StandardButtons(buttons));
+        };
+        if (fromWorker) {
+            // The GUI thread does not serve events here: a call that waited for it would hang.
+            QVERIFY(ThreadRun::Run(ask, false));
+        } else {
+            ask();
+        }
+        QCOMPARE(int(answer), expected);
+        QVERIFY(m_shown.isEmpty());
+        QCOMPARE(channel.count(), 1);
+        QCOMPARE(channel[0][0].toString(), QStringLiteral("line 1\nline 2"));
+        if (logType < 0) {
+            QCOMPARE(logs.count(), 0);
+        } else {
+            QCOMPARE(logs.count(), 1);
+            QCOMPARE(logs[0][0].toString(), QStringLiteral("line 1\nline 2"));
+            QCOMPARE(int(logs[0][1].value<VelLog::MessageType>()), logType);
+            QCOMPARE(logs[0][2].toBool(), false);
+        }
+    }
+
+    void checkShowDialogsSendsTheTextOnlyWhenOff()
+    {
+        QSignalSpy channel(VelMsgBox::instance(), &VelMsgBox::MessageChannel);
+        QVERIFY(VelMsgBox::CheckShowDialogs(QStringLiteral("a")));
+        QCOMPARE(channel.count(), 0);
+        VelMsgBox::SetShowDialogs(false);
+        QVERIFY(!VelMsgBox::CheckShowDialogs(QStringLiteral("b")));
+        QCOMPARE(channel.count(), 1);
+        QCOMPARE(channel[0][0].toString(), QStringLiteral("b"));
+    }
+};
+
+QTEST_MAIN(tst_VelMsgBox)
+#include "tst_VelMsgBox.moc"

@@ -1,0 +1,71 @@
+#include "foundation/MainAppDbgLog.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_MainAppDbgLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void failedAppendsAreReportedFiveTimes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("missing/dbg.log"));
+        MainAppDbgLog log;
+        log.SetFilePath(path);
+        QSignalSpy spy(&log, qOverload<const QString &, uint, bool>(&MainAppDbgLog::Log));
+        for (int i = 0; i < 6; ++i)
+            log.AppendToFile(QStringLiteral("line\n"));
+
+        QCOMPARE(spy.count(), 5);
+        const QString plain = QStringLiteral("Failed to append file \"%1\".").arg(path);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(spy[i][0].toString(), plain);
+        QCOMPARE(spy[4][0].toString(), plain + " Following such messages will be discarded.");
+        for (const QList<QVariant> &args : qAsConst(spy)) {
+            QCOMPARE(args[1].toUInt(), 2u);
+            QCOMPARE(args[2].toBool(), false);
+        }
+    }
+
+    void appendsUtf8Text()
+    {
+        QTemporaryDir dir;
+        MainAppDbgLog log;
+        log.SetFilePath(dir.filePath(QStringLiteral("dbg.log")));
+        QSignalSpy spy(&log, qOverload<const QString &, uint, bool>(&MainAppDbgLog::Log));
+        log.AppendToFile(QStringLiteral("µ 1\n"));
+        log.AppendToFile(QStringLiteral("2\n"));
+        QFile f(log.FilePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QStringLiteral("µ 1\n2\n").toUtf8());
+        QCOMPARE(spy.count(), 0);
+    }
+
+    void lineNumbersAreZeroPaddedAndNeverCut()
+    {
+        MainAppDbgLog log;
+        QCOMPARE(log.NextLineNumber(), QStringLiteral("000000"));
+        QCOMPARE(log.NextLineNumber(), QStringLiteral("000001"));
+        for (int i = 2; i < 999999; ++i)
+            log.NextLineNumber();
+        QCOMPARE(log.NextLineNumber(), QStringLiteral("999999"));
+        QCOMPARE(log.NextLineNumber(), QStringLiteral("1000000"));
+    }
+
+    void elapsedTextHasMinutesSecondsMilliseconds()
+    {
+        MainAppDbgLog log;
+        QCOMPARE(log.ElapsedText(), QStringLiteral("00:00:000"));
+        log.SetFilePath(QStringLiteral("dbg.log"));
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-5]\\d:[0-5]\\d:\\d{3}$"))
+                    .match(log.ElapsedText())
+                    .hasMatch());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_MainAppDbgLog)
+#include "tst_MainAppDbgLog.moc"

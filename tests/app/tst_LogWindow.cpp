@@ -8,24 +8,13 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include "support/TestFiles.h"
+
 #include <QtTest>
 
 #include <atomic>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QStringList viewLines(const LogWindow &w)
 {
@@ -83,7 +72,7 @@ private slots:
         QTemporaryDir dir;
         const QString project = dir.filePath(QStringLiteral("board.vpj"));
         const QString logPath = dir.filePath(QStringLiteral("board.html"));
-        writeFile(logPath, "lines of an earlier run");
+        QVERIFY(TestFiles::Write(logPath, "lines of an earlier run"));
 
         LogWindow w;
         w.Log(QStringLiteral("before the project was opened"));
@@ -102,7 +91,7 @@ private slots:
 
         QFile golden(QStringLiteral(VEL_TEST_FIXTURES "/app/project-log.html"));
         QVERIFY(golden.open(QIODevice::ReadOnly));
-        QCOMPARE(readFile(logPath), golden.readAll());
+        QCOMPARE(TestFiles::Read(logPath), golden.readAll());
         QVERIFY(!w.LogToFile());
     }
 
@@ -180,12 +169,12 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("old.vpj")));
         const QString projectPath = dir.filePath(project);
-        writeFile(projectPath, "<Cfg VendorName=\"Zevod\"/>");
+        QVERIFY(TestFiles::Write(projectPath, "<Cfg VendorName=\"Zevod\"/>"));
         LogWindow w;
         w.SetLogFile(true, projectPath);
         QCOMPARE(w.LogFileName(), dir.filePath(log));
-        QCOMPARE(readFile(projectPath), QByteArray("<Cfg VendorName=\"Zevod\"/>"));
-        QVERIFY(readFile(w.LogFileName()).startsWith("<font color=\"green\">Info : VELDRIX"));
+        QCOMPARE(TestFiles::Read(projectPath), QByteArray("<Cfg VendorName=\"Zevod\"/>"));
+        QVERIFY(TestFiles::Read(w.LogFileName()).startsWith("<font color=\"green\">Info : VELDRIX"));
     }
 
     void saveAsStartsANewLogAndClearAllKeepsTheFile()
@@ -196,14 +185,14 @@ private slots:
         w.Log(QStringLiteral("in a"));
         w.SetLogFile(true, dir.filePath(QStringLiteral("b.vpj"))); // Save As
         w.Log(QStringLiteral("in b"));
-        const QByteArray a = readFile(dir.filePath(QStringLiteral("a.html")));
-        const QByteArray b = readFile(dir.filePath(QStringLiteral("b.html")));
+        const QByteArray a = TestFiles::Read(dir.filePath(QStringLiteral("a.html")));
+        const QByteArray b = TestFiles::Read(dir.filePath(QStringLiteral("b.html")));
         QVERIFY(a.contains("in a") && !a.contains("in b"));
         QVERIFY(b.startsWith("<font color=\"green\">Info : VELDRIX") && b.contains("in b"));
 
         w.ClearAll();
         QVERIFY(viewLines(w).isEmpty());
-        QCOMPARE(readFile(dir.filePath(QStringLiteral("b.html"))), b);
+        QCOMPARE(TestFiles::Read(dir.filePath(QStringLiteral("b.html"))), b);
     }
 
     void dialogMessageIsShownAfterTheEmitterWentOn_data()

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "support/TestFiles.h"
+
 #include <QtTest>
 
 namespace {
@@ -26,19 +28,6 @@ QString withoutTimestamp(QString line)
     if (!m.hasMatch())
         return QStringLiteral("<no time stamp> ") + line;
     return line.remove(start, m.capturedLength());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 } // namespace
@@ -140,7 +129,7 @@ private slots:
         log.Log(QStringLiteral("before"), VelLog::Info, false);
         log.SetLogFile(true, dir.filePath(QStringLiteral("logs/viewer.html")), false);
         log.Log(QStringLiteral("Ω µs\nü"), VelLog::Error, false);
-        const QString content = QString::fromUtf8(readFile(log.LogFilePath()));
+        const QString content = QString::fromUtf8(TestFiles::Read(log.LogFilePath()));
         const QStringList lines = content.split(QStringLiteral("<br>"));
         QCOMPARE(lines.size(), 3);
         QCOMPARE(withoutTimestamp(lines[0]), QStringLiteral("<font color=\"darkRed\">Error : Ω µs</font>"));
@@ -149,7 +138,7 @@ private slots:
 
         log.SetLogFile(false, log.LogFilePath(), false);
         log.Log(QStringLiteral("after"), VelLog::Info, false);
-        QCOMPARE(QString::fromUtf8(readFile(log.LogFilePath())), content);
+        QCOMPARE(QString::fromUtf8(TestFiles::Read(log.LogFilePath())), content);
         log.RemoveLogFile();
         QVERIFY(!QFile::exists(log.LogFilePath()));
     }
@@ -179,7 +168,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("viewer.html"));
         auto fileOf = [&](const QString &n) { return n.isEmpty() ? path : path + '.' + n; };
         for (const QString &n : before)
-            writeFile(fileOf(n), n.isEmpty() ? "L" : "B" + n.toLatin1());
+            QVERIFY(TestFiles::Write(fileOf(n), n.isEmpty() ? "L" : "B" + n.toLatin1()));
 
         VelLog log;
         log.SetLogFile(true, path, true);
@@ -187,7 +176,7 @@ private slots:
         QStringList got;
         for (const QString &n : {QString(), QStringLiteral("1"), QStringLiteral("2"),
                                  QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")})
-            got << (QFile::exists(fileOf(n)) ? QString::fromLatin1(readFile(fileOf(n)))
+            got << (QFile::exists(fileOf(n)) ? QString::fromLatin1(TestFiles::Read(fileOf(n)))
                                              : QStringLiteral("-"));
         QCOMPARE(got, after);
         QVERIFY(!QFile::exists(path + QStringLiteral(".6")));

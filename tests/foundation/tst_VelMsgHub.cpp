@@ -2,24 +2,9 @@
 #include "foundation/VelMsgHub.h"
 
 #include <QTemporaryDir>
+#include "support/TestFiles.h"
+
 #include <QtTest>
-
-namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
 
 class tst_VelMsgHub : public QObject
 {
@@ -55,7 +40,7 @@ private slots:
         hub.Log(text, level, false);
         QVERIFY(!QFile::exists(hub.LogFilePath())); // queued, not written yet
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(QString::fromUtf8(readFile(hub.LogFilePath())), expected);
+        QCOMPARE(QString::fromUtf8(TestFiles::Read(hub.LogFilePath())), expected);
     }
 
     void logFileIsNamedAfterTheProject_data()
@@ -77,14 +62,14 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a.vpj.d")));
         const QString projectPath = dir.filePath(project);
-        writeFile(projectPath, "<Cfg/>");
+        QVERIFY(TestFiles::Write(projectPath, "<Cfg/>"));
 
         VelMsgHub hub;
         hub.SetLogFile(true, projectPath);
         QCOMPARE(hub.LogFilePath(), dir.filePath(log));
         hub.Log(QStringLiteral("x"), 0, false);
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(readFile(projectPath), QByteArray("<Cfg/>"));
+        QCOMPARE(TestFiles::Read(projectPath), QByteArray("<Cfg/>"));
         QVERIFY(QFile::exists(hub.LogFilePath()));
     }
 
@@ -95,19 +80,19 @@ private slots:
         const QString aLog = dir.filePath(QStringLiteral("a.html"));
         const QString b = dir.filePath(QStringLiteral("b.vpj"));
         const QString bLog = dir.filePath(QStringLiteral("b.html"));
-        writeFile(aLog, "old a");
-        writeFile(bLog, "old b");
+        QVERIFY(TestFiles::Write(aLog, "old a"));
+        QVERIFY(TestFiles::Write(bLog, "old b"));
 
         VelMsgHub hub;
         hub.SetLogFile(true, a);
         QVERIFY(!QFile::exists(aLog));
         hub.AppendToLogFile(QStringLiteral("x"));
         hub.SetLogFile(true, a); // the same log again keeps its lines
-        QCOMPARE(readFile(aLog), QByteArray("x<br>"));
+        QCOMPARE(TestFiles::Read(aLog), QByteArray("x<br>"));
         hub.SetLogFile(false, b); // switching off never deletes
-        QCOMPARE(readFile(bLog), QByteArray("old b"));
+        QCOMPARE(TestFiles::Read(bLog), QByteArray("old b"));
         hub.AppendToLogFile(QStringLiteral("y"));
-        QCOMPARE(readFile(bLog), QByteArray("old b"));
+        QCOMPARE(TestFiles::Read(bLog), QByteArray("old b"));
         hub.RemoveLogFile();
         QVERIFY(!QFile::exists(bLog));
     }
@@ -142,7 +127,7 @@ private slots:
         VelMsgBox::SetPresenter([&](VelMsgBox::Kind k, QWidget *p, const QString &title,
                                     const QString &text, QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton) {
-            shown.append({int(k), p, title, text, buttons, readFile(hub.LogFilePath())});
+            shown.append({int(k), p, title, text, buttons, TestFiles::Read(hub.LogFilePath())});
             return QMessageBox::Ok;
         });
         hub.Log(QStringLiteral("a\nb"), level, true);

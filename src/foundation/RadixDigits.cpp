@@ -123,45 +123,91 @@ void WriteHex(quint64 pattern, int width, QString &out)
         out[digits - 1 - nibble] = QLatin1Char(hex[(pattern >> (4 * nibble)) & 0xF]);
 }
 
-// The pattern of a decimal or signed decimal value at the width, or a failure status.
-int DecimalPattern(const QString &value, bool isSigned, int width, quint64 &pattern, int *bitCount)
+// How numeric text of one radix is read.
+struct NumberRadix
+{
+    const QString &digits;
+    quint64 base;
+    bool isSigned;
+};
+
+// The pattern of numeric text at the width, or a failure status. bitCount receives the bits the
+// value needs once it has been read, also when they are more than the width.
+int ReadPattern(const QString &value, const NumberRadix &radix, int width, quint64 &pattern,
+                int *bitCount)
 {
     pattern = 0;
-    if (isSigned) {
+    int count = 0;
+    bool fits = false;
+    if (radix.isSigned) {
         qint64 number = 0;
         const int status = ReadSigned(value, number);
         if (status == RadixDigits::ValueTooWide && bitCount)
             *bitCount = BeyondNumberWidth;
         if (status != RadixDigits::Converted)
             return status;
-        if (bitCount)
-            *bitCount = SignedBitCount(number, width);
-        if (!FitsSigned(number, width))
-            return RadixDigits::ValueTooWide;
+        count = SignedBitCount(number, width);
+        fits = FitsSigned(number, width);
         pattern = SignStrip(number, width);
-        return RadixDigits::Converted;
-    }
-    quint64 number = 0;
-    if (ReadUnsigned(value, 10, number) != RadixDigits::Converted) {
-        if (bitCount)
-            *bitCount = BeyondNumberWidth;
-        return RadixDigits::ValueTooWide;
+    } else {
+        if (ReadUnsigned(value, radix.base, pattern) != RadixDigits::Converted) {
+            if (bitCount)
+                *bitCount = BeyondNumberWidth;
+            return RadixDigits::ValueTooWide;
+        }
+        count = BitLength(pattern);
+        fits = FitsUnsigned(pattern, width);
     }
     if (bitCount)
-        *bitCount = BitLength(number);
-    if (!FitsUnsigned(number, width))
-        return RadixDigits::ValueTooWide;
-    pattern = number;
+        *bitCount = count;
+    return fits ? RadixDigits::Converted : RadixDigits::ValueTooWide;
+}
+
+// The checks every conversion through a 64-bit number starts with.
+int CheckNumberText(const RadixDigits &r, const QString &value, const NumberRadix &radix,
+                    int width)
+{
+    if (r.CheckDigits(value, radix.digits) != RadixDigits::Converted)
+        return RadixDigits::InvalidDigit;
+    if (NumberWidthOutOfRange(width))
+        return RadixDigits::WidthOutOfRange;
     return RadixDigits::Converted;
 }
 
-// Unsigned text of the given base as a pattern of the width.
-int UnsignedPattern(const QString &value, quint64 base, int width, quint64 &pattern)
+enum class PatternForm { Binary, Hex };
+
+// Numeric text to a binary or hexadecimal pattern; after the checks the output holds zeros,
+// which stay when the value cannot be converted.
+int NumberToPattern(const RadixDigits &r, const QString &value, const NumberRadix &radix,
+                    PatternForm form, QString &out, int width, int *bitCount)
 {
-    const int status = ReadUnsigned(value, base, pattern);
+    const QString v = value; // the output may not alias the value
+    const int checked = CheckNumberText(r, v, radix, width);
+    if (checked != RadixDigits::Converted)
+        return checked;
+    quint64 pattern = 0;
+    const int status = ReadPattern(v, radix, width, pattern, bitCount);
     if (status != RadixDigits::Converted)
-        return status;
-    return FitsUnsigned(pattern, width) ? RadixDigits::Converted : RadixDigits::ValueTooWide;
+        pattern = 0;
+    if (form == PatternForm::Binary)
+        WriteBinary(pattern, width, out);
+    else
+        WriteHex(pattern, width, out);
+    return status;
+}
+
+// Numeric text to unsigned or signed decimal text; the output is written only on success.
+int NumberToDecimal(const RadixDigits &r, const QString &value, const NumberRadix &radix,
+                    bool signedOutput, QString &out, int width)
+{
+    const int checked = CheckNumberText(r, value, radix, width);
+    if (checked != RadixDigits::Converted)
+        return checked;
+    quint64 pattern = 0;
+    const int status = ReadPattern(value, radix, width, pattern, nullptr);
+    if (status == RadixDigits::Converted)
+        out = signedOutput ? QString::number(SignExtend(pattern, width)) : QString::number(pattern);
+    return status;
 }
 
 QString BinaryOfHexDigit(QChar c)
@@ -216,141 +262,57 @@ int RadixDigits::CheckDigits(const QString &value, const QString &set, QChar *of
 
 int RadixDigits::DecToBin(const QString &value, QString &out, const int &width, int *bitCount) const
 {
-    const QString v = value;
-    if (CheckDigits(v, DecDigits) != Converted)
-        return InvalidDigit;
-    if (NumberWidthOutOfRange(width))
-        return WidthOutOfRange;
-    out.fill(QLatin1Char('0'), width);
-    quint64 pattern = 0;
-    const int status = DecimalPattern(v, false, width, pattern, bitCount);
-    if (status == Converted)
-        WriteBinary(pattern, width, out);
-    return status;
+    return NumberToPattern(*this, value, {DecDigits, 10, false}, PatternForm::Binary, out, width,
+                           bitCount);
 }
 
 int RadixDigits::SignedDecToBin(const QString &value, QString &out, const int &width,
                                 int *bitCount) const
 {
-    const QString v = value;
-    if (CheckDigits(v, SignedDecDigits) != Converted)
-        return InvalidDigit;
-    if (NumberWidthOutOfRange(width))
-        return WidthOutOfRange;
-    out.fill(QLatin1Char('0'), width);
-    quint64 pattern = 0;
-    const int status = DecimalPattern(v, true, width, pattern, bitCount);
-    if (status == Converted)
-        WriteBinary(pattern, width, out);
-    return status;
+    return NumberToPattern(*this, value, {SignedDecDigits, 10, true}, PatternForm::Binary, out,
+                           width, bitCount);
 }
 
 int RadixDigits::DecToHex(const QString &value, QString &out, const int &width) const
 {
-    const QString v = value;
-    if (CheckDigits(v, DecDigits) != Converted)
-        return InvalidDigit;
-    if (NumberWidthOutOfRange(width))
-        return WidthOutOfRange;
-    out.fill(QLatin1Char('0'), (width + 3) / 4);
-    quint64 pattern = 0;
-    const int status = DecimalPattern(v, false, width, pattern, nullptr);
-    if (status == Converted)
-        WriteHex(pattern, width, out);
-    return status;
+    return NumberToPattern(*this, value, {DecDigits, 10, false}, PatternForm::Hex, out, width,
+                           nullptr);
 }
 
 int RadixDigits::SignedDecToHex(const QString &value, QString &out, const int &width) const
 {
-    const QString v = value;
-    if (CheckDigits(v, SignedDecDigits) != Converted)
-        return InvalidDigit;
-    if (NumberWidthOutOfRange(width))
-        return WidthOutOfRange;
-    out.fill(QLatin1Char('0'), (width + 3) / 4);
-    quint64 pattern = 0;
-    const int status = DecimalPattern(v, true, width, pattern, nullptr);
-    if (status == Converted)
-        WriteHex(pattern, width, out);
-    return status;
+    return NumberToPattern(*this, value, {SignedDecDigits, 10, true}, PatternForm::Hex, out, width,
+                           nullptr);
 }
 
 int RadixDigits::DecToSignedDec(const QString &value, QString &out, const int &width) const
 {
-    if (CheckDigits(value, DecDigits) != Converted)
-        return InvalidDigit;
-    if (NumberWidthOutOfRange(width))
-        return WidthOutOfRange;
-    quint64 pattern = 0;
-    const int status = DecimalPattern(value, false, width, pattern, nullptr);
-    if (status == Converted)
-        out = QString::number(SignExtend(pattern, width));
-    return status;
+    return NumberToDecimal(*this, value, {DecDigits, 10, false}, true, out, width);
 }
 
 int RadixDigits::SignedDecToDec(const QString &value, QString &out, const int &width) const
 {
-    if (CheckDigits(value, SignedDecDigits) != Converted)
-        return InvalidDigit;
-    if (NumberWidthOutOfRange(width))
-        return WidthOutOfRange;
-    quint64 pattern = 0;
-    const int status = DecimalPattern(value, true, width, pattern, nullptr);
-    if (status == Converted)
-        out = QString::number(pattern);
-    return status;
+    return NumberToDecimal(*this, value, {SignedDecDigits, 10, true}, false, out, width);
 }
 
 int RadixDigits::HexToDec(const QString &value, QString &out, const int &width) const
 {
-    if (CheckDigits(value, HexDigits) != Converted)
-        return InvalidDigit;
-    if (NumberWidthOutOfRange(width))
-        return WidthOutOfRange;
-    quint64 pattern = 0;
-    const int status = UnsignedPattern(value, 16, width, pattern);
-    if (status == Converted)
-        out = QString::number(pattern);
-    return status;
+    return NumberToDecimal(*this, value, {HexDigits, 16, false}, false, out, width);
 }
 
 int RadixDigits::HexToSignedDec(const QString &value, QString &out, const int &width) const
 {
-    if (CheckDigits(value, HexDigits) != Converted)
-        return InvalidDigit;
-    if (NumberWidthOutOfRange(width))
-        return WidthOutOfRange;
-    quint64 pattern = 0;
-    const int status = UnsignedPattern(value, 16, width, pattern);
-    if (status == Converted)
-        out = QString::number(SignExtend(pattern, width));
-    return status;
+    return NumberToDecimal(*this, value, {HexDigits, 16, false}, true, out, width);
 }
 
 int RadixDigits::BinToDec(const QString &value, QString &out, const int &width) const
 {
-    if (CheckDigits(value, BinDigits) != Converted)
-        return InvalidDigit;
-    if (NumberWidthOutOfRange(width))
-        return WidthOutOfRange;
-    quint64 pattern = 0;
-    const int status = UnsignedPattern(value, 2, width, pattern);
-    if (status == Converted)
-        out = QString::number(pattern);
-    return status;
+    return NumberToDecimal(*this, value, {BinDigits, 2, false}, false, out, width);
 }
 
 int RadixDigits::BinToSignedDec(const QString &value, QString &out, const int &width) const
 {
-    if (CheckDigits(value, BinDigits) != Converted)
-        return InvalidDigit;
-    if (NumberWidthOutOfRange(width))
-        return WidthOutOfRange;
-    quint64 pattern = 0;
-    const int status = UnsignedPattern(value, 2, width, pattern);
-    if (status == Converted)
-        out = QString::number(SignExtend(pattern, width));
-    return status;
+    return NumberToDecimal(*this, value, {BinDigits, 2, false}, true, out, width);
 }
 
 int RadixDigits::HexToBin(const QString &value, QString &out, const int &width, int *bitCount) const

@@ -21,6 +21,30 @@ const uchar *Data(const QByteArray &bytes)
     return reinterpret_cast<const uchar *>(bytes.constData());
 }
 
+// The columns of a value and its three decimal readings.
+void AddReadingColumns()
+{
+    QTest::addColumn<quint32>("width");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("unsignedText");
+    QTest::addColumn<QString>("twosComplementText");
+    QTest::addColumn<QString>("signBitText");
+}
+
+// Compares the three decimal readings of the current row's value.
+void CompareReadings(BigNumberText &converter)
+{
+    QFETCH(quint32, width);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, unsignedText);
+    QFETCH(QString, twosComplementText);
+    QFETCH(QString, signBitText);
+
+    QCOMPARE(converter.ToUnsignedText(Data(value), width), unsignedText);
+    QCOMPARE(converter.ToTwosComplementText(Data(value), width), twosComplementText);
+    QCOMPARE(converter.ToSignBitText(Data(value), width), signBitText);
+}
+
 } // namespace
 
 class TestBigNumberText : public QObject
@@ -45,11 +69,7 @@ private:
 
 void TestBigNumberText::readingsMatchIndependentValues_data()
 {
-    QTest::addColumn<quint32>("width");
-    QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<QString>("unsignedText");
-    QTest::addColumn<QString>("twosComplementText");
-    QTest::addColumn<QString>("signBitText");
+    AddReadingColumns();
     QTest::addColumn<QByteArray>("toggledTopBit");
     QTest::addColumn<QByteArray>("signBitOffset");
 
@@ -75,16 +95,13 @@ void TestBigNumberText::readingsMatchIndependentValues()
 {
     QFETCH(quint32, width);
     QFETCH(QByteArray, value);
-    QFETCH(QString, unsignedText);
-    QFETCH(QString, twosComplementText);
-    QFETCH(QString, signBitText);
     QFETCH(QByteArray, toggledTopBit);
     QFETCH(QByteArray, signBitOffset);
     QCOMPARE(value.size(), int((width + 7) / 8));
 
-    QCOMPARE(m_converter.ToUnsignedText(Data(value), width), unsignedText);
-    QCOMPARE(m_converter.ToTwosComplementText(Data(value), width), twosComplementText);
-    QCOMPARE(m_converter.ToSignBitText(Data(value), width), signBitText);
+    CompareReadings(m_converter);
+    if (QTest::currentTestFailed())
+        return;
 
     // Into a separate buffer holding stale bytes, which must all be overwritten...
     QByteArray out(value.size(), char(0xA5));
@@ -107,11 +124,7 @@ void TestBigNumberText::readingsMatchIndependentValues()
 
 void TestBigNumberText::knownValues_data()
 {
-    QTest::addColumn<quint32>("width");
-    QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<QString>("unsignedText");
-    QTest::addColumn<QString>("twosComplementText");
-    QTest::addColumn<QString>("signBitText");
+    AddReadingColumns();
 
     QTest::newRow("8 bits all set") << 8u << QByteArray("\xFF", 1) << "255" << "-1" << "-127";
     QTest::newRow("8 bits sign only") << 8u << QByteArray("\x80", 1) << "128" << "-128" << "0";
@@ -129,16 +142,8 @@ void TestBigNumberText::knownValues_data()
 
 void TestBigNumberText::knownValues()
 {
-    QFETCH(quint32, width);
-    QFETCH(QByteArray, value);
-    QFETCH(QString, unsignedText);
-    QFETCH(QString, twosComplementText);
-    QFETCH(QString, signBitText);
-
     BigNumberText converter;
-    QCOMPARE(converter.ToUnsignedText(Data(value), width), unsignedText);
-    QCOMPARE(converter.ToTwosComplementText(Data(value), width), twosComplementText);
-    QCOMPARE(converter.ToSignBitText(Data(value), width), signBitText);
+    CompareReadings(converter);
 }
 
 void TestBigNumberText::offsetBinaryOfByteValues_data()
@@ -171,11 +176,7 @@ void TestBigNumberText::offsetBinaryOfByteValues()
 
 void TestBigNumberText::bitsOutsideTheWidth_data()
 {
-    QTest::addColumn<quint32>("width");
-    QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<QString>("unsignedText");
-    QTest::addColumn<QString>("twosComplementText");
-    QTest::addColumn<QString>("signBitText");
+    AddReadingColumns();
     QTest::addColumn<QByteArray>("toggledTopBit");
 
     QTest::newRow("stray high nibble, sign clear")
@@ -192,15 +193,12 @@ void TestBigNumberText::bitsOutsideTheWidth()
 {
     QFETCH(quint32, width);
     QFETCH(QByteArray, value);
-    QFETCH(QString, unsignedText);
-    QFETCH(QString, twosComplementText);
-    QFETCH(QString, signBitText);
     QFETCH(QByteArray, toggledTopBit);
 
     BigNumberText converter;
-    QCOMPARE(converter.ToUnsignedText(Data(value), width), unsignedText);
-    QCOMPARE(converter.ToTwosComplementText(Data(value), width), twosComplementText);
-    QCOMPARE(converter.ToSignBitText(Data(value), width), signBitText);
+    CompareReadings(converter);
+    if (QTest::currentTestFailed())
+        return;
 
     // The output holds exactly (width + 7) / 8 bytes; a guard byte behind it stays untouched.
     QByteArray out(toggledTopBit.size() + 1, char(0xA5));

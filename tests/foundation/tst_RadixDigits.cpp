@@ -11,45 +11,39 @@ namespace {
 // Every conversion under one signature: status, with the output and the reported bit count.
 using Conversion = std::function<int(const RadixDigits &, const QString &, QString &, int, int *)>;
 
+using CountingConversion = int (RadixDigits::*)(const QString &, QString &, const int &,
+                                                 int *) const;
+using PlainConversion = int (RadixDigits::*)(const QString &, QString &, const int &) const;
+
+Conversion Counting(CountingConversion f)
+{
+    return [f](const RadixDigits &r, const QString &v, QString &o, int w, int *c) {
+        return (r.*f)(v, o, w, c);
+    };
+}
+
+Conversion Plain(PlainConversion f)
+{
+    return [f](const RadixDigits &r, const QString &v, QString &o, int w, int *) {
+        return (r.*f)(v, o, w);
+    };
+}
+
 const std::map<QString, Conversion> &Conversions()
 {
     static const std::map<QString, Conversion> table = {
-        {"DecToBin", [](const RadixDigits &r, const QString &v, QString &o, int w, int *c) {
-             return r.DecToBin(v, o, w, c);
-         }},
-        {"SignedDecToBin", [](const RadixDigits &r, const QString &v, QString &o, int w, int *c) {
-             return r.SignedDecToBin(v, o, w, c);
-         }},
-        {"HexToBin", [](const RadixDigits &r, const QString &v, QString &o, int w, int *c) {
-             return r.HexToBin(v, o, w, c);
-         }},
-        {"DecToHex", [](const RadixDigits &r, const QString &v, QString &o, int w, int *) {
-             return r.DecToHex(v, o, w);
-         }},
-        {"SignedDecToHex", [](const RadixDigits &r, const QString &v, QString &o, int w, int *) {
-             return r.SignedDecToHex(v, o, w);
-         }},
-        {"BinToHex", [](const RadixDigits &r, const QString &v, QString &o, int w, int *) {
-             return r.BinToHex(v, o, w);
-         }},
-        {"DecToSignedDec", [](const RadixDigits &r, const QString &v, QString &o, int w, int *) {
-             return r.DecToSignedDec(v, o, w);
-         }},
-        {"SignedDecToDec", [](const RadixDigits &r, const QString &v, QString &o, int w, int *) {
-             return r.SignedDecToDec(v, o, w);
-         }},
-        {"HexToDec", [](const RadixDigits &r, const QString &v, QString &o, int w, int *) {
-             return r.HexToDec(v, o, w);
-         }},
-        {"HexToSignedDec", [](const RadixDigits &r, const QString &v, QString &o, int w, int *) {
-             return r.HexToSignedDec(v, o, w);
-         }},
-        {"BinToDec", [](const RadixDigits &r, const QString &v, QString &o, int w, int *) {
-             return r.BinToDec(v, o, w);
-         }},
-        {"BinToSignedDec", [](const RadixDigits &r, const QString &v, QString &o, int w, int *) {
-             return r.BinToSignedDec(v, o, w);
-         }},
+        {"DecToBin", Counting(&RadixDigits::DecToBin)},
+        {"SignedDecToBin", Counting(&RadixDigits::SignedDecToBin)},
+        {"HexToBin", Counting(&RadixDigits::HexToBin)},
+        {"DecToHex", Plain(&RadixDigits::DecToHex)},
+        {"SignedDecToHex", Plain(&RadixDigits::SignedDecToHex)},
+        {"BinToHex", Plain(&RadixDigits::BinToHex)},
+        {"DecToSignedDec", Plain(&RadixDigits::DecToSignedDec)},
+        {"SignedDecToDec", Plain(&RadixDigits::SignedDecToDec)},
+        {"HexToDec", Plain(&RadixDigits::HexToDec)},
+        {"HexToSignedDec", Plain(&RadixDigits::HexToSignedDec)},
+        {"BinToDec", Plain(&RadixDigits::BinToDec)},
+        {"BinToSignedDec", Plain(&RadixDigits::BinToSignedDec)},
     };
     return table;
 }

@@ -1,8 +1,6 @@
 #include "sigdb/CompactInt.h"
 
-#include <QtEndian>
-
-#include <cstring>
+#include <QtAlgorithms>
 
 namespace {
 
@@ -40,31 +38,12 @@ int CompactInt::Encode()
     m_resultSize = 0;
     if (!m_source || !m_destination || !isFieldSize(m_sourceWidth))
         return -1;
-    const quint8 *b = m_source;
-    int m = 1;
-    for (int i = m_sourceWidth - 1; i >= 1; --i) {
-        if (b[i] != 0) {
-            m = i + 1;
-            break;
-        }
-    }
-    const quint8 top = b[m - 1];
-    quint8 *out = m_destination;
-    int length;
-    if (top < 16) {
-        *out++ = quint8(((m - 1) << 5) | 0x10 | top);
-        for (int i = m - 2; i >= 0; --i)
-            *out++ = b[i];
-        length = m;
-    } else {
-        if (m > 7) // the three-bit count cannot say eight following bytes
-            return -1;
-        *out++ = quint8(m << 5);
-        for (int i = m - 1; i >= 0; --i)
-            *out++ = b[i];
-        length = m + 1;
-    }
-    m_resultSize = length;
+    quint64 value = 0;
+    for (int i = m_sourceWidth - 1; i >= 0; --i)
+        value = (value << 8) | m_source[i];
+    const int length = encode(value, m_destination);
+    if (length > 0)
+        m_resultSize = length;
     return length;
 }
 
@@ -73,49 +52,72 @@ int CompactInt::Decode()
     m_resultSize = 0;
     if (!m_source || !m_destination || !isFieldSize(m_destinationWidth))
         return -1;
-    if (m_sourceAvailable == 0)
+    quint64 value = 0;
+    int valueBytes = 0;
+    const int consumed = decode(m_source, m_sourceAvailable, m_destinationWidth, &value, &valueBytes);
+    if (consumed < 0)
         return -1;
-    const quint8 c = m_source[0];
-    const int n = c >> 5;
-    const bool hasTop = (c & 0x10) != 0;
-    const int valueBytes = n + (hasTop ? 1 : 0);
-    if (valueBytes > m_destinationWidth)
-        return -1;
-    if (m_sourceAvailable >= 0 && m_sourceAvailable < 1 + n)
-        return -1;
-    if (hasTop)
-        m_destination[n] = quint8(c & 0x0F);
-    for (int i = 0; i < n; ++i)
-        m_destination[n - 1 - i] = m_source[1 + i];
-    m_sourceWidth = 1 + n;
+    for (int i = 0; i < valueBytes; ++i)
+        m_destination[i] = quint8(value >> (8 * i));
+    m_sourceWidth = consumed;
     m_resultSize = valueBytes;
-    return m_sourceWidth;
+    return consumed;
 }
 
 int CompactInt::EncodeValue(quint64 value, int fieldSize, quint8 *out)
 {
     if (!isFieldSize(fieldSize) || !fitsField(value, fieldSize))
         return -1;
-    quint8 field[8];
-    qToLittleEndian<quint64>(value, field);
-    CompactInt codec;
-    codec.SetSource(field, fieldSize);
-    codec.SetDestination(out);
-    return codec.Encode();
+    return encode(value, out);
 }
 
 int CompactInt::DecodeValue(const quint8 *in, qint64 available, int fieldSize, quint64 *value)
 {
-    quint8 field[8] = {};
-    CompactInt codec;
-    codec.SetSource(in, 0);
-    codec.SetSourceAvailable(available);
-    codec.SetDestination(field, fieldSize);
-    const int consumed = codec.Decode();
-    if (consumed < 0)
+    if (!isFieldSize(fieldSize))
         return -1;
-    *value = qFromLittleEndian<quint64>(field);
-    return consumed;
+    int valueBytes = 0;
+    return decode(in, available, fieldSize, value, &valueBytes);
+}
+
+int CompactInt::encode(quint64 value, quint8 *out)
+{
+    // m: the number of significant bytes, at least one.
+    const int m = value == 0 ? 1 : (64 - qCountLeadingZeroBits(value) + 7) / 8;
+    const quint8 top = quint8(value >> (8 * (m - 1)));
+    int following;
+    int length;
+    if (top < 16) {
+        *out++ = quint8(((m - 1) << 5) | 0x10 | top);
+        following = m - 1;
+        length = m;
+    } else {
+        if (m > 7) // the three-bit count cannot say eight following bytes
+            return -1;
+        *out++ = quint8(m << 5);
+        following = m;
+        length = m + 1;
+    }
+    for (int i = following - 1; i >= 0; --i)
+        *out++ = quint8(value >> (8 * i));
+    return length;
+}
+
+int CompactInt::decode(const quint8 *in, qint64 available, int fieldSize, quint64 *value, int *valueBytes)
+{
+    if (available == 0)
+        return -1;
+    const quint8 c = in[0];
+    const int n = c >> 5;
+    const bool hasTop = (c & 0x10) != 0;
+    const int bytes = n + (hasTop ? 1 : 0);
+    if (bytes > fieldSize || (available >= 0 && available < 1 + n))
+        return -1;
+    quint64 v = hasTop ? quint64(c & 0x0F) : 0;
+    for (int i = 1; i <= n; ++i)
+        v = (v << 8) | in[i];
+    *value = v;
+    *valueBytes = bytes;
+    return 1 + n;
 }
 
 int CompactInt::EncodedSize(quint64 value, int fieldSize)

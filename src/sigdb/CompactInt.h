@@ -52,6 +52,10 @@ public:
     static int EncodedSize(quint64 value, int fieldSize);
 
 private:
+    // The conversion itself, on the value held in a 64-bit integer.
+    static int encode(quint64 value, quint8 *out);
+    static int decode(const quint8 *in, qint64 available, int fieldSize, quint64 *value, int *valueBytes);
+
     const quint8 *m_source = nullptr;
     int m_sourceWidth = 0;
     qint64 m_sourceAvailable = -1;

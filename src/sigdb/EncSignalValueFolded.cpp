@@ -51,3 +51,27 @@ bool EncSignalValueFolded::EqualsRaw(const EncSignalValueBase &raw) const
 {
     return PlanesEqual(kFirst, raw, 0) && PlanesEqual(kLast, raw, 0);
 }
+
+void EncSignalValueFolded::CopyPlanes(const EncSignalValueBase &other, int count)
+{
+    for (int plane = 0; plane < count; ++plane)
+        CopyPlane(plane, other, plane);
+}
+
+bool EncSignalValueFolded::PlanesEqualUpTo(const EncSignalValueFolded &other, int count) const
+{
+    for (int plane = 0; plane < count; ++plane) {
+        if (!PlanesEqual(plane, other, plane))
+            return false;
+    }
+    return true;
+}
+
+bool EncSignalValueFolded::EqualsRawOrFolded(const EncSignalValueBase &other) const
+{
+    if (dynamic_cast<const EncSignalValueRaw *>(&other))
+        return EqualsRaw(other);
+    if (const auto *folded = dynamic_cast<const EncSignalValueFolded *>(&other))
+        return EqualsFolded(*folded);
+    return false;
+}

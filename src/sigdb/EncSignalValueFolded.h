@@ -32,4 +32,12 @@ public:
     // Folds one folded input in.
     virtual void AccumulateFolded(const EncSignalValueFolded &other) = 0;
     virtual bool EqualsFolded(const EncSignalValueFolded &other) const = 0;
+
+protected:
+    // Copies the first `count` planes of another entry.
+    void CopyPlanes(const EncSignalValueBase &other, int count);
+    bool PlanesEqualUpTo(const EncSignalValueFolded &other, int count) const;
+    // Equality as the folded subclasses define it: EqualsRaw for a raw view, EqualsFolded for a
+    // folded one, false for any other view.
+    bool EqualsRawOrFolded(const EncSignalValueBase &other) const;
 };

@@ -1,22 +1,15 @@
 #include "sigdb/EncSignalValueFoldedBit.h"
 
-#include "sigdb/EncSignalValueRaw.h"
-
 #include <cstring>
 
 void EncSignalValueFoldedBit::CopyValueFrom(const EncSignalValueBase &other)
 {
-    for (int plane = 0; plane < kPlaneCount; ++plane)
-        CopyPlane(plane, other, plane);
+    CopyPlanes(other, kPlaneCount);
 }
 
 bool EncSignalValueFoldedBit::Equals(const EncSignalValueBase &other) const
 {
-    if (dynamic_cast<const EncSignalValueRaw *>(&other))
-        return EqualsRaw(other);
-    if (const auto *folded = dynamic_cast<const EncSignalValueFolded *>(&other))
-        return EqualsFolded(*folded);
-    return false;
+    return EqualsRawOrFolded(other);
 }
 
 bool EncSignalValueFoldedBit::HasChange() const
@@ -53,9 +46,5 @@ void EncSignalValueFoldedBit::AccumulateFolded(const EncSignalValueFolded &other
 
 bool EncSignalValueFoldedBit::EqualsFolded(const EncSignalValueFolded &other) const
 {
-    for (int plane = 0; plane < kPlaneCount; ++plane) {
-        if (!PlanesEqual(plane, other, plane))
-            return false;
-    }
-    return true;
+    return PlanesEqualUpTo(other, kPlaneCount);
 }

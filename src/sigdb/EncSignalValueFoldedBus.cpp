@@ -1,20 +1,13 @@
 #include "sigdb/EncSignalValueFoldedBus.h"
 
-#include "sigdb/EncSignalValueRaw.h"
-
 void EncSignalValueFoldedBus::CopyValueFrom(const EncSignalValueBase &other)
 {
-    for (int plane = 0; plane < kPlaneCount; ++plane)
-        CopyPlane(plane, other, plane);
+    CopyPlanes(other, kPlaneCount);
 }
 
 bool EncSignalValueFoldedBus::Equals(const EncSignalValueBase &other) const
 {
-    if (dynamic_cast<const EncSignalValueRaw *>(&other))
-        return EqualsRaw(other);
-    if (const auto *folded = dynamic_cast<const EncSignalValueFolded *>(&other))
-        return EqualsFolded(*folded);
-    return false;
+    return EqualsRawOrFolded(other);
 }
 
 bool EncSignalValueFoldedBus::HasChange() const
@@ -55,9 +48,5 @@ void EncSignalValueFoldedBus::AccumulateFolded(const EncSignalValueFolded &other
 
 bool EncSignalValueFoldedBus::EqualsFolded(const EncSignalValueFolded &other) const
 {
-    for (int plane = 0; plane < kPlaneCount; ++plane) {
-        if (!PlanesEqual(plane, other, plane))
-            return false;
-    }
-    return true;
+    return PlanesEqualUpTo(other, kPlaneCount);
 }

@@ -1,4 +1,4 @@
-#include "SdfTestBlocks.h"
+#include "SdfWriterTestSupport.h"
 
 #include "sigdb/BlockRecord.h"
 #include "sigdb/EncSignalDefinitionList.h"
@@ -16,18 +16,6 @@
 namespace {
 
 const QString kGolden = VEL_TEST_FIXTURES "/sigdb/one_signal.sdf";
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 struct Run
 {
@@ -49,26 +37,10 @@ Run dump(const QStringList &args)
     return r;
 }
 
-EncSignalDefinition makeDefinition(int id, int flags, int width, const QString &name)
-{
-    EncSignalDefinition d;
-    d.SetId(id);
-    d.SetFlags(flags);
-    d.SetWidth(width);
-    d.SetName(name);
-    return d;
-}
-
 int writeBlock(SdfFileWriter &writer, const QByteArray &bytes, const EncSignalDefinition *d, quint64 start,
                quint32 entries, int level)
 {
-    BlockRecord b;
-    b.bytes = reinterpret_cast<const quint8 *>(bytes.constData());
-    b.length = bytes.size();
-    b.definition = d;
-    b.startSample = start;
-    b.nrOfEntries = entries;
-    b.foldingLevel = level;
+    BlockRecord b = makeBlock(bytes, d, start, entries, level);
     return writer.WriteBlock(b);
 }
 

@@ -1,4 +1,4 @@
-#include "SdfTestBlocks.h"
+#include "SdfWriterTestSupport.h"
 
 #include "sigdb/BlockRecord.h"
 #include "sigdb/EncSignalDefinitionList.h"
@@ -26,43 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-EncSignalDefinition makeDefinition(int id, int flags, int width, const QString &name)
-{
-    EncSignalDefinition d;
-    d.SetId(id);
-    d.SetFlags(flags);
-    d.SetWidth(width);
-    d.SetName(name);
-    return d;
-}
-
-BlockRecord makeBlock(const QByteArray &bytes, const EncSignalDefinition *d, quint64 start, quint32 n,
-                      int level = 0)
-{
-    BlockRecord b;
-    b.bytes = reinterpret_cast<const quint8 *>(bytes.constData());
-    b.length = bytes.size();
-    b.definition = d;
-    b.startSample = start;
-    b.nrOfEntries = n;
-    b.foldingLevel = level;
-    return b;
-}
 
 // The database of the golden file: one 12-bit bus "count" with four changes.
 struct OneSignal

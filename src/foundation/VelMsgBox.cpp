@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QSemaphore>
+#include "foundation/VelMsgBoxHandOver.h"
 #include <QThread>
 
 #include <atomic>
@@ -49,7 +49,7 @@ VelMsgBox::VelMsgBox()
     qRegisterMetaType<QMessageBox::StandardButton>("QMessageBox::StandardButton");
     qRegisterMetaType<QMessageBox::StandardButtons>("QMessageBox::StandardButtons");
     qRegisterMetaType<QMessageBox::StandardButton *>("QMessageBox::StandardButton*");
-    qRegisterMetaType<QSemaphore *>("QSemaphore*");
+    qRegisterMetaType<VelMsgBoxHandOver *>("VelMsgBoxHandOver*");
     VelLog::RegisterMetaType();
 
     QCoreApplication *app = QCoreApplication::instance();
@@ -145,10 +145,10 @@ QMessageBox::StandardButton VelMsgBox::Ask(Kind kind, QWidget *parent, const QSt
         return Present(kind, parent, title, text, buttons, defaultButton);
 
     // A worker thread: the companion shows the box on the GUI thread, writes the answer and then
-    // releases the semaphore. Both live on this stack until the release has happened.
+    // releases the hand-over. Both live on this stack until the release has happened.
     VelMsgBox *box = instance();
     QMessageBox::StandardButton answer = QMessageBox::NoButton;
-    QSemaphore done;
+    VelMsgBoxHandOver done;
     const QString titleCopy = title;
     const QString textCopy = text;
     switch (kind) {
@@ -165,7 +165,7 @@ QMessageBox::StandardButton VelMsgBox::Ask(Kind kind, QWidget *parent, const QSt
         emit box->criticalReq(parent, titleCopy, textCopy, buttons, defaultButton, &answer, &done);
         break;
     }
-    done.acquire();
+    done.Wait();
     return answer;
 }
 

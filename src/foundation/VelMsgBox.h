@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include <QSemaphore>
+#include "foundation/VelMsgBoxHandOver.h"
 class QThread;
 class VelMsgBoxGuiWorker;
 
@@ -93,18 +93,18 @@ signals:
     void informationReq(QWidget *parent, const QString &title, const QString &text,
                         QMessageBox::StandardButtons buttons,
                         QMessageBox::StandardButton defaultButton,
-                        QMessageBox::StandardButton *answer, QSemaphore *done);
+                        QMessageBox::StandardButton *answer, VelMsgBoxHandOver *done);
     void questionReq(QWidget *parent, const QString &title, const QString &text,
                      QMessageBox::StandardButtons buttons,
                      QMessageBox::StandardButton defaultButton,
-                     QMessageBox::StandardButton *answer, QSemaphore *done);
+                     QMessageBox::StandardButton *answer, VelMsgBoxHandOver *done);
     void warningReq(QWidget *parent, const QString &title, const QString &text,
                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
-                    QMessageBox::StandardButton *answer, QSemaphore *done);
+                    QMessageBox::StandardButton *answer, VelMsgBoxHandOver *done);
     void criticalReq(QWidget *parent, const QString &title, const QString &text,
                      QMessageBox::StandardButtons buttons,
                      QMessageBox::StandardButton defaultButton,
-                     QMessageBox::StandardButton *answer, QSemaphore *done);
+                     QMessageBox::StandardButton *answer, VelMsgBoxHandOver *done);
     void Log(const QString &text, VelLog::MessageType type = VelLog::Info, bool msgBox = false);
 
 private:
@@ -121,4 +121,4 @@ private:
 
 // The answer and hand-over pointers of the requests travel through queued connections as they are.
 Q_DECLARE_METATYPE(QMessageBox::StandardButton *)
-Q_DECLARE_METATYPE(QSemaphore *)
+Q_DECLARE_METATYPE(VelMsgBoxHandOver *)

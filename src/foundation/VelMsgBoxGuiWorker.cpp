@@ -2,20 +2,20 @@
 
 #include "foundation/VelMsgBox.h"
 
-#include <QSemaphore>
+#include "foundation/VelMsgBoxHandOver.h"
 
 namespace {
 
 void answer(VelMsgBox::Kind kind, QWidget *parent, const QString &title, const QString &text,
             QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
-            QMessageBox::StandardButton *answer, QSemaphore *done)
+            QMessageBox::StandardButton *answer, VelMsgBoxHandOver *done)
 {
     const QMessageBox::StandardButton pressed =
         VelMsgBox::Present(kind, parent, title, text, buttons, defaultButton);
     if (answer)
         *answer = pressed;
     if (done)
-        done->release();
+        done->Release();
 }
 
 } // namespace
@@ -25,7 +25,7 @@ VelMsgBoxGuiWorker::VelMsgBoxGuiWorker(QObject *parent) : QObject(parent) {}
 void VelMsgBoxGuiWorker::information(QWidget *parent, const QString &title, const QString &text,
                                      QMessageBox::StandardButtons buttons,
                                      QMessageBox::StandardButton defaultButton,
-                                     QMessageBox::StandardButton *answerOut, QSemaphore *done)
+                                     QMessageBox::StandardButton *answerOut, VelMsgBoxHandOver *done)
 {
     answer(VelMsgBox::Kind::Information, parent, title, text, buttons, defaultButton, answerOut,
            done);
@@ -34,7 +34,7 @@ void VelMsgBoxGuiWorker::information(QWidget *parent, const QString &title, cons
 void VelMsgBoxGuiWorker::question(QWidget *parent, const QString &title, const QString &text,
                                   QMessageBox::StandardButtons buttons,
                                   QMessageBox::StandardButton defaultButton,
-                                  QMessageBox::StandardButton *answerOut, QSemaphore *done)
+                                  QMessageBox::StandardButton *answerOut, VelMsgBoxHandOver *done)
 {
     answer(VelMsgBox::Kind::Question, parent, title, text, buttons, defaultButton, answerOut, done);
 }
@@ -42,7 +42,7 @@ void VelMsgBoxGuiWorker::question(QWidget *parent, const QString &title, const Q
 void VelMsgBoxGuiWorker::warning(QWidget *parent, const QString &title, const QString &text,
                                  QMessageBox::StandardButtons buttons,
                                  QMessageBox::StandardButton defaultButton,
-                                 QMessageBox::StandardButton *answerOut, QSemaphore *done)
+                                 QMessageBox::StandardButton *answerOut, VelMsgBoxHandOver *done)
 {
     answer(VelMsgBox::Kind::Warning, parent, title, text, buttons, defaultButton, answerOut, done);
 }
@@ -50,7 +50,7 @@ void VelMsgBoxGuiWorker::warning(QWidget *parent, const QString &title, const QS
 void VelMsgBoxGuiWorker::critical(QWidget *parent, const QString &title, const QString &text,
                                   QMessageBox::StandardButtons buttons,
                                   QMessageBox::StandardButton defaultButton,
-                                  QMessageBox::StandardButton *answerOut, QSemaphore *done)
+                                  QMessageBox::StandardButton *answerOut, VelMsgBoxHandOver *done)
 {
     answer(VelMsgBox::Kind::Critical, parent, title, text, buttons, defaultButton, answerOut, done);
 }

@@ -13,10 +13,7 @@
 
 LogWindow::LogWindow(QWidget *parent) : QWidget(parent), ui(new Ui::LogWindow)
 {
-    const QString presetName = objectName();
     ui->setupUi(this);
-    if (!presetName.isEmpty())
-        setObjectName(presetName);
     connect(ui->plainTextEdit, &QWidget::customContextMenuRequested, this,
             &LogWindow::ShowContextMenu);
 }

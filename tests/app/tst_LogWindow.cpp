@@ -4,6 +4,7 @@
 
 #include "support/ThreadRun.h"
 
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -193,6 +195,31 @@ private slots:
         w.ClearAll();
         QVERIFY(viewLines(w).isEmpty());
         QCOMPARE(TestFiles::Read(dir.filePath(QStringLiteral("b.html"))), b);
+    }
+
+    void contextMenuOffersClearAll()
+    {
+        LogWindow w;
+        w.show();
+        w.Log(QStringLiteral("one\ntwo"));
+        QStringList seen;
+        // Runs inside the menu's own event loop: pick "Clear All" there.
+        QTimer::singleShot(0, &w, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            const QList<QAction *> actions = menu->actions();
+            for (QAction *a : actions)
+                seen << (a->isSeparator() ? QStringLiteral("|") : a->text());
+            actions.last()->trigger();
+            menu->close();
+        });
+        w.ShowContextMenu(QPoint(5, 5));
+        QVERIFY(seen.size() >= 3);
+        QCOMPARE(seen.mid(seen.size() - 2), (QStringList{"|", "Clear All"}));
+        const std::unique_ptr<QMenu> standard(w.TextView()->createStandardContextMenu());
+        QVERIFY(seen.contains(standard->actions().first()->text()));
+        QVERIFY(viewLines(w).isEmpty());
     }
 
     void dialogMessageIsShownAfterTheEmitterWentOn_data()

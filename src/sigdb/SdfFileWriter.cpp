@@ -9,7 +9,6 @@
 #include "sigdb/SdfHeaderSelection.h"
 #include "sigdb/SignalSectionWriter.h"
 
-#include <QMutexLocker>
 #include <QVector>
 
 SdfFileWriter::SdfFileWriter() : m_sectionWriter(new SignalSectionWriter)
@@ -109,7 +108,7 @@ int SdfFileWriter::MarkFinished()
 
 int SdfFileWriter::WriteBlock(BlockRecord &block)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_failed || block.length < 0 || (block.length > 0 && !block.bytes))
         return -1;
     if (!WriteAll(block.bytes, block.length))

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QFile>
-#include <QMutex>
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 
 class EncSignalDefinitionList;
 class SamplesInfo;
@@ -71,7 +71,8 @@ private:
     const SamplesInfo *m_samplesInfo = nullptr;
     QString m_fileName;
     QFile m_file;
-    QMutex m_mutex;
+    // Serializes block writes (std::mutex: visible to the thread sanitizer).
+    std::mutex m_mutex;
     qint64 m_writePosition = 0;
     std::atomic<bool> m_failed{false};
     bool m_append = false;

@@ -1,0 +1,6 @@
+#include "sigdb/BlockDecoderFoldedBit.h"
+
+size_t BlockDecoderFoldedBit::ValueSize(quint32) const
+{
+    return 1;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "foundation/VelLog.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class FileBuffer;
+class FileIndex;
+class HeaderReader;
+class SamplesInfo;
+class SamplesInfoSection;
+class SdfFile;
+class SectionReader;
+class SignalTable;
+class VelFile;
+
+// Opens a signal database file for reading and loads everything but the sample data: header,
+// signal definitions, block index and SamplesInfo. Results: see SdfReadResult.
+class FileReader : public QObject
+{
+    Q_OBJECT
+
+public:
+    FileReader(SignalTable *table, FileIndex *index, SamplesInfo *samplesInfo, QObject *parent = nullptr);
+    ~FileReader() override;
+
+    int Open(SdfFile *file);
+    void Close();
+    bool IsOpen() const { return m_file != nullptr; }
+    QString GetFileName() const;
+    FileBuffer *GetBuffer() const { return m_buffer.get(); }
+    qint32 GetHeaderEnd() const { return m_headerEnd; }
+
+signals:
+    void Log(const QString &text, VelLog::MessageType type, bool msgBox);
+
+private:
+    int ReadSections();
+    bool EveryDefinitionIndexed() const;
+    bool BlocksFitTheFile() const;
+
+    std::unique_ptr<VelFile> m_file;
+    std::unique_ptr<FileBuffer> m_buffer;
+    qint32 m_headerEnd = 0;
+    SignalTable *m_table;
+    std::unique_ptr<HeaderReader> m_header;
+    FileIndex *m_index;
+    std::unique_ptr<SectionReader> m_sections;
+    SamplesInfo *m_samplesInfo;
+    std::unique_ptr<SamplesInfoSection> m_samplesInfoReader;
+};

@@ -1,0 +1,6 @@
+#include "sigdb/SdfFileRemote.h"
+
+SdfFile *SdfFileRemote::Clone() const
+{
+    return new SdfFileRemote(*this);
+}

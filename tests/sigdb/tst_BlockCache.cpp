@@ -1,0 +1,324 @@
+// Block decoding, the block cache with its cursor and eviction, and the value objects.
+
+#include "foundation/VelFileLocal.h"
+#include "sigdb/BlockCache.h"
+#include "sigdb/BlockDecoderSet.h"
+#include "sigdb/BlockLoadRequest.h"
+#include "sigdb/FileBuffer.h"
+#include "sigdb/SignalTable.h"
+#include "sigdb/SignalValueFoldedBit.h"
+#include "sigdb/SignalValueFoldedBus.h"
+#include "sigdb/SignalValueRaw.h"
+#include "sigdb/SignalValueRequest.h"
+
+#include "SdfTestFile.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+SignalDefinition *Def(quint32 id, quint32 width)
+{
+    auto *d = new SignalDefinition;
+    d->SetId(id);
+    d->SetFlags(width == 1 ? 1 : 2);
+    d->SetWidthInBits(width);
+    return d;
+}
+
+SignalValueRequest Request(quint32 id, quint64 sample, quint8 level = 0)
+{
+    SignalValueRequest r;
+    r.signalId = id;
+    r.sample = sample;
+    r.level = level;
+    return r;
+}
+
+} // namespace
+
+class tst_BlockCache : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    BlockDecoderSet m_decoders;
+
+    // Opens a file holding the given bytes; the buffer is set up as for block loads.
+    struct Opened
+    {
+        VelFileLocal file;
+        std::unique_ptr<FileBuffer> buffer;
+    };
+
+    std::unique_ptr<Opened> Open(const QByteArray &bytes)
+    {
+        static int n = 0;
+        const QString path = m_dir.filePath(QStringLiteral("blocks-%1.bin").arg(++n));
+        if (!SdfTest::WriteFile(path, bytes))
+            return nullptr;
+        std::unique_ptr<Opened> o(new Opened);
+        o->file.setFileName(path);
+        if (!o->file.open(QIODevice::ReadOnly))
+            return nullptr;
+        o->buffer.reset(new FileBuffer(&o->file));
+        o->buffer->SetWindowSize(0x10000);
+        o->buffer->SetRefillThreshold(1024);
+        return o;
+    }
+
+    bool Load(BlockCache &cache, FileBuffer *buffer, quint32 id, quint32 level, quint32 width,
+              qint64 offset, quint64 start, quint32 count)
+    {
+        if (buffer->Seek(offset) != 0)
+            return false;
+        BlockLoadRequest r;
+        r.signalId = id;
+        r.level = level;
+        r.startSample = start;
+        r.buffer = buffer;
+        r.count = count;
+        r.decoder = m_decoders.Select(level, width);
+        return cache.AddBlock(&r);
+    }
+
+private slots:
+    void valueSizes_data()
+    {
+        QTest::addColumn<quint32>("level");
+        QTest::addColumn<quint32>("width");
+        QTest::addColumn<int>("size");
+        QTest::newRow("raw 12-bit") << 0u << 12u << 2;
+        QTest::newRow("raw bit") << 0u << 1u << 1;
+        QTest::newRow("folded 12-bit bus") << 1u << 12u << 8;
+        QTest::newRow("folded bit") << 3u << 1u << 1;
+        QTest::newRow("raw 2000-bit") << 0u << 2000u << 250;
+        QTest::newRow("folded 600-bit bus") << 2u << 600u << 300;
+    }
+
+    void valueSizes()
+    {
+        QFETCH(quint32, level);
+        QFETCH(quint32, width);
+        QFETCH(int, size);
+        QCOMPARE(int(m_decoders.Select(level, width)->ValueSize(width)), size);
+    }
+
+    void decodesAndStepsThroughABlock()
+    {
+        // A raw 12-bit block at sample 1000 with offsets 0, 5, 9.
+        QByteArray bytes("\x10\xBC\x0A\x15\x01\x02\x19\x03\x04", 9);
+        auto o = Open(bytes);
+        QVERIFY(o);
+        SignalTable table;
+        table.Add(Def(7, 12));
+        BlockCache cache(&table);
+        QVERIFY(Load(cache, o->buffer.get(), 7, 0, 12, 0, 1000, 3));
+
+        struct Case
+        {
+            quint64 sample;
+            qint64 found;
+        };
+        for (const Case &c : {Case{1007, 1005}, Case{1009, 1009}, Case{999, 1000}, Case{1000, 1000}, Case{5000, 1009}}) {
+            const SignalValueRequest r = Request(7, c.sample);
+            BlockEntry e;
+            QVERIFY(cache.FindEntry(&r, &e));
+            QCOMPARE(*e.sample, c.found);
+        }
+        const SignalValueRequest first = Request(7, 1000);
+        BlockEntry e;
+        QVERIFY(cache.FindEntry(&first, &e));
+        QCOMPARE(int(e.value[0]), 0xBC);
+        QCOMPARE(int(e.value[1]), 0x0A);
+        QCOMPARE(*cache.NextEntry().sample, qint64(1005));
+        QCOMPARE(*cache.NextEntry().sample, qint64(1009));
+        // Past the last entry, and back to it.
+        QVERIFY(cache.NextEntry().IsNull());
+        QCOMPARE(*cache.PreviousEntry().sample, qint64(1009));
+        QCOMPARE(*cache.PreviousEntry().sample, qint64(1005));
+        QCOMPARE(*cache.PreviousEntry().sample, qint64(1000));
+        QVERIFY(cache.PreviousEntry().IsNull());
+        QCOMPARE(*cache.CurrentEntry().sample, qint64(1000));
+    }
+
+    void refusesBlocksCutShort_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<quint32>("count");
+        QTest::newRow("value cut off") << QByteArray("\x10\xBC\x0A\x15\x01", 5) << 2u;
+        QTest::newRow("offset cut off") << QByteArray("\x10\xBC\x0A\x40\x01", 5) << 2u;
+        QTest::newRow("more entries than bytes") << QByteArray("\x10\xBC\x0A", 3) << 1000u;
+    }
+
+    void refusesBlocksCutShort()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(quint32, count);
+        auto o = Open(bytes);
+        QVERIFY(o);
+        SignalTable table;
+        table.Add(Def(7, 12));
+        BlockCache cache(&table);
+        QVERIFY(!Load(cache, o->buffer.get(), 7, 0, 12, 0, 0, count));
+        QCOMPARE(cache.TotalBytes(), size_t(0));
+    }
+
+    void crossesCachedBlocks()
+    {
+        // Two bit blocks: samples 0, 3 and 10, 12.
+        QByteArray bytes("\x10\x01\x13\x00\x10\x01\x12\x00", 8);
+        auto o = Open(bytes);
+        QVERIFY(o);
+        SignalTable table;
+        table.Add(Def(1, 1));
+        BlockCache cache(&table);
+        QVERIFY(Load(cache, o->buffer.get(), 1, 0, 1, 0, 0, 2));
+        QVERIFY(Load(cache, o->buffer.get(), 1, 0, 1, 4, 10, 2));
+        const SignalValueRequest r = Request(1, 3);
+        BlockEntry e;
+        QVERIFY(cache.FindEntry(&r, &e));
+        QVERIFY(cache.NextEntry().IsNull());
+        QVERIFY(cache.MoveToNextBlock());
+        QCOMPARE(*cache.FirstEntry().sample, qint64(10));
+        QVERIFY(!cache.MoveToNextBlock());
+        QVERIFY(cache.MoveToPreviousBlock());
+        // The earlier block's cursor is where it was left: past its last entry.
+        QCOMPARE(*cache.PreviousEntry().sample, qint64(3));
+        QVERIFY(!cache.MoveToPreviousBlock());
+    }
+
+    void keepHoldsEverythingAndTrimSparesCurrentBlocks()
+    {
+        // One block of 4096 entries of a 64-bit bus decodes to 64 KiB; it is loaded under many starts.
+        QByteArray bytes;
+        for (int i = 0; i < 4096; ++i)
+            bytes += SdfTest::Compact(quint64(i), 8) + QByteArray(8, char(i));
+        auto o = Open(bytes);
+        QVERIFY(o);
+        SignalTable table;
+        table.Add(Def(1, 64));
+        table.Add(Def(2, 64));
+        BlockCache cache(&table);
+        const size_t blockBytes = 4096 * 16;
+        cache.SetKeep(true);
+        // Signal 2 has one block, made current by a search; signal 1 gets 299.
+        QVERIFY(Load(cache, o->buffer.get(), 2, 0, 64, 0, 0, 4096));
+        const SignalValueRequest two = Request(2, 5);
+        BlockEntry e;
+        QVERIFY(cache.FindEntry(&two, &e));
+        for (quint64 b = 0; b < 299; ++b)
+            QVERIFY(Load(cache, o->buffer.get(), 1, 0, 64, 0, b * 10000, 4096));
+        const SignalValueRequest one = Request(1, 10000 * 150);
+        QVERIFY(cache.FindEntry(&one, &e));
+        QCOMPARE(cache.TotalBytes(), 300 * blockBytes);
+        // Clearing keep trims at once, oldest loads first, but not the current blocks.
+        bool keep = false;
+        cache.SetKeep(keep);
+        QVERIFY(cache.TotalBytes() < BlockCache::kTrimTo);
+        QVERIFY(cache.TotalBytes() >= BlockCache::kTrimTo - blockBytes);
+        QVERIFY(cache.FindEntry(&two, &e)); // the oldest load, but current
+        QCOMPARE(*e.sample, qint64(5));
+        BlockLoadRequest probe;
+        probe.signalId = 1;
+        probe.startSample = 0;
+        QVERIFY(!cache.HasBlock(&probe));
+        probe.startSample = 298 * 10000;
+        QVERIFY(cache.HasBlock(&probe));
+        probe.startSample = 150 * 10000;
+        QVERIFY(cache.HasBlock(&probe));
+    }
+
+    void withoutKeepTheSizeIsCheckedEvery129thLoad()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 4096; ++i)
+            bytes += SdfTest::Compact(quint64(i), 8) + QByteArray(8, char(i));
+        auto o = Open(bytes);
+        QVERIFY(o);
+        SignalTable table;
+        table.Add(Def(1, 64));
+        BlockCache cache(&table);
+        const size_t blockBytes = 4096 * 16;
+        size_t largest = 0;
+        for (quint64 b = 0; b < 400; ++b) {
+            QVERIFY(Load(cache, o->buffer.get(), 1, 0, 64, 0, b * 10000, 4096));
+            largest = qMax(largest, cache.TotalBytes());
+        }
+        QVERIFY(largest <= BlockCache::kTrimAbove + 129 * blockBytes);
+        QVERIFY(cache.TotalBytes() < 400 * blockBytes);
+    }
+
+    void valueParts_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 raw, 1 folded bus, 2 folded bit
+        QTest::addColumn<quint32>("width");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<quint32>("selector");
+        QTest::addColumn<quint32>("radix");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("hex of 12 bits") << 0 << 12u << QByteArray("\xBC\x0A", 2) << 0u << 2u << "ABC";
+        QTest::newRow("binary of 3 bits") << 0 << 3u << QByteArray("\x05", 1) << 1u << 1u << "101";
+        QTest::newRow("radix 0") << 0 << 3u << QByteArray("\x05", 1) << 0u << 0u << "";
+        QTest::newRow("radix 6") << 0 << 3u << QByteArray("\x05", 1) << 0u << 6u << "";
+        QTest::newRow("unsigned") << 0 << 8u << QByteArray("\xFF", 1) << 7u << 3u << "255";
+        QTest::newRow("two's complement") << 0 << 8u << QByteArray("\xFF", 1) << 0u << 4u << "-1";
+        QTest::newRow("sign and magnitude") << 0 << 8u << QByteArray("\xFF", 1) << 0u << 5u << "-127";
+        QTest::newRow("hex keeps leading zeros") << 0 << 16u << QByteArray("\x0F\x00", 2) << 0u << 2u << "000F";
+        QTest::newRow("hex of 5 bits") << 0 << 5u << QByteArray("\x1F", 1) << 0u << 2u << "1F";
+        QTest::newRow("wide unsigned") << 0 << 72u << QByteArray("\x00\x00\x00\x00\x00\x00\x00\x00\x01", 9) << 0u << 3u
+                                       << "18446744073709551616";
+
+        const QByteArray planes("\x02\x01\x00\x02\xFF\x00\x00\x02", 8); // first 0x0102 last 0x0200 min 0x00FF max 0x0200
+        QTest::newRow("bus first") << 1 << 16u << planes << 1u << 2u << "0102";
+        QTest::newRow("bus last") << 1 << 16u << planes << 0u << 2u << "0200";
+        QTest::newRow("bus last again") << 1 << 16u << planes << 2u << 2u << "0200";
+        QTest::newRow("bus minimum") << 1 << 16u << planes << 4u << 2u << "00FF";
+        QTest::newRow("bus maximum") << 1 << 16u << planes << 5u << 2u << "0200";
+        QTest::newRow("bus beyond") << 1 << 16u << planes << 6u << 2u << "";
+        QTest::newRow("bus changed") << 1 << 8u << QByteArray("\x01\x01\x01\x02", 4) << 3u << 3u << "1";
+        QTest::newRow("bus unchanged") << 1 << 8u << QByteArray("\x01\x01\x01\x01", 4) << 3u << 3u << "0";
+        // The change flag is one byte: no text for a bus whose value is wider.
+        QTest::newRow("wide bus changed flag") << 1 << 16u << planes << 3u << 2u << "";
+
+        QTest::newRow("bit first") << 2 << 1u << QByteArray("\x05", 1) << 1u << 1u << "1";
+        QTest::newRow("bit last") << 2 << 1u << QByteArray("\x05", 1) << 0u << 1u << "0";
+        QTest::newRow("bit transition") << 2 << 1u << QByteArray("\x05", 1) << 3u << 1u << "1";
+        QTest::newRow("bit minimum") << 2 << 1u << QByteArray("\x05", 1) << 4u << 1u << "";
+    }
+
+    void valueParts()
+    {
+        QFETCH(int, kind);
+        QFETCH(quint32, width);
+        QFETCH(QByteArray, stored);
+        QFETCH(quint32, selector);
+        QFETCH(quint32, radix);
+        QFETCH(QString, text);
+        std::unique_ptr<SignalDefinition> definition(Def(1, width));
+        std::unique_ptr<SignalValue> value;
+        if (kind == 0)
+            value.reset(new SignalValueRaw(definition.get()));
+        else if (kind == 1)
+            value.reset(new SignalValueFoldedBus(definition.get()));
+        else
+            value.reset(new SignalValueFoldedBit(definition.get()));
+        QCOMPARE(value->GetSample(), qint64(-1));
+        QVERIFY(value->GetText(selector, radix).isEmpty());
+        const qint64 sample = 42;
+        BlockEntry entry;
+        entry.sample = &sample;
+        entry.value = reinterpret_cast<const uchar *>(stored.constData());
+        value->SetPosition(entry);
+        QCOMPARE(value->GetSample(), qint64(42));
+        QCOMPARE(value->GetText(selector, radix), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_BlockCache)
+#include "tst_BlockCache.moc"

@@ -3,6 +3,7 @@
 #include "foundation/VelLog.h"
 #include "sigdb/BlockDecoderSet.h"
 #include "sigdb/BlockEntry.h"
+#include "sigdb/SamplesInfo.h"
 #include "sigdb/SignalValueRequest.h"
 
 #include <QHash>
@@ -15,7 +16,6 @@ class BlockCache;
 class BlockIndexEntry;
 class FileIndex;
 class FileReader;
-class SamplesInfo;
 class SdfFile;
 class SignalDefinition;
 class SignalTable;

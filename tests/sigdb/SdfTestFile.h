@@ -175,6 +175,25 @@ public:
         return e.first + e.last + e.minimum + e.maximum;
     }
 
+    quint32 WidthOf(quint32 id) const
+    {
+        for (const Signal &s : signalList) {
+            if (s.id == id)
+                return s.width;
+        }
+        return 1;
+    }
+
+    // The stored bytes of a block: per entry the time offset from the block's start and the value.
+    QByteArray BlockBytes(const Block &b) const
+    {
+        QByteArray out;
+        const quint32 width = WidthOf(b.id);
+        for (const Entry &e : b.entries)
+            out += Compact(e.sample - b.start, 8) + EncodeValue(e, b.level, width);
+        return out;
+    }
+
     QByteArray DefinitionsRecord(int section) const
     {
         QByteArray r;
@@ -231,13 +250,7 @@ public:
                 if (b.section != section)
                     continue;
                 b.offset = quint64(file.size());
-                quint32 width = 1;
-                for (const Signal &s : signalList) {
-                    if (s.id == b.id)
-                        width = s.width;
-                }
-                for (const Entry &e : b.entries)
-                    file += Compact(e.sample - b.start, 8) + EncodeValue(e, b.level, width);
+                file += BlockBytes(b);
             }
             sectionOffsets.append(file.size());
             file += DefinitionsRecord(section) + IndexRecords(section);

@@ -1,0 +1,373 @@
+// The decoder interface: values, transitions and folded levels read back exactly as generated,
+// through files built from the format description and files written by the database writer.
+
+#include "sigdb/BlockRecord.h"
+#include "sigdb/EncSignalDefinitionList.h"
+#include "sigdb/SdfCloseOptions.h"
+#include "sigdb/SdfFileLocal.h"
+#include "sigdb/SdfFileWriter.h"
+#include "sigdb/SdfFormat.h"
+
+#include "RoundTrip.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+enum Source { BuiltFromTheFormat, WrittenByTheWriter };
+
+// Writes the database's signals and blocks with the database writer (sections and header are the
+// writer's own). append: adds them to the existing file at path as a new section.
+bool WriteWithWriter(const SdfTest::Database &db, const QString &path, bool append = false, qint32 headerEnd = 0)
+{
+    EncSignalDefinitionList list;
+    for (const SdfTest::Signal &s : db.signalList) {
+        EncSignalDefinition d;
+        d.SetId(qint32(s.id));
+        d.SetFlags(qint32(s.flags));
+        d.SetWidth(qint32(s.width));
+        d.SetName(s.name);
+        if (s.sourceId)
+            d.SetSourceId(qint32(s.sourceId));
+        list.Add(d);
+    }
+    SamplesInfo info;
+    info.SetNrOfSamples(db.samples);
+    info.SetNrOfCaptures(db.captures);
+    info.SetTriggerPosition(db.trigger);
+    SdfFileWriter writer;
+    writer.SetFileName(path);
+    writer.SetSignalDefinitions(&list);
+    writer.SetSamplesInfo(&info);
+    if (writer.Open(append) != 0)
+        return false;
+    QVector<QByteArray> payloads;
+    for (const SdfTest::Block &b : db.blocks)
+        payloads.append(db.BlockBytes(b));
+    for (int i = 0; i < db.blocks.size(); ++i) {
+        const SdfTest::Block &b = db.blocks[i];
+        BlockRecord r;
+        r.bytes = reinterpret_cast<const quint8 *>(payloads[i].constData());
+        r.length = payloads[i].size();
+        r.definition = list.Find(qint32(b.id));
+        r.startSample = b.start;
+        r.nrOfEntries = quint32(b.entries.size());
+        r.foldingLevel = b.level;
+        if (writer.WriteBlock(r) != 0)
+            return false;
+    }
+    SdfCloseOptions options;
+    options.Clear();
+    if (append) {
+        options.SetWriteSignalSection(true);
+        options.SetUpdateSectionList(true);
+        options.SetSectionListPosition(headerEnd);
+    } else {
+        options.SetNewFileDefaults();
+    }
+    const int finished = writer.Finish(options);
+    list.Clear();
+    return finished == 0;
+}
+
+SignalValueRequest Request(quint32 id, quint64 sample, quint8 level = 0)
+{
+    SignalValueRequest r;
+    r.signalId = id;
+    r.sample = sample;
+    r.level = level;
+    return r;
+}
+
+} // namespace
+
+class tst_SignalDataBaseDecoder : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_files = 0;
+
+    QString NewPath()
+    {
+        return m_dir.filePath(QStringLiteral("db%1.sdf").arg(++m_files));
+    }
+
+    // A small database: signals 1 (bit), 2 (12-bit bus, changes at 0, 100, 200, 300, 400, 501 in
+    // blocks of two) and 7 (byte); ids added in the order 1, 2, 7.
+    QString SmallDatabase()
+    {
+        SdfTest::Database db;
+        db.samples = 1000;
+        db.captures = 2;
+        db.trigger = 250;
+        auto entry = [](quint64 sample, int value, int bytes) {
+            SdfTest::Entry e;
+            e.sample = sample;
+            e.first = QByteArray(bytes, '\0');
+            e.first[0] = char(value & 0xFF);
+            if (bytes > 1)
+                e.first[1] = char(value >> 8);
+            e.last = e.minimum = e.maximum = e.first;
+            return e;
+        };
+        db.AddSignal({1, 1, 1, "bit", 0, 0, {}, 0});
+        db.AddSignal({2, 2, 12, "count", 0, 0, {}, 0});
+        db.AddSignal({7, 2, 8, "byte", 0, 0, {}, 0});
+        auto two = []() { return 2; };
+        db.AddEntries(1, 0, {entry(0, 0, 1), entry(10, 1, 1), entry(20, 0, 1)}, two);
+        db.AddEntries(2, 0,
+                      {entry(0, 0x001, 2), entry(100, 0x002, 2), entry(200, 0xABC, 2), entry(300, 0x004, 2),
+                       entry(400, 0x005, 2), entry(501, 0x006, 2)},
+                      two);
+        db.AddEntries(7, 0, {entry(0, 0x7F, 1)}, two);
+        const QString path = NewPath();
+        if (!SdfTest::WriteFile(path, db.Build()))
+            qFatal("cannot write the small database");
+        return path;
+    }
+
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<quint64>("samples");
+        QTest::addColumn<QVector<quint32>>("widths");
+        QTest::addColumn<QVector<int>>("changeEvery");
+
+        const QVector<quint32> mixed{1, 1, 3, 8, 12, 70};
+        const QVector<int> rates{2, 50, 7, 1, 300, 20};
+        for (int source : {BuiltFromTheFormat, WrittenByTheWriter}) {
+            const char *how = source == BuiltFromTheFormat ? "built" : "writer";
+            QTest::addRow("%s: mixed widths", how) << source << 11u << quint64(20000) << mixed << rates;
+            QTest::addRow("%s: every sample changes", how) << source << 12u << quint64(5000) << QVector<quint32>{1, 16}
+                                                          << QVector<int>{1, 1};
+            QTest::addRow("%s: one change in all", how) << source << 13u << quint64(70000) << QVector<quint32>{1, 33}
+                                                       << QVector<int>{60000, 50000};
+            QTest::addRow("%s: wide bus", how) << source << 14u << quint64(3000) << QVector<quint32>{257}
+                                              << QVector<int>{3};
+        }
+    }
+
+    void roundTrip()
+    {
+        QFETCH(int, source);
+        QFETCH(quint32, seed);
+        QFETCH(quint64, samples);
+        QFETCH(QVector<quint32>, widths);
+        QFETCH(QVector<int>, changeEvery);
+
+        const RoundTrip::Generated g = RoundTrip::Generate(seed, samples, widths, changeEvery);
+        SdfTest::Database db;
+        db.samples = samples;
+        db.captures = 1;
+        db.trigger = samples / 3;
+        RoundTrip::AddToDatabase(g, db, seed);
+        const QString path = NewPath();
+        if (source == BuiltFromTheFormat)
+            QVERIFY(SdfTest::WriteFile(path, db.Build()));
+        else
+            QVERIFY(WriteWithWriter(db, path));
+
+        SignalDataBaseDecoder decoder;
+        SdfFileLocal file(path);
+        QCOMPARE(decoder.Open(&file), 0);
+        QCOMPARE(decoder.GetSamplesInfo()->GetNrOfSamples(), samples);
+        QCOMPARE(decoder.GetSamplesInfo()->GetNrOfCaptures(), quint64(1));
+        QCOMPARE(decoder.GetSamplesInfo()->GetTriggerPosition(), samples / 3);
+        QCOMPARE(decoder.GetSignalIds().size(), widths.size());
+        RoundTrip::Check(decoder, g, seed);
+    }
+
+    void appendedSectionReadsBackWithTheFirst()
+    {
+        const RoundTrip::Generated first = RoundTrip::Generate(21, 8000, {1, 24}, {5, 40});
+        SdfTest::Database db;
+        db.samples = 8000;
+        db.captures = 1;
+        RoundTrip::AddToDatabase(first, db, 21);
+        const QString path = NewPath();
+        QVERIFY(WriteWithWriter(db, path));
+
+        qint32 headerEnd = 0;
+        {
+            SignalDataBaseDecoder decoder;
+            SdfFileLocal file(path);
+            QCOMPARE(decoder.Open(&file), 0);
+            headerEnd = decoder.GetHeaderEnd();
+            QCOMPARE(decoder.GetLastSignalId(), qint64(2));
+        }
+        // Derived signals appended to the file: a new bus and a bit taken from bus 2.
+        RoundTrip::Generated derived = RoundTrip::Generate(22, 8000, {5, 1}, {9, 3}, 3);
+        derived.signalList[1].flags = 0x4 | 0x1;
+        derived.signalList[1].sourceId = 2;
+        SdfTest::Database appended;
+        appended.samples = 8000;
+        RoundTrip::AddToDatabase(derived, appended, 22);
+        QVERIFY(WriteWithWriter(appended, path, true, headerEnd));
+
+        SignalDataBaseDecoder decoder;
+        SdfFileLocal file(path);
+        QCOMPARE(decoder.Open(&file), 0);
+        QCOMPARE(decoder.GetSignalIds(), (QVector<quint32>{1, 2, 3, 4}));
+        QCOMPARE(decoder.GetLastSignalId(), qint64(4));
+        QCOMPARE(decoder.GetSignalDefinition(2)->FindMember(4), decoder.GetSignalDefinition(4));
+        QVERIFY(decoder.GetHeaderEnd() > headerEnd);
+        RoundTrip::Check(decoder, first, 21);
+        RoundTrip::Check(decoder, derived, 22);
+    }
+
+    void readsTheWritersGoldenFile()
+    {
+        SignalDataBaseDecoder decoder;
+        SdfFileLocal file(VEL_TEST_FIXTURES "/sigdb/one_signal.sdf");
+        QCOMPARE(decoder.Open(&file), 0);
+        QCOMPARE(decoder.GetSamplesInfo()->GetNrOfSamples(), quint64(400));
+        QCOMPARE(decoder.GetSamplesInfo()->GetTriggerPosition(), quint64(50));
+        QCOMPARE(decoder.GetSignalDefinition(1)->GetName(), QString("count"));
+        const qint64 none = -1;
+        QVector<QPair<qint64, QString>> seen;
+        SignalValueRequest r = Request(1, 0);
+        for (SignalValue *v = decoder.GetValue(&r); v; v = decoder.GetNextValue(&none))
+            seen.append(qMakePair(v->GetSample(), v->GetText(0, SignalValue::RadixHex)));
+        QCOMPARE(seen, (QVector<QPair<qint64, QString>>{{0, "005"}, {3, "0A0"}, {17, "FFF"}, {300, "010"}}));
+    }
+
+    void valuesAndSteps()
+    {
+        SignalDataBaseDecoder decoder;
+        SdfFileLocal file(SmallDatabase());
+        QCOMPARE(decoder.Open(&file), 0);
+        QCOMPARE(decoder.GetLastSignalId(), qint64(7));
+        QVERIFY(decoder.AreSignalsDefined({}));
+        QVERIFY(decoder.AreSignalsDefined({1, 7}));
+        QVERIFY(!decoder.AreSignalsDefined({1, 3}));
+        QCOMPARE(decoder.GetSamplesInfo()->GetTriggerPosition(), quint64(250));
+
+        struct Case
+        {
+            quint64 sample;
+            qint64 found;
+            const char *hex;
+        };
+        const Case cases[] = {{0, 0, "001"}, {99, 0, "001"}, {100, 100, "002"}, {250, 200, "ABC"},
+                              {501, 501, "006"}, {999999, 501, "006"}};
+        for (const Case &c : cases) {
+            const SignalValueRequest r = Request(2, c.sample);
+            SignalValue *v = decoder.GetValue(&r);
+            QVERIFY(v);
+            QCOMPARE(v->GetSample(), c.found);
+            QCOMPARE(v->GetText(0, SignalValue::RadixHex), QString(c.hex));
+        }
+
+        // The same object for the same signal, repositioned by the next query.
+        const SignalValueRequest at100 = Request(2, 100);
+        const SignalValueRequest at300 = Request(2, 300);
+        SignalValue *a = decoder.GetValue(&at100);
+        SignalValue *b = decoder.GetValue(&at300);
+        QCOMPARE(a, b);
+        QCOMPARE(a->GetSample(), qint64(300));
+        QCOMPARE(decoder.GetCurrentValue(), b);
+
+        // Limits: null when the next change lies above the upper limit, the change itself at it.
+        const SignalValueRequest at400 = Request(2, 400);
+        decoder.GetValue(&at400);
+        const qint64 upTo500 = 500;
+        QVERIFY(!decoder.GetNextValue(&upTo500));
+        const qint64 upTo501 = 501;
+        decoder.GetValue(&at400);
+        QCOMPARE(decoder.GetNextValue(&upTo501)->GetSample(), qint64(501));
+        const qint64 downTo301 = 301;
+        decoder.GetValue(&at400);
+        QVERIFY(!decoder.GetPreviousValue(&downTo301));
+
+        // No value: a level above the signal's highest, an id without definition.
+        const SignalValueRequest level3 = Request(2, 0, 3);
+        QVERIFY(!decoder.GetValue(&level3));
+        const SignalValueRequest unknown = Request(99, 0);
+        QVERIFY(!decoder.GetValue(&unknown));
+        const qint64 none = -1;
+        QVERIFY(!decoder.GetNextValue(&none));
+        QVERIFY(!decoder.GetPreviousValue(&none));
+        QCOMPARE(int(decoder.GetMaxFoldingLevel(2)), 0);
+    }
+
+    void signalsSteppedInTurnKeepTheirPlaces()
+    {
+        SignalDataBaseDecoder decoder;
+        SdfFileLocal file(SmallDatabase());
+        QCOMPARE(decoder.Open(&file), 0);
+        const qint64 none = -1;
+        const SignalValueRequest bit = Request(1, 0);
+        const SignalValueRequest bus = Request(2, 0);
+        QCOMPARE(decoder.GetValue(&bit)->GetSample(), qint64(0));
+        QCOMPARE(decoder.GetValue(&bus)->GetSample(), qint64(0));
+        QCOMPARE(decoder.GetNextValue(&none)->GetSample(), qint64(100));
+        QCOMPARE(decoder.GetNextValue(&none)->GetSample(), qint64(200)); // across a block border
+        QCOMPARE(decoder.SelectSignal(&bit)->GetSample(), qint64(0));
+        QCOMPARE(decoder.GetNextValue(&none)->GetSample(), qint64(10));
+        QCOMPARE(decoder.GetNextValue(&none)->GetSample(), qint64(20));
+        QVERIFY(!decoder.GetNextValue(&none));
+        QCOMPARE(decoder.SelectSignal(&bus)->GetSample(), qint64(200));
+        QCOMPARE(decoder.GetNextValue(&none)->GetSample(), qint64(300));
+        QCOMPARE(decoder.GetPreviousValue(&none)->GetSample(), qint64(200));
+        QCOMPARE(decoder.GetPreviousValue(&none)->GetSample(), qint64(100));
+        QCOMPARE(decoder.SelectSignal(&bit)->GetSample(), qint64(20));
+        QCOMPARE(decoder.GetPreviousValue(&none)->GetSample(), qint64(20));
+        QCOMPARE(decoder.GetPreviousValue(&none)->GetSample(), qint64(10));
+        // Raw entries step the same way.
+        QCOMPARE(*decoder.CurrentEntry().sample, qint64(10));
+        QCOMPARE(*decoder.NextEntry().sample, qint64(20));
+        QCOMPARE(*decoder.PreviousEntry().sample, qint64(10));
+    }
+
+    void queriesWithoutAnOpenFile()
+    {
+        SignalDataBaseDecoder decoder;
+        const SignalValueRequest r = Request(1, 0);
+        const qint64 none = -1;
+        QVERIFY(!decoder.GetValue(&r));
+        QVERIFY(!decoder.SelectSignal(&r));
+        QVERIFY(!decoder.GetNextValue(&none));
+        QVERIFY(!decoder.GetPreviousValue(&none));
+        QCOMPARE(decoder.GetLastSignalId(), qint64(-1));
+        QVERIFY(decoder.AreSignalsDefined({}));
+        QVERIFY(decoder.GetFileName().isEmpty());
+
+        // After Close the definitions stay, but no block can be loaded any more.
+        SdfFileLocal file(SmallDatabase());
+        QCOMPARE(decoder.Open(&file), 0);
+        QCOMPARE(decoder.GetFileName(), file.getFileName());
+        decoder.Close();
+        QVERIFY(decoder.GetSignalDefinition(2));
+        const SignalValueRequest bus = Request(2, 100);
+        QVERIFY(!decoder.GetValue(&bus));
+    }
+
+    void keepHoldsAnswersTogether()
+    {
+        SignalDataBaseDecoder decoder;
+        SdfFileLocal file(SmallDatabase());
+        QCOMPARE(decoder.Open(&file), 0);
+        bool keep = true;
+        decoder.SetKeepBlockCache(&keep);
+        QVERIFY(decoder.GetKeepBlockCache());
+        const SignalValueRequest a = Request(1, 15);
+        const SignalValueRequest b = Request(7, 15);
+        SignalValue *va = decoder.GetValue(&a);
+        SignalValue *vb = decoder.GetValue(&b);
+        QVERIFY(va && vb && va != vb);
+        QCOMPARE(va->GetText(0, SignalValue::RadixBinary), QString("1"));
+        QCOMPARE(vb->GetText(0, SignalValue::RadixUnsigned), QString("127"));
+        keep = false;
+        decoder.SetKeepBlockCache(&keep);
+        QVERIFY(!decoder.GetKeepBlockCache());
+        QVERIFY(decoder.CachedBytes() > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SignalDataBaseDecoder)
+#include "tst_SignalDataBaseDecoder.moc"

@@ -5,4 +5,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/scripts/setup.sh"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake --build "${VEL_BUILD_DIR:-$root/build}" --target VeldrixDashboard
-exec "${VEL_BUILD_DIR:-$root/build}/bin/VeldrixDashboard" "$@"
+program="${VEL_BUILD_DIR:-$root/build}/bin/VeldrixDashboard"
+# Without a display (a headless machine) the program runs on a virtual X server.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  exec xvfb-run -a "$program" "$@"
+fi
+exec "$program" "$@"

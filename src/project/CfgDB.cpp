@@ -1,0 +1,333 @@
+#include "project/CfgDB.h"
+
+#include "foundation/AppPersistentSettings.h"
+#include "foundation/ProductInfo.h"
+#include "foundation/UserFeedback.h"
+#include "project/CfgDBAndOrEquation.h"
+#include "project/CfgDBArchive.h"
+#include "project/CfgDBCaptureUnit.h"
+#include "project/CfgDBCaptureUnitSettings.h"
+#include "project/CfgDBCaptureUnitSignal.h"
+#include "project/CfgDBDataGroup.h"
+#include "project/CfgDBDataGroupSettings.h"
+#include "project/CfgDBEquationSignal.h"
+#include "project/CfgDBRunInsertion.h"
+#include "project/CfgDBXml.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+
+#include <functional>
+
+namespace {
+
+const QString DialogTitle = QStringLiteral("Project file error");
+
+// Calls f for every condition of both equations of every data group of the section.
+void ForEachCondition(CfgDBDesignDebugging *section, const std::function<void(CfgDBEquationSignal *)> &f)
+{
+    for (int u = 0; u < section->NrOfCaptureUnitSettings(); ++u) {
+        CfgDBDataGroupSettingsList *groups = section->CaptureUnitSettings(u)->DataGroups();
+        for (int g = 0; g < groups->NrOfDataGroupSettings(); ++g) {
+            CfgDBTriggerSettings *t = groups->DataGroupSettings(g)->TriggerSettings();
+            for (CfgDBEquation *eq : {t->TriggerEquation(), t->QualificationEquation()})
+                for (CfgDBAndOrEquation *part : {eq->AndEquation(), eq->OrEquation()})
+                    for (CfgDBEquationSignal *s : part->Signals())
+                        f(s);
+        }
+    }
+}
+
+} // namespace
+
+CfgDB::SavedCopy::SavedCopy()
+{
+    coreInsertion.SetProbesDictionary(&probes);
+    designDebugging.SetProbesDictionary(&probes);
+}
+
+CfgDB::CfgDB() : m_feedback(UserFeedback::instance())
+{
+    Clear();
+}
+
+void CfgDB::BindSections()
+{
+    m_coreInsertion.SetProbesDictionary(&m_probes);
+    m_designDebugging.SetProbesDictionary(&m_probes);
+}
+
+void CfgDB::Clear()
+{
+    m_vendorName.clear();
+    m_flow = 0;
+    m_probes.Clear();
+    m_coreInsertion.Reset();
+    m_designDebugging.Clear();
+    m_archives.Clear();
+    BindSections();
+}
+
+QString CfgDB::FlowName() const
+{
+    switch (m_flow) {
+    case 0: return QStringLiteral("Netlist");
+    case 1: return QStringLiteral("RTL");
+    default: return QString();
+    }
+}
+
+void CfgDB::StatusLine(const QString &text, int ms) const
+{
+    emit m_feedback->ShowStatusMessage(text, ms, true);
+}
+
+void CfgDB::Dialog(const QString &text) const
+{
+    emit m_feedback->ShowDialogMessage(DialogTitle, text, UserFeedback::Critical, true);
+}
+
+quint32 CfgDB::WriteProjectFile(const QString &path)
+{
+    QList<int> ids;
+    m_coreInsertion.CaptureUnits()->CollectProbeIds(&ids);
+    m_probes.KeepOnly(ids);
+
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("Cfg"));
+    doc.appendChild(root);
+    root.setAttribute(QStringLiteral("VendorName"), m_vendorName);
+    root.setAttribute(QStringLiteral("Flow"), QString::number(m_flow));
+    m_probes.WriteXml(doc, root);
+    m_coreInsertion.WriteXml(doc, root);
+    m_designDebugging.WriteXml(doc, root);
+    m_system.WriteXml(doc, root);
+    m_archives.WriteXml(doc, root);
+    const QByteArray bytes = CfgDBXml::Serialize(doc);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        StatusLine(QStringLiteral("Failed to create project file \"%1\"!").arg(path), 3000);
+        return WriteOpenFailed;
+    }
+    const bool written = file.write(bytes) == bytes.size();
+    if (!written)
+        file.cancelWriting();
+    if (!written || !file.commit()) {
+        emit m_feedback->ShowLogMessage(
+            QStringLiteral("Failed to save project file \"%1\": %2").arg(path, file.errorString()), 2);
+        return SaveFailed;
+    }
+    StatusLine(QStringLiteral("Project file \"%1\" written successfully.").arg(path), 2000);
+    StoreSavedCopy();
+    return 0;
+}
+
+quint32 CfgDB::ReadProjectFile(const QString &path, bool quiet)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        StatusLine(QStringLiteral("Failed to open project file \"%1\".").arg(path), 3000);
+        return ReadOpenFailed;
+    }
+    QDomDocument doc;
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!doc.setContent(file.readAll(), &error, &line, &column)) {
+        Dialog(QStringLiteral("%1\n\nLine : %2\nColumn : %3\n").arg(error).arg(line).arg(column));
+        StatusLine(QStringLiteral("Failed to read project file \"%1\".").arg(path), 3000);
+        return ReadFailed;
+    }
+    file.close();
+
+    const QDomElement root = doc.firstChildElement();
+    const QString vendorEdition = QString::fromLatin1(ProductInfo::VendorEdition);
+    const QString vendor = root.hasAttribute(QStringLiteral("VendorName")) ? root.attribute(QStringLiteral("VendorName"))
+                                                                           : QStringLiteral("Xilinx");
+    if (vendor.isEmpty()) {
+        Dialog(QStringLiteral("The project file does not name the FPGA vendor it targets, but the application is targeting %1 FPGAs.")
+                   .arg(vendorEdition));
+        return ReadFailed;
+    }
+    if (vendor != vendorEdition) {
+        Dialog(QStringLiteral("The project file is targeting ") + vendor + QStringLiteral(" FPGAs, ")
+               + QStringLiteral("but the application is targeting ") + vendorEdition + QStringLiteral(" FPGAs."));
+        return ReadFailed;
+    }
+
+    // Read into a model of its own; the project takes it over only once all of it has been read.
+    CfgDB read;
+    read.m_coreInsertion.SetUuid(m_coreInsertion.Uuid());
+    read.m_vendorName = vendor;
+    if (root.hasAttribute(QStringLiteral("Flow")))
+        read.m_flow = CfgDBXml::IntAttr(root, QStringLiteral("Flow"));
+    QStringList warnings;
+    // The dictionary first, wherever it stands, so that every section finds its probes.
+    for (QDomElement c = root.firstChildElement(QStringLiteral("ProbesDictionary")); !c.isNull();
+         c = c.nextSiblingElement(QStringLiteral("ProbesDictionary")))
+        read.m_probes.ReadXml(c);
+    for (QDomElement c = root.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        const QString tag = c.tagName();
+        if (tag == QLatin1String("CoreInsertion"))
+            read.m_coreInsertion.ReadXml(c, &warnings);
+        else if (tag == QLatin1String("DesignDebugging"))
+            read.m_designDebugging.ReadXml(c, &warnings);
+        else if (tag == QLatin1String("System"))
+            read.m_system.ReadXml(c);
+        else if (tag == QLatin1String("Archives"))
+            read.m_archives.ReadXml(c, &warnings);
+    }
+
+    Clear();
+    m_vendorName = read.m_vendorName;
+    m_flow = read.m_flow;
+    m_probes = read.m_probes;
+    m_coreInsertion = read.m_coreInsertion;
+    m_designDebugging.Swap(read.m_designDebugging);
+    m_system = read.m_system;
+    m_archives.Swap(read.m_archives);
+    m_readWarnings = warnings;
+
+    for (const QString &w : warnings)
+        emit m_feedback->ShowLogMessage(w, 1);
+    if (!quiet)
+        StatusLine(QStringLiteral("Project file \"%1\" loaded successfully.").arg(path), 2000);
+    StoreSavedCopy();
+    AppPersistentSettings settings;
+    settings.setValue(QString::fromLatin1(CfgDBRunInsertion::ToolPathKey), m_coreInsertion.RunInsertion()->EdaToolPath());
+    return 0;
+}
+
+void CfgDB::StoreSavedCopy()
+{
+    m_saved.probes = m_probes;
+    m_saved.coreInsertion = m_coreInsertion;
+    m_saved.designDebugging = m_designDebugging;
+    m_saved.system = m_system;
+    m_saved.archives = m_archives;
+}
+
+bool CfgDB::IsEqual(const CfgDB &project, int flags, const CfgDBProbesDictionary *dictionary,
+                    const CfgDBCoreInsertion *coreInsertion, const CfgDBDesignDebugging *designDebugging,
+                    const CfgDBSystem *system, const CfgDBArchives *archives)
+{
+    if (flags & CoreInsertionSection) {
+        if (!coreInsertion || !dictionary || !(*coreInsertion == project.m_coreInsertion)
+            || !(*dictionary == project.m_probes))
+            return false;
+    }
+    if ((flags & DesignDebuggingSection) && (!designDebugging || !(*designDebugging == project.m_designDebugging)))
+        return false;
+    if ((flags & SystemSection) && (!system || !(*system == project.m_system)))
+        return false;
+    if ((flags & ArchivesSection) && (!archives || !(*archives == project.m_archives)))
+        return false;
+    return true;
+}
+
+bool CfgDB::HasChanged(int flags) const
+{
+    return !IsEqual(*this, flags, &m_saved.probes, &m_saved.coreInsertion, &m_saved.designDebugging,
+                    &m_saved.system, &m_saved.archives);
+}
+
+void CfgDB::ArchiveCurrent(bool implemented)
+{
+    m_archives.AddArchive(this, implemented);
+}
+
+void CfgDB::BringProbesIn(const CfgDBProbesDictionary &source)
+{
+    // Old id -> id in the project's dictionary of the probe the restored records mean.
+    QHash<int, int> ids;
+    auto place = [&](const CfgDBProbe &asSet) -> int {
+        const int id = asSet.Id();
+        const auto known = ids.constFind(id);
+        if (known != ids.constEnd())
+            return known.value();
+        CfgDBProbe wanted = source.ProbeIfStored(id) ? *source.ProbeIfStored(id) : asSet;
+        wanted.SetId(id);
+        int placed = id;
+        const CfgDBProbe *mine = m_probes.ProbeIfStored(id);
+        if (!mine) {
+            m_probes.StoreProbe(wanted);
+        } else if (mine->Name() != wanted.Name() || mine->Width() != wanted.Width()) {
+            placed = m_probes.FindProbeId(wanted.Name(), wanted.Width());
+            const CfgDBProbe *found = placed >= 0 ? m_probes.ProbeIfStored(placed) : nullptr;
+            if (!found || found->Width() != wanted.Width()) {
+                CfgDBProbe added(wanted.Name(), 0, wanted.Width());
+                m_probes.AddProbe(added);
+                placed = added.Id();
+            }
+        }
+        ids.insert(id, placed);
+        return placed;
+    };
+
+    CfgDBCaptureUnits *units = m_coreInsertion.CaptureUnits();
+    for (int u = 0; u < units->NrOfCaptureUnits(); ++u) {
+        CfgDBCaptureUnit *unit = units->CaptureUnit(u);
+        for (int g = 0; g < unit->NrOfDataGroups(); ++g) {
+            for (CfgDBCaptureUnitSignal *s : unit->DataGroup(g)->Signals()) {
+                if (!s->Probe())
+                    continue;
+                const int placed = place(*s->Probe());
+                if (placed != s->ProbeId()) {
+                    CfgDBProbe probe = *m_probes.ProbeIfStored(placed);
+                    probe.SetId(placed);
+                    s->SetProbe(&probe);
+                }
+            }
+        }
+    }
+    ForEachCondition(&m_designDebugging, [&](CfgDBEquationSignal *s) {
+        if (!s->HasProbe())
+            return;
+        const int placed = place(s->ProbeAsSet());
+        CfgDBProbe probe = *m_probes.ProbeIfStored(placed);
+        probe.SetId(placed);
+        s->RebindProbe(probe);
+    });
+}
+
+CfgDBArchive *CfgDB::RestoreArchive(int index)
+{
+    CfgDBArchive *archive = m_archives.Archive(index);
+    if (!archive)
+        return nullptr;
+    m_coreInsertion = *archive->CoreInsertion();
+    m_designDebugging = *archive->DesignDebugging();
+    m_system = *archive->System();
+    BringProbesIn(*archive->ProbesDictionary());
+    return archive;
+}
+
+void CfgDB::RestoreMatchingArchives(const CfgDBArchive *archive)
+{
+    if (!archive)
+        return;
+    for (int i = 0; i < m_archives.NrOfArchives(); ++i)
+        if (*m_archives.Archive(i) == *archive)
+            RestoreArchive(i);
+}
+
+bool CfgDB::FindArchiveOfCurrentIp(bool *uuidFound, qint32 *index) const
+{
+    if (uuidFound)
+        *uuidFound = true;
+    for (int i = 0; i < m_archives.NrOfArchives(); ++i) {
+        const CfgDBArchive *a = m_archives.Archive(i);
+        if (a->CoreInsertion()->Uuid() != m_coreInsertion.Uuid())
+            continue;
+        const bool equivalent = m_coreInsertion.IsIpEquivalent(*a->CoreInsertion());
+        if (equivalent && index)
+            *index = i;
+        return equivalent;
+    }
+    if (uuidFound)
+        *uuidFound = false;
+    return false;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "project/CfgDBArchives.h"
+#include "project/CfgDBCoreInsertion.h"
+#include "project/CfgDBDesignDebugging.h"
+#include "project/CfgDBProbesDictionary.h"
+#include "project/CfgDBSystem.h"
+
+#include <QString>
+#include <QStringList>
+
+class CfgDBArchive;
+class UserFeedback;
+
+// The in-memory project: everything one project file holds, and a saved copy of it that tells
+// whether there are unsaved changes.
+class CfgDB
+{
+public:
+    // Section-selection flags of IsEqual and HasChanged.
+    enum Section { CoreInsertionSection = 1, DesignDebuggingSection = 2, SystemSection = 4, ArchivesSection = 8, AllSections = 15 };
+
+    static constexpr quint32 WriteOpenFailed = 0x80010001;
+    static constexpr quint32 ReadOpenFailed = 0x80010002;
+    static constexpr quint32 ReadFailed = 0x80010003;
+    static constexpr quint32 SaveFailed = 0x80010004;
+
+    CfgDB();
+    CfgDB(const CfgDB &) = delete;
+    CfgDB &operator=(const CfgDB &) = delete;
+
+    void Clear();
+
+    QString VendorName() const { return m_vendorName; }
+    void SetVendorName(const QString &name) { m_vendorName = name; }
+    qint32 Flow() const { return m_flow; }
+    void SetFlow(qint32 flow) { m_flow = flow; }
+    // "Netlist" for 0, "RTL" for 1, else empty.
+    QString FlowName() const;
+
+    CfgDBProbesDictionary *ProbesDictionary() { return &m_probes; }
+    const CfgDBProbesDictionary *ProbesDictionary() const { return &m_probes; }
+    CfgDBCoreInsertion *CoreInsertion() { return &m_coreInsertion; }
+    const CfgDBCoreInsertion *CoreInsertion() const { return &m_coreInsertion; }
+    CfgDBDesignDebugging *DesignDebugging() { return &m_designDebugging; }
+    const CfgDBDesignDebugging *DesignDebugging() const { return &m_designDebugging; }
+    CfgDBSystem *System() { return &m_system; }
+    const CfgDBSystem *System() const { return &m_system; }
+    CfgDBArchives *Archives() { return &m_archives; }
+    const CfgDBArchives *Archives() const { return &m_archives; }
+
+    // Prunes the dictionary to the probes the capture units use and writes the project through a
+    // temporary file that replaces the old one only once it is complete. Returns 0, 0x80010001
+    // (cannot be created) or 0x80010004 (write or commit failed; the old file is untouched).
+    quint32 WriteProjectFile(const QString &path);
+    // Replaces the project by the file's content. The file is read into a separate model first,
+    // so a file that cannot be read or is refused leaves the project as it was. Returns 0,
+    // 0x80010002 or 0x80010003.
+    quint32 ReadProjectFile(const QString &path, bool quiet);
+    // What the last successful read could not keep as written (also logged as warnings).
+    QStringList ReadWarnings() const { return m_readWarnings; }
+
+    void StoreSavedCopy();
+    static bool IsEqual(const CfgDB &project, int flags, const CfgDBProbesDictionary *dictionary,
+                        const CfgDBCoreInsertion *coreInsertion, const CfgDBDesignDebugging *designDebugging,
+                        const CfgDBSystem *system, const CfgDBArchives *archives);
+    bool HasChanged(int flags) const;
+
+    void ArchiveCurrent(bool implemented);
+    // Copies the archive's sections into the project; the probes they use are brought into the
+    // project's dictionary (under new ids where an id is taken by another probe).
+    CfgDBArchive *RestoreArchive(int index);
+    void RestoreMatchingArchives(const CfgDBArchive *archive);
+    bool FindArchiveOfCurrentIp(bool *uuidFound, qint32 *index) const;
+
+private:
+    struct SavedCopy
+    {
+        SavedCopy();
+        CfgDBProbesDictionary probes;
+        CfgDBCoreInsertion coreInsertion;
+        CfgDBDesignDebugging designDebugging;
+        CfgDBSystem system;
+        CfgDBArchives archives;
+    };
+
+    void BindSections();
+    void BringProbesIn(const CfgDBProbesDictionary &source);
+    void StatusLine(const QString &text, int ms) const;
+    void Dialog(const QString &text) const;
+
+    QString m_vendorName;
+    qint32 m_flow = 0;
+    CfgDBProbesDictionary m_probes;
+    CfgDBCoreInsertion m_coreInsertion;
+    CfgDBDesignDebugging m_designDebugging;
+    CfgDBSystem m_system;
+    CfgDBArchives m_archives;
+    SavedCopy m_saved;
+    UserFeedback *m_feedback;
+    QStringList m_readWarnings;
+};

@@ -1,0 +1,125 @@
+#include "project/CfgDBDataGroupSettingsList.h"
+
+#include "project/CfgDBCaptureUnit.h"
+#include "project/CfgDBDataGroup.h"
+#include "project/CfgDBDataGroupSettings.h"
+#include "project/CfgDBXml.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+
+CfgDBDataGroupSettingsList &CfgDBDataGroupSettingsList::operator=(const CfgDBDataGroupSettingsList &other)
+{
+    if (this == &other)
+        return *this;
+    Clear();
+    for (const CfgDBDataGroupSettings *e : other.m_entries) {
+        CfgDBDataGroupSettings *copy = NewEntry();
+        *copy = *e;
+        m_entries.append(copy);
+    }
+    return *this;
+}
+
+CfgDBDataGroupSettingsList::~CfgDBDataGroupSettingsList()
+{
+    Clear();
+}
+
+void CfgDBDataGroupSettingsList::Clear()
+{
+    qDeleteAll(m_entries);
+    m_entries.clear();
+}
+
+void CfgDBDataGroupSettingsList::SetProbesDictionary(CfgDBProbesDictionary *dictionary)
+{
+    m_dictionary = dictionary;
+    for (CfgDBDataGroupSettings *e : m_entries)
+        e->SetProbesDictionary(dictionary);
+}
+
+CfgDBDataGroupSettings *CfgDBDataGroupSettingsList::NewEntry() const
+{
+    auto *entry = new CfgDBDataGroupSettings;
+    entry->SetProbesDictionary(m_dictionary);
+    return entry;
+}
+
+void CfgDBDataGroupSettingsList::AddDataGroupSettings()
+{
+    m_entries.append(NewEntry());
+}
+
+CfgDBDataGroupSettings *CfgDBDataGroupSettingsList::DataGroupSettings(int index)
+{
+    if (index < 0 || index >= CfgDBCaptureUnit::MaxDataGroups)
+        return nullptr;
+    while (index >= m_entries.size())
+        AddDataGroupSettings();
+    return m_entries.at(index);
+}
+
+const CfgDBDataGroupSettings *CfgDBDataGroupSettingsList::DataGroupSettingsAt(int index) const
+{
+    return index >= 0 && index < m_entries.size() ? m_entries.at(index) : nullptr;
+}
+
+void CfgDBDataGroupSettingsList::Synchronize(const CfgDBCaptureUnit *unit)
+{
+    if (!unit)
+        return;
+    const int m = unit->NrOfDataGroups();
+    if (m_entries.size() > m) {
+        for (int i = 0; i < m_entries.size();) {
+            if (!unit->DataGroupByNumber(m_entries.at(i)->DataGroupNumber()))
+                delete m_entries.takeAt(i);
+            else
+                ++i;
+        }
+    }
+    for (int i = m_entries.size(); i < m; ++i) {
+        CfgDBDataGroupSettings *entry = NewEntry();
+        entry->SetDataGroupNumber(unit->DataGroup(i)->Number());
+        m_entries.append(entry);
+    }
+    for (int i = 0; i < m && i < m_entries.size(); ++i)
+        m_entries.at(i)->TriggerSettings()->RemoveSignalsNotInDataGroup(unit->DataGroup(i));
+}
+
+bool CfgDBDataGroupSettingsList::operator==(const CfgDBDataGroupSettingsList &o) const
+{
+    if (m_entries.size() != o.m_entries.size())
+        return false;
+    for (int i = 0; i < m_entries.size(); ++i)
+        if (!(*m_entries.at(i) == *o.m_entries.at(i)))
+            return false;
+    return true;
+}
+
+void CfgDBDataGroupSettingsList::WriteXml(QDomDocument &doc, QDomElement &parent) const
+{
+    QDomElement e = doc.createElement(QStringLiteral("DataGroups"));
+    for (const CfgDBDataGroupSettings *entry : m_entries)
+        entry->WriteXml(doc, e);
+    parent.appendChild(e);
+}
+
+void CfgDBDataGroupSettingsList::ReadXml(const QDomElement &element, QStringList *warnings)
+{
+    int position = 0;
+    for (QDomElement c = element.firstChildElement(QStringLiteral("DataGroup")); !c.isNull();
+         c = c.nextSiblingElement(QStringLiteral("DataGroup"))) {
+        ++position;
+        if (m_entries.size() >= CfgDBCaptureUnit::MaxDataGroups) {
+            CfgDBXml::Warn(warnings, QStringLiteral("Data group settings %1 are not read: a capture unit holds at most %2 data groups.")
+                                         .arg(position)
+                                         .arg(CfgDBCaptureUnit::MaxDataGroups));
+            continue;
+        }
+        CfgDBDataGroupSettings *entry = NewEntry();
+        entry->ReadXml(c, warnings);
+        entry->SetDataGroupNumber(position);
+        m_entries.append(entry);
+    }
+}

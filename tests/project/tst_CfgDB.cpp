@@ -1,0 +1,547 @@
+#include "devices/FpgaDb.h"
+#include "devices/FpgaDbFilePath.h"
+#include "foundation/AppPersistentSettings.h"
+#include "foundation/AppRuntimeSettings.h"
+#include "foundation/UserFeedback.h"
+#include "project/CfgDB.h"
+#include "project/CfgDBArchive.h"
+#include "project/CfgDBCaptureUnit.h"
+#include "project/CfgDBCaptureUnitSettings.h"
+#include "project/CfgDBCaptureUnitSignal.h"
+#include "project/CfgDBDataGroup.h"
+#include "project/CfgDBDataGroupSettings.h"
+#include "project/CfgDBEquationSignal.h"
+#include "project/Net.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+CfgDBCaptureUnitSignal *AddSignal(CfgDB &db, CfgDBDataGroup *group, const QString &name, int width)
+{
+    db.ProbesDictionary()->AddNet(Net(name, width));
+    auto *s = new CfgDBCaptureUnitSignal;
+    s->SetProbe(db.ProbesDictionary()->FindProbe(name, width));
+    group->AppendSignal(s);
+    return s;
+}
+
+void AddCondition(CfgDB &db, CfgDBAndOrEquation *part, const QString &name, int op, const QString &v1,
+                  const QString &r1, const QString &v2 = QString(), const QString &r2 = QString())
+{
+    auto *c = new CfgDBEquationSignal;
+    c->SetProbe(db.ProbesDictionary()->FindProbe(name, 0));
+    c->SetOperation(op);
+    c->SetValue1(v1);
+    c->SetValue1Radix(r1);
+    if (!r2.isEmpty()) {
+        c->SetValue2(v2);
+        c->SetValue2Radix(r2);
+    }
+    part->AppendSignal(c);
+}
+
+CfgDBTriggerSettings *Trigger(CfgDB &db, int unit, int group)
+{
+    return db.DesignDebugging()->CaptureUnitSettings(unit)->DataGroups()->DataGroupSettings(group)->TriggerSettings();
+}
+
+// Two units, several groups, equations with every operator and radix, two archives.
+void BuildFullProject(CfgDB &db)
+{
+    db.Clear();
+    db.SetVendorName("Zevod");
+    db.SetFlow(1);
+    CfgDBCoreInsertion *ci = db.CoreInsertion();
+    ci->SetUuid(QUuid("{6f1c2a3b-4d5e-4f60-8a9b-0c1d2e3f4a5b}"));
+    QCOMPARE(ci->LinkSettings()->Fpga()->SetPart("10AX048H2F34E2SG"), 0u);
+    ci->LinkSettings()->Fpga()->SetFamily("Arria 10");
+    ci->LinkSettings()->Upstream()->SetEnableMGT(0, true);
+    ci->LinkSettings()->RefClock()->SetLineRate(10312500000);
+    ci->RunInsertion()->SetOutputFolder("gen/ip");
+    CfgDBCaptureUnits *units = ci->CaptureUnits();
+    units->AddCaptureUnit(true);
+    units->AddCaptureUnit(true);
+    CfgDBCaptureUnit *u1 = units->CaptureUnit(0);
+    u1->SetName(QString::fromUtf8("Bus größe"));
+    u1->SetSamplingClock("clk_sys");
+    u1->SetSamplingFrequency(250000000);
+    u1->SetTriggerUnitType(1);
+    u1->AddDataGroup();
+    AddSignal(db, u1->DataGroup(0), "clk_en", 1);
+    AddSignal(db, u1->DataGroup(0), "data[7..0]", 8);
+    AddSignal(db, u1->DataGroup(0), QString::fromUtf8("zähler[31..0]"), 32)->SetTrigger(false);
+    AddSignal(db, u1->DataGroup(1), "addr[11..0]", 12);
+    CfgDBCaptureUnit *u2 = units->CaptureUnit(1);
+    u2->SetStorageQualification(true);
+    AddSignal(db, u2->DataGroup(0), "valid", 1);
+    AddSignal(db, u2->DataGroup(0), "data[7..0]", 8);
+    u1->UpdateNrOfProbes();
+    u2->UpdateNrOfProbes();
+    db.ProbesDictionary()->AddNet(Net("unused", 3));
+
+    db.DesignDebugging()->Synchronize(units);
+    for (int i = 0; i < 2; ++i) {
+        db.DesignDebugging()->CaptureUnitSettings(i)->CaptureSettings()->SetSamplesPerSegmentBurst(64);
+        db.DesignDebugging()->CaptureUnitSettings(i)->CaptureSettings()->SetSamplesPerSegmentStream(4096);
+    }
+    CfgDBTriggerSettings *t = Trigger(db, 0, 0);
+    AddCondition(db, t->TriggerEquation()->AndEquation(), "clk_en", 0, "1", "bin");
+    AddCondition(db, t->TriggerEquation()->AndEquation(), "data[7..0]", 1, "1A", "hex");
+    AddCondition(db, t->TriggerEquation()->OrEquation(), "data[7..0]", 2, "26", "dec");
+    AddCondition(db, t->TriggerEquation()->OrEquation(), "data[7..0]", 3, "0001XXXX", "bin");
+    AddCondition(db, t->QualificationEquation()->AndEquation(), QString::fromUtf8("zähler[31..0]"), 4, "FFFF", "hex");
+    AddCondition(db, t->QualificationEquation()->AndEquation(), QString::fromUtf8("zähler[31..0]"), 5, "100", "dec");
+    AddCondition(db, t->QualificationEquation()->OrEquation(), QString::fromUtf8("zähler[31..0]"), 6, "10", "dec", "20", "dec");
+    AddCondition(db, Trigger(db, 1, 0)->TriggerEquation()->AndEquation(), "data[7..0]", 7, "0F", "hex", "F0", "hex");
+    t->TriggerEquation()->OutputEquation()->SetEnableOrInput(true);
+    t->TriggerEquation()->AndEquation()->OtherCaptureUnits()->SetCaptureUnitEnable(2);
+    db.DesignDebugging()->CaptureUnitSettings(0)->SetDataGroup(1);
+    db.DesignDebugging()->CaptureUnitSettings(0)->CaptureSettings()->SetNumberOfSegments(3);
+    db.DesignDebugging()->CaptureUnitSettings(0)->DataGroups()->DataGroupSettings(0)->WaveViewer()->SetSdfFile("/data/CU1.1.sdf");
+
+    db.ArchiveCurrent(true);
+    db.Archives()->Archive(0)->SetName(QString::fromUtf8("first <ok> & \"fine\""));
+    units->CaptureUnit(1)->SetFifoDepth(4096);
+    db.ArchiveCurrent(false);
+}
+
+} // namespace
+
+class TestCfgDB : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void fullProjectRoundTrip();
+    void writtenFileIsValidXml();
+    void refusedAndBrokenFiles_data();
+    void refusedAndBrokenFiles();
+    void readingConventions_data();
+    void readingConventions();
+    void quietAndToolPath();
+    void unusedProbesArePruned();
+    void failedSaveKeepsThePreviousFile_data();
+    void failedSaveKeepsThePreviousFile();
+    void archivePruneRestoreDelete();
+    void restoreRemapsTakenIds();
+    void archiveQueries();
+    void archiveList();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestCfgDB::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QCOMPARE(FpgaDb::Instance()->Load(FpgaDbFilePath()), 0u);
+    AppRuntimeSettings::instance()->setValue("Project/Path", m_dir.path());
+}
+
+void TestCfgDB::init()
+{
+    AppPersistentSettings s;
+    s.remove("Quartus/Path");
+}
+
+void TestCfgDB::fullProjectRoundTrip()
+{
+    CfgDB db;
+    BuildFullProject(db);
+    const QString first = m_dir.filePath("full.vpj");
+    QCOMPARE(db.WriteProjectFile(first), 0u);
+    QVERIFY(!db.HasChanged(CfgDB::AllSections));
+    QCOMPARE(db.ProbesDictionary()->FindProbeId("unused", 0), -1);
+
+    CfgDB read;
+    QCOMPARE(read.ReadProjectFile(first, false), 0u);
+    QVERIFY(read.ReadWarnings().isEmpty());
+    QVERIFY(!read.HasChanged(CfgDB::AllSections));
+    QCOMPARE(read.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->Name(), QString::fromUtf8("Bus größe"));
+    QCOMPARE(read.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->SamplingFrequency(), quint64(250000000));
+    QCOMPARE(read.DesignDebugging()->CaptureUnitSettings(0)->DataGroup(), 1);
+    QCOMPARE(Trigger(read, 0, 0)->QualificationEquation()->OrEquation()->Signals().first()->Probe()->Name(),
+             QString::fromUtf8("zähler[31..0]"));
+    QCOMPARE(read.Archives()->NrOfArchives(), 2);
+    QCOMPARE(read.Archives()->Archive(0)->Name(), QString::fromUtf8("first <ok> & \"fine\""));
+    QVERIFY(*read.DesignDebugging() == *db.DesignDebugging());
+
+    const QString second = m_dir.filePath("full2.vpj");
+    QCOMPARE(read.WriteProjectFile(second), 0u);
+    const QByteArray bytes = ReadAll(first);
+    QVERIFY(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    QVERIFY(bytes.contains("Bus größe"));
+    QCOMPARE(ReadAll(second), bytes);
+}
+
+void TestCfgDB::writtenFileIsValidXml()
+{
+    const QString xmllint = QStandardPaths::findExecutable("xmllint");
+    if (xmllint.isEmpty())
+        QSKIP("xmllint is not installed");
+    CfgDB db;
+    BuildFullProject(db);
+    const QString path = m_dir.filePath("lint.vpj");
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+    QProcess p;
+    p.start(xmllint, {"--noout", path});
+    QVERIFY(p.waitForFinished(30000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+}
+
+void TestCfgDB::refusedAndBrokenFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");  // empty with missing=true: no file at all
+    QTest::addColumn<bool>("missing");
+    QTest::addColumn<uint>("result");
+    QTest::addColumn<QString>("dialog");      // start of the dialog text, empty: no dialog
+
+    QTest::newRow("Xilinx project") << QByteArray(R"(<Cfg VendorName="Xilinx" Flow="0"/>)") << false << 0x80010003u
+                                    << "The project file is targeting Xilinx FPGAs, but the application is targeting Zevod FPGAs.";
+    QTest::newRow("no VendorName") << QByteArray(R"(<Cfg Flow="0"><ProbesDictionary/></Cfg>)") << false << 0x80010003u
+                                   << "The project file is targeting Xilinx FPGAs, but the application is targeting Zevod FPGAs.";
+    QTest::newRow("other case") << QByteArray(R"(<Cfg VendorName="zevod"/>)") << false << 0x80010003u
+                                << "The project file is targeting zevod FPGAs, but the application is targeting Zevod FPGAs.";
+    QTest::newRow("empty VendorName") << QByteArray(R"(<Cfg VendorName=""/>)") << false << 0x80010003u
+                                      << "The project file does not name the FPGA vendor";
+    QTest::newRow("truncated") << QByteArray(R"(<Cfg VendorName="Zevod"><ProbesDictionary><Probe Name="a" Id="0")")
+                               << false << 0x80010003u << "";
+    QTest::newRow("not XML") << QByteArray("\x89PNG\r\n\x1a\n\0\0garbage", 16) << false << 0x80010003u << "";
+    QTest::newRow("empty file") << QByteArray() << false << 0x80010003u << "";
+    QTest::newRow("no file") << QByteArray() << true << 0x80010002u << "";
+}
+
+void TestCfgDB::refusedAndBrokenFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, missing);
+    QFETCH(uint, result);
+    QFETCH(QString, dialog);
+
+    CfgDB db;
+    BuildFullProject(db);
+    const QString good = m_dir.filePath("good.vpj");
+    QCOMPARE(db.WriteProjectFile(good), 0u);
+    QCOMPARE(db.ReadProjectFile(good, true), 0u);
+    const QByteArray before = ReadAll(good);
+
+    const QString bad = m_dir.filePath(QStringLiteral("bad-%1.vpj").arg(QTest::currentDataTag()));
+    if (!missing)
+        WriteAll(bad, content);
+    QSignalSpy dialogs(UserFeedback::instance(), &UserFeedback::ShowDialogMessage);
+    QSignalSpy status(UserFeedback::instance(), &UserFeedback::ShowStatusMessage);
+    AppPersistentSettings().setValue("Quartus/Path", "/kept");
+    QCOMPARE(db.ReadProjectFile(bad, false), quint32(result));
+
+    QCOMPARE(dialogs.size(), missing ? 0 : 1);
+    if (!missing) {
+        QCOMPARE(dialogs.first().at(0).toString(), QStringLiteral("Project file error"));
+        QCOMPARE(dialogs.first().at(2).toUInt(), 3u);
+        const QString text = dialogs.first().at(1).toString();
+        if (dialog.isEmpty())
+            QVERIFY2(text.contains("\n\nLine : ") && text.contains("\nColumn : "), qPrintable(text));
+        else
+            QVERIFY2(text.startsWith(dialog), qPrintable(text));
+    }
+    QCOMPARE(status.size(), dialog.isEmpty() ? 1 : 0);
+    // The open project is untouched, and so is the saved tool folder.
+    QCOMPARE(db.VendorName(), QStringLiteral("Zevod"));
+    QVERIFY(!db.HasChanged(CfgDB::AllSections));
+    QCOMPARE(db.CoreInsertion()->CaptureUnits()->NrOfCaptureUnits(), 2);
+    QCOMPARE(AppPersistentSettings().value("Quartus/Path").toString(), QStringLiteral("/kept"));
+    const QString again = m_dir.filePath("again.vpj");
+    QCOMPARE(db.WriteProjectFile(again), 0u);
+    QCOMPARE(ReadAll(again), before);
+}
+
+void TestCfgDB::readingConventions_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("flow");
+    QTest::addColumn<int>("probes");
+    QTest::addColumn<int>("units");
+
+    QTest::newRow("root of another name, Flow 1")
+        << QByteArray(R"(<Project VendorName="Zevod" Flow="1"><ProbesDictionary><Probe Name="a" Id="0" Width="1"/></ProbesDictionary></Project>)")
+        << 1 << 1 << 0;
+    QTest::newRow("Flow not a number") << QByteArray(R"(<Cfg VendorName="Zevod" Flow="abc"/>)") << 0 << 0 << 0;
+    QTest::newRow("no Flow, empty root") << QByteArray(R"(<Cfg VendorName="Zevod"/>)") << 0 << 0 << 0;
+    QTest::newRow("sections in another order with strangers")
+        << QByteArray(R"(<?xml version="1.0"?><Cfg VendorName="Zevod"><Stranger/><CoreInsertion><CaptureUnits><CaptureUnit Name="U"><Data NrOfDataGroups="1"/><DataGroups><DataGroup Name="G"><Probe ProbeId="4" Data="1" Trigger="1"/></DataGroup></DataGroups></CaptureUnit></CaptureUnits></CoreInsertion><ProbesDictionary><Probe Name="p" Id="4" Width="6"/></ProbesDictionary></Cfg>)")
+        << 0 << 1 << 1;
+    QTest::newRow("Latin-1 declaration")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Cfg VendorName=\"Zevod\"><ProbesDictionary><Probe Name=\"z\xe4hler\" Id=\"0\"/></ProbesDictionary></Cfg>")
+        << 0 << 1 << 0;
+}
+
+void TestCfgDB::readingConventions()
+{
+    QFETCH(QByteArray, content);
+    const QString path = m_dir.filePath(QStringLiteral("conv-%1.vpj").arg(QTest::currentDataTag()));
+    WriteAll(path, content);
+    CfgDB db;
+    QCOMPARE(db.ReadProjectFile(path, true), 0u);
+    QTEST(db.Flow(), "flow");
+    QTEST(db.ProbesDictionary()->NrOfProbes(), "probes");
+    QTEST(db.CoreInsertion()->CaptureUnits()->NrOfCaptureUnits(), "units");
+    QVERIFY(db.ReadWarnings().isEmpty());
+    if (db.CoreInsertion()->CaptureUnits()->NrOfCaptureUnits())
+        QCOMPARE(db.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->DataGroup(0)->DataWidth(), 6);
+    if (QByteArray(QTest::currentDataTag()).startsWith("Latin"))
+        QCOMPARE(db.ProbesDictionary()->ProbeName(0), QString::fromUtf8("zähler"));
+    db.SetFlow(2);
+    QCOMPARE(db.FlowName(), QString());
+}
+
+void TestCfgDB::quietAndToolPath()
+{
+    CfgDB db;
+    BuildFullProject(db);
+    db.CoreInsertion()->RunInsertion()->SetEdaToolPath(QString());
+    const QString path = m_dir.filePath("tool.vpj");
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+    AppPersistentSettings().setValue("Quartus/Path", "/somewhere");
+    QSignalSpy status(UserFeedback::instance(), &UserFeedback::ShowStatusMessage);
+    QCOMPARE(db.ReadProjectFile(path, true), 0u);
+    QCOMPARE(status.size(), 0);
+    QCOMPARE(AppPersistentSettings().value("Quartus/Path").toString(), QString());
+    QCOMPARE(db.ReadProjectFile(path, false), 0u);
+    QCOMPARE(status.size(), 1);
+    QCOMPARE(status.first().at(0).toString(), QStringLiteral("Project file \"%1\" loaded successfully.").arg(path));
+    QCOMPARE(status.first().at(1).toInt(), 2000);
+}
+
+void TestCfgDB::unusedProbesArePruned()
+{
+    CfgDB db;
+    BuildFullProject(db);
+    const QString path = m_dir.filePath("prune.vpj");
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+    db.ProbesDictionary()->AddNet(Net("extra", 2));
+    QVERIFY(db.HasChanged(CfgDB::CoreInsertionSection));
+    QVERIFY(!db.HasChanged(CfgDB::DesignDebuggingSection | CfgDB::SystemSection | CfgDB::ArchivesSection));
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+    QVERIFY(!db.HasChanged(CfgDB::AllSections));
+    QVERIFY(!ReadAll(path).contains("extra"));
+    QCOMPARE(db.ProbesDictionary()->FindProbeId("extra", 0), -1);
+    QVERIFY(CfgDB::IsEqual(db, 0, nullptr, nullptr, nullptr, nullptr, nullptr));
+    QVERIFY(!CfgDB::IsEqual(db, CfgDB::ArchivesSection, nullptr, nullptr, nullptr, nullptr, nullptr));
+}
+
+void TestCfgDB::failedSaveKeepsThePreviousFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<uint>("result");
+    QTest::newRow("folder does not exist") << "missing" << 0x80010001u;
+    QTest::newRow("read-only folder") << "readonly" << 0x80010001u;
+    QTest::newRow("full file system") << "full" << 0x80010004u;
+}
+
+void TestCfgDB::failedSaveKeepsThePreviousFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(uint, result);
+    QTemporaryDir scratch;
+    QString folder = scratch.filePath("target");
+    if (kind != "missing")
+        QDir().mkpath(folder);
+    bool mounted = false;
+    auto mount = [&](const QStringList &args) {
+        return QProcess::execute("mount", args) == 0;
+    };
+    const auto unmount = qScopeGuard([&] {
+        if (mounted)
+            QProcess::execute("umount", {folder});
+    });
+
+    CfgDB db;
+    BuildFullProject(db);
+    if (kind == "full") {
+        if (!mount({"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}))
+            QSKIP("cannot mount a small file system here");
+        mounted = true;
+    }
+    const QString path = folder + "/project.vpj";
+    if (kind != "missing") {
+        QCOMPARE(db.WriteProjectFile(path), 0u);
+    }
+    const QByteArray before = ReadAll(path);
+
+    if (kind == "readonly") {
+        if (geteuid() == 0) {
+            if (!mount({"--bind", folder, folder}) || !(mounted = true)
+                || !mount({"-o", "remount,bind,ro", folder}))
+                QSKIP("cannot make a read-only folder here");
+        } else {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+    } else if (kind == "full") {
+        // Fill what is left, so that the new file cannot be written.
+        QFile filler(folder + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    // Make the model differ so that a save would change the file.
+    db.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->SetFifoDepth(8192);
+    for (int i = 0; i < 200; ++i)
+        db.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->DataGroup(1)->AppendSignal(new CfgDBCaptureUnitSignal(*db.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->DataGroup(1)->Signal(0)));
+    QVERIFY(db.HasChanged(CfgDB::CoreInsertionSection));
+
+    QSignalSpy logs(UserFeedback::instance(), &UserFeedback::ShowLogMessage);
+    QCOMPARE(db.WriteProjectFile(path), quint32(result));
+    QVERIFY(db.HasChanged(CfgDB::CoreInsertionSection));  // the saved copy stays
+    QCOMPARE(ReadAll(path), before);
+    if (result == 0x80010004u) {
+        QCOMPARE(logs.size(), 1);
+        QCOMPARE(logs.first().at(1).toUInt(), 2u);
+    }
+    if (kind == "readonly" && geteuid() != 0)
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TestCfgDB::archivePruneRestoreDelete()
+{
+    CfgDB db;
+    BuildFullProject(db);
+    db.Archives()->Clear();
+    const QString path = m_dir.filePath("archive.vpj");
+
+    db.ArchiveCurrent(false);
+    // Take "zähler" out of its group; the equations on it go with the next synchronisation.
+    CfgDBDataGroup *group = db.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->DataGroup(0);
+    group->RemoveSignalAt(group->IndexOfSignalName(QString::fromUtf8("zähler[31..0]")));
+    db.DesignDebugging()->Synchronize(db.CoreInsertion()->CaptureUnits());
+    QVERIFY(Trigger(db, 0, 0)->QualificationEquation()->AndEquation()->Signals().isEmpty());
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+    QCOMPARE(db.ProbesDictionary()->FindProbeId(QString::fromUtf8("zähler[31..0]"), 0), -1);
+
+    QVERIFY(db.RestoreArchive(0));
+    db.Archives()->RemoveArchive(0);
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+
+    CfgDBTriggerSettings *t = Trigger(db, 0, 0);
+    const QList<CfgDBEquationSignal *> conditions = t->QualificationEquation()->AndEquation()->Signals();
+    QCOMPARE(conditions.size(), 2);
+    for (const CfgDBEquationSignal *c : conditions) {
+        QCOMPARE(c->Probe()->Name(), QString::fromUtf8("zähler[31..0]"));
+        QCOMPARE(c->Probe()->Width(), 32);
+        QCOMPARE(db.ProbesDictionary()->ProbeName(c->ProbeId()), QString::fromUtf8("zähler[31..0]"));
+    }
+    QCOMPARE(t->TriggerEquation()->AndEquation()->Signals().at(1)->Probe()->Name(), QStringLiteral("data[7..0]"));
+
+    CfgDB read;
+    QCOMPARE(read.ReadProjectFile(path, true), 0u);
+    QVERIFY(read.ReadWarnings().isEmpty());
+    QVERIFY(*read.DesignDebugging() == *db.DesignDebugging());
+    QCOMPARE(Trigger(read, 0, 0)->QualificationEquation()->OrEquation()->Signals().first()->Probe()->Name(),
+             QString::fromUtf8("zähler[31..0]"));
+}
+
+void TestCfgDB::restoreRemapsTakenIds()
+{
+    CfgDB db;
+    BuildFullProject(db);
+    db.Archives()->Clear();
+    db.ArchiveCurrent(false);
+    const int id = db.ProbesDictionary()->FindProbeId("addr[11..0]", 0);
+    // The id now names another probe in the project.
+    db.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->RemoveDataGroup(db.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->DataGroup(1));
+    db.ProbesDictionary()->StoreProbe(CfgDBProbe("stranger", id, 5));
+
+    QVERIFY(db.RestoreArchive(0));
+    CfgDBCaptureUnitSignal *s = db.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->DataGroup(1)->Signal(0);
+    QCOMPARE(s->ProbeName(), QStringLiteral("addr[11..0]"));
+    QVERIFY(s->ProbeId() != id);
+    QCOMPARE(db.ProbesDictionary()->ProbeName(s->ProbeId()), QStringLiteral("addr[11..0]"));
+    QCOMPARE(db.ProbesDictionary()->ProbeName(id), QStringLiteral("stranger"));
+}
+
+void TestCfgDB::archiveQueries()
+{
+    CfgDB db;
+    BuildFullProject(db);
+    bool uuidFound = false;
+    qint32 index = -1;
+    // Archive 0 has the current Uuid but a unit of another FIFO depth: it is the only one looked at.
+    QVERIFY(!db.FindArchiveOfCurrentIp(&uuidFound, &index));
+    QVERIFY(uuidFound);
+    QCOMPARE(index, -1);
+    db.Archives()->RemoveArchive(0);
+    QVERIFY(db.FindArchiveOfCurrentIp(&uuidFound, &index));
+    QCOMPARE(index, 0);
+    db.CoreInsertion()->SetUuid(QUuid::createUuid());
+    QVERIFY(!db.FindArchiveOfCurrentIp(&uuidFound, &index));
+    QVERIFY(!uuidFound);
+
+    QVERIFY(!db.RestoreArchive(5));
+    QVERIFY(!db.RestoreArchive(-1));
+    db.CoreInsertion()->CaptureUnits()->CaptureUnit(1)->SetFifoDepth(16);
+    CfgDBArchive probe;
+    probe = *db.Archives()->Archive(0);
+    db.RestoreMatchingArchives(&probe);
+    QCOMPARE(db.CoreInsertion()->CaptureUnits()->CaptureUnit(1)->FifoDepth(), 4096);
+}
+
+void TestCfgDB::archiveList()
+{
+    CfgDB db;
+    BuildFullProject(db);
+    CfgDBArchive *a = db.Archives()->Archive(0);
+    a->SetDate(QDate(2023, 1, 9));
+    a->SetTime(QTime(14, 3, 5));
+    db.Archives()->Archive(1)->SetName(QString());
+    const QString path = m_dir.filePath("archives.vpj");
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+    const QByteArray bytes = ReadAll(path);
+    QVERIFY(bytes.contains(R"(Date="2023.01.09")"));
+    QVERIFY(bytes.contains(R"(Time="14:03:05")"));
+    QCOMPARE(bytes.count("<Archive "), 2);
+    QCOMPARE(bytes.count(" Name=\"first"), 1);
+
+    CfgDBArchives copy;
+    copy = *db.Archives();
+    QVERIFY(copy == *db.Archives());
+    QCOMPARE(copy.Archive(0)->Time(), QTime(14, 3, 5));
+    copy.Archive(0)->SetTime(QTime(1, 2, 3));
+    QVERIFY(copy == *db.Archives());
+    copy.Archive(0)->SetDate(QDate(2024, 1, 1));
+    QVERIFY(!(copy == *db.Archives()));
+
+    db.ArchiveCurrent(false);
+    db.Archives()->Archive(2)->SetName("third");
+    db.Archives()->RemoveArchive(0);
+    QCOMPARE(db.Archives()->NrOfArchives(), 2);
+    QCOMPARE(db.Archives()->Archive(1)->Name(), QStringLiteral("third"));
+    db.Archives()->RemoveArchive(7);
+    QCOMPARE(db.Archives()->NrOfArchives(), 2);
+
+    db.Archives()->Clear();
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+    QVERIFY(!ReadAll(path).contains("<Archives"));
+}
+
+QTEST_GUILESS_MAIN(TestCfgDB)
+#include "tst_CfgDB.moc"

@@ -137,6 +137,7 @@ private slots:
     void writtenFileIsValidXml();
     void refusedAndBrokenFiles_data();
     void refusedAndBrokenFiles();
+    void truncatedAnywhere();
     void readingConventions_data();
     void readingConventions();
     void quietAndToolPath();
@@ -273,6 +274,22 @@ void TestCfgDB::refusedAndBrokenFiles()
     const QString again = m_dir.filePath("again.vpj");
     QCOMPARE(db.WriteProjectFile(again), 0u);
     QCOMPARE(ReadAll(again), before);
+}
+
+void TestCfgDB::truncatedAnywhere()
+{
+    CfgDB db;
+    BuildFullProject(db);
+    const QString good = m_dir.filePath("whole.vpj");
+    QCOMPARE(db.WriteProjectFile(good), 0u);
+    const QByteArray whole = ReadAll(good);
+    const QString cut = m_dir.filePath("cut.vpj");
+    for (int length = 0; length < whole.size() - 8; length += 61) {
+        WriteAll(cut, whole.left(length));
+        QCOMPARE(db.ReadProjectFile(cut, true), CfgDB::ReadFailed);
+        QVERIFY(!db.HasChanged(CfgDB::AllSections));
+        QCOMPARE(db.CoreInsertion()->CaptureUnits()->NrOfCaptureUnits(), 2);
+    }
 }
 
 void TestCfgDB::readingConventions_data()

@@ -2,6 +2,7 @@
 
 #include "project/CfgDBDataGroup.h"
 #include "project/CfgDBEquationSignal.h"
+#include "project/CfgDBOwnedList.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -114,12 +115,7 @@ void CfgDBAndOrEquation::RemoveSignalsNotInDataGroup(const CfgDBDataGroup *group
 
 bool CfgDBAndOrEquation::operator==(const CfgDBAndOrEquation &o) const
 {
-    if (m_signals.size() != o.m_signals.size() || m_otherCaptureUnits != o.m_otherCaptureUnits)
-        return false;
-    for (int i = 0; i < m_signals.size(); ++i)
-        if (!(*m_signals.at(i) == *o.m_signals.at(i)))
-            return false;
-    return true;
+    return m_otherCaptureUnits == o.m_otherCaptureUnits && CfgDBOwnedList::Equal(m_signals, o.m_signals);
 }
 
 void CfgDBAndOrEquation::WriteXml(QDomDocument &doc, QDomElement &parent) const

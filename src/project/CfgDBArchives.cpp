@@ -1,6 +1,7 @@
 #include "project/CfgDBArchives.h"
 
 #include "project/CfgDBArchive.h"
+#include "project/CfgDBOwnedList.h"
 #include "project/CfgDBXml.h"
 
 #include <QDomDocument>
@@ -51,12 +52,7 @@ void CfgDBArchives::Clear()
 
 bool CfgDBArchives::operator==(const CfgDBArchives &o) const
 {
-    if (m_archives.size() != o.m_archives.size())
-        return false;
-    for (int i = 0; i < m_archives.size(); ++i)
-        if (!(*m_archives.at(i) == *o.m_archives.at(i)))
-            return false;
-    return true;
+    return CfgDBOwnedList::Equal(m_archives, o.m_archives);
 }
 
 void CfgDBArchives::WriteXml(QDomDocument &doc, QDomElement &parent) const

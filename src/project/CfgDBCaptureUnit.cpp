@@ -1,6 +1,7 @@
 #include "project/CfgDBCaptureUnit.h"
 
 #include "project/CfgDBDataGroup.h"
+#include "project/CfgDBOwnedList.h"
 #include "project/CfgDBXml.h"
 
 #include <QDomDocument>
@@ -192,22 +193,15 @@ bool CfgDBCaptureUnit::SettingsEqual(const CfgDBCaptureUnit &o) const
 
 bool CfgDBCaptureUnit::operator==(const CfgDBCaptureUnit &other) const
 {
-    if (!SettingsEqual(other) || m_samplingFrequency != other.m_samplingFrequency)
-        return false;
-    for (int i = 0; i < m_dataGroups.size(); ++i)
-        if (!(*m_dataGroups.at(i) == *other.m_dataGroups.at(i)))
-            return false;
-    return true;
+    return SettingsEqual(other) && m_samplingFrequency == other.m_samplingFrequency
+           && CfgDBOwnedList::Equal(m_dataGroups, other.m_dataGroups);
 }
 
 bool CfgDBCaptureUnit::IsIpEquivalent(const CfgDBCaptureUnit &other) const
 {
-    if (!SettingsEqual(other))
-        return false;
-    for (int i = 0; i < m_dataGroups.size(); ++i)
-        if (!m_dataGroups.at(i)->IsIpEquivalent(*other.m_dataGroups.at(i)))
-            return false;
-    return true;
+    return SettingsEqual(other)
+           && CfgDBOwnedList::Pairwise(m_dataGroups, other.m_dataGroups,
+                                       [](const CfgDBDataGroup &a, const CfgDBDataGroup &b) { return a.IsIpEquivalent(b); });
 }
 
 void CfgDBCaptureUnit::WriteXml(QDomDocument &doc, QDomElement &parent) const

@@ -1,6 +1,7 @@
 #include "project/CfgDBCaptureUnits.h"
 
 #include "project/CfgDBCaptureUnit.h"
+#include "project/CfgDBOwnedList.h"
 #include "project/CfgDBXml.h"
 
 #include <QDomDocument>
@@ -109,22 +110,13 @@ void CfgDBCaptureUnits::CaptureUnitIndex(const CfgDBCaptureUnit *unit, qint32 &a
 
 bool CfgDBCaptureUnits::operator==(const CfgDBCaptureUnits &other) const
 {
-    if (m_units.size() != other.m_units.size())
-        return false;
-    for (int i = 0; i < m_units.size(); ++i)
-        if (!(*m_units.at(i) == *other.m_units.at(i)))
-            return false;
-    return true;
+    return CfgDBOwnedList::Equal(m_units, other.m_units);
 }
 
 bool CfgDBCaptureUnits::IsIpEquivalent(const CfgDBCaptureUnits &other) const
 {
-    if (m_units.size() != other.m_units.size())
-        return false;
-    for (int i = 0; i < m_units.size(); ++i)
-        if (!m_units.at(i)->IsIpEquivalent(*other.m_units.at(i)))
-            return false;
-    return true;
+    return CfgDBOwnedList::Pairwise(m_units, other.m_units,
+                                    [](const CfgDBCaptureUnit &a, const CfgDBCaptureUnit &b) { return a.IsIpEquivalent(b); });
 }
 
 void CfgDBCaptureUnits::WriteXml(QDomDocument &doc, QDomElement &parent) const

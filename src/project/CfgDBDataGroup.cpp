@@ -2,6 +2,7 @@
 
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBProbesDictionary.h"
+#include "project/CfgDBOwnedList.h"
 #include "project/CfgDBXml.h"
 
 #include <QDomDocument>
@@ -218,13 +219,7 @@ void CfgDBDataGroup::CollectProbeIds(QList<int> *ids) const
 
 bool CfgDBDataGroup::operator==(const CfgDBDataGroup &other) const
 {
-    if (m_number != other.m_number || m_name != other.m_name
-        || m_signals.size() != other.m_signals.size())
-        return false;
-    for (qint32 i = 0; i < m_signals.size(); ++i)
-        if (!(*m_signals.at(i) == *other.m_signals.at(i)))
-            return false;
-    return true;
+    return m_number == other.m_number && m_name == other.m_name && CfgDBOwnedList::Equal(m_signals, other.m_signals);
 }
 
 bool CfgDBDataGroup::IsIpEquivalent(const CfgDBDataGroup &other) const

@@ -3,6 +3,7 @@
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBDataGroup.h"
 #include "project/CfgDBDataGroupSettings.h"
+#include "project/CfgDBOwnedList.h"
 #include "project/CfgDBXml.h"
 
 #include <QDomDocument>
@@ -69,32 +70,20 @@ void CfgDBDataGroupSettingsList::Synchronize(const CfgDBCaptureUnit *unit)
 {
     if (!unit)
         return;
-    const int m = unit->NrOfDataGroups();
-    if (m_entries.size() > m) {
-        for (int i = 0; i < m_entries.size();) {
-            if (!unit->DataGroupByNumber(m_entries.at(i)->DataGroupNumber()))
-                delete m_entries.takeAt(i);
-            else
-                ++i;
-        }
-    }
-    for (int i = m_entries.size(); i < m; ++i) {
-        CfgDBDataGroupSettings *entry = NewEntry();
-        entry->SetDataGroupNumber(unit->DataGroup(i)->Number());
-        m_entries.append(entry);
-    }
-    for (int i = 0; i < m && i < m_entries.size(); ++i)
-        m_entries.at(i)->TriggerSettings()->RemoveSignalsNotInDataGroup(unit->DataGroup(i));
+    CfgDBOwnedList::Follow(
+        m_entries, unit->NrOfDataGroups(),
+        [&](const CfgDBDataGroupSettings *e) { return !unit->DataGroupByNumber(e->DataGroupNumber()); },
+        [&](int i) {
+            CfgDBDataGroupSettings *entry = NewEntry();
+            entry->SetDataGroupNumber(unit->DataGroup(i)->Number());
+            return entry;
+        },
+        [&](int i, CfgDBDataGroupSettings *e) { e->TriggerSettings()->RemoveSignalsNotInDataGroup(unit->DataGroup(i)); });
 }
 
 bool CfgDBDataGroupSettingsList::operator==(const CfgDBDataGroupSettingsList &o) const
 {
-    if (m_entries.size() != o.m_entries.size())
-        return false;
-    for (int i = 0; i < m_entries.size(); ++i)
-        if (!(*m_entries.at(i) == *o.m_entries.at(i)))
-            return false;
-    return true;
+    return CfgDBOwnedList::Equal(m_entries, o.m_entries);
 }
 
 void CfgDBDataGroupSettingsList::WriteXml(QDomDocument &doc, QDomElement &parent) const

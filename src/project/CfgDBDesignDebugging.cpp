@@ -3,6 +3,7 @@
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnitSettings.h"
 #include "project/CfgDBCaptureUnits.h"
+#include "project/CfgDBOwnedList.h"
 #include "project/CfgDBXml.h"
 
 #include <QDomDocument>
@@ -69,32 +70,20 @@ void CfgDBDesignDebugging::Synchronize(const CfgDBCaptureUnits *units)
 {
     if (!units)
         return;
-    const int n = units->NrOfCaptureUnits();
-    if (m_entries.size() > n) {
-        for (int i = 0; i < m_entries.size();) {
-            if (!units->CaptureUnitByNumber(m_entries.at(i)->CaptureUnitNumber()))
-                delete m_entries.takeAt(i);
-            else
-                ++i;
-        }
-    }
-    for (int i = m_entries.size(); i < n; ++i) {
-        CfgDBCaptureUnitSettings *entry = NewEntry();
-        entry->SetCaptureUnitNumber(units->CaptureUnit(i)->Number());
-        m_entries.append(entry);
-    }
-    for (int i = 0; i < n && i < m_entries.size(); ++i)
-        m_entries.at(i)->UpdateFromCaptureUnit(units->CaptureUnit(i));
+    CfgDBOwnedList::Follow(
+        m_entries, units->NrOfCaptureUnits(),
+        [&](const CfgDBCaptureUnitSettings *e) { return !units->CaptureUnitByNumber(e->CaptureUnitNumber()); },
+        [&](int i) {
+            CfgDBCaptureUnitSettings *entry = NewEntry();
+            entry->SetCaptureUnitNumber(units->CaptureUnit(i)->Number());
+            return entry;
+        },
+        [&](int i, CfgDBCaptureUnitSettings *e) { e->UpdateFromCaptureUnit(units->CaptureUnit(i)); });
 }
 
 bool CfgDBDesignDebugging::operator==(const CfgDBDesignDebugging &o) const
 {
-    if (m_entries.size() != o.m_entries.size())
-        return false;
-    for (int i = 0; i < m_entries.size(); ++i)
-        if (!(*m_entries.at(i) == *o.m_entries.at(i)))
-            return false;
-    return true;
+    return CfgDBOwnedList::Equal(m_entries, o.m_entries);
 }
 
 void CfgDBDesignDebugging::WriteXml(QDomDocument &doc, QDomElement &parent) const

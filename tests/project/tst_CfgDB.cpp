@@ -140,6 +140,7 @@ private slots:
     void truncatedAnywhere();
     void readingConventions_data();
     void readingConventions();
+    void unreadableDetailsAreKeptAndReported();
     void quietAndToolPath();
     void unusedProbesArePruned();
     void failedSaveKeepsThePreviousFile_data();
@@ -329,6 +330,45 @@ void TestCfgDB::readingConventions()
         QCOMPARE(db.ProbesDictionary()->ProbeName(0), QString::fromUtf8("zähler"));
     db.SetFlow(2);
     QCOMPARE(db.FlowName(), QString());
+}
+
+void TestCfgDB::unreadableDetailsAreKeptAndReported()
+{
+    const QByteArray content = R"(<Cfg VendorName="Zevod" Flow="0">
+ <ProbesDictionary><Probe Name="known" Id="1" Width="4"/></ProbesDictionary>
+ <CoreInsertion Uuid="{6f1c2a3b-4d5e-4f60-8a9b-0c1d2e3f4a5b}">
+  <LinkSettings><Fpga Family="Arria 10" Part="10AX000NOPE"/></LinkSettings>
+  <CaptureUnits><CaptureUnit Name="U"><Data NrOfDataGroups="1"/><DataGroups><DataGroup Name="G">
+   <Probe ProbeId="1" Data="1" Trigger="1"/><Probe ProbeId="9" Data="1" Trigger="1"/>
+  </DataGroup></DataGroups></CaptureUnit></CaptureUnits>
+ </CoreInsertion>
+ <DesignDebugging><CaptureUnitSettings DataGroup="0"><DataGroups><DataGroup><TriggerSettings><TriggerEquation>
+  <AndEquation><Signals><Signal Enable="1" ProbeId="12" Operation="0" Value1="1" Value1Radix="hex"/></Signals></AndEquation>
+ </TriggerEquation></TriggerSettings></DataGroup></DataGroups></CaptureUnitSettings></DesignDebugging>
+</Cfg>)";
+    const QString path = m_dir.filePath("details.vpj");
+    WriteAll(path, content);
+    CfgDB db;
+    QSignalSpy logs(UserFeedback::instance(), &UserFeedback::ShowLogMessage);
+    QCOMPARE(db.ReadProjectFile(path, true), 0u);
+    QCOMPARE(db.ReadWarnings().size(), 3);
+    QCOMPARE(logs.size(), 3);
+    for (const QList<QVariant> &log : logs)
+        QCOMPARE(log.at(1).toUInt(), 1u);
+    QCOMPARE(db.CoreInsertion()->LinkSettings()->Fpga()->Part(), QStringLiteral("10AX000NOPE"));
+    QCOMPARE(db.CoreInsertion()->Uuid(), QUuid("{6f1c2a3b-4d5e-4f60-8a9b-0c1d2e3f4a5b}"));
+    CfgDBDataGroup *group = db.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->DataGroup(0);
+    QCOMPARE(group->Signal(0)->ProbeName(), QStringLiteral("known"));
+    QCOMPARE(group->Signal(1)->ProbeId(), 9);
+    QCOMPARE(Trigger(db, 0, 0)->TriggerEquation()->AndEquation()->Signals().first()->ProbeId(), 12);
+    // New probes never take the ids kept for those references.
+    db.ProbesDictionary()->AddNet(Net("fresh", 1));
+    QVERIFY(db.ProbesDictionary()->FindProbeId("fresh", 1) > 12);
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+    const QByteArray written = ReadAll(path);
+    QVERIFY(written.contains(R"(ProbeId="9")"));
+    QVERIFY(written.contains(R"(ProbeId="12")"));
+    QVERIFY(written.contains(R"(Part="10AX000NOPE")"));
 }
 
 void TestCfgDB::quietAndToolPath()

@@ -1,0 +1,39 @@
+#include "sigdb/ElementBuffer.h"
+
+#include <cstdlib>
+#include <new>
+
+ElementBuffer::~ElementBuffer()
+{
+    std::free(m_start);
+}
+
+void ElementBuffer::Allocate()
+{
+    std::free(m_start);
+    m_capacity = qint64(m_elementSize) * qMax(m_initialCount, 1);
+    m_start = static_cast<char*>(std::malloc(size_t(m_capacity)));
+    if (!m_start)
+        throw std::bad_alloc();
+    m_cursor = m_start;
+    m_end = m_start + m_capacity;
+    m_last = m_end - m_elementSize;
+}
+
+void ElementBuffer::Grow()
+{
+    if (!m_start) {
+        Allocate();
+        return;
+    }
+    const qptrdiff cursorOffset = m_cursor - m_start;
+    const qint64 capacity = m_capacity + qint64(m_elementSize) * qMax(m_growCount, 1);
+    char* storage = static_cast<char*>(std::realloc(m_start, size_t(capacity)));
+    if (!storage)
+        throw std::bad_alloc();
+    m_start = storage;
+    m_capacity = capacity;
+    m_cursor = m_start + cursorOffset;
+    m_end = m_start + m_capacity;
+    m_last = m_end - m_elementSize;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QAtomicInt>
+#include <QHash>
+#include <QObject>
+#include <QRecursiveMutex>
+
+class PoolObjectIndexed;
+
+// One item per signal id between one writer stage and one reader stage. A writer takes the item
+// of an id, appends to it, and either publishes it (ReadBufferReady(int)) or gives it back
+// unpublished; the reader takes a published item, consumes it and releases it.
+// Every operation may be called from any thread.
+class ObjectPoolIndexed : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ObjectPoolIndexed(QObject* parent = nullptr);
+    ~ObjectPoolIndexed() override;
+
+    void AddItem(int id, PoolObjectIndexed* item);
+    bool Contains(int id) const;
+    PoolObjectIndexed* GetItem(int id) const;
+
+    // Waits until no one else holds the item, then holds it for writing. The id must exist.
+    PoolObjectIndexed* GetWriteBuffer(int id);
+    // Gives the item back unpublished; the next GetWriteBuffer of the id does not wait.
+    void ReturnWriteBuffer(int id);
+    // Publishes the item to the reader.
+    void ReleaseWriteBuffer(int id);
+    // Takes a published item for reading: once per ReadBufferReady(int) announcement.
+    PoolObjectIndexed* GetReadBuffer(int id);
+    // The reader is done: the item becomes free again.
+    virtual void ReleaseReadBuffer(int id);
+
+    // Publishes every item that a writer holds or gave back and that is not published yet.
+    // Used at flush, when no writer writes again.
+    void PublishPending();
+    bool AllFree() const;
+    int ReadyCount() const;
+
+    virtual int ReaderCount() const = 0;
+
+signals:
+    void ReadBufferReady(int id);
+
+private:
+    void PublishLocked(int id, PoolObjectIndexed* item);
+
+    QHash<int, PoolObjectIndexed*> m_items;
+    QHash<int, bool> m_free;
+    QHash<int, bool> m_published;
+    QAtomicInt m_ready{0};
+    mutable QRecursiveMutex m_mutex;
+};

@@ -1,0 +1,3 @@
+#include "sigdb/PoolObject.h"
+
+PoolObject::~PoolObject() = default;

@@ -1,0 +1,35 @@
+#include "sigdb/PoolObjectIndexed.h"
+
+#include "sigdb/PoolThreadWait.h"
+
+PoolObjectIndexed::PoolObjectIndexed(QObject* parent)
+    : QObject(parent)
+{
+}
+
+PoolObjectIndexed::~PoolObjectIndexed() = default;
+
+void PoolObjectIndexed::AcquireWrite()
+{
+    PoolThreadWait::Acquire(m_write);
+}
+
+bool PoolObjectIndexed::TryAcquireWrite()
+{
+    return m_write.tryAcquire();
+}
+
+void PoolObjectIndexed::ReleaseWrite()
+{
+    m_write.release();
+}
+
+void PoolObjectIndexed::AcquireRead()
+{
+    PoolThreadWait::Acquire(m_read);
+}
+
+void PoolObjectIndexed::ReleaseRead()
+{
+    m_read.release();
+}

@@ -12,7 +12,7 @@ void ElementBuffer::Allocate()
 {
     std::free(m_start);
     m_capacity = qint64(m_elementSize) * qMax(m_initialCount, 1);
-    m_start = static_cast<char*>(std::malloc(size_t(m_capacity)));
+    m_start = static_cast<quint8*>(std::malloc(size_t(m_capacity)));
     if (!m_start)
         throw std::bad_alloc();
     m_cursor = m_start;
@@ -22,13 +22,20 @@ void ElementBuffer::Allocate()
 
 void ElementBuffer::Grow()
 {
+    GrowFor(1);
+}
+
+void ElementBuffer::GrowFor(qint64 bytes)
+{
     if (!m_start) {
         Allocate();
         return;
     }
     const qptrdiff cursorOffset = m_cursor - m_start;
-    const qint64 capacity = m_capacity + qint64(m_elementSize) * qMax(m_growCount, 1);
-    char* storage = static_cast<char*>(std::realloc(m_start, size_t(capacity)));
+    const qint64 step = qint64(m_elementSize) * qMax(m_growCount, 1);
+    const qint64 steps = qMax<qint64>(1, (bytes + step - 1) / step);
+    const qint64 capacity = m_capacity + steps * step;
+    quint8* storage = static_cast<quint8*>(std::realloc(m_start, size_t(capacity)));
     if (!storage)
         throw std::bad_alloc();
     m_start = storage;

@@ -22,8 +22,8 @@ public:
     int GetGrowCount() const { return m_growCount; }
     void SetGrowCount(int count) { m_growCount = count; }
     qint64 GetCapacity() const { return m_capacity; }
-    char* GetCursor() const { return m_cursor; }
-    char* Start() const { return m_start; }
+    quint8* GetCursor() const { return m_cursor; }
+    quint8* Start() const { return m_start; }
 
     // Frees any storage and allocates element size x initial count bytes.
     void Allocate();
@@ -32,7 +32,7 @@ public:
 
     // Hands out the element at the cursor through slot and advances the cursor; grows first when
     // the new cursor reaches the end (slot then holds the moved address).
-    char* AppendSlot(char** slot)
+    quint8* AppendSlot(quint8** slot)
     {
         *slot = m_cursor;
         m_cursor += m_elementSize;
@@ -44,24 +44,34 @@ public:
         return m_cursor;
     }
 
-    char* Reset()
+    quint8* Reset()
     {
         m_cursor = m_start;
         return m_start;
     }
     int Count() const { return m_elementSize ? int((m_cursor - m_start) / m_elementSize) : 0; }
-    char* At(int i) const { return m_start + qptrdiff(i) * m_elementSize; }
-    // Moves the cursor to element i (owners that step a reading position use it to rewind).
-    void SetCursorAt(int i) { m_cursor = At(i); }
+    quint8* At(int i) const { return m_start + qptrdiff(i) * m_elementSize; }
+    // Makes room for count more elements behind the cursor and the end-marker slot after them,
+    // growing in whole grow steps; pointers into the storage move with it.
+    void EnsureRoom(int count)
+    {
+        qint64 needed;
+        while ((needed = qint64(count + 1) * m_elementSize - (m_end - m_cursor)) > 0 || !m_start)
+            GrowFor(needed);
+    }
+    // Moves the cursor forward over count elements filled in place (after EnsureRoom).
+    void Skip(int count) { m_cursor += qptrdiff(count) * m_elementSize; }
 
 private:
+    void GrowFor(qint64 bytes);
+
     int m_valueSize = 0;
     int m_elementSize = 0;
     int m_initialCount = 0;
     int m_growCount = 0;
     qint64 m_capacity = 0;
-    char* m_start = nullptr;
-    char* m_cursor = nullptr;
-    char* m_last = nullptr;
-    char* m_end = nullptr;
+    quint8* m_start = nullptr;
+    quint8* m_cursor = nullptr;
+    quint8* m_last = nullptr;
+    quint8* m_end = nullptr;
 };

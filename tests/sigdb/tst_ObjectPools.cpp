@@ -225,11 +225,11 @@ void TestObjectPools::elementBufferGrowsAndMovesTheSlot()
     buffer.SetGrowCount(2);
     buffer.Allocate();
     QCOMPARE(buffer.GetCapacity(), 32);
-    char* slot = nullptr;
+    quint8* slot = nullptr;
     buffer.AppendSlot(&slot);
     QCOMPARE(slot, buffer.At(0));
     memset(slot, 0xAB, 16);
-    char* cursor = buffer.AppendSlot(&slot);
+    quint8* cursor = buffer.AppendSlot(&slot);
     QCOMPARE(buffer.GetCapacity(), 64);
     QCOMPARE(slot, buffer.At(1));  // the moved address of element 1
     QCOMPARE(cursor, buffer.At(2));

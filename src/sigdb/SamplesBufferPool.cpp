@@ -1,0 +1,18 @@
+#include "sigdb/SamplesBufferPool.h"
+
+#include "sigdb/EncoderThreadCount.h"
+#include "sigdb/SamplesWithTimestampBuffer.h"
+
+SamplesBufferPool::SamplesBufferPool(int rowSize, int rowsPerBuffer, bool timestamped,
+                                     QObject* parent)
+    : ObjectPool(parent)
+{
+    setObjectName(QStringLiteral("SamplesBufferPool"));
+    const int count = 2 * EncoderThreadCount();
+    for (int i = 0; i < count; ++i) {
+        if (timestamped)
+            AddObject(new SamplesWithTimestampBuffer(rowSize, rowsPerBuffer));
+        else
+            AddObject(new SamplesBuffer(rowSize, rowsPerBuffer));
+    }
+}

@@ -1,0 +1,163 @@
+#include "sigdb/SplitSamples.h"
+
+#include "sigdb/AllSignalsList.h"
+#include "sigdb/EncSignalDefinition.h"
+#include "sigdb/JobTracker.h"
+#include "sigdb/PipelineStatus.h"
+#include "sigdb/SamplesBuffer.h"
+#include "sigdb/SamplesWithTimestampBuffer.h"
+#include "sigdb/SignalList.h"
+
+#include <cstring>
+
+namespace {
+// Rows are split in slices of about this many bytes, every signal over one slice before the next,
+// so that a slice stays in the cache while all its signals are taken out of it.
+constexpr int kSliceBytes = 64 * 1024;
+
+inline quint64 Load64(const quint8* p)
+{
+    quint64 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+} // namespace
+
+SplitSamples::SplitSamples(JobTracker* tracker, const PipelineStatus* status, QObject* parent)
+    : QObject(parent)
+    , m_tracker(tracker)
+    , m_status(status)
+{
+    setAutoDelete(false);
+}
+
+void SplitSamples::SetInput(SamplesBuffer* buffer, int index)
+{
+    m_input = buffer;
+    m_inputIndex = index;
+    auto* stamped = dynamic_cast<SamplesWithTimestampBuffer*>(buffer);
+    m_stampOffset = stamped ? stamped->RowSize() : -1;
+}
+
+void SplitSamples::SetOutput(AllSignalsList* list, int index)
+{
+    m_output = list;
+    m_outputIndex = index;
+}
+
+void SplitSamples::run()
+{
+    const int rows = m_input->RowCount();
+    if (!m_status || !m_status->Failed()) {
+        const int slice = qMax(1, kSliceBytes / qMax(1, m_input->Stride()));
+        for (int first = 0; first < rows; first += slice) {
+            const int end = qMin(rows, first + slice);
+            for (int i = 0; i < m_output->Count(); ++i)
+                Split(m_output->At(i), first, end);
+        }
+    }
+    const int inputIndex = m_inputIndex;
+    const int outputIndex = m_outputIndex;
+    JobTracker* tracker = m_tracker;
+    emit Done(inputIndex, outputIndex);
+    tracker->Finished();
+}
+
+void SplitSamples::Geometry(const SignalList* list)
+{
+    const EncSignalDefinition* definition = list->GetDefinition();
+    const int width = definition->GetWidth();
+    m_byteWidth = (width + 7) / 8;
+    m_byteOffset = definition->GetBitOffset() / 8;
+    m_shift = definition->GetBitOffset() % 8;
+    m_aligned = m_shift == 0;
+    if (width % 8) {
+        m_lastByteMask = quint8((1u << (width % 8)) - 1);
+        m_spans = m_shift + width % 8 > 8;
+    } else {
+        m_lastByteMask = 0xFF;
+        m_spans = m_shift > 0;
+    }
+}
+
+void SplitSamples::Split(SignalList* list, int firstRow, int endRow)
+{
+    Geometry(list);
+    if (firstRow == 0)
+        list->Rewind();
+    if (firstRow >= endRow)
+        return;
+
+    const int stride = m_input->Stride();
+    const quint8* row = m_input->Start() + qptrdiff(firstRow) * stride;
+    const quint8* const rowsEnd = m_input->Start() + qptrdiff(endRow) * stride;
+    const int stampOffset = m_stampOffset;
+    quint64 sample = m_input->GetFirstSampleNumber() + quint64(firstRow);
+    const int byteWidth = m_byteWidth;
+
+    auto sampleOf = [&](const quint8* r) {
+        if (stampOffset < 0)
+            return sample;
+        quint64 s;
+        std::memcpy(&s, r + stampOffset, sizeof s);
+        return s;
+    };
+    auto keep = [&](quint64 rowSample) {
+        quint8* entry = list->Current();
+        SignalList::SetSample(entry, rowSample);
+        SignalList::SetPresent(entry, true);
+        list->Append();
+    };
+
+    if (byteWidth == 0) {
+        // Nothing to compare: only the buffer's first row is kept.
+        if (firstRow == 0) {
+            std::memset(list->Current(), 0, 8);
+            keep(sampleOf(row));
+        }
+        return;
+    }
+
+    const int neededBytes = byteWidth + (m_spans ? 1 : 0);
+    if (neededBytes <= 8) {
+        // Up to 8 row bytes hold the value: one word load, shift and mask per row.
+        const int width = list->GetDefinition()->GetWidth();
+        const quint64 mask = width >= 64 ? ~Q_UINT64_C(0) : (Q_UINT64_C(1) << width) - 1;
+        const int shift = m_shift;
+        const int byteOffset = m_byteOffset;
+        quint64 previous = 0;
+        bool havePrevious = firstRow > 0 && list->PreviousSlot();
+        if (havePrevious)
+            std::memcpy(&previous, list->PreviousSlot() + 8, size_t(byteWidth));
+        for (; row < rowsEnd; row += stride, ++sample) {
+            const quint64 value = (Load64(row + byteOffset) >> shift) & mask;
+            if (havePrevious && value == previous)
+                continue;
+            std::memcpy(list->Current() + 8, &value, size_t(byteWidth));
+            keep(sampleOf(row));
+            previous = value;
+            havePrevious = true;
+        }
+        return;
+    }
+
+    // Wide values: byte by byte into the current slot, compared with the previous slot.
+    const int last = byteWidth - 1;
+    for (; row < rowsEnd; row += stride, ++sample) {
+        const quint8* r = row + m_byteOffset;
+        quint8* value = list->Current() + 8;
+        if (m_aligned) {
+            std::memcpy(value, r, size_t(byteWidth));
+        } else {
+            for (int i = 0; i < last; ++i)
+                value[i] = quint8((unsigned(r[i]) | unsigned(r[i + 1]) << 8) >> m_shift);
+            value[last] = m_spans ? quint8((unsigned(r[last]) | unsigned(r[last + 1]) << 8) >> m_shift)
+                                  : quint8(r[last] >> m_shift);
+        }
+        value[last] &= m_lastByteMask;
+        const quint8* previous = list->PreviousSlot();
+        if (previous && std::memcmp(previous + 8, value, size_t(byteWidth)) == 0)
+            continue;
+        keep(sampleOf(row));
+    }
+}

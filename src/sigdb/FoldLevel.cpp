@@ -115,7 +115,7 @@ void FoldLevel::FlushLevel()
         m_record.startSample = SignalList::Sample(stored);
         m_record.nrOfEntries = count;
         m_record.fileOffset = -1;
-        if (m_writer->WriteBlock(&m_record) != 0) {
+        if (m_writer->WriteBlock(m_record) != 0) {
             if (m_status)
                 m_status->Fail();
         } else if (m_level < kMaxLevel) {

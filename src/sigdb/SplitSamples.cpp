@@ -48,7 +48,11 @@ void SplitSamples::SetOutput(AllSignalsList* list, int index)
 void SplitSamples::run()
 {
     const int rows = m_input->RowCount();
-    if (!m_status || !m_status->Failed()) {
+    if (m_preparedFor != m_output)
+        m_disjoint = PrepareRows();
+    if ((!m_status || !m_status->Failed()) && m_disjoint) {
+        SplitRows();
+    } else if (!m_status || !m_status->Failed()) {
         const int slice = qMax(1, kSliceBytes / qMax(1, m_input->Stride()));
         for (int first = 0; first < rows; first += slice) {
             const int end = qMin(rows, first + slice);
@@ -61,6 +65,117 @@ void SplitSamples::run()
     JobTracker* tracker = m_tracker;
     emit Done(inputIndex, outputIndex);
     tracker->Finished();
+}
+
+bool SplitSamples::PrepareRows()
+{
+    m_preparedFor = m_output;
+    const int rowSize = m_stampOffset >= 0 ? m_stampOffset : m_input->Stride();
+    const int rowBits = rowSize * 8;
+    const int words = (rowSize + 7) / 8;
+    m_signals.clear();
+    m_owner.fill(-1, words * 64);
+    m_ownedBits.fill(0, words);
+    bool disjoint = true;
+    for (int i = 0; i < m_output->Count(); ++i) {
+        SignalList* list = m_output->At(i);
+        Geometry(list);
+        const EncSignalDefinition* definition = list->GetDefinition();
+        Signal signal;
+        signal.list = list;
+        signal.byteOffset = m_byteOffset;
+        signal.shift = m_shift;
+        signal.byteWidth = m_byteWidth;
+        signal.firstBit = definition->GetBitOffset();
+        signal.endBit = definition->GetBitOffset() + definition->GetWidth();
+        const int width = definition->GetWidth();
+        signal.mask = width >= 64 ? ~Q_UINT64_C(0) : (Q_UINT64_C(1) << width) - 1;
+        signal.oneLoad = m_byteWidth + (m_spans ? 1 : 0) <= 8;
+        signal.lastByteMask = m_lastByteMask;
+        signal.spans = m_spans;
+        signal.touched = 0;
+        if (signal.endBit > rowBits)
+            disjoint = false;
+        for (int bit = signal.firstBit; disjoint && bit < signal.endBit; ++bit) {
+            if (m_owner[bit] >= 0)
+                disjoint = false;
+            m_owner[bit] = i;
+            m_ownedBits[bit / 64] |= Q_UINT64_C(1) << (bit % 64);
+        }
+        m_signals.append(signal);
+    }
+    return disjoint;
+}
+
+void SplitSamples::Keep(Signal& signal, const quint8* row, quint64 sample)
+{
+    SignalList* list = signal.list;
+    quint8* entry = list->Current();
+    quint8* value = entry + 8;
+    const quint8* r = row + signal.byteOffset;
+    if (signal.oneLoad) {
+        const quint64 v = (Load64(r) >> signal.shift) & signal.mask;
+        std::memcpy(value, &v, size_t(signal.byteWidth));
+    } else if (signal.shift == 0) {
+        std::memcpy(value, r, size_t(signal.byteWidth));
+        value[signal.byteWidth - 1] &= signal.lastByteMask;
+    } else {
+        const int last = signal.byteWidth - 1;
+        for (int i = 0; i < last; ++i)
+            value[i] = quint8((unsigned(r[i]) | unsigned(r[i + 1]) << 8) >> signal.shift);
+        value[last] = quint8((signal.spans ? (unsigned(r[last]) | unsigned(r[last + 1]) << 8)
+                                           : unsigned(r[last])) >> signal.shift) &
+                      signal.lastByteMask;
+    }
+    SignalList::SetSample(entry, sample);
+    SignalList::SetPresent(entry, true);
+    list->Append();
+}
+
+void SplitSamples::SplitRows()
+{
+    const int rows = m_input->RowCount();
+    const int stride = m_input->Stride();
+    const int words = m_ownedBits.size();
+    const quint8* row = m_input->Start();
+    quint64 sample = m_input->GetFirstSampleNumber();
+    auto sampleOf = [this, &sample](const quint8* r) {
+        if (m_stampOffset < 0)
+            return sample;
+        quint64 s;
+        std::memcpy(&s, r + m_stampOffset, sizeof s);
+        return s;
+    };
+    for (Signal& signal : m_signals) {
+        signal.list->Rewind();
+        signal.touched = 0;
+    }
+    if (rows == 0)
+        return;
+    // The first row of a buffer is kept for every signal.
+    for (Signal& signal : m_signals)
+        Keep(signal, row, sampleOf(row));
+    const quint64* owned = m_ownedBits.constData();
+    const int* owner = m_owner.constData();
+    for (int r = 1; r < rows; ++r) {
+        const quint8* previous = row;
+        row += stride;
+        ++sample;
+        for (int w = 0; w < words; ++w) {
+            quint64 diff = (Load64(row + 8 * w) ^ Load64(previous + 8 * w)) & owned[w];
+            while (diff) {
+                const int bit = 64 * w + __builtin_ctzll(diff);
+                Signal& signal = m_signals[owner[bit]];
+                if (signal.touched != quint32(r)) {
+                    signal.touched = quint32(r);
+                    Keep(signal, row, sampleOf(row));
+                }
+                // Past the signal's bits in this word.
+                const int end = signal.endBit - 64 * w;
+                diff = end >= 64 ? 0 : diff & (~Q_UINT64_C(0) << end);
+            }
+        }
+    }
 }
 
 void SplitSamples::Geometry(const SignalList* list)

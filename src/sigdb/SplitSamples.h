@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QRunnable>
+#include <QVector>
 
 class AllSignalsList;
 class JobTracker;
@@ -32,7 +33,29 @@ signals:
     void Done(int inputIndex, int outputIndex);
 
 private:
+    struct Signal
+    {
+        SignalList* list;
+        int byteOffset;
+        int shift;
+        int byteWidth;
+        int firstBit;
+        int endBit;
+        quint64 mask;  // value mask of a value held in one 64-bit load
+        bool oneLoad;  // the value comes out of one 64-bit load at byteOffset
+        quint8 lastByteMask;
+        bool spans;
+        quint32 touched;  // last row (plus one) at which the signal was kept
+    };
+
     void Geometry(const SignalList* list);
+    // Builds the per-signal geometry and the owner of every row bit; false when signals share
+    // row bits (each signal is then split on its own).
+    bool PrepareRows();
+    // Splits every row of the input for all signals at once: a row is compared with the row
+    // before it word by word, and only the signals whose bits differ are looked at.
+    void SplitRows();
+    void Keep(Signal& signal, const quint8* row, quint64 sample);
 
     JobTracker* m_tracker;
     const PipelineStatus* m_status;
@@ -49,4 +72,11 @@ private:
     bool m_aligned = true;
     quint8 m_lastByteMask = 0xFF;
     bool m_spans = false;
+
+    // Row layout of the signals of the output list, built on first use.
+    const AllSignalsList* m_preparedFor = nullptr;
+    bool m_disjoint = false;
+    QVector<Signal> m_signals;
+    QVector<int> m_owner;         // signal index owning each row bit, -1 for none
+    QVector<quint64> m_ownedBits; // per 64-bit word of the row: the bits some signal owns
 };

@@ -46,7 +46,7 @@ void StoreAndFold::run()
             m_record.startSample = SignalList::Sample(stored);
             m_record.nrOfEntries = count;
             m_record.fileOffset = -1;
-            if (m_writer->WriteBlock(&m_record) != 0)
+            if (m_writer->WriteBlock(m_record) != 0)
                 m_status->Fail();
             else
                 m_level1->FoldAndMaybeFlush(stored);

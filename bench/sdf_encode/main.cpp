@@ -1,0 +1,262 @@
+// sdf_encode: throughput of the row encoder pipeline.
+//
+//   sdf_encode [--quick] [--case N] [--density D] [--threads T] [--rows R] [--out DIR]
+//
+// Cases: 1 = 64 signals x 16 bits x 10^7 rows, 2 = 4096 x 1-bit signals x 10^6 rows,
+// 3 = 8 signals x 512 bits x 10^6 rows; each at change densities 0 %, 1 % and 100 % and with
+// 1, 2, 4 and 8 encoder threads (the global thread pool is limited to the same count).
+// --quick runs a tenth of the rows, the 1 % density and 1 and 8 threads, which is enough to see
+// a regression. The options --case, --density (percent) and --threads select a subset and may be
+// repeated; --rows overrides the row count.
+//
+// Rows come from a pre-generated block of random rows (about 32 MB, reused cyclically), so row
+// generation is not measured. Time runs from Open to the return of Close. Peak memory is the
+// process's peak resident set during the run (reset before each run), the pre-generated rows
+// included; the baseline before Open is printed beside it.
+
+#include "sigdb/EncSignalDefinition.h"
+#include "sigdb/EncSignalDefinitionList.h"
+#include "sigdb/EncoderThreadCount.h"
+#include "sigdb/SamplesEncoder.h"
+#include "sigdb/SamplesInfo.h"
+#include "sigdb/SdfCloseOptions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThreadPool>
+
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Case
+{
+    int number;
+    int signalCount;
+    int width;
+    quint64 rows;
+};
+
+const Case kCases[] = {
+    {1, 64, 16, 10000000},
+    {2, 4096, 1, 1000000},
+    {3, 8, 512, 1000000},
+};
+const double kDensities[] = {0.0, 1.0, 100.0};
+const int kThreads[] = {1, 2, 4, 8};
+
+qint64 StatusKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix(key);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+void ResetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+void SetBits(quint8* row, int bitOffset, int width, const quint8* value)
+{
+    for (int b = 0; b < width; ++b) {
+        const int bit = (value[b / 8] >> (b % 8)) & 1;
+        const int k = bitOffset + b;
+        if (bit)
+            row[k / 8] |= quint8(1u << (k % 8));
+        else
+            row[k / 8] &= quint8(~(1u << (k % 8)));
+    }
+}
+
+// Rows in which each signal changes at a row with the given probability (percent).
+std::vector<quint8> MakeRows(const Case& c, double density, int rowSize, int rowCount)
+{
+    std::vector<quint8> rows(size_t(rowSize) * size_t(rowCount), 0);
+    std::mt19937_64 random(quint64(c.number) * 1000 + quint64(density * 10));
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    const int byteWidth = (c.width + 7) / 8;
+    std::vector<quint8> value(size_t(byteWidth) + 8, 0);
+    const double p = density / 100.0;
+    for (int s = 0; s < c.signalCount; ++s) {
+        for (auto& v : value)
+            v = quint8(random());
+        int next = 0;
+        for (int r = 0; r < rowCount; ++r) {
+            if (r == next && r > 0) {
+                // A change: flip at least one bit of the value.
+                const int bit = int(random() % quint64(c.width));
+                value[bit / 8] ^= quint8(1u << (bit % 8));
+                for (int i = 0; i < byteWidth && c.width > 8; ++i)
+                    value[i] ^= quint8(random() & 0xFF & (i == bit / 8 ? ~(1u << (bit % 8)) : 0xFF));
+            }
+            if (r == next) {
+                if (p >= 1.0)
+                    next = r + 1;
+                else if (p <= 0.0)
+                    next = rowCount;
+                else
+                    next = r + 1 + int(std::log(1.0 - uniform(random)) / std::log(1.0 - p));
+            }
+            SetBits(rows.data() + size_t(r) * size_t(rowSize), s * c.width, c.width, value.data());
+        }
+    }
+    return rows;
+}
+
+struct Run
+{
+    double seconds;
+    qint64 peakKb;
+    qint64 baseKb;
+    qint64 fileBytes;
+    int result;
+};
+
+Run Encode(const Case& c, const std::vector<quint8>& rows, int rowSize, quint64 rowCount,
+           int threads, const QString& path)
+{
+    SetEncoderThreadCount(threads);
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    EncSignalDefinitionList definitions;
+    for (int s = 0; s < c.signalCount; ++s) {
+        EncSignalDefinition d;
+        d.SetId(s + 1);
+        d.SetFlags(c.width == 1 ? 1 : 2);
+        d.SetName(QStringLiteral("s%1").arg(s));
+        d.SetWidth(c.width);
+        d.SetBitOffset(s * c.width);
+        definitions.Add(d);
+    }
+    SamplesInfo info;
+    info.SetNrOfSamples(rowCount);
+    info.SetNrOfCaptures(1);
+    SdfCloseOptions options;
+    options.SetNewFileDefaults();
+
+    QFile::remove(path);
+    ResetPeak();
+    const qint64 base = StatusKb("VmRSS:");
+    QElapsedTimer timer;
+    timer.start();
+    int result = 0;
+    {
+        SamplesEncoder encoder;
+        encoder.SetFileName(path);
+        encoder.SetRowSize(rowSize);
+        encoder.SetSignalDefinitions(&definitions);
+        encoder.SetSamplesInfo(&info);
+        result |= encoder.Open(false);
+        const quint64 chunkRows = rows.size() / size_t(rowSize);
+        quint64 done = 0;
+        while (done < rowCount) {
+            const quint64 n = qMin<quint64>(qMin<quint64>(chunkRows, rowCount - done), 65536);
+            const quint64 at = done % chunkRows;
+            const quint64 fit = qMin<quint64>(n, chunkRows - at);
+            result |= encoder.WriteSamples(rows.data() + at * size_t(rowSize), int(fit));
+            done += fit;
+        }
+        result |= encoder.Flush();
+        result |= encoder.Close(&options);
+    }
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    Run run{seconds, StatusKb("VmHWM:"), base, QFileInfo(path).size(), result};
+    definitions.Clear();
+    QFile::remove(path);
+    return run;
+}
+
+} // namespace
+
+void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+int main(int argc, char** argv)
+{
+    qInstallMessageHandler(Quiet);
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    bool quick = false;
+    QList<int> cases, threads;
+    QList<double> densities;
+    quint64 rowsOverride = 0;
+    QString outDir;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args[i];
+        const QString v = i + 1 < args.size() ? args[i + 1] : QString();
+        if (a == QLatin1String("--quick")) {
+            quick = true;
+        } else if (a == QLatin1String("--case")) {
+            cases << v.toInt(); ++i;
+        } else if (a == QLatin1String("--density")) {
+            densities << v.toDouble(); ++i;
+        } else if (a == QLatin1String("--threads")) {
+            threads << v.toInt(); ++i;
+        } else if (a == QLatin1String("--rows")) {
+            rowsOverride = v.toULongLong(); ++i;
+        } else if (a == QLatin1String("--out")) {
+            outDir = v; ++i;
+        } else {
+            std::fprintf(stderr, "usage: sdf_encode [--quick] [--case N] [--density D] "
+                                 "[--threads T] [--rows R] [--out DIR]\n");
+            return 1;
+        }
+    }
+    if (quick) {
+        if (densities.isEmpty())
+            densities << 1.0;
+        if (threads.isEmpty())
+            threads << 1 << 8;
+    }
+    QTemporaryDir temp(outDir.isEmpty() ? QDir::tempPath() + QStringLiteral("/sdf_encode-XXXXXX")
+                                        : outDir + QStringLiteral("/sdf_encode-XXXXXX"));
+    const QString path = temp.path() + QStringLiteral("/bench.sdf");
+
+    std::printf("%-24s %8s %7s %12s %9s %10s %10s %9s\n", "case", "density", "threads", "rows/s",
+                "MB/s", "peak MB", "base MB", "file MB");
+    for (const Case& c : kCases) {
+        if (!cases.isEmpty() && !cases.contains(c.number))
+            continue;
+        const int rowSize = (c.signalCount * c.width + 7) / 8;
+        quint64 rowCount = rowsOverride ? rowsOverride : c.rows;
+        if (quick && !rowsOverride)
+            rowCount /= 10;
+        const int chunkRows = int(qMin<quint64>(rowCount, (32u << 20) / unsigned(rowSize)));
+        for (double density : kDensities) {
+            if (!densities.isEmpty() && !densities.contains(density))
+                continue;
+            const std::vector<quint8> rows = MakeRows(c, density, rowSize, chunkRows);
+            for (int t : kThreads) {
+                if (!threads.isEmpty() && !threads.contains(t))
+                    continue;
+                const Run run = Encode(c, rows, rowSize, rowCount, t, path);
+                const QString name = QStringLiteral("%1x%2bit x %3").arg(c.signalCount).arg(c.width).arg(rowCount);
+                std::printf("%-24s %7.0f%% %7d %12.0f %9.1f %10.1f %10.1f %9.1f%s\n",
+                            qPrintable(name), density, t, double(rowCount) / run.seconds,
+                            double(rowCount) * rowSize / run.seconds / 1e6, run.peakKb / 1024.0,
+                            run.baseKb / 1024.0, run.fileBytes / 1048576.0,
+                            run.result ? "  FAILED" : "");
+                std::fflush(stdout);
+            }
+        }
+    }
+    return 0;
+}

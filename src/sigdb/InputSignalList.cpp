@@ -1,0 +1,6 @@
+#include "sigdb/InputSignalList.h"
+
+InputSignalList::InputSignalList(const EncSignalDefinition* definition)
+    : SignalList(definition, SignalList::Raw, kInitialCount, kGrowCount)
+{
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+
+class AllSignalsDispatchThread;
+class AllSignalsListPool;
+class EncSignalDefinitionList;
+class EncoderOutput;
+class SamplesBuffer;
+class SamplesBufferPool;
+class SamplesInfo;
+class SdfCloseOptions;
+class SplitSamplesThread;
+
+// Writes a signal database from rows of samples: every row holds the values of all signals at one
+// sample, each signal at its bit offset (bit k of a row is bit k % 8 of byte k / 8).
+//
+// Call order, all from one thread: setters, Open, WriteSamples or WriteSamplesWithTimestamps,
+// Flush, Close. Open, the writes, Flush and Close return 0, or -1 once the file could not be
+// opened, a definition does not fit the row, a write was refused, or a block could not be
+// written; a file with a missing block is never marked finished.
+class SamplesEncoder
+{
+public:
+    static constexpr int kRowsPerBuffer = 0x10000;
+
+    SamplesEncoder();
+    ~SamplesEncoder();
+    SamplesEncoder(const SamplesEncoder&) = delete;
+    SamplesEncoder& operator=(const SamplesEncoder&) = delete;
+
+    void SetFileName(const QString& path) { m_fileName = path; }
+    void SetRowSize(int bytes) { m_rowSize = bytes; }
+    void SetTimestamped(bool timestamped) { m_timestamped = timestamped; }
+    // Must stay alive and unchanged until Close has returned.
+    void SetSignalDefinitions(const EncSignalDefinitionList* definitions) { m_definitions = definitions; }
+    void SetSamplesInfo(const SamplesInfo* info) { m_samplesInfo = info; }
+
+    // Builds the pipeline (also when the file cannot be opened) and opens the file.
+    int Open(bool append);
+    // Copies count rows of row-size bytes, numbered on from the rows written before. Waits while
+    // every sample buffer is in use.
+    int WriteSamples(const quint8* rows, int count);
+    // Copies count rows, row i at sample sampleNumbers[i]; the numbers must not decrease and stay
+    // below 2^56. A call that breaks this is refused as a whole.
+    int WriteSamplesWithTimestamps(const quint8* rows, const quint64* sampleNumbers, quint32 count);
+    // Hands over the last buffer and returns once every stage is drained and the folding levels
+    // have written what they hold. Nothing may be written afterwards.
+    int Flush();
+    // Writes the closing sections as chosen (null: none), closes the file and deletes the
+    // pipeline. Without a Flush before, what the stages still hold is discarded.
+    int Close(const SdfCloseOptions* options);
+
+    quint64 GetRowCount() const { return m_rowCounter; }
+
+private:
+    bool DefinitionsFitRow() const;
+    void TakeBuffer(quint64 firstSample);
+    void HandOverBuffer();
+    void StopStages();
+    void DeletePipeline();
+
+    QString m_fileName;
+    int m_rowSize = 0;
+    bool m_timestamped = false;
+    quint64 m_rowCounter = 0;
+    quint64 m_lastSample = 0;
+    bool m_anyStamped = false;
+    bool m_flushed = false;
+    const EncSignalDefinitionList* m_definitions = nullptr;
+    const SamplesInfo* m_samplesInfo = nullptr;
+    EncSignalDefinitionList* m_noDefinitions = nullptr;
+
+    SamplesBufferPool* m_bufferPool = nullptr;
+    SamplesBuffer* m_buffer = nullptr;
+    SplitSamplesThread* m_split = nullptr;
+    AllSignalsListPool* m_listPool = nullptr;
+    AllSignalsDispatchThread* m_dispatch = nullptr;
+    EncoderOutput* m_output = nullptr;
+};

@@ -1,0 +1,445 @@
+#include "SdfRowsFixture.h"
+
+#include "sigdb/EncoderThreadCount.h"
+#include "sigdb/InputSignalsEncoder.h"
+#include "sigdb/SamplesEncoder.h"
+#include "sigdb/SamplesInfo.h"
+#include "sigdb/SdfCloseOptions.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent>
+#include <QtTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+using sdftest::Dump;
+using sdftest::Rows;
+using sdftest::SignalSpec;
+
+Q_DECLARE_METATYPE(QVector<SignalSpec>)
+
+namespace {
+
+struct Outcome
+{
+    int open = 0;
+    int write = 0;
+    int flush = 0;
+    int close = 0;
+};
+
+// Writes the rows through a row encoder, in calls of `chunk` rows.
+Outcome EncodeRows(const Rows& rows, const QString& path, int chunk = 10007)
+{
+    EncSignalDefinitionList definitions;
+    rows.Define(&definitions);
+    SamplesInfo info;
+    info.SetNrOfSamples(quint64(rows.RowCount()));
+    info.SetNrOfCaptures(1);
+    SdfCloseOptions options;
+    options.SetNewFileDefaults();
+    Outcome outcome;
+    SamplesEncoder encoder;
+    encoder.SetFileName(path);
+    encoder.SetRowSize(rows.RowSize());
+    encoder.SetSignalDefinitions(&definitions);
+    encoder.SetSamplesInfo(&info);
+    outcome.open = encoder.Open(false);
+    for (int r = 0; r < rows.RowCount(); r += chunk)
+        outcome.write |= encoder.WriteSamples(rows.Row(r), qMin(chunk, rows.RowCount() - r));
+    outcome.flush = encoder.Flush();
+    outcome.close = encoder.Close(&options);
+    definitions.Clear();
+    return outcome;
+}
+
+// Writes the same values per signal through an input encoder: only the changes, signal after
+// signal in slices of `slice` rows so that the signals interleave.
+Outcome EncodeValues(const Rows& rows, const QString& path, int slice = 3001)
+{
+    EncSignalDefinitionList definitions;
+    rows.Define(&definitions);
+    SamplesInfo info;
+    info.SetNrOfSamples(quint64(rows.RowCount()));
+    info.SetNrOfCaptures(1);
+    SdfCloseOptions options;
+    options.SetNewFileDefaults();
+    Outcome outcome;
+    InputSignalsEncoder encoder;
+    encoder.SetFileName(path);
+    encoder.SetSignalDefinitions(&definitions);
+    encoder.SetSamplesInfo(&info);
+    outcome.open = encoder.Open(false);
+    for (int from = 0; from < rows.RowCount(); from += slice) {
+        const int to = qMin(rows.RowCount(), from + slice);
+        for (int s = 0; s < rows.SignalCount(); ++s) {
+            // Every value of the slice, repeats included: the decoding stage drops them.
+            QVector<quint64> samples;
+            for (int r = from; r < to; ++r)
+                samples << quint64(r);
+            const QByteArray values = rows.Values(s).mid(from * rows.ByteWidth(s),
+                                                        (to - from) * rows.ByteWidth(s));
+            outcome.write |= encoder.WriteSignalValues(
+                s + 1, reinterpret_cast<const quint8*>(values.constData()), samples.constData(),
+                quint32(samples.size()));
+        }
+    }
+    outcome.flush = encoder.Flush();
+    outcome.close = encoder.Close(&options);
+    definitions.Clear();
+    return outcome;
+}
+
+bool Succeeded(const Outcome& o)
+{
+    return o.open == 0 && o.write == 0 && o.flush == 0 && o.close == 0;
+}
+
+// Every level of every signal, as sdfdump decodes it.
+QStringList AllEntries(const Dump& dump, int signalCount)
+{
+    QStringList all;
+    for (int id = 1; id <= signalCount; ++id)
+        for (int level : dump.Levels(id))
+            all << QStringLiteral("signal %1 level %2").arg(id).arg(level) << dump.Entries(id, level);
+    return all;
+}
+
+class ThreadCount
+{
+public:
+    explicit ThreadCount(int count)
+    {
+        SetEncoderThreadCount(count);
+    }
+    ~ThreadCount() { SetEncoderThreadCount(0); }
+};
+
+} // namespace
+
+class TestSampleEncoding : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void foldedLevelsMatchTheRows_data();
+    void foldedLevelsMatchTheRows();
+    void levelsExistOnlyWhereTheyPayOff_data();
+    void levelsExistOnlyWhereTheyPayOff();
+    void oneAndEightThreadsDecodeAlike();
+    void equalValuesAcrossBordersAreStoredOnce_data();
+    void equalValuesAcrossBordersAreStoredOnce();
+    void rowAndValueEncodersAgree();
+    void timestampedRowsKeepTheirSampleNumbers();
+    void refusedWritesLeaveNothingBehind();
+    void unopenableFileIsReported();
+    void failedBlockWriteIsReportedAndLeavesTheFileUnfinished();
+    void poolThreadCallerDoesNotDeadlock_data();
+    void poolThreadCallerDoesNotDeadlock();
+
+private:
+    QString Path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
+    QTemporaryDir m_dir;
+};
+
+void TestSampleEncoding::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QFile::exists(Dump::Program()), "sdfdump must be built");
+}
+
+void TestSampleEncoding::foldedLevelsMatchTheRows_data()
+{
+    QTest::addColumn<QVector<SignalSpec>>("specs");
+    QTest::addColumn<int>("rowCount");
+    // Widths at unaligned offsets; busy signals reach folded levels, quiet ones only level 0.
+    QTest::newRow("bits and small buses") << QVector<SignalSpec>{
+        {1, 3, 0.6}, {7, 4, 0.3}, {8, 11, 0.5}, {9, 19, 0.2}, {12, 29, 0.9}} << 150000;
+    QTest::newRow("wide buses") << QVector<SignalSpec>{
+        {16, 5, 0.7}, {64, 21, 0.4}, {65, 85, 0.8}, {1, 150, 0.01}} << 140000;
+    QTest::newRow("quiet and constant") << QVector<SignalSpec>{
+        {9, 1, 0.001}, {1, 10, 0.0}, {65, 12, 0.002}} << 70000;
+}
+
+void TestSampleEncoding::foldedLevelsMatchTheRows()
+{
+    QFETCH(QVector<SignalSpec>, specs);
+    QFETCH(int, rowCount);
+    const Rows rows(specs, rowCount, 7);
+    const QString path = Path(QStringLiteral("fold.sdf"));
+    QVERIFY(Succeeded(EncodeRows(rows, path)));
+    const Dump dump(path);
+    QCOMPARE(dump.ExitCode(), 0);
+    for (int s = 0; s < rows.SignalCount(); ++s) {
+        const QList<int> levels = dump.Levels(s + 1);
+        QVERIFY(levels.contains(0));
+        QCOMPARE(dump.Entries(s + 1, 0), rows.Transitions(s));
+        for (int level : levels) {
+            if (level == 0)
+                continue;
+            int code = -1;
+            QString errors;
+            const QStringList entries = dump.Entries(s + 1, level, &code, &errors);
+            const QStringList problems = sdftest::Problems(errors, level);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+            const QString problem = sdftest::CheckFolded(rows, s, entries);
+            QVERIFY2(problem.isEmpty(),
+                     qPrintable(QStringLiteral("signal %1 level %2: %3").arg(s + 1).arg(level).arg(problem)));
+        }
+    }
+}
+
+void TestSampleEncoding::levelsExistOnlyWhereTheyPayOff_data()
+{
+    QTest::addColumn<int>("spacing");  // rows between changes, 0: constant
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QList<int>>("levels");
+    QTest::newRow("constant") << 0 << 70000 << QList<int>{0};
+    // 1250 level-1 entries never exceed 2047.
+    QTest::newRow("every row, 20000 rows") << 1 << 20000 << QList<int>{0};
+    // One change per 16-row window: 8192 level-1 entries, 512 at level 2.
+    QTest::newRow("every 16 rows") << 16 << 131072 << QList<int>{0, 1};
+    // 37500 level-1 entries, 2344 at level 2, 147 at level 3.
+    QTest::newRow("every row, 600000 rows") << 1 << 600000 << QList<int>{0, 1, 2};
+}
+
+void TestSampleEncoding::levelsExistOnlyWhereTheyPayOff()
+{
+    QFETCH(int, spacing);
+    QFETCH(int, rowCount);
+    QFETCH(QList<int>, levels);
+    Rows rows({{1, 5, 0.0}}, rowCount, 1);
+    if (spacing > 0)
+        for (int r = 0; r < rowCount; r += spacing)
+            rows.SetValue(0, r, qMin(rowCount, r + spacing), quint64((r / spacing) & 1));
+    const QString path = Path(QStringLiteral("levels.sdf"));
+    QVERIFY(Succeeded(EncodeRows(rows, path, 65536)));
+    const Dump dump(path);
+    QCOMPARE(dump.ExitCode(), 0);
+    QCOMPARE(dump.Levels(1), levels);
+    for (int level : levels)
+        if (level > 0)
+            QVERIFY(sdftest::CheckFolded(rows, 0, dump.Entries(1, level)).isEmpty());
+}
+
+void TestSampleEncoding::oneAndEightThreadsDecodeAlike()
+{
+    const Rows rows({{16, 0, 0.05}, {1, 16, 0.3}, {12, 17, 0.6}, {65, 29, 0.01}}, 300000, 3);
+    QStringList decoded[2];
+    const int counts[2] = {1, 8};
+    for (int i = 0; i < 2; ++i) {
+        ThreadCount threads(counts[i]);
+        const QString path = Path(QStringLiteral("threads%1.sdf").arg(counts[i]));
+        QVERIFY(Succeeded(EncodeRows(rows, path)));
+        const Dump dump(path);
+        QCOMPARE(dump.ExitCode(), 0);
+        decoded[i] = AllEntries(dump, rows.SignalCount());
+    }
+    QVERIFY(decoded[0].size() > 4 * 2);
+    QCOMPARE(decoded[1], decoded[0]);
+}
+
+void TestSampleEncoding::equalValuesAcrossBordersAreStoredOnce_data()
+{
+    QTest::addColumn<int>("changingRows");  // the signal changes at every row before this one
+    // 1024 changes publish the item at the end of the first buffer; the second buffer starts
+    // with the same value, reaching the store stage after the item was emptied.
+    QTest::newRow("publish border") << 1024;
+    // Too few changes to publish: the dispatch sees the repeat while the item still holds it.
+    QTest::newRow("buffer border") << 10;
+    QTest::newRow("both, uneven") << 1100;
+}
+
+void TestSampleEncoding::equalValuesAcrossBordersAreStoredOnce()
+{
+    QFETCH(int, changingRows);
+    const int rowCount = 3 * 65536 + 100;
+    Rows rows({{1, 0, 0.0}, {8, 1, 0.0}}, rowCount, 5);
+    for (int r = 0; r < changingRows; ++r) {
+        rows.SetValue(0, r, r + 1, quint64(r & 1));
+        rows.SetValue(1, r, r + 1, quint64(r & 0xFF));
+    }
+    // A change inside each later buffer, the buffer borders themselves stay constant.
+    rows.SetValue(1, 65536 + 500, rowCount, 0xAB);
+    rows.SetValue(1, 2 * 65536 + 7, rowCount, 0xAC);
+    const QString path = Path(QStringLiteral("borders.sdf"));
+    QVERIFY(Succeeded(EncodeRows(rows, path, 65536)));
+    const Dump dump(path);
+    QCOMPARE(dump.ExitCode(), 0);  // sdfdump reports a value that repeats the one before
+    for (int s = 0; s < 2; ++s) {
+        int code = -1;
+        QCOMPARE(dump.Entries(s + 1, 0, &code), rows.Transitions(s));
+        QCOMPARE(code, 0);
+    }
+}
+
+void TestSampleEncoding::rowAndValueEncodersAgree()
+{
+    const Rows rows({{1, 0, 0.2}, {16, 1, 0.02}, {65, 17, 0.5}, {9, 82, 0.0}}, 90000, 11);
+    const QString fromRows = Path(QStringLiteral("rows.sdf"));
+    const QString fromValues = Path(QStringLiteral("values.sdf"));
+    QVERIFY(Succeeded(EncodeRows(rows, fromRows)));
+    QVERIFY(Succeeded(EncodeValues(rows, fromValues)));
+    const Dump a(fromRows), b(fromValues);
+    QCOMPARE(a.ExitCode(), 0);
+    QCOMPARE(b.ExitCode(), 0);
+    for (int s = 0; s < rows.SignalCount(); ++s) {
+        QCOMPARE(b.Entries(s + 1, 0), a.Entries(s + 1, 0));
+        QCOMPARE(b.Entries(s + 1, 0), rows.Transitions(s));
+        for (int level : b.Levels(s + 1))
+            if (level > 0)
+                QVERIFY(sdftest::CheckFolded(rows, s, b.Entries(s + 1, level)).isEmpty());
+    }
+}
+
+void TestSampleEncoding::timestampedRowsKeepTheirSampleNumbers()
+{
+    const Rows rows({{4, 2, 0.5}}, 70000, 13);
+    QVector<quint64> samples;
+    for (int r = 0; r < rows.RowCount(); ++r)
+        samples << quint64(r) * 3 + 1000;
+    EncSignalDefinitionList definitions;
+    rows.Define(&definitions);
+    SamplesInfo info;
+    info.SetNrOfSamples(samples.last() + 1);
+    info.SetNrOfCaptures(1);
+    SdfCloseOptions options;
+    options.SetNewFileDefaults();
+    const QString path = Path(QStringLiteral("stamped.sdf"));
+    {
+        SamplesEncoder encoder;
+        encoder.SetFileName(path);
+        encoder.SetRowSize(rows.RowSize());
+        encoder.SetTimestamped(true);
+        encoder.SetSignalDefinitions(&definitions);
+        encoder.SetSamplesInfo(&info);
+        QCOMPARE(encoder.Open(false), 0);
+        QCOMPARE(encoder.WriteSamples(rows.Row(0), 1), -1);  // rows of the other kind
+        QCOMPARE(encoder.WriteSamplesWithTimestamps(rows.Data(), samples.constData(), 40000), 0);
+        QCOMPARE(encoder.WriteSamplesWithTimestamps(rows.Row(40000), samples.constData() + 40000,
+                                                    quint32(rows.RowCount() - 40000)), 0);
+        QCOMPARE(encoder.Flush(), 0);
+        QCOMPARE(encoder.Close(&options), 0);
+    }
+    definitions.Clear();
+    QStringList expected;
+    for (const QString& t : rows.Transitions(0)) {
+        const int r = t.section(' ', 0, 0).toInt();
+        expected << QStringLiteral("%1 %2").arg(samples[r]).arg(t.section(' ', 1));
+    }
+    const Dump dump(path);
+    QCOMPARE(dump.ExitCode(), 0);
+    QCOMPARE(dump.Entries(1, 0), expected);
+}
+
+void TestSampleEncoding::refusedWritesLeaveNothingBehind()
+{
+    const Rows rows({{8, 0, 0.5}}, 100, 17);
+    EncSignalDefinitionList definitions;
+    rows.Define(&definitions);
+    SamplesInfo info;
+    info.SetNrOfSamples(1000);
+    info.SetNrOfCaptures(1);
+    SdfCloseOptions options;
+    options.SetNewFileDefaults();
+    const QString path = Path(QStringLiteral("refused.sdf"));
+    QVector<quint64> samples(100);
+    for (int i = 0; i < 100; ++i)
+        samples[i] = quint64(i) * 2;
+    {
+        SamplesEncoder encoder;
+        encoder.SetFileName(path);
+        encoder.SetRowSize(rows.RowSize());
+        encoder.SetTimestamped(true);
+        encoder.SetSignalDefinitions(&definitions);
+        encoder.SetSamplesInfo(&info);
+        QCOMPARE(encoder.Open(false), 0);
+        QCOMPARE(encoder.WriteSamplesWithTimestamps(rows.Data(), samples.constData(), 50), 0);
+        // Going back in time, or past 56 bits, is refused as a whole call.
+        QVector<quint64> back = samples.mid(50);
+        back[10] = 3;
+        QCOMPARE(encoder.WriteSamplesWithTimestamps(rows.Row(50), back.constData(), 50), -1);
+        QVector<quint64> huge = samples.mid(50);
+        huge[0] = quint64(1) << 56;
+        QCOMPARE(encoder.WriteSamplesWithTimestamps(rows.Row(50), huge.constData(), 50), -1);
+        QCOMPARE(encoder.Flush(), 0);
+        QCOMPARE(encoder.Close(&options), 0);
+    }
+    definitions.Clear();
+    const Dump dump(path);
+    QCOMPARE(dump.ExitCode(), 0);
+    const QStringList entries = dump.Entries(1, 0);
+    QVERIFY(!entries.isEmpty());
+    QVERIFY(entries.last().section(' ', 0, 0).toULongLong() <= 98);
+}
+
+void TestSampleEncoding::unopenableFileIsReported()
+{
+    const Rows rows({{8, 0, 0.5}}, 10, 19);
+    const Outcome outcome = EncodeRows(rows, Path(QStringLiteral("missing/folder/x.sdf")));
+    QCOMPARE(outcome.open, -1);
+    QCOMPARE(outcome.flush, -1);
+    QCOMPARE(outcome.close, -1);
+}
+
+void TestSampleEncoding::failedBlockWriteIsReportedAndLeavesTheFileUnfinished()
+{
+    // Room for the header area and a few blocks only: later block writes fail.
+    const Rows rows({{16, 0, 0.9}, {16, 16, 0.9}}, 200000, 23);
+    const QString path = Path(QStringLiteral("limited.sdf"));
+    struct rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 64 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const Outcome outcome = EncodeRows(rows, path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    QCOMPARE(outcome.open, 0);
+    QCOMPARE(outcome.flush, -1);
+    QCOMPARE(outcome.close, -1);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(int(quint8(file.read(1).at(0))), 0x00);  // never marked finished
+    QCOMPARE(Dump(path).ExitCode(), 2);
+}
+
+void TestSampleEncoding::poolThreadCallerDoesNotDeadlock_data()
+{
+    QTest::addColumn<int>("poolThreads");
+    QTest::addColumn<bool>("values");
+    QTest::newRow("rows, 1 pool thread") << 1 << false;
+    QTest::newRow("rows, 2 pool threads") << 2 << false;
+    QTest::newRow("values, 1 pool thread") << 1 << true;
+    QTest::newRow("values, 2 pool threads") << 2 << true;
+}
+
+void TestSampleEncoding::poolThreadCallerDoesNotDeadlock()
+{
+    QFETCH(int, poolThreads);
+    QFETCH(bool, values);
+    // More buffers than the rings hold, so the caller must wait on the stages behind it.
+    const Rows rows({{16, 0, 0.3}, {1, 16, 0.5}}, 8 * 65536, 29);
+    const QString path = Path(QStringLiteral("pool.sdf"));
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int savedMax = pool->maxThreadCount();
+    pool->setMaxThreadCount(poolThreads);
+    ThreadCount threads(2);
+    QFuture<Outcome> run = QtConcurrent::run([&] {
+        return values ? EncodeValues(rows, path) : EncodeRows(rows, path);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(run.isFinished(), 120000);
+    pool->setMaxThreadCount(savedMax);
+    QVERIFY(Succeeded(run.result()));
+    const Dump dump(path);
+    QCOMPARE(dump.ExitCode(), 0);
+    QCOMPARE(dump.Entries(2, 0), rows.Transitions(1));
+}
+
+QTEST_GUILESS_MAIN(TestSampleEncoding)
+#include "tst_SampleEncoding.moc"

@@ -1,0 +1,109 @@
+#include "sigdb/EncSignalDefinition.h"
+#include "sigdb/FoldLevel.h"
+#include "sigdb/SignalList.h"
+
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+using Input = QPair<quint64, quint32>;  // sample, value
+
+// The entries of the level's own list, the one being built included, as
+// "sample:first/last/change" (bits) or "sample:first/last/min/max" (buses).
+QStringList Folded(const SignalList* list)
+{
+    QStringList out;
+    const int planes = list->GetKind() == SignalList::FoldedBit ? 3 : 4;
+    for (const quint8* e = list->Entries().Start(); SignalList::IsPresent(e); e += list->ElementSize()) {
+        QStringList parts;
+        for (int p = 0; p < planes; ++p) {
+            quint32 v = 0;
+            std::memcpy(&v, e + 8 + p * list->PlaneSize(), size_t(list->PlaneSize()));
+            parts << QString::number(v, 16);
+        }
+        out << QStringLiteral("%1:%2").arg(SignalList::Sample(e)).arg(parts.join('/'));
+    }
+    return out;
+}
+
+void Fill(SignalList* raw, const QList<Input>& inputs)
+{
+    raw->Rewind();
+    for (const Input& in : inputs) {
+        quint8* e = raw->Current();
+        SignalList::SetSample(e, in.first);
+        std::memcpy(e + 8, &in.second, size_t(raw->PlaneSize()));
+        SignalList::SetPresent(e, true);
+        raw->Append();
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Input>)
+
+class TestFoldLevel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void groupsInputsByWindow_data();
+    void groupsInputsByWindow();
+};
+
+void TestFoldLevel::groupsInputsByWindow_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QList<QList<Input>>>("batches");
+    QTest::addColumn<QStringList>("expected");
+
+    // An entry takes inputs below its start + 16: 0, 3 and 15 in one, 16 starts the next.
+    QTest::newRow("bit, window of 16")
+        << 1 << 1 << QList<QList<Input>>{{{0, 0}, {3, 1}, {15, 0}, {16, 1}}}
+        << QStringList{"0:0/0/1", "16:1/1/0"};
+    QTest::newRow("bit, rise within the window")
+        << 1 << 1 << QList<QList<Input>>{{{0, 0}, {1, 1}, {40, 0}}}
+        << QStringList{"0:0/1/1", "40:0/0/0"};
+    QTest::newRow("bus keeps minimum and maximum")
+        << 16 << 1 << QList<QList<Input>>{{{0, 0x0102}, {2, 0x00FF}, {5, 0x0200}, {16, 7}}}
+        << QStringList{"0:102/200/ff/200", "16:7/7/7/7"};
+    // The entry being built goes on with the next batch.
+    QTest::newRow("batches continue one entry")
+        << 16 << 1 << QList<QList<Input>>{{{0, 1}, {4, 2}}, {{9, 3}, {17, 4}}}
+        << QStringList{"0:1/3/1/3", "17:4/4/4/4"};
+    QTest::newRow("level 2 window of 256")
+        << 8 << 2 << QList<QList<Input>>{{{0, 1}, {200, 2}, {300, 3}, {600, 4}}}
+        << QStringList{"0:1/2/1/2", "300:3/3/3/3", "600:4/4/4/4"};
+}
+
+void TestFoldLevel::groupsInputsByWindow()
+{
+    QFETCH(int, width);
+    QFETCH(int, level);
+    QFETCH(QList<QList<Input>>, batches);
+    QFETCH(QStringList, expected);
+    EncSignalDefinition definition;
+    definition.SetId(1);
+    definition.SetWidth(width);
+    FoldLevel fold(&definition, level, nullptr, nullptr);
+    // Level 1 folds raw values; higher levels fold the entries of the level below, here built by
+    // a level-1 fold of raw values whose windows each hold one input.
+    SignalList raw(&definition, SignalList::Raw);
+    for (const QList<Input>& batch : batches) {
+        Fill(&raw, batch);
+        if (level == 1) {
+            fold.FoldAndMaybeFlush(raw.Entries().Start());
+        } else {
+            FoldLevel below(&definition, 1, nullptr, nullptr);
+            below.FoldAndMaybeFlush(raw.Entries().Start());
+            fold.FoldAndMaybeFlush(below.GetList()->Entries().Start());
+        }
+    }
+    QCOMPARE(Folded(fold.GetList()), expected);
+    QCOMPARE(fold.GetWindow(), quint64(1) << (4 * level));
+}
+
+QTEST_GUILESS_MAIN(TestFoldLevel)
+#include "tst_FoldLevel.moc"

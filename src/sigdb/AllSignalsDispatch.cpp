@@ -38,9 +38,11 @@ void AllSignalsDispatch::Append(const SignalList* input, SignalList* output)
 
 void AllSignalsDispatch::run()
 {
+    m_tracker->Sync();
     if (!m_status || !m_status->Failed())
         Append(m_input, m_output);
     JobTracker* tracker = m_tracker;
+    tracker->Sync();
     emit Done(this);
     tracker->Finished();
 }

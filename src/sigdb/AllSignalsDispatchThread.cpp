@@ -41,10 +41,10 @@ AllSignalsDispatchThread::~AllSignalsDispatchThread()
 
 void AllSignalsDispatchThread::InitThreadDone()
 {
-    m_initDone.release();
+    m_initDone.Release();
 }
 
 void AllSignalsDispatchThread::DeinitThreadDone()
 {
-    m_deinitDone.release();
+    m_deinitDone.Release();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "sigdb/CountingSemaphore.h"
+
 #include <QObject>
-#include <QSemaphore>
 
 class AllSignalsDispatchThreadWorker;
 class AllSignalsListPool;
@@ -35,6 +36,6 @@ private:
     QThread* m_thread;
     // Released by the worker's hand-shake signals, which reach this object directly so that the
     // wait works from a thread without an event loop.
-    QSemaphore m_initDone;
-    QSemaphore m_deinitDone;
+    CountingSemaphore m_initDone;
+    CountingSemaphore m_deinitDone;
 };

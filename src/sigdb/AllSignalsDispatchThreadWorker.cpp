@@ -97,6 +97,7 @@ void AllSignalsDispatchThreadWorker::DispatchMore()
 
 void AllSignalsDispatchThreadWorker::DispatchDone(AllSignalsDispatch* job)
 {
+    m_tracker->Sync();
     SignalsPoolItem* item = job->GetOutput();
     const int id = job->GetInput()->GetDefinition()->GetId();
     if (item->Count() < SignalsPoolItem::kPublishThreshold)

@@ -43,9 +43,11 @@ void DecodeInputSignals::Decode(InputSignalList* input, SignalsPoolItem* output)
 
 void DecodeInputSignals::run()
 {
+    m_tracker->Sync();
     if (!m_status || !m_status->Failed())
         Decode(m_input, m_output);
     JobTracker* tracker = m_tracker;
+    tracker->Sync();
     emit Done(this);
     tracker->Finished();
 }

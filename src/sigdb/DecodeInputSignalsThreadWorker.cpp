@@ -63,6 +63,7 @@ void DecodeInputSignalsThreadWorker::Start(int id)
 
 void DecodeInputSignalsThreadWorker::Done(DecodeInputSignals* job)
 {
+    m_tracker->Sync();
     const int id = job->GetSignalId();
     // The input batch is empty again; its saved last value stays.
     job->GetInput()->Rewind();

@@ -7,7 +7,7 @@
 void JobTracker::Start(QRunnable* job)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         ++m_running;
     }
     QThreadPool::globalInstance()->start(job);
@@ -15,9 +15,13 @@ void JobTracker::Start(QRunnable* job)
 
 void JobTracker::Finished()
 {
-    QMutexLocker lock(&m_mutex);
-    if (--m_running == 0)
-        m_idle.wakeAll();
+    bool idle;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        idle = --m_running == 0;
+    }
+    if (idle)
+        m_idle.notify_all();
 }
 
 bool JobTracker::Cancel(QRunnable* job)
@@ -30,16 +34,15 @@ bool JobTracker::Cancel(QRunnable* job)
 
 void JobTracker::WaitIdle()
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_running == 0)
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_running <= 0)
         return;
     PoolThreadWait lend;
-    while (m_running > 0)
-        m_idle.wait(&m_mutex);
+    m_idle.wait(lock, [this] { return m_running <= 0; });
 }
 
 int JobTracker::Running() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_running;
 }

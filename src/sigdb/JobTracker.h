@@ -1,12 +1,14 @@
 #pragma once
 
-#include <QMutex>
-#include <QWaitCondition>
+#include <condition_variable>
+#include <mutex>
 
 class QRunnable;
 
 // Counts the jobs a stage has started on the global thread pool, so that the stage can wait for
-// them before the objects they use are deleted.
+// them before the objects they use are deleted. Its mutex also marks the hand-overs between a
+// stage's worker and its jobs (Sync), which pass through Qt's event queue and thread pool and are
+// invisible to the thread sanitizer otherwise.
 class JobTracker
 {
 public:
@@ -19,9 +21,12 @@ public:
     // Waits until every counted job has finished (lending the pool slot when on a pool thread).
     void WaitIdle();
     int Running() const;
+    // Orders what one side wrote before its Sync before what the other side reads after its own:
+    // a job calls it when it starts and before it reports, the worker when it takes the report.
+    void Sync() const { std::lock_guard<std::mutex> lock(m_mutex); }
 
 private:
-    mutable QMutex m_mutex;
-    QWaitCondition m_idle;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_idle;
     int m_running = 0;
 };

@@ -16,9 +16,9 @@ ObjectPool::~ObjectPool()
 
 void ObjectPool::AddObject(PoolObject* object)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_objects.append(object);
-    m_free.release();
+    m_free.Release();
 }
 
 int ObjectPool::ResolveIndex(const int* index, int oldest) const
@@ -31,7 +31,7 @@ int ObjectPool::ResolveIndex(const int* index, int oldest) const
 PoolObject* ObjectPool::GetWriteBuffer(int* index)
 {
     PoolThreadWait::Acquire(m_free);
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const int taken = m_writeTake;
     m_writeTake = (m_writeTake + 1) % m_objects.size();
     if (index)
@@ -41,12 +41,12 @@ PoolObject* ObjectPool::GetWriteBuffer(int* index)
 
 void ObjectPool::ReleaseWriteBuffer(int* index)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_objects[ResolveIndex(index, m_writeRelease)]->SetWritten(true);
     while (m_objects[m_writeRelease]->IsWritten()) {
         m_objects[m_writeRelease]->SetWritten(false);
         m_writeRelease = (m_writeRelease + 1) % m_objects.size();
-        m_ready.release();
+        m_ready.Release();
         emit ReadBufferReady();
     }
 }
@@ -54,7 +54,7 @@ void ObjectPool::ReleaseWriteBuffer(int* index)
 PoolObject* ObjectPool::GetReadBuffer(int* index)
 {
     PoolThreadWait::Acquire(m_ready);
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const int taken = m_readTake;
     m_readTake = (m_readTake + 1) % m_objects.size();
     if (index)
@@ -64,23 +64,23 @@ PoolObject* ObjectPool::GetReadBuffer(int* index)
 
 void ObjectPool::ReleaseReadBuffer(int* index)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_objects[ResolveIndex(index, m_readRelease)]->SetRead(true);
     while (m_objects[m_readRelease]->IsRead()) {
         m_objects[m_readRelease]->SetRead(false);
         m_readRelease = (m_readRelease + 1) % m_objects.size();
-        m_free.release();
+        m_free.Release();
     }
 }
 
 int ObjectPool::BusyCount() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_objects.size() - m_free.available();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_objects.size() - m_free.Available();
 }
 
 int ObjectPool::Count() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_objects.size();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QMutex>
+#include "sigdb/CountingSemaphore.h"
+
 #include <QObject>
-#include <QSemaphore>
 #include <QString>
 #include <QVarLengthArray>
+
+#include <mutex>
 
 class PoolObject;
 
@@ -46,11 +48,11 @@ private:
     int ResolveIndex(const int* index, int oldest) const;
 
     QVarLengthArray<PoolObject*, 256> m_objects;
-    QSemaphore m_free;
-    QSemaphore m_ready;
+    CountingSemaphore m_free;
+    CountingSemaphore m_ready;
     int m_writeTake = 0;
     int m_writeRelease = 0;
     int m_readTake = 0;
     int m_readRelease = 0;
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
 };

@@ -15,7 +15,7 @@ ObjectPoolIndexed::~ObjectPoolIndexed()
 
 void ObjectPoolIndexed::AddItem(int id, PoolObjectIndexed* item)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     PoolObjectIndexed* old = m_items.value(id, nullptr);
     if (old && old != item)
         delete old;
@@ -26,13 +26,13 @@ void ObjectPoolIndexed::AddItem(int id, PoolObjectIndexed* item)
 
 bool ObjectPoolIndexed::Contains(int id) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_items.contains(id);
 }
 
 PoolObjectIndexed* ObjectPoolIndexed::GetItem(int id) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_items.value(id, nullptr);
 }
 
@@ -42,7 +42,7 @@ PoolObjectIndexed* ObjectPoolIndexed::GetWriteBuffer(int id)
     if (!item)
         return nullptr;
     item->AcquireWrite();
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_free.insert(id, false);
     return item;
 }
@@ -63,14 +63,14 @@ void ObjectPoolIndexed::PublishLocked(int id, PoolObjectIndexed* item)
 
 void ObjectPoolIndexed::ReleaseWriteBuffer(int id)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (PoolObjectIndexed* item = m_items.value(id, nullptr))
         PublishLocked(id, item);
 }
 
 PoolObjectIndexed* ObjectPoolIndexed::GetReadBuffer(int id)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     PoolObjectIndexed* item = m_items.value(id, nullptr);
     if (item)
         item->AcquireRead();
@@ -79,7 +79,7 @@ PoolObjectIndexed* ObjectPoolIndexed::GetReadBuffer(int id)
 
 void ObjectPoolIndexed::ReleaseReadBuffer(int id)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     PoolObjectIndexed* item = m_items.value(id, nullptr);
     if (!item)
         return;
@@ -91,7 +91,7 @@ void ObjectPoolIndexed::ReleaseReadBuffer(int id)
 
 void ObjectPoolIndexed::PublishPending()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it) {
         const int id = it.key();
         if (m_free.value(id) || m_published.value(id))
@@ -105,7 +105,7 @@ void ObjectPoolIndexed::PublishPending()
 
 bool ObjectPoolIndexed::AllFree() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (auto it = m_free.constBegin(); it != m_free.constEnd(); ++it) {
         if (!it.value())
             return false;

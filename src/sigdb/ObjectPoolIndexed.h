@@ -3,7 +3,8 @@
 #include <QAtomicInt>
 #include <QHash>
 #include <QObject>
-#include <QRecursiveMutex>
+
+#include <mutex>
 
 class PoolObjectIndexed;
 
@@ -51,5 +52,5 @@ private:
     QHash<int, bool> m_free;
     QHash<int, bool> m_published;
     QAtomicInt m_ready{0};
-    mutable QRecursiveMutex m_mutex;
+    mutable std::recursive_mutex m_mutex;
 };

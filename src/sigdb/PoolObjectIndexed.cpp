@@ -16,12 +16,12 @@ void PoolObjectIndexed::AcquireWrite()
 
 bool PoolObjectIndexed::TryAcquireWrite()
 {
-    return m_write.tryAcquire();
+    return m_write.TryAcquire();
 }
 
 void PoolObjectIndexed::ReleaseWrite()
 {
-    m_write.release();
+    m_write.Release();
 }
 
 void PoolObjectIndexed::AcquireRead()
@@ -31,5 +31,5 @@ void PoolObjectIndexed::AcquireRead()
 
 void PoolObjectIndexed::ReleaseRead()
 {
-    m_read.release();
+    m_read.Release();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "sigdb/CountingSemaphore.h"
+
 #include <QObject>
-#include <QSemaphore>
 
 // Base of the per-signal items of an ObjectPoolIndexed: at most one writer, or the reader once
 // the item has been published.
@@ -17,9 +18,9 @@ public:
     void ReleaseWrite();
     void AcquireRead();
     void ReleaseRead();
-    int WriteAvailable() const { return m_write.available(); }
+    int WriteAvailable() const { return m_write.Available(); }
 
 private:
-    QSemaphore m_write{1};
-    QSemaphore m_read{0};
+    CountingSemaphore m_write{1};
+    CountingSemaphore m_read{0};
 };

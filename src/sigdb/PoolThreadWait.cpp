@@ -1,5 +1,7 @@
 #include "sigdb/PoolThreadWait.h"
 
+#include "sigdb/CountingSemaphore.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
@@ -28,12 +30,12 @@ PoolThreadWait::~PoolThreadWait()
         QThreadPool::globalInstance()->reserveThread();
 }
 
-void PoolThreadWait::Acquire(QSemaphore& semaphore, int n)
+void PoolThreadWait::Acquire(CountingSemaphore& semaphore, int n)
 {
-    if (semaphore.tryAcquire(n))
+    if (semaphore.TryAcquire(n))
         return;
     PoolThreadWait lend;
-    semaphore.acquire(n);
+    semaphore.Acquire(n);
 }
 
 void PoolThreadWait::Pause(unsigned long microseconds)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QSemaphore>
+class CountingSemaphore;
 
 // Blocking waits of the encoder pipeline.
 //
@@ -18,7 +18,7 @@ public:
     PoolThreadWait& operator=(const PoolThreadWait&) = delete;
 
     // Acquires n counts of the semaphore, lending the pool slot while it has to wait.
-    static void Acquire(QSemaphore& semaphore, int n = 1);
+    static void Acquire(CountingSemaphore& semaphore, int n = 1);
     // One step of a polling loop: lends the pool slot for a short sleep of the given microseconds
     // (0: yield only).
     static void Pause(unsigned long microseconds);

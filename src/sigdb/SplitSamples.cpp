@@ -47,6 +47,7 @@ void SplitSamples::SetOutput(AllSignalsList* list, int index)
 
 void SplitSamples::run()
 {
+    m_tracker->Sync();
     const int rows = m_input->RowCount();
     if (m_preparedFor != m_output)
         m_disjoint = PrepareRows();
@@ -63,6 +64,7 @@ void SplitSamples::run()
     const int inputIndex = m_inputIndex;
     const int outputIndex = m_outputIndex;
     JobTracker* tracker = m_tracker;
+    tracker->Sync();
     emit Done(inputIndex, outputIndex);
     tracker->Finished();
 }

@@ -71,6 +71,7 @@ bool SplitSamplesThreadWorker::StartJob()
 
 void SplitSamplesThreadWorker::SplitDone(int inputIndex, int outputIndex)
 {
+    m_tracker->Sync();
     m_input->ReleaseReadBuffer(&inputIndex);
     m_output->ReleaseWriteBuffer(&outputIndex);
     auto* job = qobject_cast<SplitSamples*>(sender());

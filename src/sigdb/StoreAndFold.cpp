@@ -36,6 +36,7 @@ int StoreAndFold::SignalId() const
 
 void StoreAndFold::run()
 {
+    m_tracker->Sync();
     const int id = SignalId();
     if (!m_status->Failed()) {
         quint8* stored = nullptr;
@@ -54,6 +55,7 @@ void StoreAndFold::run()
     }
     m_encoder->Rewind();
     JobTracker* tracker = m_tracker;
+    tracker->Sync();
     emit Done(id);
     tracker->Finished();
 }

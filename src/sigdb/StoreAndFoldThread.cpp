@@ -38,5 +38,5 @@ void StoreAndFoldThread::Flush()
 
 void StoreAndFoldThread::FlushDone()
 {
-    m_flushDone.release();
+    m_flushDone.Release();
 }

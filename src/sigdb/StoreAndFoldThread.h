@@ -1,7 +1,8 @@
 #pragma once
 
+#include "sigdb/CountingSemaphore.h"
+
 #include <QObject>
-#include <QSemaphore>
 
 class JobTracker;
 class PipelineStatus;
@@ -36,5 +37,5 @@ private:
     QThread* m_thread;
     // Released by the worker's FlushDone(), which reaches this object directly so that the wait
     // works from a thread without an event loop.
-    QSemaphore m_flushDone;
+    CountingSemaphore m_flushDone;
 };

@@ -32,7 +32,7 @@ StoreAndFoldThreadWorker::~StoreAndFoldThreadWorker()
 
 void StoreAndFoldThreadWorker::ReadBufferReady(int id)
 {
-    if (m_slots.tryAcquire())
+    if (m_slots.TryAcquire())
         emit StartStoreAndFold(id);
     else
         m_waiting.append(id);
@@ -52,9 +52,10 @@ void StoreAndFoldThreadWorker::RunStoreAndFold(int id)
 
 void StoreAndFoldThreadWorker::Done(int id)
 {
+    m_tracker->Sync();
     m_pool->ReleaseReadBuffer(id);
     if (m_waiting.isEmpty())
-        m_slots.release();
+        m_slots.Release();
     else
         RunStoreAndFold(m_waiting.takeFirst());
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "sigdb/CountingSemaphore.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QSemaphore>
 
 class JobTracker;
 class PipelineStatus;
@@ -41,5 +42,5 @@ private:
     PipelineStatus* m_status;
     QHash<int, StoreAndFold*> m_jobs;
     QList<int> m_waiting;
-    QSemaphore m_slots;
+    CountingSemaphore m_slots;
 };

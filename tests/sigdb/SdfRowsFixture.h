@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cstring>
 #include <random>
 
 namespace sdftest {
@@ -112,42 +113,46 @@ public:
     QStringList Transitions(int signal) const
     {
         QStringList out;
-        QByteArray previous;
-        for (int r = 0; r < m_rowCount; ++r) {
-            const QByteArray v = Value(signal, r);
-            if (r == 0 || v != previous)
-                out << QStringLiteral("%1 %2").arg(r).arg(Hex(v));
-            previous = v;
-        }
+        const int bytes = ByteWidth(signal);
+        for (int r = 0; r < m_rowCount; ++r)
+            if (r == 0 || std::memcmp(At(signal, r), At(signal, r - 1), size_t(bytes)) != 0)
+                out << QStringLiteral("%1 %2").arg(r).arg(Hex(Value(signal, r)));
         return out;
     }
 
     // The summary of rows [from, to) as sdfdump prints a folded entry starting at `from`.
     QString Summary(int signal, int from, int to) const
     {
-        QByteArray first = Value(signal, from), last = Value(signal, to - 1);
-        QByteArray lo = first, hi = first;
+        const int bytes = ByteWidth(signal);
+        const char* lo = At(signal, from);
+        const char* hi = lo;
         bool change = false;
         for (int r = from + 1; r < to; ++r) {
-            const QByteArray v = Value(signal, r);
-            if (v != Value(signal, r - 1))
+            const char* v = At(signal, r);
+            if (std::memcmp(v, At(signal, r - 1), size_t(bytes)) != 0)
                 change = true;
-            if (Less(v, lo))
+            if (Less(v, lo, bytes))
                 lo = v;
-            if (Less(hi, v))
+            if (Less(hi, v, bytes))
                 hi = v;
         }
+        const QByteArray first = Value(signal, from), last = Value(signal, to - 1);
         if (m_specs[signal].width == 1)
             return QStringLiteral("%1 first %2 last %3 change %4")
                 .arg(from).arg(int(first[0])).arg(int(last[0])).arg(change ? 1 : 0);
         return QStringLiteral("%1 first %2 last %3 min %4 max %5")
-            .arg(from).arg(Hex(first), Hex(last), Hex(lo), Hex(hi));
+            .arg(from)
+            .arg(Hex(first), Hex(last), Hex(QByteArray(lo, bytes)), Hex(QByteArray(hi, bytes)));
     }
 
 private:
-    static bool Less(const QByteArray& a, const QByteArray& b)
+    const char* At(int signal, int row) const
     {
-        for (int i = a.size() - 1; i >= 0; --i)
+        return m_values[signal].constData() + qptrdiff(row) * ByteWidth(signal);
+    }
+    static bool Less(const char* a, const char* b, int bytes)
+    {
+        for (int i = bytes - 1; i >= 0; --i)
             if (quint8(a[i]) != quint8(b[i]))
                 return quint8(a[i]) < quint8(b[i]);
         return false;

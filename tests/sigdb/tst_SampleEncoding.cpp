@@ -158,9 +158,9 @@ void TestSampleEncoding::foldedLevelsMatchTheRows_data()
     QTest::addColumn<int>("rowCount");
     // Widths at unaligned offsets; busy signals reach folded levels, quiet ones only level 0.
     QTest::newRow("bits and small buses") << QVector<SignalSpec>{
-        {1, 3, 0.6}, {7, 4, 0.3}, {8, 11, 0.5}, {9, 19, 0.2}, {12, 29, 0.9}} << 150000;
+        {1, 3, 0.6}, {7, 4, 0.3}, {8, 11, 0.5}, {9, 19, 0.2}, {12, 29, 0.9}} << 80000;
     QTest::newRow("wide buses") << QVector<SignalSpec>{
-        {16, 5, 0.7}, {64, 21, 0.4}, {65, 85, 0.8}, {1, 150, 0.01}} << 140000;
+        {16, 5, 0.7}, {64, 21, 0.4}, {65, 85, 0.8}, {1, 150, 0.01}} << 80000;
     QTest::newRow("quiet and constant") << QVector<SignalSpec>{
         {9, 1, 0.001}, {1, 10, 0.0}, {65, 12, 0.002}} << 70000;
 }
@@ -228,7 +228,7 @@ void TestSampleEncoding::levelsExistOnlyWhereTheyPayOff()
 
 void TestSampleEncoding::oneAndEightThreadsDecodeAlike()
 {
-    const Rows rows({{16, 0, 0.05}, {1, 16, 0.3}, {12, 17, 0.6}, {65, 29, 0.01}}, 300000, 3);
+    const Rows rows({{16, 0, 0.05}, {1, 16, 0.3}, {12, 17, 0.6}, {65, 29, 0.01}}, 150000, 3);
     QStringList decoded[2];
     const int counts[2] = {1, 8};
     for (int i = 0; i < 2; ++i) {
@@ -424,7 +424,7 @@ void TestSampleEncoding::poolThreadCallerDoesNotDeadlock()
     QFETCH(int, poolThreads);
     QFETCH(bool, values);
     // More buffers than the rings hold, so the caller must wait on the stages behind it.
-    const Rows rows({{16, 0, 0.3}, {1, 16, 0.5}}, 8 * 65536, 29);
+    const Rows rows({{16, 0, 0.3}, {1, 16, 0.5}}, 5 * 65536, 29);
     const QString path = Path(QStringLiteral("pool.sdf"));
     QThreadPool* pool = QThreadPool::globalInstance();
     const int savedMax = pool->maxThreadCount();

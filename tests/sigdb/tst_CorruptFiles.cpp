@@ -4,10 +4,12 @@
 // sanitizers too).
 
 #include "sigdb/SdfFileLocal.h"
+#include "sigdb/SdfFileRemote.h"
 #include "sigdb/SignalDataBaseDecoder.h"
 #include "sigdb/SignalDefinition.h"
 #include "sigdb/SignalValue.h"
 
+#include "MemoryFileService.h"
 #include "SdfTestFile.h"
 
 #include <QRandomGenerator>
@@ -70,16 +72,31 @@ private:
     QTemporaryDir m_dir;
     int m_opened = 0;
 
-    // Opens the bytes as a database and, when it opens, asks every query of every signal.
+    // Opens the bytes as a database, as a local file and through a remote service (whose windows
+    // are exact copies), and when it opens asks every query of every signal.
     void Exercise(const QByteArray &bytes, const QByteArray &what)
     {
         const QString path = m_dir.filePath("corpus.sdf");
         QVERIFY(SdfTest::WriteFile(path, bytes));
+        SdfFileLocal local(path);
+        int localResult = 0;
+        Query(&local, what, &localResult);
+        MemoryFileService service;
+        service.files["corpus.sdf"] = bytes;
+        SdfFileRemote remote;
+        remote.SetRemoteService(&service);
+        remote.setFileName("corpus.sdf");
+        int remoteResult = 0;
+        Query(&remote, what, &remoteResult);
+        QCOMPARE(remoteResult, localResult);
+    }
+
+    void Query(SdfFile *file, const QByteArray &what, int *result)
+    {
         SignalDataBaseDecoder decoder;
-        SdfFileLocal file(path);
-        const int result = decoder.Open(&file);
-        QVERIFY2(kResults.contains(result), what.constData());
-        if (result != 0)
+        *result = decoder.Open(file);
+        QVERIFY2(kResults.contains(*result), what.constData());
+        if (*result != 0)
             return;
         ++m_opened;
         const quint64 samples = decoder.GetSamplesInfo()->GetNrOfSamples();

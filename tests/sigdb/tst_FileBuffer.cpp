@@ -77,25 +77,33 @@ private slots:
 
     void chunksAreReusedAndOverlapsLoadAgain()
     {
-        auto file = MakeFile("chunks.bin", 0x1000);
+        // A local file is served in aligned 1 MiB chunks: windows near each other share one.
+        const qint64 mib = ChunkCache::kLocalChunkAlignment;
+        auto file = MakeFile("chunks.bin", 3 * mib);
         QVERIFY(file);
         ChunkCache cache(file.get());
         const uchar *a = cache.Get(0x100, 0x200);
         QVERIFY(a);
+        QCOMPARE(int(a[0]), 0x100 % 251);
         QCOMPARE(cache.ChunkCount(), 1);
-        const uchar *b = cache.Get(0x100, 0x200);
-        QCOMPARE(b, a);
-        // Inside the chunk: served from it.
+        QCOMPARE(cache.Get(0x100, 0x200), a);
         QCOMPARE(cache.Get(0x180, 0x10), a + 0x80);
+        QCOMPARE(cache.Get(mib - 0x10, 0x10), a + (mib - 0x10 - 0x100));
         QCOMPARE(cache.ChunkCount(), 1);
-        // Over its end: a second chunk.
-        const uchar *c = cache.Get(0x280, 0x100);
+        QCOMPARE(cache.TotalBytes(), mib);
+        // Over the end of a chunk: a second one, covering the whole range.
+        const uchar *c = cache.Get(mib - 0x10, 0x20);
         QVERIFY(c);
         QCOMPARE(cache.ChunkCount(), 2);
-        QCOMPARE(int(c[0]), 0x280 % 251);
-        QCOMPARE(cache.TotalBytes(), qint64(0x300));
+        QCOMPARE(int(c[0x1F]), int((mib + 0x0F) % 251));
+        QCOMPARE(cache.TotalBytes(), 3 * mib);
+        // The last chunk ends with the file.
+        const uchar *last = cache.Get(3 * mib - 1, 1);
+        QVERIFY(last);
+        QCOMPARE(int(*last), int((3 * mib - 1) % 251));
         // Beyond the file: nothing.
-        QVERIFY(!cache.Get(0xF00, 0x200));
+        QVERIFY(!cache.Get(3 * mib - 0x10, 0x20));
+        QVERIFY(!cache.Get(3 * mib + 1, 0));
     }
 
     void holdsAtMost64MiBLeastRecentlyUsedFirst()

@@ -9,9 +9,11 @@
 #include "sigdb/SdfFormat.h"
 #include "sigdb/SignalTable.h"
 
+#include "MemoryFileService.h"
 #include "SdfTestFile.h"
 
 #include <QCryptographicHash>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -352,6 +354,35 @@ private slots:
         const int end = reader.GetHeaderEnd();
         QCOMPARE(int(bytes[end - 1]), 0);
         QCOMPARE(end, 1 + 16 + 1 + 4 + 1 + C8(72).size() + 1 + 2 + 1);
+    }
+
+    void remoteFiles()
+    {
+        MemoryFileService service;
+        service.files["remote/db.sdf"] = Layout({GoodSection()}, SamplesInfoBytes(1000, 7));
+        SignalTable table;
+        FileIndex index;
+        SamplesInfo info;
+        FileReader reader(&table, &index, &info);
+        QSignalSpy logs(&reader, &FileReader::Log);
+        SdfFileRemote file;
+        file.SetRemoteService(&service);
+        file.setFileName("remote/db.rsdf");
+        QCOMPARE(reader.Open(&file), 0);
+        QCOMPARE(info.GetNrOfCaptures(), quint64(7));
+        QCOMPARE(table.Find(1)->GetName(), QString("clk"));
+        QVERIFY(service.maps > 0);
+        QCOMPARE(logs.count(), 0);
+
+        // The service's failure reaches the reader's Log; the file gives an error result.
+        service.failMap = true;
+        QVERIFY(reader.Open(&file) != 0);
+        QVERIFY(logs.count() > 0);
+        QVERIFY(logs.first().at(0).toString().contains("map failed"));
+        SdfFileRemote missing;
+        missing.SetRemoteService(&service);
+        missing.setFileName("remote/none.sdf");
+        QCOMPARE(reader.Open(&missing), -1);
     }
 
     void fileNames_data()

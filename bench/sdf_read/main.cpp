@@ -72,13 +72,13 @@ qint64 ResidentKb()
 // cyclically for the whole row count.
 std::vector<quint8> BuildRows(const Case &c, double density, int rowSize, int rowCount)
 {
-    std::vector<quint8> rows(size_t(rowSize) * size_t(rowCount));
+    std::vector<quint8> rows(static_cast<size_t>(rowSize) * static_cast<size_t>(rowCount));
     std::mt19937_64 random(quint64(c.number) * 7919 + quint64(density * 100));
-    std::vector<quint8> current(size_t(rowSize));
+    std::vector<quint8> current(static_cast<size_t>(rowSize));
     for (quint8 &b : current)
         b = quint8(random());
     const double p = density / 100.0;
-    std::vector<qint64> nextChange(size_t(c.signalCount), qint64(rowCount));
+    std::vector<qint64> nextChange(static_cast<size_t>(c.signalCount), qint64(rowCount));
     std::geometric_distribution<qint64> gap(p > 0 && p < 1 ? p : 0.5);
     for (int s = 0; s < c.signalCount && p > 0; ++s)
         nextChange[size_t(s)] = p >= 1 ? 1 : 1 + gap(random);
@@ -233,7 +233,7 @@ int main(int argc, char **argv)
                 continue;
             }
             std::mt19937_64 random(12345);
-            std::vector<Query> queries(size_t(queryCount));
+            std::vector<Query> queries(static_cast<size_t>(queryCount));
             for (Query &q : queries)
                 q = Query{quint32(1 + random() % quint64(c.signalCount)), random() % rowCount};
 

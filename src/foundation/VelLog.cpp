@@ -54,8 +54,22 @@ QString VelLog::PrependTimestamp(const QString &line)
 
 QString VelLog::PlainText(const QString &htmlLine)
 {
-    // The lines built by Log hold no tags, only the entities of the escaping and of tabs.
-    QString plain = htmlLine;
+    // Read as HTML reads it: a run of white space is one blank and none starts the line. The
+    // lines built by Log hold no tags, only the entities of the escaping and of tabs; a
+    // non-breaking space (a tab's three included) reads as a blank of its own.
+    QString plain;
+    plain.reserve(htmlLine.size());
+    bool afterBlank = true;
+    for (const QChar c : htmlLine) {
+        if (c.isSpace() && c != QChar::Nbsp) {
+            if (!afterBlank)
+                plain += QLatin1Char(' ');
+            afterBlank = true;
+            continue;
+        }
+        plain += c == QChar::Nbsp ? QChar(QLatin1Char(' ')) : c;
+        afterBlank = false;
+    }
     plain.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
     plain.replace(QLatin1String("&lt;"), QLatin1String("<"));
     plain.replace(QLatin1String("&gt;"), QLatin1String(">"));

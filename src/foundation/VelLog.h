@@ -37,7 +37,8 @@ public:
 
     // "MMMM d hh:mm:ss - " of the current local time in front of the line.
     static QString PrependTimestamp(const QString &line);
-    // A line built by Log as it reads in plain text (entities decoded; a tab reads as three blanks).
+    // A line built by Log as it reads in plain text (entities decoded; a tab reads as three blanks,
+    // any other run of white space as one).
     static QString PlainText(const QString &htmlLine);
 
     bool PlainOutputEnabled() const { return m_plainOutput; }

@@ -79,15 +79,36 @@ private slots:
         QVERIFY(log.plain.isEmpty());
     }
 
-    void plainOutputReadsAsTheTextWasWritten()
+    void plainOutputReadsAsHtmlText_data()
     {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected"); // after the time stamp
+
+        QTest::newRow("markup, ampersand, tab and entity text shown as written")
+            << QStringLiteral("a<b>&c\td &lt;") << QStringLiteral("Warning : a<b>&c   d &lt;");
+        QTest::newRow("a run of blanks reads as one")
+            << QStringLiteral("a    b  ") << QStringLiteral("Warning : a b ");
+        QTest::newRow("a tab's three blanks do not merge with the blanks beside it")
+            << QStringLiteral("a  \t  b") << QStringLiteral("Warning : a     b");
+        QTest::newRow("carriage return of a CR LF line reads as a blank")
+            << QStringLiteral("x\r") << QStringLiteral("Warning : x ");
+        QTest::newRow("non-breaking spaces are kept, each as a blank")
+            << (QStringLiteral("p") + QChar(QChar::Nbsp) + QChar(QChar::Nbsp) + QStringLiteral("q"))
+            << QStringLiteral("Warning : p  q");
+    }
+
+    void plainOutputReadsAsHtmlText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
         CapturingLog log;
         log.SetPlainOutputEnabled(true);
-        log.Log(QStringLiteral("a<b>&c\td &lt;"), VelLog::Warning, false);
+        log.Log(text, VelLog::Warning, false);
         QCOMPARE(log.plain.size(), 1);
         const QString plain = VelLog::PlainText(log.plain[0]);
-        QVERIFY2(timestamp.match(plain).hasMatch(), qPrintable(plain));
-        QVERIFY2(plain.endsWith(QLatin1String("Warning : a<b>&c   d &lt;")), qPrintable(plain));
+        const QRegularExpressionMatch stamp = timestamp.match(plain);
+        QVERIFY2(stamp.hasMatch(), qPrintable(plain));
+        QCOMPARE(plain.mid(stamp.capturedLength()), expected);
     }
 
     void setColorUsesHexText()

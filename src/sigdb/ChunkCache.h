@@ -8,16 +8,17 @@
 class QFileDevice;
 class VelFile;
 
-// Serves ranges of a file from chunks kept in memory, up to 64 MiB of them, most recently used
-// first. A chunk of a local file is a mapped view of an aligned 1 MiB stretch around the range
-// asked for, used in place (no copy), so that windows near each other share one chunk; a chunk of
-// any other file is a copy of exactly the range asked for out of the file's mapped view. A pointer
-// handed out stays valid until its chunk is evicted, which happens only inside a later Get.
+// Serves ranges of a file from copies kept in memory, up to 64 MiB of them, most recently used
+// first. A chunk of a local file holds the aligned 256 KiB stretch around the range asked for, read
+// from the file, so that windows near each other share one chunk; the buffer of an evicted chunk
+// is reused for the next one. A chunk of any other file is a copy of exactly the range asked for
+// out of the file's mapped view. A pointer handed out stays valid until its chunk is evicted,
+// which happens only inside a later Get.
 class ChunkCache
 {
 public:
     static constexpr qint64 kMaxTotalBytes = 0x4000000;
-    static constexpr qint64 kLocalChunkAlignment = 0x100000;
+    static constexpr qint64 kLocalChunkAlignment = 0x10000;
 
     explicit ChunkCache(VelFile *file);
     ~ChunkCache();
@@ -37,10 +38,11 @@ private:
         qint64 start;
         qint64 size;
         qint64 end; // inclusive
-        uchar *bytes; // a mapped view of a local file, else owned
+        std::unique_ptr<uchar[]> bytes;
+        qint64 capacity;
     };
 
-    void Release(Chunk &chunk);
+    bool LoadLocal(Chunk *chunk, qint64 start, qint64 size);
 
     qint64 m_requestStart = 0;
     qint64 m_requestSize = 0;
@@ -50,4 +52,7 @@ private:
     qint64 m_fileSize = 0;
     std::list<Chunk> m_chunks;
     qint64 m_totalBytes = 0;
+    // The buffer of the chunk evicted last, for the next local chunk.
+    std::unique_ptr<uchar[]> m_spare;
+    qint64 m_spareCapacity = 0;
 };

@@ -3,6 +3,8 @@
 
 #include "sigdb/BlockRecord.h"
 #include "sigdb/EncSignalDefinitionList.h"
+#include "sigdb/InputSignalsEncoder.h"
+#include "sigdb/SamplesEncoder.h"
 #include "sigdb/SdfCloseOptions.h"
 #include "sigdb/SdfFileLocal.h"
 #include "sigdb/SdfFileWriter.h"
@@ -15,14 +17,16 @@
 
 namespace {
 
-enum Source { BuiltFromTheFormat, WrittenByTheWriter };
+enum Source { BuiltFromTheFormat, WrittenByTheWriter, EncodedFromRows, EncodedFromSignalValues };
 
-// Writes the database's signals and blocks with the database writer (sections and header are the
-// writer's own). append: adds them to the existing file at path as a new section.
-bool WriteWithWriter(const SdfTest::Database &db, const QString &path, bool append = false, qint32 headerEnd = 0)
+const char *const kSourceNames[] = {"built", "writer", "rows", "values"};
+
+// The generated signals as the encoders' definitions; with bit offsets for rows packed one signal
+// after the other.
+void FillDefinitions(const QVector<SdfTest::Signal> &signalList, EncSignalDefinitionList *list, int *rowBytes)
 {
-    EncSignalDefinitionList list;
-    for (const SdfTest::Signal &s : db.signalList) {
+    int offset = 0;
+    for (const SdfTest::Signal &s : signalList) {
         EncSignalDefinition d;
         d.SetId(qint32(s.id));
         d.SetFlags(qint32(s.flags));
@@ -30,8 +34,83 @@ bool WriteWithWriter(const SdfTest::Database &db, const QString &path, bool appe
         d.SetName(s.name);
         if (s.sourceId)
             d.SetSourceId(qint32(s.sourceId));
-        list.Add(d);
+        d.SetBitOffset(offset);
+        offset += int(s.width);
+        list->Add(d);
     }
+    *rowBytes = (offset + 7) / 8;
+}
+
+// Writes the generated rows through the row encoder (as a capture does) or, per signal, its
+// changes through the signal-value encoder (as an import does).
+bool Encode(const RoundTrip::Generated &g, const SamplesInfo &info, const QString &path, bool rows)
+{
+    EncSignalDefinitionList list;
+    int rowBytes = 0;
+    FillDefinitions(g.signalList, &list, &rowBytes);
+    SdfCloseOptions options;
+    options.Clear();
+    options.SetNewFileDefaults();
+    int result = 0;
+    if (rows) {
+        QByteArray row(rowBytes, '\0');
+        QByteArray buffer;
+        SamplesEncoder encoder;
+        encoder.SetFileName(path);
+        encoder.SetRowSize(rowBytes);
+        encoder.SetSignalDefinitions(&list);
+        encoder.SetSamplesInfo(&info);
+        result |= encoder.Open(false);
+        for (quint64 sample = 0; sample < g.samples && result == 0; ++sample) {
+            row.fill('\0');
+            int bit = 0;
+            for (int k = 0; k < g.signalList.size(); ++k) {
+                const SdfTest::Value &v = g.rows[k][int(sample)];
+                for (quint32 b = 0; b < g.signalList[k].width; ++b, ++bit) {
+                    if ((quint8(v[int(b / 8)]) >> (b % 8)) & 1)
+                        row[bit / 8] = char(quint8(row[bit / 8]) | (1u << (bit % 8)));
+                }
+            }
+            buffer += row;
+            if (buffer.size() >= 4096 * rowBytes || sample + 1 == g.samples) {
+                result |= encoder.WriteSamples(reinterpret_cast<const quint8 *>(buffer.constData()),
+                                               buffer.size() / rowBytes);
+                buffer.clear();
+            }
+        }
+        result |= encoder.Flush();
+        result |= encoder.Close(&options);
+    } else {
+        InputSignalsEncoder encoder;
+        encoder.SetFileName(path);
+        encoder.SetSignalDefinitions(&list);
+        encoder.SetSamplesInfo(&info);
+        result |= encoder.Open(false);
+        for (int k = 0; k < g.signalList.size() && result == 0; ++k) {
+            const QVector<SdfTest::Entry> changes = SdfTest::Changes(g.rows[k]);
+            QByteArray values;
+            QVector<quint64> samples;
+            for (const SdfTest::Entry &e : changes) {
+                values += e.first;
+                samples.append(e.sample);
+            }
+            result |= encoder.WriteSignalValues(qint32(g.signalList[k].id),
+                                                reinterpret_cast<const quint8 *>(values.constData()),
+                                                samples.constData(), quint32(samples.size()));
+        }
+        result |= encoder.Flush();
+        result |= encoder.Close(&options);
+    }
+    list.Clear();
+    return result == 0;
+}
+// Writes the database's signals and blocks with the database writer (sections and header are the
+// writer's own). append: adds them to the existing file at path as a new section.
+bool WriteWithWriter(const SdfTest::Database &db, const QString &path, bool append = false, qint32 headerEnd = 0)
+{
+    EncSignalDefinitionList list;
+    int rowBytes = 0;
+    FillDefinitions(db.signalList, &list, &rowBytes);
     SamplesInfo info;
     info.SetNrOfSamples(db.samples);
     info.SetNrOfCaptures(db.captures);
@@ -140,8 +219,8 @@ private slots:
 
         const QVector<quint32> mixed{1, 1, 3, 8, 12, 70};
         const QVector<int> rates{2, 50, 7, 1, 300, 20};
-        for (int source : {BuiltFromTheFormat, WrittenByTheWriter}) {
-            const char *how = source == BuiltFromTheFormat ? "built" : "writer";
+        for (int source : {BuiltFromTheFormat, WrittenByTheWriter, EncodedFromRows, EncodedFromSignalValues}) {
+            const char *how = kSourceNames[source];
             QTest::addRow("%s: mixed widths", how) << source << 11u << quint64(20000) << mixed << rates;
             QTest::addRow("%s: every sample changes", how) << source << 12u << quint64(5000) << QVector<quint32>{1, 16}
                                                           << QVector<int>{1, 1};
@@ -149,6 +228,9 @@ private slots:
                                                        << QVector<int>{60000, 50000};
             QTest::addRow("%s: wide bus", how) << source << 14u << quint64(3000) << QVector<quint32>{257}
                                               << QVector<int>{3};
+            // Long enough for the encoders to write several folded blocks at level 1.
+            QTest::addRow("%s: folded levels", how) << source << 15u << quint64(120000) << QVector<quint32>{1}
+                                                   << QVector<int>{1};
         }
     }
 
@@ -167,10 +249,16 @@ private slots:
         db.trigger = samples / 3;
         RoundTrip::AddToDatabase(g, db, seed);
         const QString path = NewPath();
+        SamplesInfo info;
+        info.SetNrOfSamples(db.samples);
+        info.SetNrOfCaptures(db.captures);
+        info.SetTriggerPosition(db.trigger);
         if (source == BuiltFromTheFormat)
             QVERIFY(SdfTest::WriteFile(path, db.Build()));
-        else
+        else if (source == WrittenByTheWriter)
             QVERIFY(WriteWithWriter(db, path));
+        else
+            QVERIFY(Encode(g, info, path, source == EncodedFromRows));
 
         SignalDataBaseDecoder decoder;
         SdfFileLocal file(path);

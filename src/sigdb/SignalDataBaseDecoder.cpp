@@ -42,6 +42,16 @@ SignalDataBaseDecoder::~SignalDataBaseDecoder()
 
 int SignalDataBaseDecoder::Open(SdfFile *file)
 {
+    // Blocks and value objects of a file opened before point into its definitions, which the
+    // reader is about to replace.
+    m_currentValue = nullptr;
+    m_cache.reset(new BlockCache(m_table.get()));
+    qDeleteAll(m_rawValues);
+    qDeleteAll(m_foldedBitValues);
+    qDeleteAll(m_foldedBusValues);
+    m_rawValues.clear();
+    m_foldedBitValues.clear();
+    m_foldedBusValues.clear();
     return m_reader->Open(file);
 }
 

@@ -221,6 +221,9 @@ private slots:
         QTest::newRow("unknown section tags are passed over")
             << Layout({Tag(0x33) + Tag(0x44) + GoodSection()}) << 0;
         QTest::newRow("definitions only, no signals") << Layout({Definitions({}) + Tag(0)}) << 0;
+        QTest::newRow("name longer than the window")
+            << Layout({Definitions({Definition(1, 1, 1, QByteArray(40000, 'n'))}) + IndexRecord(1, 0, {{64, 0, 2}}) + Tag(0)})
+            << 0;
 
         // Counts and lengths the file cannot hold.
         QTest::newRow("huge definition count") << Layout({Tag(1) + C4(0xFFFFFFF) + GoodSection()}) << -20;

@@ -435,6 +435,24 @@ private slots:
         QVERIFY(!decoder.GetValue(&bus));
     }
 
+    void openingAnotherFileForgetsTheFirst()
+    {
+        SignalDataBaseDecoder decoder;
+        SdfFileLocal small(SmallDatabase());
+        QCOMPARE(decoder.Open(&small), 0);
+        const SignalValueRequest r = Request(2, 250);
+        QCOMPARE(decoder.GetValue(&r)->GetText(0, SignalValue::RadixHex), QString("ABC"));
+        SdfFileLocal golden(VEL_TEST_FIXTURES "/sigdb/one_signal.sdf");
+        QCOMPARE(decoder.Open(&golden), 0);
+        QVERIFY(!decoder.GetValue(&r)); // no signal 2 any more
+        const SignalValueRequest count = Request(1, 20);
+        SignalValue *v = decoder.GetValue(&count);
+        QVERIFY(v);
+        QCOMPARE(v->GetSample(), qint64(17));
+        QCOMPARE(v->GetText(0, SignalValue::RadixHex), QString("FFF"));
+        QCOMPARE(v->GetDefinition()->GetWidthInBits(), 12u);
+    }
+
     void keepHoldsAnswersTogether()
     {
         SignalDataBaseDecoder decoder;

@@ -3,6 +3,8 @@
 // Builds signal database files byte by byte for the reader's tests, straight from the format
 // description, so that the tests do not lean on the writer's code. Also writes them to disk.
 
+#include "sigdb/SignalValueRequest.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QMap>
@@ -284,6 +286,15 @@ public:
         return file;
     }
 };
+
+inline SignalValueRequest Request(quint32 id, quint64 sample, quint8 level = 0)
+{
+    SignalValueRequest r;
+    r.signalId = id;
+    r.sample = sample;
+    r.level = level;
+    return r;
+}
 
 inline bool WriteFile(const QString &path, const QByteArray &bytes)
 {

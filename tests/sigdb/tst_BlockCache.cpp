@@ -20,6 +20,8 @@
 
 namespace {
 
+using SdfTest::Request;
+
 SignalDefinition *Def(quint32 id, quint32 width)
 {
     auto *d = new SignalDefinition;
@@ -27,15 +29,6 @@ SignalDefinition *Def(quint32 id, quint32 width)
     d->SetFlags(width == 1 ? 1 : 2);
     d->SetWidthInBits(width);
     return d;
-}
-
-SignalValueRequest Request(quint32 id, quint64 sample, quint8 level = 0)
-{
-    SignalValueRequest r;
-    r.signalId = id;
-    r.sample = sample;
-    r.level = level;
-    return r;
 }
 
 } // namespace
@@ -69,6 +62,15 @@ private:
         o->buffer->SetWindowSize(0x10000);
         o->buffer->SetRefillThreshold(1024);
         return o;
+    }
+
+    // One block of 4096 entries of a 64-bit bus: 64 KiB once decoded.
+    static QByteArray Block64()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 4096; ++i)
+            bytes += SdfTest::Compact(quint64(i), 8) + QByteArray(8, char(i));
+        return bytes;
     }
 
     bool Load(BlockCache &cache, FileBuffer *buffer, quint32 id, quint32 level, quint32 width,
@@ -195,10 +197,7 @@ private slots:
     void keepHoldsEverythingAndTrimSparesCurrentBlocks()
     {
         // One block of 4096 entries of a 64-bit bus decodes to 64 KiB; it is loaded under many starts.
-        QByteArray bytes;
-        for (int i = 0; i < 4096; ++i)
-            bytes += SdfTest::Compact(quint64(i), 8) + QByteArray(8, char(i));
-        auto o = Open(bytes);
+        auto o = Open(Block64());
         QVERIFY(o);
         SignalTable table;
         table.Add(Def(1, 64));
@@ -235,10 +234,7 @@ private slots:
 
     void withoutKeepTheSizeIsCheckedEvery129thLoad()
     {
-        QByteArray bytes;
-        for (int i = 0; i < 4096; ++i)
-            bytes += SdfTest::Compact(quint64(i), 8) + QByteArray(8, char(i));
-        auto o = Open(bytes);
+        auto o = Open(Block64());
         QVERIFY(o);
         SignalTable table;
         table.Add(Def(1, 64));

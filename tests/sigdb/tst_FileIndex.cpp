@@ -2,7 +2,11 @@
 
 #include "sigdb/FileIndex.h"
 
+#include "SdfTestFile.h"
+
 #include <QtTest>
+
+using SdfTest::Request;
 
 class tst_FileIndex : public QObject
 {
@@ -17,15 +21,6 @@ private:
             list->emplace_back(offset, start, 10);
             offset += 100;
         }
-    }
-
-    static SignalValueRequest Request(quint32 id, quint64 sample, quint8 level = 0)
-    {
-        SignalValueRequest r;
-        r.signalId = id;
-        r.sample = sample;
-        r.level = level;
-        return r;
     }
 
 private slots:

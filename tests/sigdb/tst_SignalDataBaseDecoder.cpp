@@ -17,6 +17,8 @@
 
 namespace {
 
+using SdfTest::Request;
+
 enum Source { BuiltFromTheFormat, WrittenByTheWriter, EncodedFromRows, EncodedFromSignalValues };
 
 const char *const kSourceNames[] = {"built", "writer", "rows", "values"};
@@ -148,15 +150,6 @@ bool WriteWithWriter(const SdfTest::Database &db, const QString &path, bool appe
     const int finished = writer.Finish(options);
     list.Clear();
     return finished == 0;
-}
-
-SignalValueRequest Request(quint32 id, quint64 sample, quint8 level = 0)
-{
-    SignalValueRequest r;
-    r.signalId = id;
-    r.sample = sample;
-    r.level = level;
-    return r;
 }
 
 } // namespace

@@ -54,10 +54,16 @@ void CfgDBDataGroupSettingsList::AddDataGroupSettings()
 
 CfgDBDataGroupSettings *CfgDBDataGroupSettingsList::DataGroupSettings(int index)
 {
-    if (index < 0 || index >= CfgDBCaptureUnit::MaxDataGroups)
+    if (index < 0)
         return nullptr;
-    while (index >= m_entries.size())
-        AddDataGroupSettings();
+    // Entries that exist are always handed out; only growing stops at the most groups a unit
+    // can have.
+    if (index >= m_entries.size()) {
+        if (index >= CfgDBCaptureUnit::MaxDataGroups)
+            return nullptr;
+        while (index >= m_entries.size())
+            AddDataGroupSettings();
+    }
     return m_entries.at(index);
 }
 

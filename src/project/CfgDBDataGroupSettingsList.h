@@ -25,8 +25,8 @@ public:
 
     int NrOfDataGroupSettings() const { return m_entries.size(); }
     void AddDataGroupSettings();
-    // The entry at index, appending entries up to it first; null for a negative index or one
-    // beyond the most data groups a unit can have.
+    // The entry at index, appending entries up to it first; null for a negative index, or for a
+    // missing entry beyond the most data groups a unit can have.
     CfgDBDataGroupSettings *DataGroupSettings(int index);
     const CfgDBDataGroupSettings *DataGroupSettingsAt(int index) const;
 

@@ -153,6 +153,20 @@ void TestDesignDebugging::boundsOnCounts()
     QVERIFY(notes.size() >= 4 + 16);
     QVERIFY(!dd.CaptureUnitSettings(0)->DataGroups()->DataGroupSettings(5000));
     QVERIFY(!dd.CaptureUnitSettings(0)->DataGroups()->DataGroupSettings(-1));
+
+    // A unit built with more groups than a file may hold still gets every entry it has: walking
+    // the entries (as restoring an archive does) must not meet a null one.
+    CfgDBCaptureUnits units;
+    units.AddCaptureUnit(true);
+    units.CaptureUnit(0)->SetNrOfDataGroups(CfgDBCaptureUnit::MaxDataGroups + 1);
+    CfgDBDesignDebugging wide;
+    wide.Synchronize(&units);
+    CfgDBDataGroupSettingsList *list = wide.CaptureUnitSettings(0)->DataGroups();
+    QCOMPARE(list->NrOfDataGroupSettings(), CfgDBCaptureUnit::MaxDataGroups + 1);
+    for (int g = 0; g < list->NrOfDataGroupSettings(); ++g)
+        QCOMPARE(list->DataGroupSettings(g), list->DataGroupSettingsAt(g));
+    QVERIFY(!list->DataGroupSettings(CfgDBCaptureUnit::MaxDataGroups + 1));
+    QCOMPARE(list->NrOfDataGroupSettings(), CfgDBCaptureUnit::MaxDataGroups + 1);
 }
 
 void TestDesignDebugging::synchronize_data()

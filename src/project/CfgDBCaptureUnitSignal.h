@@ -17,9 +17,10 @@ public:
 
     // Copies name, id and width into the signal's own probe, creating it on first use.
     void SetProbe(const CfgDBProbe *probe);
-    // The signal's own probe; null until first set. Change a signal of a group through SetProbe,
-    // which keeps the group's name index current.
-    CfgDBProbe *Probe() const { return m_probe.get(); }
+    // The signal's own probe; null until first set. It is read-only: the group that holds the
+    // signal indexes it by probe name, so a rename goes through SetProbe, which keeps that index
+    // current.
+    const CfgDBProbe *Probe() const { return m_probe.get(); }
 
     bool Data() const { return m_data; }
     void SetData(const bool &data) { m_data = data; }

@@ -1,5 +1,6 @@
 #include "sigdb/BlockDecoder.h"
 
+#include "sigdb/CompactInt.h"
 #include "sigdb/DecodedBlock.h"
 #include "sigdb/FileBuffer.h"
 
@@ -14,7 +15,21 @@ bool BlockDecoder::Decode(BlockReadRequest *request) const
     const size_t valueSize = ValueSize(request->width);
     if (valueSize != target->ValueSize())
         return false;
-    for (quint32 i = 0; i < request->count; ++i) {
+    // A time offset takes at most 8 bytes (a count of 7 and the nibble). While a whole entry of
+    // that size is in the window, it is read straight from it with a single advance.
+    const qint64 longestEntry = 8 + qint64(valueSize);
+    quint32 i = 0;
+    while (i < request->count && buffer->Available() >= longestEntry) {
+        const uchar *data = buffer->Data();
+        quint64 offset = 0;
+        const int used = CompactInt::DecodeValue(data, longestEntry, 8, &offset);
+        if (used < 0 || !target->Append(qint64(request->startSample + offset), data + used))
+            return false;
+        buffer->Advance(used + qint64(valueSize));
+        ++i;
+    }
+    // Near the end of the file each field is read on its own, with its own bounds check.
+    for (; i < request->count; ++i) {
         quint64 offset = 0;
         if (buffer->ReadCompact(&offset) != 0)
             return false;

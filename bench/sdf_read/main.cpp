@@ -6,7 +6,8 @@
 // case 2 = 4096 x 1-bit signals x 10^6 rows, case 3 = 8 signals x 512 bits x 10^6 rows, each with
 // change densities of 0 %, 1 % and 100 %; they are written once per run by the row encoder (not
 // timed). For each file the benchmark prints:
-//   open      time of SignalDataBaseDecoder::Open, and the resident memory it added;
+//   open      time of SignalDataBaseDecoder::Open, and the heap memory the open database holds
+//             (definitions, index, the chunks read while opening);
 //   L0 cold   mean latency of GetValue at random (signal, sample) pairs on a freshly opened file
 //             (the file itself is in the OS page cache: it was just written);
 //   L0 warm   the same queries again, their blocks now cached;
@@ -32,6 +33,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -55,16 +58,11 @@ const Case kCases[] = {
 const double kDensities[] = {0.0, 1.0, 100.0};
 const int kViewPixels = 2000;
 
-qint64 ResidentKb()
+// Bytes of heap in use (small blocks and separately mapped large ones).
+qint64 HeapBytes()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
 }
 
 // Rows of the case: every signal starts at a random value and changes with the given density;
@@ -238,13 +236,13 @@ int main(int argc, char **argv)
                 q = Query{quint32(1 + random() % quint64(c.signalCount)), random() % rowCount};
 
             SdfFileLocal file(path);
-            const qint64 before = ResidentKb();
+            const qint64 before = HeapBytes();
             QElapsedTimer timer;
             timer.start();
             auto decoder = std::make_unique<SignalDataBaseDecoder>();
             const int opened = decoder->Open(&file);
             const double openMs = double(timer.nsecsElapsed()) / 1e6;
-            const double openMb = double(ResidentKb() - before) / 1024.0;
+            const double openMb = double(HeapBytes() - before) / 1048576.0;
             if (opened != 0) {
                 std::printf("%-22s %6.0f%%  open FAILED (%d)\n", qPrintable(name), density, opened);
                 continue;

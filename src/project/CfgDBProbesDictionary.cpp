@@ -59,8 +59,16 @@ void CfgDBProbesDictionary::Unindex(qint32 key, const QString &name)
 
 void CfgDBProbesDictionary::AddProbe(CfgDBProbe &probe)
 {
-    probe.SetId(m_nextId);
-    Insert(m_nextId, probe);
+    qint32 id = m_nextId;
+    if (id == std::numeric_limits<qint32>::max() && m_probes.count(id) != 0) {
+        // The counter cannot go higher (a file stored the largest id): take the lowest free id
+        // rather than replace a stored probe.
+        id = 0;
+        for (auto it = m_probes.lower_bound(0); it != m_probes.end() && it->first == id; ++it)
+            ++id;
+    }
+    probe.SetId(id);
+    Insert(id, probe);
     if (m_nextId < std::numeric_limits<qint32>::max())
         ++m_nextId;
 }

@@ -195,6 +195,17 @@ void TestProbesDictionary::copyNeverReusesAnId()
     copy.AddProbe(p);
     QCOMPARE(p.Id(), 8);
     QCOMPARE(copy.ProbeName(7), QStringLiteral("a"));
+
+    // A file that stored an id at the top of the range leaves the counter nowhere to go: new
+    // probes take free ids and never replace a stored one.
+    CfgDBProbesDictionary top;
+    QDomDocument doc;
+    top.ReadXml(ProjectTestXml::Parse(
+        R"(<ProbesDictionary><Probe Name="a" Id="0" Width="1"/><Probe Name="top" Id="2147483646" Width="4"/></ProbesDictionary>)",
+        doc));
+    top.AddNet(Net("b", 2));
+    top.AddNet(Net("c", 3));
+    QCOMPARE(Entries(top), QStringLiteral("0:a:1 1:c:3 2147483646:top:4 2147483647:b:2"));
 }
 
 void TestProbesDictionary::nameIndexFollowsChanges()

@@ -38,7 +38,7 @@ void AllSignalsDispatch::Append(const SignalList* input, SignalList* output)
 
 void AllSignalsDispatch::run()
 {
-    m_tracker->Sync();
+    JobTracker::Enter();
     if (!m_status || !m_status->Failed())
         Append(m_input, m_output);
     JobTracker* tracker = m_tracker;

@@ -24,12 +24,11 @@ public:
         m_count -= n;
         return true;
     }
+    // Notifies under the lock: a woken waiter may delete the semaphore once it holds the mutex.
     void Release(int n = 1)
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_count += n;
-        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_count += n;
         m_changed.notify_all();
     }
     int Available() const

@@ -43,7 +43,7 @@ void DecodeInputSignals::Decode(InputSignalList* input, SignalsPoolItem* output)
 
 void DecodeInputSignals::run()
 {
-    m_tracker->Sync();
+    JobTracker::Enter();
     if (!m_status || !m_status->Failed())
         Decode(m_input, m_output);
     JobTracker* tracker = m_tracker;

@@ -4,23 +4,31 @@
 
 #include <QThreadPool>
 
+namespace {
+std::mutex g_entry;
+}
+
 void JobTracker::Start(QRunnable* job)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_running;
     }
+    std::lock_guard<std::mutex> entry(g_entry);
     QThreadPool::globalInstance()->start(job);
+}
+
+void JobTracker::Enter()
+{
+    std::lock_guard<std::mutex> entry(g_entry);
 }
 
 void JobTracker::Finished()
 {
-    bool idle;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        idle = --m_running == 0;
-    }
-    if (idle)
+    // Notified under the lock: a waiter that sees the count reach 0 may delete the tracker as soon
+    // as it holds the mutex, so nothing here may touch the tracker after the unlock.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (--m_running == 0)
         m_idle.notify_all();
 }
 

@@ -22,8 +22,10 @@ public:
     void WaitIdle();
     int Running() const;
     // Orders what one side wrote before its Sync before what the other side reads after its own:
-    // a job calls it when it starts and before it reports, the worker when it takes the report.
+    // a job calls it before it reports, the worker when it takes the report.
     void Sync() const { std::lock_guard<std::mutex> lock(m_mutex); }
+    // First call of every job's run: orders everything written before Start before the job.
+    static void Enter();
 
 private:
     mutable std::mutex m_mutex;

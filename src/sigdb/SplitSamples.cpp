@@ -47,7 +47,7 @@ void SplitSamples::SetOutput(AllSignalsList* list, int index)
 
 void SplitSamples::run()
 {
-    m_tracker->Sync();
+    JobTracker::Enter();
     const int rows = m_input->RowCount();
     if (m_preparedFor != m_output)
         m_disjoint = PrepareRows();

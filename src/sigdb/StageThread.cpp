@@ -4,9 +4,13 @@
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 std::atomic<int> g_stopWaitMs{StageThread::kStopWaitMs};
+// Taken by a stopping thread as its last step and by the stopper once the thread is gone, so that
+// everything the thread wrote is ordered before what the stopper does next.
+std::mutex g_stopped;
 }
 
 int StageThread::StopWaitMs()
@@ -23,8 +27,11 @@ void StageThread::Stop(QThread* thread)
 {
     if (!thread)
         return;
+    QObject::connect(thread, &QThread::finished, thread,
+                     [] { std::lock_guard<std::mutex> lock(g_stopped); }, Qt::DirectConnection);
     thread->quit();
     if (thread->wait(unsigned(StopWaitMs()))) {
+        std::lock_guard<std::mutex> lock(g_stopped);
         qDebug().noquote() << thread->objectName() << "stopped.";
         return;
     }

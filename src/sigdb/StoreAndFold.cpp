@@ -36,7 +36,7 @@ int StoreAndFold::SignalId() const
 
 void StoreAndFold::run()
 {
-    m_tracker->Sync();
+    JobTracker::Enter();
     const int id = SignalId();
     if (!m_status->Failed()) {
         quint8* stored = nullptr;

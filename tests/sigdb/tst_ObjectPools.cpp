@@ -1,6 +1,10 @@
+#include "QtThreadSanitizerSuppressions.h"
+
 #include <QSignalSpy>
-#include <QtConcurrent>
 #include <QtTest>
+
+#include <chrono>
+#include <future>
 
 #include "sigdb/ElementBuffer.h"
 #include "sigdb/ObjectPool.h"
@@ -137,12 +141,12 @@ void TestObjectPools::ringWriterWaitsForTheReader()
     pool.GetWriteBuffer();
     pool.ReleaseWriteBuffer();
     // Both objects are published: a third take must wait until the reader returns one.
-    QFuture<int> writer = QtConcurrent::run([&pool] { return TagOf(pool.GetWriteBuffer()); });
-    QVERIFY(!writer.isFinished());
+    std::future<int> writer =
+        std::async(std::launch::async, [&pool] { return TagOf(pool.GetWriteBuffer()); });
+    QVERIFY(writer.wait_for(std::chrono::seconds(0)) != std::future_status::ready);
     pool.GetReadBuffer();
     pool.ReleaseReadBuffer();
-    writer.waitForFinished();
-    QCOMPARE(writer.result(), 0);
+    QCOMPARE(writer.get(), 0);
 }
 
 void TestObjectPools::indexedItemStates()
@@ -207,12 +211,12 @@ void TestObjectPools::indexedWriterWaitsWhilePublished()
     pool.AddItem(7, new PoolObjectIndexed);
     pool.GetWriteBuffer(7);
     pool.ReleaseWriteBuffer(7);
-    QFuture<void> writer = QtConcurrent::run([&pool] { pool.GetWriteBuffer(7); });
-    QVERIFY(!writer.isFinished());
+    std::future<void> writer = std::async(std::launch::async, [&pool] { pool.GetWriteBuffer(7); });
+    QVERIFY(writer.wait_for(std::chrono::seconds(0)) != std::future_status::ready);
     pool.GetReadBuffer(7);
-    QVERIFY(!writer.isFinished());
+    QVERIFY(writer.wait_for(std::chrono::seconds(0)) != std::future_status::ready);
     pool.ReleaseReadBuffer(7);
-    writer.waitForFinished();
+    writer.get();
     QVERIFY(!pool.AllFree());
 }
 

@@ -1,3 +1,4 @@
+#include "QtThreadSanitizerSuppressions.h"
 #include "SdfRowsFixture.h"
 
 #include "sigdb/EncoderThreadCount.h"
@@ -9,8 +10,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QtConcurrent>
 #include <QtTest>
+
+#include <chrono>
+#include <future>
 
 #include <sys/resource.h>
 
@@ -430,12 +433,14 @@ void TestSampleEncoding::poolThreadCallerDoesNotDeadlock()
     const int savedMax = pool->maxThreadCount();
     pool->setMaxThreadCount(poolThreads);
     ThreadCount threads(2);
-    QFuture<Outcome> run = QtConcurrent::run([&] {
-        return values ? EncodeValues(rows, path) : EncodeRows(rows, path);
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(run.isFinished(), 120000);
+    // The encoder is driven from a job of the global pool itself.
+    std::promise<Outcome> done;
+    std::future<Outcome> outcome = done.get_future();
+    pool->start([&] { done.set_value(values ? EncodeValues(rows, path) : EncodeRows(rows, path)); });
+    const bool finished = outcome.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
     pool->setMaxThreadCount(savedMax);
-    QVERIFY(Succeeded(run.result()));
+    QVERIFY2(finished, "the encoder did not finish on a pool thread");
+    QVERIFY(Succeeded(outcome.get()));
     const Dump dump(path);
     QCOMPARE(dump.ExitCode(), 0);
     QCOMPARE(dump.Entries(2, 0), rows.Transitions(1));

@@ -138,6 +138,7 @@ private slots:
     void equalValuesAcrossBordersAreStoredOnce();
     void rowAndValueEncodersAgree();
     void timestampedRowsKeepTheirSampleNumbers();
+    void appendedSignalsJoinTheFile();
     void refusedWritesLeaveNothingBehind();
     void unopenableFileIsReported();
     void failedBlockWriteIsReportedAndLeavesTheFileUnfinished();
@@ -337,6 +338,59 @@ void TestSampleEncoding::timestampedRowsKeepTheirSampleNumbers()
     const Dump dump(path);
     QCOMPARE(dump.ExitCode(), 0);
     QCOMPARE(dump.Entries(1, 0), expected);
+}
+
+void TestSampleEncoding::appendedSignalsJoinTheFile()
+{
+    // A capture file, then a derived signal appended with rows at explicit sample numbers.
+    const Rows rows({{8, 0, 0.3}, {1, 8, 0.2}}, 70000, 37);
+    const QString path = Path(QStringLiteral("append.sdf"));
+    QVERIFY(Succeeded(EncodeRows(rows, path)));
+    const Dump before(path);
+    QCOMPARE(before.ExitCode(), 0);
+    static const QRegularExpression endLine(QStringLiteral("\\n  end (\\d+)\\n"));
+    const auto end = endLine.match(before.Summary());
+    QVERIFY(end.hasMatch());
+
+    const Rows derived({{3, 0, 0.4}}, 5000, 41);
+    EncSignalDefinitionList definitions;
+    EncSignalDefinition d;
+    d.SetId(3);
+    d.SetFlags(2);
+    d.SetName(QStringLiteral("derived"));
+    d.SetWidth(3);
+    d.SetBitOffset(0);
+    definitions.Add(d);
+    QVector<quint64> samples;
+    for (int r = 0; r < derived.RowCount(); ++r)
+        samples << quint64(r) * 7;
+    SdfCloseOptions options;
+    options.Clear();
+    options.SetWriteSignalSection(true);
+    options.SetUpdateSectionList(true);
+    options.SetSectionListPosition(end.captured(1).toInt());
+    {
+        SamplesEncoder encoder;
+        encoder.SetFileName(path);
+        encoder.SetRowSize(derived.RowSize());
+        encoder.SetTimestamped(true);
+        encoder.SetSignalDefinitions(&definitions);
+        QCOMPARE(encoder.Open(true), 0);
+        QCOMPARE(encoder.WriteSamplesWithTimestamps(derived.Data(), samples.constData(),
+                                                    quint32(samples.size())), 0);
+        QCOMPARE(encoder.Flush(), 0);
+        QCOMPARE(encoder.Close(&options), 0);
+    }
+    definitions.Clear();
+
+    const Dump after(path);
+    QCOMPARE(after.ExitCode(), 0);
+    QCOMPARE(after.Entries(1, 0), rows.Transitions(0));
+    QCOMPARE(after.Entries(2, 0), rows.Transitions(1));
+    QStringList expected;
+    for (const QString& t : derived.Transitions(0))
+        expected << QStringLiteral("%1 %2").arg(samples[t.section(' ', 0, 0).toInt()]).arg(t.section(' ', 1));
+    QCOMPARE(after.Entries(3, 0), expected);
 }
 
 void TestSampleEncoding::refusedWritesLeaveNothingBehind()

@@ -39,7 +39,7 @@ int EncoderOutput::FlushStore(const std::atomic<bool>* aborted)
     while (!m_pool->AllFree()) {
         if (isAborted())
             return 0;
-        PoolThreadWait::Pause(0);
+        PoolThreadWait::Pause(1);
     }
     if (isAborted())
         return 0;

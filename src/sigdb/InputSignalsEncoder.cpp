@@ -68,7 +68,7 @@ int InputSignalsEncoder::Flush()
     while (!m_inputPool->AllFree()) {
         if (m_aborted.load())
             return 0;
-        PoolThreadWait::Pause(0);
+        PoolThreadWait::Pause(1);
     }
     return m_output->FlushStore(&m_aborted);
 }

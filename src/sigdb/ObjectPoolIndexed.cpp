@@ -19,6 +19,8 @@ void ObjectPoolIndexed::AddItem(int id, PoolObjectIndexed* item)
     PoolObjectIndexed* old = m_items.value(id, nullptr);
     if (old && old != item)
         delete old;
+    if (m_free.contains(id))
+        SetFreeLocked(id, true);
     m_items.insert(id, item);
     m_free.insert(id, true);
     m_published.insert(id, false);
@@ -43,7 +45,7 @@ PoolObjectIndexed* ObjectPoolIndexed::GetWriteBuffer(int id)
         return nullptr;
     item->AcquireWrite();
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_free.insert(id, false);
+    SetFreeLocked(id, false);
     return item;
 }
 
@@ -85,7 +87,7 @@ void ObjectPoolIndexed::ReleaseReadBuffer(int id)
         return;
     m_ready.deref();
     item->ReleaseWrite();
-    m_free.insert(id, true);
+    SetFreeLocked(id, true);
     m_published.insert(id, false);
 }
 
@@ -103,14 +105,17 @@ void ObjectPoolIndexed::PublishPending()
     }
 }
 
+void ObjectPoolIndexed::SetFreeLocked(int id, bool free)
+{
+    bool& flag = m_free[id];
+    if (flag != free)
+        free ? m_notFree.deref() : m_notFree.ref();
+    flag = free;
+}
+
 bool ObjectPoolIndexed::AllFree() const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    for (auto it = m_free.constBegin(); it != m_free.constEnd(); ++it) {
-        if (!it.value())
-            return false;
-    }
-    return true;
+    return m_notFree.loadAcquire() == 0;
 }
 
 int ObjectPoolIndexed::ReadyCount() const

@@ -47,10 +47,13 @@ signals:
 
 private:
     void PublishLocked(int id, PoolObjectIndexed* item);
+    void SetFreeLocked(int id, bool free);
 
     QHash<int, PoolObjectIndexed*> m_items;
     QHash<int, bool> m_free;
     QHash<int, bool> m_published;
     QAtomicInt m_ready{0};
+    // Items whose free flag is false, so that the drain test reads one number.
+    QAtomicInt m_notFree{0};
     mutable std::recursive_mutex m_mutex;
 };

@@ -33,7 +33,9 @@ void ElementBuffer::GrowFor(qint64 bytes)
     }
     const qptrdiff cursorOffset = m_cursor - m_start;
     const qint64 step = qint64(m_elementSize) * qMax(m_growCount, 1);
-    const qint64 steps = qMax<qint64>(1, (bytes + step - 1) / step);
+    // Whole grow steps, at least half the present capacity once it is large: a list that takes a
+    // whole buffer of changes reaches its size in a few reallocations instead of hundreds.
+    const qint64 steps = qMax<qint64>(qMax<qint64>(1, (bytes + step - 1) / step), m_capacity / (2 * step));
     const qint64 capacity = m_capacity + steps * step;
     quint8* storage = static_cast<quint8*>(std::realloc(m_start, size_t(capacity)));
     if (!storage)

@@ -2,8 +2,8 @@
 
 #include <QtGlobal>
 
-// A growable array of fixed-size elements. Storage grows linearly by reallocation and is reused
-// by rewinding the cursor; the buffer always keeps room for one element after the last one
+// A growable array of fixed-size elements. Storage grows by whole grow steps (by half its size
+// once it is large) through reallocation and is reused by rewinding the cursor; the buffer always keeps room for one element after the last one
 // appended, which owners use as an end marker.
 class ElementBuffer
 {
@@ -27,7 +27,7 @@ public:
 
     // Frees any storage and allocates element size x initial count bytes.
     void Allocate();
-    // Adds grow count elements; pointers into the storage move with it.
+    // Adds at least grow count elements; pointers into the storage move with it.
     void Grow();
 
     // Hands out the element at the cursor through slot and advances the cursor; grows first when

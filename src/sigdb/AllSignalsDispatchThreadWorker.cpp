@@ -6,10 +6,17 @@
 #include "sigdb/EncSignalDefinition.h"
 #include "sigdb/EncoderThreadCount.h"
 #include "sigdb/JobTracker.h"
+#include "sigdb/PipelineStatus.h"
 #include "sigdb/SignalsPool.h"
 #include "sigdb/SignalsPoolItem.h"
 
 #include <QThread>
+
+namespace {
+// A change list this small is appended in the worker's own thread: a pool job would cost more
+// than the copy.
+constexpr qint64 kInlineBytes = 16 * 1024;
+}
 
 AllSignalsDispatchThreadWorker::AllSignalsDispatchThreadWorker(AllSignalsListPool* input,
                                                                SignalsPool* output,
@@ -71,19 +78,37 @@ void AllSignalsDispatchThreadWorker::StartList()
     m_allStarted = false;
     m_list = static_cast<AllSignalsList*>(m_input->GetReadBuffer(&m_readIndex));
     m_next = m_list->First();
-    if (!m_next) {
-        m_allStarted = true;
-        FinishList();
-        return;
-    }
     DispatchMore();
+    // A list without signals, or one whose signals were all appended here, is done at once.
+    if (m_allStarted && m_busy.isEmpty())
+        FinishList();
+}
+
+void AllSignalsDispatchThreadWorker::HandOver(int id, SignalsPoolItem* item)
+{
+    if (item->Count() < SignalsPoolItem::kPublishThreshold)
+        m_output->ReturnWriteBuffer(id);
+    else
+        m_output->ReleaseWriteBuffer(id);
 }
 
 void AllSignalsDispatchThreadWorker::DispatchMore()
 {
-    while (m_next && !m_idle.isEmpty()) {
+    while (m_next) {
+        const bool small =
+            qint64(m_next->Count()) * m_next->ElementSize() <= kInlineBytes;
+        if (!small && m_idle.isEmpty())
+            break;
+        const int id = m_next->GetDefinition()->GetId();
         SignalsPoolItem* item = m_output->ItemFor(m_next->GetDefinition());
-        m_output->GetWriteBuffer(m_next->GetDefinition()->GetId());
+        m_output->GetWriteBuffer(id);
+        if (small) {
+            if (!m_status || !m_status->Failed())
+                AllSignalsDispatch::Append(m_next, item);
+            HandOver(id, item);
+            m_next = m_list->Next();
+            continue;
+        }
         AllSignalsDispatch* job = m_idle.takeFirst();
         m_busy.append(job);
         job->SetInput(m_next);
@@ -98,12 +123,7 @@ void AllSignalsDispatchThreadWorker::DispatchMore()
 void AllSignalsDispatchThreadWorker::DispatchDone(AllSignalsDispatch* job)
 {
     m_tracker->Sync();
-    SignalsPoolItem* item = job->GetOutput();
-    const int id = job->GetInput()->GetDefinition()->GetId();
-    if (item->Count() < SignalsPoolItem::kPublishThreshold)
-        m_output->ReturnWriteBuffer(id);
-    else
-        m_output->ReleaseWriteBuffer(id);
+    HandOver(job->GetInput()->GetDefinition()->GetId(), job->GetOutput());
     if (m_busy.removeOne(job))
         m_idle.append(job);
     DispatchMore();

@@ -10,6 +10,7 @@ class JobTracker;
 class PipelineStatus;
 class QThread;
 class SignalList;
+class SignalsPoolItem;
 class SignalsPool;
 
 // Worker of the dispatch stage; lives in the dispatch thread. Takes the split lists in buffer
@@ -36,6 +37,8 @@ private:
     void StartList();
     void DispatchMore();
     void FinishList();
+    // Publishes the item, or gives it back while it holds too few values to be worth storing.
+    void HandOver(int id, SignalsPoolItem* item);
 
     AllSignalsListPool* m_input;
     SignalsPool* m_output;

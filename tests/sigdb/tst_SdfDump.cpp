@@ -183,8 +183,11 @@ void tst_SdfDump::readsBackFoldedLevelAndNoTrigger()
     QCOMPARE(writeBlock(writer, level0Block(2, {{0, 0x1234}}), list.Find(2), 0, 1, 0), 0);
     // Level 1 of the bit: [0, 16) went 0 -> 1 with a change, [20, ...) stays 0.
     QCOMPARE(writeBlock(writer, QByteArray::fromHex("10 06 14 00"), list.Find(1), 0, 2, 1), 0);
-    // Level 1 of the bus: first, last, minimum, maximum.
-    QCOMPARE(writeBlock(writer, QByteArray::fromHex("10 3412 0100 0100 3412"), list.Find(2), 0, 1, 1), 0);
+    // Level 1 of the bus: first, last, minimum, maximum. Two windows that went the same way give
+    // equal entries, which a folded level may hold.
+    QCOMPARE(writeBlock(writer, QByteArray::fromHex("10 3412 0100 0100 3412 2010 3412 0100 0100 3412"),
+                        list.Find(2), 0, 2, 1),
+             0);
     SdfCloseOptions options;
     options.SetNewFileDefaults();
     QCOMPARE(writer.Finish(options), 0);
@@ -196,7 +199,10 @@ void tst_SdfDump::readsBackFoldedLevelAndNoTrigger()
     QVERIFY(r.out.contains("    0 first 0 last 1 change 1\n    4 first 0 last 0 change 0\n"));
     r = dump({path, "--entries", "2", "1"});
     QCOMPARE(r.exitCode, 0);
-    QVERIFY2(r.out.contains("    0 first 0x1234 last 0x0001 min 0x0001 max 0x1234\n"), qPrintable(r.out));
+    QCOMPARE(r.err, QString());
+    QVERIFY2(r.out.contains("    0 first 0x1234 last 0x0001 min 0x0001 max 0x1234\n"
+                            "    16 first 0x1234 last 0x0001 min 0x0001 max 0x1234\n"),
+             qPrintable(r.out));
 }
 
 QTEST_GUILESS_MAIN(tst_SdfDump)

@@ -378,8 +378,9 @@ void SdfDump::PrintEntries(QTextStream &out, quint32 signal, int level)
                     << " min " << Hex(value.mid(int(2 * plane), int(plane))) << " max "
                     << Hex(value.mid(int(3 * plane), int(plane))) << "\n";
             }
-            // Consecutive entries differ, across the boundary between two blocks as well.
-            if (value == previous)
+            // Level 0 holds changes: consecutive entries differ, across the boundary between two
+            // blocks as well. Folded entries summarise windows, and two windows may well agree.
+            if (level == 0 && value == previous)
                 Problem(QString("entry at sample %1 repeats the value before it").arg(sample));
             previous = value;
         }

@@ -11,8 +11,12 @@ FileIndex::~FileIndex() = default;
 void FileIndex::Clear()
 {
     m_lists.clear();
-    // The selection pointed into the lists just released.
+    // The selection pointed into the lists just released. The highest levels and the positions
+    // described those lists too: kept, a file read next would report the levels of the one before.
     m_currentList = nullptr;
+    m_currentKey = ~quint64(0);
+    m_maxLevel.clear();
+    m_positions.clear();
 }
 
 FileIndex::BlockList *FileIndex::GetOrCreateList(quint32 id, quint8 level)
@@ -59,8 +63,11 @@ const BlockIndexEntry *FileIndex::FindBlock(const SignalValueRequest *request)
 {
     m_currentKey = Key(request->signalId, request->level);
     const auto found = m_lists.find(m_currentKey);
-    if (found == m_lists.end())
+    if (found == m_lists.end()) {
+        // The list of the key searched before must not be stepped with this key's position.
+        m_currentList = nullptr;
         return nullptr;
+    }
     m_currentList = found->second.get();
     const BlockList &list = *m_currentList;
     if (list.empty()) {

@@ -215,6 +215,10 @@ SignalValue *SignalDataBaseDecoder::SelectSignal(const SignalValueRequest *reque
 
 BlockEntry SignalDataBaseDecoder::StepPrevious()
 {
+    // After a query that found nothing there is no current signal: the cache's current store and
+    // the index's list still belong to an earlier signal, which must not be moved.
+    if (!m_currentValue)
+        return BlockEntry();
     BlockEntry entry = m_cache->PreviousEntry();
     if (!entry.IsNull())
         return entry;
@@ -230,6 +234,8 @@ BlockEntry SignalDataBaseDecoder::StepPrevious()
 
 BlockEntry SignalDataBaseDecoder::StepNext()
 {
+    if (!m_currentValue)
+        return BlockEntry();
     BlockEntry entry = m_cache->NextEntry();
     if (!entry.IsNull())
         return entry;

@@ -86,6 +86,16 @@ private slots:
         index.Select(&missing);
         QVERIFY(!index.NextBlock());
         QVERIFY(!index.PreviousBlock());
+        // A search that finds no list leaves nothing to step, even after another signal's search.
+        AddBlocks(index, 1, 0, {0, 100, 200});
+        const SignalValueRequest found = Request(1, 100);
+        QCOMPARE(index.FindBlock(&found)->GetStartSample(), quint64(100));
+        QVERIFY(!index.FindBlock(&missing));
+        QVERIFY(!index.NextBlock());
+        QVERIFY(!index.PreviousBlock());
+        // The found signal kept its place.
+        index.Select(&found);
+        QCOMPARE(index.NextBlock()->GetStartSample(), quint64(200));
     }
 
     void signalsSteppedInTurnKeepTheirPlaces()

@@ -405,6 +405,40 @@ private slots:
         QCOMPARE(*decoder.PreviousEntry().sample, qint64(10));
     }
 
+    void failedQueryLeavesTheSteppedSignalInPlace_data()
+    {
+        QTest::addColumn<quint32>("id");
+        QTest::addColumn<quint8>("level");
+        QTest::newRow("level above the highest") << quint32(2) << quint8(3);
+        QTest::newRow("level without blocks of another signal") << quint32(1) << quint8(1);
+        QTest::newRow("id without definition") << quint32(99) << quint8(0);
+    }
+
+    void failedQueryLeavesTheSteppedSignalInPlace()
+    {
+        QFETCH(quint32, id);
+        QFETCH(quint8, level);
+        SignalDataBaseDecoder decoder;
+        SdfFileLocal file(SmallDatabase());
+        QCOMPARE(decoder.Open(&file), 0);
+        const qint64 none = -1;
+        // The bus stands on the last entry of its middle block.
+        const SignalValueRequest bus = Request(2, 300);
+        QCOMPARE(decoder.GetValue(&bus)->GetSample(), qint64(300));
+        const SignalValueRequest failing = Request(id, 0, level);
+        QVERIFY(!decoder.GetValue(&failing));
+        // Steps after a query without answer give nothing and move no other signal.
+        QVERIFY(!decoder.GetNextValue(&none));
+        QVERIFY(!decoder.GetNextValue(&none));
+        QVERIFY(!decoder.GetPreviousValue(&none));
+        QVERIFY(decoder.NextEntry().IsNull());
+        QCOMPARE(decoder.SelectSignal(&bus)->GetSample(), qint64(300));
+        QCOMPARE(decoder.GetNextValue(&none)->GetSample(), qint64(400));
+        QCOMPARE(decoder.GetNextValue(&none)->GetSample(), qint64(501));
+        QCOMPARE(decoder.GetPreviousValue(&none)->GetSample(), qint64(400));
+        QCOMPARE(decoder.GetPreviousValue(&none)->GetSample(), qint64(300));
+    }
+
     void queriesWithoutAnOpenFile()
     {
         SignalDataBaseDecoder decoder;
@@ -430,13 +464,40 @@ private slots:
 
     void openingAnotherFileForgetsTheFirst()
     {
+        // Signal 1 of the first file has folded levels up to 2; in the second it has none.
+        SdfTest::Database folded;
+        folded.AddSignal({1, 2, 12, "count", 0, 0, {}, 0});
+        folded.AddSignal({2, 2, 12, "other", 0, 0, {}, 0});
+        QVector<SdfTest::Entry> changes;
+        for (int i = 0; i < 4; ++i) {
+            SdfTest::Entry e;
+            e.sample = quint64(i) * 300;
+            e.first = QByteArray(2, char(i + 1));
+            e.last = e.minimum = e.maximum = e.first;
+            changes.append(e);
+        }
+        auto all = []() { return 64; };
+        folded.AddEntries(1, 0, changes, all);
+        folded.AddEntries(1, 2, SdfTest::Fold(SdfTest::Fold(changes, 1, 12), 2, 12), all);
+        folded.AddEntries(2, 0, changes, all);
+        const QString foldedPath = NewPath();
+        QVERIFY(SdfTest::WriteFile(foldedPath, folded.Build()));
+
         SignalDataBaseDecoder decoder;
+        SdfFileLocal first(foldedPath);
+        QCOMPARE(decoder.Open(&first), 0);
+        QCOMPARE(int(decoder.GetMaxFoldingLevel(1)), 2);
+        const SignalValueRequest atLevel2 = Request(1, 0, 2);
+        QVERIFY(decoder.GetValue(&atLevel2));
         SdfFileLocal small(SmallDatabase());
         QCOMPARE(decoder.Open(&small), 0);
+        QCOMPARE(int(decoder.GetMaxFoldingLevel(1)), 0);
+        QVERIFY(!decoder.GetValue(&atLevel2));
         const SignalValueRequest r = Request(2, 250);
         QCOMPARE(decoder.GetValue(&r)->GetText(0, SignalValue::RadixHex), QString("ABC"));
         SdfFileLocal golden(VEL_TEST_FIXTURES "/sigdb/one_signal.sdf");
         QCOMPARE(decoder.Open(&golden), 0);
+        QCOMPARE(int(decoder.GetMaxFoldingLevel(1)), 0);
         QVERIFY(!decoder.GetValue(&r)); // no signal 2 any more
         const SignalValueRequest count = Request(1, 20);
         SignalValue *v = decoder.GetValue(&count);

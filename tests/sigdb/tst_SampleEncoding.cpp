@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <future>
+#include <mutex>
 
 #include <sys/resource.h>
 
@@ -490,7 +491,15 @@ void TestSampleEncoding::poolThreadCallerDoesNotDeadlock()
     // The encoder is driven from a job of the global pool itself.
     std::promise<Outcome> done;
     std::future<Outcome> outcome = done.get_future();
-    pool->start([&] { done.set_value(values ? EncodeValues(rows, path) : EncodeRows(rows, path)); });
+    rows.Data();          // the rows are packed here, not in the job
+    std::mutex handOver;  // orders the set-up before the job for the thread sanitizer
+    handOver.lock();
+    handOver.unlock();
+    pool->start([&] {
+        handOver.lock();
+        handOver.unlock();
+        done.set_value(values ? EncodeValues(rows, path) : EncodeRows(rows, path));
+    });
     const bool finished = outcome.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
     pool->setMaxThreadCount(savedMax);
     QVERIFY2(finished, "the encoder did not finish on a pool thread");

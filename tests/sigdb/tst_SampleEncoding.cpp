@@ -491,15 +491,17 @@ void TestSampleEncoding::poolThreadCallerDoesNotDeadlock()
     // The encoder is driven from a job of the global pool itself.
     std::promise<Outcome> done;
     std::future<Outcome> outcome = done.get_future();
-    rows.Data();          // the rows are packed here, not in the job
-    std::mutex handOver;  // orders the set-up before the job for the thread sanitizer
+    rows.Data();  // the rows are packed here, not in the job
+    // Orders the set-up before the job for the thread sanitizer, which cannot see the pool's own
+    // locks; static, so that the job reaches it before it reads anything of the test.
+    static std::mutex handOver;
     handOver.lock();
-    handOver.unlock();
     pool->start([&] {
         handOver.lock();
         handOver.unlock();
         done.set_value(values ? EncodeValues(rows, path) : EncodeRows(rows, path));
     });
+    handOver.unlock();
     const bool finished = outcome.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
     pool->setMaxThreadCount(savedMax);
     QVERIFY2(finished, "the encoder did not finish on a pool thread");

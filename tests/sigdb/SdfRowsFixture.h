@@ -259,17 +259,6 @@ private:
     QMap<int, QList<int>> m_levels;
 };
 
-// sdfdump's problem lines, without the repeat check at folded levels: there two windows with the
-// same summary (a bit that rose in both, say) are two honest entries.
-inline QStringList Problems(const QString& errors, int level)
-{
-    QStringList problems;
-    for (const QString& line : errors.split('\n', Qt::SkipEmptyParts))
-        if (level == 0 || !line.contains(QLatin1String("repeats the value before it")))
-            problems << line;
-    return problems;
-}
-
 // Checks every folded entry of a level against the rows it covers: an entry summarises the rows
 // from its sample up to the next entry's sample (the last one up to the end). Returns the first
 // mismatch, or an empty string.

@@ -189,8 +189,7 @@ void TestSampleEncoding::foldedLevelsMatchTheRows()
             int code = -1;
             QString errors;
             const QStringList entries = dump.Entries(s + 1, level, &code, &errors);
-            const QStringList problems = sdftest::Problems(errors, level);
-            QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+            QVERIFY2(code == 0 && errors.isEmpty(), qPrintable(errors));
             const QString problem = sdftest::CheckFolded(rows, s, entries);
             QVERIFY2(problem.isEmpty(),
                      qPrintable(QStringLiteral("signal %1 level %2: %3").arg(s + 1).arg(level).arg(problem)));

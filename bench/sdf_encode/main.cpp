@@ -14,6 +14,7 @@
 // process's peak resident set during the run (reset before each run), the pre-generated rows
 // included; the baseline before Open is printed beside it.
 
+#include "common/SdfBenchCases.h"
 #include "sigdb/EncSignalDefinition.h"
 #include "sigdb/EncSignalDefinitionList.h"
 #include "sigdb/EncoderThreadCount.h"
@@ -36,20 +37,8 @@
 
 namespace {
 
-struct Case
-{
-    int number;
-    int signalCount;
-    int width;
-    quint64 rows;
-};
+using namespace SdfBench;
 
-const Case kCases[] = {
-    {1, 64, 16, 10000000},
-    {2, 4096, 1, 1000000},
-    {3, 8, 512, 1000000},
-};
-const double kDensities[] = {0.0, 1.0, 100.0};
 const int kThreads[] = {1, 2, 4, 8};
 
 qint64 StatusKb(const char* key)
@@ -72,53 +61,6 @@ void ResetPeak()
         refs.write("5");
 }
 
-void SetBits(quint8* row, int bitOffset, int width, const quint8* value)
-{
-    for (int b = 0; b < width; ++b) {
-        const int bit = (value[b / 8] >> (b % 8)) & 1;
-        const int k = bitOffset + b;
-        if (bit)
-            row[k / 8] |= quint8(1u << (k % 8));
-        else
-            row[k / 8] &= quint8(~(1u << (k % 8)));
-    }
-}
-
-// Rows in which each signal changes at a row with the given probability (percent).
-std::vector<quint8> MakeRows(const Case& c, double density, int rowSize, int rowCount)
-{
-    std::vector<quint8> rows(size_t(rowSize) * size_t(rowCount), 0);
-    std::mt19937_64 random(quint64(c.number) * 1000 + quint64(density * 10));
-    std::uniform_real_distribution<double> uniform(0.0, 1.0);
-    const int byteWidth = (c.width + 7) / 8;
-    std::vector<quint8> value(size_t(byteWidth) + 8, 0);
-    const double p = density / 100.0;
-    for (int s = 0; s < c.signalCount; ++s) {
-        for (auto& v : value)
-            v = quint8(random());
-        int next = 0;
-        for (int r = 0; r < rowCount; ++r) {
-            if (r == next && r > 0) {
-                // A change: flip at least one bit of the value.
-                const int bit = int(random() % quint64(c.width));
-                value[bit / 8] ^= quint8(1u << (bit % 8));
-                for (int i = 0; i < byteWidth && c.width > 8; ++i)
-                    value[i] ^= quint8(random() & 0xFF & (i == bit / 8 ? ~(1u << (bit % 8)) : 0xFF));
-            }
-            if (r == next) {
-                if (p >= 1.0)
-                    next = r + 1;
-                else if (p <= 0.0)
-                    next = rowCount;
-                else
-                    next = r + 1 + int(std::log(1.0 - uniform(random)) / std::log(1.0 - p));
-            }
-            SetBits(rows.data() + size_t(r) * size_t(rowSize), s * c.width, c.width, value.data());
-        }
-    }
-    return rows;
-}
-
 struct Run
 {
     double seconds;
@@ -134,15 +76,7 @@ Run Encode(const Case& c, const std::vector<quint8>& rows, int rowSize, quint64 
     SetEncoderThreadCount(threads);
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
     EncSignalDefinitionList definitions;
-    for (int s = 0; s < c.signalCount; ++s) {
-        EncSignalDefinition d;
-        d.SetId(s + 1);
-        d.SetFlags(c.width == 1 ? 1 : 2);
-        d.SetName(QStringLiteral("s%1").arg(s));
-        d.SetWidth(c.width);
-        d.SetBitOffset(s * c.width);
-        definitions.Add(d);
-    }
+    FillDefinitions(c, &definitions);
     SamplesInfo info;
     info.SetNrOfSamples(rowCount);
     info.SetNrOfCaptures(1);
@@ -243,7 +177,7 @@ int main(int argc, char** argv)
         for (double density : kDensities) {
             if (!densities.isEmpty() && !densities.contains(density))
                 continue;
-            const std::vector<quint8> rows = MakeRows(c, density, rowSize, chunkRows);
+            const std::vector<quint8> rows = BuildRows(c, density, rowSize, chunkRows);
             for (int t : kThreads) {
                 if (!threads.isEmpty() && !threads.contains(t))
                     continue;

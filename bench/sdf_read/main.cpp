@@ -17,6 +17,7 @@
 //   next      GetNextValue steps per second, walking signals from their first change.
 // --quick runs a tenth of the rows and the 1 % density.
 
+#include "common/SdfBenchCases.h"
 #include "sigdb/EncSignalDefinition.h"
 #include "sigdb/EncSignalDefinitionList.h"
 #include "sigdb/SamplesEncoder.h"
@@ -42,20 +43,8 @@
 
 namespace {
 
-struct Case
-{
-    int number;
-    int signalCount;
-    int width;
-    quint64 rows;
-};
+using namespace SdfBench;
 
-const Case kCases[] = {
-    {1, 64, 16, 10000000},
-    {2, 4096, 1, 1000000},
-    {3, 8, 512, 1000000},
-};
-const double kDensities[] = {0.0, 1.0, 100.0};
 const int kViewPixels = 2000;
 
 // Bytes of heap in use (small blocks and separately mapped large ones).
@@ -65,49 +54,13 @@ qint64 HeapBytes()
     return qint64(info.uordblks + info.hblkhd);
 }
 
-// Rows of the case: every signal starts at a random value and changes with the given density;
-// a change flips one random bit of the signal. The rows are built as one block and reused
-// cyclically for the whole row count.
-std::vector<quint8> BuildRows(const Case &c, double density, int rowSize, int rowCount)
-{
-    std::vector<quint8> rows(static_cast<size_t>(rowSize) * static_cast<size_t>(rowCount));
-    std::mt19937_64 random(quint64(c.number) * 7919 + quint64(density * 100));
-    std::vector<quint8> current(static_cast<size_t>(rowSize));
-    for (quint8 &b : current)
-        b = quint8(random());
-    const double p = density / 100.0;
-    std::vector<qint64> nextChange(static_cast<size_t>(c.signalCount), qint64(rowCount));
-    std::geometric_distribution<qint64> gap(p > 0 && p < 1 ? p : 0.5);
-    for (int s = 0; s < c.signalCount && p > 0; ++s)
-        nextChange[size_t(s)] = p >= 1 ? 1 : 1 + gap(random);
-    for (int r = 0; r < rowCount; ++r) {
-        for (int s = 0; s < c.signalCount; ++s) {
-            if (nextChange[size_t(s)] != r)
-                continue;
-            const qint64 bit = qint64(s) * c.width + qint64(random() % quint64(c.width));
-            current[size_t(bit / 8)] ^= quint8(1u << (bit % 8));
-            nextChange[size_t(s)] = p >= 1 ? r + 1 : r + 1 + gap(random);
-        }
-        std::copy(current.begin(), current.end(), rows.begin() + qint64(r) * rowSize);
-    }
-    return rows;
-}
-
 bool WriteFile(const Case &c, double density, quint64 rowCount, const QString &path)
 {
     const int rowSize = (c.signalCount * c.width + 7) / 8;
     const int blockRows = int(qMin<quint64>(rowCount, (32u << 20) / unsigned(rowSize)));
     const std::vector<quint8> rows = BuildRows(c, density, rowSize, blockRows);
     EncSignalDefinitionList definitions;
-    for (int s = 0; s < c.signalCount; ++s) {
-        EncSignalDefinition d;
-        d.SetId(s + 1);
-        d.SetFlags(c.width == 1 ? 1 : 2);
-        d.SetName(QStringLiteral("sig%1").arg(s));
-        d.SetWidth(c.width);
-        d.SetBitOffset(s * c.width);
-        definitions.Add(d);
-    }
+    FillDefinitions(c, &definitions);
     SamplesInfo info;
     info.SetNrOfSamples(rowCount);
     info.SetNrOfCaptures(1);

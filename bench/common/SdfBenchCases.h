@@ -9,7 +9,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <QMessageLogContext>
+
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -70,6 +73,13 @@ inline std::vector<quint8> BuildRows(const Case &c, double density, int rowSize,
         std::copy(current.begin(), current.end(), rows.begin() + qint64(r) * rowSize);
     }
     return rows;
+}
+
+// Message handler of the benchmark programs: debug chatter is dropped, the rest goes to stderr.
+inline void QuietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 } // namespace SdfBench

@@ -117,15 +117,9 @@ Run Encode(const Case& c, const std::vector<quint8>& rows, int rowSize, quint64 
 
 } // namespace
 
-void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type != QtDebugMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler(Quiet);
+    qInstallMessageHandler(SdfBench::QuietMessages);
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     bool quick = false;

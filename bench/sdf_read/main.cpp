@@ -126,15 +126,9 @@ double TimeQueries(SignalDataBaseDecoder &decoder, const std::vector<Query> &que
 
 } // namespace
 
-void Quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 int main(int argc, char **argv)
 {
-    qInstallMessageHandler(Quiet);
+    qInstallMessageHandler(SdfBench::QuietMessages);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     bool quick = false;

@@ -62,13 +62,15 @@ void FoldLevel::Fold(const quint8* first)
     const quint8* input = first;
     if (!input || !SignalList::IsPresent(input))
         return;
-    if (m_list->HasPrevious()) {
-        m_input->SetEntry(const_cast<quint8*>(input));
-        if (m_list->PreviousValueView()->Equals(*m_input))
-            input += inputSize;
-    }
     if (!SignalList::IsPresent(m_list->Current())) {
-        // A new block begins.
+        // A new block begins. An input that repeats the last entry of the block before adds
+        // nothing to it. Within a block the inputs meet the entry being built instead: the
+        // last entry written long before says nothing about them.
+        if (m_list->HasPrevious()) {
+            m_input->SetEntry(const_cast<quint8*>(input));
+            if (m_list->PreviousValueView()->Equals(*m_input))
+                input += inputSize;
+        }
         if (!SignalList::IsPresent(input))
             return;
         InitAccumulator(input);

@@ -138,6 +138,8 @@ private slots:
     void equalValuesAcrossBordersAreStoredOnce_data();
     void equalValuesAcrossBordersAreStoredOnce();
     void rowAndValueEncodersAgree();
+    void valueBatchesFoldIntoBlocksBeingBuilt_data();
+    void valueBatchesFoldIntoBlocksBeingBuilt();
     void timestampedRowsKeepTheirSampleNumbers();
     void appendedSignalsJoinTheFile();
     void refusedWritesLeaveNothingBehind();
@@ -297,6 +299,38 @@ void TestSampleEncoding::rowAndValueEncodersAgree()
         for (int level : b.Levels(s + 1))
             if (level > 0)
                 QVERIFY(sdftest::CheckFolded(rows, s, b.Entries(s + 1, level)).isEmpty());
+    }
+}
+
+void TestSampleEncoding::valueBatchesFoldIntoBlocksBeingBuilt_data()
+{
+    QTest::addColumn<QVector<SignalSpec>>("specs");
+    QTest::addColumn<int>("rowCount");
+    // The value encoder hands the folding levels batches of about 1024 changes, so after a
+    // level's first block most batches arrive while its next block is half built.
+    QTest::newRow("bits") << QVector<SignalSpec>{{1, 0, 0.3}, {1, 1, 0.15}, {1, 2, 0.6}} << 300000;
+    QTest::newRow("buses") << QVector<SignalSpec>{{2, 0, 0.3}, {8, 2, 0.15}, {12, 10, 0.6}} << 300000;
+}
+
+void TestSampleEncoding::valueBatchesFoldIntoBlocksBeingBuilt()
+{
+    QFETCH(QVector<SignalSpec>, specs);
+    QFETCH(int, rowCount);
+    const Rows rows(specs, rowCount, 23);
+    const QString path = Path(QStringLiteral("batches.sdf"));
+    QVERIFY(Succeeded(EncodeValues(rows, path)));
+    const Dump dump(path);
+    QCOMPARE(dump.ExitCode(), 0);
+    for (int s = 0; s < rows.SignalCount(); ++s) {
+        QCOMPARE(dump.Entries(s + 1, 0), rows.Transitions(s));
+        QVERIFY(dump.Levels(s + 1).contains(1));
+        for (int level : dump.Levels(s + 1)) {
+            if (level == 0)
+                continue;
+            const QString problem = sdftest::CheckFolded(rows, s, dump.Entries(s + 1, level));
+            QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("signal %1 level %2: %3")
+                                                       .arg(s + 1).arg(level).arg(problem)));
+        }
     }
 }
 

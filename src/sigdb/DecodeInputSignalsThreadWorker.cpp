@@ -65,13 +65,15 @@ void DecodeInputSignalsThreadWorker::Done(DecodeInputSignals* job)
 {
     m_tracker->Sync();
     const int id = job->GetSignalId();
-    // The input batch is empty again; its saved last value stays.
-    job->GetInput()->Rewind();
-    m_input->ReleaseReadBuffer(id);
+    // The output is handed on before the input is freed: a flush that finds every input free
+    // must find every output item given back or published, never still held here.
     if (job->GetOutput()->Count() < SignalsPoolItem::kPublishThreshold)
         m_output->ReturnWriteBuffer(id);
     else
         m_output->ReleaseWriteBuffer(id);
+    // The input batch is empty again; its saved last value stays.
+    job->GetInput()->Rewind();
+    m_input->ReleaseReadBuffer(id);
     m_decoding.removeOne(id);
     m_idle.append(job);
 

@@ -1,0 +1,76 @@
+#include "QtThreadSanitizerSuppressions.h"
+
+#include "sigdb/DecodeInputSignalsThread.h"
+#include "sigdb/EncSignalDefinition.h"
+#include "sigdb/EncSignalDefinitionList.h"
+#include "sigdb/InputSignalsPool.h"
+#include "sigdb/InputSignalsWriter.h"
+#include "sigdb/PipelineStatus.h"
+#include "sigdb/PoolObjectIndexed.h"
+#include "sigdb/SignalsPool.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+class TestDecodeInputSignals : public QObject
+{
+    Q_OBJECT
+private slots:
+    void outputIsHandedOnOnceTheInputIsFree_data();
+    void outputIsHandedOnOnceTheInputIsFree();
+};
+
+void TestDecodeInputSignals::outputIsHandedOnOnceTheInputIsFree_data()
+{
+    QTest::addColumn<int>("valuesPerBatch");
+    // Few changes: the signal's item goes back to the decoding stage unpublished.
+    QTest::newRow("given back") << 3;
+    // A full batch of changes: the item is published to the store stage.
+    QTest::newRow("published") << 1024;
+}
+
+// The encoder's flush takes an input pool whose items are all free for a decoding stage that has
+// finished: by then every batch must have reached the signals pool, or the flush publishes an
+// item that the stage still holds and publishes once more.
+void TestDecodeInputSignals::outputIsHandedOnOnceTheInputIsFree()
+{
+    QFETCH(int, valuesPerBatch);
+    EncSignalDefinitionList definitions;
+    EncSignalDefinition definition;
+    definition.SetId(1);
+    definition.SetWidth(8);
+    definitions.Add(definition);
+    InputSignalsPool input;
+    SignalsPool output;
+    PipelineStatus status;
+    DecodeInputSignalsThread stage(&input, &output, &status);
+    InputSignalsWriter writer(&definitions, &input);
+    quint64 sample = 0;
+    for (int batch = 0; batch < 300; ++batch) {
+        for (int i = 0; i < valuesPerBatch; ++i) {
+            const quint8 value = quint8(sample);
+            writer.WriteValue(1, &value, &sample);
+            ++sample;
+        }
+        if (valuesPerBatch < 1024)
+            writer.Publish(1);
+        QElapsedTimer timer;
+        timer.start();
+        while (!input.AllFree())
+            QVERIFY2(timer.elapsed() < 10000, "the decoding stage does not finish");
+        PoolObjectIndexed* item = output.GetItem(1);
+        QVERIFY(item);
+        const bool givenBack = item->WriteAvailable() == 1 && output.ReadyCount() == 0;
+        const bool published = item->WriteAvailable() == 0 && output.ReadyCount() == 1;
+        QVERIFY2(givenBack || published, qPrintable(QStringLiteral("batch %1").arg(batch)));
+        QCOMPARE(published, valuesPerBatch >= 1024);
+        if (published) {
+            output.GetReadBuffer(1);
+            output.ReleaseReadBuffer(1);
+        }
+    }
+    definitions.Clear();
+}
+
+QTEST_GUILESS_MAIN(TestDecodeInputSignals)
+#include "tst_DecodeInputSignals.moc"

@@ -113,6 +113,26 @@ QStringList AllEntries(const Dump& dump, int signalCount)
     return all;
 }
 
+// The first problem of a signal's folded levels as sdfdump decodes them; empty when none.
+QString FoldedLevelsProblem(const Dump& dump, const Rows& rows, int signal)
+{
+    for (int level : dump.Levels(signal + 1)) {
+        if (level == 0)
+            continue;
+        int code = -1;
+        QString errors;
+        const QStringList entries = dump.Entries(signal + 1, level, &code, &errors);
+        QString problem = errors;
+        if (problem.isEmpty() && code != 0)
+            problem = QStringLiteral("sdfdump exits with %1").arg(code);
+        if (problem.isEmpty())
+            problem = sdftest::CheckFolded(rows, signal, entries);
+        if (!problem.isEmpty())
+            return QStringLiteral("signal %1 level %2: %3").arg(signal + 1).arg(level).arg(problem);
+    }
+    return QString();
+}
+
 class ThreadCount
 {
 public:
@@ -182,20 +202,10 @@ void TestSampleEncoding::foldedLevelsMatchTheRows()
     const Dump dump(path);
     QCOMPARE(dump.ExitCode(), 0);
     for (int s = 0; s < rows.SignalCount(); ++s) {
-        const QList<int> levels = dump.Levels(s + 1);
-        QVERIFY(levels.contains(0));
+        QVERIFY(dump.Levels(s + 1).contains(0));
         QCOMPARE(dump.Entries(s + 1, 0), rows.Transitions(s));
-        for (int level : levels) {
-            if (level == 0)
-                continue;
-            int code = -1;
-            QString errors;
-            const QStringList entries = dump.Entries(s + 1, level, &code, &errors);
-            QVERIFY2(code == 0 && errors.isEmpty(), qPrintable(errors));
-            const QString problem = sdftest::CheckFolded(rows, s, entries);
-            QVERIFY2(problem.isEmpty(),
-                     qPrintable(QStringLiteral("signal %1 level %2: %3").arg(s + 1).arg(level).arg(problem)));
-        }
+        const QString problem = FoldedLevelsProblem(dump, rows, s);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 }
 
@@ -296,9 +306,8 @@ void TestSampleEncoding::rowAndValueEncodersAgree()
     for (int s = 0; s < rows.SignalCount(); ++s) {
         QCOMPARE(b.Entries(s + 1, 0), a.Entries(s + 1, 0));
         QCOMPARE(b.Entries(s + 1, 0), rows.Transitions(s));
-        for (int level : b.Levels(s + 1))
-            if (level > 0)
-                QVERIFY(sdftest::CheckFolded(rows, s, b.Entries(s + 1, level)).isEmpty());
+        const QString problem = FoldedLevelsProblem(b, rows, s);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 }
 
@@ -324,13 +333,8 @@ void TestSampleEncoding::valueBatchesFoldIntoBlocksBeingBuilt()
     for (int s = 0; s < rows.SignalCount(); ++s) {
         QCOMPARE(dump.Entries(s + 1, 0), rows.Transitions(s));
         QVERIFY(dump.Levels(s + 1).contains(1));
-        for (int level : dump.Levels(s + 1)) {
-            if (level == 0)
-                continue;
-            const QString problem = sdftest::CheckFolded(rows, s, dump.Entries(s + 1, level));
-            QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("signal %1 level %2: %3")
-                                                       .arg(s + 1).arg(level).arg(problem)));
-        }
+        const QString problem = FoldedLevelsProblem(dump, rows, s);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 }
 

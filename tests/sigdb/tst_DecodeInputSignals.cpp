@@ -1,4 +1,3 @@
-#include "QtThreadSanitizerSuppressions.h"
 
 #include "sigdb/DecodeInputSignalsThread.h"
 #include "sigdb/EncSignalDefinition.h"

@@ -2,7 +2,6 @@
 // this is the race check of the pipeline. VEL_SDF_STRESS_ROWS sets the row count (CI runs a
 // smaller case than the sanitizer run's 10^6 rows).
 
-#include "QtThreadSanitizerSuppressions.h"
 #include "SdfRowsFixture.h"
 
 #include "sigdb/EncoderThreadCount.h"

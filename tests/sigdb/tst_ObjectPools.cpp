@@ -1,4 +1,3 @@
-#include "QtThreadSanitizerSuppressions.h"
 
 #include <QSignalSpy>
 #include <QtTest>

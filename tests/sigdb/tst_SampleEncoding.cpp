@@ -1,4 +1,3 @@
-#include "QtThreadSanitizerSuppressions.h"
 #include "SdfRowsFixture.h"
 
 #include "sigdb/EncoderThreadCount.h"

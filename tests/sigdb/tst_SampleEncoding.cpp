@@ -35,28 +35,39 @@ struct Outcome
     int close = 0;
 };
 
+// What every encoder run of these tests is handed: the rows' signal definitions, SamplesInfo for
+// one capture of `samples` samples, and the close options of a new file.
+struct EncoderInputs
+{
+    EncoderInputs(const Rows& rows, quint64 samples)
+    {
+        rows.Define(&definitions);
+        info.SetNrOfSamples(samples);
+        info.SetNrOfCaptures(1);
+        options.SetNewFileDefaults();
+    }
+    ~EncoderInputs() { definitions.Clear(); }
+
+    EncSignalDefinitionList definitions;
+    SamplesInfo info;
+    SdfCloseOptions options;
+};
+
 // Writes the rows through a row encoder, in calls of `chunk` rows.
 Outcome EncodeRows(const Rows& rows, const QString& path, int chunk = 10007)
 {
-    EncSignalDefinitionList definitions;
-    rows.Define(&definitions);
-    SamplesInfo info;
-    info.SetNrOfSamples(quint64(rows.RowCount()));
-    info.SetNrOfCaptures(1);
-    SdfCloseOptions options;
-    options.SetNewFileDefaults();
+    EncoderInputs inputs(rows, quint64(rows.RowCount()));
     Outcome outcome;
     SamplesEncoder encoder;
     encoder.SetFileName(path);
     encoder.SetRowSize(rows.RowSize());
-    encoder.SetSignalDefinitions(&definitions);
-    encoder.SetSamplesInfo(&info);
+    encoder.SetSignalDefinitions(&inputs.definitions);
+    encoder.SetSamplesInfo(&inputs.info);
     outcome.open = encoder.Open(false);
     for (int r = 0; r < rows.RowCount(); r += chunk)
         outcome.write |= encoder.WriteSamples(rows.Row(r), qMin(chunk, rows.RowCount() - r));
     outcome.flush = encoder.Flush();
-    outcome.close = encoder.Close(&options);
-    definitions.Clear();
+    outcome.close = encoder.Close(&inputs.options);
     return outcome;
 }
 
@@ -64,18 +75,12 @@ Outcome EncodeRows(const Rows& rows, const QString& path, int chunk = 10007)
 // signal in slices of `slice` rows so that the signals interleave.
 Outcome EncodeValues(const Rows& rows, const QString& path, int slice = 3001)
 {
-    EncSignalDefinitionList definitions;
-    rows.Define(&definitions);
-    SamplesInfo info;
-    info.SetNrOfSamples(quint64(rows.RowCount()));
-    info.SetNrOfCaptures(1);
-    SdfCloseOptions options;
-    options.SetNewFileDefaults();
+    EncoderInputs inputs(rows, quint64(rows.RowCount()));
     Outcome outcome;
     InputSignalsEncoder encoder;
     encoder.SetFileName(path);
-    encoder.SetSignalDefinitions(&definitions);
-    encoder.SetSamplesInfo(&info);
+    encoder.SetSignalDefinitions(&inputs.definitions);
+    encoder.SetSamplesInfo(&inputs.info);
     outcome.open = encoder.Open(false);
     for (int from = 0; from < rows.RowCount(); from += slice) {
         const int to = qMin(rows.RowCount(), from + slice);
@@ -92,8 +97,7 @@ Outcome EncodeValues(const Rows& rows, const QString& path, int slice = 3001)
         }
     }
     outcome.flush = encoder.Flush();
-    outcome.close = encoder.Close(&options);
-    definitions.Clear();
+    outcome.close = encoder.Close(&inputs.options);
     return outcome;
 }
 
@@ -343,30 +347,23 @@ void TestSampleEncoding::timestampedRowsKeepTheirSampleNumbers()
     QVector<quint64> samples;
     for (int r = 0; r < rows.RowCount(); ++r)
         samples << quint64(r) * 3 + 1000;
-    EncSignalDefinitionList definitions;
-    rows.Define(&definitions);
-    SamplesInfo info;
-    info.SetNrOfSamples(samples.last() + 1);
-    info.SetNrOfCaptures(1);
-    SdfCloseOptions options;
-    options.SetNewFileDefaults();
+    EncoderInputs inputs(rows, samples.last() + 1);
     const QString path = Path(QStringLiteral("stamped.sdf"));
     {
         SamplesEncoder encoder;
         encoder.SetFileName(path);
         encoder.SetRowSize(rows.RowSize());
         encoder.SetTimestamped(true);
-        encoder.SetSignalDefinitions(&definitions);
-        encoder.SetSamplesInfo(&info);
+        encoder.SetSignalDefinitions(&inputs.definitions);
+        encoder.SetSamplesInfo(&inputs.info);
         QCOMPARE(encoder.Open(false), 0);
         QCOMPARE(encoder.WriteSamples(rows.Row(0), 1), -1);  // rows of the other kind
         QCOMPARE(encoder.WriteSamplesWithTimestamps(rows.Data(), samples.constData(), 40000), 0);
         QCOMPARE(encoder.WriteSamplesWithTimestamps(rows.Row(40000), samples.constData() + 40000,
                                                     quint32(rows.RowCount() - 40000)), 0);
         QCOMPARE(encoder.Flush(), 0);
-        QCOMPARE(encoder.Close(&options), 0);
+        QCOMPARE(encoder.Close(&inputs.options), 0);
     }
-    definitions.Clear();
     QStringList expected;
     for (const QString& t : rows.Transitions(0)) {
         const int r = t.section(' ', 0, 0).toInt();
@@ -433,13 +430,7 @@ void TestSampleEncoding::appendedSignalsJoinTheFile()
 void TestSampleEncoding::refusedWritesLeaveNothingBehind()
 {
     const Rows rows({{8, 0, 0.5}}, 100, 17);
-    EncSignalDefinitionList definitions;
-    rows.Define(&definitions);
-    SamplesInfo info;
-    info.SetNrOfSamples(1000);
-    info.SetNrOfCaptures(1);
-    SdfCloseOptions options;
-    options.SetNewFileDefaults();
+    EncoderInputs inputs(rows, 1000);
     const QString path = Path(QStringLiteral("refused.sdf"));
     QVector<quint64> samples(100);
     for (int i = 0; i < 100; ++i)
@@ -449,8 +440,8 @@ void TestSampleEncoding::refusedWritesLeaveNothingBehind()
         encoder.SetFileName(path);
         encoder.SetRowSize(rows.RowSize());
         encoder.SetTimestamped(true);
-        encoder.SetSignalDefinitions(&definitions);
-        encoder.SetSamplesInfo(&info);
+        encoder.SetSignalDefinitions(&inputs.definitions);
+        encoder.SetSamplesInfo(&inputs.info);
         QCOMPARE(encoder.Open(false), 0);
         QCOMPARE(encoder.WriteSamplesWithTimestamps(rows.Data(), samples.constData(), 50), 0);
         // Going back in time, or past 56 bits, is refused as a whole call.
@@ -461,9 +452,8 @@ void TestSampleEncoding::refusedWritesLeaveNothingBehind()
         huge[0] = quint64(1) << 56;
         QCOMPARE(encoder.WriteSamplesWithTimestamps(rows.Row(50), huge.constData(), 50), -1);
         QCOMPARE(encoder.Flush(), 0);
-        QCOMPARE(encoder.Close(&options), 0);
+        QCOMPARE(encoder.Close(&inputs.options), 0);
     }
-    definitions.Clear();
     const Dump dump(path);
     QCOMPARE(dump.ExitCode(), 0);
     const QStringList entries = dump.Entries(1, 0);

@@ -1,5 +1,23 @@
 # Helpers shared by every folder of the program and its tests.
 
+# vel_autogen_follows(<target> <files...>)
+# A file added to a globbed folder after the first build must rerun moc/uic, but the autogen step of
+# a Ninja build only watches the files it saw the first time (a new form's ui_*.h would never be
+# generated in an existing build folder). When the folder's file list changed since the last
+# configure, drop the autogen stamp so the step runs again.
+function(vel_autogen_follows target)
+  set(_list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  string(REPLACE ";" "\n" _now "${ARGN}")
+  set(_before "")
+  if(EXISTS ${_list_file})
+    file(READ ${_list_file} _before)
+  endif()
+  if(NOT _now STREQUAL _before)
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    file(WRITE ${_list_file} "${_now}")
+  endif()
+endfunction()
+
 # vel_add_library(<name> [LIBS <targets...>])
 # One library per source folder: every .cpp/.h/.ui/.qrc file of the calling folder is part of it.
 # The folder's parent (src/) is the include root, so code includes "foundation/ReturnMessages.h".
@@ -11,6 +29,7 @@ function(vel_add_library name)
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR})
+  vel_autogen_follows(${name} ${_sources})
   if(ARG_LIBS)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   endif()

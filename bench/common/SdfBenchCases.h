@@ -3,8 +3,8 @@
 // The capture shapes both signal-database benchmarks run: the encoder benchmark writes them and
 // the reader benchmark reads the same files back.
 
-#include "sigdb/EncSignalDefinition.h"
-#include "sigdb/EncSignalDefinitionList.h"
+#include "sigdb/format/EncSignalDefinition.h"
+#include "sigdb/format/EncSignalDefinitionList.h"
 
 #include <QString>
 #include <QtGlobal>

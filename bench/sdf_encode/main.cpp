@@ -15,12 +15,12 @@
 // included; the baseline before Open is printed beside it.
 
 #include "common/SdfBenchCases.h"
-#include "sigdb/EncSignalDefinition.h"
-#include "sigdb/EncSignalDefinitionList.h"
-#include "sigdb/EncoderThreadCount.h"
-#include "sigdb/SamplesEncoder.h"
-#include "sigdb/SamplesInfo.h"
-#include "sigdb/SdfCloseOptions.h"
+#include "sigdb/format/EncSignalDefinition.h"
+#include "sigdb/format/EncSignalDefinitionList.h"
+#include "sigdb/encode/EncoderThreadCount.h"
+#include "sigdb/encode/SamplesEncoder.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/write/SdfCloseOptions.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -18,14 +18,14 @@
 // --quick runs a tenth of the rows and the 1 % density.
 
 #include "common/SdfBenchCases.h"
-#include "sigdb/EncSignalDefinition.h"
-#include "sigdb/EncSignalDefinitionList.h"
-#include "sigdb/SamplesEncoder.h"
-#include "sigdb/SamplesInfo.h"
-#include "sigdb/SdfCloseOptions.h"
-#include "sigdb/SdfFileLocal.h"
-#include "sigdb/SignalDataBaseDecoder.h"
-#include "sigdb/SignalValue.h"
+#include "sigdb/format/EncSignalDefinition.h"
+#include "sigdb/format/EncSignalDefinitionList.h"
+#include "sigdb/encode/SamplesEncoder.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/write/SdfCloseOptions.h"
+#include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SignalDataBaseDecoder.h"
+#include "sigdb/read/SignalValue.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,13 +2,13 @@
 // through it) and appending blocks from several threads at once through the file writer.
 //   bench_sdfwriter [folder for the temporary file]   (default: the system's temporary folder)
 
-#include "sigdb/BlockRecord.h"
-#include "sigdb/CompactInt.h"
-#include "sigdb/EncSignalDefinitionList.h"
-#include "sigdb/SamplesInfo.h"
-#include "sigdb/SdfCloseOptions.h"
-#include "sigdb/SdfFileWriter.h"
-#include "sigdb/SdfFormat.h"
+#include "sigdb/write/BlockRecord.h"
+#include "sigdb/format/CompactInt.h"
+#include "sigdb/format/EncSignalDefinitionList.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/write/SdfCloseOptions.h"
+#include "sigdb/write/SdfFileWriter.h"
+#include "sigdb/format/SdfFormat.h"
 
 #include <QByteArray>
 #include <QDir>

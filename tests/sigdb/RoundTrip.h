@@ -3,10 +3,10 @@
 // A generator of sample rows and the checks that a database read back holds exactly those rows:
 // values at random samples, every transition forwards and backwards, and every folded entry.
 
-#include "sigdb/SamplesInfo.h"
-#include "sigdb/SignalDataBaseDecoder.h"
-#include "sigdb/SignalDefinition.h"
-#include "sigdb/SignalValue.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/read/SignalDataBaseDecoder.h"
+#include "sigdb/read/SignalDefinition.h"
+#include "sigdb/read/SignalValue.h"
 
 #include "SdfTestFile.h"
 

@@ -3,8 +3,8 @@
 // Test fixture of the encoder tests: generated sample rows with their per-signal values, the
 // transitions and folded summaries expected from them, and the database as sdfdump decodes it.
 
-#include "sigdb/EncSignalDefinition.h"
-#include "sigdb/EncSignalDefinitionList.h"
+#include "sigdb/format/EncSignalDefinition.h"
+#include "sigdb/format/EncSignalDefinitionList.h"
 
 #include <QByteArray>
 #include <QMap>

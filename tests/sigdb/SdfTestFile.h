@@ -3,7 +3,7 @@
 // Builds signal database files byte by byte for the reader's tests, straight from the format
 // description, so that the tests do not lean on the writer's code. Also writes them to disk.
 
-#include "sigdb/SignalValueRequest.h"
+#include "sigdb/read/SignalValueRequest.h"
 
 #include <QByteArray>
 #include <QFile>

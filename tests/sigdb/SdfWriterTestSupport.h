@@ -2,11 +2,11 @@
 
 // Helpers of the database writer tests: files, definitions, block records and block bytes.
 
-#include "sigdb/BlockRecord.h"
-#include "sigdb/CompactInt.h"
-#include "sigdb/EncSignalDefinition.h"
-#include "sigdb/EncSignalValueRaw.h"
-#include "sigdb/EncodeRaw.h"
+#include "sigdb/write/BlockRecord.h"
+#include "sigdb/format/CompactInt.h"
+#include "sigdb/format/EncSignalDefinition.h"
+#include "sigdb/encode/EncSignalValueRaw.h"
+#include "sigdb/encode/EncodeRaw.h"
 
 #include <QByteArray>
 #include <QFile>

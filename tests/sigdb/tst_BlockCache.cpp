@@ -1,15 +1,15 @@
 // Block decoding, the block cache with its cursor and eviction, and the value objects.
 
 #include "foundation/VelFileLocal.h"
-#include "sigdb/BlockCache.h"
-#include "sigdb/BlockDecoderSet.h"
-#include "sigdb/BlockLoadRequest.h"
-#include "sigdb/FileBuffer.h"
-#include "sigdb/SignalTable.h"
-#include "sigdb/SignalValueFoldedBit.h"
-#include "sigdb/SignalValueFoldedBus.h"
-#include "sigdb/SignalValueRaw.h"
-#include "sigdb/SignalValueRequest.h"
+#include "sigdb/read/BlockCache.h"
+#include "sigdb/read/BlockDecoderSet.h"
+#include "sigdb/read/BlockLoadRequest.h"
+#include "sigdb/read/FileBuffer.h"
+#include "sigdb/read/SignalTable.h"
+#include "sigdb/read/SignalValueFoldedBit.h"
+#include "sigdb/read/SignalValueFoldedBus.h"
+#include "sigdb/read/SignalValueRaw.h"
+#include "sigdb/read/SignalValueRequest.h"
 
 #include "SdfTestFile.h"
 

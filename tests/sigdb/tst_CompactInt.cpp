@@ -1,4 +1,4 @@
-#include "sigdb/CompactInt.h"
+#include "sigdb/format/CompactInt.h"
 
 #include <QtTest>
 

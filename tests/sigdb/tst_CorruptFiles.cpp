@@ -3,11 +3,11 @@
 // query answers without reading past a buffer (run under the address and undefined-behaviour
 // sanitizers too).
 
-#include "sigdb/SdfFileLocal.h"
-#include "sigdb/SdfFileRemote.h"
-#include "sigdb/SignalDataBaseDecoder.h"
-#include "sigdb/SignalDefinition.h"
-#include "sigdb/SignalValue.h"
+#include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SdfFileRemote.h"
+#include "sigdb/read/SignalDataBaseDecoder.h"
+#include "sigdb/read/SignalDefinition.h"
+#include "sigdb/read/SignalValue.h"
 
 #include "MemoryFileService.h"
 #include "SdfTestFile.h"

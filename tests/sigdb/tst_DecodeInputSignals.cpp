@@ -1,12 +1,12 @@
 
-#include "sigdb/DecodeInputSignalsThread.h"
-#include "sigdb/EncSignalDefinition.h"
-#include "sigdb/EncSignalDefinitionList.h"
-#include "sigdb/InputSignalsPool.h"
-#include "sigdb/InputSignalsWriter.h"
-#include "sigdb/PipelineStatus.h"
-#include "sigdb/PoolObjectIndexed.h"
-#include "sigdb/SignalsPool.h"
+#include "sigdb/encode/DecodeInputSignalsThread.h"
+#include "sigdb/format/EncSignalDefinition.h"
+#include "sigdb/format/EncSignalDefinitionList.h"
+#include "sigdb/encode/InputSignalsPool.h"
+#include "sigdb/encode/InputSignalsWriter.h"
+#include "sigdb/encode/PipelineStatus.h"
+#include "sigdb/encode/PoolObjectIndexed.h"
+#include "sigdb/encode/SignalsPool.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

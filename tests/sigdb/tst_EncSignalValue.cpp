@@ -1,9 +1,9 @@
-#include "sigdb/EncSignalValueFoldedBit.h"
-#include "sigdb/EncSignalValueFoldedBus.h"
-#include "sigdb/EncSignalValueRaw.h"
-#include "sigdb/EncodeFoldedBit.h"
-#include "sigdb/EncodeFoldedBus.h"
-#include "sigdb/EncodeRaw.h"
+#include "sigdb/encode/EncSignalValueFoldedBit.h"
+#include "sigdb/encode/EncSignalValueFoldedBus.h"
+#include "sigdb/encode/EncSignalValueRaw.h"
+#include "sigdb/encode/EncodeFoldedBit.h"
+#include "sigdb/encode/EncodeFoldedBus.h"
+#include "sigdb/encode/EncodeRaw.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "sigdb/BlockRecord.h"
-#include "sigdb/EncSignalDefinition.h"
-#include "sigdb/EncodedSignalBuffer.h"
-#include "sigdb/SignalIndices.h"
+#include "sigdb/write/BlockRecord.h"
+#include "sigdb/format/EncSignalDefinition.h"
+#include "sigdb/encode/EncodedSignalBuffer.h"
+#include "sigdb/write/SignalIndices.h"
 
 #include <QtTest>
 

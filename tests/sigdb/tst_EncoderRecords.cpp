@@ -1,5 +1,5 @@
-#include "sigdb/EncSignalDefinitionList.h"
-#include "sigdb/SdfCloseOptions.h"
+#include "sigdb/format/EncSignalDefinitionList.h"
+#include "sigdb/write/SdfCloseOptions.h"
 
 #include <QtTest>
 

@@ -4,10 +4,10 @@
 
 #include "SdfRowsFixture.h"
 
-#include "sigdb/EncoderThreadCount.h"
-#include "sigdb/SamplesEncoder.h"
-#include "sigdb/SamplesInfo.h"
-#include "sigdb/SdfCloseOptions.h"
+#include "sigdb/encode/EncoderThreadCount.h"
+#include "sigdb/encode/SamplesEncoder.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/write/SdfCloseOptions.h"
 
 #include <QTemporaryDir>
 #include <QThreadPool>

@@ -1,8 +1,8 @@
 // The read window over a file and its chunk cache.
 
 #include "foundation/VelFileLocal.h"
-#include "sigdb/ChunkCache.h"
-#include "sigdb/FileBuffer.h"
+#include "sigdb/read/ChunkCache.h"
+#include "sigdb/read/FileBuffer.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // The in-memory block index: finding the block of a sample, stepping between blocks, levels.
 
-#include "sigdb/FileIndex.h"
+#include "sigdb/read/FileIndex.h"
 
 #include "SdfTestFile.h"
 

@@ -1,13 +1,13 @@
 // Opening database files: the result of every header, section and SamplesInfo failure, and what
 // the reader loads from a good file.
 
-#include "sigdb/FileIndex.h"
-#include "sigdb/FileReader.h"
-#include "sigdb/SamplesInfo.h"
-#include "sigdb/SdfFileLocal.h"
-#include "sigdb/SdfFileRemote.h"
-#include "sigdb/SdfFormat.h"
-#include "sigdb/SignalTable.h"
+#include "sigdb/read/FileIndex.h"
+#include "sigdb/read/FileReader.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SdfFileRemote.h"
+#include "sigdb/format/SdfFormat.h"
+#include "sigdb/read/SignalTable.h"
 
 #include "MemoryFileService.h"
 #include "SdfTestFile.h"

@@ -1,6 +1,6 @@
-#include "sigdb/EncSignalDefinition.h"
-#include "sigdb/FoldLevel.h"
-#include "sigdb/SignalList.h"
+#include "sigdb/format/EncSignalDefinition.h"
+#include "sigdb/encode/FoldLevel.h"
+#include "sigdb/encode/SignalList.h"
 
 #include <QtTest>
 

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <future>
 
-#include "sigdb/ElementBuffer.h"
-#include "sigdb/ObjectPool.h"
-#include "sigdb/ObjectPoolIndexed.h"
-#include "sigdb/PoolObject.h"
-#include "sigdb/PoolObjectIndexed.h"
+#include "sigdb/encode/ElementBuffer.h"
+#include "sigdb/encode/ObjectPool.h"
+#include "sigdb/encode/ObjectPoolIndexed.h"
+#include "sigdb/encode/PoolObject.h"
+#include "sigdb/encode/PoolObjectIndexed.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "SdfRowsFixture.h"
 
-#include "sigdb/EncoderThreadCount.h"
-#include "sigdb/InputSignalsEncoder.h"
-#include "sigdb/SamplesEncoder.h"
-#include "sigdb/SamplesInfo.h"
-#include "sigdb/SdfCloseOptions.h"
+#include "sigdb/encode/EncoderThreadCount.h"
+#include "sigdb/encode/InputSignalsEncoder.h"
+#include "sigdb/encode/SamplesEncoder.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/write/SdfCloseOptions.h"
 
 #include <QFile>
 #include <QTemporaryDir>

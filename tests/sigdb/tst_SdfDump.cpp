@@ -1,11 +1,11 @@
 #include "SdfWriterTestSupport.h"
 
-#include "sigdb/BlockRecord.h"
-#include "sigdb/EncSignalDefinitionList.h"
-#include "sigdb/SamplesInfo.h"
-#include "sigdb/SdfCloseOptions.h"
-#include "sigdb/SdfFileWriter.h"
-#include "sigdb/SdfFormat.h"
+#include "sigdb/write/BlockRecord.h"
+#include "sigdb/format/EncSignalDefinitionList.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/write/SdfCloseOptions.h"
+#include "sigdb/write/SdfFileWriter.h"
+#include "sigdb/format/SdfFormat.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

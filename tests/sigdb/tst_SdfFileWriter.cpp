@@ -1,16 +1,16 @@
 #include "SdfWriterTestSupport.h"
 
-#include "sigdb/BlockRecord.h"
-#include "sigdb/EncSignalDefinitionList.h"
-#include "sigdb/SamplesInfo.h"
-#include "sigdb/SamplesInfoSectionWriter.h"
-#include "sigdb/SdfCloseOptions.h"
-#include "sigdb/SdfFileWriter.h"
-#include "sigdb/SdfFormat.h"
-#include "sigdb/SdfHeaderBuilder.h"
-#include "sigdb/SdfHeaderSelection.h"
-#include "sigdb/SignalIndices.h"
-#include "sigdb/SignalSectionWriter.h"
+#include "sigdb/write/BlockRecord.h"
+#include "sigdb/format/EncSignalDefinitionList.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/write/SamplesInfoSectionWriter.h"
+#include "sigdb/write/SdfCloseOptions.h"
+#include "sigdb/write/SdfFileWriter.h"
+#include "sigdb/format/SdfFormat.h"
+#include "sigdb/write/SdfHeaderBuilder.h"
+#include "sigdb/write/SdfHeaderSelection.h"
+#include "sigdb/write/SignalIndices.h"
+#include "sigdb/write/SignalSectionWriter.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,14 +1,14 @@
 // The decoder interface: values, transitions and folded levels read back exactly as generated,
 // through files built from the format description and files written by the database writer.
 
-#include "sigdb/BlockRecord.h"
-#include "sigdb/EncSignalDefinitionList.h"
-#include "sigdb/InputSignalsEncoder.h"
-#include "sigdb/SamplesEncoder.h"
-#include "sigdb/SdfCloseOptions.h"
-#include "sigdb/SdfFileLocal.h"
-#include "sigdb/SdfFileWriter.h"
-#include "sigdb/SdfFormat.h"
+#include "sigdb/write/BlockRecord.h"
+#include "sigdb/format/EncSignalDefinitionList.h"
+#include "sigdb/encode/InputSignalsEncoder.h"
+#include "sigdb/encode/SamplesEncoder.h"
+#include "sigdb/write/SdfCloseOptions.h"
+#include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/write/SdfFileWriter.h"
+#include "sigdb/format/SdfFormat.h"
 
 #include "RoundTrip.h"
 

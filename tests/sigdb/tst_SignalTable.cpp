@@ -1,6 +1,6 @@
 // Signal definitions and the table that owns and finds them.
 
-#include "sigdb/SignalTable.h"
+#include "sigdb/read/SignalTable.h"
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
-#include "sigdb/AllSignalsList.h"
-#include "sigdb/EncSignalDefinition.h"
-#include "sigdb/EncSignalDefinitionList.h"
-#include "sigdb/JobTracker.h"
-#include "sigdb/PipelineStatus.h"
-#include "sigdb/SamplesBuffer.h"
-#include "sigdb/SamplesWithTimestampBuffer.h"
-#include "sigdb/SignalList.h"
-#include "sigdb/SplitSamples.h"
+#include "sigdb/encode/AllSignalsList.h"
+#include "sigdb/format/EncSignalDefinition.h"
+#include "sigdb/format/EncSignalDefinitionList.h"
+#include "sigdb/encode/JobTracker.h"
+#include "sigdb/encode/PipelineStatus.h"
+#include "sigdb/encode/SamplesBuffer.h"
+#include "sigdb/encode/SamplesWithTimestampBuffer.h"
+#include "sigdb/encode/SignalList.h"
+#include "sigdb/encode/SplitSamples.h"
 
 #include <QtTest>
 

@@ -1,6 +1,0 @@
-#include "sigdb/BlockDecoderFoldedBit.h"
-
-size_t BlockDecoderFoldedBit::ValueSize(quint32) const
-{
-    return 1;
-}

@@ -1,6 +1,0 @@
-#include "sigdb/BlockDecoderRaw.h"
-
-size_t BlockDecoderRaw::ValueSize(quint32 widthBits) const
-{
-    return PlaneSize(widthBits);
-}

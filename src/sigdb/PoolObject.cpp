@@ -1,3 +1,0 @@
-#include "sigdb/PoolObject.h"
-
-PoolObject::~PoolObject() = default;

@@ -1,6 +1,0 @@
-#include "sigdb/SdfFileLocal.h"
-
-SdfFile *SdfFileLocal::Clone() const
-{
-    return new SdfFileLocal(*this);
-}

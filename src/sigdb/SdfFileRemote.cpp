@@ -1,6 +1,0 @@
-#include "sigdb/SdfFileRemote.h"
-
-SdfFile *SdfFileRemote::Clone() const
-{
-    return new SdfFileRemote(*this);
-}

@@ -1,0 +1,48 @@
+#include "sigdb/encode/ElementBuffer.h"
+
+#include <cstdlib>
+#include <new>
+
+ElementBuffer::~ElementBuffer()
+{
+    std::free(m_start);
+}
+
+void ElementBuffer::Allocate()
+{
+    std::free(m_start);
+    m_capacity = qint64(m_elementSize) * qMax(m_initialCount, 1);
+    m_start = static_cast<quint8*>(std::malloc(size_t(m_capacity)));
+    if (!m_start)
+        throw std::bad_alloc();
+    m_cursor = m_start;
+    m_end = m_start + m_capacity;
+    m_last = m_end - m_elementSize;
+}
+
+void ElementBuffer::Grow()
+{
+    GrowFor(1);
+}
+
+void ElementBuffer::GrowFor(qint64 bytes)
+{
+    if (!m_start) {
+        Allocate();
+        return;
+    }
+    const qptrdiff cursorOffset = m_cursor - m_start;
+    const qint64 step = qint64(m_elementSize) * qMax(m_growCount, 1);
+    // Whole grow steps, at least half the present capacity once it is large: a list that takes a
+    // whole buffer of changes reaches its size in a few reallocations instead of hundreds.
+    const qint64 steps = qMax<qint64>(qMax<qint64>(1, (bytes + step - 1) / step), m_capacity / (2 * step));
+    const qint64 capacity = m_capacity + steps * step;
+    quint8* storage = static_cast<quint8*>(std::realloc(m_start, size_t(capacity)));
+    if (!storage)
+        throw std::bad_alloc();
+    m_start = storage;
+    m_capacity = capacity;
+    m_cursor = m_start + cursorOffset;
+    m_end = m_start + m_capacity;
+    m_last = m_end - m_elementSize;
+}

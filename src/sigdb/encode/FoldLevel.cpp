@@ -1,0 +1,142 @@
+#include "sigdb/encode/FoldLevel.h"
+
+#include "sigdb/encode/BlockEncoder.h"
+#include "sigdb/format/EncSignalDefinition.h"
+#include "sigdb/encode/EncSignalValueFolded.h"
+#include "sigdb/encode/EncSignalValueRaw.h"
+#include "sigdb/encode/PipelineStatus.h"
+#include "sigdb/write/SdfFileWriter.h"
+#include "sigdb/encode/SignalList.h"
+
+FoldLevel::FoldLevel(const EncSignalDefinition* definition, int level, SdfFileWriter* writer,
+                     PipelineStatus* status)
+    : m_definition(definition)
+    , m_level(level)
+    // 16^L; from level 14 on the window is wider than any 56-bit sample range.
+    , m_window(level >= 15 ? ~Q_UINT64_C(0) : Q_UINT64_C(1) << (4 * level))
+    , m_list(new SignalList(definition, SignalList::FoldedKindFor(*definition)))
+    , m_rawInputs(level == 1)
+    , m_encoder(new BlockEncoder(definition, level))
+    , m_writer(writer)
+    , m_status(status)
+{
+    m_accumulator = static_cast<EncSignalValueFolded*>(m_list->NewView());
+    if (m_rawInputs)
+        m_input = new EncSignalValueRaw(m_list->PlaneSize());
+    else
+        m_input = m_list->NewView();
+    m_record.definition = definition;
+    m_record.foldingLevel = level;
+}
+
+FoldLevel::~FoldLevel()
+{
+    delete m_next;
+    delete m_encoder;
+    delete m_input;
+    delete m_accumulator;
+    delete m_list;
+}
+
+void FoldLevel::InitAccumulator(const quint8* input)
+{
+    m_accumulator->SetEntry(m_list->Current());
+    m_input->SetEntry(const_cast<quint8*>(input));
+    if (m_rawInputs)
+        m_accumulator->InitFromRaw(*m_input);
+    else
+        m_accumulator->InitFromFolded(static_cast<const EncSignalValueFolded&>(*m_input));
+    SignalList::SetPresent(m_list->Current(), true);
+    m_inputCount = 1;
+}
+
+void FoldLevel::CloseAccumulator()
+{
+    // The entry being built becomes a completed one; the slot after it is not present.
+    m_list->Append();
+}
+
+void FoldLevel::Fold(const quint8* first)
+{
+    const int inputSize = m_rawInputs ? m_list->PlaneSize() + 8 : m_list->ElementSize();
+    const quint8* input = first;
+    if (!input || !SignalList::IsPresent(input))
+        return;
+    if (!SignalList::IsPresent(m_list->Current())) {
+        // A new block begins. An input that repeats the last entry of the block before adds
+        // nothing to it. Within a block the inputs meet the entry being built instead: the
+        // last entry written long before says nothing about them.
+        if (m_list->HasPrevious()) {
+            m_input->SetEntry(const_cast<quint8*>(input));
+            if (m_list->PreviousValueView()->Equals(*m_input))
+                input += inputSize;
+        }
+        if (!SignalList::IsPresent(input))
+            return;
+        InitAccumulator(input);
+        input += inputSize;
+    }
+    m_accumulator->SetEntry(m_list->Current());
+    for (; SignalList::IsPresent(input); input += inputSize) {
+        const quint64 sample = SignalList::Sample(input);
+        m_input->SetEntry(const_cast<quint8*>(input));
+        if (sample - m_accumulator->GetSample() < m_window) {
+            if (m_rawInputs)
+                m_accumulator->AccumulateRaw(*m_input);
+            else
+                m_accumulator->AccumulateFolded(static_cast<const EncSignalValueFolded&>(*m_input));
+            ++m_inputCount;
+        } else if (m_inputCount == 1 && m_accumulator->Equals(*m_input) &&
+                   !m_accumulator->HasChange()) {
+            // The same constant summary again: the accumulator goes on.
+        } else {
+            CloseAccumulator();
+            InitAccumulator(input);
+        }
+    }
+}
+
+void FoldLevel::FoldAndMaybeFlush(const quint8* first)
+{
+    if (m_level > kMaxLevel || (m_status && m_status->Failed()))
+        return;
+    Fold(first);
+    if (m_list->Count() > kFlushThreshold)
+        FlushLevel();
+}
+
+void FoldLevel::FlushLevel()
+{
+    if (SignalList::IsPresent(m_list->Current()))
+        CloseAccumulator();
+    quint8* stored = nullptr;
+    const quint32 count = m_encoder->Encode(m_list, &stored);
+    if (count > 0 && !(m_status && m_status->Failed())) {
+        m_record.bytes = m_encoder->Bytes();
+        m_record.length = m_encoder->Length();
+        m_record.startSample = SignalList::Sample(stored);
+        m_record.nrOfEntries = count;
+        m_record.fileOffset = -1;
+        if (m_writer->WriteBlock(m_record) != 0) {
+            if (m_status)
+                m_status->Fail();
+        } else if (m_level < kMaxLevel) {
+            if (!m_next)
+                m_next = new FoldLevel(m_definition, m_level + 1, m_writer, m_status);
+            m_next->FoldAndMaybeFlush(stored);
+        }
+    }
+    m_encoder->Rewind();
+    m_list->Rewind();
+    m_inputCount = 0;
+}
+
+void FoldLevel::FlushLevels()
+{
+    for (FoldLevel* level = this; level; level = level->m_next) {
+        if (level->m_record.nrOfEntries != 0) {
+            level->FlushLevel();
+            level->m_record.nrOfEntries = 0;
+        }
+    }
+}

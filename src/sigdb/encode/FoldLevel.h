@@ -1,0 +1,64 @@
+#pragma once
+
+#include "sigdb/write/BlockRecord.h"
+
+#include <QtGlobal>
+
+class BlockEncoder;
+class EncSignalDefinition;
+class EncSignalValueBase;
+class EncSignalValueFolded;
+class PipelineStatus;
+class SdfFileWriter;
+class SignalList;
+
+// One folding level (1 to 16) of one signal: summarises the entries of the level below in
+// windows of 16^L samples and writes them as blocks once more than 2047 are complete.
+class FoldLevel
+{
+public:
+    static constexpr int kMaxLevel = 16;
+    // A level writes a block once more than this many of its entries are complete.
+    static constexpr int kFlushThreshold = 2047;
+
+    FoldLevel(const EncSignalDefinition* definition, int level, SdfFileWriter* writer,
+              PipelineStatus* status);
+    ~FoldLevel();
+    FoldLevel(const FoldLevel&) = delete;
+    FoldLevel& operator=(const FoldLevel&) = delete;
+
+    // Folds the inputs from `first` up to the first entry that is not present, then writes a
+    // block when enough entries are complete.
+    void FoldAndMaybeFlush(const quint8* first);
+    // Writes everything this level holds as its last block; the level above folds it.
+    void FlushLevel();
+    // End of a writing pass: every level that has written a block writes the rest.
+    void FlushLevels();
+
+    int GetLevel() const { return m_level; }
+    quint64 GetWindow() const { return m_window; }
+    FoldLevel* GetNextLevel() const { return m_next; }
+    const SignalList* GetList() const { return m_list; }
+    // Entries of the most recent block written by this level (0: none written since the last
+    // end-of-pass flush).
+    quint32 WrittenEntries() const { return m_record.nrOfEntries; }
+
+private:
+    void Fold(const quint8* first);
+    void InitAccumulator(const quint8* input);
+    void CloseAccumulator();
+
+    const EncSignalDefinition* m_definition;
+    int m_level;
+    quint64 m_window;
+    SignalList* m_list;
+    EncSignalValueBase* m_input;
+    EncSignalValueFolded* m_accumulator;
+    bool m_rawInputs;
+    quint32 m_inputCount = 0;
+    BlockEncoder* m_encoder;
+    BlockRecord m_record;
+    SdfFileWriter* m_writer;
+    PipelineStatus* m_status;
+    FoldLevel* m_next = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "sigdb/encode/PoolObject.h"
+
+PoolObject::~PoolObject() = default;

@@ -1,0 +1,63 @@
+#include "sigdb/encode/SamplesBuffer.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace {
+// Large buffers are aligned to huge pages and offered to the kernel as such: a buffer is touched
+// once per pass and 4 KiB page faults would cost more than the copy itself.
+constexpr size_t kHugePage = size_t(2) << 20;
+
+quint8* AllocateStorage(size_t bytes)
+{
+    void* storage = nullptr;
+    if (bytes >= kHugePage) {
+        const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        if (posix_memalign(&storage, kHugePage, rounded) != 0)
+            storage = nullptr;
+#ifdef MADV_HUGEPAGE
+        if (storage)
+            madvise(storage, rounded, MADV_HUGEPAGE);
+#endif
+    } else {
+        storage = std::malloc(bytes);
+    }
+    if (!storage)
+        throw std::bad_alloc();
+    return static_cast<quint8*>(storage);
+}
+} // namespace
+
+SamplesBuffer::SamplesBuffer(int rowSize, int rows)
+{
+    AllocateRows(rowSize, rows);
+}
+
+SamplesBuffer::~SamplesBuffer()
+{
+    std::free(m_start);
+}
+
+void SamplesBuffer::AllocateRows(int stride, int rows)
+{
+    std::free(m_start);
+    const size_t bytes = size_t(qMax(stride, 0)) * size_t(qMax(rows, 0));
+    m_start = AllocateStorage(bytes + kLoadPadding);
+    std::memset(m_start + bytes, 0, kLoadPadding);
+    m_end = m_start + bytes;
+    m_stride = stride;
+    m_firstSample = 0;
+    Rewind();
+}
+
+void SamplesBuffer::Rewind()
+{
+    m_writeCursor = m_start;
+    m_readCursor = m_start;
+    m_currentSample = m_firstSample;
+}

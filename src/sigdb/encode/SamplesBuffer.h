@@ -1,0 +1,54 @@
+#pragma once
+
+#include "sigdb/encode/PoolObject.h"
+
+#include <QtGlobal>
+
+// A buffer of sample rows as written by the row encoder and split by the split stage.
+// The storage carries a few spare bytes behind the last row so that the splitter may load whole
+// machine words at any row position.
+class SamplesBuffer : public PoolObject
+{
+public:
+    // Spare bytes behind the storage for word-sized loads.
+    static constexpr int kLoadPadding = 16;
+
+    SamplesBuffer() = default;
+    SamplesBuffer(int rowSize, int rows);
+    ~SamplesBuffer() override;
+
+    // Sample number of the row at the read cursor.
+    virtual quint64 SampleNumber() const { return m_currentSample; }
+
+    quint64 GetFirstSampleNumber() const { return m_firstSample; }
+    void SetFirstSampleNumber(quint64 sample) { m_firstSample = sample; }
+    quint64 GetCurrentSampleNumber() const { return m_currentSample; }
+    void SetCurrentSampleNumber(quint64 sample) { m_currentSample = sample; }
+
+    quint8* Start() const { return m_start; }
+    quint8* End() const { return m_end; }
+    quint8* WriteCursor() const { return m_writeCursor; }
+    void SetWriteCursor(quint8* cursor) { m_writeCursor = cursor; }
+    quint8* ReadCursor() const { return m_readCursor; }
+    void SetReadCursor(quint8* cursor) { m_readCursor = cursor; }
+    int Stride() const { return m_stride; }
+    // Rows that still fit behind the write cursor.
+    int RoomRows() const { return m_stride ? int((m_end - m_writeCursor) / m_stride) : 0; }
+    int RowCount() const { return m_stride ? int((m_writeCursor - m_start) / m_stride) : 0; }
+    bool IsEmpty() const { return m_writeCursor == m_start; }
+    bool IsFull() const { return m_writeCursor >= m_end; }
+    // Both cursors back to the start.
+    void Rewind();
+
+protected:
+    void AllocateRows(int stride, int rows);
+
+private:
+    quint64 m_firstSample = 0;
+    quint64 m_currentSample = 0;
+    quint8* m_start = nullptr;
+    quint8* m_end = nullptr;
+    quint8* m_writeCursor = nullptr;
+    quint8* m_readCursor = nullptr;
+    int m_stride = 0;
+};

@@ -1,0 +1,178 @@
+#include "sigdb/encode/SamplesEncoder.h"
+
+#include "sigdb/encode/AllSignalsDispatchThread.h"
+#include "sigdb/encode/AllSignalsListPool.h"
+#include "sigdb/format/EncSignalDefinitionList.h"
+#include "sigdb/encode/EncoderOutput.h"
+#include "sigdb/encode/PoolThreadWait.h"
+#include "sigdb/encode/SamplesBuffer.h"
+#include "sigdb/encode/SamplesBufferPool.h"
+#include "sigdb/encode/SamplesWithTimestampBuffer.h"
+#include "sigdb/format/SdfFormat.h"
+#include "sigdb/encode/SignalsPool.h"
+#include "sigdb/encode/SplitSamplesThread.h"
+
+#include <cstring>
+
+SamplesEncoder::SamplesEncoder() = default;
+
+SamplesEncoder::~SamplesEncoder()
+{
+    DeletePipeline();
+    delete m_noDefinitions;
+}
+
+bool SamplesEncoder::DefinitionsFitRow() const
+{
+    if (m_rowSize < 0)
+        return false;
+    const qint64 rowBits = qint64(m_rowSize) * 8;
+    const auto& map = m_definitions->GetMap();
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const EncSignalDefinition* d = it.value();
+        if (d->GetWidth() < 0 || d->GetBitOffset() < 0 ||
+            qint64(d->GetBitOffset()) + d->GetWidth() > rowBits)
+            return false;
+    }
+    return true;
+}
+
+int SamplesEncoder::Open(bool append)
+{
+    if (m_output)
+        return -1;  // an encoder is opened once
+    if (!m_definitions) {
+        m_noDefinitions = new EncSignalDefinitionList;
+        m_definitions = m_noDefinitions;
+    }
+    const int rowSize = qMax(m_rowSize, 0);
+    m_bufferPool = new SamplesBufferPool(rowSize, kRowsPerBuffer, m_timestamped);
+    m_rowCounter = 0;
+    TakeBuffer(0);
+
+    m_output = new EncoderOutput;
+    int result = m_output->OpenFile(m_definitions, m_fileName, m_samplesInfo, append);
+    if (!DefinitionsFitRow()) {
+        // A signal outside the row would be read from beyond it: nothing is split.
+        m_output->Status()->Fail();
+        result = -1;
+    }
+    m_listPool = new AllSignalsListPool(m_definitions, 0);
+    m_split = new SplitSamplesThread(m_bufferPool, m_listPool, m_output->Status());
+    m_output->CreateStore();
+    m_dispatch = new AllSignalsDispatchThread(m_listPool, m_output->Pool(), m_output->Status());
+    return result;
+}
+
+void SamplesEncoder::TakeBuffer(quint64 firstSample)
+{
+    m_buffer = static_cast<SamplesBuffer*>(m_bufferPool->GetWriteBuffer());
+    m_buffer->SetFirstSampleNumber(firstSample);
+    m_buffer->Rewind();
+}
+
+void SamplesEncoder::HandOverBuffer()
+{
+    m_bufferPool->ReleaseWriteBuffer();
+    m_buffer = nullptr;
+}
+
+int SamplesEncoder::WriteSamples(const quint8* rows, int count)
+{
+    if (!m_buffer || m_timestamped || m_rowSize <= 0 || count < 0 || (count > 0 && !rows))
+        return -1;
+    const size_t rowSize = size_t(qMax(m_rowSize, 0));
+    while (count > 0) {
+        const int n = qMin(count, m_buffer->RoomRows());
+        if (n > 0 && rowSize > 0)
+            std::memcpy(m_buffer->WriteCursor(), rows, size_t(n) * rowSize);
+        m_buffer->SetWriteCursor(m_buffer->WriteCursor() + size_t(n) * rowSize);
+        rows += size_t(n) * rowSize;
+        count -= n;
+        m_rowCounter += quint64(n);
+        if (m_buffer->RoomRows() == 0) {
+            HandOverBuffer();
+            TakeBuffer(m_rowCounter);
+        }
+    }
+    return m_output->Result();
+}
+
+int SamplesEncoder::WriteSamplesWithTimestamps(const quint8* rows, const quint64* sampleNumbers,
+                                               quint32 count)
+{
+    if (!m_buffer || !m_timestamped || (count > 0 && (!rows || !sampleNumbers)))
+        return -1;
+    quint64 last = m_lastSample;
+    bool any = m_anyStamped;
+    for (quint32 i = 0; i < count; ++i) {
+        const quint64 sample = sampleNumbers[i];
+        if (sample > SdfFormat::kSampleMask || (any && sample < last))
+            return -1;
+        last = sample;
+        any = true;
+    }
+    const size_t rowSize = size_t(qMax(m_rowSize, 0));
+    for (quint32 i = 0; i < count; ++i) {
+        static_cast<SamplesWithTimestampBuffer*>(m_buffer)->AppendRow(rows + i * rowSize,
+                                                                      sampleNumbers[i]);
+        ++m_rowCounter;
+        if (m_buffer->RoomRows() == 0) {
+            HandOverBuffer();
+            TakeBuffer(0);
+        }
+    }
+    m_lastSample = last;
+    m_anyStamped = any;
+    return m_output->Result();
+}
+
+int SamplesEncoder::Flush()
+{
+    if (!m_output)
+        return -1;
+    if (m_flushed)
+        return m_output->Result();
+    if (m_buffer)
+        HandOverBuffer();
+    // Each stage hands its output on before it releases its input, so one pass that finds all
+    // three empty, in pipeline order, finds the pipeline drained.
+    while (m_bufferPool->BusyCount() != 0 || m_listPool->BusyCount() != 0 ||
+           m_output->Pool()->ReadyCount() != 0)
+        PoolThreadWait::Pause(1);
+    m_flushed = true;
+    return m_output->FlushStore();
+}
+
+void SamplesEncoder::StopStages()
+{
+    // Front to back: every stage still running behind a stopping one lets it finish its step.
+    delete m_split;
+    m_split = nullptr;
+    delete m_dispatch;
+    m_dispatch = nullptr;
+    if (m_output)
+        m_output->StopStore();
+}
+
+int SamplesEncoder::Close(const SdfCloseOptions* options)
+{
+    if (!m_output)
+        return -1;
+    StopStages();
+    const int result = m_output->Finish(options);
+    DeletePipeline();
+    return result;
+}
+
+void SamplesEncoder::DeletePipeline()
+{
+    StopStages();
+    delete m_bufferPool;
+    m_bufferPool = nullptr;
+    m_buffer = nullptr;
+    delete m_listPool;
+    m_listPool = nullptr;
+    delete m_output;
+    m_output = nullptr;
+}

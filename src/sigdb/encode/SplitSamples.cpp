@@ -1,0 +1,280 @@
+#include "sigdb/encode/SplitSamples.h"
+
+#include "sigdb/encode/AllSignalsList.h"
+#include "sigdb/format/EncSignalDefinition.h"
+#include "sigdb/encode/JobTracker.h"
+#include "sigdb/encode/PipelineStatus.h"
+#include "sigdb/encode/SamplesBuffer.h"
+#include "sigdb/encode/SamplesWithTimestampBuffer.h"
+#include "sigdb/encode/SignalList.h"
+
+#include <cstring>
+
+namespace {
+// Rows are split in slices of about this many bytes, every signal over one slice before the next,
+// so that a slice stays in the cache while all its signals are taken out of it.
+constexpr int kSliceBytes = 64 * 1024;
+
+inline quint64 Load64(const quint8* p)
+{
+    quint64 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+} // namespace
+
+SplitSamples::SplitSamples(JobTracker* tracker, const PipelineStatus* status, QObject* parent)
+    : QObject(parent)
+    , m_tracker(tracker)
+    , m_status(status)
+{
+    setAutoDelete(false);
+}
+
+void SplitSamples::SetInput(SamplesBuffer* buffer, int index)
+{
+    m_input = buffer;
+    m_inputIndex = index;
+    auto* stamped = dynamic_cast<SamplesWithTimestampBuffer*>(buffer);
+    m_stampOffset = stamped ? stamped->RowSize() : -1;
+}
+
+void SplitSamples::SetOutput(AllSignalsList* list, int index)
+{
+    m_output = list;
+    m_outputIndex = index;
+}
+
+void SplitSamples::run()
+{
+    JobTracker::Enter();
+    const int rows = m_input->RowCount();
+    if (m_preparedFor != m_output)
+        m_disjoint = PrepareRows();
+    if ((!m_status || !m_status->Failed()) && m_disjoint) {
+        SplitRows();
+    } else if (!m_status || !m_status->Failed()) {
+        const int slice = qMax(1, kSliceBytes / qMax(1, m_input->Stride()));
+        for (int first = 0; first < rows; first += slice) {
+            const int end = qMin(rows, first + slice);
+            for (int i = 0; i < m_output->Count(); ++i)
+                Split(m_output->At(i), first, end);
+        }
+    }
+    const int inputIndex = m_inputIndex;
+    const int outputIndex = m_outputIndex;
+    JobTracker* tracker = m_tracker;
+    tracker->Sync();
+    emit Done(inputIndex, outputIndex);
+    tracker->Finished();
+}
+
+bool SplitSamples::PrepareRows()
+{
+    m_preparedFor = m_output;
+    const int rowSize = m_stampOffset >= 0 ? m_stampOffset : m_input->Stride();
+    const int rowBits = rowSize * 8;
+    const int words = (rowSize + 7) / 8;
+    m_signals.clear();
+    m_owner.fill(-1, words * 64);
+    m_ownedBits.fill(0, words);
+    bool disjoint = true;
+    for (int i = 0; i < m_output->Count(); ++i) {
+        SignalList* list = m_output->At(i);
+        Geometry(list);
+        const EncSignalDefinition* definition = list->GetDefinition();
+        Signal signal;
+        signal.list = list;
+        signal.byteOffset = m_byteOffset;
+        signal.shift = m_shift;
+        signal.byteWidth = m_byteWidth;
+        signal.firstBit = definition->GetBitOffset();
+        signal.endBit = definition->GetBitOffset() + definition->GetWidth();
+        const int width = definition->GetWidth();
+        signal.mask = width >= 64 ? ~Q_UINT64_C(0) : (Q_UINT64_C(1) << width) - 1;
+        signal.oneLoad = m_byteWidth + (m_spans ? 1 : 0) <= 8;
+        signal.lastByteMask = m_lastByteMask;
+        signal.spans = m_spans;
+        signal.touched = 0;
+        if (signal.endBit > rowBits)
+            disjoint = false;
+        for (int bit = signal.firstBit; disjoint && bit < signal.endBit; ++bit) {
+            if (m_owner[bit] >= 0)
+                disjoint = false;
+            m_owner[bit] = i;
+            m_ownedBits[bit / 64] |= Q_UINT64_C(1) << (bit % 64);
+        }
+        m_signals.append(signal);
+    }
+    return disjoint;
+}
+
+void SplitSamples::Keep(Signal& signal, const quint8* row, quint64 sample)
+{
+    SignalList* list = signal.list;
+    quint8* entry = list->Current();
+    quint8* value = entry + 8;
+    const quint8* r = row + signal.byteOffset;
+    if (signal.oneLoad) {
+        const quint64 v = (Load64(r) >> signal.shift) & signal.mask;
+        std::memcpy(value, &v, size_t(signal.byteWidth));
+    } else if (signal.shift == 0) {
+        std::memcpy(value, r, size_t(signal.byteWidth));
+        value[signal.byteWidth - 1] &= signal.lastByteMask;
+    } else {
+        const int last = signal.byteWidth - 1;
+        for (int i = 0; i < last; ++i)
+            value[i] = quint8((unsigned(r[i]) | unsigned(r[i + 1]) << 8) >> signal.shift);
+        value[last] = quint8((signal.spans ? (unsigned(r[last]) | unsigned(r[last + 1]) << 8)
+                                           : unsigned(r[last])) >> signal.shift) &
+                      signal.lastByteMask;
+    }
+    SignalList::SetSample(entry, sample);
+    SignalList::SetPresent(entry, true);
+    list->Append();
+}
+
+void SplitSamples::SplitRows()
+{
+    const int rows = m_input->RowCount();
+    const int stride = m_input->Stride();
+    const int words = m_ownedBits.size();
+    const quint8* row = m_input->Start();
+    quint64 sample = m_input->GetFirstSampleNumber();
+    auto sampleOf = [this, &sample](const quint8* r) {
+        if (m_stampOffset < 0)
+            return sample;
+        quint64 s;
+        std::memcpy(&s, r + m_stampOffset, sizeof s);
+        return s;
+    };
+    for (Signal& signal : m_signals) {
+        signal.list->Rewind();
+        signal.touched = 0;
+    }
+    if (rows == 0)
+        return;
+    // The first row of a buffer is kept for every signal.
+    for (Signal& signal : m_signals)
+        Keep(signal, row, sampleOf(row));
+    const quint64* owned = m_ownedBits.constData();
+    const int* owner = m_owner.constData();
+    for (int r = 1; r < rows; ++r) {
+        const quint8* previous = row;
+        row += stride;
+        ++sample;
+        for (int w = 0; w < words; ++w) {
+            quint64 diff = (Load64(row + 8 * w) ^ Load64(previous + 8 * w)) & owned[w];
+            while (diff) {
+                const int bit = 64 * w + __builtin_ctzll(diff);
+                Signal& signal = m_signals[owner[bit]];
+                if (signal.touched != quint32(r)) {
+                    signal.touched = quint32(r);
+                    Keep(signal, row, sampleOf(row));
+                }
+                // Past the signal's bits in this word.
+                const int end = signal.endBit - 64 * w;
+                diff = end >= 64 ? 0 : diff & (~Q_UINT64_C(0) << end);
+            }
+        }
+    }
+}
+
+void SplitSamples::Geometry(const SignalList* list)
+{
+    const EncSignalDefinition* definition = list->GetDefinition();
+    const int width = definition->GetWidth();
+    m_byteWidth = (width + 7) / 8;
+    m_byteOffset = definition->GetBitOffset() / 8;
+    m_shift = definition->GetBitOffset() % 8;
+    m_aligned = m_shift == 0;
+    if (width % 8) {
+        m_lastByteMask = quint8((1u << (width % 8)) - 1);
+        m_spans = m_shift + width % 8 > 8;
+    } else {
+        m_lastByteMask = 0xFF;
+        m_spans = m_shift > 0;
+    }
+}
+
+void SplitSamples::Split(SignalList* list, int firstRow, int endRow)
+{
+    Geometry(list);
+    if (firstRow == 0)
+        list->Rewind();
+    if (firstRow >= endRow)
+        return;
+
+    const int stride = m_input->Stride();
+    const quint8* row = m_input->Start() + qptrdiff(firstRow) * stride;
+    const quint8* const rowsEnd = m_input->Start() + qptrdiff(endRow) * stride;
+    const int stampOffset = m_stampOffset;
+    quint64 sample = m_input->GetFirstSampleNumber() + quint64(firstRow);
+    const int byteWidth = m_byteWidth;
+
+    auto sampleOf = [&](const quint8* r) {
+        if (stampOffset < 0)
+            return sample;
+        quint64 s;
+        std::memcpy(&s, r + stampOffset, sizeof s);
+        return s;
+    };
+    auto keep = [&](quint64 rowSample) {
+        quint8* entry = list->Current();
+        SignalList::SetSample(entry, rowSample);
+        SignalList::SetPresent(entry, true);
+        list->Append();
+    };
+
+    if (byteWidth == 0) {
+        // Nothing to compare: only the buffer's first row is kept.
+        if (firstRow == 0) {
+            std::memset(list->Current(), 0, 8);
+            keep(sampleOf(row));
+        }
+        return;
+    }
+
+    const int neededBytes = byteWidth + (m_spans ? 1 : 0);
+    if (neededBytes <= 8) {
+        // Up to 8 row bytes hold the value: one word load, shift and mask per row.
+        const int width = list->GetDefinition()->GetWidth();
+        const quint64 mask = width >= 64 ? ~Q_UINT64_C(0) : (Q_UINT64_C(1) << width) - 1;
+        const int shift = m_shift;
+        const int byteOffset = m_byteOffset;
+        quint64 previous = 0;
+        bool havePrevious = firstRow > 0 && list->PreviousSlot();
+        if (havePrevious)
+            std::memcpy(&previous, list->PreviousSlot() + 8, size_t(byteWidth));
+        for (; row < rowsEnd; row += stride, ++sample) {
+            const quint64 value = (Load64(row + byteOffset) >> shift) & mask;
+            if (havePrevious && value == previous)
+                continue;
+            std::memcpy(list->Current() + 8, &value, size_t(byteWidth));
+            keep(sampleOf(row));
+            previous = value;
+            havePrevious = true;
+        }
+        return;
+    }
+
+    // Wide values: byte by byte into the current slot, compared with the previous slot.
+    const int last = byteWidth - 1;
+    for (; row < rowsEnd; row += stride, ++sample) {
+        const quint8* r = row + m_byteOffset;
+        quint8* value = list->Current() + 8;
+        if (m_aligned) {
+            std::memcpy(value, r, size_t(byteWidth));
+        } else {
+            for (int i = 0; i < last; ++i)
+                value[i] = quint8((unsigned(r[i]) | unsigned(r[i + 1]) << 8) >> m_shift);
+            value[last] = m_spans ? quint8((unsigned(r[last]) | unsigned(r[last + 1]) << 8) >> m_shift)
+                                  : quint8(r[last] >> m_shift);
+        }
+        value[last] &= m_lastByteMask;
+        const quint8* previous = list->PreviousSlot();
+        if (previous && std::memcmp(previous + 8, value, size_t(byteWidth)) == 0)
+            continue;
+        keep(sampleOf(row));
+    }
+}

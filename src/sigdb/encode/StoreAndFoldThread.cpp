@@ -1,0 +1,42 @@
+#include "sigdb/encode/StoreAndFoldThread.h"
+
+#include "sigdb/encode/JobTracker.h"
+#include "sigdb/encode/PoolThreadWait.h"
+#include "sigdb/encode/StageThread.h"
+#include "sigdb/encode/StoreAndFoldThreadWorker.h"
+
+#include <QThread>
+
+StoreAndFoldThread::StoreAndFoldThread(SdfFileWriter* writer, SignalsPool* pool, int level,
+                                       PipelineStatus* status, QObject* parent)
+    : QObject(parent)
+    , m_tracker(new JobTracker)
+    , m_worker(new StoreAndFoldThreadWorker(writer, pool, level, m_tracker, status))
+    , m_thread(new QThread)
+{
+    m_thread->setObjectName(QStringLiteral("StoreAndFoldThreadWorker"));
+    m_worker->moveToThread(m_thread);
+    connect(this, &StoreAndFoldThread::StartFlush, m_worker, &StoreAndFoldThreadWorker::Flush);
+    connect(m_worker, &StoreAndFoldThreadWorker::FlushDone, this, &StoreAndFoldThread::FlushDone,
+            Qt::DirectConnection);
+    m_thread->start(QThread::InheritPriority);
+}
+
+StoreAndFoldThread::~StoreAndFoldThread()
+{
+    StageThread::Stop(m_thread);
+    delete m_worker;
+    delete m_thread;
+    delete m_tracker;
+}
+
+void StoreAndFoldThread::Flush()
+{
+    emit StartFlush();
+    PoolThreadWait::Acquire(m_flushDone);
+}
+
+void StoreAndFoldThread::FlushDone()
+{
+    m_flushDone.Release();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "sigdb/encode/CountingSemaphore.h"
+
+#include <QObject>
+
+class JobTracker;
+class PipelineStatus;
+class QThread;
+class SdfFileWriter;
+class SignalsPool;
+class StoreAndFoldThreadWorker;
+
+// The store-and-fold stage: its worker in the thread "StoreAndFoldThreadWorker", its jobs on the
+// global thread pool. Deleting it stops the stage after its running jobs have finished.
+class StoreAndFoldThread : public QObject
+{
+    Q_OBJECT
+public:
+    StoreAndFoldThread(SdfFileWriter* writer, SignalsPool* pool, int level,
+                       PipelineStatus* status, QObject* parent = nullptr);
+    ~StoreAndFoldThread() override;
+
+    // Lets every folding level write what it still holds and returns when that is done.
+    // Call only once every item has been released by the stage.
+    void Flush();
+
+signals:
+    void StartFlush();
+
+public slots:
+    void FlushDone();
+
+private:
+    JobTracker* m_tracker;
+    StoreAndFoldThreadWorker* m_worker;
+    QThread* m_thread;
+    // Released by the worker's FlushDone(), which reaches this object directly so that the wait
+    // works from a thread without an event loop.
+    CountingSemaphore m_flushDone;
+};

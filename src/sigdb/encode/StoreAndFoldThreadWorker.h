@@ -1,0 +1,46 @@
+#pragma once
+
+#include "sigdb/encode/CountingSemaphore.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+
+class JobTracker;
+class PipelineStatus;
+class SdfFileWriter;
+class SignalsPool;
+class StoreAndFold;
+
+// Worker of the store-and-fold stage; lives in the dispatcher thread. Runs one job per published
+// signal item, at most EncoderThreadCount at a time, and flushes the folding levels at the end.
+class StoreAndFoldThreadWorker : public QObject
+{
+    Q_OBJECT
+public:
+    StoreAndFoldThreadWorker(SdfFileWriter* writer, SignalsPool* pool, int level,
+                             JobTracker* tracker, PipelineStatus* status);
+    ~StoreAndFoldThreadWorker() override;
+
+    StoreAndFold* Job(int id) const { return m_jobs.value(id, nullptr); }
+
+signals:
+    void StartStoreAndFold(int id);
+    void FlushDone();
+
+public slots:
+    void ReadBufferReady(int id);
+    void RunStoreAndFold(int id);
+    void Done(int id);
+    void Flush();
+
+private:
+    SdfFileWriter* m_writer;
+    SignalsPool* m_pool;
+    int m_level;
+    JobTracker* m_tracker;
+    PipelineStatus* m_status;
+    QHash<int, StoreAndFold*> m_jobs;
+    QList<int> m_waiting;
+    CountingSemaphore m_slots;
+};

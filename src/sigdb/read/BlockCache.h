@@ -1,0 +1,52 @@
+#pragma once
+
+#include "sigdb/read/BlockEntry.h"
+
+#include <QHash>
+
+class SignalBlocks;
+class SignalTable;
+struct BlockLoadRequest;
+struct SignalValueRequest;
+
+// The decoded blocks of every (folding level, signal) of one database. Unless kept, it holds about
+// 16 MiB: every 129th load checks the size and evicts the oldest loads down to below 15 MiB,
+// never the block a store is positioned on.
+class BlockCache
+{
+public:
+    static constexpr size_t kTrimAbove = 0xFFFFFF;
+    static constexpr size_t kTrimTo = 0xF00000;
+    static constexpr int kLoadsPerTrim = 128;
+
+    explicit BlockCache(SignalTable *table);
+    ~BlockCache();
+    BlockCache(const BlockCache &) = delete;
+    BlockCache &operator=(const BlockCache &) = delete;
+
+    static quint64 Key(quint32 id, quint32 level) { return (quint64(level) << 32) | id; }
+
+    bool HasBlock(const BlockLoadRequest *request) const;
+    bool AddBlock(const BlockLoadRequest *request);
+    void SelectStore(const SignalValueRequest *request);
+    bool FindEntry(const SignalValueRequest *request, BlockEntry *entry);
+    BlockEntry CurrentEntry() const;
+    BlockEntry FirstEntry();
+    BlockEntry LastEntry();
+    BlockEntry PreviousEntry();
+    BlockEntry NextEntry();
+    bool MoveToPreviousBlock();
+    bool MoveToNextBlock();
+    void SetKeep(bool keep);
+    bool GetKeep() const { return m_keep; }
+    size_t TotalBytes() const { return m_totalBytes; }
+    void Trim();
+
+private:
+    SignalTable *m_table;
+    QHash<quint64, SignalBlocks *> m_stores;
+    SignalBlocks *m_current = nullptr;
+    bool m_keep = false;
+    qint32 m_loadsSinceTrim = 0;
+    size_t m_totalBytes = 0;
+};

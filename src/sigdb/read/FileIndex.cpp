@@ -1,0 +1,139 @@
+#include "sigdb/read/FileIndex.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+FileIndex::FileIndex() = default;
+
+FileIndex::~FileIndex() = default;
+
+void FileIndex::Clear()
+{
+    m_lists.clear();
+    // The selection pointed into the lists just released. The highest levels and the positions
+    // described those lists too: kept, a file read next would report the levels of the one before.
+    m_currentList = nullptr;
+    m_currentKey = ~quint64(0);
+    m_maxLevel.clear();
+    m_positions.clear();
+}
+
+FileIndex::BlockList *FileIndex::GetOrCreateList(quint32 id, quint8 level)
+{
+    std::unique_ptr<BlockList> &list = m_lists[Key(id, level)];
+    if (!list)
+        list.reset(new BlockList);
+    return list.get();
+}
+
+void FileIndex::SortLists()
+{
+    for (auto &entry : m_lists) {
+        BlockList &list = *entry.second;
+        if (!std::is_sorted(list.begin(), list.end(), BlockIndexEntry::StartsBefore))
+            std::stable_sort(list.begin(), list.end(), BlockIndexEntry::StartsBefore);
+    }
+}
+
+bool FileIndex::HasSignal(quint32 id) const
+{
+    return m_lists.find(Key(id, 0)) != m_lists.end();
+}
+
+void FileIndex::Finalise()
+{
+    for (const auto &entry : m_lists) {
+        const quint32 id = quint32(entry.first & 0xFFFFFFFFu);
+        const quint8 level = quint8(entry.first >> 32);
+        auto it = m_maxLevel.find(id);
+        if (it == m_maxLevel.end())
+            m_maxLevel.insert(id, level);
+        else if (*it < level)
+            *it = level;
+    }
+}
+
+quint8 FileIndex::GetMaxFoldingLevel(quint32 id) const
+{
+    return m_maxLevel.value(id, 0);
+}
+
+const BlockIndexEntry *FileIndex::FindBlock(const SignalValueRequest *request)
+{
+    m_currentKey = Key(request->signalId, request->level);
+    const auto found = m_lists.find(m_currentKey);
+    if (found == m_lists.end()) {
+        // The list of the key searched before must not be stepped with this key's position.
+        m_currentList = nullptr;
+        return nullptr;
+    }
+    m_currentList = found->second.get();
+    const BlockList &list = *m_currentList;
+    if (list.empty()) {
+        m_positions.insert(m_currentKey, -1);
+        return nullptr;
+    }
+    // The first block starting exactly at the sample; else the last block starting before it;
+    // else (the sample precedes every block) the first block.
+    const BlockIndexEntry probe(0, request->sample, 0);
+    auto it = std::lower_bound(list.begin(), list.end(), probe, BlockIndexEntry::StartsBefore);
+    if (it == list.end() || it->GetStartSample() != request->sample) {
+        if (it != list.begin())
+            --it;
+    }
+    const qint32 position = qint32(it - list.begin());
+    m_positions.insert(m_currentKey, position);
+    return &list[size_t(position)];
+}
+
+void FileIndex::Select(const SignalValueRequest *request)
+{
+    m_currentKey = Key(request->signalId, request->level);
+    const auto found = m_lists.find(m_currentKey);
+    m_currentList = found == m_lists.end() ? nullptr : found->second.get();
+}
+
+const BlockIndexEntry *FileIndex::NextBlock()
+{
+    if (!m_currentList)
+        return nullptr;
+    const qint32 p = m_positions.value(m_currentKey, 0);
+    if (qint64(p) + 1 >= qint64(m_currentList->size()))
+        return nullptr;
+    m_positions.insert(m_currentKey, p + 1);
+    return &(*m_currentList)[size_t(p + 1)];
+}
+
+const BlockIndexEntry *FileIndex::PreviousBlock()
+{
+    if (!m_currentList)
+        return nullptr;
+    const qint32 p = m_positions.value(m_currentKey, 0);
+    if (p <= 0 || qint64(p) > qint64(m_currentList->size()))
+        return nullptr;
+    m_positions.insert(m_currentKey, p - 1);
+    return &(*m_currentList)[size_t(p - 1)];
+}
+
+qint64 FileIndex::BlockCount() const
+{
+    qint64 n = 0;
+    for (const auto &entry : m_lists)
+        n += qint64(entry.second->size());
+    return n;
+}
+
+void FileIndex::Dump() const
+{
+    qDebug() << "FileIndex::Dump - begin";
+    for (const auto &entry : m_lists) {
+        qDebug() << "   folding =" << quint32(entry.first >> 32) << ", id ="
+                 << quint32(entry.first & 0xFFFFFFFFu) << "(" << static_cast<const void *>(entry.second.get())
+                 << ")";
+        for (const BlockIndexEntry &block : *entry.second)
+            qDebug() << "      t =" << block.GetStartSample() << ", o = 0x"
+                     << QString::number(block.GetOffset(), 16) << ", n =" << block.GetCount();
+    }
+    qDebug() << "FileIndex::Dump - end";
+}

@@ -1,0 +1,163 @@
+#include "sigdb/read/FileReader.h"
+
+#include "foundation/VelFileLocal.h"
+#include "foundation/VelFileRemote.h"
+#include "sigdb/read/BlockDecoderSet.h"
+#include "sigdb/read/FileBuffer.h"
+#include "sigdb/read/FileIndex.h"
+#include "sigdb/read/HeaderReader.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/read/SamplesInfoSection.h"
+#include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SdfFileRemote.h"
+#include "sigdb/read/SdfReadResult.h"
+#include "sigdb/read/SectionReader.h"
+#include "sigdb/read/SignalTable.h"
+
+#include <QSet>
+
+FileReader::FileReader(SignalTable *table, FileIndex *index, SamplesInfo *samplesInfo, QObject *parent)
+    : QObject(parent), m_table(table), m_index(index), m_samplesInfo(samplesInfo)
+{
+}
+
+FileReader::~FileReader()
+{
+    Close();
+}
+
+void FileReader::Close()
+{
+    m_samplesInfoReader.reset();
+    m_sections.reset();
+    m_header.reset();
+    m_buffer.reset();
+    m_file.reset();
+}
+
+QString FileReader::GetFileName() const
+{
+    return m_file ? m_file->fileName() : QString();
+}
+
+int FileReader::Open(SdfFile *file)
+{
+    Close();
+    QString name;
+    if (auto *remote = dynamic_cast<SdfFileRemote *>(file)) {
+        auto *remoteFile = new VelFileRemote(remote->GetRemoteService());
+        connect(remoteFile, qOverload<const QString &, VelLog::MessageType, bool>(&VelFileRemote::Log),
+                this, &FileReader::Log);
+        m_file.reset(remoteFile);
+        name = remote->getFileName();
+    } else {
+        m_file.reset(new VelFileLocal);
+        if (dynamic_cast<SdfFileLocal *>(file))
+            name = file->getFileName();
+    }
+
+    int result = SdfReadOk;
+    if (name.isEmpty() || !m_file->setFileName(name) || !m_file->open(QIODevice::ReadOnly)) {
+        result = SdfReadCannotOpen;
+    } else {
+        m_buffer.reset(new FileBuffer(m_file.get()));
+        if (m_buffer->FileSize() <= 0)
+            result = SdfReadCannotOpen;
+    }
+
+    if (result == SdfReadOk) {
+        if (!m_header)
+            m_header.reset(new HeaderReader(m_buffer.get()));
+        result = m_header->Read();
+        if (result == SdfReadOk)
+            m_headerEnd = m_header->GetHeaderEnd();
+    }
+    if (result == SdfReadOk)
+        result = ReadSections();
+    if (result == SdfReadOk) {
+        if (m_header->GetSamplesInfoOffset() < 0) {
+            result = SdfReadCorrupt;
+        } else {
+            if (!m_samplesInfoReader)
+                m_samplesInfoReader.reset(new SamplesInfoSection(m_buffer.get(), m_samplesInfo));
+            result = m_samplesInfoReader->Read(m_header->GetSamplesInfoOffset());
+            if (!SamplesInfoSection::IsValid(*m_samplesInfo))
+                result = SdfReadCorrupt;
+        }
+    }
+    if (result == SdfReadOk && !m_header->IsDatabaseUuid())
+        result = SdfReadNotADatabase;
+
+    if (result != SdfReadOk)
+        Close();
+    return result;
+}
+
+int FileReader::ReadSections()
+{
+    m_index->Clear();
+    m_table->Clear();
+    if (!m_sections)
+        m_sections.reset(new SectionReader(m_buffer.get(), m_table, m_index));
+    int result = SdfReadOk;
+    // A section listed twice is read once: it would only repeat its definitions and blocks.
+    QSet<qint64> read;
+    for (qint64 offset : m_header->GetSectionOffsets()) {
+        if (read.contains(offset))
+            continue;
+        read.insert(offset);
+        result = m_sections->Read(offset);
+        if (result != SdfReadOk)
+            break;
+    }
+    m_index->SortLists();
+    if (!EveryDefinitionIndexed())
+        return SdfReadCorrupt;
+    if (result != SdfReadOk)
+        return result;
+    if (!BlocksFitTheFile())
+        return SdfReadCorrupt;
+    m_index->Finalise();
+    return SdfReadOk;
+}
+
+bool FileReader::EveryDefinitionIndexed() const
+{
+    const QVector<quint32> ids = m_table->GetIds();
+    for (quint32 id : ids) {
+        if (!m_index->HasSignal(id))
+            return false;
+    }
+    return true;
+}
+
+bool FileReader::BlocksFitTheFile() const
+{
+    // Every block must lie in the file with room for its entries: each entry is at least a
+    // one-byte time offset and its value, so a count the file cannot hold never reaches an
+    // allocation.
+    const quint64 fileSize = quint64(m_buffer->FileSize());
+    BlockDecoderSet decoders;
+    bool fits = true;
+    m_index->ForEachList([&](quint32 id, quint8 level, const FileIndex::BlockList &list) {
+        if (!fits)
+            return;
+        const SignalDefinition *definition = m_table->Find(id);
+        const size_t valueSize =
+            definition ? decoders.Select(level, definition->GetWidthInBits())->ValueSize(definition->GetWidthInBits())
+                       : 0;
+        for (const BlockIndexEntry &block : list) {
+            if (block.GetOffset() > fileSize) {
+                fits = false;
+                return;
+            }
+            quint64 needed = 0;
+            if (__builtin_mul_overflow(quint64(block.GetCount()), quint64(valueSize) + 1, &needed)
+                || needed > fileSize - block.GetOffset()) {
+                fits = false;
+                return;
+            }
+        }
+    });
+    return fits;
+}

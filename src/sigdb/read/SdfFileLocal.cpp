@@ -1,0 +1,6 @@
+#include "sigdb/read/SdfFileLocal.h"
+
+SdfFile *SdfFileLocal::Clone() const
+{
+    return new SdfFileLocal(*this);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "foundation/VelLog.h"
+#include "sigdb/read/BlockDecoderSet.h"
+#include "sigdb/read/BlockEntry.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/read/SignalValueRequest.h"
+
+#include <QHash>
+#include <QObject>
+#include <QVector>
+
+#include <memory>
+
+class BlockCache;
+class BlockIndexEntry;
+class FileIndex;
+class FileReader;
+class SdfFile;
+class SignalDefinition;
+class SignalTable;
+class SignalValue;
+class SignalValueFoldedBit;
+class SignalValueFoldedBus;
+class SignalValueRaw;
+
+// The read interface of one signal database file: which signals exist, how many samples and
+// captures it holds, a signal's value at a sample and folding level, and its previous and next
+// value changes.
+//
+// There is one value object per (signal, value kind): every query on that signal and kind returns
+// the same object, repositioned. Not thread-safe: the owner serialises all calls, and sets keep
+// around a batch of queries whose answers must stay valid together.
+class SignalDataBaseDecoder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SignalDataBaseDecoder(QObject *parent = nullptr);
+    ~SignalDataBaseDecoder() override;
+
+    // 0, -1, -2 to -6, -10 or -20 (SdfReadResult).
+    int Open(SdfFile *file);
+    void Close();
+    QString GetFileName() const;
+    qint32 GetHeaderEnd() const;
+    const SamplesInfo *GetSamplesInfo() const { return m_samplesInfo.get(); }
+
+    const SignalDefinition *GetSignalDefinition(quint32 id) const;
+    QVector<SignalDefinition *> GetSignalDefinitions() const;
+    QVector<quint32> GetSignalIds() const;
+    bool AreSignalsDefined(const QVector<quint32> &ids) const;
+    // The id of the signal added last, -1 when there is none.
+    qint64 GetLastSignalId() const;
+    quint8 GetMaxFoldingLevel(quint32 id) const;
+
+    void SetKeepBlockCache(const bool *keep);
+    bool GetKeepBlockCache() const;
+
+    // The value valid at the request's sample (the first change when the sample precedes every
+    // change), or null.
+    SignalValue *GetValue(const SignalValueRequest *request);
+    // Makes the request's (level, signal) current without searching; its value object,
+    // positioned where that signal was left.
+    SignalValue *SelectSignal(const SignalValueRequest *request);
+    SignalValue *GetCurrentValue() const { return m_currentValue; }
+    // The change before / after the current one, or null; a limit of -1 means none, else a change
+    // below the lower or above the upper limit gives null.
+    SignalValue *GetPreviousValue(const qint64 *lowerLimit);
+    SignalValue *GetNextValue(const qint64 *upperLimit);
+
+    BlockEntry CurrentEntry() const;
+    BlockEntry PreviousEntry();
+    BlockEntry NextEntry();
+
+    // Bytes of decoded blocks held.
+    size_t CachedBytes() const;
+
+signals:
+    void Log(const QString &text, VelLog::MessageType type, bool msgBox);
+
+private:
+    SignalValue *ValueObject(const SignalValueRequest *request);
+    bool LoadBlock(const BlockIndexEntry *entry);
+    bool EnsureCached(const BlockIndexEntry *entry);
+    BlockEntry StepPrevious();
+    BlockEntry StepNext();
+
+    std::unique_ptr<SignalTable> m_table;
+    std::unique_ptr<BlockCache> m_cache;
+    std::unique_ptr<FileIndex> m_index;
+    std::unique_ptr<SamplesInfo> m_samplesInfo;
+    std::unique_ptr<FileReader> m_reader;
+    SignalValueRequest m_request;
+    BlockDecoderSet m_decoders;
+    SignalValue *m_currentValue = nullptr;
+    QHash<quint32, SignalValueRaw *> m_rawValues;
+    QHash<quint32, SignalValueFoldedBit *> m_foldedBitValues;
+    QHash<quint32, SignalValueFoldedBus *> m_foldedBusValues;
+};

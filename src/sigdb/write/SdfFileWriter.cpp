@@ -1,0 +1,225 @@
+#include "sigdb/write/SdfFileWriter.h"
+
+#include "sigdb/write/BlockRecord.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/write/SamplesInfoSectionWriter.h"
+#include "sigdb/write/SdfCloseOptions.h"
+#include "sigdb/format/SdfFormat.h"
+#include "sigdb/write/SdfHeaderBuilder.h"
+#include "sigdb/write/SdfHeaderSelection.h"
+#include "sigdb/write/SignalSectionWriter.h"
+
+#include <QVector>
+
+SdfFileWriter::SdfFileWriter() : m_sectionWriter(new SignalSectionWriter)
+{
+}
+
+SdfFileWriter::~SdfFileWriter()
+{
+    // Without Close the file keeps its unfinished mark.
+    if (m_file.isOpen())
+        m_file.close();
+    delete m_sectionWriter;
+}
+
+void SdfFileWriter::SetSignalDefinitions(const EncSignalDefinitionList *definitions)
+{
+    m_sectionWriter->SetDefinitions(definitions);
+}
+
+int SdfFileWriter::Fail()
+{
+    m_failed = true;
+    return -1;
+}
+
+bool SdfFileWriter::WriteAll(const void *bytes, qint64 length)
+{
+    return m_file.write(static_cast<const char *>(bytes), length) == length;
+}
+
+int SdfFileWriter::Open(bool append)
+{
+    if (m_file.isOpen())
+        return -1;
+    m_failed = false;
+    m_append = append;
+    m_headerTouched = false;
+    m_writePosition = 0;
+    m_file.setFileName(m_fileName);
+    // Unbuffered: a failed write shows at once, not at a later flush.
+    QIODevice::OpenMode mode = QIODevice::ReadWrite | QIODevice::Unbuffered;
+    if (append)
+        mode |= QIODevice::ExistingOnly;
+    if (!m_file.open(mode))
+        return Fail();
+    if (!append)
+        return ReserveHeader();
+    if (MarkUnfinished() < 0)
+        return -1;
+    return SeekTo(m_file.size());
+}
+
+int SdfFileWriter::ReserveHeader()
+{
+    if (m_failed)
+        return -1;
+    static const quint8 zeros[SdfFormat::kHeaderReservedSize] = {};
+    if (!WriteAll(zeros, sizeof zeros))
+        return Fail();
+    m_writePosition = SdfFormat::kHeaderReservedSize;
+    return 0;
+}
+
+int SdfFileWriter::SeekTo(qint64 offset)
+{
+    if (m_failed)
+        return -1;
+    if (offset < 0 || m_file.size() < offset || !m_file.seek(offset))
+        return Fail();
+    m_writePosition = offset;
+    return 0;
+}
+
+int SdfFileWriter::WriteByteAt0(quint8 value)
+{
+    if (!m_file.seek(0) || !WriteAll(&value, 1) || !m_file.flush())
+        return -1;
+    return 0;
+}
+
+int SdfFileWriter::MarkUnfinished()
+{
+    if (m_failed)
+        return -1;
+    return WriteByteAt0(SdfFormat::kAppendMark) < 0 ? Fail() : 0;
+}
+
+int SdfFileWriter::MarkFinished()
+{
+    if (m_failed)
+        return -1;
+    // Everything written so far must be in the file before the mark says it is complete.
+    if (!m_file.flush())
+        return Fail();
+    return WriteByteAt0(SdfFormat::kFinishedMark) < 0 ? Fail() : 0;
+}
+
+int SdfFileWriter::WriteBlock(BlockRecord &block)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_failed || block.length < 0 || (block.length > 0 && !block.bytes))
+        return -1;
+    if (!WriteAll(block.bytes, block.length))
+        return Fail();
+    block.fileOffset = m_writePosition;
+    if (m_sectionWriter->AddBlock(block) < 0)
+        return Fail(); // a block that cannot be indexed is as good as missing
+    m_writePosition += block.length;
+    return 0;
+}
+
+int SdfFileWriter::WriteSignalSection(qint64 *offset)
+{
+    if (m_failed)
+        return -1;
+    *offset = m_file.pos();
+    return m_sectionWriter->WriteSection(&m_file) < 0 ? Fail() : 0;
+}
+
+int SdfFileWriter::WriteSamplesInfoSection(qint64 *offset)
+{
+    if (m_failed)
+        return -1;
+    *offset = m_file.pos();
+    const SamplesInfo none;
+    SamplesInfoSectionWriter writer(m_samplesInfo ? *m_samplesInfo : none);
+    return writer.WriteSection(&m_file) < 0 ? Fail() : 0;
+}
+
+int SdfFileWriter::WriteHeaderAtStart(const quint8 *bytes, qint64 length)
+{
+    if (m_failed)
+        return -1;
+    if (length <= 0 || length > SdfFormat::kHeaderReservedSize)
+        return Fail();
+    const qint64 back = m_file.pos();
+    // The finished mark in byte 0 is left to MarkFinished, after everything else is written.
+    const qint64 skip = bytes[0] == SdfFormat::kFinishedMark ? 1 : 0;
+    if (!m_file.seek(skip) || !WriteAll(bytes + skip, length - skip))
+        return Fail();
+    return m_file.seek(back) ? 0 : Fail();
+}
+
+int SdfFileWriter::WriteAt(qint64 position, const quint8 *bytes, qint64 length)
+{
+    if (m_failed)
+        return -1;
+    const qint64 start = position - 1;
+    // Byte 0 carries the finished mark, and the header may not grow into the first block.
+    if (start < 1 || length <= 0 || start + length > SdfFormat::kHeaderReservedSize)
+        return Fail();
+    const qint64 back = m_file.pos();
+    if (!m_file.seek(start))
+        return Fail();
+    m_headerTouched = true;
+    if (!WriteAll(bytes, length))
+        return Fail();
+    return m_file.seek(back) ? 0 : Fail();
+}
+
+int SdfFileWriter::Close()
+{
+    if (!m_file.isOpen())
+        return m_failed ? -1 : 0;
+    if (!m_failed) {
+        MarkFinished();
+    } else if (m_append && !m_headerTouched) {
+        // Only bytes past the old end of the file were written: the old header still describes
+        // the file completely, so it is made readable again as it was.
+        WriteByteAt0(SdfFormat::kFinishedMark);
+    }
+    if (!m_file.flush())
+        m_failed = true;
+    m_file.close();
+    if (m_file.error() != QFileDevice::NoError)
+        m_failed = true;
+    return m_failed ? -1 : 0;
+}
+
+int SdfFileWriter::Finish(const SdfCloseOptions &options)
+{
+    QVector<qint64> newSections;
+    qint64 samplesInfoOffset = 0;
+    if (options.GetWriteSignalSection()) {
+        qint64 offset = 0;
+        if (WriteSignalSection(&offset) == 0)
+            newSections.append(offset);
+    }
+    if (options.GetWriteSamplesInfoSection())
+        WriteSamplesInfoSection(&samplesInfoOffset);
+
+    SdfHeaderBuilder builder;
+    SdfHeaderSelection selection;
+    const quint8 *bytes = nullptr;
+    quint32 length = 0;
+    builder.SetSectionOffsets(newSections);
+    builder.SetSamplesInfoOffset(samplesInfoOffset);
+    if (options.GetWriteHeader() && !m_failed) {
+        selection.SelectAll();
+        if (builder.Build(selection, &bytes, &length) < 0)
+            Fail();
+        else
+            WriteHeaderAtStart(bytes, length);
+    }
+    if (options.GetUpdateSectionList() && !m_failed) {
+        selection.Clear();
+        selection.SetSectionOffsets(true);
+        if (builder.Build(selection, &bytes, &length) < 0)
+            Fail();
+        else
+            WriteAt(options.GetSectionListPosition(), bytes, length);
+    }
+    return Close();
+}

@@ -38,12 +38,30 @@ quint64 ParseScaled(const QString &text, int scale)
     return ScaleMantissa(mantissa, fractionDigits, scale);
 }
 
+// value / 10^scale as exact decimal text: the whole part, then a point and the fraction without
+// trailing zeros when there is one. Never an exponent, so the parse functions read it back.
+QString FormatScaled(quint64 value, int scale)
+{
+    const quint64 unit = PowerOfTen(scale);
+    QString text = QString::number(value / unit);
+    const quint64 fraction = value % unit;
+    if (fraction != 0) {
+        QString digits = QString::number(fraction).rightJustified(scale, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        text += QLatin1Char('.') + digits;
+    }
+    return text;
+}
+
 } // namespace
 
 quint64 ParseDecimal(QString &text, quint64 *fractionDigits)
 {
     quint64 digits = 0;
     const int point = text.indexOf(QLatin1Char('.'));
+    // A second point makes the text no plain number, whatever its digits say.
+    const bool severalPoints = point >= 0 && text.indexOf(QLatin1Char('.'), point + 1) >= 0;
     if (point >= 0) {
         while (text.endsWith(QLatin1Char('0')))
             text.chop(1);
@@ -54,7 +72,7 @@ quint64 ParseDecimal(QString &text, quint64 *fractionDigits)
         *fractionDigits = digits;
 
     // Only plain digits are a number here: no sign, blank, exponent or other character.
-    if (text.isEmpty())
+    if (text.isEmpty() || severalPoints)
         return 0;
     for (const QChar c : qAsConst(text)) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -77,12 +95,12 @@ quint64 ParseMegaValue(const QString &text)
 
 QString FormatGigaValue(quint64 value)
 {
-    return QString::number(double(value) / 1e9, 'g', 12);
+    return FormatScaled(value, 9);
 }
 
 QString FormatMegaValue(quint64 value)
 {
-    return QString::number(double(value) / 1e6, 'g', 12);
+    return FormatScaled(value, 6);
 }
 
 quint64 MegaToBase(quint64 megaUnits)

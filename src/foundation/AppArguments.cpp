@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr QLatin1String kUiModeOption("-ui_mode");
+const QLatin1String kUiModeOption("-ui_mode");
 constexpr int kLowestPort = 1;
 constexpr int kHighestPort = 65535;
 

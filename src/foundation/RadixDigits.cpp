@@ -320,7 +320,7 @@ int RadixDigits::HexToBin(const QString &value, QString &out, const int &width, 
     const QString v = value;
     if (CheckDigits(v, HexDigitsWithSymbols) != Converted)
         return InvalidDigit;
-    if (width < 0)
+    if (width < 0 || width > MaxWidth)
         return WidthOutOfRange;
     // Room for every digit; positions no digit reaches stay "X".
     const int slots = qMax((width + 3) / 4, v.size());

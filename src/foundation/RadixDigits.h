@@ -19,13 +19,17 @@ public:
         // A character of the value is not in the radix's set, or signed decimal text is not a
         // number ("-" not in front, no digit).
         InvalidDigit = -1,
-        // The width is below 1, or above 64 for a conversion that goes through a 64-bit number.
+        // The width is below 1, or above 64 for a conversion that goes through a 64-bit number,
+        // or above MaxWidth.
         WidthOutOfRange = -2,
         // A group of binary text cannot be written as one hexadecimal digit (BinToHex).
         InvalidBinaryGroup = -3,
         // The value needs more bits than the width (or than 64): nothing is cut off silently.
         ValueTooWide = -4,
     };
+
+    // The widest value in bits (the widest signal the program supports).
+    static constexpr int MaxWidth = 65536;
 
     RadixDigits();
     ~RadixDigits();
@@ -60,7 +64,7 @@ public:
     int BinToDec(const QString &value, QString &out, const int &width) const;
     int BinToSignedDec(const QString &value, QString &out, const int &width) const;
 
-    // Hexadecimal with symbols to width binary characters, digit by digit (any width): each digit
+    // Hexadecimal with symbols to width binary characters, digit by digit (0 to MaxWidth): each digit
     // gives four characters, X, R and N give four copies of themselves; a short value leaves "X"
     // at the right, a long one keeps the last digits. bitCount receives 4 per digit.
     int HexToBin(const QString &value, QString &out, const int &width, int *bitCount = nullptr) const;

@@ -237,7 +237,10 @@ bool SplitBusName(const QString &name, QStringList &indices, QString &baseName)
         qint64 first = 0;
         qint64 second = 0;
         if (ParseRange(inner, first, second) && first >= second) {
-            indices.reserve(int(first - second + 1));
+            const qint64 count = first - second + 1;
+            if (count > MaxBusIndices)
+                return false; // not a bus range: the name stays whole
+            indices.reserve(int(count));
             for (qint64 index = second; index <= first; ++index)
                 indices << QString::number(index);
         }

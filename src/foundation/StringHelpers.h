@@ -39,7 +39,11 @@ void NaturalSort(QStringList &names);
 // for [hi..lo] (a non-number reads as 0), 0 for any other content of the last bracket pair.
 int BusNameWidth(const QString &name);
 
+// The widest bus SplitBusName lists index by index (the widest signal the program supports).
+constexpr int MaxBusIndices = 65536;
+
 // Splits base[hi..lo] into the base name and the indices lo to hi ascending (none when hi < lo),
-// base[n] into the base name and n. Without a bus suffix the indices are emptied and the base name
-// is left as it was. True when more than one index results.
+// base[n] into the base name and n. Without a bus suffix, or with a range of more than
+// MaxBusIndices indices (not a bus range), the indices are emptied and the base name is left as it
+// was. True when more than one index results.
 bool SplitBusName(const QString &name, QStringList &indices, QString &baseName);

@@ -73,10 +73,7 @@ void CfgDBCaptureSettings::ReadXml(const QDomElement &e)
     m_triggerCounterValue = IntAttr(e, QStringLiteral("TriggerCounterValue"));
     m_qualificationCounterEnable = FlagAttr(e, QStringLiteral("QualificationCounterEnable"));
     m_qualificationCounterValue = IntAttr(e, QStringLiteral("QualificationCounterValue"));
-    if (m_samplesPerSegmentBurst == 0)
-        m_samplesPerSegmentBurst = 32;
-    if (m_samplesPerSegmentStream == 0)
-        m_samplesPerSegmentStream = 2048;
+    ApplyReadDefaults();
     for (QDomElement a = e.firstChildElement(QStringLiteral("AutoExport")); !a.isNull();
          a = a.nextSiblingElement(QStringLiteral("AutoExport"))) {
         if (a.hasAttribute(QStringLiteral("Enable")))
@@ -94,4 +91,12 @@ void CfgDBCaptureSettings::ReadXml(const QDomElement &e)
         if (a.hasAttribute(QStringLiteral("Radix")))
             m_radix = IntAttr(a, QStringLiteral("Radix"));
     }
+}
+
+void CfgDBCaptureSettings::ApplyReadDefaults()
+{
+    if (m_samplesPerSegmentBurst == 0)
+        m_samplesPerSegmentBurst = 32;
+    if (m_samplesPerSegmentStream == 0)
+        m_samplesPerSegmentStream = 2048;
 }

@@ -59,6 +59,9 @@ public:
 
     void WriteXml(QDomDocument &doc, QDomElement &parent) const;
     void ReadXml(const QDomElement &element);
+    // What reading gives for samples per segment left at 0: burst 32, stream 2048. Also for a
+    // unit's settings read without capture settings, so that what is written reads back the same.
+    void ApplyReadDefaults();
 
 private:
     bool m_immediateRun = false;

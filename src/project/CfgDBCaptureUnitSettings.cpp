@@ -42,4 +42,5 @@ void CfgDBCaptureUnitSettings::ReadXml(const QDomElement &element, QStringList *
         else if (c.tagName() == QLatin1String("CaptureUnit"))
             m_captureSettings.ReadXml(c);
     }
+    m_captureSettings.ApplyReadDefaults();
 }

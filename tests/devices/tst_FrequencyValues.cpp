@@ -16,6 +16,7 @@ private slots:
     void format();
     void roundTrip_data();
     void roundTrip();
+    void everyWrittenValueReadsBack();
 };
 
 void tst_FrequencyValues::parseGiga_data()
@@ -34,7 +35,9 @@ void tst_FrequencyValues::parseGiga_data()
     QTest::newRow("0.000") << "0.000" << Q_UINT64_C(0);
     QTest::newRow("lone point") << "." << Q_UINT64_C(0);
     QTest::newRow("empty") << "" << Q_UINT64_C(0);
-    QTest::newRow("several points") << "1.2.3" << Q_UINT64_C(123000000);
+    QTest::newRow("several points") << "1.2.3" << Q_UINT64_C(0);
+    QTest::newRow("second point after zeros") << "1.5.0" << Q_UINT64_C(0);
+    QTest::newRow("two points together") << "1..5" << Q_UINT64_C(0);
     QTest::newRow("digits beyond 1 bit/s cut") << "10.31250000049" << Q_UINT64_C(10312500000);
     QTest::newRow("nine fraction digits") << "0.000000001" << Q_UINT64_C(1);
     QTest::newRow("below 1 bit/s") << "0.0000000009" << Q_UINT64_C(0);
@@ -71,7 +74,7 @@ void tst_FrequencyValues::parseMega_data()
     QTest::newRow("six decimals") << "644.531250" << Q_UINT64_C(644531250);
     QTest::newRow("1 Hz") << "0.000001" << Q_UINT64_C(1);
     QTest::newRow("0.000") << "0.000" << Q_UINT64_C(0);
-    QTest::newRow("several points") << "1.2.3" << Q_UINT64_C(123000);
+    QTest::newRow("several points") << "1.2.3" << Q_UINT64_C(0);
     QTest::newRow("largest value") << "18446744073709.551615" << Q_UINT64_C(18446744073709551615);
     QTest::newRow("product overflows") << "18446744073710" << Q_UINT64_C(0);
     QTest::newRow("minus sign") << "-100" << Q_UINT64_C(0);
@@ -94,7 +97,7 @@ void tst_FrequencyValues::parseDecimalChangesText_data()
     QTest::newRow("trailing zeros") << "10.50" << "105" << Q_UINT64_C(105) << Q_UINT64_C(1);
     QTest::newRow("only zeros after point") << "10.000" << "10" << Q_UINT64_C(10) << Q_UINT64_C(0);
     QTest::newRow("no point keeps zeros") << "1500" << "1500" << Q_UINT64_C(1500) << Q_UINT64_C(0);
-    QTest::newRow("several points") << "1.2.3" << "123" << Q_UINT64_C(123) << Q_UINT64_C(3);
+    QTest::newRow("several points") << "1.2.3" << "123" << Q_UINT64_C(0) << Q_UINT64_C(3);
     QTest::newRow("leading zeros") << "007.25" << "00725" << Q_UINT64_C(725) << Q_UINT64_C(2);
 }
 
@@ -123,6 +126,12 @@ void tst_FrequencyValues::format_data()
     QTest::newRow("161.132812 M") << false << Q_UINT64_C(161132812) << "161.132812";
     QTest::newRow("650 M") << false << Q_UINT64_C(650000000) << "650";
     QTest::newRow("twelve digits M") << false << Q_UINT64_C(40600393) << "40.600393";
+    QTest::newRow("below 10^5 G") << true << Q_UINT64_C(11976) << "0.000011976";
+    QTest::newRow("1 bit/s") << true << Q_UINT64_C(1) << "0.000000001";
+    QTest::newRow("more than 12 digits G") << true << Q_UINT64_C(10312500000123) << "10312.500000123";
+    QTest::newRow("largest G") << true << Q_UINT64_C(18446744073709551615) << "18446744073.709551615";
+    QTest::newRow("10^18 M") << false << Q_UINT64_C(1000000000000000000) << "1000000000000";
+    QTest::newRow("1 Hz") << false << Q_UINT64_C(1) << "0.000001";
 }
 
 void tst_FrequencyValues::format()
@@ -155,6 +164,31 @@ void tst_FrequencyValues::roundTrip()
         QCOMPARE(ParseGigaValue(FormatGigaValue(value)), value);
     else
         QCOMPARE(ParseMegaValue(FormatMegaValue(value)), value);
+}
+
+void tst_FrequencyValues::everyWrittenValueReadsBack()
+{
+    // Small values (exponent form in a floating-point print), every power of ten and its
+    // neighbours, values with many significant digits, and a spread of odd values.
+    QVector<quint64> values;
+    for (quint64 v = 0; v < 2000; ++v)
+        values << v;
+    for (quint64 p = 1; p != 0 && p <= Q_UINT64_C(10000000000000000000); p *= 10) {
+        values << p - 1 << p << p + 1 << 3 * p + 7;
+        if (p == Q_UINT64_C(10000000000000000000))
+            break;
+    }
+    values << Q_UINT64_C(18446744073709551615) << Q_UINT64_C(18446744073709551614)
+           << Q_UINT64_C(9223372036854775807) << Q_UINT64_C(9223372036854775808);
+    QRandomGenerator random(12);
+    for (int i = 0; i < 20000; ++i)
+        values << (random.generate64() >> (i % 64));
+    for (const quint64 value : qAsConst(values)) {
+        const QString giga = FormatGigaValue(value);
+        const QString mega = FormatMegaValue(value);
+        QVERIFY2(ParseGigaValue(giga) == value, qPrintable(giga));
+        QVERIFY2(ParseMegaValue(mega) == value, qPrintable(mega));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_FrequencyValues)

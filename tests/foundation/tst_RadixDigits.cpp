@@ -232,6 +232,11 @@ void TestRadixDigits::conversions_data()
     row("hex->bin width 0", "HexToBin", "FF", 0, 0, "", 8);
     row("hex->bin lower case", "HexToBin", "a", 4, -1, Untouched);
     row("hex->bin negative width", "HexToBin", "A", -1, -2, Untouched);
+    row("hex->bin widest", "HexToBin", "F", 65536, 0, "1111" + QString(65532, 'X'), 4);
+    row("hex->bin one bit wider than supported", "HexToBin", "F", 65537, -2, Untouched);
+    row("hex->bin width near the int limit", "HexToBin", "F", 2147483647, -2, Untouched);
+    row("dec->bin width near the int limit", "DecToBin", "1", 2147483646, -2, Untouched);
+    row("dec->hex width near the int limit", "DecToHex", "1", 2147483647, -2, Untouched);
     row("bin->hex 0101010", "BinToHex", "0101010", 0, 0, "2A");
     row("bin->hex XXXX1111", "BinToHex", "XXXX1111", 0, 0, "XF");
     row("bin->hex FFFF", "BinToHex", "FFFF", 0, 0, "F");

@@ -172,7 +172,7 @@ void TestStringHelpers::naturalSortIsAStrictWeakOrdering_data()
     QTest::addColumn<QStringList>("names");
 
     QRandomGenerator random(2026);
-    auto randomNames = [&random](const std::function<QString()> &make) {
+    auto randomNames = [](const std::function<QString()> &make) {
         QStringList names;
         for (int i = 0; i < 5000; ++i)
             names << make();
@@ -300,6 +300,14 @@ void TestStringHelpers::splitBusName_data()
                                       << true;
     QTest::newRow("no base") << "[1..0]" << QStringList{"0", "1"} << "" << true;
     QTest::newRow("one-bit range") << "b[5..5]" << QStringList{"5"} << "b" << false;
+    QStringList widest;
+    for (int i = 0; i < 65536; ++i)
+        widest << QString::number(i);
+    QTest::newRow("widest bus") << "w[65535..0]" << widest << "w" << true;
+    QTest::newRow("one index too wide") << "w[65536..0]" << QStringList() << "kept" << false;
+    QTest::newRow("int range") << "a[2147483647..0]" << QStringList() << "kept" << false;
+    QTest::newRow("range of 2^32") << "a[2147483647..-2147483648]" << QStringList() << "kept"
+                                   << false;
 }
 
 void TestStringHelpers::splitBusName()

@@ -71,6 +71,8 @@ private slots:
     void captureSettings_data();
     void captureSettings();
     void sectionRoundTrip();
+    void writtenSectionReadsBackTheSame_data();
+    void writtenSectionReadsBackTheSame();
     void boundsOnCounts();
     void synchronize_data();
     void synchronize();
@@ -135,6 +137,39 @@ void TestDesignDebugging::sectionRoundTrip()
     QCOMPARE(Describe(*e->CaptureSettings()),
              QStringLiteral("mode=1 seg=4 burst=64 stream=18446744073709551615 manual=1 pos=100 common=2 tc=1/7 qc=0/1 auto=1 nowave=0 out='/tmp/exp' file='cap' handling=1 format=3 radix=4"));
     QCOMPARE(ProjectTestXml::Written([&](QDomDocument &w, QDomElement &p) { dd.WriteXml(w, p); }), ProjectTestXml::Canon(Section));
+}
+
+void TestDesignDebugging::writtenSectionReadsBackTheSame_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::newRow("full section") << QString::fromUtf8(Section);
+    QTest::newRow("unit settings without capture settings")
+        << R"(<DesignDebugging><CaptureUnitSettings DataGroup="0"><DataGroups><DataGroup/></DataGroups></CaptureUnitSettings></DesignDebugging>)";
+    QTest::newRow("empty unit settings") << "<DesignDebugging><CaptureUnitSettings/></DesignDebugging>";
+    QTest::newRow("capture settings twice")
+        << R"(<DesignDebugging><CaptureUnitSettings><CaptureUnit TransferMode="1" SamplesPerSegmentBurst="64"/><CaptureUnit SamplesPerSegment="8"/></CaptureUnitSettings></DesignDebugging>)";
+}
+
+void TestDesignDebugging::writtenSectionReadsBackTheSame()
+{
+    QFETCH(QString, xml);
+    CfgDBProbesDictionary d;
+    d.StoreProbe(CfgDBProbe("bus", 5, 4));
+    CfgDBDesignDebugging first;
+    first.SetProbesDictionary(&d);
+    QDomDocument doc;
+    first.ReadXml(ProjectTestXml::Parse(xml, doc));
+    const QString written = ProjectTestXml::Written([&](QDomDocument &w, QDomElement &p) { first.WriteXml(w, p); });
+
+    CfgDBDesignDebugging second;
+    second.SetProbesDictionary(&d);
+    QDomDocument again;
+    second.ReadXml(ProjectTestXml::Parse(written, again));
+    QVERIFY(second == first);
+    for (int i = 0; i < first.NrOfCaptureUnitSettings(); ++i)
+        QCOMPARE(Describe(*second.CaptureUnitSettings(i)->CaptureSettings()),
+                 Describe(*first.CaptureUnitSettings(i)->CaptureSettings()));
+    QCOMPARE(ProjectTestXml::Written([&](QDomDocument &w, QDomElement &p) { second.WriteXml(w, p); }), written);
 }
 
 void TestDesignDebugging::boundsOnCounts()

@@ -59,14 +59,18 @@ void CfgDBProbesDictionary::Unindex(qint32 key, const QString &name)
 
 void CfgDBProbesDictionary::AddProbe(CfgDBProbe &probe)
 {
+    // Every stored id is below the counter unless the counter is at the top of the range; still
+    // step over a taken id rather than replace a stored probe.
     qint32 id = m_nextId;
-    if (id == std::numeric_limits<qint32>::max() && m_probes.count(id) != 0) {
-        // The counter cannot go higher (a file stored the largest id): take the lowest free id
-        // rather than replace a stored probe.
+    while (m_probes.count(id) != 0 && id < std::numeric_limits<qint32>::max())
+        ++id;
+    if (m_probes.count(id) != 0) {
+        // The counter cannot go higher (a file stored the largest id): take the lowest free id.
         id = 0;
         for (auto it = m_probes.lower_bound(0); it != m_probes.end() && it->first == id; ++it)
             ++id;
     }
+    m_nextId = qMax(m_nextId, id);
     probe.SetId(id);
     Insert(id, probe);
     if (m_nextId < std::numeric_limits<qint32>::max())
@@ -95,6 +99,9 @@ const CfgDBProbe *CfgDBProbesDictionary::Probe(qint32 id)
     if (it == m_probes.end()) {
         Insert(id, CfgDBProbe());
         it = m_probes.find(id);
+        // The id is taken now: AddProbe must never hand it out again.
+        if (id >= m_nextId && id < std::numeric_limits<qint32>::max())
+            m_nextId = id + 1;
     }
     return &it->second;
 }

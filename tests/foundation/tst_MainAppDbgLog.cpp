@@ -1,4 +1,5 @@
 #include "foundation/MainAppDbgLog.h"
+#include "support/ThreadRun.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -54,6 +55,29 @@ private slots:
             log.NextLineNumber();
         QCOMPARE(log.NextLineNumber(), QStringLiteral("999999"));
         QCOMPARE(log.NextLineNumber(), QStringLiteral("1000000"));
+    }
+
+    void lineNumbersFromManyThreadsAreDistinct()
+    {
+        constexpr int Threads = 8;
+        constexpr int PerThread = 5000;
+        MainAppDbgLog log;
+        std::vector<QStringList> taken(Threads);
+        std::vector<std::function<void()>> workers;
+        for (int t = 0; t < Threads; ++t) {
+            workers.push_back([&log, &taken, t] {
+                for (int i = 0; i < PerThread; ++i)
+                    taken[t] << log.NextLineNumber();
+            });
+        }
+        QVERIFY(ThreadRun::Run(std::move(workers), false));
+
+        QSet<QString> numbers;
+        for (const QStringList &list : taken)
+            for (const QString &n : list)
+                numbers.insert(n);
+        QCOMPARE(numbers.size(), Threads * PerThread);
+        QCOMPARE(log.NextLineNumber(), QString::number(Threads * PerThread).rightJustified(6, '0'));
     }
 
     void elapsedTextHasMinutesSecondsMilliseconds()

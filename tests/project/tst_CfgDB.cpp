@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 #include <unistd.h>
 
 namespace {
@@ -124,7 +126,12 @@ void BuildFullProject(CfgDB &db)
     db.ArchiveCurrent(false);
 }
 
+// Changes one field of a condition of the project.
+using ConditionChange = std::function<void(CfgDB &, CfgDBEquationSignal &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(ConditionChange)
 
 class TestCfgDB : public QObject
 {
@@ -149,6 +156,8 @@ private slots:
     void restoreRemapsTakenIds();
     void archiveQueries();
     void archiveList();
+    void everyConditionFieldCounts_data();
+    void everyConditionFieldCounts();
 
 private:
     QTemporaryDir m_dir;
@@ -598,6 +607,51 @@ void TestCfgDB::archiveList()
     db.Archives()->Clear();
     QCOMPARE(db.WriteProjectFile(path), 0u);
     QVERIFY(!ReadAll(path).contains("<Archives"));
+}
+
+void TestCfgDB::everyConditionFieldCounts_data()
+{
+    using Change = ConditionChange;
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("counts");
+
+    QTest::newRow("enable") << Change([](CfgDB &, CfgDBEquationSignal &s) { s.SetEnable(false); }) << true;
+    QTest::newRow("operation") << Change([](CfgDB &, CfgDBEquationSignal &s) { s.SetOperation(7); }) << true;
+    QTest::newRow("first value") << Change([](CfgDB &, CfgDBEquationSignal &s) { s.SetValue1("11"); }) << true;
+    QTest::newRow("first radix") << Change([](CfgDB &, CfgDBEquationSignal &s) { s.SetValue1Radix("hex"); }) << true;
+    QTest::newRow("second value") << Change([](CfgDB &, CfgDBEquationSignal &s) { s.SetValue2("21"); }) << true;
+    QTest::newRow("second radix") << Change([](CfgDB &, CfgDBEquationSignal &s) { s.SetValue2Radix("hex"); }) << true;
+    QTest::newRow("probe") << Change([](CfgDB &db, CfgDBEquationSignal &s) {
+        s.RebindProbe(*db.ProbesDictionary()->FindProbe("data[7..0]", 8));
+    }) << true;
+    QTest::newRow("probe width") << Change([](CfgDB &db, CfgDBEquationSignal &s) {
+        CfgDBProbe wider = s.ProbeAsSet();
+        wider.SetWidth(33);
+        db.ProbesDictionary()->StoreProbe(wider);
+        s.RebindProbe(wider);
+    }) << true;
+    QTest::newRow("operator mask only") << Change([](CfgDB &, CfgDBEquationSignal &s) { s.SetOperationMask(0xff); }) << false;
+}
+
+void TestCfgDB::everyConditionFieldCounts()
+{
+    using Change = ConditionChange;
+    QFETCH(Change, change);
+    QFETCH(bool, counts);
+
+    CfgDB db;
+    BuildFullProject(db);
+    db.StoreSavedCopy();
+    // The range condition: every field set, the second value too.
+    CfgDBEquationSignal *condition = Trigger(db, 0, 0)->QualificationEquation()->OrEquation()->Signals().first();
+    QCOMPARE(condition->Value2(), QStringLiteral("20"));
+    const CfgDBEquationSignal before(*condition);
+    QVERIFY(before == *condition);
+
+    change(db, *condition);
+    QCOMPARE(before == *condition, !counts);
+    QCOMPARE(before != *condition, counts);
+    QCOMPARE(db.HasChanged(CfgDB::DesignDebuggingSection), counts);
 }
 
 QTEST_GUILESS_MAIN(TestCfgDB)

@@ -170,6 +170,21 @@ void TestProbesDictionary::probeOfMissingIdAddsEmptyEntry()
     QCOMPARE(p->Width(), 0);
     QVERIFY(d.Contains(4));
     QCOMPARE(d.Probe(4), p);
+
+    // The id of the empty entry is taken: no later probe gets it, in the dictionary or in copies.
+    CfgDBProbesDictionary assigned;
+    assigned = d;
+    CfgDBProbesDictionary constructed(d);
+    CfgDBProbesDictionary *dictionaries[] = {&d, &assigned, &constructed};
+    for (CfgDBProbesDictionary *dictionary : dictionaries) {
+        for (int i = 0; i < 6; ++i) {
+            CfgDBProbe added(QStringLiteral("n%1").arg(i), 0, 1);
+            dictionary->AddProbe(added);
+            QVERIFY(added.Id() != 4);
+        }
+        QCOMPARE(dictionary->NrOfProbes(), 7);
+        QCOMPARE(dictionary->ProbeName(4), QString());
+    }
 }
 
 void TestProbesDictionary::equalityIgnoresNextId()

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class SimBus;
+
+// Sets up a simulated bench in this process: a bus with probes, installed as the USB host
+// backend so that every driver created afterwards talks to it.
+class SimBench
+{
+public:
+    // Port of the program's default probe.
+    static constexpr quint32 DefaultPort = 7;
+
+    // Installs a bus with one multi-device probe on DefaultPort whose FPGA holds the debug core
+    // of that project (may be empty), and returns the bus.
+    static std::shared_ptr<SimBus> InstallDefault(const QString &projectPath = QString());
+    // Installs the given bus (tests build their own).
+    static void Install(const std::shared_ptr<SimBus> &bus);
+    // Goes back to the bus without devices.
+    static void Uninstall();
+};

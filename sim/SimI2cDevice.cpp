@@ -1,0 +1,3 @@
+#include "sim/SimI2cDevice.h"
+
+SimI2cDevice::~SimI2cDevice() = default;

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "platform/usbhost/UsbHost.h"
+#include "sim/SimI2cBus.h"
+#include "sim/SimPacket.h"
+#include "sim/SimRegisterBank.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class SimBus;
+
+// One simulated probe on the bus: the USB device side of the bridge and the probe's command
+// processor.
+//
+// Downstream, every OUT packet is checked (header checksum, sum, and the sequence number against
+// the probe's own counter per channel: the first packet after an open, or one with the resync
+// flag, sets the count) and its commands run in order. A packet that fails a checksum is not
+// executed: the probe sets the matching flag in register 240 (bit 8 header, bit 9 sum; bit 2 an
+// unknown command, bit 3 a channel other than 0) and reports it with an MMR Error message.
+//
+// Upstream, the replies to one OUT transfer are packed into channel-0 packets (messages never
+// straddle packets) and sent as transfers of at most 64 packets, each announced by one 4-byte
+// interrupt that carries its packet count; the next bulk IN transfer returns it. Each channel
+// counts its own sequence numbers, starting with the resync flag after every open.
+//
+// Fault switches act on the upstream side: mute (no replies are made), drop (made and lost on
+// the way), delay (announced late), corrupt (one word of a packet changed after sealing),
+// truncate (bytes cut off the end of a transfer) and unplug (the probe leaves the bus after a
+// number of OUT packets).
+//
+// All public operations are thread-safe. Command handlers and register hooks run under the
+// probe's lock and may call Reply, Registers and I2c.
+class SimProbe
+{
+public:
+    static constexpr int MaxPacketsPerTransfer = 64;
+    static constexpr quint8 ErrorFlagsRegister = 240;
+    enum ErrorFlag : quint16 {
+        UnknownCommandFlag = 1u << 2,
+        ChannelErrorFlag = 1u << 3,
+        HeaderChecksumFlag = 1u << 8,
+        PacketSumFlag = 1u << 9,
+    };
+
+    struct Stats
+    {
+        int outTransfers = 0;
+        int outPackets = 0;
+        int headerErrors = 0;
+        int sumErrors = 0;
+        int sequenceErrors = 0;
+        int channelErrors = 0;
+        int unknownCommands = 0;
+        int partialOutBytes = 0;   // bytes of OUT transfers past the last whole packet
+        int upTransfers = 0;       // announced to the host
+        int upPackets = 0;
+        int droppedTransfers = 0;
+        int interrupts = 0;
+    };
+
+    // One OUT packet as received, with what the probe's checks found.
+    struct OutPacket
+    {
+        QVector<quint16> words;
+        SimPacket::Check check;
+        bool sequenceOk = true;
+    };
+
+    // Runs one downstream command: its words from the opcode word on.
+    using CommandHandler = std::function<void(const quint16 *command, int words)>;
+
+    SimProbe(quint16 productId, quint32 port);
+    ~SimProbe();
+
+    SimProbe(const SimProbe &) = delete;
+    SimProbe &operator=(const SimProbe &) = delete;
+
+    quint16 ProductId() const { return m_productId; }
+    quint32 Port() const { return m_port; }
+    // "USB\VID_F6A3&PID_0502\6&12&0&7" for a multi-device probe on port 7.
+    QString InstanceId() const;
+    bool IsPlugged() const;
+
+    // --- models
+    quint16 Register(quint8 address) const;
+    void SetRegister(quint8 address, quint16 value);
+    void SetRegisterWriteHook(quint8 address, SimRegisterBank::WriteHook hook);
+    void SetRegisterReadHook(quint8 address, SimRegisterBank::ReadHook hook);
+    void AttachI2cDevice(int channel, quint8 address, std::shared_ptr<class SimI2cDevice> device);
+    void InjectI2cError(quint16 code);
+    // Replaces (or, with an empty handler, removes) the behaviour of a downstream opcode.
+    void SetCommandHandler(quint8 opcode, CommandHandler handler);
+    // The bridge firmware last loaded into RAM or flash (file contents).
+    QByteArray BridgeFirmware(bool flash) const;
+
+    // For command handlers and hooks (under the probe's lock): queue a reply message, reach
+    // the models.
+    void Reply(const QVector<quint16> &message);
+    SimRegisterBank &Registers() { return m_registers; }
+    SimI2cBus &I2c() { return m_i2c; }
+
+    // --- injection of upstream traffic (each call makes its own transfers)
+    void InjectMessages(const QVector<QVector<quint16>> &messages);
+    void InjectMmrError(quint16 errors, quint16 warnings, quint16 status);
+    // One packet on any channel with exactly this payload (1 to 509 words).
+    void InjectPacket(int channel, const QVector<quint16> &payload);
+    // Raw bytes as one upstream transfer, announced like any other.
+    void InjectTransfer(const QByteArray &bytes);
+    // Channel-7 packets of 509 payload words each, made as the host asks for them; the payload
+    // words count up from 0 (modulo 65536) across the whole stream.
+    void StreamChannel7(quint64 packets);
+    quint64 Channel7Left() const;
+
+    // --- fault switches
+    void SetMute(bool mute);
+    void DropNextTransfers(int count);
+    void SetDelay(int ms);
+    void CorruptNextPackets(int count, int word = SimPacket::SumWord, quint16 xorMask = 1);
+    void TruncateNextTransfers(int count, int bytes);
+    // Leaves the bus once this many further OUT packets arrived (0: off).
+    void UnplugAfterPackets(int packets);
+
+    Stats GetStats() const;
+    void SetRecording(bool on);
+    QVector<OutPacket> TakeOutPackets();
+
+    // --- the bridge side, for the bus and SimUsbHost
+    int Attach(const void *host);
+    void Detach(const void *host);
+    bool Transfer(const void *host, UsbHost::Endpoint endpoint, quint8 *buffer, int *length,
+                  int timeoutMs);
+    void Abort(const void *host, UsbHost::Endpoint endpoint);
+    int LoadFirmware(bool flash, const QByteArray &path);
+    void SetPlugged(bool plugged, std::weak_ptr<SimBus> bus);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Upstream
+    {
+        QByteArray bytes;
+        int packets = 0;
+        Clock::time_point due;
+    };
+
+    void InstallBuiltInCommands();
+    void ProcessOutPacket(const quint16 *words);
+    void RunCommands(const quint16 *words, int payloadWords);
+    void Flag(quint16 flags);
+    void FlushReplies();
+    void SealUpstream(quint16 *words, int channel, int payloadWords);
+    void QueuePackets(const QVector<quint16> &packetWords, int packets);
+    void QueueTransfer(QByteArray bytes, int packets);
+    bool MakeStreamTransfer();
+    bool WaitFor(std::unique_lock<std::recursive_mutex> &lock, const void *host,
+                 UsbHost::Endpoint endpoint, int timeoutMs, const std::function<bool()> &ready);
+    void NewSession();
+
+    const quint16 m_productId;
+    const quint32 m_port;
+
+    mutable std::recursive_mutex m_mutex;
+    std::condition_variable_any m_changed;
+
+    SimRegisterBank m_registers;
+    SimI2cBus m_i2c;
+    CommandHandler m_handlers[256];
+    QVector<QVector<quint16>> m_replies;
+
+    bool m_plugged = false;
+    std::weak_ptr<SimBus> m_bus;
+    const void *m_owner = nullptr;
+    bool m_abort[3] = {false, false, false};
+
+    int m_downExpected[8];
+    int m_upNext[8];
+    std::deque<Upstream> m_pending;
+    std::deque<QByteArray> m_announced;
+    quint64 m_streamLeft = 0;
+    quint16 m_streamWord = 0;
+
+    bool m_mute = false;
+    int m_dropLeft = 0;
+    int m_delayMs = 0;
+    int m_corruptLeft = 0;
+    int m_corruptWord = SimPacket::SumWord;
+    quint16 m_corruptXor = 1;
+    int m_truncateLeft = 0;
+    int m_truncateBytes = 0;
+    int m_unplugAfter = 0;
+
+    Stats m_stats;
+    bool m_recording = false;
+    QVector<OutPacket> m_recorded;
+    QByteArray m_firmware[2];
+};

@@ -1,0 +1,6 @@
+#include "probe/packet/MessageType.h"
+
+void RegisterMessageType()
+{
+    qRegisterMetaType<MessageType>("MessageType");
+}

@@ -1,0 +1,6 @@
+#include "probe/packet/PacketType.h"
+
+void RegisterPacketType()
+{
+    qRegisterMetaType<PacketType>("PacketType");
+}

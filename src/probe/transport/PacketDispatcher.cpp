@@ -1,0 +1,40 @@
+#include "probe/transport/PacketDispatcher.h"
+
+#include "probe/transport/PacketDispatcherWorker.h"
+#include "probe/transport/ThreadShutdown.h"
+
+PacketDispatcher::PacketDispatcher(PacketIntf *packetIntf, QObject *parent)
+    : QObject(parent), m_worker(new PacketDispatcherWorker(packetIntf))
+{
+    m_thread.setObjectName("PacketDispatcherWorker");
+    m_worker->moveToThread(&m_thread);
+    connect(this, &PacketDispatcher::DoWork, m_worker, &PacketDispatcherWorker::DoWork);
+    connect(this, &PacketDispatcher::DoShutDown, m_worker, &PacketDispatcherWorker::ShutDown);
+    m_thread.start();
+    emit DoWork();
+}
+
+PacketDispatcher::~PacketDispatcher()
+{
+    StopThread();
+}
+
+void PacketDispatcher::SetSampleQueue(SampleDataQueue *queue)
+{
+    if (m_worker)
+        m_worker->SetSampleQueue(queue);
+}
+
+void PacketDispatcher::RequestStop()
+{
+    if (m_worker)
+        m_worker->RequestStop();
+}
+
+bool PacketDispatcher::StopThread()
+{
+    const bool clean = ThreadShutdown::Stop(m_thread);
+    delete m_worker;
+    m_worker = nullptr;
+    return clean;
+}

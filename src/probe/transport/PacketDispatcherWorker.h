@@ -1,0 +1,43 @@
+#pragma once
+
+#include "probe/packet/PacketDecoder.h"
+#include "probe/packet/PacketType.h"
+
+#include <QObject>
+
+#include <atomic>
+
+class PacketIntf;
+class SampleDataQueue;
+
+// The dispatch loop: takes each received packet, checks it and routes it by channel.
+class PacketDispatcherWorker : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PacketDispatcherWorker(PacketIntf *packetIntf, QObject *parent = nullptr);
+
+    void SetSampleQueue(SampleDataQueue *queue) { m_sampleQueue = queue; }
+    void RequestStop() { m_stop = true; }
+
+    // Checks and routes one packet (the loop calls it for every ready packet).
+    void Process(const PacketType &packet);
+
+public slots:
+    void DoWork();
+    void ShutDown();
+
+signals:
+    void Packet_MMR(PacketType packet);
+    void Packet_GPIO(PacketType packet);
+    void Packet_SPI(PacketType packet);
+    void Packet_USBDebug(PacketType packet);
+    void Log(QString text, uint level, bool showBox);
+    void Log(QString text, uint level);
+
+private:
+    PacketIntf *m_packetIntf;
+    PacketDecoder m_decoder;
+    std::atomic<SampleDataQueue *> m_sampleQueue{nullptr};
+    std::atomic<bool> m_stop{false};
+};

@@ -1,0 +1,125 @@
+#include "probe/transport/PacketIntf.h"
+
+#include "probe/packet/PacketDblBuf.h"
+#include "probe/packet/TransferDblBuf.h"
+#include "probe/transport/ReceiveData.h"
+#include "probe/transport/SendData.h"
+#include "probe/transport/ThreadShutdown.h"
+#include "probe/transport/TransferDecoder.h"
+#include "probe/transport/TransferEncoder.h"
+#include "probe/usb/Driver.h"
+
+PacketIntf::PacketIntf(Driver *driver, QObject *parent) : QObject(parent), m_driver(driver)
+{
+}
+
+PacketIntf::~PacketIntf()
+{
+    Stop();
+}
+
+int PacketIntf::Start()
+{
+    if (m_started)
+        return 0;
+    m_started = true;
+    m_txPackets = new PacketDblBuf;
+    m_txTransfers = new TransferDblBuf;
+    m_transferEncoder = new TransferEncoder;
+    m_transferEncoder->Start(m_txPackets, m_txTransfers);
+    m_sendData = new SendData;
+    m_sendData->Start(m_txTransfers, m_driver);
+    m_rxTransfers = new TransferDblBuf;
+    m_receiveData = new ReceiveData;
+    m_receiveData->Start(m_driver, m_rxTransfers);
+    m_rxPackets = new PacketDblBuf;
+    m_transferDecoder = new TransferDecoder;
+    connect(m_transferDecoder, &DataTransferEngine::Log, this, &PacketIntf::Log, Qt::DirectConnection);
+    m_transferDecoder->Start(m_rxTransfers, m_rxPackets);
+    return 0;
+}
+
+void PacketIntf::Stop()
+{
+    if (!m_started)
+        return;
+    m_transferEncoder->RequestStop();
+    m_sendData->RequestStop();
+    m_receiveData->RequestStop();
+    m_transferDecoder->RequestStop();
+    // Closing the driver releases a read that waits for the probe.
+    m_driver->Close();
+    // An empty packet wakes the transfer encoder.
+    {
+        QMutexLocker lock(&m_txMutex);
+        m_txPackets->GetWriteSlot();
+        m_txPackets->CommitWrite();
+    }
+    m_transferEncoder->StopThread();
+    m_sendData->StopThread();
+    m_receiveData->StopThread();
+    m_transferDecoder->StopThread();
+
+    // A sender that took a packet before the stop holds the transmit lock until it has sent it.
+    if (m_txMutex.tryLock(ThreadShutdown::WaitMs)) {
+        delete m_txPackets;
+        m_txPackets = nullptr;
+        m_txMutex.unlock();
+    } else {
+        m_txPackets = nullptr;
+    }
+    delete m_transferEncoder;
+    m_transferEncoder = nullptr;
+    delete m_txTransfers;
+    m_txTransfers = nullptr;
+    delete m_sendData;
+    m_sendData = nullptr;
+    delete m_receiveData;
+    m_receiveData = nullptr;
+    delete m_rxTransfers;
+    m_rxTransfers = nullptr;
+    delete m_transferDecoder;
+    m_transferDecoder = nullptr;
+    // The dispatcher may still be handling the last packet: the receive lock waits for it.
+    if (m_rxMutex.tryLock(ThreadShutdown::WaitMs)) {
+        delete m_rxPackets;
+        m_rxPackets = nullptr;
+        m_rxMutex.unlock();
+    } else {
+        // A dispatcher blocked on an empty ring keeps the lock; the ring stays for it.
+        m_rxPackets = nullptr;
+    }
+    m_started = false;
+}
+
+PacketBuf *PacketIntf::GetTxPacket()
+{
+    m_txMutex.lock();
+    if (!m_txPackets) {
+        m_txMutex.unlock();
+        return nullptr;
+    }
+    return m_txPackets->GetWriteSlot();
+}
+
+void PacketIntf::SendTxPacket()
+{
+    m_txPackets->CommitWrite();
+    m_txMutex.unlock();
+}
+
+PacketBuf *PacketIntf::GetRxPacket()
+{
+    m_rxMutex.lock();
+    if (!m_rxPackets) {
+        m_rxMutex.unlock();
+        return nullptr;
+    }
+    return m_rxPackets->GetReadSlot();
+}
+
+void PacketIntf::ReleaseRxPacket()
+{
+    m_rxPackets->ReleaseRead();
+    m_rxMutex.unlock();
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+
+class Driver;
+class PacketBuf;
+class PacketDblBuf;
+class TransferDblBuf;
+class TransferEncoder;
+class SendData;
+class ReceiveData;
+class TransferDecoder;
+
+// The packet transport of one probe connection:
+//   transmit packets -> TransferEncoder -> transfers -> SendData -> driver write;
+//   driver read -> ReceiveData -> transfers -> TransferDecoder -> receive packets -> dispatcher.
+// Command senders take a transmit packet, fill and finalize it, and send it; the transmit lock is
+// held in between, so a sender owns its packet until it is sent. The packet dispatcher takes the
+// received packets the same way under the receive lock.
+class PacketIntf : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PacketIntf(Driver *driver, QObject *parent = nullptr);
+    ~PacketIntf() override;
+
+    // Builds and starts the pipeline; a second call does nothing. Returns 0.
+    int Start();
+    // Stops the four stages (waking each from its blocking call), deletes rings and engines.
+    void Stop();
+    bool IsStarted() const { return m_started; }
+
+    // A cleared transmit packet, with the transmit lock taken; null when the transport is not
+    // started (the lock is not taken then).
+    PacketBuf *GetTxPacket();
+    // Commits the packet taken by GetTxPacket and releases the transmit lock.
+    void SendTxPacket();
+    // The next received packet, with the receive lock taken (blocking); null once the transport
+    // is stopped (the lock is not taken then).
+    PacketBuf *GetRxPacket();
+    void ReleaseRxPacket();
+
+signals:
+    // For the bench's command-packet tool; the transport itself never emits it.
+    void ReceivedPacket(quint16 *packet);
+    void Log(QString text, quint32 level, bool showBox);
+
+private:
+    Driver *m_driver;
+    PacketDblBuf *m_txPackets = nullptr;
+    TransferDblBuf *m_txTransfers = nullptr;
+    TransferDblBuf *m_rxTransfers = nullptr;
+    PacketDblBuf *m_rxPackets = nullptr;
+    TransferEncoder *m_transferEncoder = nullptr;
+    SendData *m_sendData = nullptr;
+    ReceiveData *m_receiveData = nullptr;
+    TransferDecoder *m_transferDecoder = nullptr;
+    QMutex m_txMutex;
+    QMutex m_rxMutex;
+    bool m_started = false;
+};

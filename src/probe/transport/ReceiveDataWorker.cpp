@@ -1,0 +1,27 @@
+#include "probe/transport/ReceiveDataWorker.h"
+
+#include "probe/packet/TransferDblBuf.h"
+#include "probe/usb/Driver.h"
+
+void ReceiveDataWorker::DoWork()
+{
+    auto *driver = static_cast<Driver *>(m_input);
+    auto *transfers = static_cast<TransferDblBuf *>(m_output);
+    TransferBuf *transfer = nullptr;
+    while (!m_stop) {
+        // After a failed read the slot already taken is used again.
+        if (!transfer)
+            transfer = transfers->GetWriteSlot();
+        int length = TransferBuf::Capacity;
+        if (driver->Read(transfer->Data(), &length) == 0) {
+            transfer->SetLength(qBound(0, (length + 3) & ~3, int(TransferBuf::Capacity)));
+            transfers->CommitWrite();
+            transfer = nullptr;
+        }
+    }
+    // An empty transfer wakes the decoding stage, which then sees its own stop flag.
+    if (!transfer)
+        transfer = transfers->GetWriteSlot();
+    transfer->SetLength(0);
+    transfers->CommitWrite();
+}

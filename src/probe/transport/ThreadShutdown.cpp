@@ -1,0 +1,27 @@
+#include "probe/transport/ThreadShutdown.h"
+
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+std::atomic<int> g_terminations{0};
+}
+
+bool ThreadShutdown::Stop(QThread &thread, int waitMs)
+{
+    if (!thread.isRunning())
+        return true;
+    thread.quit();
+    if (thread.wait(waitMs))
+        return true;
+    ++g_terminations;
+    thread.terminate();
+    thread.wait(waitMs);
+    return false;
+}
+
+int ThreadShutdown::Terminations()
+{
+    return g_terminations.load();
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "probe/transport/DataTransferEngineWorker.h"
+
+// Cuts received transfers back into packets for the packet dispatcher.
+class TransferDecoderWorker : public DataTransferEngineWorker
+{
+    Q_OBJECT
+public slots:
+    void DoWork() override;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "probe/packet/BufBase.h"
+#include "probe/usb/DriverBase.h"
+#include "probe/usb/ProbeUsbDevice.h"
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+
+class UsbLogger;
+
+// The platform-neutral USB driver: finds the probes, opens one, and moves raw transfers (bulk-out
+// writes, bulk-in reads). The base class has no device: it only logs transfers and keeps the open
+// state; a platform driver does the work.
+class Driver : public DriverBase, public BufBase
+{
+    Q_OBJECT
+public:
+    explicit Driver(QObject *parent = nullptr);
+
+    virtual int DeviceCount();
+    virtual QList<ProbeUsbDevice> Devices();
+    virtual QList<int> DevicePorts();
+    // Device id -1 opens the first device. Returns 0 or an error code.
+    virtual int Open(int deviceId);
+    virtual bool IsOpen() const;
+    virtual int DeviceId() const;
+    virtual void Close();
+    // Called before the probe is released and closed by the connection.
+    virtual void PrepareDisconnect() = 0;
+    virtual int Write(const quint8 *data, int length);
+    // *length: in the buffer's capacity, out the bytes read.
+    virtual int Read(quint8 *buffer, int *length);
+    virtual int FirmwareToRam(const QString &path);
+    virtual int FirmwareToFlash(const QString &path);
+
+protected:
+    void OnDeviceConnected() override;
+    void OnDeviceDisconnected() override;
+
+    std::atomic<bool> m_open{false};
+    std::atomic<int> m_deviceId{-1};
+    UsbLogger &m_logger;
+};

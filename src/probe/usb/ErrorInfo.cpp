@@ -1,0 +1,6 @@
+#include "probe/usb/ErrorInfo.h"
+
+void ErrorInfo::Register()
+{
+    qRegisterMetaType<ErrorInfo>("ErrorInfo");
+}

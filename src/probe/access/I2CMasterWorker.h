@@ -1,0 +1,42 @@
+#pragma once
+
+#include "probe/packet/MessageDecoder.h"
+#include "probe/packet/MessageType.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+
+#include <atomic>
+
+// Collects the replies of I2C transactions for I2CMaster in the thread "I2CMasterWorker".
+class I2CMasterWorker : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int PayloadCapacity = 512;
+
+    explicit I2CMasterWorker(QObject *parent = nullptr);
+
+    bool ReplyReceived() const { return m_replyReceived.load(std::memory_order_acquire); }
+    bool AccessFailed() const { return m_accessFailed.load(std::memory_order_acquire); }
+    // The data bytes of the last I2C Burst reply.
+    QByteArray ReadPayload() const;
+
+    // The text of a probe-side I2C error code.
+    static QString ErrorText(quint8 code);
+
+public slots:
+    void Message(MessageType message);
+    void ClearReplyReceived();
+
+signals:
+    void Log(QString text, quint32 level);
+
+private:
+    MessageDecoder m_decoder;
+    mutable QMutex m_payloadMutex;
+    QByteArray m_payload;
+    std::atomic<bool> m_replyReceived{false};
+    std::atomic<bool> m_accessFailed{false};
+};

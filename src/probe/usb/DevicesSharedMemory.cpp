@@ -1,0 +1,222 @@
+#include "probe/usb/DevicesSharedMemory.h"
+
+#include "probe/usb/DeviceTableEntry.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstring>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+const char *const DevicesSharedMemory::DefaultKey = "Veldrix_Devices_SharedMemory";
+const char *const DevicesSharedMemory::DefaultSemaphoreKey = "Veldrix_Devices_SharedMemorySemaphore";
+
+static_assert(DevicesSharedMemory::TableEntries * sizeof(DeviceTableEntry) == DevicesSharedMemory::SegmentBytes,
+              "the segment holds 128 entries");
+
+namespace {
+
+constexpr quint16 MultiDeviceProductId = 0x0502;
+
+QString FieldText(const char *field, int size)
+{
+    int length = 0;
+    while (length < size && field[length] != 0)
+        ++length;
+    return QString::fromLatin1(field, length);
+}
+
+void SetField(char *field, int size, const QString &text)
+{
+    std::memset(field, 0, size_t(size));
+    const QByteArray bytes = text.toLatin1().left(size);
+    std::memcpy(field, bytes.constData(), size_t(bytes.size()));
+}
+
+} // namespace
+
+DevicesSharedMemory::DevicesSharedMemory(const QString &key, const QString &semaphoreKey, QObject *parent)
+    : QObject(parent), m_segment(key), m_semaphore(semaphoreKey, 1, QSystemSemaphore::Open)
+{
+    Open();
+}
+
+DevicesSharedMemory::~DevicesSharedMemory()
+{
+    m_table = nullptr;
+    if (m_segment.isAttached())
+        m_segment.detach();
+}
+
+bool DevicesSharedMemory::OnlyAttachment()
+{
+    // The segment outlives instances that were killed; when this instance is its only user, what
+    // it holds was left by instances that have all ended. The key is the one the segment was made
+    // with (Qt's System V key derivation).
+    const key_t unixKey = ftok(QFile::encodeName(m_segment.nativeKey()).constData(), 'Q');
+    if (unixKey == -1)
+        return false;
+    const int id = shmget(unixKey, 0, 0);
+    if (id == -1)
+        return false;
+    shmid_ds status;
+    if (shmctl(id, IPC_STAT, &status) == -1)
+        return false;
+    return status.shm_nattch == 1;
+}
+
+int DevicesSharedMemory::Open()
+{
+    if (m_segment.create(SegmentBytes, QSharedMemory::ReadWrite)) {
+        m_segment.lock();
+        std::memset(m_segment.data(), 0, SegmentBytes);
+        m_segment.unlock();
+    } else if (m_segment.error() == QSharedMemory::AlreadyExists) {
+        if (!m_segment.attach(QSharedMemory::ReadWrite) || m_segment.size() < SegmentBytes)
+            return 0;
+        m_segment.lock();
+        if (OnlyAttachment())
+            std::memset(m_segment.data(), 0, SegmentBytes);
+        m_segment.unlock();
+    } else {
+        return -1;
+    }
+    m_table = static_cast<DeviceTableEntry *>(m_segment.data());
+    return 0;
+}
+
+int DevicesSharedMemory::ListLength() const
+{
+    int n = 0;
+    while (n < TableEntries && m_table[n].Valid == 1)
+        ++n;
+    return n;
+}
+
+void DevicesSharedMemory::ReadParameters(DeviceTableEntry &entry)
+{
+    if (!m_reader)
+        return;
+    DeviceInfo info;
+    if (!m_reader(entry.DeviceId, &info))
+        return;
+    SetField(entry.Serial, int(sizeof entry.Serial), info.Serial);
+    SetField(entry.Name, int(sizeof entry.Name), info.Name);
+    entry.NrOfLanes = info.NrOfLanes;
+    entry.MaxLineRate = info.MaxLineRate;
+}
+
+void DevicesSharedMemory::Refresh(const QList<ProbeUsbDevice> &devices)
+{
+    if (!m_table)
+        return;
+    const bool guarded = m_semaphore.acquire();
+    m_segment.lock();
+
+    QList<qint32> ports;
+    int unlisted = 0;
+    for (const ProbeUsbDevice &device : devices) {
+        const qint32 port = qint32(device.Port);
+        ports.append(port);
+        const int length = ListLength();
+        bool listed = false;
+        for (int i = 0; i < length && !listed; ++i)
+            listed = m_table[i].DeviceId == port;
+        if (listed)
+            continue;
+        if (length == TableEntries) {
+            ++unlisted;
+            continue;
+        }
+        DeviceTableEntry &entry = m_table[length];
+        std::memset(&entry, 0, sizeof entry);
+        entry.DeviceId = port;
+        entry.MultiDevice = device.ProductId == MultiDeviceProductId ? 1 : 0;
+        entry.Valid = 1;
+        if (entry.MultiDevice)
+            ReadParameters(entry);
+    }
+
+    int i = 0;
+    while (i < TableEntries && m_table[i].Valid == 1) {
+        if (ports.contains(m_table[i].DeviceId)) {
+            ++i;
+            continue;
+        }
+        // Move the later entries down one place, up to and including the first free one; a full
+        // table frees its last entry.
+        int j = i;
+        while (j + 1 < TableEntries && m_table[j].Valid == 1) {
+            m_table[j] = m_table[j + 1];
+            ++j;
+        }
+        if (j == TableEntries - 1 && m_table[j].Valid == 1)
+            std::memset(&m_table[j], 0, sizeof m_table[j]);
+    }
+
+    m_segment.unlock();
+    if (guarded)
+        m_semaphore.release();
+    if (unlisted > 0)
+        emit Log(QString("The probe table is full: %1 probe(s) on the bus are not listed.").arg(unlisted), 1,
+                 false);
+}
+
+QList<DeviceInfo> DevicesSharedMemory::Entries()
+{
+    QList<DeviceInfo> entries;
+    if (!m_table)
+        return entries;
+    m_segment.lock();
+    const int length = ListLength();
+    for (int i = 0; i < length; ++i) {
+        const DeviceTableEntry &entry = m_table[i];
+        DeviceInfo info;
+        info.Serial = FieldText(entry.Serial, int(sizeof entry.Serial));
+        info.Name = FieldText(entry.Name, int(sizeof entry.Name));
+        info.MultiDevice = entry.MultiDevice != 0;
+        info.NrOfLanes = entry.NrOfLanes;
+        info.MaxLineRate = entry.MaxLineRate;
+        info.DeviceId = entry.DeviceId;
+        info.InUse = entry.InUse != 0;
+        info.OwnerPid = entry.OwnerPid;
+        entries.append(info);
+    }
+    m_segment.unlock();
+    return entries;
+}
+
+bool DevicesSharedMemory::Claim(qint32 deviceId)
+{
+    if (!m_table)
+        return false;
+    m_segment.lock();
+    bool found = false;
+    const int length = ListLength();
+    for (int i = 0; i < length && !found; ++i) {
+        if (m_table[i].DeviceId == deviceId) {
+            m_table[i].InUse = 1;
+            m_table[i].OwnerPid = QCoreApplication::applicationPid();
+            found = true;
+        }
+    }
+    m_segment.unlock();
+    return found;
+}
+
+void DevicesSharedMemory::Release(qint32 deviceId)
+{
+    if (!m_table)
+        return;
+    m_segment.lock();
+    const int length = ListLength();
+    for (int i = 0; i < length; ++i) {
+        if (m_table[i].DeviceId == deviceId && m_table[i].InUse) {
+            m_table[i].InUse = 0;
+            m_table[i].OwnerPid = 0;
+        }
+    }
+    m_segment.unlock();
+}

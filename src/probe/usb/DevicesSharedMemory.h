@@ -1,0 +1,58 @@
+#pragma once
+
+#include "probe/usb/DeviceInfo.h"
+#include "probe/usb/ProbeUsbDevice.h"
+
+#include <QList>
+#include <QObject>
+#include <QSharedMemory>
+#include <QSystemSemaphore>
+
+#include <functional>
+
+struct DeviceTableEntry;
+
+// The table of the probes on the bus, shared by every running instance through a shared-memory
+// segment: which probes exist (by port), what they are (read once from the probe), and which
+// instance has claimed which (by process id). Refreshes are serialised between instances by a
+// system semaphore; every access to the entries takes the segment's lock (semaphore first).
+class DevicesSharedMemory : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int TableEntries = 128;
+    static constexpr int SegmentBytes = 7168;
+    static const char *const DefaultKey;
+    static const char *const DefaultSemaphoreKey;
+
+    // Reads a new multi-device probe's serial text, name, lanes and maximum line rate into the
+    // info; false when they could not be read (the entry is listed without them).
+    using ParameterReader = std::function<bool(qint32 deviceId, DeviceInfo *info)>;
+
+    explicit DevicesSharedMemory(const QString &key = DefaultKey, const QString &semaphoreKey = DefaultSemaphoreKey,
+                                 QObject *parent = nullptr);
+    ~DevicesSharedMemory() override;
+
+    // 0 when the table is available (or attaching failed), -1 when it could not be created.
+    int Open();
+    bool IsAvailable() const { return m_table != nullptr; }
+    void SetParameterReader(ParameterReader reader) { m_reader = std::move(reader); }
+
+    void Refresh(const QList<ProbeUsbDevice> &devices);
+    QList<DeviceInfo> Entries();
+    bool Claim(qint32 deviceId);
+    void Release(qint32 deviceId);
+
+signals:
+    void Log(QString text, quint32 level, bool showBox);
+
+private:
+    int ListLength() const;
+    void ReadParameters(DeviceTableEntry &entry);
+    bool OnlyAttachment();
+
+    QSharedMemory m_segment;
+    QSystemSemaphore m_semaphore;
+    DeviceTableEntry *m_table = nullptr;
+    ParameterReader m_reader;
+};

@@ -1,0 +1,149 @@
+// The four-slot rings between the transfer stages, and the sample queue to the data download.
+
+#include "probe/packet/PacketDblBuf.h"
+#include "probe/packet/PacketType.h"
+#include "probe/packet/SampleDataQueue.h"
+#include "probe/packet/TransferDblBuf.h"
+
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// How long a call that must block is given to (wrongly) return.
+constexpr int StillBlockedMs = 50;
+constexpr int EndsMs = 5000;
+
+std::unique_ptr<QThread> Started(std::function<void()> fn)
+{
+    std::unique_ptr<QThread> thread(QThread::create(std::move(fn)));
+    thread->start();
+    return thread;
+}
+
+} // namespace
+
+class RingsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Four write slots at once; the fifth waits for the consumer. Slots come round in order and a
+    // slot handed out again is cleared.
+    void packetRingOrderAndBound()
+    {
+        PacketDblBuf ring;
+        QList<PacketBuf *> written;
+        for (int i = 0; i < 4; ++i) {
+            PacketBuf *slot = ring.GetWriteSlot();
+            slot->CursorRef() += 3;
+            slot->Finalize(quint8(i), false);
+            written.append(slot);
+            ring.CommitWrite();
+        }
+        std::atomic<bool> fifthTaken{false};
+        PacketBuf *fifth = nullptr;
+        auto producer = Started([&] {
+            fifth = ring.GetWriteSlot();
+            fifthTaken = true;
+        });
+        QVERIFY(!producer->wait(StillBlockedMs));
+        QVERIFY(!fifthTaken);
+
+        for (int i = 0; i < 4; ++i) {
+            PacketBuf *slot = ring.GetReadSlot();
+            QCOMPARE(slot, written.at(i));
+            QCOMPARE(slot->Data()[0] >> 13, i);
+            ring.ReleaseRead();
+            if (i == 0)
+                QVERIFY(producer->wait(EndsMs));
+        }
+        QCOMPARE(fifth, written.at(0));
+        QCOMPARE(fifth->Cursor(), fifth->Data() + 2);
+        QCOMPARE(fifth->Data()[0], quint16(0));
+        QVERIFY(!fifth->IsReady());
+    }
+
+    void readWaitsForCommit()
+    {
+        TransferDblBuf ring;
+        std::atomic<int> length{-1};
+        auto consumer = Started([&] {
+            length = ring.GetReadSlot()->Length();
+            ring.ReleaseRead();
+        });
+        QVERIFY(!consumer->wait(StillBlockedMs));
+        TransferBuf *slot = ring.GetWriteSlot();
+        slot->SetLength(1024);
+        ring.CommitWrite();
+        QVERIFY(consumer->wait(EndsMs));
+        QCOMPARE(length.load(), 1024);
+        // The slot comes back with length 0.
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(ring.GetWriteSlot()->Length(), 0);
+            ring.CommitWrite();
+        }
+    }
+
+    void transferFillsWith64Packets()
+    {
+        TransferBuf transfer;
+        quint8 packet[PacketBytes];
+        for (int i = 0; i < 64; ++i) {
+            QVERIFY(!transfer.IsFull());
+            std::memset(packet, i, sizeof packet);
+            transfer.AppendPacket(packet);
+        }
+        QVERIFY(transfer.IsFull());
+        QCOMPARE(transfer.Length(), 65536);
+        QCOMPARE(transfer.Data()[63 * 1024 + 5], quint8(63));
+        transfer.Clear();
+        QCOMPARE(transfer.Length(), 0);
+    }
+
+    // Sixteen packets fill the queue; the seventeenth push waits for a pop. Order is kept.
+    void sampleQueueBoundAndOrder()
+    {
+        SampleDataQueue queue;
+        for (int i = 0; i < 16; ++i)
+            queue.Push(new PacketType(PacketWords, quint16(i)));
+        auto producer = Started([&] { queue.Push(new PacketType(PacketWords, 16)); });
+        QVERIFY(!producer->wait(StillBlockedMs));
+        QCOMPARE(queue.Front()->at(0), quint16(0));
+        queue.Pop();
+        QVERIFY(producer->wait(EndsMs));
+        for (int i = 1; i <= 16; ++i) {
+            QCOMPARE(queue.Front()->at(0), quint16(i));
+            queue.Pop();
+        }
+    }
+
+    void sampleQueueFrontWaitsForPush()
+    {
+        SampleDataQueue queue;
+        std::atomic<int> first{-1};
+        auto consumer = Started([&] {
+            first = queue.Front()->at(0);
+            queue.Pop();
+        });
+        QVERIFY(!consumer->wait(StillBlockedMs));
+        queue.Push(new PacketType(PacketWords, 7));
+        QVERIFY(consumer->wait(EndsMs));
+        QCOMPARE(first.load(), 7);
+    }
+
+    // Packets still queued are freed with the queue (checked by the sanitizer builds).
+    void queueOwnsItsPackets()
+    {
+        SampleDataQueue queue;
+        queue.Push(new PacketType(PacketWords, 1));
+        queue.Push(new PacketType(PacketWords, 2));
+    }
+};
+
+QTEST_GUILESS_MAIN(RingsTest)
+#include "tst_Rings.moc"

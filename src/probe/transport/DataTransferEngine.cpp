@@ -23,11 +23,13 @@ void DataTransferEngine::Start(BufBase *input, BufBase *output)
     m_worker = CreateWorker();
     m_worker->SetEndpoints(input, output);
     m_worker->moveToThread(&m_thread);
-    connect(this, &DataTransferEngine::DoWork, m_worker, &DataTransferEngineWorker::DoWork);
     connect(this, &DataTransferEngine::DoShutDown, m_worker, &DataTransferEngineWorker::ShutDown);
     connect(m_worker, &DataTransferEngineWorker::Log, this, &DataTransferEngine::Log, Qt::DirectConnection);
+    // The loop starts as the thread starts, before its event loop: a stop that comes at once
+    // must still find the loop run (an event posted to a thread quit before its event loop ran
+    // would never be delivered).
+    connect(&m_thread, &QThread::started, m_worker, &DataTransferEngineWorker::DoWork, Qt::DirectConnection);
     m_thread.start();
-    emit DoWork();
 }
 
 void DataTransferEngine::RequestStop()

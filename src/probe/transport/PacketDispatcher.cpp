@@ -8,10 +8,10 @@ PacketDispatcher::PacketDispatcher(PacketIntf *packetIntf, QObject *parent)
 {
     m_thread.setObjectName("PacketDispatcherWorker");
     m_worker->moveToThread(&m_thread);
-    connect(this, &PacketDispatcher::DoWork, m_worker, &PacketDispatcherWorker::DoWork);
     connect(this, &PacketDispatcher::DoShutDown, m_worker, &PacketDispatcherWorker::ShutDown);
+    // The loop starts with the thread (see DataTransferEngine::Start).
+    connect(&m_thread, &QThread::started, m_worker, &PacketDispatcherWorker::DoWork, Qt::DirectConnection);
     m_thread.start();
-    emit DoWork();
 }
 
 PacketDispatcher::~PacketDispatcher()

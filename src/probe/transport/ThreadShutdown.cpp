@@ -16,6 +16,7 @@ bool ThreadShutdown::Stop(QThread &thread, int waitMs)
     if (thread.wait(waitMs))
         return true;
     ++g_terminations;
+    qWarning("Thread %s did not end; terminating it.", qPrintable(thread.objectName()));
     thread.terminate();
     thread.wait(waitMs);
     return false;

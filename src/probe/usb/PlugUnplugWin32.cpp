@@ -8,12 +8,13 @@ PlugUnplugWin32::PlugUnplugWin32(UsbDeviceSource *source, QObject *parent)
 {
     m_thread.setObjectName("PlugUnplugWin32Worker");
     m_worker->moveToThread(&m_thread);
-    connect(this, &PlugUnplugWin32::DoWork, m_worker, &PlugUnplugWin32Worker::DoWork);
     connect(this, &PlugUnplugWin32::DoShutDown, m_worker, &PlugUnplugWin32Worker::ShutDown);
+    // Listening starts with the thread (an event posted to a thread that is quit at once might
+    // never be delivered).
+    connect(&m_thread, &QThread::started, m_worker, &PlugUnplugWin32Worker::DoWork, Qt::DirectConnection);
     connect(m_worker, &PlugUnplugWin32Worker::DeviceConnected, this, &PlugUnplug::DeviceConnected);
     connect(m_worker, &PlugUnplugWin32Worker::DeviceDisconnected, this, &PlugUnplug::DeviceDisconnected);
     m_thread.start();
-    emit DoWork();
 }
 
 PlugUnplugWin32::~PlugUnplugWin32()

@@ -1,5 +1,9 @@
 #include "sim/SimPacket.h"
 
+#include <QtEndian>
+
+#include <cstring>
+
 namespace {
 
 int nibbleSum(quint16 v)
@@ -45,16 +49,24 @@ SimPacket::Check SimPacket::Inspect(const quint16 *words)
 
 void SimPacket::FromBytes(const quint8 *bytes, quint16 *words, int wordCount)
 {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    std::memcpy(words, bytes, size_t(wordCount) * 2);
+#else
     for (int i = 0; i < wordCount; ++i)
         words[i] = quint16(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+#endif
 }
 
 void SimPacket::ToBytes(const quint16 *words, quint8 *bytes, int wordCount)
 {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    std::memcpy(bytes, words, size_t(wordCount) * 2);
+#else
     for (int i = 0; i < wordCount; ++i) {
         bytes[2 * i] = quint8(words[i]);
         bytes[2 * i + 1] = quint8(words[i] >> 8);
     }
+#endif
 }
 
 QByteArray SimPacket::ToBytes(const QVector<quint16> &words)

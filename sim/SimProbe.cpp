@@ -281,12 +281,16 @@ bool SimProbe::MakeStreamTransfer()
     const int n = int(std::min<quint64>(m_streamLeft, MaxPacketsPerTransfer));
     m_streamLeft -= quint64(n);
     QVector<quint16> words(n * SimPacket::Words, 0);
+    // A local counter: the stores through p could otherwise alias the member.
+    quint16 next = m_streamWord;
     for (int k = 0; k < n; ++k) {
         quint16 *p = words.data() + k * SimPacket::Words;
         for (int w = 0; w < SimPacket::MaxPayloadWords; ++w)
-            p[SimPacket::FirstPayloadWord + w] = m_streamWord++;
+            p[SimPacket::FirstPayloadWord + w] = quint16(next + w);
+        next = quint16(next + SimPacket::MaxPayloadWords);
         SealUpstream(p, 7, SimPacket::MaxPayloadWords);
     }
+    m_streamWord = next;
     QueuePackets(words, n);
     return true;
 }
@@ -477,7 +481,8 @@ bool SimProbe::WaitFor(std::unique_lock<std::recursive_mutex> &lock, const void 
             return false;
         // A delayed transfer wakes the interrupt waiter when it falls due.
         Clock::time_point wake = timeoutMs >= 0 ? deadline : Clock::time_point::max();
-        if (endpoint == UsbHost::InterruptIn && !m_pending.empty())
+        if (endpoint == UsbHost::InterruptIn && !m_pending.empty() &&
+            m_announced.size() < size_t(MaxAnnouncedTransfers))
             wake = std::min(wake, m_pending.front().due);
         if (wake == Clock::time_point::max())
             m_changed.wait(lock);
@@ -524,6 +529,8 @@ bool SimProbe::Transfer(const void *host, UsbHost::Endpoint endpoint, quint8 *bu
 
     if (endpoint == UsbHost::InterruptIn) {
         const auto ready = [this] {
+            if (m_announced.size() >= size_t(MaxAnnouncedTransfers))
+                return false;
             if (m_pending.empty())
                 MakeStreamTransfer();
             return !m_pending.empty() && m_pending.front().due <= Clock::now();
@@ -549,6 +556,7 @@ bool SimProbe::Transfer(const void *host, UsbHost::Endpoint endpoint, quint8 *bu
         return false;
     const QByteArray bytes = std::move(m_announced.front());
     m_announced.pop_front();
+    m_changed.notify_all();
     const int n = std::min(capacity, int(bytes.size()));
     std::memcpy(buffer, bytes.constData(), size_t(n));
     *length = n;

@@ -29,7 +29,8 @@ class SimBus;
 //
 // Upstream, the replies to one OUT transfer are packed into channel-0 packets (messages never
 // straddle packets) and sent as transfers of at most 64 packets, each announced by one 4-byte
-// interrupt that carries its packet count; the next bulk IN transfer returns it. Each channel
+// interrupt that carries its packet count; the next bulk IN transfer returns it (at most
+// MaxAnnouncedTransfers wait to be read; the next interrupt comes when there is room). Each channel
 // counts its own sequence numbers, starting with the resync flag after every open.
 //
 // Fault switches act on the upstream side: mute (no replies are made), drop (made and lost on
@@ -43,6 +44,9 @@ class SimProbe
 {
 public:
     static constexpr int MaxPacketsPerTransfer = 64;
+    // Transfers announced and not yet read that the probe's FIFO holds; the next interrupt waits
+    // for room.
+    static constexpr int MaxAnnouncedTransfers = 4;
     static constexpr quint8 ErrorFlagsRegister = 240;
     enum ErrorFlag : quint16 {
         UnknownCommandFlag = 1u << 2,

@@ -167,6 +167,47 @@ private slots:
         QCOMPARE(s.sequenceErrors, 0);
     }
 
+    void hostileOutTransfers_data()
+    {
+        QTest::addColumn<QByteArray>("transfer");
+        QTest::addColumn<int>("unknownCommands");
+
+        auto sealedRaw = [](quint16 word0, const QVector<quint16> &payload) {
+            QVector<quint16> w(SimPacket::Words, 0);
+            std::copy(payload.begin(), payload.end(), w.begin() + 2);
+            w[0] = word0;
+            w[1] = quint16((SimPacket::HeaderChecksum(w[0], 0x800) << 12) | 0x800);
+            w[511] = SimPacket::Sum(w.constData());
+            return SimPacket::ToBytes(w);
+        };
+        // Length field beyond 509 words: the walk stops at word 510 (zero words are NOPs).
+        QTest::newRow("length field 0x1fff") << sealedRaw(0x1FFF, {0x1101, 0x0001}) << 0;
+        QTest::newRow("burst count 0xffff") << sealedRaw(0x003F, {0x2100, 0xFFFF, 0x03E0, 0x1280}) << 1;
+        QTest::newRow("count word missing") << sealedRaw(0x000F, {0x2100}) << 1;
+        QTest::newRow("masked write cut short") << sealedRaw(0x001F, {0x1201, 0x00FF}) << 1;
+        QTest::newRow("1030 bytes") << sealedRaw(0x001F, {0x1101, 0x0001}) + QByteArray(6, 'x') << 0;
+        QTest::newRow("half a packet") << QByteArray(512, '\xff') << 0;
+        QTest::newRow("empty") << QByteArray() << 0;
+    }
+
+    void hostileOutTransfers()
+    {
+        QFETCH(QByteArray, transfer);
+        QFETCH(int, unknownCommands);
+        QVERIFY(host->SendBytes(transfer));
+        QCOMPARE(probe->GetStats().unknownCommands, unknownCommands);
+        // The probe still answers, after any error reports the transfer caused.
+        probe->SetRegister(9, 0x0909);
+        QVERIFY(host->Send({0x1909}));
+        QVector<quint16> last;
+        for (int i = 0; i < 3 && last.value(1) != 0x0180; ++i) {
+            const auto messages = SimTestHost::Messages(host->Receive());
+            if (!messages.isEmpty())
+                last = messages.last();
+        }
+        QCOMPARE(last, SimMessage::MmrReadReply(9, 0x0909));
+    }
+
     void sequenceCheck()
     {
         probe->SetRecording(true);

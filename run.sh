@@ -6,6 +6,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake --build "${VEL_BUILD_DIR:-$root/build}" --target VeldrixDashboard
 program="${VEL_BUILD_DIR:-$root/build}/bin/VeldrixDashboard"
+# No USB bridge library on this platform: the program talks to the simulated probe bus unless the
+# caller chose otherwise (an empty VELDRIX_USBHOST: a bus without probes).
+export VELDRIX_USBHOST="${VELDRIX_USBHOST-sim}"
 # Without a display (a headless machine) the program runs on a virtual X server.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   exec xvfb-run -a "$program" "$@"

@@ -280,18 +280,21 @@ bool SimProbe::MakeStreamTransfer()
         return false;
     const int n = int(std::min<quint64>(m_streamLeft, MaxPacketsPerTransfer));
     m_streamLeft -= quint64(n);
-    QVector<quint16> words(n * SimPacket::Words, 0);
-    // A local counter: the stores through p could otherwise alias the member.
+    QByteArray bytes(n * SimPacket::Bytes, Qt::Uninitialized);
+    // Each packet is built in a small buffer that stays in cache (every word of it is written),
+    // with a local counter: stores through p could otherwise alias the member.
+    quint16 p[SimPacket::Words];
     quint16 next = m_streamWord;
     for (int k = 0; k < n; ++k) {
-        quint16 *p = words.data() + k * SimPacket::Words;
         for (int w = 0; w < SimPacket::MaxPayloadWords; ++w)
             p[SimPacket::FirstPayloadWord + w] = quint16(next + w);
         next = quint16(next + SimPacket::MaxPayloadWords);
         SealUpstream(p, 7, SimPacket::MaxPayloadWords);
+        SimPacket::ToBytes(p, reinterpret_cast<quint8 *>(bytes.data()) + k * SimPacket::Bytes,
+                           SimPacket::Words);
     }
     m_streamWord = next;
-    QueuePackets(words, n);
+    QueueTransfer(std::move(bytes), n);
     return true;
 }
 

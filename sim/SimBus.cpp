@@ -47,11 +47,9 @@ bool SimBus::Unplug(quint32 port)
 
 void SimBus::AddOtherDevice(const QString &instanceId)
 {
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_others << instanceId;
-    }
-    emit DeviceArrived();
+    // Only the bridge's devices raise events.
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_others << instanceId;
 }
 
 int SimBus::ProbeCount() const

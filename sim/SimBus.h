@@ -35,7 +35,8 @@ public:
     // Pulls the probe on that port; its transfers fail from now on. False when none is there.
     bool Unplug(quint32 port);
 
-    // A USB device that is no probe (its instance id is listed; the bridge does not see it).
+    // A USB device that is no probe: its instance id is listed, the bridge does not see it and
+    // no event is raised.
     void AddOtherDevice(const QString &instanceId);
 
     int ProbeCount() const;

@@ -42,7 +42,7 @@ private slots:
         QCOMPARE(bus->InstanceIds(),
                  (QStringList{"USB\\VID_046D&PID_C077\\5&1A2B&0&2", "USB\\VID_F6A3&PID_0502\\6&12&0&5",
                               "USB\\VID_F6A3&PID_0501\\6&12&0&12"}));
-        QCOMPARE(arrived.count(), 3);
+        QCOMPARE(arrived.count(), 2);   // the other device raises no event
 
         SimUsbHost usb(bus);
         QCOMPARE(usb.DeviceCount(), 2);

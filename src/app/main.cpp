@@ -1,10 +1,15 @@
-#include "foundation/AppArguments.h"
+#include "app/MainWindow.h"
+#include "app/SilentMessageHandler.h"
 #include "sim/SimBench.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
 
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(SilentMessageHandler);
     QApplication app(argc, argv);
 
     // VELDRIX_USBHOST=sim puts the simulated probe bus in place of the USB bridge, its FPGA
@@ -12,8 +17,15 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariable("VELDRIX_USBHOST") == QLatin1String("sim"))
         SimBench::InstallDefault(qEnvironmentVariable("VELDRIX_SIM_PROJECT"));
 
-    // Parsing prints the usage (-h, -help) or the version (-version) when asked for; both close
-    // the program again. There is no window to run a session in yet.
-    AppArguments::instance();
-    return 0;
+    // The window shows itself once the command line is handled (or never, when the program
+    // only prints its usage or version, or cannot run).
+    MainWindow window;
+    QRect geometry = window.geometry();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->availableGeometry();
+        geometry.moveCenter(QPoint((desktop.left() + desktop.right()) / 2,
+                                   (desktop.top() + desktop.bottom()) / 2));
+        window.setGeometry(geometry);
+    }
+    return app.exec();
 }

@@ -1,3 +1,5 @@
+#include "app/SingleInstanceGuard.h"
+
 #include <QProcess>
 #include <QtTest>
 
@@ -20,35 +22,56 @@ void TestCommandLine::run_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("printed");
+    QTest::addColumn<bool>("exact");
+    QTest::addColumn<bool>("keepsRunning");
 
     const QString version = QStringLiteral("VELDRIX Dashboard for Zevod v1.10.3\n");
-    QTest::newRow("version") << QStringList{"-version"} << version;
+    QTest::newRow("version") << QStringList{"-version"} << version << true << false;
     QTest::newRow("usage") << QStringList{"-help"}
                            << QStringLiteral("\nVersion:\n  VELDRIX Dashboard for Zevod v1.10.3\n"
                                              "\nUsage:\n"
-                                             "  VeldrixDashboard [-h] [-help] [-ui_mode <arg>]\n");
-    // Without a window there is nothing to wait for: the program ends at once.
-    QTest::newRow("shell mode") << QStringList{"-ui_mode", "shell"} << QString();
-    QTest::newRow("parse error") << QStringList{"-project"} << QString();
-    QTest::newRow("one quoted argument") << QStringList{"-source  -version"} << QString();
+                                             "  VeldrixDashboard [-h] [-help] [-ui_mode <arg>]\n")
+                           << false << false;
+    // Without an exit request the program runs its window (and takes the single-instance
+    // guard), whatever else the command line holds.
+    QTest::newRow("no options") << QStringList{} << QString() << true << true;
+    QTest::newRow("shell mode") << QStringList{"-ui_mode", "shell"} << QString() << true << true;
+    QTest::newRow("parse error") << QStringList{"-project"} << QString() << true << true;
+    QTest::newRow("one quoted argument") << QStringList{"-source  -version"} << QString() << true
+                                         << true;
 }
 
 void TestCommandLine::run()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, printed);
+    QFETCH(bool, exact);
+    QFETCH(bool, keepsRunning);
 
     QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Qt's plugin tracing goes through the message handler, which drops it.
+    environment.insert("QT_DEBUG_PLUGINS", "1");
+    program.setProcessEnvironment(environment);
     program.start(kProgram, arguments);
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
-    QVERIFY(program.waitForFinished(30000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+
+    if (keepsRunning) {
+        QTRY_VERIFY_WITH_TIMEOUT(SingleInstanceGuard::instance().IsAnotherRunning(), 30000);
+        QCOMPARE(program.state(), QProcess::Running);
+        program.kill();
+        QVERIFY(program.waitForFinished(30000));
+    } else {
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
     const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
-    if (printed.isEmpty())
-        QCOMPARE(out, QString());
+    if (exact)
+        QCOMPARE(out, printed);
     else
         QVERIFY2(out.startsWith(printed), qPrintable(out));
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

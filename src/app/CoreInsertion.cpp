@@ -1,0 +1,112 @@
+#include "app/CoreInsertion.h"
+
+#include "ui_CoreInsertion.h"
+
+#include "foundation/ImageResources.h"
+#include "foundation/StyleHelpers.h"
+#include "project/CfgDB.h"
+
+CoreInsertion::CoreInsertion(QWidget *parent) : QWidget(parent), ui(new Ui::CoreInsertion)
+{
+    ImageResources::Load();
+    ui->setupUi(this);
+    SetSplitterHandleStyle(this);
+    m_highlightStyle =
+        QStringLiteral("QPushButton { color: rgb(%1) }").arg(QLatin1String(StyleHelpers::HighlightColour));
+    m_plainStyle = QString();
+    SelectButton(ui->linkCfg_pushButton);
+}
+
+CoreInsertion::~CoreInsertion()
+{
+    delete ui;
+}
+
+QPushButton *CoreInsertion::LinkCfgButton() const
+{
+    return ui->linkCfg_pushButton;
+}
+
+QPushButton *CoreInsertion::CaptureUnitsButton() const
+{
+    return ui->captureUnits_pushButton;
+}
+
+QPushButton *CoreInsertion::RunInsertionButton() const
+{
+    return ui->runInsertion_pushButton;
+}
+
+QPushButton *CoreInsertion::DesignDebuggingButton() const
+{
+    return ui->designDebugging_pushButton;
+}
+
+int CoreInsertion::CurrentPage() const
+{
+    return ui->stackedWidget->currentIndex();
+}
+
+void CoreInsertion::SelectButton(QPushButton *button)
+{
+    if (button == ui->designDebugging_pushButton)
+        return;
+    for (QPushButton *step :
+         {ui->linkCfg_pushButton, ui->captureUnits_pushButton, ui->runInsertion_pushButton}) {
+        step->setStyleSheet(m_plainStyle);
+        step->setChecked(false);
+        step->clearFocus();
+    }
+    if (m_project) {
+        const QString ip = QStringLiteral("VELDRIX IP");
+        ui->runInsertion_pushButton->setText(m_project->Flow() == 1
+                                                 ? tr("Generate\n%1").arg(ip)
+                                                 : tr("Insert\n%1").arg(ip));
+    }
+    button->setStyleSheet(m_highlightStyle);
+    button->setChecked(true);
+}
+
+void CoreInsertion::ShowStep(int page, QPushButton *button)
+{
+    emit SelectCoreInsertion();
+    if (page < ui->stackedWidget->count())
+        ui->stackedWidget->setCurrentIndex(page);
+    SelectButton(button);
+}
+
+void CoreInsertion::on_linkCfg_pushButton_clicked()
+{
+    ShowStep(0, ui->linkCfg_pushButton);
+}
+
+void CoreInsertion::on_captureUnits_pushButton_clicked()
+{
+    ShowStep(1, ui->captureUnits_pushButton);
+}
+
+void CoreInsertion::on_runInsertion_pushButton_clicked()
+{
+    ShowStep(2, ui->runInsertion_pushButton);
+}
+
+void CoreInsertion::on_designDebugging_pushButton_clicked()
+{
+    emit SelectDesignDebugging();
+}
+
+void CoreInsertion::SetConfiguration(CfgDB *project, bool fillLinkPage)
+{
+    Q_UNUSED(fillLinkPage)
+    m_project = project;
+    SelectButton(ui->linkCfg_pushButton);
+}
+
+void CoreInsertion::Refresh() {}
+
+void CoreInsertion::Clear() {}
+
+void CoreInsertion::AllowDrcCheck(bool allow)
+{
+    Q_UNUSED(allow)
+}

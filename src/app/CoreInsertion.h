@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class CfgDB;
+class QPushButton;
+namespace Ui {
+class CoreInsertion;
+}
+
+// The core-insertion page: a bar of four step buttons (Link Configuration, Capture
+// Configuration, Run Insertion, Debug Design) above a stack of the core-insertion sub-pages. The
+// host marks the active step, forwards the main window's project and requests to the sub-pages
+// and their reports and requests to the main window.
+class CoreInsertion : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CoreInsertion(QWidget *parent = nullptr);
+    ~CoreInsertion() override;
+
+    // Binds the project (never null from the main window) and marks Link Configuration; the
+    // shown sub-page stays. fillLinkPage reloads the link page's widgets from the project.
+    void SetConfiguration(CfgDB *project, bool fillLinkPage);
+    void Refresh();
+    void Clear();
+    CfgDB *Project() const { return m_project; }
+
+    // Marks the active step: orange caption and checked; the other two steps plain and
+    // unchecked. The Run Insertion caption follows the bound project's flow.
+    void SelectButton(QPushButton *button);
+
+    QPushButton *LinkCfgButton() const;
+    QPushButton *CaptureUnitsButton() const;
+    QPushButton *RunInsertionButton() const;
+    QPushButton *DesignDebuggingButton() const;
+    int CurrentPage() const;
+
+signals:
+    void CfgUpdated();
+    void Log(const QString &text, quint32 type, bool msgBox = false);
+    void SaveProjectFile(bool *saved = nullptr);
+    void SelectCoreInsertion();
+    void SelectDesignDebugging();
+
+public slots:
+    void on_linkCfg_pushButton_clicked();
+    void on_captureUnits_pushButton_clicked();
+    void on_runInsertion_pushButton_clicked();
+    void on_designDebugging_pushButton_clicked();
+    void AllowDrcCheck(bool allow);
+
+private:
+    void ShowStep(int page, QPushButton *button);
+
+    Ui::CoreInsertion *ui;
+    CfgDB *m_project = nullptr;
+    QString m_highlightStyle;
+    QString m_plainStyle;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "probe/StatusIndicators.h"
+#include "project/CfgDB.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class AppArguments;
+class CoreInsertion;
+class LogWindow;
+class QDialog;
+class WelcomePane;
+namespace Ui {
+class MainWindow;
+}
+
+// The spine of the program: it owns the project model and the subsystems' objects, hosts the
+// pages (welcome, core insertion, design debugging) above the log tabs, carries the menus, the
+// tool bar and the status bar, and wires the subsystems to each other.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Page indices of the stack.
+    enum Page { WelcomePage = 0, CoreInsertionPage = 1, DesignDebuggingPage = 2 };
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The title "VELDRIX Dashboard for Zevod", followed by " - <file>" when file is not empty.
+    void SetTitle(const QString &file);
+    void EnableProjectActions(bool enable);
+    // Binds the pages to the project; fillLinkPage reloads the link page's widgets.
+    void SetConfiguration(bool fillLinkPage);
+    // False (after the "Application Corrupted" box) when the device database is missing.
+    bool CheckFpgaDatabase();
+
+    // The command line the start-up handling reads; the process's own when none is set.
+    void SetCommandLine(const AppArguments *arguments);
+
+    CfgDB *Project() { return &m_project; }
+    QString ProjectFile() const { return m_projectFile; }
+    LogWindow *Log() const { return m_logWindow; }
+    StatusIndicators *Indicators() { return &m_statusIndicators; }
+
+public slots:
+    void RaiseWindow();
+    void Getting_Started_triggered();
+    void KnowledgeBase_triggered();
+    void UpdateCfg();
+    void UpdateDesignDebuggingCfg();
+    void HandleCommandLineArguments();
+    bool CheckSingleInstance();
+    void HandleCommandLineSource();
+    bool ConfirmClose();
+
+    void on_tabWidget_currentChanged(int index);
+    void on_action_Close_triggered();
+    void on_action_User_Guide_triggered();
+    void on_action_Knowledge_Base_triggered();
+    void on_action_Whats_this_triggered();
+    void on_action_Core_Insertion_triggered();
+    void on_action_Design_Debugging_triggered();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    const AppArguments *CommandLine() const;
+
+    Ui::MainWindow *ui = nullptr;
+    WelcomePane *m_welcomePage = nullptr;
+    CoreInsertion *m_coreInsertionPage = nullptr;
+    StatusIndicators m_statusIndicators;
+    QString m_projectFile;
+    CfgDB m_project;
+    LogWindow *m_logWindow = nullptr;
+    QDialog *m_connectProbeDialog = nullptr;
+    const AppArguments *m_commandLine = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "app/SilentMessageHandler.h"
+
+void SilentMessageHandler(QtMsgType, const QMessageLogContext &, const QString &) {}

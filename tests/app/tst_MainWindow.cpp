@@ -1,0 +1,362 @@
+#include "app/Banner.h"
+#include "foundation/ClickableLabel.h"
+#include "app/CoreInsertion.h"
+#include "app/LogWindow.h"
+#include "app/MainWindow.h"
+#include "app/WelcomePane.h"
+#include "devices/FpgaDbFilePath.h"
+#include "foundation/AppArguments.h"
+#include "foundation/ToolBarWithoutContextMenu.h"
+#include "foundation/VelMsgBox.h"
+#include "support/TestFiles.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QtTest>
+
+namespace {
+
+struct Box
+{
+    VelMsgBox::Kind kind;
+    QString title;
+    QString text;
+};
+
+// Answers every message box with Ok and keeps what it showed.
+class BoxRecorder
+{
+public:
+    BoxRecorder()
+    {
+        m_before = VelMsgBox::SetPresenter(
+            [this](VelMsgBox::Kind kind, QWidget *, const QString &title, const QString &text,
+                   QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+                boxes.append({kind, title, text});
+                return QMessageBox::Ok;
+            });
+    }
+    ~BoxRecorder() { VelMsgBox::SetPresenter(m_before); }
+    QList<Box> boxes;
+
+private:
+    VelMsgBox::Presenter m_before;
+};
+
+QStringList ActionTexts(const QList<QAction *> &actions)
+{
+    QStringList texts;
+    for (QAction *action : actions)
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    return texts;
+}
+
+// The log's body: the HTML of its paragraphs, without Qt's document header.
+QString LogBody(MainWindow &window)
+{
+    const QString html = window.Log()->TextView()->document()->toHtml();
+    const int start = html.indexOf(QLatin1String("<p"));
+    const int end = html.lastIndexOf(QLatin1String("</body>"));
+    return html.mid(start, end - start);
+}
+
+} // namespace
+
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void startsOnTheWelcomePage();
+    void menusAndToolBar();
+    void commandLineReports_data();
+    void commandLineReports();
+    void helpPages();
+    void pagesAndStepButtons();
+    void missingDeviceDatabase();
+
+private:
+    AppArguments m_noArguments{QStringList{"VeldrixDashboard"}};
+    UrlRecorder m_urls;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QDesktopServices::setUrlHandler("https", &m_urls, "open");
+}
+
+void TestMainWindow::cleanup()
+{
+    SetFpgaDbFolder(QString());
+    m_urls.urls.clear();
+}
+
+void TestMainWindow::startsOnTheWelcomePage()
+{
+    BoxRecorder boxes;
+    MainWindow window;
+    window.SetCommandLine(&m_noArguments);
+    QVERIFY(!window.isVisible());
+    QTRY_VERIFY(window.isVisible());
+    QVERIFY(boxes.boxes.isEmpty());
+    QCOMPARE(window.windowTitle(), QStringLiteral("VELDRIX Dashboard for Zevod"));
+    auto *stack = window.findChild<QStackedWidget *>("stackedWidget");
+    QCOMPARE(stack->currentIndex(), 0);
+    QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("Welcome_page"));
+    QVERIFY(qobject_cast<WelcomePane *>(stack->widget(0)));
+    QVERIFY(qobject_cast<CoreInsertion *>(stack->widget(1)));
+
+    // The welcome line and the empty line its trailing line break leaves.
+    QCOMPARE(window.Log()->TextView()->toPlainText(),
+             QStringLiteral("Info : Welcome to VELDRIX Dashboard for Zevod v1.10.3 (Build "
+                            "230109)\nInfo : "));
+    QCOMPARE(LogBody(window),
+             QString::fromUtf8(TestFiles::Read(VEL_TEST_FIXTURES "/app/startup-log.html")));
+
+    auto *tabs = window.findChild<QTabWidget *>("tabWidget");
+    QCOMPARE(tabs->count(), 1);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Logging"));
+    QCOMPARE(tabs->widget(0), window.Log());
+    QCOMPARE(tabs->tabPosition(), QTabWidget::West);
+
+    const QStringList disabled = {"action_Save_Project", "action_Save_Project_As",
+                                  "action_Close_Project", "action_Project_Archive_Manager",
+                                  "action_Options",      "action_Connect_Probe",
+                                  "action_Core_Insertion", "action_Design_Debugging"};
+    for (const QString &name : disabled)
+        QVERIFY2(!window.findChild<QAction *>(name)->isEnabled(), qPrintable(name));
+    for (const char *name : {"action_Close", "action_User_Guide", "action_Knowledge_Base"})
+        QVERIFY2(window.findChild<QAction *>(name)->isEnabled(), name);
+    for (const char *hidden : {"action_Firmware_Upgrade", "action_Whats_this", "action_Probe_Bench"})
+        QVERIFY2(!window.findChild<QAction *>(hidden)->isVisible(), hidden);
+
+    auto *strip = window.findChild<StatusIndicators *>();
+    QVERIFY(strip);
+    QCOMPARE(strip->parentWidget(), window.statusBar());
+    QCOMPARE(strip->FlowLabel()->text(), QStringLiteral("No flow defined"));
+
+    // The tool bar shows no context menu; the main window would otherwise offer one.
+    auto *bar = window.findChild<ToolBarWithoutContextMenu *>("mainToolBar");
+    QVERIFY(bar);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(3, 3));
+    QApplication::sendEvent(bar, &menuEvent);
+    QVERIFY(!QApplication::activePopupWidget());
+
+    QVERIFY(!window.windowIcon().isNull());
+    QVERIFY(window.styleSheet().startsWith("QProgressBar::chunk"));
+
+    // A picture of the window as the user sees it: banner, welcome entries, log, status strip.
+    window.resize(1200, 800);
+    const QImage shot = window.grab().toImage();
+    if (!qEnvironmentVariableIsEmpty("VEL_GRAB_DIR"))
+        shot.save(qEnvironmentVariable("VEL_GRAB_DIR") + "/main-window.png");
+    // The banner's product name is navy ink in its picture's area, and the welcome entries
+    // below it carry their pictures.
+    const auto navyIn = [&](QWidget *widget) {
+        const QRect area(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (qAbs(c.red() - 28) < 12 && qAbs(c.green() - 52) < 12 && qAbs(c.blue() - 92) < 12)
+                    return true;
+            }
+        return false;
+    };
+    auto *banner = window.findChild<Banner *>();
+    QVERIFY(banner && banner->isVisible());
+    QVERIFY(navyIn(banner->LeftPicture()));
+    QVERIFY(!navyIn(window.findChild<QWidget *>("statusBar")));
+    QVERIFY(navyIn(window.findChild<QWidget *>("openProjectIcon_label")));
+    QVERIFY(window.close());
+}
+
+void TestMainWindow::menusAndToolBar()
+{
+    BoxRecorder boxes;
+    MainWindow window;
+    window.SetCommandLine(&m_noArguments);
+    QTRY_VERIFY(window.isVisible());
+    const auto menu = [&](const char *name) { return window.findChild<QMenu *>(name); };
+    QCOMPARE(menu("menuFile")->title(), QStringLiteral("&File"));
+    QCOMPARE(menu("menuTools")->title(), QStringLiteral("&Tools"));
+    QCOMPARE(menu("menu_Help")->title(), QStringLiteral("&Help"));
+    QCOMPARE(window.menuBar()->actions(),
+             QList<QAction *>({menu("menuFile")->menuAction(), menu("menuTools")->menuAction(),
+                               menu("menu_Help")->menuAction()}));
+    QCOMPARE(ActionTexts(menu("menuFile")->actions()),
+             QStringList({"action_New_Project", "-", "action_Open_Project",
+                          "action_Open_Recent_Project", "action_Save_Project",
+                          "action_Save_Project_As", "-", "action_Close_Project", "-",
+                          "action_Project_Archive_Manager", "-", "action_Close"}));
+    QCOMPARE(ActionTexts(menu("menuTools")->actions()),
+             QStringList({"action_Connect_Probe", "-", "action_Install_Dashboard_Shortcut",
+                          "action_Options", "action_Firmware_Upgrade"}));
+    QCOMPARE(ActionTexts(menu("menu_Help")->actions()),
+             QStringList({"action_Check_for_updates", "-", "action_User_Guide",
+                          "action_Knowledge_Base", "action_About", "action_Whats_this", "-",
+                          "action_Probe_Bench"}));
+    QCOMPARE(ActionTexts(window.findChild<QToolBar *>("mainToolBar")->actions()),
+             QStringList({"action_New_Project", "action_Open_Project", "action_Save_Project",
+                          "action_Save_Project_As", "-", "action_Connect_Probe", "-",
+                          "action_Core_Insertion", "action_Design_Debugging"}));
+    auto *connect = window.findChild<QAction *>("action_Connect_Probe");
+    QCOMPARE(connect->text(), QStringLiteral("Connect Device"));
+    QCOMPARE(connect->toolTip(), QStringLiteral("Connect Probe"));
+    // Every action that names a picture shows one.
+    for (const char *name : {"action_New_Project", "action_Open_Project", "action_Save_Project",
+                             "action_Save_Project_As", "action_Project_Archive_Manager",
+                             "action_Connect_Probe", "action_User_Guide", "action_Knowledge_Base",
+                             "action_About", "action_Core_Insertion", "action_Design_Debugging"})
+        QVERIFY2(!window.findChild<QAction *>(name)->icon().pixmap(24, 24).isNull(), name);
+    QVERIFY(window.close());
+}
+
+void TestMainWindow::commandLineReports_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("errors");
+
+    QTest::newRow("parse error") << QStringList{"VeldrixDashboard", "-ui_mode"}
+                                 << QStringList{"Error : Missing value for arguments \"-ui_mode\"."};
+    QTest::newRow("project") << QStringList{"VeldrixDashboard", "-project", "p.vpj"}
+                             << QStringList{"Error : The option -project is not available: no "
+                                            "project was opened."};
+    QTest::newRow("shell and source")
+        << QStringList{"VeldrixDashboard", "-ui_mode", "shell", "-source", "s.tcl"}
+        << QStringList{"Error : The option -ui_mode shell is not available: the window is shown.",
+                       "Error : The option -source is not available: no script was run."};
+}
+
+void TestMainWindow::commandLineReports()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, errors);
+
+    const AppArguments commandLine(arguments);
+    BoxRecorder boxes;
+    MainWindow window;
+    window.SetCommandLine(&commandLine);
+    QTRY_VERIFY(window.isVisible());
+    const QStringList expected = QStringList{"Info : Welcome to VELDRIX Dashboard for Zevod "
+                                             "v1.10.3 (Build 230109)",
+                                             "Info : "} +
+                                 errors;
+    QTRY_COMPARE(window.Log()->TextView()->toPlainText().split('\n'), expected);
+    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(window.close());
+}
+
+void TestMainWindow::helpPages()
+{
+    BoxRecorder boxes;
+    MainWindow window;
+    window.SetCommandLine(&m_noArguments);
+    QTRY_VERIFY(window.isVisible());
+    window.findChild<QAction *>("action_User_Guide")->trigger();
+    window.findChild<QAction *>("action_Knowledge_Base")->trigger();
+    auto *welcome = window.findChild<WelcomePane *>();
+    emit welcome->GettingsStarted();
+    emit welcome->UserGuide();
+    emit welcome->KnowledgeBase();
+    QCOMPARE(m_urls.urls,
+             QList<QUrl>({QUrl("https://www.veldrix.example/dashboard/user-guide"),
+                          QUrl("https://www.veldrix.example/support/knowledge-base"),
+                          QUrl("https://www.veldrix.example/dashboard/getting-started"),
+                          QUrl("https://www.veldrix.example/dashboard/user-guide"),
+                          QUrl("https://www.veldrix.example/support/knowledge-base")}));
+    for (const QUrl &url : m_urls.urls)
+        QVERIFY(url.host().endsWith(".example"));
+    QVERIFY(window.close());
+}
+
+void TestMainWindow::pagesAndStepButtons()
+{
+    BoxRecorder boxes;
+    MainWindow window;
+    window.SetCommandLine(&m_noArguments);
+    QTRY_VERIFY(window.isVisible());
+    auto *stack = window.findChild<QStackedWidget *>("stackedWidget");
+    auto *host = window.findChild<CoreInsertion *>();
+    // A step button brings the core-insertion page forward.
+    QTest::mouseClick(host->CaptureUnitsButton(), Qt::LeftButton);
+    QCOMPARE(stack->currentIndex(), int(MainWindow::CoreInsertionPage));
+    // Without a design-debugging page, Debug Design leaves the page shown.
+    QTest::mouseClick(host->DesignDebuggingButton(), Qt::LeftButton);
+    QCOMPARE(stack->currentIndex(), int(MainWindow::CoreInsertionPage));
+    // The host is bound to the window's project model from the start.
+    QCOMPARE(host->Project(), window.Project());
+    QVERIFY(window.close());
+}
+
+void TestMainWindow::missingDeviceDatabase()
+{
+    QTemporaryDir emptyFolder;
+    SetFpgaDbFolder(emptyFolder.path());
+    BoxRecorder boxes;
+    {
+        MainWindow window;
+        window.SetCommandLine(&m_noArguments);
+        bool shown = false;
+        struct ShowWatch : QObject
+        {
+            bool *shown;
+            explicit ShowWatch(bool *s) : shown(s) {}
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Show)
+                    *shown = true;
+                return false;
+            }
+        } watch(&shown);
+        window.installEventFilter(&watch);
+
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.at(0).kind, VelMsgBox::Kind::Critical);
+        QCOMPARE(boxes.boxes.at(0).title, QStringLiteral("Application Corrupted"));
+        QCOMPARE(boxes.boxes.at(0).text,
+                 QStringLiteral("FPGA database components are missing.\nPlease re-install "
+                                "VELDRIX Dashboard."));
+        // No form was built.
+        QVERIFY(!window.findChild<QStackedWidget *>());
+        QVERIFY(!window.Log());
+
+        // The close armed by the check ends the event loop; the command line is never handled.
+        bool timedOut = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, this, [&] {
+            timedOut = true;
+            QCoreApplication::quit();
+        });
+        watchdog.start(10000);
+        QCoreApplication::exec();
+        QVERIFY(!timedOut);
+        QVERIFY(!shown);
+        QCOMPARE(boxes.boxes.size(), 1);
+    }
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_MainWindow.moc"

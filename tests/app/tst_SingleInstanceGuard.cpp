@@ -1,0 +1,136 @@
+#include "app/MainWindow.h"
+#include "app/SingleInstanceGuard.h"
+#include "foundation/AppArguments.h"
+#include "foundation/VelMsgBox.h"
+#include "support/TestFiles.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kHelper = QStringLiteral(VEL_BINARY_DIR "/bin/app_guard_helper");
+
+QString Sha1Sum(const QString &text)
+{
+    QProcess sha1sum;
+    sha1sum.start(QStringLiteral("sha1sum"), QStringList());
+    sha1sum.write(text.toUtf8());
+    sha1sum.closeWriteChannel();
+    if (!sha1sum.waitForFinished(10000))
+        return QString();
+    return QString::fromLatin1(sha1sum.readAllStandardOutput()).section(' ', 0, 0);
+}
+
+// Starts the helper in the mode and returns its first line ("held" or "refused").
+QString StartHelper(QProcess &helper, const QString &mode)
+{
+    helper.start(kHelper, {mode});
+    if (!helper.waitForStarted(10000) || !helper.waitForReadyRead(10000))
+        return QStringLiteral("<no answer>");
+    return QString::fromLatin1(helper.readLine()).trimmed();
+}
+
+} // namespace
+
+class TestSingleInstanceGuard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keys();
+    void secondInstanceEnds();
+    void crashedInstanceLeavesNoLock();
+};
+
+void TestSingleInstanceGuard::keys()
+{
+    const QString id = SingleInstanceGuard::Identifier;
+    QCOMPARE(id.size(), 38);
+    QCOMPARE(QUuid(id).toString(), id);
+    QCOMPARE(SingleInstanceGuard::MakeKey("_memLockKey"), Sha1Sum(id + "_memLockKey"));
+    QCOMPARE(SingleInstanceGuard::MakeKey("_sharedmemKey"), Sha1Sum(id + "_sharedmemKey"));
+    QCOMPARE(SingleInstanceGuard::MakeKey("_sharedmemKey").size(), 40);
+}
+
+void TestSingleInstanceGuard::secondInstanceEnds()
+{
+    QProcess first;
+    QCOMPARE(StartHelper(first, "hold"), QStringLiteral("held"));
+
+    // The first instance's project and its log, which a second copy must leave alone.
+    QTemporaryDir folder;
+    const QString project = folder.filePath("p.vpj");
+    const QString log = folder.filePath("p.html");
+    QVERIFY(TestFiles::Write(project, "<Cfg VendorName=\"Zevod\" Flow=\"1\"/>"));
+    QVERIFY(TestFiles::Write(log, "first instance's log"));
+    const AppArguments commandLine({"VeldrixDashboard", "-project", project});
+
+    QList<QPair<QString, QString>> boxes;
+    const VelMsgBox::Presenter before = VelMsgBox::SetPresenter(
+        [&](VelMsgBox::Kind kind, QWidget *, const QString &title, const QString &text,
+            QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+            if (kind == VelMsgBox::Kind::Information)
+                boxes.append({title, text});
+            return QMessageBox::Ok;
+        });
+    bool shown = false;
+    bool timedOut = false;
+    {
+        MainWindow window;
+        window.SetCommandLine(&commandLine);
+        QTimer watchdog;
+        connect(&watchdog, &QTimer::timeout, this, [&] {
+            timedOut = true;
+            QCoreApplication::quit();
+        });
+        watchdog.start(10000);
+        QTimer showWatch;
+        connect(&showWatch, &QTimer::timeout, this, [&] { shown = shown || window.isVisible(); });
+        showWatch.start(0);
+        QCoreApplication::exec();
+    }
+    VelMsgBox::SetPresenter(before);
+
+    QVERIFY(!timedOut);
+    QVERIFY(!shown);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.at(0).first, QStringLiteral("Instance Limit Reached"));
+    QCOMPARE(boxes.at(0).second,
+             QStringLiteral("Another instance of VELDRIX Dashboard is already running.\n"
+                            "The application will now close."));
+    QCOMPARE(TestFiles::Read(log), QByteArray("first instance's log"));
+    QVERIFY(SingleInstanceGuard::instance().IsAnotherRunning());
+
+    // A third one started while the first still runs is refused as well.
+    QProcess third;
+    QCOMPARE(StartHelper(third, "try"), QStringLiteral("refused"));
+    QVERIFY(third.waitForFinished(10000));
+
+    first.closeWriteChannel();
+    QVERIFY(first.waitForFinished(10000));
+    QProcess after;
+    QCOMPARE(StartHelper(after, "try"), QStringLiteral("held"));
+    QVERIFY(after.waitForFinished(10000));
+}
+
+void TestSingleInstanceGuard::crashedInstanceLeavesNoLock()
+{
+    QProcess crashed;
+    QCOMPARE(StartHelper(crashed, "hold"), QStringLiteral("held"));
+    crashed.kill(); // SIGKILL: the segment stays behind without a process attached
+    QVERIFY(crashed.waitForFinished(10000));
+    QCOMPARE(crashed.exitStatus(), QProcess::CrashExit);
+
+    QProcess next;
+    QCOMPARE(StartHelper(next, "hold"), QStringLiteral("held"));
+    QProcess another;
+    QCOMPARE(StartHelper(another, "try"), QStringLiteral("refused"));
+    QVERIFY(another.waitForFinished(10000));
+    next.closeWriteChannel();
+    QVERIFY(next.waitForFinished(10000));
+}
+
+QTEST_MAIN(TestSingleInstanceGuard)
+#include "tst_SingleInstanceGuard.moc"

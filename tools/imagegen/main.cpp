@@ -1,0 +1,422 @@
+// Draws every picture of the program's resources into a folder, so the artwork can be redrawn
+// and reviewed as code. Usage: imagegen <resources/images folder>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextStream>
+#include <functional>
+
+namespace {
+
+const QColor kOrange(255, 83, 34);
+const QColor kNavy(28, 52, 92);
+const QColor kSteel(90, 110, 140);
+const QColor kGreen(0, 160, 60);
+const QColor kRed(210, 40, 40);
+const QColor kPaper(250, 250, 245);
+
+using Drawing = std::function<void(QPainter &, const QRectF &)>;
+
+bool Save(const QString &root, const QString &name, QSize size, const Drawing &draw)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    draw(p, QRectF(QPointF(0, 0), QSizeF(size)));
+    p.end();
+    const QString path = root + QLatin1Char('/') + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return image.save(path, "PNG");
+}
+
+// A sheet of paper with a folded corner.
+void Sheet(QPainter &p, const QRectF &r, const QColor &fill)
+{
+    const qreal fold = r.width() * 0.28;
+    QPainterPath path;
+    path.moveTo(r.left(), r.top());
+    path.lineTo(r.right() - fold, r.top());
+    path.lineTo(r.right(), r.top() + fold);
+    path.lineTo(r.right(), r.bottom());
+    path.lineTo(r.left(), r.bottom());
+    path.closeSubpath();
+    p.setPen(QPen(kNavy, qMax<qreal>(1.0, r.width() / 24)));
+    p.setBrush(fill);
+    p.drawPath(path);
+    p.drawLine(QPointF(r.right() - fold, r.top()), QPointF(r.right() - fold, r.top() + fold));
+    p.drawLine(QPointF(r.right() - fold, r.top() + fold), QPointF(r.right(), r.top() + fold));
+}
+
+void Folder(QPainter &p, const QRectF &r)
+{
+    const qreal w = r.width(), h = r.height();
+    QPainterPath back;
+    back.moveTo(r.left(), r.top() + h * 0.2);
+    back.lineTo(r.left() + w * 0.38, r.top() + h * 0.2);
+    back.lineTo(r.left() + w * 0.46, r.top() + h * 0.3);
+    back.lineTo(r.right(), r.top() + h * 0.3);
+    back.lineTo(r.right(), r.bottom());
+    back.lineTo(r.left(), r.bottom());
+    back.closeSubpath();
+    p.setPen(QPen(kNavy, qMax<qreal>(1.0, w / 24)));
+    p.setBrush(QColor(240, 190, 80));
+    p.drawPath(back);
+    QPainterPath front;
+    front.moveTo(r.left(), r.bottom());
+    front.lineTo(r.left() + w * 0.14, r.top() + h * 0.45);
+    front.lineTo(r.right() + w * 0.02, r.top() + h * 0.45);
+    front.lineTo(r.right() - w * 0.1, r.bottom());
+    front.closeSubpath();
+    p.setBrush(QColor(255, 214, 120));
+    p.drawPath(front);
+}
+
+void Disk(QPainter &p, const QRectF &r)
+{
+    p.setPen(QPen(kNavy, qMax<qreal>(1.0, r.width() / 24)));
+    p.setBrush(kSteel);
+    p.drawRoundedRect(r, r.width() * 0.08, r.width() * 0.08);
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(r.left() + r.width() * 0.2, r.top() + r.height() * 0.06, r.width() * 0.6,
+                      r.height() * 0.36));
+    p.setBrush(QColor(40, 40, 40));
+    p.drawRect(QRectF(r.left() + r.width() * 0.28, r.top() + r.height() * 0.62, r.width() * 0.44,
+                      r.height() * 0.34));
+}
+
+void Plus(QPainter &p, const QPointF &c, qreal s)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen);
+    p.drawEllipse(c, s, s);
+    p.setPen(QPen(Qt::white, s * 0.35, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(c.x() - s * 0.55, c.y()), QPointF(c.x() + s * 0.55, c.y()));
+    p.drawLine(QPointF(c.x(), c.y() - s * 0.55), QPointF(c.x(), c.y() + s * 0.55));
+}
+
+// A square chip with pins on all four sides.
+void Chip(QPainter &p, const QRectF &r, const QString &label)
+{
+    const qreal w = r.width();
+    const QRectF body = r.adjusted(w * 0.18, w * 0.18, -w * 0.18, -w * 0.18);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(190, 190, 190));
+    const int pins = 6;
+    for (int i = 0; i < pins; ++i) {
+        const qreal pos = body.left() + body.width() * (i + 0.5) / pins - w * 0.025;
+        p.drawRect(QRectF(pos, r.top() + w * 0.06, w * 0.05, w * 0.12));
+        p.drawRect(QRectF(pos, body.bottom(), w * 0.05, w * 0.12));
+        const qreal ypos = body.top() + body.height() * (i + 0.5) / pins - w * 0.025;
+        p.drawRect(QRectF(r.left() + w * 0.06, ypos, w * 0.12, w * 0.05));
+        p.drawRect(QRectF(body.right(), ypos, w * 0.12, w * 0.05));
+    }
+    QLinearGradient g(body.topLeft(), body.bottomRight());
+    g.setColorAt(0, QColor(70, 70, 80));
+    g.setColorAt(1, QColor(25, 25, 30));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(10, 10, 10), qMax<qreal>(1.0, w / 64)));
+    p.drawRoundedRect(body, w * 0.04, w * 0.04);
+    if (!label.isEmpty()) {
+        QFont f(QStringLiteral("Liberation Sans"));
+        f.setBold(true);
+        f.setPixelSize(int(body.height() * 0.22));
+        p.setFont(f);
+        p.setPen(kOrange);
+        p.drawText(body, Qt::AlignCenter, label);
+    }
+}
+
+void Text(QPainter &p, const QRectF &r, const QString &text, int px, const QColor &c, bool bold,
+          int flags)
+{
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setBold(bold);
+    f.setPixelSize(px);
+    p.setFont(f);
+    p.setPen(c);
+    p.drawText(r, flags, text);
+}
+
+void Book(QPainter &p, const QRectF &r)
+{
+    const qreal w = r.width();
+    p.setPen(QPen(kNavy, qMax<qreal>(1.0, w / 24)));
+    p.setBrush(QColor(60, 100, 170));
+    p.drawRoundedRect(r.adjusted(w * 0.12, w * 0.05, -w * 0.12, -w * 0.05), w * 0.05, w * 0.05);
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(r.left() + w * 0.2, r.bottom() - w * 0.2, w * 0.68, w * 0.1));
+    p.setPen(QPen(Qt::white, qMax<qreal>(1.0, w / 20)));
+    p.drawLine(QPointF(r.left() + w * 0.32, r.top() + w * 0.3),
+               QPointF(r.right() - w * 0.25, r.top() + w * 0.3));
+    p.drawLine(QPointF(r.left() + w * 0.32, r.top() + w * 0.42),
+               QPointF(r.right() - w * 0.32, r.top() + w * 0.42));
+}
+
+void QuestionMark(QPainter &p, const QRectF &r, const QColor &fill)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawEllipse(r.adjusted(1, 1, -1, -1));
+    Text(p, r, QStringLiteral("?"), int(r.height() * 0.7), Qt::white, true, Qt::AlignCenter);
+}
+
+void Arrow(QPainter &p, const QRectF &r, const QColor &c)
+{
+    QPainterPath path;
+    path.moveTo(r.left(), r.top() + r.height() * 0.35);
+    path.lineTo(r.left() + r.width() * 0.55, r.top() + r.height() * 0.35);
+    path.lineTo(r.left() + r.width() * 0.55, r.top());
+    path.lineTo(r.right(), r.center().y());
+    path.lineTo(r.left() + r.width() * 0.55, r.bottom());
+    path.lineTo(r.left() + r.width() * 0.55, r.top() + r.height() * 0.65);
+    path.lineTo(r.left(), r.top() + r.height() * 0.65);
+    path.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPath(path);
+}
+
+void Waves(QPainter &p, const QRectF &r)
+{
+    p.setPen(QPen(kNavy, 1.5));
+    p.setBrush(QColor(20, 30, 40));
+    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 3, 3);
+    p.setPen(QPen(QColor(0, 230, 90), 2));
+    const qreal x0 = r.left() + 4, x1 = r.right() - 4;
+    for (int row = 0; row < 3; ++row) {
+        const qreal top = r.top() + 5 + row * (r.height() - 10) / 3.0;
+        const qreal bottom = top + (r.height() - 10) / 3.0 - 3;
+        QPainterPath path;
+        path.moveTo(x0, bottom);
+        const int steps = 4 + row;
+        for (int i = 0; i < steps; ++i) {
+            const qreal xa = x0 + (x1 - x0) * i / steps, xb = x0 + (x1 - x0) * (i + 1) / steps;
+            const qreal y = (i + row) % 2 ? top : bottom;
+            path.lineTo(xa, y);
+            path.lineTo(xb, y);
+        }
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+    }
+}
+
+void Plug(QPainter &p, const QRectF &r)
+{
+    const qreal w = r.width();
+    p.setPen(QPen(kNavy, qMax<qreal>(1.0, w / 24)));
+    p.setBrush(kSteel);
+    p.drawRoundedRect(QRectF(r.left() + w * 0.25, r.top() + w * 0.3, w * 0.5, w * 0.4), 2, 2);
+    p.setBrush(QColor(200, 200, 200));
+    p.drawRect(QRectF(r.left() + w * 0.33, r.top() + w * 0.08, w * 0.1, w * 0.22));
+    p.drawRect(QRectF(r.left() + w * 0.57, r.top() + w * 0.08, w * 0.1, w * 0.22));
+    p.setPen(QPen(kNavy, w / 10, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(r.center().x(), r.top() + w * 0.7), QPointF(r.center().x(), r.bottom() - 1));
+}
+
+void Dots(QPainter &p, const QRectF &r, bool horizontal)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(110, 110, 110));
+    for (int i = 0; i < 4; ++i) {
+        const qreal pos = 3.5 + i * 3;
+        const QPointF c = horizontal ? QPointF(pos, r.center().y()) : QPointF(r.center().x(), pos);
+        p.drawEllipse(c, 1.0, 1.0);
+    }
+}
+
+void Pin(QPainter &p, const QRectF &r, bool active)
+{
+    p.save();
+    p.translate(r.center());
+    p.rotate(active ? 0 : -90);
+    p.setPen(QPen(QColor(60, 60, 60), 1.2));
+    p.setBrush(active ? kOrange : QColor(200, 200, 200));
+    p.drawRect(QRectF(-2.5, -5.5, 5, 6));
+    p.drawLine(QPointF(-4.5, 0.5), QPointF(4.5, 0.5));
+    p.drawLine(QPointF(0, 0.5), QPointF(0, 5.5));
+    p.restore();
+}
+
+void Bus(QPainter &p, const QRectF &r, int kind)
+{
+    p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
+    const qreal cx = r.center().x(), cy = r.center().y();
+    if (kind >= 3) {
+        p.drawLine(QPointF(cx, r.top()), QPointF(cx, kind == 3 ? r.bottom() : cy));
+        p.drawLine(QPointF(cx, cy), QPointF(r.right() - 2, cy));
+        return;
+    }
+    const QRectF box(cx - 4.5, cy - 4.5, 9, 9);
+    p.setPen(QPen(QColor(90, 90, 90), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(box);
+    p.drawLine(QPointF(cx - 2.5, cy), QPointF(cx + 2.5, cy));
+    if (kind == 1)
+        p.drawLine(QPointF(cx, cy - 2.5), QPointF(cx, cy + 2.5));
+}
+
+void Status(QPainter &p, const QRectF &r, bool good)
+{
+    p.setPen(QPen(good ? QColor(0, 110, 40) : QColor(140, 20, 20), 1));
+    QRadialGradient g(r.center() - QPointF(r.width() * 0.15, r.height() * 0.15), r.width() * 0.6);
+    g.setColorAt(0, good ? QColor(140, 255, 150) : QColor(255, 150, 140));
+    g.setColorAt(1, good ? kGreen : kRed);
+    p.setBrush(g);
+    p.drawEllipse(r.adjusted(1.5, 1.5, -1.5, -1.5));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Drawing needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        QTextStream(stderr) << "usage: imagegen <images folder>\n";
+        return 2;
+    }
+    const QString root = QString::fromLocal8Bit(argv[1]);
+    const QSize icon24(24, 24), icon64(64, 64);
+    struct Picture
+    {
+        const char *name;
+        QSize size;
+        Drawing draw;
+    };
+    const QList<Picture> pictures = {
+        {"Menu_Toolbar/NewProject.png", icon24,
+         [](QPainter &p, const QRectF &r) {
+             Sheet(p, r.adjusted(3, 1, -5, -1), kPaper);
+             Plus(p, QPointF(17, 17), 6);
+         }},
+        {"Menu_Toolbar/OpenProject.png", icon24,
+         [](QPainter &p, const QRectF &r) { Folder(p, r.adjusted(1, 2, -2, -2)); }},
+        {"Menu_Toolbar/SaveProject.png", icon24,
+         [](QPainter &p, const QRectF &r) { Disk(p, r.adjusted(2, 2, -2, -2)); }},
+        {"Menu_Toolbar/SaveAs.png", icon24,
+         [](QPainter &p, const QRectF &r) {
+             Disk(p, r.adjusted(1, 1, -7, -7));
+             p.setPen(QPen(kOrange, 3, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(12, 22), QPointF(22, 12));
+         }},
+        {"Menu_Toolbar/ArchiveIcon.png", icon24,
+         [](QPainter &p, const QRectF &r) {
+             p.setPen(QPen(kNavy, 1));
+             p.setBrush(QColor(200, 160, 110));
+             p.drawRect(QRectF(3, 9, 18, 12));
+             p.setBrush(QColor(170, 130, 85));
+             p.drawRect(QRectF(2, 4, 20, 5));
+             p.setBrush(kPaper);
+             p.drawRect(QRectF(9, 12, 6, 3));
+         }},
+        {"Menu_Toolbar/ConnectProbe.png", icon24,
+         [](QPainter &p, const QRectF &r) { Plug(p, r.adjusted(1, 1, -1, -1)); }},
+        {"Menu_Toolbar/CoreInserter.png", icon24,
+         [](QPainter &p, const QRectF &r) {
+             Chip(p, r, QString());
+             Plus(p, QPointF(12, 12), 4.5);
+         }},
+        {"Menu_Toolbar/Analyzer.png", icon24,
+         [](QPainter &p, const QRectF &r) { Waves(p, r); }},
+        {"user_guide.png", icon24,
+         [](QPainter &p, const QRectF &r) { Book(p, r.adjusted(1, 1, -1, -1)); }},
+        {"help.png", icon24,
+         [](QPainter &p, const QRectF &r) { QuestionMark(p, r, QColor(40, 110, 200)); }},
+        {"Welcome/Support.png", icon64,
+         [](QPainter &p, const QRectF &r) { QuestionMark(p, r.adjusted(4, 4, -4, -4), kOrange); }},
+        {"Welcome/NewProject.png", icon64,
+         [](QPainter &p, const QRectF &r) {
+             Sheet(p, r.adjusted(8, 4, -16, -4), kPaper);
+             Plus(p, QPointF(46, 46), 14);
+         }},
+        {"Welcome/Documentation.png", icon64,
+         [](QPainter &p, const QRectF &r) { Book(p, r.adjusted(4, 4, -4, -4)); }},
+        {"Welcome/Openproject.png", icon64,
+         [](QPainter &p, const QRectF &r) { Folder(p, r.adjusted(4, 6, -6, -6)); }},
+        {"Welcome/OpenRecentProject.png", icon64,
+         [](QPainter &p, const QRectF &r) {
+             Folder(p, r.adjusted(4, 6, -14, -14));
+             const QPointF c(44, 44);
+             p.setPen(QPen(kNavy, 2.5));
+             p.setBrush(Qt::white);
+             p.drawEllipse(c, 16, 16);
+             p.drawLine(c, c + QPointF(0, -10));
+             p.drawLine(c, c + QPointF(8, 0));
+         }},
+        {"VeldrixIcon-I.png", icon64,
+         [](QPainter &p, const QRectF &r) { Chip(p, r, QStringLiteral("V")); }},
+        {"VeldrixIcon-X.png", icon64,
+         [](QPainter &p, const QRectF &r) {
+             Chip(p, r, QStringLiteral("V"));
+             Plus(p, QPointF(50, 50), 11);
+         }},
+        {"cpu.png", QSize(128, 128),
+         [](QPainter &p, const QRectF &r) { Chip(p, r, QStringLiteral("VELDRIX")); }},
+        {"banner/BannerLeftTop.png", QSize(549, 100),
+         [](QPainter &p, const QRectF &r) {
+             Chip(p, QRectF(12, 14, 72, 72), QStringLiteral("V"));
+             Text(p, QRectF(100, 14, 440, 48), QStringLiteral("VELDRIX Dashboard"), 38, kNavy,
+                  true, Qt::AlignLeft | Qt::AlignVCenter);
+             Text(p, QRectF(102, 60, 440, 26), QStringLiteral("See inside your FPGA at full speed"),
+                  17, kOrange, false, Qt::AlignLeft | Qt::AlignVCenter);
+         }},
+        {"banner/BannerRightMid.png", QSize(549, 100),
+         [](QPainter &p, const QRectF &r) {
+             Text(p, QRectF(0, 22, 530, 40), QStringLiteral("ORVANE"), 34, kSteel, true,
+                  Qt::AlignRight | Qt::AlignVCenter);
+             Text(p, QRectF(0, 60, 530, 22), QStringLiteral("Instruments for the bench"), 15,
+                  kSteel, false, Qt::AlignRight | Qt::AlignVCenter);
+         }},
+        {"CoreInsertion/FlowArrow.png", QSize(16, 16),
+         [](QPainter &p, const QRectF &r) { Arrow(p, r.adjusted(1, 3, -1, -3), kSteel); }},
+        {"Handles/dots_ver_16.png", QSize(4, 16),
+         [](QPainter &p, const QRectF &r) { Dots(p, r, false); }},
+        {"Handles/dots_hor_16.png", QSize(16, 4),
+         [](QPainter &p, const QRectF &r) { Dots(p, r, true); }},
+        {"bus_collapsed.png", icon24, [](QPainter &p, const QRectF &r) { Bus(p, r, 1); }},
+        {"bus_expanded.png", icon24, [](QPainter &p, const QRectF &r) { Bus(p, r, 2); }},
+        {"bus_item.png", icon24, [](QPainter &p, const QRectF &r) { Bus(p, r, 3); }},
+        {"bus_item_last.png", icon24, [](QPainter &p, const QRectF &r) { Bus(p, r, 4); }},
+        {"dock/pin_active.png", QSize(12, 12),
+         [](QPainter &p, const QRectF &r) { Pin(p, r, true); }},
+        {"dock/pin.png", QSize(12, 12), [](QPainter &p, const QRectF &r) { Pin(p, r, false); }},
+        {"dock/close.png", QSize(12, 12),
+         [](QPainter &p, const QRectF &r) {
+             p.setPen(QPen(QColor(70, 70, 70), 1.6, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(3, 3), QPointF(9, 9));
+             p.drawLine(QPointF(9, 3), QPointF(3, 9));
+         }},
+        {"search.png", QSize(16, 16),
+         [](QPainter &p, const QRectF &r) {
+             p.setPen(QPen(QColor(70, 70, 70), 1.6));
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(QPointF(6.5, 6.5), 4.2, 4.2);
+             p.setPen(QPen(QColor(70, 70, 70), 2.4, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(9.8, 9.8), QPointF(14, 14));
+         }},
+        {"Status/Good.png", QSize(16, 16), [](QPainter &p, const QRectF &r) { Status(p, r, true); }},
+        {"Status/NotGood.png", QSize(16, 16),
+         [](QPainter &p, const QRectF &r) { Status(p, r, false); }},
+        {"SaveChanges.png", QSize(32, 32),
+         [](QPainter &p, const QRectF &r) {
+             Disk(p, r.adjusted(2, 2, -10, -10));
+             QuestionMark(p, QRectF(14, 14, 17, 17), kOrange);
+         }},
+    };
+    int failures = 0;
+    for (const Picture &picture : pictures) {
+        if (!Save(root, QLatin1String(picture.name), picture.size, picture.draw)) {
+            QTextStream(stderr) << "cannot write " << picture.name << "\n";
+            ++failures;
+        }
+    }
+    return failures ? 1 : 0;
+}

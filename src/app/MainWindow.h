@@ -1,6 +1,6 @@
 #pragma once
 
-#include "probe/StatusIndicators.h"
+#include "probe/widgets/StatusIndicators.h"
 #include "project/CfgDB.h"
 
 #include <QMainWindow>

@@ -1,5 +1,5 @@
-#include "probe/CircularProgressIndicator.h"
-#include "probe/StatusIndicators.h"
+#include "probe/widgets/CircularProgressIndicator.h"
+#include "probe/widgets/StatusIndicators.h"
 
 #include <QLabel>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "probe/CircularProgressIndicator.h"
+#include "probe/widgets/CircularProgressIndicator.h"
 
 #include <QPainter>
 #include <QTimerEvent>

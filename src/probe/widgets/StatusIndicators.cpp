@@ -1,4 +1,4 @@
-#include "probe/StatusIndicators.h"
+#include "probe/widgets/StatusIndicators.h"
 
 #include "ui_StatusIndicators.h"
 

@@ -7,6 +7,7 @@
 #include "sigdb/write/SdfCloseOptions.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
@@ -136,6 +137,23 @@ QString FoldedLevelsProblem(const Dump& dump, const Rows& rows, int signal)
     return QString();
 }
 
+// The blocks of every signal and level in file order, without their file offsets: which rows went
+// into which block.
+QStringList BlockLayout(const Dump& dump)
+{
+    QStringList layout;
+    QString index;
+    static const QRegularExpression block(QStringLiteral("^    block offset \\d+ (start \\d+ entries \\d+)$"));
+    for (const QString& line : dump.Summary().split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("  index ")))
+            index = line.trimmed();
+        const auto m = block.match(line);
+        if (m.hasMatch())
+            layout << index + QLatin1String(": ") + m.captured(1);
+    }
+    return layout;
+}
+
 class ThreadCount
 {
 public:
@@ -161,6 +179,7 @@ private slots:
     void equalValuesAcrossBordersAreStoredOnce_data();
     void equalValuesAcrossBordersAreStoredOnce();
     void rowAndValueEncodersAgree();
+    void earlierFilesOfTheSameRowsDecodeAlike();
     void valueBatchesFoldIntoBlocksBeingBuilt_data();
     void valueBatchesFoldIntoBlocksBeingBuilt();
     void timestampedRowsKeepTheirSampleNumbers();
@@ -311,6 +330,34 @@ void TestSampleEncoding::rowAndValueEncodersAgree()
         QCOMPARE(b.Entries(s + 1, 0), rows.Transitions(s));
         const QString problem = FoldedLevelsProblem(b, rows, s);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+}
+
+void TestSampleEncoding::earlierFilesOfTheSameRowsDecodeAlike()
+{
+    // The reference file was written from these rows by an earlier version of the row pipeline:
+    // a buffer of rows at a time through every signal, each change list handed on by itself.
+    // Dense, sparse and constant signals over several buffers, with folded levels.
+    const Rows rows({{1, 0, 0.3}, {4, 1, 0.01}, {16, 5, 0.001}, {65, 21, 0.02}, {1, 86, 0.0},
+                     {12, 90, 0.05}},
+                    200000, 41);
+    const Dump before(QStringLiteral(VEL_TEST_FIXTURES "/sigdb/rows_reference.sdf"));
+    QCOMPARE(before.ExitCode(), 0);
+    QVERIFY(before.Levels(1).contains(1));
+    for (int threads : {1, 8}) {
+        ThreadCount count(threads);
+        const QString path = Path(QStringLiteral("again%1.sdf").arg(threads));
+        QVERIFY(Succeeded(EncodeRows(rows, path)));
+        const Dump now(path);
+        QCOMPARE(now.ExitCode(), 0);
+        QCOMPARE(AllEntries(now, rows.SignalCount()), AllEntries(before, rows.SignalCount()));
+        // The same blocks too, only placed elsewhere in the file.
+        QStringList layoutNow = BlockLayout(now);
+        QStringList layoutBefore = BlockLayout(before);
+        QVERIFY(!layoutBefore.isEmpty());
+        layoutNow.sort();
+        layoutBefore.sort();
+        QCOMPARE(layoutNow, layoutBefore);
     }
 }
 

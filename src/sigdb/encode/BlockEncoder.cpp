@@ -29,6 +29,13 @@ BlockEncoder::~BlockEncoder()
     delete m_encoder;
 }
 
+void BlockEncoder::Trim(qint64 keepBytes)
+{
+    if (m_buffer.GetCapacity() > keepBytes)
+        m_buffer.Release();
+    m_buffer.Rewind();
+}
+
 quint32 BlockEncoder::Encode(SignalList* list, quint8** firstStored)
 {
     *firstStored = nullptr;

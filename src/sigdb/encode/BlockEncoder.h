@@ -7,6 +7,7 @@
 class EncSignalDefinition;
 class EncSignalValueBase;
 class EncodeSignalValue;
+class MemoryAccount;
 class SignalList;
 
 // Encodes the entries of one value list into the bytes of one block: per entry the compact time
@@ -26,6 +27,9 @@ public:
     quint32 Encode(SignalList* list, quint8** firstStored);
     // Empties the block bytes for the next block.
     void Rewind() { m_buffer.Rewind(); }
+    // Empties the block bytes and gives back storage grown beyond keepBytes.
+    void Trim(qint64 keepBytes);
+    void SetAccount(MemoryAccount* account) { m_buffer.SetAccount(account); }
 
     const quint8* Bytes() const { return m_buffer.Data(); }
     qint64 Length() const { return m_buffer.UsedBytes(); }

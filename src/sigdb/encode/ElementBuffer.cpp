@@ -1,17 +1,42 @@
 #include "sigdb/encode/ElementBuffer.h"
 
+#include "sigdb/write/MemoryAccount.h"
+
 #include <cstdlib>
 #include <new>
 
 ElementBuffer::~ElementBuffer()
 {
     std::free(m_start);
+    if (m_account)
+        m_account->Add(-m_capacity);
+}
+
+void ElementBuffer::SetAccount(MemoryAccount* account)
+{
+    if (m_account)
+        m_account->Add(-m_capacity);
+    m_account = account;
+    if (m_account)
+        m_account->Add(m_capacity);
+}
+
+void ElementBuffer::Trim(int keepCount)
+{
+    if (m_start && m_capacity > qint64(m_elementSize) * qMax(keepCount, 1))
+        Allocate();
+    else
+        Reset();
 }
 
 void ElementBuffer::Allocate()
 {
     std::free(m_start);
+    if (m_account)
+        m_account->Add(-m_capacity);
     m_capacity = qint64(m_elementSize) * qMax(m_initialCount, 1);
+    if (m_account)
+        m_account->Add(m_capacity);
     m_start = static_cast<quint8*>(std::malloc(size_t(m_capacity)));
     if (!m_start)
         throw std::bad_alloc();
@@ -41,6 +66,8 @@ void ElementBuffer::GrowFor(qint64 bytes)
     if (!storage)
         throw std::bad_alloc();
     m_start = storage;
+    if (m_account)
+        m_account->Add(capacity - m_capacity);
     m_capacity = capacity;
     m_cursor = m_start + cursorOffset;
     m_end = m_start + m_capacity;

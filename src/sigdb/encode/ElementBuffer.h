@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+class MemoryAccount;
+
 // A growable array of fixed-size elements. Storage grows by whole grow steps (by half its size
 // once it is large) through reallocation and is reused by rewinding the cursor; the buffer always keeps room for one element after the last one
 // appended, which owners use as an end marker.
@@ -29,6 +31,11 @@ public:
     void Allocate();
     // Adds at least grow count elements; pointers into the storage move with it.
     void Grow();
+    // Goes back to the initial allocation when the storage has grown beyond keepCount elements;
+    // the cursor is then at the start. For an emptied buffer only.
+    void Trim(int keepCount);
+    // Reports the storage to the account from now on (null: to none).
+    void SetAccount(MemoryAccount* account);
 
     // Hands out the element at the cursor through slot and advances the cursor; grows first when
     // the new cursor reaches the end (slot then holds the moved address).
@@ -74,4 +81,5 @@ private:
     quint8* m_cursor = nullptr;
     quint8* m_last = nullptr;
     quint8* m_end = nullptr;
+    MemoryAccount* m_account = nullptr;
 };

@@ -9,7 +9,7 @@
 #include "sigdb/encode/SignalList.h"
 
 FoldLevel::FoldLevel(const EncSignalDefinition* definition, int level, SdfFileWriter* writer,
-                     PipelineStatus* status)
+                     PipelineStatus* status, MemoryAccount* account)
     : m_definition(definition)
     , m_level(level)
     // 16^L; from level 14 on the window is wider than any 56-bit sample range.
@@ -19,7 +19,12 @@ FoldLevel::FoldLevel(const EncSignalDefinition* definition, int level, SdfFileWr
     , m_encoder(new BlockEncoder(definition, level))
     , m_writer(writer)
     , m_status(status)
+    , m_account(account)
 {
+    if (account) {
+        m_list->SetAccount(account);
+        m_encoder->SetAccount(account);
+    }
     m_accumulator = static_cast<EncSignalValueFolded*>(m_list->NewView());
     if (m_rawInputs)
         m_input = new EncSignalValueRaw(m_list->PlaneSize());
@@ -122,12 +127,14 @@ void FoldLevel::FlushLevel()
                 m_status->Fail();
         } else if (m_level < kMaxLevel) {
             if (!m_next)
-                m_next = new FoldLevel(m_definition, m_level + 1, m_writer, m_status);
+                m_next = new FoldLevel(m_definition, m_level + 1, m_writer, m_status, m_account);
             m_next->FoldAndMaybeFlush(stored);
         }
     }
-    m_encoder->Rewind();
-    m_list->Rewind();
+    // Between blocks a level keeps only its first allocation: a signal holds its levels for the
+    // whole pass, and a capture may have thousands of signals.
+    m_encoder->Trim(0);
+    m_list->Trim(0);
     m_inputCount = 0;
 }
 

@@ -8,6 +8,7 @@ class BlockEncoder;
 class EncSignalDefinition;
 class EncSignalValueBase;
 class EncSignalValueFolded;
+class MemoryAccount;
 class PipelineStatus;
 class SdfFileWriter;
 class SignalList;
@@ -21,8 +22,9 @@ public:
     // A level writes a block once more than this many of its entries are complete.
     static constexpr int kFlushThreshold = 2047;
 
+    // The storage of its list and block buffer is reported to the account when one is given.
     FoldLevel(const EncSignalDefinition* definition, int level, SdfFileWriter* writer,
-              PipelineStatus* status);
+              PipelineStatus* status, MemoryAccount* account = nullptr);
     ~FoldLevel();
     FoldLevel(const FoldLevel&) = delete;
     FoldLevel& operator=(const FoldLevel&) = delete;
@@ -60,5 +62,6 @@ private:
     BlockRecord m_record;
     SdfFileWriter* m_writer;
     PipelineStatus* m_status;
+    MemoryAccount* m_account;
     FoldLevel* m_next = nullptr;
 };

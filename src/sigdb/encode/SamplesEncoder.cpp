@@ -1,7 +1,5 @@
 #include "sigdb/encode/SamplesEncoder.h"
 
-#include "sigdb/encode/AllSignalsDispatchThread.h"
-#include "sigdb/encode/AllSignalsListPool.h"
 #include "sigdb/format/EncSignalDefinitionList.h"
 #include "sigdb/encode/EncoderOutput.h"
 #include "sigdb/encode/PoolThreadWait.h"
@@ -10,7 +8,9 @@
 #include "sigdb/encode/SamplesWithTimestampBuffer.h"
 #include "sigdb/format/SdfFormat.h"
 #include "sigdb/encode/SignalsPool.h"
-#include "sigdb/encode/SplitSamplesThread.h"
+#include "sigdb/encode/SplitAndStoreStage.h"
+#include "sigdb/encode/EncoderThreadCount.h"
+#include "sigdb/write/SdfFileWriter.h"
 
 #include <cstring>
 
@@ -46,21 +46,29 @@ int SamplesEncoder::Open(bool append)
         m_definitions = m_noDefinitions;
     }
     const int rowSize = qMax(m_rowSize, 0);
-    m_bufferPool = new SamplesBufferPool(rowSize, kRowsPerBuffer, m_timestamped);
+    // The stage works on one buffer at a time: one being filled, one being split and one waiting
+    // are enough, more only while they are small.
+    const qint64 stride = qint64(rowSize) + (m_timestamped ? 8 : 0);
+    const qint64 bufferBytes = stride * kRowsPerBuffer + SamplesBuffer::kLoadPadding;
+    const int buffers = int(qBound<qint64>(3, kBufferBytes / qMax<qint64>(1, bufferBytes),
+                                           qMax(3, 2 * EncoderThreadCount())));
+    m_bufferPool = new SamplesBufferPool(rowSize, kRowsPerBuffer, m_timestamped, buffers);
+    m_bufferBytes = bufferBytes * buffers;
+    m_account.Add(m_bufferBytes);
     m_rowCounter = 0;
     TakeBuffer(0);
 
     m_output = new EncoderOutput;
     int result = m_output->OpenFile(m_definitions, m_fileName, m_samplesInfo, append);
+    if (m_blockWriteHook && m_output->Writer())
+        m_output->Writer()->SetBlockWriteHook(m_blockWriteHook);
     if (!DefinitionsFitRow()) {
         // A signal outside the row would be read from beyond it: nothing is split.
         m_output->Status()->Fail();
         result = -1;
     }
-    m_listPool = new AllSignalsListPool(m_definitions, 0);
-    m_split = new SplitSamplesThread(m_bufferPool, m_listPool, m_output->Status());
-    m_output->CreateStore();
-    m_dispatch = new AllSignalsDispatchThread(m_listPool, m_output->Pool(), m_output->Status());
+    m_stage = new SplitAndStoreStage(m_bufferPool, m_definitions, m_output->Writer(),
+                                     m_output->Status(), &m_account);
     return result;
 }
 
@@ -75,6 +83,7 @@ void SamplesEncoder::HandOverBuffer()
 {
     m_bufferPool->ReleaseWriteBuffer();
     m_buffer = nullptr;
+    m_stage->BufferPublished();
 }
 
 int SamplesEncoder::WriteSamples(const quint8* rows, int count)
@@ -135,24 +144,15 @@ int SamplesEncoder::Flush()
         return m_output->Result();
     if (m_buffer)
         HandOverBuffer();
-    // Each stage hands its output on before it releases its input, so one pass that finds all
-    // three empty, in pipeline order, finds the pipeline drained.
-    while (m_bufferPool->BusyCount() != 0 || m_listPool->BusyCount() != 0 ||
-           m_output->Pool()->ReadyCount() != 0)
-        PoolThreadWait::Pause(1);
+    m_stage->Flush();
     m_flushed = true;
-    return m_output->FlushStore();
+    return m_output->Result();
 }
 
 void SamplesEncoder::StopStages()
 {
-    // Front to back: every stage still running behind a stopping one lets it finish its step.
-    delete m_split;
-    m_split = nullptr;
-    delete m_dispatch;
-    m_dispatch = nullptr;
-    if (m_output)
-        m_output->StopStore();
+    delete m_stage;
+    m_stage = nullptr;
 }
 
 int SamplesEncoder::Close(const SdfCloseOptions* options)
@@ -171,8 +171,8 @@ void SamplesEncoder::DeletePipeline()
     delete m_bufferPool;
     m_bufferPool = nullptr;
     m_buffer = nullptr;
-    delete m_listPool;
-    m_listPool = nullptr;
+    m_account.Add(-m_bufferBytes);
+    m_bufferBytes = 0;
     delete m_output;
     m_output = nullptr;
 }

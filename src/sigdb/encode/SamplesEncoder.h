@@ -1,16 +1,18 @@
 #pragma once
 
+#include "sigdb/write/MemoryAccount.h"
+
 #include <QString>
 
-class AllSignalsDispatchThread;
-class AllSignalsListPool;
+#include <functional>
+
 class EncSignalDefinitionList;
 class EncoderOutput;
 class SamplesBuffer;
 class SamplesBufferPool;
 class SamplesInfo;
 class SdfCloseOptions;
-class SplitSamplesThread;
+class SplitAndStoreStage;
 
 // Writes a signal database from rows of samples: every row holds the values of all signals at one
 // sample, each signal at its bit offset (bit k of a row is bit k % 8 of byte k / 8).
@@ -23,6 +25,9 @@ class SamplesEncoder
 {
 public:
     static constexpr int kRowsPerBuffer = 0x10000;
+    // Memory the sample buffers may take; at least three buffers are made and at most two per
+    // encoder thread.
+    static constexpr qint64 kBufferBytes = 64 * 1024 * 1024;
 
     SamplesEncoder();
     ~SamplesEncoder();
@@ -52,6 +57,10 @@ public:
     int Close(const SdfCloseOptions* options);
 
     quint64 GetRowCount() const { return m_rowCounter; }
+    // The most working memory (sample buffers, change lists, block buffers) the pipeline held.
+    qint64 PeakHeldBytes() const { return m_account.Peak(); }
+    // Called before every block the file writer writes (set before Open; tests slow the writer).
+    void SetBlockWriteHook(std::function<void()> hook) { m_blockWriteHook = std::move(hook); }
 
 private:
     bool DefinitionsFitRow() const;
@@ -73,8 +82,9 @@ private:
 
     SamplesBufferPool* m_bufferPool = nullptr;
     SamplesBuffer* m_buffer = nullptr;
-    SplitSamplesThread* m_split = nullptr;
-    AllSignalsListPool* m_listPool = nullptr;
-    AllSignalsDispatchThread* m_dispatch = nullptr;
+    SplitAndStoreStage* m_stage = nullptr;
     EncoderOutput* m_output = nullptr;
+    qint64 m_bufferBytes = 0;
+    MemoryAccount m_account;
+    std::function<void()> m_blockWriteHook;
 };

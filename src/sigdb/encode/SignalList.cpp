@@ -61,6 +61,27 @@ void SignalList::Rewind()
     std::memset(m_current, 0, size_t(m_entries.GetElementSize()));
 }
 
+void SignalList::Truncate(int count)
+{
+    m_entries.Reset();
+    m_entries.Skip(count);
+    m_current = m_entries.GetCursor();
+    m_previousSlot = count > 0 ? m_current - m_entries.GetElementSize() : nullptr;
+    SetPresent(m_current, false);
+}
+
+void SignalList::Trim(int keepCount)
+{
+    m_entries.Trim(keepCount);
+    Rewind();
+}
+
+void SignalList::SetAccount(MemoryAccount* account)
+{
+    m_entries.SetAccount(account);
+    m_previousValue.SetAccount(account);
+}
+
 void SignalList::CommitFilled(int count)
 {
     if (count <= 0)

@@ -6,6 +6,7 @@
 #include <cstring>
 
 class EncSignalDefinition;
+class MemoryAccount;
 
 // The per-signal value list of the writer: entries of an 8-byte time word (sample number in bits
 // 0-55, present flag in bit 56) and a value of one to four planes, read and written with one
@@ -37,6 +38,13 @@ public:
     // Empties the list: cursor at the start, slot 0 not present, no previous slot. The previous
     // value stays.
     void Rewind();
+    // Drops the entries from the count-th on: the list ends there again, the entry before it (if
+    // any) being the previous slot, as it was when the list held count entries.
+    void Truncate(int count);
+    // Empties the list and gives back storage grown beyond keepCount entries.
+    void Trim(int keepCount);
+    // Reports the list's storage to the account from now on.
+    void SetAccount(MemoryAccount* account);
     // Rewinds the cursor for reading without touching the entries.
     void BeginRead() { m_current = m_entries.Reset(); }
     // Reader: steps the cursor to the next entry.

@@ -9,6 +9,7 @@
 #include "sigdb/encode/SignalList.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 // Rows are split in slices of about this many bytes, every signal over one slice before the next,
@@ -48,18 +49,20 @@ void SplitSamples::SetOutput(AllSignalsList* list, int index)
 void SplitSamples::run()
 {
     JobTracker::Enter();
-    const int rows = m_input->RowCount();
-    if (m_preparedFor != m_output)
+    m_append = false;
+    m_budget = std::numeric_limits<qint64>::max();
+    if (m_preparedFor != m_output) {
+        m_preparedFor = m_output;
+        m_lists.clear();
+        for (int i = 0; i < m_output->Count(); ++i)
+            m_lists.append(m_output->At(i));
         m_disjoint = PrepareRows();
-    if ((!m_status || !m_status->Failed()) && m_disjoint) {
-        SplitRows();
-    } else if (!m_status || !m_status->Failed()) {
-        const int slice = qMax(1, kSliceBytes / qMax(1, m_input->Stride()));
-        for (int first = 0; first < rows; first += slice) {
-            const int end = qMin(rows, first + slice);
-            for (int i = 0; i < m_output->Count(); ++i)
-                Split(m_output->At(i), first, end);
-        }
+    }
+    if (!m_status || !m_status->Failed()) {
+        if (m_disjoint)
+            SplitRows();
+        else
+            SplitSlices();
     }
     const int inputIndex = m_inputIndex;
     const int outputIndex = m_outputIndex;
@@ -69,9 +72,39 @@ void SplitSamples::run()
     tracker->Finished();
 }
 
+bool SplitSamples::Append(SamplesBuffer* buffer, const QVector<SignalList*>& lists, qint64 budget)
+{
+    SetInput(buffer, -1);
+    m_preparedFor = nullptr;
+    m_lists = lists;
+    m_append = true;
+    m_budget = lists.size() > 1 ? budget : std::numeric_limits<qint64>::max();
+    m_disjoint = PrepareRows();
+    return m_disjoint ? SplitRows() : SplitSlices();
+}
+
+bool SplitSamples::SplitSlices()
+{
+    m_kept = 0;
+    m_rowsSplit = 0;
+    const int rows = m_input->RowCount();
+    const int slice = qMax(1, kSliceBytes / qMax(1, m_input->Stride()));
+    for (int first = 0; first < rows; first += slice) {
+        const int end = qMin(rows, first + slice);
+        for (SignalList* list : qAsConst(m_lists)) {
+            const int before = list->Count();
+            Split(list, first, end);
+            m_kept += qint64(list->Count() - before) * list->ElementSize();
+        }
+        m_rowsSplit = end;
+        if (OverBudget())
+            return false;
+    }
+    return true;
+}
+
 bool SplitSamples::PrepareRows()
 {
-    m_preparedFor = m_output;
     const int rowSize = m_stampOffset >= 0 ? m_stampOffset : m_input->Stride();
     const int rowBits = rowSize * 8;
     const int words = (rowSize + 7) / 8;
@@ -79,8 +112,8 @@ bool SplitSamples::PrepareRows()
     m_owner.fill(-1, words * 64);
     m_ownedBits.fill(0, words);
     bool disjoint = true;
-    for (int i = 0; i < m_output->Count(); ++i) {
-        SignalList* list = m_output->At(i);
+    for (int i = 0; i < m_lists.size(); ++i) {
+        SignalList* list = m_lists[i];
         Geometry(list);
         const EncSignalDefinition* definition = list->GetDefinition();
         Signal signal;
@@ -106,6 +139,12 @@ bool SplitSamples::PrepareRows()
         }
         m_signals.append(signal);
     }
+    m_firstWord = 0;
+    while (m_firstWord < words && m_ownedBits[m_firstWord] == 0)
+        ++m_firstWord;
+    m_endWord = words;
+    while (m_endWord > m_firstWord && m_ownedBits[m_endWord - 1] == 0)
+        --m_endWord;
     return disjoint;
 }
 
@@ -132,13 +171,15 @@ void SplitSamples::Keep(Signal& signal, const quint8* row, quint64 sample)
     SignalList::SetSample(entry, sample);
     SignalList::SetPresent(entry, true);
     list->Append();
+    m_kept += list->ElementSize();
 }
 
-void SplitSamples::SplitRows()
+bool SplitSamples::SplitRows()
 {
     const int rows = m_input->RowCount();
     const int stride = m_input->Stride();
-    const int words = m_ownedBits.size();
+    const int firstWord = m_firstWord;
+    const int endWord = m_endWord;
     const quint8* row = m_input->Start();
     quint64 sample = m_input->GetFirstSampleNumber();
     auto sampleOf = [this, &sample](const quint8* r) {
@@ -148,22 +189,35 @@ void SplitSamples::SplitRows()
         std::memcpy(&s, r + m_stampOffset, sizeof s);
         return s;
     };
+    m_kept = 0;
+    m_rowsSplit = rows;
     for (Signal& signal : m_signals) {
-        signal.list->Rewind();
+        if (!m_append)
+            signal.list->Rewind();
         signal.touched = 0;
     }
     if (rows == 0)
-        return;
-    // The first row of a buffer is kept for every signal.
-    for (Signal& signal : m_signals)
+        return true;
+    // The first row of a buffer is kept for every signal, unless it repeats the value the list
+    // already ends with.
+    for (Signal& signal : m_signals) {
+        SignalList* list = signal.list;
+        const int held = list->PreviousSlot() ? list->Count() : 0;
         Keep(signal, row, sampleOf(row));
+        // Compared by position: keeping may have moved the storage.
+        if (held > 0 && std::memcmp(list->Entries().At(held - 1) + 8, list->Entries().At(held) + 8,
+                                    size_t(signal.byteWidth)) == 0) {
+            list->Truncate(held);
+            m_kept -= list->ElementSize();
+        }
+    }
     const quint64* owned = m_ownedBits.constData();
     const int* owner = m_owner.constData();
     for (int r = 1; r < rows; ++r) {
         const quint8* previous = row;
         row += stride;
         ++sample;
-        for (int w = 0; w < words; ++w) {
+        for (int w = firstWord; w < endWord; ++w) {
             quint64 diff = (Load64(row + 8 * w) ^ Load64(previous + 8 * w)) & owned[w];
             while (diff) {
                 const int bit = 64 * w + __builtin_ctzll(diff);
@@ -177,7 +231,12 @@ void SplitSamples::SplitRows()
                 diff = end >= 64 ? 0 : diff & (~Q_UINT64_C(0) << end);
             }
         }
+        if (OverBudget()) {
+            m_rowsSplit = r + 1;
+            return false;
+        }
     }
+    return true;
 }
 
 void SplitSamples::Geometry(const SignalList* list)
@@ -200,7 +259,7 @@ void SplitSamples::Geometry(const SignalList* list)
 void SplitSamples::Split(SignalList* list, int firstRow, int endRow)
 {
     Geometry(list);
-    if (firstRow == 0)
+    if (firstRow == 0 && !m_append)
         list->Rewind();
     if (firstRow >= endRow)
         return;
@@ -227,8 +286,8 @@ void SplitSamples::Split(SignalList* list, int firstRow, int endRow)
     };
 
     if (byteWidth == 0) {
-        // Nothing to compare: only the buffer's first row is kept.
-        if (firstRow == 0) {
+        // Nothing to compare: only the buffer's first row is kept, unless the list holds a value.
+        if (firstRow == 0 && !list->PreviousSlot()) {
             std::memset(list->Current(), 0, 8);
             keep(sampleOf(row));
         }
@@ -243,7 +302,8 @@ void SplitSamples::Split(SignalList* list, int firstRow, int endRow)
         const int shift = m_shift;
         const int byteOffset = m_byteOffset;
         quint64 previous = 0;
-        bool havePrevious = firstRow > 0 && list->PreviousSlot();
+        // Row 0 starts afresh, or meets the value the list ends with when appending.
+        bool havePrevious = list->PreviousSlot() != nullptr;
         if (havePrevious)
             std::memcpy(&previous, list->PreviousSlot() + 8, size_t(byteWidth));
         for (; row < rowsEnd; row += stride, ++sample) {

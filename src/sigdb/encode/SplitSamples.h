@@ -29,6 +29,14 @@ public:
     // afresh; later ranges continue it.
     void Split(SignalList* list, int firstRow, int endRow);
 
+    // Splits every row of the buffer into the given lists, appending to what each list holds: the
+    // buffer's first value of a signal is left out when it repeats the list's last entry. Gives
+    // up, returning false, once the lists have taken more than budget bytes (a list of one signal
+    // never gives up); the lists then hold part of the buffer and the caller truncates them.
+    bool Append(SamplesBuffer* buffer, const QVector<SignalList*>& lists, qint64 budget);
+    // Rows of the buffer split by the last Append (all of them unless it gave up).
+    int RowsSplit() const { return m_rowsSplit; }
+
 signals:
     void Done(int inputIndex, int outputIndex);
 
@@ -49,13 +57,17 @@ private:
     };
 
     void Geometry(const SignalList* list);
-    // Builds the per-signal geometry and the owner of every row bit; false when signals share
-    // row bits (each signal is then split on its own).
+    // Builds the per-signal geometry of m_lists and the owner of every row bit; false when
+    // signals share row bits (each signal is then split on its own).
     bool PrepareRows();
     // Splits every row of the input for all signals at once: a row is compared with the row
-    // before it word by word, and only the signals whose bits differ are looked at.
-    void SplitRows();
+    // before it word by word, and only the signals whose bits differ are looked at. False when
+    // the budget ran out.
+    bool SplitRows();
+    // Splits the input signal after signal, in slices of rows. False when the budget ran out.
+    bool SplitSlices();
     void Keep(Signal& signal, const quint8* row, quint64 sample);
+    bool OverBudget() const { return m_kept > m_budget; }
 
     JobTracker* m_tracker;
     const PipelineStatus* m_status;
@@ -73,10 +85,20 @@ private:
     quint8 m_lastByteMask = 0xFF;
     bool m_spans = false;
 
-    // Row layout of the signals of the output list, built on first use.
+    // Appending to what the lists hold (else every list starts afresh at row 0), the bytes the
+    // lists have taken and the most they may take.
+    bool m_append = false;
+    qint64 m_kept = 0;
+    qint64 m_budget = 0;
+    int m_rowsSplit = 0;
+
+    // Row layout of the signals split, built on first use.
+    QVector<SignalList*> m_lists;
     const AllSignalsList* m_preparedFor = nullptr;
     bool m_disjoint = false;
     QVector<Signal> m_signals;
     QVector<int> m_owner;         // signal index owning each row bit, -1 for none
     QVector<quint64> m_ownedBits; // per 64-bit word of the row: the bits some signal owns
+    int m_firstWord = 0;          // the words that hold owned bits: [m_firstWord, m_endWord)
+    int m_endWord = 0;
 };

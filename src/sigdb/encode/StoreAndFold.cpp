@@ -9,15 +9,17 @@
 #include "sigdb/encode/SignalList.h"
 
 StoreAndFold::StoreAndFold(SdfFileWriter* writer, SignalList* list, JobTracker* tracker,
-                           PipelineStatus* status, QObject* parent)
+                           PipelineStatus* status, MemoryAccount* account, QObject* parent)
     : QObject(parent)
     , m_writer(writer)
     , m_list(list)
     , m_tracker(tracker)
     , m_status(status)
     , m_encoder(new BlockEncoder(list->GetDefinition(), 0))
-    , m_level1(new FoldLevel(list->GetDefinition(), 1, writer, status))
+    , m_level1(new FoldLevel(list->GetDefinition(), 1, writer, status, account))
 {
+    if (account)
+        m_encoder->SetAccount(account);
     setAutoDelete(false);
     m_record.definition = list->GetDefinition();
     m_record.foldingLevel = 0;
@@ -38,6 +40,15 @@ void StoreAndFold::run()
 {
     JobTracker::Enter();
     const int id = SignalId();
+    Store();
+    JobTracker* tracker = m_tracker;
+    tracker->Sync();
+    emit Done(id);
+    tracker->Finished();
+}
+
+void StoreAndFold::Store()
+{
     if (!m_status->Failed()) {
         quint8* stored = nullptr;
         const quint32 count = m_encoder->Encode(m_list, &stored);
@@ -53,11 +64,8 @@ void StoreAndFold::run()
                 m_level1->FoldAndMaybeFlush(stored);
         }
     }
-    m_encoder->Rewind();
-    JobTracker* tracker = m_tracker;
-    tracker->Sync();
-    emit Done(id);
-    tracker->Finished();
+    // The block bytes are needed only until the writer has them.
+    m_encoder->Trim(0);
 }
 
 void StoreAndFold::FlushLevels()

@@ -8,6 +8,7 @@
 class BlockEncoder;
 class FoldLevel;
 class JobTracker;
+class MemoryAccount;
 class PipelineStatus;
 class SdfFileWriter;
 class SignalList;
@@ -19,11 +20,16 @@ class StoreAndFold : public QObject, public QRunnable
 {
     Q_OBJECT
 public:
+    // The block buffers of the signal are reported to the account when one is given.
     StoreAndFold(SdfFileWriter* writer, SignalList* list, JobTracker* tracker,
-                 PipelineStatus* status, QObject* parent = nullptr);
+                 PipelineStatus* status, MemoryAccount* account = nullptr,
+                 QObject* parent = nullptr);
     ~StoreAndFold() override;
 
     void run() override;
+    // The work of one run, in the calling thread: writes the list as one level-0 block and folds
+    // it into the levels above. The list itself is left as it is.
+    void Store();
     // End of a writing pass: the folding levels write what they still hold.
     void FlushLevels();
     int SignalId() const;

@@ -109,6 +109,8 @@ int SdfFileWriter::MarkFinished()
 int SdfFileWriter::WriteBlock(BlockRecord &block)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_blockWriteHook)
+        m_blockWriteHook();
     if (m_failed || block.length < 0 || (block.length > 0 && !block.bytes))
         return -1;
     if (!WriteAll(block.bytes, block.length))

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 class EncSignalDefinitionList;
@@ -43,6 +44,9 @@ public:
     int MarkFinished();
     // Appends a block and indexes it; fills in the block's file offset. Thread-safe.
     int WriteBlock(BlockRecord &block);
+    // Called at the start of every WriteBlock, under the writer's lock (tests slow the writer
+    // down with it).
+    void SetBlockWriteHook(std::function<void()> hook) { m_blockWriteHook = std::move(hook); }
     int WriteSignalSection(qint64 *offset);
     int WriteSamplesInfoSection(qint64 *offset);
     // Writes the header at offset 0. Byte 0 keeps its unfinished mark until MarkFinished.
@@ -73,6 +77,7 @@ private:
     QFile m_file;
     // Serializes block writes (std::mutex: visible to the thread sanitizer).
     std::mutex m_mutex;
+    std::function<void()> m_blockWriteHook;
     qint64 m_writePosition = 0;
     std::atomic<bool> m_failed{false};
     bool m_append = false;

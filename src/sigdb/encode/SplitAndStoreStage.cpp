@@ -1,0 +1,170 @@
+#include "sigdb/encode/SplitAndStoreStage.h"
+
+#include "sigdb/encode/EncoderThreadCount.h"
+#include "sigdb/encode/PipelineStatus.h"
+#include "sigdb/encode/PoolThreadWait.h"
+#include "sigdb/encode/SamplesBuffer.h"
+#include "sigdb/encode/SamplesBufferPool.h"
+#include "sigdb/encode/SignalList.h"
+#include "sigdb/encode/SplitAndStore.h"
+#include "sigdb/encode/StoreAndFold.h"
+#include "sigdb/format/EncSignalDefinition.h"
+#include "sigdb/format/EncSignalDefinitionList.h"
+#include "sigdb/write/MemoryAccount.h"
+
+#include <algorithm>
+
+namespace {
+// Entries a signal's list keeps room for between two blocks; a list that took a dense buffer
+// gives the rest back once its block is written.
+constexpr int kKeptEntries = 4096;
+// Jobs per buffer and thread, so that a job that takes longer than the others leaves little idle.
+constexpr int kJobsPerThread = 4;
+// Below this many expected bytes a job is not worth its start.
+constexpr qint64 kMinJobBytes = 64 * 1024;
+} // namespace
+
+SplitAndStoreStage::SplitAndStoreStage(SamplesBufferPool* buffers,
+                                       const EncSignalDefinitionList* definitions,
+                                       SdfFileWriter* writer, PipelineStatus* status,
+                                       MemoryAccount* account)
+    : m_buffers(buffers)
+    , m_writer(writer)
+    , m_status(status)
+    , m_account(account)
+{
+    const auto& map = definitions->GetMap();
+    m_signals.reserve(size_t(map.size()));
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        Signal signal;
+        signal.list = new SignalList(it.value(), SignalList::Raw);
+        if (account)
+            signal.list->SetAccount(account);
+        m_signals.push_back(signal);
+    }
+}
+
+SplitAndStoreStage::~SplitAndStoreStage()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_tracker.WaitIdle();
+    for (Signal& signal : m_signals) {
+        delete signal.store;
+        delete signal.list;
+    }
+}
+
+void SplitAndStoreStage::BufferPublished()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_published;
+    if (!m_active)
+        StartNextLocked();
+}
+
+void SplitAndStoreStage::StartNextLocked()
+{
+    while (m_published > 0 && !m_stopping) {
+        --m_published;
+        int index = -1;
+        auto* buffer = static_cast<SamplesBuffer*>(m_buffers->GetReadBuffer(&index));
+        if (buffer->IsEmpty() || m_signals.empty() || m_status->Failed()) {
+            m_buffers->ReleaseReadBuffer(&index);
+            continue;
+        }
+        m_buffer = buffer;
+        m_bufferIndex = index;
+        m_active = true;
+        m_remaining = 0;
+        StartJobsLocked(0, int(m_signals.size()), false);
+        return;
+    }
+    m_idle.notify_all();
+}
+
+void SplitAndStoreStage::StartJobsLocked(int first, int end, bool split)
+{
+    const int threads = qMax(1, EncoderThreadCount());
+    const int count = end - first;
+    qint64 total = 0;
+    for (int i = first; i < end; ++i)
+        total += qMax<qint64>(m_signals[size_t(i)].expectedBytes, m_signals[size_t(i)].list->ElementSize());
+    // Enough jobs for every thread, none above the budget; and for the reading of the rows alone
+    // (a capture without changes) at least two per thread.
+    const qint64 limit = qBound(kMinJobBytes, total / (kJobsPerThread * threads), kJobBudget);
+    int maxSignals = qMax(1, (count + 2 * threads - 1) / (2 * threads));
+    if (split)
+        maxSignals = qMin(maxSignals, qMax(1, (count + 1) / 2));
+    int start = first;
+    qint64 bytes = 0;
+    for (int i = first; i < end; ++i) {
+        const qint64 expected =
+            qMax<qint64>(m_signals[size_t(i)].expectedBytes, m_signals[size_t(i)].list->ElementSize());
+        if (i > start && (bytes + expected > limit || i - start >= maxSignals)) {
+            ++m_remaining;
+            m_tracker.Start(new SplitAndStore(this, start, i, m_buffer, kJobBudget));
+            start = i;
+            bytes = 0;
+        }
+        bytes += expected;
+    }
+    if (end > start) {
+        ++m_remaining;
+        m_tracker.Start(new SplitAndStore(this, start, end, m_buffer, kJobBudget));
+    }
+}
+
+void SplitAndStoreStage::JobDone(SplitAndStore* job)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (job->Overflowed() && !m_stopping)
+        StartJobsLocked(job->First(), job->End(), true);
+    if (--m_remaining > 0)
+        return;
+    if (m_buffer) {
+        m_buffers->ReleaseReadBuffer(&m_bufferIndex);
+        m_buffer = nullptr;
+    }
+    m_active = false;
+    StartNextLocked();
+}
+
+void SplitAndStoreStage::WaitIdleLocked(std::unique_lock<std::mutex>& lock)
+{
+    if (!BusyLocked())
+        return;
+    PoolThreadWait lend;
+    m_idle.wait(lock, [this] { return !BusyLocked(); });
+}
+
+void SplitAndStoreStage::Drain()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    WaitIdleLocked(lock);
+}
+
+void SplitAndStoreStage::Flush()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    WaitIdleLocked(lock);
+    if (m_signals.empty() || m_status->Failed())
+        return;
+    // Every signal is worth the same here: spread them evenly.
+    for (Signal& signal : m_signals)
+        signal.expectedBytes = 0;
+    m_active = true;
+    m_remaining = 0;
+    StartJobsLocked(0, int(m_signals.size()), false);
+    WaitIdleLocked(lock);
+}
+
+void SplitAndStoreStage::Store(Signal& signal)
+{
+    if (!signal.store)
+        signal.store = new StoreAndFold(m_writer, signal.list, nullptr, m_status, m_account);
+    signal.store->Store();
+    signal.list->Trim(kKeptEntries);
+}

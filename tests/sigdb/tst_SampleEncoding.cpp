@@ -12,9 +12,11 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -189,6 +191,7 @@ private slots:
     void failedBlockWriteIsReportedAndLeavesTheFileUnfinished();
     void poolThreadCallerDoesNotDeadlock_data();
     void poolThreadCallerDoesNotDeadlock();
+    void heldMemoryStaysBoundedBehindASlowWriter();
 
 private:
     QString Path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
@@ -582,6 +585,44 @@ void TestSampleEncoding::poolThreadCallerDoesNotDeadlock()
     const Dump dump(path);
     QCOMPARE(dump.ExitCode(), 0);
     QCOMPARE(dump.Entries(2, 0), rows.Transitions(1));
+}
+
+void TestSampleEncoding::heldMemoryStaysBoundedBehindASlowWriter()
+{
+    // Many dense signals: every buffer gives each of them tens of thousands of changes, far more
+    // than the file writer, slowed down here, takes while the rows keep coming.
+    QVector<SignalSpec> specs;
+    for (int s = 0; s < 160; ++s)
+        specs.append({1, s, s % 2 ? 0.5 : 0.05});
+    const Rows rows(specs, 3 * 65536 + 1000, 47);
+    const QString path = Path(QStringLiteral("slow.sdf"));
+    ThreadCount threads(2);
+    EncoderInputs inputs(rows, quint64(rows.RowCount()));
+    std::atomic<int> blocks{0};
+    SamplesEncoder encoder;
+    encoder.SetFileName(path);
+    encoder.SetRowSize(rows.RowSize());
+    encoder.SetSignalDefinitions(&inputs.definitions);
+    encoder.SetSamplesInfo(&inputs.info);
+    encoder.SetBlockWriteHook([&blocks] {
+        ++blocks;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    });
+    QCOMPARE(encoder.Open(false), 0);
+    for (int r = 0; r < rows.RowCount(); r += 8192)
+        QCOMPARE(encoder.WriteSamples(rows.Row(r), qMin(8192, rows.RowCount() - r)), 0);
+    QCOMPARE(encoder.Flush(), 0);
+    QCOMPARE(encoder.Close(&inputs.options), 0);
+    QVERIFY(blocks > 3 * 80);
+    // The change lists of one buffer alone take 80 x 32768 x 9 bytes, and every buffer adds as
+    // many; what is held stays at the sample buffers, two jobs' lists and the folded levels.
+    const qint64 bound = 32 * 1024 * 1024;
+    QVERIFY2(encoder.PeakHeldBytes() < bound,
+             qPrintable(QStringLiteral("held %1 bytes").arg(encoder.PeakHeldBytes())));
+    const Dump dump(path);
+    QCOMPARE(dump.ExitCode(), 0);
+    for (int s : {0, 1, 158, 159})
+        QCOMPARE(dump.Entries(s + 1, 0), rows.Transitions(s));
 }
 
 QTEST_GUILESS_MAIN(TestSampleEncoding)

@@ -29,6 +29,24 @@ void ElementBuffer::Trim(int keepCount)
         Reset();
 }
 
+void ElementBuffer::Shrink(int keepCount)
+{
+    const qint64 keep = qint64(m_elementSize) * qMax(qMax(m_initialCount, 1), keepCount + 1);
+    if (!m_start || m_capacity <= keep || m_cursor - m_start >= keep)
+        return;
+    const qptrdiff cursorOffset = m_cursor - m_start;
+    quint8* storage = static_cast<quint8*>(std::realloc(m_start, size_t(keep)));
+    if (!storage)
+        return;  // the larger storage stays
+    m_start = storage;
+    if (m_account)
+        m_account->Add(keep - m_capacity);
+    m_capacity = keep;
+    m_cursor = m_start + cursorOffset;
+    m_end = m_start + m_capacity;
+    m_last = m_end - m_elementSize;
+}
+
 void ElementBuffer::Allocate()
 {
     std::free(m_start);

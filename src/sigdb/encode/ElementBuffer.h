@@ -34,6 +34,9 @@ public:
     // Goes back to the initial allocation when the storage has grown beyond keepCount elements;
     // the cursor is then at the start. For an emptied buffer only.
     void Trim(int keepCount);
+    // Gives back the storage beyond keepCount elements (and the end-marker slot), keeping the
+    // elements before the cursor and its offset.
+    void Shrink(int keepCount);
     // Reports the storage to the account from now on (null: to none).
     void SetAccount(MemoryAccount* account);
 

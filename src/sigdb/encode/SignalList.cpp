@@ -70,6 +70,13 @@ void SignalList::Truncate(int count)
     SetPresent(m_current, false);
 }
 
+void SignalList::TruncateAndShrink(int count)
+{
+    Truncate(count);
+    m_entries.Shrink(count);
+    Truncate(count);  // the storage may have moved
+}
+
 void SignalList::Trim(int keepCount)
 {
     m_entries.Trim(keepCount);

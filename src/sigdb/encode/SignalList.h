@@ -41,6 +41,8 @@ public:
     // Drops the entries from the count-th on: the list ends there again, the entry before it (if
     // any) being the previous slot, as it was when the list held count entries.
     void Truncate(int count);
+    // Truncate, and give back the storage the dropped entries took.
+    void TruncateAndShrink(int count);
     // Empties the list and gives back storage grown beyond keepCount entries.
     void Trim(int keepCount);
     // Reports the list's storage to the account from now on.

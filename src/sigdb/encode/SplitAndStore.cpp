@@ -57,7 +57,7 @@ void SplitAndStore::SplitBuffer()
             SignalList* list = lists[k];
             const qint64 bytes = qint64(list->Count() - held[k]) * list->ElementSize();
             signalStates[size_t(m_first + k)].expectedBytes = qint64(double(bytes) * scale);
-            list->Truncate(held[k]);
+            list->TruncateAndShrink(held[k]);
         }
         m_overflowed = true;
         return;

@@ -78,7 +78,6 @@ void SplitAndStoreStage::StartNextLocked()
         m_buffer = buffer;
         m_bufferIndex = index;
         m_active = true;
-        m_remaining = 0;
         StartJobsLocked(0, int(m_signals.size()), false);
         return;
     }
@@ -104,26 +103,43 @@ void SplitAndStoreStage::StartJobsLocked(int first, int end, bool split)
         const qint64 expected =
             qMax<qint64>(m_signals[size_t(i)].expectedBytes, m_signals[size_t(i)].list->ElementSize());
         if (i > start && (bytes + expected > limit || i - start >= maxSignals)) {
-            ++m_remaining;
-            m_tracker.Start(new SplitAndStore(this, start, i, m_buffer, kJobBudget));
+            m_queued.emplace_back(start, i);
             start = i;
             bytes = 0;
         }
         bytes += expected;
     }
-    if (end > start) {
-        ++m_remaining;
-        m_tracker.Start(new SplitAndStore(this, start, end, m_buffer, kJobBudget));
+    if (end > start)
+        m_queued.emplace_back(start, end);
+    LaunchLocked();
+}
+
+void SplitAndStoreStage::LaunchLocked()
+{
+    // At most one job per encoder thread runs, whatever the pool would run: the thread count
+    // bounds the memory the jobs take.
+    if (m_stopping)
+        m_next = m_queued.size();
+    const int threads = qMax(1, EncoderThreadCount());
+    while (m_running < threads && m_next < m_queued.size()) {
+        const auto range = m_queued[m_next++];
+        ++m_running;
+        m_tracker.Start(new SplitAndStore(this, range.first, range.second, m_buffer, kJobBudget));
     }
 }
 
 void SplitAndStoreStage::JobDone(SplitAndStore* job)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    --m_running;
     if (job->Overflowed() && !m_stopping)
         StartJobsLocked(job->First(), job->End(), true);
-    if (--m_remaining > 0)
+    else
+        LaunchLocked();
+    if (m_running > 0 || m_next < m_queued.size())
         return;
+    m_queued.clear();
+    m_next = 0;
     if (m_buffer) {
         m_buffers->ReleaseReadBuffer(&m_bufferIndex);
         m_buffer = nullptr;
@@ -156,7 +172,6 @@ void SplitAndStoreStage::Flush()
     for (Signal& signal : m_signals)
         signal.expectedBytes = 0;
     m_active = true;
-    m_remaining = 0;
     StartJobsLocked(0, int(m_signals.size()), false);
     WaitIdleLocked(lock);
 }

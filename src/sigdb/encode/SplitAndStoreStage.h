@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class EncSignalDefinitionList;
@@ -64,6 +65,8 @@ private:
     // Starts jobs for the signals [first, end) of the current buffer (none: the flush), sized
     // from the signals' expected bytes; at least two when split is set.
     void StartJobsLocked(int first, int end, bool split);
+    // Starts queued jobs while fewer than the encoder thread count run.
+    void LaunchLocked();
     void JobDone(SplitAndStore* job);
     bool BusyLocked() const { return m_active || m_published > 0; }
     void WaitIdleLocked(std::unique_lock<std::mutex>& lock);
@@ -81,7 +84,9 @@ private:
     std::condition_variable m_idle;
     int m_published = 0;      // buffers published and not yet taken
     bool m_active = false;    // jobs are running for a buffer or for the flush
-    int m_remaining = 0;      // jobs of the current buffer not yet done
+    std::vector<std::pair<int, int>> m_queued;  // signal runs of the current buffer's jobs
+    size_t m_next = 0;        // the first queued run not yet started
+    int m_running = 0;        // jobs started and not yet done
     SamplesBuffer* m_buffer = nullptr;
     int m_bufferIndex = -1;
     bool m_stopping = false;

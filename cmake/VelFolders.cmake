@@ -1,9 +1,9 @@
 # The subsystem folders in build order; each is added when it exists, so every issue adds its
 # folder without touching this list.
 set(VEL_FOLDERS
-    foundation project app devices ui/coreinsertion coregen vendortool insertion probe sigdb
-    capture viewer/config viewer/panel viewer/views viewer/shell ui/debugging script import
-    maintenance platform)
+    foundation project app devices devices/transceivers ui/coreinsertion coregen vendortool
+    insertion probe sigdb capture viewer/config viewer/panel viewer/views viewer/shell ui/debugging
+    script import maintenance platform)
 
 # vel_add_existing_subdirs(<base dir> <folders...>)
 function(vel_add_existing_subdirs base)

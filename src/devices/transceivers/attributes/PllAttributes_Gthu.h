@@ -1,0 +1,10 @@
+#pragma once
+
+#include "devices/transceivers/attributes/PllAttributes_GthuGtyu.h"
+
+// The UltraScale and UltraScale+ Gth attribute codes (those of PllAttributes_GthuGtyu).
+class PllAttributes_Gthu : public PllAttributes_GthuGtyu
+{
+public:
+    using PllAttributes_GthuGtyu::PllAttributes_GthuGtyu;
+};

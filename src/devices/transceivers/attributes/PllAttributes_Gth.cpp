@@ -1,7 +1,8 @@
 #include "devices/transceivers/attributes/PllAttributes_Gth.h"
 
-PllAttributes_Gth::PllAttributes_Gth(CfgDBLinkSettings *linkSettings)
-    : PllAttributes_GtxGth(linkSettings)
+PllAttributes_Gth::PllAttributes_Gth(CfgDBLinkSettings *linkSettings,
+                                     const QString &switchFile)
+    : PllAttributes_GtxGth(linkSettings, switchFile)
 {
 }
 

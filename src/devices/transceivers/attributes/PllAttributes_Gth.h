@@ -9,7 +9,8 @@ class PllAttributes_Gth : public PllAttributes_GtxGth
 public:
     static constexpr int CdrWordCount = 6;
 
-    explicit PllAttributes_Gth(CfgDBLinkSettings *linkSettings);
+    explicit PllAttributes_Gth(CfgDBLinkSettings *linkSettings,
+                               const QString &switchFile = QString());
 
     bool Compute(const PllSettings &s) override;
     RxCdrProbe *CdrTable() override { return &m_cdrTable; }

@@ -1,7 +1,8 @@
 #include "devices/transceivers/attributes/PllAttributes_Gtx.h"
 
-PllAttributes_Gtx::PllAttributes_Gtx(CfgDBLinkSettings *linkSettings)
-    : PllAttributes_GtxGth(linkSettings)
+PllAttributes_Gtx::PllAttributes_Gtx(CfgDBLinkSettings *linkSettings,
+                                     const QString &switchFile)
+    : PllAttributes_GtxGth(linkSettings, switchFile)
 {
 }
 

@@ -9,7 +9,8 @@ class PllAttributes_Gtx : public PllAttributes_GtxGth
 public:
     static constexpr int CdrWordCount = 5;
 
-    explicit PllAttributes_Gtx(CfgDBLinkSettings *linkSettings);
+    explicit PllAttributes_Gtx(CfgDBLinkSettings *linkSettings,
+                               const QString &switchFile = QString());
 
     bool Compute(const PllSettings &s) override;
     RxCdrProbe *CdrTable() override { return &m_cdrTable; }

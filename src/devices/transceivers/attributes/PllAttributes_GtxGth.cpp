@@ -10,10 +10,11 @@ namespace {
 
 // Any line naming "LinkWidth" whose third word is 64 selects the 64-bit link width; a later line
 // never takes it back.
-bool ReadWideLink()
+bool ReadWideLink(const QString &switchFile)
 {
+    const DbgCfgIni ini(switchFile.isEmpty() ? DbgCfgIni::DefaultPath() : switchFile);
     const QList<QStringList> lines =
-        DbgCfgIni().MatchingLines(QStringLiteral("LinkWidth"), DbgCfgIni::KeyMatch::Containment);
+        ini.MatchingLines(QStringLiteral("LinkWidth"), DbgCfgIni::KeyMatch::Containment);
     for (const QStringList &words : lines) {
         bool ok = false;
         if (words.size() > 2 && words.at(2).trimmed().toInt(&ok, 10) == 64 && ok)
@@ -24,9 +25,10 @@ bool ReadWideLink()
 
 } // namespace
 
-PllAttributes_GtxGth::PllAttributes_GtxGth(CfgDBLinkSettings *linkSettings)
+PllAttributes_GtxGth::PllAttributes_GtxGth(CfgDBLinkSettings *linkSettings,
+                                           const QString &switchFile)
     : PllAttributes(linkSettings)
-    , WideLink(ReadWideLink())
+    , WideLink(ReadWideLink(switchFile))
 {
 }
 

@@ -6,8 +6,10 @@
 class PllAttributes_GtxGth : public PllAttributes
 {
 public:
-    // Reads the link width switch ("LinkWidth" in DbgCfg.ini beside the program).
-    explicit PllAttributes_GtxGth(CfgDBLinkSettings *linkSettings);
+    // Reads the link width switch ("LinkWidth") from the switch file: DbgCfg.ini beside the program
+    // unless another file is named.
+    explicit PllAttributes_GtxGth(CfgDBLinkSettings *linkSettings,
+                                  const QString &switchFile = QString());
 
     bool Compute(const PllSettings &s) override;
     // Looks the receiver clock-recovery words up; false when no row matches (the words stay 0).

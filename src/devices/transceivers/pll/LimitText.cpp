@@ -2,27 +2,25 @@
 
 #include "devices/FrequencyValues.h"
 
-#include <QHash>
-#include <QMutex>
 #include <QString>
+
+#include <unordered_map>
 
 namespace {
 
-// The texts are string literals of the family classes; the cache is keyed by their content.
+// The texts are string literals of the family classes: each is parsed on its first use in a thread
+// and looked up by its address afterwards (equal texts at other addresses parse to equal values).
 quint64 CachedLimit(const char *text, bool giga)
 {
-    static QMutex mutex;
-    static QHash<QByteArray, quint64> gigaCache;
-    static QHash<QByteArray, quint64> megaCache;
-    const QByteArray key = QByteArray::fromRawData(text, int(qstrlen(text)));
-    QMutexLocker lock(&mutex);
-    QHash<QByteArray, quint64> &cache = giga ? gigaCache : megaCache;
-    const auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return it.value();
+    thread_local std::unordered_map<const char *, quint64> gigaCache;
+    thread_local std::unordered_map<const char *, quint64> megaCache;
+    auto &cache = giga ? gigaCache : megaCache;
+    const auto it = cache.find(text);
+    if (it != cache.end())
+        return it->second;
     const QString s = QString::fromLatin1(text);
     const quint64 value = giga ? ParseGigaValue(s) : ParseMegaValue(s);
-    cache.insert(QByteArray(text), value);
+    cache.emplace(text, value);
     return value;
 }
 

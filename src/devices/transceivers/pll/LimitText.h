@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 // The transceiver families keep their limits as decimal text ("1.6" GHz, "650" MHz): these helpers
-// convert a pair of limit texts into exact integers. Each distinct text is parsed once and kept, so
+// convert limit texts into exact integers. Each literal is parsed once per thread and kept, so
 // the searches can test their limits millions of times.
 
 // GHz or Gb/s text to Hz or bit/s.

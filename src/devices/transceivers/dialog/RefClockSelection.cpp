@@ -28,6 +28,14 @@ RefClockSelection::RefClockSelection(QWidget *parent)
     for (int group = 0; group < QPalette::NColorGroups; ++group)
         palette.setColor(QPalette::ColorGroup(group), QPalette::WindowText, Qt::red);
     m_ui->lineRateFeedback_label->setPalette(palette);
+
+    // Grow beyond the form's size where this system's fonts need more room for the wrapped texts.
+    m_ui->lineRateFeedback_label->setVisible(true);
+    QSize size = this->size().expandedTo(sizeHint());
+    if (layout()->hasHeightForWidth())
+        size.setHeight(qMax(size.height(), layout()->totalHeightForWidth(size.width())));
+    resize(size);
+    m_ui->lineRateFeedback_label->setVisible(m_ui->matchingFrequencies_comboBox->count() == 0);
 }
 
 RefClockSelection::~RefClockSelection()

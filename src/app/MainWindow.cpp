@@ -8,6 +8,7 @@
 #include "app/WebAddresses.h"
 #include "app/WelcomePane.h"
 #include "devices/FpgaDbFilePath.h"
+#include "devices/transceivers/link/LinkTransceivers.h"
 #include "foundation/AppArguments.h"
 #include "foundation/ImageResources.h"
 #include "foundation/MainAppDbgLog.h"
@@ -93,6 +94,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     ApplyMainWindowStyles(this);
     SetTitle(QString());
 
+    m_linkTransceivers = &LinkTransceivers::Instance();
     m_project.Clear();
     m_coreInsertionPage->Clear();
     SetConfiguration(true);
@@ -104,6 +106,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 
 MainWindow::~MainWindow()
 {
+    // The transceiver models outlive the window: they must not keep reading its project.
+    if (m_linkTransceivers)
+        m_linkTransceivers->SetLinkCfg(nullptr);
     if (m_logWindow)
         m_logWindow->close();
     // The pages go first, while the project model they are bound to still exists.
@@ -163,6 +168,8 @@ void MainWindow::EnableProjectActions(bool enable)
 
 void MainWindow::SetConfiguration(bool fillLinkPage)
 {
+    if (m_linkTransceivers)
+        m_linkTransceivers->SetLinkCfg(m_project.CoreInsertion()->LinkSettings());
     m_coreInsertionPage->SetConfiguration(&m_project, fillLinkPage);
 }
 

@@ -8,6 +8,7 @@
 
 class AppArguments;
 class CoreInsertion;
+class LinkTransceivers;
 class LogWindow;
 class QDialog;
 class WelcomePane;
@@ -76,6 +77,8 @@ private:
     StatusIndicators m_statusIndicators;
     QString m_projectFile;
     CfgDB m_project;
+    // The process-wide transceiver models, bound to the project's link settings; not owned.
+    LinkTransceivers *m_linkTransceivers = nullptr;
     LogWindow *m_logWindow = nullptr;
     QDialog *m_connectProbeDialog = nullptr;
     const AppArguments *m_commandLine = nullptr;

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/WelcomePane.h"
 #include "devices/FpgaDbFilePath.h"
+#include "devices/transceivers/link/LinkTransceivers.h"
 #include "foundation/AppArguments.h"
 #include "foundation/ToolBarWithoutContextMenu.h"
 #include "foundation/VelMsgBox.h"
@@ -96,6 +97,7 @@ private slots:
     void helpPages();
     void pagesAndStepButtons();
     void missingDeviceDatabase();
+    void transceiverModelsReadTheProject();
 
 private:
     AppArguments m_noArguments{QStringList{"VeldrixDashboard"}};
@@ -356,6 +358,23 @@ void TestMainWindow::missingDeviceDatabase()
         QVERIFY(!shown);
         QCOMPARE(boxes.boxes.size(), 1);
     }
+}
+
+void TestMainWindow::transceiverModelsReadTheProject()
+{
+    LinkTransceivers &links = LinkTransceivers::Instance();
+    {
+        BoxRecorder boxes;
+        MainWindow window;
+        window.SetCommandLine(&m_noArguments);
+        CfgDBLinkSettings *link = window.Project()->CoreInsertion()->LinkSettings();
+        QCOMPARE(links.Probe().LinkSettings(), link);
+        QCOMPARE(links.Ip()->LinkSettings(), link);
+    }
+    // The models outlive the window and its project.
+    QVERIFY(links.Probe().LinkSettings() == nullptr);
+    QVERIFY(links.Ip()->LinkSettings() == nullptr);
+    QVERIFY(links.Ip()->LineRates().isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

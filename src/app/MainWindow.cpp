@@ -2,30 +2,58 @@
 
 #include "ui_MainWindow.h"
 
+#include "app/About.h"
 #include "app/CoreInsertion.h"
 #include "app/LogWindow.h"
+#include "app/RecentCfgFileDialog.h"
+#include "app/RecentCfgFiles.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/WebAddresses.h"
 #include "app/WelcomePane.h"
 #include "devices/FpgaDbFilePath.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "foundation/AppArguments.h"
+#include "foundation/AppPersistentSettings.h"
+#include "foundation/AppRuntimeSettings.h"
 #include "foundation/ImageResources.h"
 #include "foundation/MainAppDbgLog.h"
 #include "foundation/ProductInfo.h"
+#include "foundation/ReturnMessages.h"
 #include "foundation/StyleHelpers.h"
+#include "foundation/UserFeedback.h"
 #include "foundation/VelMsgBox.h"
+#include "project/NewProjectDialog.h"
+#include "project/SaveChangesDialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTimer>
 #include <QUrl>
 #include <QWhatsThis>
 
 namespace {
+
+const char *const kProjectExtension = ".vpj";
+#ifdef Q_OS_WIN
+const char *const kShortcutInstaller = "Brevlar.exe";
+#else
+const char *const kShortcutInstaller = "Brevlar";
+#endif
+
+// The project file with the project extension, unless it has it already (case matters).
+QString WithProjectExtension(const QString &file)
+{
+    if (file.size() > 3 && file.endsWith(QLatin1String(kProjectExtension)))
+        return file;
+    return file + QLatin1String(kProjectExtension);
+}
 
 void OpenWebPage(const char *address)
 {
@@ -74,6 +102,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
             &MainWindow::UpdateDesignDebuggingCfg);
     connect(m_coreInsertionPage, &CoreInsertion::Log, m_logWindow,
             qOverload<const QString &, uint, bool>(&LogWindow::Log));
+    connect(m_coreInsertionPage, &CoreInsertion::SaveProjectFile, this,
+            qOverload<bool *>(&MainWindow::SaveProjectFile));
     connect(m_coreInsertionPage, &CoreInsertion::SelectCoreInsertion, this,
             &MainWindow::on_action_Core_Insertion_triggered);
     connect(m_coreInsertionPage, &CoreInsertion::SelectDesignDebugging, this,
@@ -83,6 +113,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->splitter->setStretchFactor(0, 1);
     ui->splitter->setStretchFactor(1, 0);
 
+    connect(m_welcomePage, &WelcomePane::NewProjectFile, this,
+            &MainWindow::on_action_New_Project_triggered);
+    connect(m_welcomePage, &WelcomePane::OpenProjectFile, this,
+            &MainWindow::on_action_Open_Project_triggered);
+    connect(m_welcomePage, &WelcomePane::OpenRecentProjectFile, this,
+            &MainWindow::on_action_Open_Recent_Project_triggered);
     connect(m_welcomePage, &WelcomePane::UserGuide, this,
             &MainWindow::on_action_User_Guide_triggered);
     connect(m_welcomePage, &WelcomePane::GettingsStarted, this,
@@ -250,7 +286,7 @@ void MainWindow::HandleCommandLineArguments()
     if (!arguments->ErrorMessage().isEmpty())
         m_logWindow->Log(arguments->ErrorMessage(), 2);
     if (!arguments->ProjectFile().isEmpty())
-        m_logWindow->Log(tr("The option -project is not available: no project was opened."), 2);
+        OpenProjectFile(arguments->ProjectFile(), false, false);
     if (arguments->UiMode() == QLatin1String("shell"))
         m_logWindow->Log(tr("The option -ui_mode shell is not available: the window is shown."),
                          2);
@@ -277,9 +313,241 @@ void MainWindow::HandleCommandLineSource()
         m_logWindow->Log(tr("The option -source is not available: no script was run."), 2);
 }
 
+QString MainWindow::ProjectFileFilter()
+{
+    return tr("%1 project files (*%2)").arg(QStringLiteral("VELDRIX"),
+                                            QLatin1String(kProjectExtension)) +
+           tr(";;All files (*)");
+}
+
+void MainWindow::SetProjectPaths(const QString &path)
+{
+    const QFileInfo info(path);
+    QDir::setCurrent(info.absolutePath());
+    AppRuntimeSettings *store = AppRuntimeSettings::instance();
+    store->setValue(QStringLiteral("Project/Name"), info.completeBaseName());
+    store->setValue(QStringLiteral("Project/Path"), info.absolutePath());
+    store->setValue(QStringLiteral("Project/FilePath"), info.absoluteFilePath());
+}
+
+quint32 MainWindow::OpenProjectFile(const QString &path, bool addToRecent, bool quiet)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    // The model takes the file over only when all of it could be read; until then the open
+    // project keeps its file, paths, title and log, so nothing lands beside the wrong project.
+    const quint32 status = m_project.ReadProjectFile(file, quiet);
+    if (status != 0) {
+        if (!quiet)
+            m_logWindow->Log(ReturnMessages::instance()->GetMessageWithId(status), 2);
+        return status;
+    }
+    m_projectFile = file;
+    SetProjectPaths(file);
+    m_logWindow->SetLogFile(true, file);
+    if (addToRecent) {
+        AppPersistentSettings settings;
+        RecentCfgFiles::Add(settings, file);
+    }
+    SetConfiguration(false);
+    UpdateCfg();
+    m_coreInsertionPage->on_linkCfg_pushButton_clicked();
+    m_statusIndicators.SetFlowType(m_project.FlowName());
+    SetTitle(file);
+    EnableProjectActions(true);
+    return 0;
+}
+
+void MainWindow::CloseProject()
+{
+    m_project.Clear();
+    m_coreInsertionPage->Clear();
+    SetConfiguration(true);
+    UpdateCfg();
+    ui->stackedWidget->setCurrentIndex(WelcomePage);
+    AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Name"), QString());
+    m_projectFile.clear();
+    m_logWindow->SetLogFile(false, QString());
+    SetTitle(QString());
+    m_statusIndicators.SetFlowType(QString());
+    EnableProjectActions(false);
+}
+
+bool MainWindow::ProjectFileChanged() const
+{
+    return m_project.HasChanged(CfgDB::AllSections);
+}
+
 bool MainWindow::ConfirmClose()
 {
+    if (m_projectFile.isEmpty() || !ProjectFileChanged())
+        return true;
+    SaveChangesDialog dialog;
+    if (dialog.exec() != 0)
+        return false;
+    if (dialog.SaveProject() && SaveProjectFile(nullptr) != 0) {
+        // The edits would be lost: stay open.
+        m_logWindow->Log(tr("The project was not saved; it stays open."), 2);
+        return false;
+    }
     return true;
+}
+
+int MainWindow::SaveProjectFile(bool *saved)
+{
+    bool flag = false;
+    int result = 0;
+    if (m_projectFile.isEmpty()) {
+        result = SaveProjectFileAs(&flag);
+    } else {
+        m_projectFile = WithProjectExtension(m_projectFile);
+        result = int(m_project.WriteProjectFile(m_projectFile));
+        if (result != 0)
+            m_logWindow->Log(ReturnMessages::instance()->GetMessageWithId(quint32(result)), 2);
+        AppPersistentSettings settings;
+        RecentCfgFiles::Add(settings, m_projectFile);
+        flag = true;
+        m_logWindow->SetLogFile(true, m_projectFile);
+        SetTitle(m_projectFile);
+    }
+    if (saved)
+        *saved = flag;
+    return result;
+}
+
+int MainWindow::SaveProjectFileAs(bool *saved)
+{
+    const QString file = QFileDialog::getSaveFileName(this, tr("Save Project File"), m_projectFile,
+                                                      ProjectFileFilter());
+    return SaveProjectFileAs(file, saved);
+}
+
+int MainWindow::SaveProjectFileAs(const QString &path, bool *saved)
+{
+    bool flag = false;
+    int result = 0;
+    if (!path.isEmpty()) {
+        m_projectFile = path;
+        SetProjectPaths(path);
+        result = SaveProjectFile(&flag);
+    }
+    if (saved)
+        *saved = flag;
+    return result;
+}
+
+int MainWindow::CreateProject(const QString &flow, const QString &folder, const QString &name)
+{
+    CloseProject();
+    m_project.SetVendorName(QLatin1String(ProductInfo::VendorEdition));
+    m_project.SetFlow(flow == QLatin1String("netlist") ? 0 : 1);
+    m_projectFile = folder + QLatin1Char('/') + name;
+    int result = SaveProjectFile(nullptr);
+    const int opened = int(OpenProjectFile(m_projectFile, false, true));
+    if (result == 0)
+        result = opened;
+    SetTitle(m_projectFile);
+    return result;
+}
+
+void MainWindow::on_action_New_Project_triggered()
+{
+    if (!ConfirmClose())
+        return;
+    CloseProject();
+    NewProjectDialog dialog(&m_project, this);
+    if (dialog.exec() != 0)
+        return;
+    m_projectFile = dialog.ProjectFile();
+    SaveProjectFile(nullptr);
+    OpenProjectFile(m_projectFile, false, false);
+    SetTitle(m_projectFile);
+}
+
+void MainWindow::on_action_Open_Project_triggered()
+{
+    if (!ConfirmClose())
+        return;
+    const QString start = !m_projectFile.isEmpty()
+                              ? m_projectFile
+                              : AppRuntimeSettings::instance()
+                                    ->value(QStringLiteral("Project/Path"))
+                                    .toString();
+    const QString file =
+        QFileDialog::getOpenFileName(this, tr("Open Project File"), start, ProjectFileFilter());
+    if (!file.isEmpty())
+        OpenProjectFile(file, true, false);
+}
+
+void MainWindow::on_action_Open_Recent_Project_triggered()
+{
+    QStringList files;
+    {
+        AppPersistentSettings settings;
+        files = RecentCfgFiles::Read(settings);
+    }
+    if (files.isEmpty()) {
+        emit UserFeedback::instance()->ShowDialogMessage(QString(), tr("No recent files found"),
+                                                         UserFeedback::Information, true);
+        return;
+    }
+    if (!ConfirmClose())
+        return;
+    RecentCfgFileDialog dialog;
+    dialog.SetFiles(files);
+    dialog.exec();
+    if (!dialog.SelectedFile().isEmpty())
+        OpenProjectFile(dialog.SelectedFile(), true, false);
+}
+
+void MainWindow::on_action_Save_Project_triggered()
+{
+    SaveProjectFile(nullptr);
+}
+
+void MainWindow::on_action_Save_Project_As_triggered()
+{
+    SaveProjectFileAs(nullptr);
+}
+
+void MainWindow::on_action_Close_Project_triggered()
+{
+    if (ConfirmClose())
+        CloseProject();
+}
+
+void MainWindow::on_action_About_triggered()
+{
+    About dialog(nullptr);
+    dialog.exec();
+}
+
+void MainWindow::on_action_Install_Dashboard_Shortcut_triggered()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString installer = QStringLiteral("%1/%2").arg(folder, QLatin1String(kShortcutInstaller));
+    if (!QFileInfo::exists(installer)) {
+        VelMsgBox::critical(this, tr("Application Error"),
+                            tr("Failed to find application file \"%1\".").arg(installer) +
+                                tr("\n\nPlease reinstall VELDRIX Dashboard to fix the problem."),
+                            QMessageBox::Ok);
+        return;
+    }
+    // Started by the absolute path that was checked, never looked up on the PATH.
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(installer, QStringList(), QIODevice::ReadWrite);
+    if (!process.waitForStarted(m_installerTimeoutMs)) {
+        m_logWindow->Log(tr("The shortcut installer \"%1\" could not be started.").arg(installer), 2);
+        return;
+    }
+    if (!process.waitForFinished(m_installerTimeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        m_logWindow->Log(tr("The shortcut installer \"%1\" did not finish in time and was "
+                            "stopped.")
+                             .arg(installer),
+                         2);
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -41,6 +41,18 @@ public:
     // The command line the start-up handling reads; the process's own when none is set.
     void SetCommandLine(const AppArguments *arguments);
 
+    // Reads the project file into the model and binds the window to it. A file that cannot be
+    // read leaves the open project as it was. Returns the reader's status (0 on success).
+    quint32 OpenProjectFile(const QString &path, bool addToRecent, bool quiet);
+    void CloseProject();
+    // Makes the file's folder the current directory and stores "Project/Name|Path|FilePath".
+    void SetProjectPaths(const QString &path);
+    static QString ProjectFileFilter();
+
+    // How long the shortcut installer may run before it is stopped.
+    static constexpr int ShortcutInstallerTimeoutMs = 60000;
+    void SetShortcutInstallerTimeout(int ms) { m_installerTimeoutMs = ms; }
+
     CfgDB *Project() { return &m_project; }
     QString ProjectFile() const { return m_projectFile; }
     LogWindow *Log() const { return m_logWindow; }
@@ -56,6 +68,22 @@ public slots:
     bool CheckSingleInstance();
     void HandleCommandLineSource();
     bool ConfirmClose();
+
+    int CreateProject(const QString &flow, const QString &folder, const QString &name);
+    int SaveProjectFile(bool *saved = nullptr);
+    int SaveProjectFileAs(bool *saved = nullptr);
+    int SaveProjectFileAs(const QString &path, bool *saved = nullptr);
+    QString GetProjectFile() const { return m_projectFile; }
+    bool ProjectFileChanged() const;
+
+    void on_action_New_Project_triggered();
+    void on_action_Open_Project_triggered();
+    void on_action_Open_Recent_Project_triggered();
+    void on_action_Save_Project_triggered();
+    void on_action_Save_Project_As_triggered();
+    void on_action_Close_Project_triggered();
+    void on_action_About_triggered();
+    void on_action_Install_Dashboard_Shortcut_triggered();
 
     void on_tabWidget_currentChanged(int index);
     void on_action_Close_triggered();
@@ -82,4 +110,5 @@ private:
     LogWindow *m_logWindow = nullptr;
     QDialog *m_connectProbeDialog = nullptr;
     const AppArguments *m_commandLine = nullptr;
+    int m_installerTimeoutMs = ShortcutInstallerTimeoutMs;
 };

@@ -242,9 +242,11 @@ void TestMainWindow::commandLineReports_data()
 
     QTest::newRow("parse error") << QStringList{"VeldrixDashboard", "-ui_mode"}
                                  << QStringList{"Error : Missing value for arguments \"-ui_mode\"."};
-    QTest::newRow("project") << QStringList{"VeldrixDashboard", "-project", "p.vpj"}
-                             << QStringList{"Error : The option -project is not available: no "
-                                            "project was opened."};
+    QTest::newRow("missing project")
+        << QStringList{"VeldrixDashboard", "-project", "/nonexistent/p.vpj"}
+        << QStringList{"Error : Failed to open project file in read mode.",
+                       "Error : Message id : 0x80010002",
+                       "Info : Failed to open project file \"/nonexistent/p.vpj\"."};
     QTest::newRow("shell and source")
         << QStringList{"VeldrixDashboard", "-ui_mode", "shell", "-source", "s.tcl"}
         << QStringList{"Error : The option -ui_mode shell is not available: the window is shown.",

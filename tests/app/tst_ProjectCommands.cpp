@@ -1,0 +1,518 @@
+#include "app/LogWindow.h"
+#include "app/MainWindow.h"
+#include "app/RecentCfgFileDialog.h"
+#include "foundation/AppArguments.h"
+#include "foundation/AppPersistentSettings.h"
+#include "foundation/AppRuntimeSettings.h"
+#include "foundation/VelMsgBox.h"
+#include "project/NewProjectDialog.h"
+#include "support/ModalDialogs.h"
+#include "support/TestFiles.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Box
+{
+    VelMsgBox::Kind kind;
+    QString title;
+    QString text;
+};
+
+// Answers every message box (Yes to questions) and keeps what it showed.
+class BoxRecorder
+{
+public:
+    BoxRecorder()
+    {
+        m_before = VelMsgBox::SetPresenter(
+            [this](VelMsgBox::Kind kind, QWidget *, const QString &title, const QString &text,
+                   QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) {
+                boxes.append({kind, title, text});
+                return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+            });
+    }
+    ~BoxRecorder() { VelMsgBox::SetPresenter(m_before); }
+    QList<Box> boxes;
+
+private:
+    VelMsgBox::Presenter m_before;
+};
+
+QString Store(const char *key)
+{
+    return AppRuntimeSettings::instance()->value(QLatin1String(key)).toString();
+}
+
+QStringList LogLines(MainWindow &window)
+{
+    return window.Log()->TextView()->toPlainText().split('\n');
+}
+
+QString SettingsFile()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + "/Orvane/VELDRIX Dashboard.conf";
+}
+
+// The recent list as python3's configparser reads the settings file.
+QStringList RecentListFromIni()
+{
+    QProcess python;
+    python.start("python3",
+                 {"-c",
+                  "import configparser,sys\n"
+                  "c=configparser.ConfigParser(interpolation=None)\n"
+                  "c.optionxform=str\n"
+                  "c.read(sys.argv[1])\n"
+                  "s=c['RecentCfgFiles'] if c.has_section('RecentCfgFiles') else {}\n"
+                  "print('\\n'.join(k+'='+s[k] for k in s))\n",
+                  SettingsFile()});
+    if (!python.waitForFinished(30000))
+        return {"<python did not finish>"};
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed().split('\n',
+                                                                             Qt::SkipEmptyParts);
+}
+
+// A project file of this edition.
+void WriteProject(const QString &path, int flow = 1)
+{
+    QVERIFY(TestFiles::Write(
+        path, QStringLiteral("<Cfg VendorName=\"Zevod\" Flow=\"%1\"/>").arg(flow).toUtf8()));
+}
+
+} // namespace
+
+class TestProjectCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void newSaveCloseOpenRecent();
+    void recentListKeepsSixteen();
+    void deletedRecentFileLeavesTheDialogOnly();
+    void noRecentFiles();
+    void saveAppendsTheExtension_data();
+    void saveAppendsTheExtension();
+    void createProjectFlow_data();
+    void createProjectFlow();
+    void createProjectReportsAFailedSave();
+    void failedOpenKeepsTheOpenProject_data();
+    void failedOpenKeepsTheOpenProject();
+    void confirmClose_data();
+    void confirmClose();
+    void failedSaveRefusesTheClose();
+    void projectFromTheCommandLine();
+    void shortcutInstaller();
+
+private:
+    MainWindow *NewWindow();
+
+    AppArguments m_noArguments{QStringList{"VeldrixDashboard"}};
+    QScopedPointer<QTemporaryDir> m_folder;
+    QScopedPointer<BoxRecorder> m_boxes;
+    QScopedPointer<MainWindow> m_window;
+};
+
+void TestProjectCommands::init()
+{
+    m_folder.reset(new QTemporaryDir);
+    m_boxes.reset(new BoxRecorder);
+    {
+        AppPersistentSettings settings;
+        settings.clear();
+    }
+    VelMsgBox::SetShowDialogs(true);
+}
+
+void TestProjectCommands::cleanup()
+{
+    m_window.reset();
+    m_boxes.reset();
+    m_folder.reset();
+    VelMsgBox::SetShowDialogs(true);
+}
+
+MainWindow *TestProjectCommands::NewWindow()
+{
+    m_window.reset(new MainWindow);
+    m_window->SetCommandLine(&m_noArguments);
+    if (!QTest::qWaitFor([&] { return m_window->isVisible(); }, 10000))
+        return nullptr;
+    return m_window.data();
+}
+
+void TestProjectCommands::newSaveCloseOpenRecent()
+{
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    const QString folder = m_folder->path();
+
+    // New Project through the welcome page's entry and the real dialog.
+    ModalDialogs::WhenModal([&](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>("projecName_lineEdit")->setText("p");
+        dialog->findChild<QLineEdit *>("createIn_lineEdit")->setText(folder);
+        dialog->findChild<QPushButton *>("create_pushButton")->click();
+    });
+    window->findChild<QAction *>("action_New_Project")->trigger();
+    const QString file = folder + "/p.vpj";
+    QVERIFY(QFileInfo::exists(file));
+    QCOMPARE(window->ProjectFile(), file);
+    QVERIFY(window->windowTitle().endsWith(" - " + file));
+    QVERIFY(TestFiles::Read(folder + "/p.html")
+                .startsWith("<font color=\"green\">Info : VELDRIX Dashboard for Zevod v1.10.3 "
+                            "(Build 230109)</font><br>"));
+    QCOMPARE(Store("Project/Name"), QStringLiteral("p"));
+    QCOMPARE(Store("Project/FilePath"), file);
+    QCOMPARE(QDir::currentPath(), folder);
+    QVERIFY(window->findChild<QAction *>("action_Save_Project")->isEnabled());
+    QCOMPARE(window->Indicators()->FlowLabel()->text(), QStringLiteral("RTL flow"));
+    QCOMPARE(window->findChild<QStackedWidget *>("stackedWidget")->currentIndex(),
+             int(MainWindow::CoreInsertionPage));
+
+    // Save rewrites the file; the log goes on in the same file.
+    QVERIFY(QFile::remove(file));
+    window->findChild<QAction *>("action_Save_Project")->trigger();
+    QVERIFY(QFileInfo::exists(file));
+
+    // Close: back to the welcome page, the name key emptied, the folder kept.
+    window->findChild<QAction *>("action_Close_Project")->trigger();
+    QCOMPARE(window->ProjectFile(), QString());
+    QCOMPARE(window->windowTitle(), QStringLiteral("VELDRIX Dashboard for Zevod"));
+    QCOMPARE(Store("Project/Name"), QString());
+    QCOMPARE(Store("Project/Path"), folder);
+    QCOMPARE(window->Indicators()->FlowLabel()->text(), QStringLiteral("No flow defined"));
+    QVERIFY(!window->findChild<QAction *>("action_Save_Project")->isEnabled());
+    QCOMPARE(window->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 0);
+
+    // Open Recent: the saved file is at the top of the list.
+    ModalDialogs::WhenModal([&](QWidget *dialog) {
+        auto *list = dialog->findChild<QListWidget *>("recentFiles_listWidget");
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->currentItem()->text(), file);
+        dialog->findChild<QPushButton *>("select_pushButton")->click();
+    });
+    window->findChild<QAction *>("action_Open_Recent_Project")->trigger();
+    QCOMPARE(window->ProjectFile(), file);
+    QCOMPARE(RecentListFromIni(), QStringList{"File_a=" + file});
+    QVERIFY(m_boxes->boxes.isEmpty());
+}
+
+void TestProjectCommands::recentListKeepsSixteen()
+{
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    QStringList opened;
+    for (int i = 0; i < 17; ++i) {
+        const QString file = m_folder->filePath(QStringLiteral("r%1.vpj").arg(i));
+        WriteProject(file);
+        QCOMPARE(window->OpenProjectFile(file, true, false), 0u);
+        opened.prepend(file);
+    }
+    // Opening one again moves it to the front without a second entry.
+    QCOMPARE(window->OpenProjectFile(opened.at(5), true, false), 0u);
+    opened.move(5, 0);
+    QStringList expected;
+    for (int i = 0; i < 16; ++i)
+        expected << QStringLiteral("File_%1=").arg(QChar('a' + i)) + opened.at(i);
+    QCOMPARE(RecentListFromIni(), expected);
+}
+
+void TestProjectCommands::deletedRecentFileLeavesTheDialogOnly()
+{
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    const QString kept = m_folder->filePath("kept.vpj");
+    const QString gone = m_folder->filePath("gone.vpj");
+    WriteProject(kept);
+    WriteProject(gone);
+    QCOMPARE(window->OpenProjectFile(kept, true, false), 0u);
+    QCOMPARE(window->OpenProjectFile(gone, true, false), 0u);
+    window->CloseProject();
+    QVERIFY(QFile::remove(gone));
+
+    QStringList shown;
+    ModalDialogs::WhenModal([&](QWidget *dialog) {
+        auto *list = dialog->findChild<QListWidget *>("recentFiles_listWidget");
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
+        dialog->findChild<QPushButton *>("cancel_pushButton")->click();
+    });
+    window->findChild<QAction *>("action_Open_Recent_Project")->trigger();
+    QCOMPARE(shown, QStringList{kept});
+    QCOMPARE(window->ProjectFile(), QString());
+    QCOMPARE(RecentListFromIni(), QStringList({"File_a=" + gone, "File_b=" + kept}));
+}
+
+void TestProjectCommands::noRecentFiles()
+{
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    window->findChild<QAction *>("action_Open_Recent_Project")->trigger();
+    QTRY_COMPARE(m_boxes->boxes.size(), 1);
+    QCOMPARE(m_boxes->boxes.at(0).title, QStringLiteral("VELDRIX Dashboard"));
+    QCOMPARE(m_boxes->boxes.at(0).text, QStringLiteral("No recent files found"));
+    QCOMPARE(LogLines(*window).last(), QStringLiteral("Info : No recent files found"));
+}
+
+void TestProjectCommands::saveAppendsTheExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("p") << "p" << "p.vpj";
+    QTest::newRow("p.VPJ") << "p.VPJ" << "p.VPJ.vpj";
+    QTest::newRow("p.vpj") << "p.vpj" << "p.vpj";
+}
+
+void TestProjectCommands::saveAppendsTheExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    bool saved = false;
+    QCOMPARE(window->SaveProjectFileAs(m_folder->filePath(name), &saved), 0);
+    QVERIFY(saved);
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden).filter(".vpj"), QStringList{written});
+    QCOMPARE(window->ProjectFile(), m_folder->filePath(written));
+    // The keys keep the name as chosen.
+    QCOMPARE(Store("Project/FilePath"), m_folder->filePath(name));
+
+    // A cancelled dialog saves nothing and reports no file name.
+    ModalDialogs::WhenModal([](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->reject(); });
+    saved = true;
+    QCOMPARE(window->SaveProjectFileAs(&saved), 0);
+    QVERIFY(!saved);
+}
+
+void TestProjectCommands::createProjectFlow_data()
+{
+    QTest::addColumn<QString>("flow");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("netlist") << "netlist" << 0;
+    QTest::newRow("Netlist") << "Netlist" << 1;
+    QTest::newRow("RTL") << "RTL" << 1;
+    QTest::newRow("empty") << "" << 1;
+}
+
+void TestProjectCommands::createProjectFlow()
+{
+    QFETCH(QString, flow);
+    QFETCH(int, expected);
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    QCOMPARE(window->CreateProject(flow, m_folder->path(), "c"), 0);
+    QCOMPARE(window->Project()->Flow(), expected);
+    const QString file = m_folder->filePath("c.vpj");
+    QCOMPARE(window->ProjectFile(), file);
+    QVERIFY(TestFiles::Read(file).contains(QStringLiteral("Flow=\"%1\"").arg(expected).toUtf8()));
+    QCOMPARE(Store("Project/Name"), QStringLiteral("c"));
+    QVERIFY(window->windowTitle().endsWith(" - " + file));
+}
+
+void TestProjectCommands::createProjectReportsAFailedSave()
+{
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    // A folder stands where the file would go.
+    QVERIFY(QDir(m_folder->path()).mkpath("blocked.vpj"));
+    const int status = window->CreateProject("RTL", m_folder->path(), "blocked");
+    QVERIFY(status != 0);
+    QVERIFY(LogLines(*window).contains("Error : Failed to open project file in write mode."));
+    QVERIFY(LogLines(*window).contains("Error : Message id : 0x80010001"));
+}
+
+void TestProjectCommands::failedOpenKeepsTheOpenProject_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not XML") << QByteArray("this is not a project");
+    QTest::newRow("Xilinx project") << QByteArray("<Cfg VendorName=\"Xilinx\" Flow=\"1\"/>");
+    QTest::newRow("no vendor") << QByteArray("<Cfg Flow=\"1\"/>");
+}
+
+void TestProjectCommands::failedOpenKeepsTheOpenProject()
+{
+    QFETCH(QByteArray, content);
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    const QString first = m_folder->filePath("first.vpj");
+    WriteProject(first, 0);
+    QCOMPARE(window->OpenProjectFile(first, true, false), 0u);
+    window->Project()->CoreInsertion()->RunInsertion()->SetAllowDrcCheck(true);
+    const QString title = window->windowTitle();
+    const QByteArray logBefore = TestFiles::Read(m_folder->filePath("first.html"));
+
+    QTemporaryDir otherFolder;
+    const QString second = otherFolder.filePath("second.vpj");
+    QVERIFY(TestFiles::Write(second, content));
+    QVERIFY(window->OpenProjectFile(second, true, false) != 0);
+
+    QCOMPARE(window->ProjectFile(), first);
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(Store("Project/Name"), QStringLiteral("first"));
+    QCOMPARE(Store("Project/Path"), m_folder->path());
+    QCOMPARE(Store("Project/FilePath"), first);
+    QCOMPARE(QDir::currentPath(), m_folder->path());
+    QCOMPARE(window->Project()->Flow(), 0);
+    QVERIFY(window->Project()->CoreInsertion()->RunInsertion()->AllowDrcCheck());
+    QVERIFY(window->Log()->LogToFile());
+    QCOMPARE(window->Log()->LogFileName(), m_folder->filePath("first.html"));
+    QVERIFY(!QFileInfo::exists(otherFolder.filePath("second.html")));
+    // The first project's log goes on: the reader's report is appended to it.
+    QTRY_VERIFY(!m_boxes->boxes.isEmpty() || TestFiles::Read(m_folder->filePath("first.html")).size() > logBefore.size());
+    QVERIFY(TestFiles::Read(m_folder->filePath("first.html")).startsWith(logBefore));
+    QCOMPARE(RecentListFromIni(), QStringList{"File_a=" + first});
+}
+
+void TestProjectCommands::confirmClose_data()
+{
+    QTest::addColumn<QVariant>("confirm");     // stored OnClose/Confirm, invalid: absent
+    QTest::addColumn<QVariant>("saveProject"); // stored OnClose/SaveProject
+    QTest::addColumn<bool>("dialogsOn");
+    QTest::addColumn<QString>("answer");        // "ok", "cancel" or "" (no dialog expected)
+    QTest::addColumn<bool>("tickSave");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("ask, OK without saving") << QVariant() << QVariant() << true << "ok" << false
+                                            << true << false;
+    QTest::newRow("ask, OK with saving") << QVariant() << QVariant() << true << "ok" << true
+                                         << true << true;
+    QTest::newRow("ask, Cancel") << QVariant(true) << QVariant(true) << true << "cancel" << false
+                                 << false << false;
+    QTest::newRow("stored: save") << QVariant(false) << QVariant(true) << true << "" << false
+                                  << true << true;
+    QTest::newRow("stored: don't save") << QVariant(false) << QVariant(false) << true << ""
+                                        << false << true << false;
+    QTest::newRow("boxes off, save stored") << QVariant(true) << QVariant(true) << false << ""
+                                            << false << true << true;
+    QTest::newRow("boxes off, nothing stored") << QVariant() << QVariant() << false << ""
+                                               << false << true << false;
+}
+
+void TestProjectCommands::confirmClose()
+{
+    QFETCH(QVariant, confirm);
+    QFETCH(QVariant, saveProject);
+    QFETCH(bool, dialogsOn);
+    QFETCH(QString, answer);
+    QFETCH(bool, tickSave);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+
+    {
+        AppPersistentSettings settings;
+        if (confirm.isValid())
+            settings.setValue("OnClose/Confirm", confirm);
+        if (saveProject.isValid())
+            settings.setValue("OnClose/SaveProject", saveProject);
+    }
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    const QString file = m_folder->filePath("c.vpj");
+    WriteProject(file);
+    QCOMPARE(window->OpenProjectFile(file, false, false), 0u);
+    // Unchanged: closing asks nothing.
+    QVERIFY(window->ConfirmClose());
+    window->Project()->CoreInsertion()->RunInsertion()->SetAllowDrcCheck(
+        !window->Project()->CoreInsertion()->RunInsertion()->AllowDrcCheck());
+    QVERIFY(window->ProjectFileChanged());
+    const QByteArray before = TestFiles::Read(file);
+
+    VelMsgBox::SetShowDialogs(dialogsOn);
+    bool dialogShown = false;
+    if (!answer.isEmpty()) {
+        ModalDialogs::WhenModal([&](QWidget *dialog) {
+            dialogShown = dialog->objectName() == "SaveChangesDialog";
+            dialog->findChild<QCheckBox *>("saveProjectFile_checkBox")->setChecked(tickSave);
+            dialog->findChild<QPushButton *>(answer == "ok" ? "ok_pushButton" : "cancel_pushButton")
+                ->click();
+        });
+    }
+    QCOMPARE(window->ConfirmClose(), closes);
+    QCOMPARE(dialogShown, !answer.isEmpty());
+    QCOMPARE(TestFiles::Read(file) != before, saved);
+    if (answer == "ok") {
+        AppPersistentSettings settings;
+        QCOMPARE(settings.value("OnClose/Confirm").toBool(), true);
+        QCOMPARE(settings.value("OnClose/SaveProject").toBool(), tickSave);
+    }
+    VelMsgBox::SetShowDialogs(true);
+}
+
+void TestProjectCommands::failedSaveRefusesTheClose()
+{
+    {
+        AppPersistentSettings settings;
+        settings.setValue("OnClose/Confirm", false);
+        settings.setValue("OnClose/SaveProject", true);
+    }
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    const QString file = m_folder->filePath("s.vpj");
+    WriteProject(file);
+    QCOMPARE(window->OpenProjectFile(file, false, false), 0u);
+    window->Project()->CoreInsertion()->RunInsertion()->SetAllowDrcCheck(
+        !window->Project()->CoreInsertion()->RunInsertion()->AllowDrcCheck());
+    // The file cannot be written again: a folder now stands at its path.
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkpath(file));
+
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    QVERIFY(LogLines(*window).contains("Error : The project was not saved; it stays open."));
+    // New and Close Project are refused the same way.
+    window->findChild<QAction *>("action_Close_Project")->trigger();
+    QCOMPARE(window->ProjectFile(), file);
+    window->findChild<QAction *>("action_New_Project")->trigger();
+    QCOMPARE(window->ProjectFile(), file);
+    QVERIFY(window->ProjectFileChanged());
+
+    // Once the file can be written again, the close goes on.
+    QVERIFY(QDir().rmdir(file));
+    QVERIFY(window->close());
+    QVERIFY(QFileInfo(file).isFile());
+}
+
+void TestProjectCommands::projectFromTheCommandLine()
+{
+    const QString file = m_folder->filePath("cl.vpj");
+    WriteProject(file, 0);
+    const AppArguments commandLine({"VeldrixDashboard", "-project", file});
+    m_window.reset(new MainWindow);
+    m_window->SetCommandLine(&commandLine);
+    QTRY_VERIFY(m_window->isVisible());
+    QCOMPARE(m_window->ProjectFile(), file);
+    QCOMPARE(m_window->Indicators()->FlowLabel()->text(), QStringLiteral("Netlist flow"));
+    // Not added to the recent list.
+    QCOMPARE(RecentListFromIni(), QStringList());
+}
+
+void TestProjectCommands::shortcutInstaller()
+{
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    // The installer shipped beside the program writes a desktop entry.
+    window->findChild<QAction *>("action_Install_Dashboard_Shortcut")->trigger();
+    const QString entry =
+        qEnvironmentVariable("XDG_DATA_HOME") + "/applications/veldrix-dashboard.desktop";
+    QVERIFY2(QFileInfo::exists(entry), qPrintable(entry));
+    QVERIFY(TestFiles::Read(entry).contains("Exec=\"" + QCoreApplication::applicationDirPath().toUtf8() + "/VeldrixDashboard\""));
+    QVERIFY(m_boxes->boxes.isEmpty());
+}
+
+QTEST_MAIN(TestProjectCommands)
+#include "tst_ProjectCommands.moc"

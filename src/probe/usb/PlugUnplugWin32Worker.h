@@ -14,7 +14,8 @@ public:
     explicit PlugUnplugWin32Worker(UsbDeviceSource *source, QObject *parent = nullptr);
 
 public slots:
-    // Starts listening; returns 1 when there is no source to listen to.
+    // Runs as the thread starts; returns 1 when there is no source to listen to (nothing is
+    // ever delivered then).
     virtual int DoWork();
     // Stops listening; safe from any thread.
     virtual void ShutDown();

@@ -1,0 +1,272 @@
+// The probe table shared between running instances: refresh, claim and release, a full table,
+// and several processes (one killed in the middle of a refresh).
+
+#include "probe/usb/DevicesSharedMemory.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+constexpr int WaitMs = 10000;
+
+// Parameters a probe would give: texts and numbers derived from its port.
+bool FakeParameters(qint32 port, DeviceInfo *info)
+{
+    info->Serial = QString("SN-%1").arg(port);
+    info->Name = QString("P%1").arg(port);
+    info->NrOfLanes = 4;
+    info->MaxLineRate = 12500 + port;
+    return true;
+}
+
+QString UniqueKey()
+{
+    static int counter = 0;
+    return QString("VeldrixTableTest_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
+// The other instance: "<key> claim <port>" lists ports 3 and 5 and claims one; "<key> hang"
+// blocks inside a refresh (in the parameter read); "<key> count" prints the number of entries.
+// Each prints a line once it is there and then waits for its input to close.
+int RunChild(const QStringList &args)
+{
+    const QString key = args.value(2);
+    const QString mode = args.value(3);
+    DevicesSharedMemory table(key, key + "_sem");
+    QFile in;
+    in.open(stdin, QIODevice::ReadOnly);
+    if (mode == "claim") {
+        table.SetParameterReader(FakeParameters);
+        table.Refresh({{0x0502, 3}, {0x0502, 5}});
+        table.Claim(args.value(4).toInt());
+        std::printf("ready\n");
+    } else if (mode == "hang") {
+        table.SetParameterReader([&in](qint32, DeviceInfo *) {
+            std::printf("refreshing\n");
+            std::fflush(stdout);
+            in.readLine();
+            return false;
+        });
+        table.Refresh({{0x0502, 8}});
+    } else if (mode == "count") {
+        std::printf("%d\n", int(table.Entries().size()));
+    }
+    std::fflush(stdout);
+    in.readLine();
+    return 0;
+}
+
+class Child
+{
+public:
+    Child(const QString &key, const QStringList &args)
+    {
+        m_process.start(QCoreApplication::applicationFilePath(), QStringList{"--child", key} + args);
+    }
+    ~Child()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.closeWriteChannel();
+            if (!m_process.waitForFinished(WaitMs))
+                m_process.kill();
+            m_process.waitForFinished(WaitMs);
+        }
+    }
+    QString Line()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(WaitMs))
+                return QString();
+        }
+        return QString::fromLatin1(m_process.readLine()).trimmed();
+    }
+    qint64 Pid() const { return m_process.processId(); }
+    void Kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(WaitMs);
+    }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace
+
+class SharedTableTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refreshFollowsTheBus()
+    {
+        const QString key = UniqueKey();
+        DevicesSharedMemory table(key, key + "_sem");
+        QVERIFY(table.IsAvailable());
+        int reads = 0;
+        table.SetParameterReader([&reads](qint32 port, DeviceInfo *info) {
+            ++reads;
+            return FakeParameters(port, info);
+        });
+
+        table.Refresh({{0x0502, 3}, {0x0502, 5}});
+        QList<DeviceInfo> entries = table.Entries();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.at(0).DeviceId, 3);
+        QCOMPARE(entries.at(1).DeviceId, 5);
+        QCOMPARE(entries.at(1).Serial, QString("SN-5"));
+        QCOMPARE(entries.at(1).Name, QString("P5"));
+        QCOMPARE(int(entries.at(1).NrOfLanes), 4);
+        QCOMPARE(entries.at(1).MaxLineRate, 12505);
+        QVERIFY(entries.at(1).MultiDevice);
+        QVERIFY(!entries.at(1).InUse);
+        QCOMPARE(reads, 2);
+
+        table.Refresh({{0x0502, 3}, {0x0502, 5}});
+        QCOMPARE(table.Entries(), entries);
+        QCOMPARE(reads, 2);
+
+        table.Refresh({{0x0502, 5}});
+        QCOMPARE(table.Entries(), QList<DeviceInfo>{entries.at(1)});
+
+        // A single-device probe is listed without its parameters being read.
+        table.Refresh({{0x0502, 5}, {0x0501, 9}});
+        entries = table.Entries();
+        QCOMPARE(entries.size(), 2);
+        QVERIFY(!entries.at(1).MultiDevice);
+        QVERIFY(entries.at(1).Serial.isEmpty());
+        QCOMPARE(reads, 2);
+
+        QVERIFY(table.Claim(9));
+        QVERIFY(table.Entries().at(1).InUse);
+        QCOMPARE(table.Entries().at(1).OwnerPid, QCoreApplication::applicationPid());
+        QVERIFY(!table.Claim(4));
+        table.Release(4);
+        table.Release(9);
+        QVERIFY(!table.Entries().at(1).InUse);
+        QCOMPARE(table.Entries().at(1).OwnerPid, 0);
+
+        table.Refresh({});
+        QVERIFY(table.Entries().isEmpty());
+    }
+
+    // Texts that fill their fields carry no terminating zero; longer ones are cut.
+    void fullWidthTexts()
+    {
+        const QString key = UniqueKey();
+        DevicesSharedMemory table(key, key + "_sem");
+        table.SetParameterReader([](qint32, DeviceInfo *info) {
+            info->Serial = "0123456789ABCDEFXYZ";
+            info->Name = "NAME5678+";
+            return true;
+        });
+        table.Refresh({{0x0502, 1}, {0x0502, 2}});
+        const QList<DeviceInfo> entries = table.Entries();
+        QCOMPARE(entries.at(0).Serial, QString("0123456789ABCDEF"));
+        QCOMPARE(entries.at(0).Name, QString("NAME5678"));
+        QCOMPARE(entries.at(1).DeviceId, 2);
+    }
+
+    // 128 entries is the most: one more device is not listed (one warning), and removals and
+    // additions never run past the last entry.
+    void fullTable()
+    {
+        const QString key = UniqueKey();
+        DevicesSharedMemory table(key, key + "_sem");
+        QSignalSpy warnings(&table, &DevicesSharedMemory::Log);
+        QList<ProbeUsbDevice> devices;
+        for (quint32 port = 100; port < 229; ++port)
+            devices.append({0x0501, port});
+        table.Refresh(devices);
+        QCOMPARE(table.Entries().size(), 128);
+        QCOMPARE(table.Entries().last().DeviceId, 227);
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings.at(0).at(1).toUInt(), 1u);
+
+        // The first goes (the one left out is still not listed: additions come before removals),
+        // and the next refresh lists the one left out in the last place.
+        devices.removeFirst();
+        table.Refresh(devices);
+        QList<DeviceInfo> entries = table.Entries();
+        QCOMPARE(entries.size(), 127);
+        QCOMPARE(entries.first().DeviceId, 101);
+        QCOMPARE(warnings.size(), 2);
+        table.Refresh(devices);
+        entries = table.Entries();
+        QCOMPARE(entries.size(), 128);
+        QCOMPARE(entries.last().DeviceId, 228);
+        QCOMPARE(warnings.size(), 2);
+
+        // The last entry goes with the full table.
+        devices.removeLast();
+        table.Refresh(devices);
+        entries = table.Entries();
+        QCOMPARE(entries.size(), 127);
+        QCOMPARE(entries.last().DeviceId, 227);
+        table.Refresh({});
+        QVERIFY(table.Entries().isEmpty());
+    }
+
+    void otherInstanceClaim()
+    {
+        const QString key = UniqueKey();
+        Child a(key, {"claim", "5"});
+        QCOMPARE(a.Line(), QString("ready"));
+        DevicesSharedMemory table(key, key + "_sem");
+        const QList<DeviceInfo> entries = table.Entries();
+        QCOMPARE(entries.size(), 2);
+        QVERIFY(!entries.at(0).InUse);
+        QVERIFY(entries.at(1).InUse);
+        QCOMPARE(entries.at(1).OwnerPid, a.Pid());
+        QCOMPARE(entries.at(1).Serial, QString("SN-5"));
+    }
+
+    // An instance killed in the middle of a refresh does not block the others, and once every
+    // instance has ended, the next one starts from an empty table.
+    void killedDuringRefresh()
+    {
+        const QString key = UniqueKey();
+        {
+            Child a(key, {"hang"});
+            QCOMPARE(a.Line(), QString("refreshing"));
+            a.Kill();
+
+            DevicesSharedMemory table(key, key + "_sem");
+            std::atomic<bool> done{false};
+            std::unique_ptr<QThread> refresh(QThread::create([&] {
+                table.Refresh({{0x0501, 1}});
+                done = true;
+            }));
+            refresh->start();
+            QVERIFY(refresh->wait(WaitMs));
+            QVERIFY(done);
+            QCOMPARE(table.Entries().size(), 1);
+
+            Child b(key, {"count"});
+            QCOMPARE(b.Line(), QString("1"));
+            b.Kill();
+        }
+        Child c(key, {"count"});
+        QCOMPARE(c.Line(), QString("0"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == "--child")
+        return RunChild(args);
+    SharedTableTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_SharedTable.moc"

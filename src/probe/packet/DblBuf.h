@@ -1,6 +1,7 @@
 #pragma once
 
 #include "probe/packet/BufBase.h"
+#include "probe/packet/SemaphoreWait.h"
 
 #include <QList>
 #include <QSemaphore>
@@ -35,7 +36,7 @@ public:
 
     Slot *GetWriteSlot()
     {
-        m_free.acquire();
+        SemaphoreWait::Acquire(m_free);
         m_writeSlot->Clear();
         return m_writeSlot;
     }
@@ -49,7 +50,7 @@ public:
 
     Slot *GetReadSlot()
     {
-        m_filled.acquire();
+        SemaphoreWait::Acquire(m_filled);
         return m_readSlot;
     }
 

@@ -1,5 +1,7 @@
 #include "probe/packet/SampleDataQueue.h"
 
+#include "probe/packet/SemaphoreWait.h"
+
 SampleDataQueue::SampleDataQueue() : m_free(Capacity)
 {
 }
@@ -11,7 +13,7 @@ SampleDataQueue::~SampleDataQueue()
 
 void SampleDataQueue::Push(PacketType *packet)
 {
-    m_free.acquire();
+    SemaphoreWait::Acquire(m_free);
     {
         QMutexLocker lock(&m_mutex);
         m_packets.append(packet);
@@ -22,7 +24,7 @@ void SampleDataQueue::Push(PacketType *packet)
 PacketType *SampleDataQueue::Front()
 {
     // The permit is given back at once: Pop takes it for good.
-    m_filled.acquire();
+    SemaphoreWait::Acquire(m_filled);
     m_filled.release();
     QMutexLocker lock(&m_mutex);
     return m_packets.first();

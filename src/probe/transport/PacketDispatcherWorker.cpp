@@ -4,7 +4,6 @@
 #include "probe/packet/SampleDataQueue.h"
 #include "probe/transport/PacketIntf.h"
 
-#include <cstring>
 
 PacketDispatcherWorker::PacketDispatcherWorker(PacketIntf *packetIntf, QObject *parent)
     : QObject(parent), m_packetIntf(packetIntf)
@@ -26,11 +25,8 @@ void PacketDispatcherWorker::DoWork()
         PacketBuf *buf = m_packetIntf->GetRxPacket();
         if (!buf)
             break; // the transport has stopped
-        if (buf->IsReady()) {
-            PacketType packet(PacketWords);
-            std::memcpy(packet.data(), buf->Data(), PacketBytes);
-            Process(packet);
-        }
+        if (buf->IsReady())
+            Process(PacketType(buf->Data(), buf->Data() + PacketWords));
         m_packetIntf->ReleaseRxPacket();
     }
 }
@@ -58,9 +54,10 @@ void PacketDispatcherWorker::Process(const PacketType &packet)
         emit Packet_USBDebug(packet);
         break;
     case 7:
-        // A connection without a sample queue drops its sample data.
+        // A connection without a sample queue drops its sample data. The queue's copy shares
+        // the words (read-only from here on), so no bytes are copied again.
         if (SampleDataQueue *queue = m_sampleQueue.load())
-            queue->Push(new PacketType(packet.constData(), packet.constData() + packet.size()));
+            queue->Push(new PacketType(packet));
         break;
     default:
         emit Log(QString("Receive invalid channel number %1").arg(channel)

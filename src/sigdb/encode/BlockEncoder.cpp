@@ -6,6 +6,7 @@
 #include "sigdb/encode/EncodeFoldedBus.h"
 #include "sigdb/encode/EncodeRaw.h"
 #include "sigdb/format/SdfFormat.h"
+#include "sigdb/write/EncodedSignalMemory.h"
 #include "sigdb/encode/SignalList.h"
 
 #include <memory>
@@ -13,7 +14,6 @@
 BlockEncoder::BlockEncoder(const EncSignalDefinition* definition, int foldingLevel)
     : m_definition(definition)
     , m_level(foldingLevel)
-    , m_buffer(*definition)
 {
     if (foldingLevel == 0)
         m_encoder = new EncodeRaw;
@@ -29,12 +29,13 @@ BlockEncoder::~BlockEncoder()
     delete m_encoder;
 }
 
-void BlockEncoder::Trim(qint64 keepBytes)
+namespace {
+EncodedSignalMemory& ThreadBuffer()
 {
-    if (m_buffer.GetCapacity() > keepBytes)
-        m_buffer.Release();
-    m_buffer.Rewind();
+    thread_local EncodedSignalMemory buffer;
+    return buffer;
 }
+} // namespace
 
 quint32 BlockEncoder::Encode(SignalList* list, quint8** firstStored)
 {
@@ -64,12 +65,14 @@ quint32 BlockEncoder::Encode(SignalList* list, quint8** firstStored)
     }
 
     const qint64 worstCase = qint64(count) * (CompactInt::kMaxEncodedSize + m_encodedValueSize);
-    if (m_buffer.Cursor() == nullptr || worstCase > m_buffer.GetCapacity() - m_buffer.UsedBytes())
-        m_buffer.SetGrowSize(quint32(qMax<qint64>(m_buffer.GetGrowSize(), worstCase)));
-    m_buffer.EnsureRoom(worstCase);
+    EncodedSignalMemory& buffer = ThreadBuffer();
+    buffer.Rewind();
+    if (buffer.Cursor() == nullptr || worstCase > buffer.GetCapacity() - buffer.GetHeadroom())
+        buffer.SetGrowSize(quint32(qMax<qint64>(buffer.GetGrowSize(), worstCase)));
+    buffer.EnsureRoom(worstCase);
 
     const quint64 base = SignalList::Sample(first);
-    quint8* out = m_buffer.Cursor();
+    quint8* out = buffer.Cursor();
     const int planeSize = list->PlaneSize();
     for (quint8* p = first; p <= last; p += elementSize) {
         out += CompactInt::EncodeValue(SignalList::Sample(p) - base, SdfFormat::kField8, out);
@@ -80,9 +83,10 @@ quint32 BlockEncoder::Encode(SignalList* list, quint8** firstStored)
             view->SetEntry(p);
             out += m_encoder->Encode(*view, out);
         }
-        m_buffer.IncrementCount();
     }
-    m_buffer.Advance(out - m_buffer.Cursor());
+    buffer.Advance(out - buffer.Cursor());
+    m_bytes = buffer.Data();
+    m_length = buffer.UsedBytes();
     list->SetPreviousFrom(last);
     *firstStored = first;
     return count;

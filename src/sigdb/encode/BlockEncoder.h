@@ -1,17 +1,19 @@
 #pragma once
 
-#include "sigdb/encode/EncodedSignalBuffer.h"
-
 #include <QtGlobal>
 
 class EncSignalDefinition;
 class EncSignalValueBase;
 class EncodeSignalValue;
-class MemoryAccount;
 class SignalList;
 
 // Encodes the entries of one value list into the bytes of one block: per entry the compact time
 // offset from the block's first entry and the stored value of the level.
+//
+// The bytes are written into a buffer of the calling thread, shared by every encoder: a block is
+// handed to the file writer before the next one is encoded in the same thread (a level above
+// encodes its block only after the writer has the one below), so the bytes of a capture's
+// thousands of signals and levels never take more than one buffer per thread.
 class BlockEncoder
 {
 public:
@@ -25,21 +27,24 @@ public:
     // encoded; *firstStored receives the first of them (null when none). Afterwards the list's
     // previous value is its last entry, or none when the list held no entry.
     quint32 Encode(SignalList* list, quint8** firstStored);
-    // Empties the block bytes for the next block.
-    void Rewind() { m_buffer.Rewind(); }
-    // Empties the block bytes and gives back storage grown beyond keepBytes.
-    void Trim(qint64 keepBytes);
-    void SetAccount(MemoryAccount* account) { m_buffer.SetAccount(account); }
+    // Forgets the block bytes.
+    void Rewind()
+    {
+        m_bytes = nullptr;
+        m_length = 0;
+    }
 
-    const quint8* Bytes() const { return m_buffer.Data(); }
-    qint64 Length() const { return m_buffer.UsedBytes(); }
+    // The bytes of the block last encoded, valid until the calling thread encodes the next block.
+    const quint8* Bytes() const { return m_bytes; }
+    qint64 Length() const { return m_length; }
     int EncodedValueSize() const { return m_encodedValueSize; }
     int GetFoldingLevel() const { return m_level; }
 
 private:
     const EncSignalDefinition* m_definition;
     int m_level;
-    EncodedSignalBuffer m_buffer;
     EncodeSignalValue* m_encoder;
     int m_encodedValueSize;
+    const quint8* m_bytes = nullptr;
+    qint64 m_length = 0;
 };

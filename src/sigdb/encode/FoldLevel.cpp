@@ -21,10 +21,8 @@ FoldLevel::FoldLevel(const EncSignalDefinition* definition, int level, SdfFileWr
     , m_status(status)
     , m_account(account)
 {
-    if (account) {
+    if (account)
         m_list->SetAccount(account);
-        m_encoder->SetAccount(account);
-    }
     m_accumulator = static_cast<EncSignalValueFolded*>(m_list->NewView());
     if (m_rawInputs)
         m_input = new EncSignalValueRaw(m_list->PlaneSize());
@@ -131,9 +129,9 @@ void FoldLevel::FlushLevel()
             m_next->FoldAndMaybeFlush(stored);
         }
     }
-    // Between blocks a level keeps only its first allocation: a signal holds its levels for the
-    // whole pass, and a capture may have thousands of signals.
-    m_encoder->Trim(0);
+    // Between blocks a level keeps only its first allocation: a capture may hold thousands of
+    // signals, each with its levels for the whole pass.
+    m_encoder->Rewind();
     m_list->Trim(0);
     m_inputCount = 0;
 }

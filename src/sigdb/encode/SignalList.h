@@ -101,6 +101,14 @@ public:
                              (sample & EncSignalValueBase::kSampleMask);
         std::memcpy(entry, &word, sizeof word);
     }
+    // SetSample and SetPresent(true) in one write.
+    static void SetPresentSample(quint8* entry, quint64 sample)
+    {
+        const quint64 word = (TimeWord(entry) & ~EncSignalValueBase::kSampleMask) |
+                             (sample & EncSignalValueBase::kSampleMask) |
+                             EncSignalValueBase::kPresentFlag;
+        std::memcpy(entry, &word, sizeof word);
+    }
     static void SetPresent(quint8* entry, bool present)
     {
         // The present flag is bit 0 of the time word's last byte.

@@ -45,8 +45,14 @@ void SplitAndStore::SplitBuffer()
     lists.reserve(m_end - m_first);
     held.reserve(m_end - m_first);
     for (int i = m_first; i < m_end; ++i) {
-        lists.append(signalStates[size_t(i)].list);
-        held.append(signalStates[size_t(i)].list->Count());
+        SignalList* list = signalStates[size_t(i)].list;
+        lists.append(list);
+        held.append(list->Count());
+        // Room for as many changes as the buffer before brought, made at once rather than in
+        // the many steps of a growing list.
+        const qint64 expected = signalStates[size_t(i)].expectedBytes / list->ElementSize();
+        if (expected > 128)
+            list->Reserve(int(qMin<qint64>(expected + expected / 8, m_buffer->RowCount())));
     }
     SplitSamples splitter(nullptr, nullptr);
     if (!splitter.Append(m_buffer, lists, m_budget)) {

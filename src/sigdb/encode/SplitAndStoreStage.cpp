@@ -18,8 +18,6 @@ namespace {
 // Entries a signal's list keeps room for between two blocks; a list that took a dense buffer
 // gives the rest back once its block is written.
 constexpr int kKeptEntries = 4096;
-// Jobs per buffer and thread, so that a job that takes longer than the others leaves little idle.
-constexpr int kJobsPerThread = 4;
 // Below this many expected bytes a job is not worth its start.
 constexpr qint64 kMinJobBytes = 64 * 1024;
 } // namespace
@@ -91,10 +89,10 @@ void SplitAndStoreStage::StartJobsLocked(int first, int end, bool split)
     qint64 total = 0;
     for (int i = first; i < end; ++i)
         total += qMax<qint64>(m_signals[size_t(i)].expectedBytes, m_signals[size_t(i)].list->ElementSize());
-    // Enough jobs for every thread, none above the budget; and for the reading of the rows alone
-    // (a capture without changes) at least two per thread.
-    const qint64 limit = qBound(kMinJobBytes, total / (kJobsPerThread * threads), kJobBudget);
-    int maxSignals = qMax(1, (count + 2 * threads - 1) / (2 * threads));
+    // A job for every thread, none above the budget. Jobs are kept wide while the budget allows:
+    // a job reads whole cache lines of every row, of which its signals may use a few bytes only.
+    const qint64 limit = qBound(kMinJobBytes, total / threads, kJobBudget);
+    int maxSignals = qMax(1, (count + threads - 1) / threads);
     if (split)
         maxSignals = qMin(maxSignals, qMax(1, (count + 1) / 2));
     int start = first;

@@ -156,7 +156,10 @@ void SplitSamples::Keep(Signal& signal, const quint8* row, quint64 sample)
     const quint8* r = row + signal.byteOffset;
     if (signal.oneLoad) {
         const quint64 v = (Load64(r) >> signal.shift) & signal.mask;
-        std::memcpy(value, &v, size_t(signal.byteWidth));
+        if (signal.byteWidth == 1)
+            *value = quint8(v);
+        else
+            std::memcpy(value, &v, size_t(signal.byteWidth));
     } else if (signal.shift == 0) {
         std::memcpy(value, r, size_t(signal.byteWidth));
         value[signal.byteWidth - 1] &= signal.lastByteMask;
@@ -168,8 +171,7 @@ void SplitSamples::Keep(Signal& signal, const quint8* row, quint64 sample)
                                            : unsigned(r[last])) >> signal.shift) &
                       signal.lastByteMask;
     }
-    SignalList::SetSample(entry, sample);
-    SignalList::SetPresent(entry, true);
+    SignalList::SetPresentSample(entry, sample);
     list->Append();
     m_kept += list->ElementSize();
 }
@@ -213,10 +215,19 @@ bool SplitSamples::SplitRows()
     }
     const quint64* owned = m_ownedBits.constData();
     const int* owner = m_owner.constData();
+    // Rows lie a stride apart, often further than the hardware looks ahead: ask for the words of
+    // the rows a little ahead (only within the buffer).
+    constexpr int kAhead = 8;
+    const quint8* const prefetchEnd = m_input->Start() + qptrdiff(rows) * stride;
     for (int r = 1; r < rows; ++r) {
         const quint8* previous = row;
         row += stride;
         ++sample;
+        const quint8* ahead = row + kAhead * qptrdiff(stride);
+        if (ahead < prefetchEnd) {
+            for (int w = firstWord; w < endWord; w += 8)
+                __builtin_prefetch(ahead + 8 * w);
+        }
         for (int w = firstWord; w < endWord; ++w) {
             quint64 diff = (Load64(row + 8 * w) ^ Load64(previous + 8 * w)) & owned[w];
             while (diff) {

@@ -18,8 +18,6 @@ StoreAndFold::StoreAndFold(SdfFileWriter* writer, SignalList* list, JobTracker* 
     , m_encoder(new BlockEncoder(list->GetDefinition(), 0))
     , m_level1(new FoldLevel(list->GetDefinition(), 1, writer, status, account))
 {
-    if (account)
-        m_encoder->SetAccount(account);
     setAutoDelete(false);
     m_record.definition = list->GetDefinition();
     m_record.foldingLevel = 0;
@@ -64,8 +62,7 @@ void StoreAndFold::Store()
                 m_level1->FoldAndMaybeFlush(stored);
         }
     }
-    // The block bytes are needed only until the writer has them.
-    m_encoder->Trim(0);
+    m_encoder->Rewind();
 }
 
 void StoreAndFold::FlushLevels()

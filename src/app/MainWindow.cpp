@@ -5,6 +5,7 @@
 #include "app/About.h"
 #include "app/CoreInsertion.h"
 #include "app/LogWindow.h"
+#include "app/OptionsDialog.h"
 #include "app/RecentCfgFileDialog.h"
 #include "app/RecentCfgFiles.h"
 #include "app/SingleInstanceGuard.h"
@@ -519,6 +520,15 @@ void MainWindow::on_action_About_triggered()
 {
     About dialog(nullptr);
     dialog.exec();
+}
+
+void MainWindow::on_action_Options_triggered()
+{
+    OptionsDialog dialog(&m_project, nullptr);
+    const QMetaObject::Connection drc = connect(&dialog, &OptionsDialog::AllowDrcCheck,
+                                                m_coreInsertionPage, &CoreInsertion::AllowDrcCheck);
+    dialog.exec();
+    disconnect(drc);
 }
 
 void MainWindow::on_action_Install_Dashboard_Shortcut_triggered()

@@ -83,6 +83,7 @@ public slots:
     void on_action_Save_Project_As_triggered();
     void on_action_Close_Project_triggered();
     void on_action_About_triggered();
+    void on_action_Options_triggered();
     void on_action_Install_Dashboard_Shortcut_triggered();
 
     void on_tabWidget_currentChanged(int index);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+
+class ImportVcdGuiWorker;
+class QThread;
+class VcdReader;
+
+// Imports one VCD file into a signal database beside it: derives the target path, checks the
+// source, lets the user confirm or redirect the overwriting of an existing target (on the GUI
+// thread), runs the conversion on Qt's global thread pool and waits for it while processing the
+// caller's events. A failed or cancelled import leaves no target behind.
+class ImportVcd : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ImportVcd(QObject* parent = nullptr);
+    ~ImportVcd() override;
+
+    // 0 on success, -1 on any failure or cancellation. *sdfPath receives the database path (also
+    // when nothing was written), *errorText the reader's error text (empty after a cancellation).
+    qint32 Run(const QString& vcdPath, QString* sdfPath, QString* errorText);
+    // Stops a running conversion; does nothing when none runs.
+    void Abort();
+
+    // The database path of a VCD file: its ".vcd" suffix replaced by ".sdf", or ".sdf" appended
+    // to a name without that suffix. Folder names are kept as they are.
+    static QString TargetPath(const QString& vcdPath);
+
+signals:
+    void CheckSdfFile(QString* target, qint32* result, std::atomic<bool>* done);
+    void ProgressValue(quint8 percent);
+    void ProgressText(const QString& text);
+    void ProgressBusy(bool busy);
+
+private:
+    struct TaskResult
+    {
+        std::atomic<bool> done{false};
+        bool failed = false;
+        QString errorText;
+    };
+
+    static void ImportTask(ImportVcd* self, const QString& vcdPath, const QString& sdfPath,
+                           TaskResult* result);
+    bool IsSourceItself(const QString& vcdPath, const QString& sdfPath) const;
+
+    QThread* m_guiThread = nullptr;
+    ImportVcdGuiWorker* m_guiWorker = nullptr;
+    std::mutex m_readerMutex;
+    VcdReader* m_reader = nullptr;
+};
+
+Q_DECLARE_METATYPE(QString*)
+Q_DECLARE_METATYPE(qint32*)
+Q_DECLARE_METATYPE(std::atomic<bool>*)

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+#include <vector>
+
+// Hands out the lines of a file as byte ranges, reading it in large chunks. A line is the text
+// up to (not including) its "\n"; the last line of a file need not end with one. A line longer
+// than kMaxLineLength is reported as too long with its first kMaxLineLength bytes.
+class VcdLineReader
+{
+public:
+    enum class Status { Line, End, TooLong, ReadError };
+
+    static constexpr qint64 kChunkSize = qint64(1) << 22;
+    static constexpr qint64 kMaxLineLength = qint64(1) << 20;
+
+    VcdLineReader();
+    VcdLineReader(const VcdLineReader&) = delete;
+    VcdLineReader& operator=(const VcdLineReader&) = delete;
+
+    bool Open(const QString& path);
+    void Close();
+    // The size the file had when it was opened (0 for pipes and other sequential files).
+    qint64 Size() const { return m_size; }
+    // Bytes of the file taken up by the lines handed out so far, their line ends included.
+    qint64 Position() const { return m_consumed; }
+
+    // The next line as [*begin, *end); the range stays valid until the next call.
+    Status Next(const char** begin, const char** end);
+
+private:
+    bool Fill();
+
+    QFile m_file;
+    qint64 m_size = 0;
+    qint64 m_consumed = 0;
+    std::vector<char> m_buffer;
+    size_t m_start = 0; // first byte not handed out yet
+    size_t m_end = 0;   // end of the bytes read
+    size_t m_scanned = 0; // bytes after m_start already searched for a line end
+    bool m_eof = false;
+    bool m_error = false;
+};

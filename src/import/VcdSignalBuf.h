@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <vector>
+
+// The value changes of one signal collected for the encoder: up to kCapacity values of a fixed
+// size, each with its sample number.
+class VcdSignalBuf
+{
+public:
+    enum Kind { Bit = 1, Bus = 2, RegroupedBus = 4 };
+    static constexpr int kCapacity = 1024;
+
+    VcdSignalBuf(Kind kind, quint32 signalId, qint32 width);
+    virtual ~VcdSignalBuf();
+    VcdSignalBuf(const VcdSignalBuf&) = delete;
+    VcdSignalBuf& operator=(const VcdSignalBuf&) = delete;
+
+    Kind GetKind() const { return m_kind; }
+    quint32 GetSignalId() const { return m_signalId; }
+    qint32 GetWidth() const { return m_width; }
+    int GetValueSize() const { return m_valueSize; }
+
+    void Add(const quint8* value, quint64 time)
+    {
+        std::copy(value, value + m_valueSize, m_values.data() + size_t(m_count) * size_t(m_valueSize));
+        m_times[size_t(m_count)] = time;
+        ++m_count;
+        m_hasValues = true;
+    }
+    // Overwrites the value of the last entry.
+    void ReplaceLast(const quint8* value)
+    {
+        std::copy(value, value + m_valueSize,
+                  m_values.data() + size_t(m_count - 1) * size_t(m_valueSize));
+    }
+    bool IsEmpty() const { return m_count == 0; }
+    bool IsFull() const { return m_count == kCapacity; }
+    quint64 LastTime() const { return m_times[size_t(m_count - 1)]; }
+    const quint8* Values() const { return m_values.data(); }
+    const quint64* Times() const { return m_times.data(); }
+    quint32 Count() const { return quint32(m_count); }
+    void Reset() { m_count = 0; }
+    // True once any value was added, also when it has been handed over since.
+    bool HasValues() const { return m_hasValues; }
+
+private:
+    Kind m_kind;
+    quint32 m_signalId;
+    qint32 m_width;
+    int m_valueSize;
+    int m_count = 0;
+    bool m_hasValues = false;
+    std::vector<quint8> m_values;
+    std::vector<quint64> m_times;
+};

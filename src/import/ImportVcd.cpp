@@ -3,7 +3,7 @@
 #include "foundation/VelMsgBox.h"
 #include "import/ImportVcdGuiWorker.h"
 #include "import/VcdReader.h"
-#include "sigdb/PoolThreadWait.h"
+#include "sigdb/encode/PoolThreadWait.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

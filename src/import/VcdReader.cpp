@@ -3,12 +3,12 @@
 #include "import/VcdScopeTree.h"
 #include "import/VcdSignalBuf.h"
 #include "import/VcdSignalBufWithCache.h"
-#include "sigdb/EncSignalDefinition.h"
-#include "sigdb/EncSignalDefinitionList.h"
-#include "sigdb/InputSignalsEncoder.h"
-#include "sigdb/SamplesInfo.h"
-#include "sigdb/SdfCloseOptions.h"
-#include "sigdb/SdfFormat.h"
+#include "sigdb/format/EncSignalDefinition.h"
+#include "sigdb/format/EncSignalDefinitionList.h"
+#include "sigdb/encode/InputSignalsEncoder.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/write/SdfCloseOptions.h"
+#include "sigdb/format/SdfFormat.h"
 
 #include <cstring>
 

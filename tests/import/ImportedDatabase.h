@@ -4,10 +4,10 @@
 
 #include "VcdReference.h"
 
-#include "sigdb/SdfFileLocal.h"
-#include "sigdb/SignalDataBaseDecoder.h"
-#include "sigdb/SignalDefinition.h"
-#include "sigdb/SignalValue.h"
+#include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SignalDataBaseDecoder.h"
+#include "sigdb/read/SignalDefinition.h"
+#include "sigdb/read/SignalValue.h"
 
 namespace ImportedDatabase {
 

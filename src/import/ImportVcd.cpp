@@ -14,6 +14,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <sys/stat.h>
+
 ImportVcd::ImportVcd(QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<QString*>("QString*");
@@ -27,11 +29,7 @@ ImportVcd::ImportVcd(QObject* parent) : QObject(parent)
 
 ImportVcd::~ImportVcd()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_readerMutex);
-        delete m_reader;
-        m_reader = nullptr;
-    }
+    // Run returns only after the import task has deleted its reader.
     m_guiWorker->deleteLater();
 }
 
@@ -44,10 +42,14 @@ QString ImportVcd::TargetPath(const QString& vcdPath)
     return vcdPath + kSdf;
 }
 
-bool ImportVcd::IsSourceItself(const QString& vcdPath, const QString& sdfPath) const
+bool ImportVcd::IsSourceItself(const QString& vcdPath, const QString& sdfPath)
 {
-    const QFileInfo target(sdfPath);
-    return target.exists() && target.canonicalFilePath() == QFileInfo(vcdPath).canonicalFilePath();
+    // The same file under any name: a symbolic or a hard link.
+    struct stat source;
+    struct stat target;
+    return ::stat(QFile::encodeName(vcdPath).constData(), &source) == 0 &&
+           ::stat(QFile::encodeName(sdfPath).constData(), &target) == 0 &&
+           source.st_dev == target.st_dev && source.st_ino == target.st_ino;
 }
 
 qint32 ImportVcd::Run(const QString& vcdPath, QString* sdfPath, QString* errorText)

@@ -48,7 +48,7 @@ private:
 
     static void ImportTask(ImportVcd* self, const QString& vcdPath, const QString& sdfPath,
                            TaskResult* result);
-    bool IsSourceItself(const QString& vcdPath, const QString& sdfPath) const;
+    static bool IsSourceItself(const QString& vcdPath, const QString& sdfPath);
 
     QThread* m_guiThread = nullptr;
     ImportVcdGuiWorker* m_guiWorker = nullptr;

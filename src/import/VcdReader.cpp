@@ -10,6 +10,8 @@
 #include "sigdb/write/SdfCloseOptions.h"
 #include "sigdb/format/SdfFormat.h"
 
+#include <QtEndian>
+
 #include <cstring>
 
 namespace {
@@ -21,9 +23,20 @@ constexpr int kQuotedLineLength = 1024;
 // Bytes of the decoded value of one change: values of up to kMaxWidth bits.
 constexpr size_t kValueBufferSize = size_t(VcdReader::kMaxWidth / 8);
 
+struct SpaceTable
+{
+    bool space[256] = {};
+    SpaceTable()
+    {
+        for (char c : {' ', '\t', '\r', '\v', '\f'})
+            space[quint8(c)] = true;
+    }
+};
+const SpaceTable kSpaces;
+
 inline bool IsSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    return kSpaces.space[quint8(c)];
 }
 
 inline void Trim(const char** begin, const char** end)
@@ -58,6 +71,21 @@ bool IsSignedDecimal(const QByteArray& word)
             return false;
     }
     return true;
+}
+
+// The eight characters at p as eight bits, the last character bit 0: a bit is set where the
+// character is "1".
+inline quint8 OnesOfEight(const char* p)
+{
+    quint64 x;
+    std::memcpy(&x, p, 8);
+    if (Q_BYTE_ORDER == Q_BIG_ENDIAN)
+        x = qbswap(x);
+    const quint64 low7 = Q_UINT64_C(0x7f7f7f7f7f7f7f7f);
+    const quint64 y = x ^ Q_UINT64_C(0x3131313131313131); // zero bytes where "1"
+    const quint64 zero = ~(((y & low7) + low7) | y | low7); // 0x80 in each zero byte
+    // Byte k (the character at p + k) moves to bit 7 - k.
+    return quint8(((zero >> 7) * Q_UINT64_C(0x8040201008040201)) >> 56);
 }
 
 QString Joined(const QVector<QByteArray>& words)
@@ -525,8 +553,10 @@ bool VcdReader::ParseVectorChange(const char* begin, const char* end)
     const size_t bytes = size_t((entry->maxWidth + 7) / 8);
     std::memset(value, 0, bytes);
     // The last character is bit 0; "1" sets a bit, every other character clears it.
-    const char* p = bitsEnd;
-    for (qint64 i = 0; i < length; ++i) {
+    qint64 i = 0;
+    for (; i + 8 <= length; i += 8)
+        value[i >> 3] = OnesOfEight(bitsEnd - i - 8);
+    for (const char* p = bitsEnd - i; i < length; ++i) {
         if (*--p == '1')
             value[i >> 3] |= quint8(1u << (i & 7));
     }

@@ -20,6 +20,8 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <csignal>
+#include <unistd.h>
 
 #include <thread>
 
@@ -173,6 +175,7 @@ void TestImportVcd::existingTarget_data()
     QTest::newRow("Save As writes the new name") << int(Answer::SaveAs) << "other.sdf" << 0 << true;
     QTest::newRow("Save As cancelled") << int(Answer::SaveAs) << QString() << -1 << true;
     QTest::newRow("Save As onto the source") << int(Answer::SaveAs) << "source" << -1 << true;
+    QTest::newRow("Save As onto a link to the source") << int(Answer::SaveAs) << "link" << -1 << true;
 }
 
 void TestImportVcd::existingTarget()
@@ -191,8 +194,11 @@ void TestImportVcd::existingTarget()
         m_questions.append(t);
         return Answer(answer);
     });
+    const QString link = m_dir.filePath(QStringLiteral("exist/link.sdf"));
+    QFile::remove(link);
+    QVERIFY(::link(QFile::encodeName(vcd).constData(), QFile::encodeName(link).constData()) == 0);
     ImportVcdGuiWorker::SetSaveAsDialog([&] {
-        return saveAs.isEmpty() ? QString() : saveAs == "source" ? vcd : other;
+        return saveAs.isEmpty() ? QString() : saveAs == "source" ? vcd : saveAs == "link" ? link : other;
     });
 
     const Outcome o = RunImport(vcd);
@@ -205,7 +211,7 @@ void TestImportVcd::existingTarget()
         QCOMPARE(ImportedDatabase::Read(o.sdfPath).openResult, 0);
     if (saveAs == "other.sdf")
         QCOMPARE(o.sdfPath, other);
-    if (saveAs == "source")
+    if (saveAs == "source" || saveAs == "link")
         QCOMPARE(m_messages.size(), 1);
 }
 
@@ -238,6 +244,8 @@ void TestImportVcd::abortMidway()
     // The dump arrives through a pipe, so the reader is certainly in the middle of it when the
     // first progress report reaches this thread.
     const QString vcd = m_dir.filePath(QStringLiteral("pipe.vcd"));
+    // The reader may stop and close the pipe before the writer's last write.
+    std::signal(SIGPIPE, SIG_IGN);
     QVERIFY(mkfifo(QFile::encodeName(vcd).constData(), 0600) == 0);
     std::atomic<bool> go{false};
     std::thread writer([&] {
@@ -329,6 +337,7 @@ void TestImportVcd::malformedCorpus()
         corpus.append(whole.left(n));
     const QByteArray head = "$scope module m $end\n$var wire 1 ! a $end\n$var wire 8 # b [7:0] $end\n"
                             "$upscope $end\n$enddefinitions $end\n#0\n1!\nb1 #\n";
+    static const char kGarbage[] = "\x00\x01\x02\xff\xfe$end\n$var\n\x80\x81 #\n";
     const QByteArray damaged[] = {
         head + "1?\n",
         "$var wire 0 ! a $end\n$enddefinitions $end\n",
@@ -340,7 +349,7 @@ void TestImportVcd::malformedCorpus()
         head + "#abc\n",
         head + "#1152921504606846976\n",
         head + "$dumpvars\n$end\n#\n",
-        QByteArray("\x00\x01\x02\xff\xfe$end\n$var\n\x80\x81 #\n", 24),
+        QByteArray(kGarbage, sizeof kGarbage - 1),
         "$scope module m $end\n$upscope $end\n$upscope $end\n",
         "$var wire 1 i d [99999999999999999999] $end\n$enddefinitions $end\n",
     };

@@ -157,6 +157,9 @@ void TestVcdReader::edgeCases_data()
     QTest::newRow("vector bits, x and z clear")
         << kHeader + "b101 &\n#1\nb1x1z &\n#2\nb1 &\n" << QString()
         << QStringList{"/top/bus: 0=5,1=a,2=1"};
+    QTest::newRow("eight characters at once")
+        << kHeader + "b1z1x0101 &\n#1\nbXZUWLH-1 &\n#2\nb11111111 &\n#3\nb0z1 &\n" << QString()
+        << QStringList{"/top/bus: 0=a5,1=1,2=ff,3=1"};
     QTest::newRow("two values at time 0: the last holds")
         << kHeader + "0!\n1!\n#3\n0!\n" << QString() << QStringList{"/top/clk: 0=1,3=0"};
     QTest::newRow("two values at a later time: the last holds")
@@ -227,7 +230,7 @@ void TestVcdReader::edgeCases_data()
         << kHeader + digits + "\n"
         << Refused("Syntax error.", 7, QString::fromLatin1(digits.left(1024)) + "...")
         << QStringList();
-    QTest::newRow("binary garbage") << kHeader + QByteArray("\x01\xff\x7f garbage\n", 13)
+    QTest::newRow("binary garbage") << kHeader + QByteArray("\x01\xff\x7f garbage\n")
                                     << Refused("Syntax error.", 7, QString::fromUtf8("\x01\xff\x7f garbage"))
                                     << QStringList();
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "probe/packet/MessageDecoder.h"
+#include "probe/packet/MessageType.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+
+#include <atomic>
+
+// Records the replies to SPI bursts in the thread "SPIMasterWorker". A burst that timed out is
+// owed a reply: when it comes, late, it is dropped, so it never answers a later burst.
+class SPIMasterWorker : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int PayloadCapacity = 512;
+
+    explicit SPIMasterWorker(QObject *parent = nullptr);
+
+    bool ReplyReceived() const { return m_replyReceived.load(std::memory_order_acquire); }
+    bool AccessFailed() const { return m_accessFailed.load(std::memory_order_acquire); }
+    QByteArray ReadPayload() const;
+    // A burst was given up: its reply, when it comes, is not this master's answer any more.
+    void ReplyOwed() { ++m_owed; }
+    // Takes back ReplyOwed when the reply had come after all.
+    void ReplyNotOwed() { --m_owed; }
+
+public slots:
+    void Message(MessageType message);
+    void ClearReplyReceived();
+
+signals:
+    void Log(QString text, quint32 level);
+
+private:
+    MessageDecoder m_decoder;
+    mutable QMutex m_payloadMutex;
+    QByteArray m_payload;
+    std::atomic<int> m_owed{0};
+    std::atomic<bool> m_replyReceived{false};
+    std::atomic<bool> m_accessFailed{false};
+};

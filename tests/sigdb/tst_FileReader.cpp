@@ -153,8 +153,21 @@ private slots:
         };
         QTest::newRow("tag after a section record") << Layout({GoodSection()}, SamplesInfoBytes(1000, 1), headerWith(Tag(7)))
                                                     << -6;
-        QTest::newRow("unfinished mark after a section record")
-            << Layout({GoodSection()}, SamplesInfoBytes(1000, 1), headerWith(Tag(0x81))) << -20;
+        // Each fixture of the unfinished mark is a good file but for the mark: nothing else
+        // could refuse it.
+        QTest::newRow("unfinished mark after every record")
+            << Layout({GoodSection()}, SamplesInfoBytes(1000, 1),
+                      [](const QVector<qint64> &s, qint64 si) {
+                          return StandardHeader(s, si).chopped(1) + Tag(0x81) + Tag(0);
+                      })
+            << -20;
+        QTest::newRow("unfinished mark between records")
+            << Layout({GoodSection()}, SamplesInfoBytes(1000, 1),
+                      [](const QVector<qint64> &s, qint64 si) {
+                          return Tag(1) + SdfTest::Uuid() + Tag(0x81) + Tag(3) + C8(quint64(s[0])) + Tag(4)
+                                 + C8(quint64(si)) + Tag(0);
+                      })
+            << -20;
         QTest::newRow("no section record")
             << Layout({GoodSection()}, SamplesInfoBytes(1000, 1),
                       [](const QVector<qint64> &, qint64 si) {
@@ -203,6 +216,15 @@ private slots:
         QTest::newRow("SamplesInfo with unknown tags")
             << Layout({GoodSection()}, Tag(9) + Tag(1) + C8(1000) + Tag(0x55) + Tag(2) + C8(2) + Tag(0)) << 0;
 
+        // A capture of zero rows: definitions, no blocks, no samples.
+        QTest::newRow("empty database") << Layout({Definitions({Definition(1, 1, 1, "a")}) + Tag(0)}, SamplesInfoBytes(0, 1))
+                                        << 0;
+        QTest::newRow("empty database without captures")
+            << Layout({Definitions({Definition(1, 1, 1, "a")}) + Tag(0)}, SamplesInfoBytes(0, 0)) << 0;
+        QTest::newRow("no blocks but samples") << Layout({Definitions({Definition(1, 1, 1, "a")}) + Tag(0)}) << 0;
+        QTest::newRow("empty database with an empty index record")
+            << Layout({Definitions({Definition(1, 1, 1, "a")}) + IndexRecord(1, 1, {}) + Tag(0)}, SamplesInfoBytes(0, 1))
+            << 0;
         QTest::newRow("signal without level-0 blocks")
             << Layout({Definitions({Definition(1, 1, 1, "a")}) + IndexRecord(1, 1, {{64, 0, 2}}) + Tag(0)}) << -20;
         QTest::newRow("section cut short") << Layout({}, QByteArray(), [](const QVector<qint64> &, qint64 at) {

@@ -507,6 +507,120 @@ private slots:
         QCOMPARE(v->GetDefinition()->GetWidthInBits(), 12u);
     }
 
+    void repeatedIdsKeepEveryListedSignalDefined_data()
+    {
+        QTest::addColumn<int>("againInSection");
+        QTest::newRow("same section") << 0;
+        QTest::newRow("later section") << 1;
+    }
+
+    void repeatedIdsKeepEveryListedSignalDefined()
+    {
+        // A bus, one of its bits, then the bus's id once more: the second bus replaces the first,
+        // and the bit taken from the first stays listed and defined.
+        QFETCH(int, againInSection);
+        SdfTest::Database db;
+        db.sectionCount = 2;
+        db.AddSignal({2, 0x2, 4, "bus", 0, 0, {}, 0});
+        db.AddSignal({3, 0x5, 1, "bus[1]", 2, 0, {}, 0});
+        db.AddSignal({2, 0x2, 4, "bus again", 0, 0, {}, againInSection});
+        db.AddSignal({4, 0x1, 1, "later", 0, 0, {}, 1});
+        SdfTest::Entry e;
+        e.sample = 0;
+        e.first = e.last = e.minimum = e.maximum = QByteArray(1, '\x01');
+        auto one = []() { return 1; };
+        for (quint32 id : {2u, 3u, 4u})
+            db.AddEntries(id, 0, {e}, one, id == 4 ? 1 : 0);
+        const QString path = NewPath();
+        QVERIFY(SdfTest::WriteFile(path, db.Build()));
+
+        SignalDataBaseDecoder decoder;
+        SdfFileLocal file(path);
+        QCOMPARE(decoder.Open(&file), 0);
+        QCOMPARE(decoder.GetSignalIds(), (QVector<quint32>{2, 3, 4}));
+        QVERIFY(decoder.AreSignalsDefined(decoder.GetSignalIds()));
+        QCOMPARE(decoder.GetSignalDefinition(2)->GetName(), QString("bus again"));
+        QCOMPARE(decoder.GetSignalDefinition(3)->GetName(), QString("bus[1]"));
+        for (quint32 id : decoder.GetSignalIds()) {
+            const SignalValueRequest r = Request(id, 0);
+            QVERIFY(decoder.GetValue(&r));
+        }
+    }
+
+    void refusedFileListsNoSignals()
+    {
+        SignalDataBaseDecoder decoder;
+        SdfFileLocal small(SmallDatabase());
+        QCOMPARE(decoder.Open(&small), 0);
+        QVERIFY(!decoder.GetSignalIds().isEmpty());
+
+        // Signal 9 is defined but has no blocks while others have: the file is refused, after
+        // its definitions were read.
+        SdfTest::Database broken;
+        broken.AddSignal({1, 1, 1, "bit", 0, 0, {}, 0});
+        broken.AddSignal({9, 1, 1, "unindexed", 0, 0, {}, 0});
+        SdfTest::Entry e;
+        e.first = e.last = e.minimum = e.maximum = QByteArray(1, '\x01');
+        broken.AddEntries(1, 0, {e}, []() { return 1; });
+        const QString path = NewPath();
+        QVERIFY(SdfTest::WriteFile(path, broken.Build()));
+        SdfFileLocal refused(path);
+        QCOMPARE(decoder.Open(&refused), -20);
+        QVERIFY(decoder.GetSignalIds().isEmpty());
+        QVERIFY(decoder.GetSignalDefinitions().isEmpty());
+        QVERIFY(!decoder.GetSignalDefinition(1));
+        QVERIFY(!decoder.GetSignalDefinition(9));
+        QCOMPARE(decoder.GetLastSignalId(), qint64(-1));
+    }
+
+    void emptyCaptureOpensWithItsSignals_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<quint64>("captures");
+        for (int source : {WrittenByTheWriter, EncodedFromRows, EncodedFromSignalValues}) {
+            QTest::addRow("%s, no capture", kSourceNames[source]) << source << quint64(0);
+            QTest::addRow("%s, one capture", kSourceNames[source]) << source << quint64(1);
+        }
+    }
+
+    void emptyCaptureOpensWithItsSignals()
+    {
+        QFETCH(int, source);
+        QFETCH(quint64, captures);
+        const RoundTrip::Generated g = RoundTrip::Generate(31, 0, {1, 12}, {2, 2});
+        SdfTest::Database db;
+        db.samples = 0;
+        db.captures = captures;
+        for (const SdfTest::Signal &s : g.signalList)
+            db.AddSignal(s);
+        SamplesInfo info;
+        info.SetNrOfCaptures(captures);
+        const QString path = NewPath();
+        if (source == WrittenByTheWriter)
+            QVERIFY(WriteWithWriter(db, path));
+        else
+            QVERIFY(Encode(g, info, path, source == EncodedFromRows));
+
+        SignalDataBaseDecoder decoder;
+        SdfFileLocal file(path);
+        QCOMPARE(decoder.Open(&file), 0);
+        QCOMPARE(decoder.GetSamplesInfo()->GetNrOfSamples(), quint64(0));
+        QCOMPARE(decoder.GetSignalIds(), (QVector<quint32>{1, 2}));
+        QCOMPARE(decoder.GetSignalDefinition(2)->GetWidthInBits(), 12u);
+        const qint64 none = -1;
+        for (quint32 id : {1u, 2u}) {
+            QCOMPARE(int(decoder.GetMaxFoldingLevel(id)), 0);
+            for (quint8 level : {0, 1}) {
+                const SignalValueRequest r = Request(id, 0, level);
+                QVERIFY(!decoder.GetValue(&r));
+                QVERIFY(!decoder.GetNextValue(&none));
+                QVERIFY(!decoder.GetPreviousValue(&none));
+                decoder.SelectSignal(&r);
+                QVERIFY(!decoder.GetNextValue(&none));
+            }
+        }
+    }
+
     void keepHoldsAnswersTogether()
     {
         SignalDataBaseDecoder decoder;

@@ -88,9 +88,12 @@ private slots:
         QCOMPARE(table.Find(2)->GetName(), QString("again"));
         QCOMPARE(table.GetIds(), (QVector<quint32>{1, 2, 3}));
         QCOMPARE(table.GetDefinitions().at(1)->GetName(), QString("again"));
-        // The member of the replaced bus is still listed and still valid.
+        // The member of the replaced bus is still listed, still valid and still found.
         QCOMPARE(table.GetDefinitions().at(2), member);
         QCOMPARE(member->GetName(), QString("bus[1]"));
+        QCOMPARE(table.Find(3), member);
+        for (quint32 id : table.GetIds())
+            QVERIFY(table.Find(id));
     }
 
     void memberWithoutItsSourceIsRefused()

@@ -81,15 +81,21 @@ int FileReader::Open(SdfFile *file)
             if (!m_samplesInfoReader)
                 m_samplesInfoReader.reset(new SamplesInfoSection(m_buffer.get(), m_samplesInfo));
             result = m_samplesInfoReader->Read(m_header->GetSamplesInfoOffset());
-            if (!SamplesInfoSection::IsValid(*m_samplesInfo))
+            // A capture or import of zero rows is written without blocks and with 0 samples.
+            const bool emptyDatabase = m_index->BlockCount() == 0 && m_samplesInfo->GetNrOfSamples() == 0;
+            if (!SamplesInfoSection::IsValid(*m_samplesInfo) && !emptyDatabase)
                 result = SdfReadCorrupt;
         }
     }
     if (result == SdfReadOk && !m_header->IsDatabaseUuid())
         result = SdfReadNotADatabase;
 
-    if (result != SdfReadOk)
+    if (result != SdfReadOk) {
+        // Nothing of a refused file stays listed.
+        m_table->Clear();
+        m_index->Clear();
         Close();
+    }
     return result;
 }
 
@@ -111,7 +117,10 @@ int FileReader::ReadSections()
             break;
     }
     m_index->SortLists();
-    if (!EveryDefinitionIndexed())
+    // A file without any block holds no values at all (a capture or import of zero rows): its
+    // signals have nothing to index. A walk that failed half way proves no such thing.
+    const bool noValues = result == SdfReadOk && m_index->BlockCount() == 0;
+    if (!noValues && !EveryDefinitionIndexed())
         return SdfReadCorrupt;
     if (result != SdfReadOk)
         return result;

@@ -19,6 +19,10 @@ class VelFile;
 
 // Opens a signal database file for reading and loads everything but the sample data: header,
 // signal definitions, block index and SamplesInfo. Results: see SdfReadResult.
+//
+// A database of a capture or import without rows has no blocks and 0 samples (its number of
+// captures may then be anything, 0 included); it opens with its signals and no values. A failed
+// Open leaves no definitions and no blocks.
 class FileReader : public QObject
 {
     Q_OBJECT

@@ -47,7 +47,10 @@ SignalDefinition *SignalTable::Find(quint32 id) const
         if (SignalDefinition *member = entry.second->FindMember(id))
             return member;
     }
-    return nullptr;
+    // A member of a top-level definition that a later one with the same id replaced is no longer
+    // in any member map, but it is still listed (and alive): every listed id has its definition.
+    const auto listed = m_listPosition.constFind(id);
+    return listed != m_listPosition.constEnd() ? m_list.at(*listed) : nullptr;
 }
 
 void SignalTable::Clear()

@@ -22,6 +22,9 @@ public:
     // have been added before: when there is no such source the definition is refused (deleted)
     // and false is returned.
     bool Add(SignalDefinition *definition);
+    // The top-level definition of that id, else the first member of that id in ascending order of
+    // the top-level ids, else the listed definition of that id (a member of a replaced
+    // definition); null for an id never added.
     SignalDefinition *Find(quint32 id) const;
     QVector<quint32> GetIds() const { return m_ids; }
     QVector<SignalDefinition *> GetDefinitions() const { return m_list; }

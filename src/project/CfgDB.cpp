@@ -142,6 +142,7 @@ quint32 CfgDB::ReadProjectFile(const QString &path, bool quiet)
         return ReadFailed;
     }
     file.close();
+    CfgDBXml::DropUnwritableCharacters(doc);
 
     const QDomElement root = doc.firstChildElement();
     const QString vendorEdition = QString::fromLatin1(ProductInfo::VendorEdition);

@@ -97,6 +97,61 @@ void WriteNode(QXmlStreamWriter &w, const QDomNode &node)
 
 } // namespace
 
+namespace {
+
+bool Writable(const QString &text, int i)
+{
+    const ushort c = text.at(i).unicode();
+    if (c < 0x20)
+        return c == '\t' || c == '\n' || c == '\r';
+    if (c == 0xFFFE || c == 0xFFFF)
+        return false;
+    if (QChar::isHighSurrogate(c))
+        return i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+    if (QChar::isLowSurrogate(c))
+        return i > 0 && text.at(i - 1).isHighSurrogate();
+    return true;
+}
+
+QString WritableText(const QString &text)
+{
+    QString kept;
+    for (int i = 0; i < text.size(); ++i) {
+        if (Writable(text, i))
+            kept += text.at(i);
+    }
+    return kept;
+}
+
+bool AllWritable(const QString &text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        if (!Writable(text, i))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void DropUnwritableCharacters(QDomNode node)
+{
+    if (node.isElement()) {
+        QDomNamedNodeMap attributes = node.toElement().attributes();
+        for (int i = 0; i < attributes.count(); ++i) {
+            QDomAttr a = attributes.item(i).toAttr();
+            if (!AllWritable(a.value()))
+                a.setValue(WritableText(a.value()));
+        }
+    } else if (node.isCharacterData()) {
+        QDomCharacterData text = node.toCharacterData();
+        if (!AllWritable(text.data()))
+            text.setData(WritableText(text.data()));
+    }
+    for (QDomNode c = node.firstChild(); !c.isNull(); c = c.nextSibling())
+        DropUnwritableCharacters(c);
+}
+
 QByteArray Serialize(const QDomDocument &doc)
 {
     QByteArray out;

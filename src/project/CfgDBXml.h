@@ -31,6 +31,12 @@ QString FlagText(bool flag);
 // Appends a warning when a list is given.
 void Warn(QStringList *warnings, const QString &text);
 
+// Removes from every attribute value and text of the node and its descendants the characters an
+// XML file cannot hold (controls other than tab, line feed and carriage return, U+FFFE, U+FFFF and
+// halves of surrogate pairs standing alone). A lenient parse keeps them, but the writer drops
+// them, so a model read with them would not read back as it was.
+void DropUnwritableCharacters(QDomNode node);
+
 // Serialises a document as UTF-8 with an XML declaration, one blank of indentation per level and
 // the attributes of every element sorted by name, so that the same model always gives the same bytes.
 QByteArray Serialize(const QDomDocument &doc);

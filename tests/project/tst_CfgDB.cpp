@@ -158,6 +158,8 @@ private slots:
     void archiveList();
     void everyConditionFieldCounts_data();
     void everyConditionFieldCounts();
+    void acceptedFilesReadBackAsWritten_data();
+    void acceptedFilesReadBackAsWritten();
 
 private:
     QTemporaryDir m_dir;
@@ -652,6 +654,41 @@ void TestCfgDB::everyConditionFieldCounts()
     QCOMPARE(before == *condition, !counts);
     QCOMPARE(before != *condition, counts);
     QCOMPARE(db.HasChanged(CfgDB::DesignDebuggingSection), counts);
+}
+
+void TestCfgDB::acceptedFilesReadBackAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray head = R"(<Cfg VendorName="Zevod"><ProbesDictionary><Probe Name="p" Id="0" Width="4"/></ProbesDictionary>)";
+    const QByteArray unit = R"(<CoreInsertion><CaptureUnits><CaptureUnit Name="U"><Data NrOfDataGroups="1"/><DataGroups>)";
+    QTest::newRow("sample project") << ReadAll(VEL_TEST_FIXTURES "/project/two_units.vpj");
+    QTest::newRow("NUL in a group name")
+        << head + unit + QByteArray("<DataGroup Name=\"\0\"><Probe ProbeId=\"0\" Data=\"1\" Trigger=\"1\"/></DataGroup>", 73)
+               + "</DataGroups></CaptureUnit></CaptureUnits></CoreInsertion></Cfg>";
+    QTest::newRow("control characters by reference")
+        << head + unit + R"(<DataGroup Name="&#1;&#31;"><Probe ProbeId="0" Data="1" Trigger="1"/></DataGroup>)"
+               + R"(</DataGroups></CaptureUnit></CaptureUnits></CoreInsertion></Cfg>)";
+    QTest::newRow("unit settings without capture settings")
+        << head + R"(<DesignDebugging><CaptureUnitSettings DataGroup="0"/></DesignDebugging></Cfg>)";
+}
+
+void TestCfgDB::acceptedFilesReadBackAsWritten()
+{
+    QFETCH(QByteArray, content);
+    QVERIFY(!content.isEmpty());
+    const QString input = m_dir.filePath("accepted.vpj");
+    WriteAll(input, content);
+    CfgDB first;
+    QCOMPARE(first.ReadProjectFile(input, true), 0u);
+    const QString written = m_dir.filePath("accepted-1.vpj");
+    QCOMPARE(first.WriteProjectFile(written), 0u);
+
+    CfgDB second;
+    QCOMPARE(second.ReadProjectFile(written, true), 0u);
+    QVERIFY(*second.DesignDebugging() == *first.DesignDebugging());
+    const QString again = m_dir.filePath("accepted-2.vpj");
+    QCOMPARE(second.WriteProjectFile(again), 0u);
+    QCOMPARE(ReadAll(again), ReadAll(written));
 }
 
 QTEST_GUILESS_MAIN(TestCfgDB)

@@ -1,4 +1,5 @@
 #include "SdfWriterTestSupport.h"
+#include "support/FailingFile.h"
 
 #include "sigdb/write/BlockRecord.h"
 #include "sigdb/format/EncSignalDefinitionList.h"
@@ -39,9 +40,9 @@ struct OneSignal
         block = level0Block(2, {{0, 0x005}, {3, 0x0A0}, {17, 0xFFF}, {300, 0x010}});
     }
     // Writes the database; returns the Finish result (or the first failure before it).
-    int write(const QString &path)
+    int write(const QString &path, std::unique_ptr<QFile> file = std::make_unique<QFile>())
     {
-        SdfFileWriter writer;
+        SdfFileWriter writer(std::move(file));
         writer.SetFileName(path);
         writer.SetSignalDefinitions(&list);
         writer.SetSamplesInfo(&info);
@@ -59,6 +60,29 @@ struct OneSignal
     SamplesInfo info;
     QByteArray block;
 };
+
+// Appends a derived bit with one block to the golden database at path, as an action does; returns
+// the Finish result (or the first failure before it).
+int AppendDerived(const QString &path, std::unique_ptr<QFile> file)
+{
+    EncSignalDefinitionList derived;
+    derived.Add(makeDefinition(2, SdfFormat::kFlagBit, 1, "d"));
+    SdfFileWriter writer(std::move(file));
+    writer.SetFileName(path);
+    writer.SetSignalDefinitions(&derived);
+    if (writer.Open(true) != 0)
+        return -1;
+    const QByteArray payload(300, '\x01');
+    BlockRecord b = makeBlock(payload, derived.Find(2), 0, 1);
+    if (writer.WriteBlock(b) != 0)
+        return -1;
+    SdfCloseOptions options;
+    options.Clear();
+    options.SetWriteSignalSection(true);
+    options.SetUpdateSectionList(true);
+    options.SetSectionListPosition(29);
+    return writer.Finish(options);
+}
 
 } // namespace
 
@@ -84,6 +108,8 @@ private slots:
     void failureHalfway_data();
     void failureHalfway();
     void failedAppendKeepsOldFile();
+    void everyFailedWriteOfANewFileLeavesItUnfinished();
+    void everyFailedWriteOfAnAppendKeepsTheOldDatabase();
 };
 
 void tst_SdfFileWriter::headerBuilder_data()
@@ -542,6 +568,51 @@ void tst_SdfFileWriter::failedAppendKeepsOldFile()
     QCOMPARE(WEXITSTATUS(status), 11);
     // The old database is intact and finished; only unreferenced bytes follow it.
     QCOMPARE(readAll(path).left(golden.size()), golden);
+}
+
+void tst_SdfFileWriter::everyFailedWriteOfANewFileLeavesItUnfinished()
+{
+    QTemporaryDir dir;
+    OneSignal db;
+    int writes = 0;
+    QCOMPARE(db.write(dir.filePath("whole.sdf"), std::make_unique<FailingFile>(0, &writes)), 0);
+    QVERIFY(writes >= 5); // header area, block, two sections, header, finished mark
+    for (int n = 1; n <= writes; ++n) {
+        const QString path = dir.filePath(QStringLiteral("fail%1.sdf").arg(n));
+        QCOMPARE(db.write(path, std::make_unique<FailingFile>(n)), -1);
+        // Whatever was written before, the header included, the file is never marked finished.
+        QVERIFY2(readAll(path).left(1) == QByteArray(1, '\0'), qPrintable(QStringLiteral("write %1").arg(n)));
+    }
+}
+
+void tst_SdfFileWriter::everyFailedWriteOfAnAppendKeepsTheOldDatabase()
+{
+    QTemporaryDir dir;
+    const QByteArray golden = readAll(VEL_TEST_FIXTURES "/sigdb/one_signal.sdf");
+    const QString whole = dir.filePath("whole.sdf");
+    QVERIFY(writeFile(whole, golden));
+    int writes = 0;
+    QCOMPARE(AppendDerived(whole, std::make_unique<FailingFile>(0, &writes)), 0);
+    QVERIFY(writes >= 4); // unfinished mark, block, section, section list, finished mark
+
+    int intact = 0;
+    int unfinished = 0;
+    for (int n = 1; n <= writes; ++n) {
+        const QString path = dir.filePath(QStringLiteral("fail%1.sdf").arg(n));
+        QVERIFY(writeFile(path, golden));
+        QCOMPARE(AppendDerived(path, std::make_unique<FailingFile>(n)), -1);
+        const QByteArray file = readAll(path);
+        const QString what = QStringLiteral("write %1").arg(n);
+        if (file.at(0) == char(0x81)) {
+            ++unfinished; // the header was touched: refused as unfinished
+        } else {
+            // Only bytes past the old end were written: the old database, finished, as it was.
+            QVERIFY2(file.left(golden.size()) == golden, qPrintable(what));
+            ++intact;
+        }
+    }
+    QVERIFY(intact > 0);
+    QVERIFY(unfinished > 0);
 }
 
 QTEST_GUILESS_MAIN(tst_SdfFileWriter)

@@ -11,15 +11,20 @@
 
 #include <QVector>
 
-SdfFileWriter::SdfFileWriter() : m_sectionWriter(new SignalSectionWriter)
+SdfFileWriter::SdfFileWriter() : SdfFileWriter(std::make_unique<QFile>())
+{
+}
+
+SdfFileWriter::SdfFileWriter(std::unique_ptr<QFile> file)
+    : m_sectionWriter(new SignalSectionWriter), m_file(std::move(file))
 {
 }
 
 SdfFileWriter::~SdfFileWriter()
 {
     // Without Close the file keeps its unfinished mark.
-    if (m_file.isOpen())
-        m_file.close();
+    if (m_file->isOpen())
+        m_file->close();
     delete m_sectionWriter;
 }
 
@@ -36,29 +41,29 @@ int SdfFileWriter::Fail()
 
 bool SdfFileWriter::WriteAll(const void *bytes, qint64 length)
 {
-    return m_file.write(static_cast<const char *>(bytes), length) == length;
+    return m_file->write(static_cast<const char *>(bytes), length) == length;
 }
 
 int SdfFileWriter::Open(bool append)
 {
-    if (m_file.isOpen())
+    if (m_file->isOpen())
         return -1;
     m_failed = false;
     m_append = append;
     m_headerTouched = false;
     m_writePosition = 0;
-    m_file.setFileName(m_fileName);
+    m_file->setFileName(m_fileName);
     // Unbuffered: a failed write shows at once, not at a later flush.
     QIODevice::OpenMode mode = QIODevice::ReadWrite | QIODevice::Unbuffered;
     if (append)
         mode |= QIODevice::ExistingOnly;
-    if (!m_file.open(mode))
+    if (!m_file->open(mode))
         return Fail();
     if (!append)
         return ReserveHeader();
     if (MarkUnfinished() < 0)
         return -1;
-    return SeekTo(m_file.size());
+    return SeekTo(m_file->size());
 }
 
 int SdfFileWriter::ReserveHeader()
@@ -76,7 +81,7 @@ int SdfFileWriter::SeekTo(qint64 offset)
 {
     if (m_failed)
         return -1;
-    if (offset < 0 || m_file.size() < offset || !m_file.seek(offset))
+    if (offset < 0 || m_file->size() < offset || !m_file->seek(offset))
         return Fail();
     m_writePosition = offset;
     return 0;
@@ -84,7 +89,7 @@ int SdfFileWriter::SeekTo(qint64 offset)
 
 int SdfFileWriter::WriteByteAt0(quint8 value)
 {
-    if (!m_file.seek(0) || !WriteAll(&value, 1) || !m_file.flush())
+    if (!m_file->seek(0) || !WriteAll(&value, 1) || !m_file->flush())
         return -1;
     return 0;
 }
@@ -101,7 +106,7 @@ int SdfFileWriter::MarkFinished()
     if (m_failed)
         return -1;
     // Everything written so far must be in the file before the mark says it is complete.
-    if (!m_file.flush())
+    if (!m_file->flush())
         return Fail();
     return WriteByteAt0(SdfFormat::kFinishedMark) < 0 ? Fail() : 0;
 }
@@ -126,18 +131,18 @@ int SdfFileWriter::WriteSignalSection(qint64 *offset)
 {
     if (m_failed)
         return -1;
-    *offset = m_file.pos();
-    return m_sectionWriter->WriteSection(&m_file) < 0 ? Fail() : 0;
+    *offset = m_file->pos();
+    return m_sectionWriter->WriteSection(m_file.get()) < 0 ? Fail() : 0;
 }
 
 int SdfFileWriter::WriteSamplesInfoSection(qint64 *offset)
 {
     if (m_failed)
         return -1;
-    *offset = m_file.pos();
+    *offset = m_file->pos();
     const SamplesInfo none;
     SamplesInfoSectionWriter writer(m_samplesInfo ? *m_samplesInfo : none);
-    return writer.WriteSection(&m_file) < 0 ? Fail() : 0;
+    return writer.WriteSection(m_file.get()) < 0 ? Fail() : 0;
 }
 
 int SdfFileWriter::WriteHeaderAtStart(const quint8 *bytes, qint64 length)
@@ -146,12 +151,12 @@ int SdfFileWriter::WriteHeaderAtStart(const quint8 *bytes, qint64 length)
         return -1;
     if (length <= 0 || length > SdfFormat::kHeaderReservedSize)
         return Fail();
-    const qint64 back = m_file.pos();
+    const qint64 back = m_file->pos();
     // The finished mark in byte 0 is left to MarkFinished, after everything else is written.
     const qint64 skip = bytes[0] == SdfFormat::kFinishedMark ? 1 : 0;
-    if (!m_file.seek(skip) || !WriteAll(bytes + skip, length - skip))
+    if (!m_file->seek(skip) || !WriteAll(bytes + skip, length - skip))
         return Fail();
-    return m_file.seek(back) ? 0 : Fail();
+    return m_file->seek(back) ? 0 : Fail();
 }
 
 int SdfFileWriter::WriteAt(qint64 position, const quint8 *bytes, qint64 length)
@@ -162,18 +167,18 @@ int SdfFileWriter::WriteAt(qint64 position, const quint8 *bytes, qint64 length)
     // Byte 0 carries the finished mark, and the header may not grow into the first block.
     if (start < 1 || length <= 0 || start + length > SdfFormat::kHeaderReservedSize)
         return Fail();
-    const qint64 back = m_file.pos();
-    if (!m_file.seek(start))
+    const qint64 back = m_file->pos();
+    if (!m_file->seek(start))
         return Fail();
     m_headerTouched = true;
     if (!WriteAll(bytes, length))
         return Fail();
-    return m_file.seek(back) ? 0 : Fail();
+    return m_file->seek(back) ? 0 : Fail();
 }
 
 int SdfFileWriter::Close()
 {
-    if (!m_file.isOpen())
+    if (!m_file->isOpen())
         return m_failed ? -1 : 0;
     if (!m_failed) {
         MarkFinished();
@@ -182,10 +187,10 @@ int SdfFileWriter::Close()
         // the file completely, so it is made readable again as it was.
         WriteByteAt0(SdfFormat::kFinishedMark);
     }
-    if (!m_file.flush())
+    if (!m_file->flush())
         m_failed = true;
-    m_file.close();
-    if (m_file.error() != QFileDevice::NoError)
+    m_file->close();
+    if (m_file->error() != QFileDevice::NoError)
         m_failed = true;
     return m_failed ? -1 : 0;
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class EncSignalDefinitionList;
@@ -25,6 +26,8 @@ class SdfFileWriter
 {
 public:
     SdfFileWriter();
+    // Writes through the given file object (one that fails on purpose, in tests).
+    explicit SdfFileWriter(std::unique_ptr<QFile> file);
     ~SdfFileWriter();
     SdfFileWriter(const SdfFileWriter &) = delete;
     SdfFileWriter &operator=(const SdfFileWriter &) = delete;
@@ -62,7 +65,7 @@ public:
     int Finish(const SdfCloseOptions &options);
 
     bool HasError() const { return m_failed.load(); }
-    bool IsOpen() const { return m_file.isOpen(); }
+    bool IsOpen() const { return m_file->isOpen(); }
     qint64 GetWritePosition() const { return m_writePosition; }
     SignalSectionWriter *GetSignalSectionWriter() const { return m_sectionWriter; }
 
@@ -74,7 +77,7 @@ private:
     SignalSectionWriter *m_sectionWriter;
     const SamplesInfo *m_samplesInfo = nullptr;
     QString m_fileName;
-    QFile m_file;
+    std::unique_ptr<QFile> m_file;
     // Serializes block writes (std::mutex: visible to the thread sanitizer).
     std::mutex m_mutex;
     std::function<void()> m_blockWriteHook;

@@ -187,6 +187,7 @@ private slots:
     void timestampedRowsKeepTheirSampleNumbers();
     void appendedSignalsJoinTheFile();
     void refusedWritesLeaveNothingBehind();
+    void signalValuesNeverGoBackInTime();
     void unopenableFileIsReported();
     void failedBlockWriteIsReportedAndLeavesTheFileUnfinished();
     void poolThreadCallerDoesNotDeadlock_data();
@@ -509,6 +510,36 @@ void TestSampleEncoding::refusedWritesLeaveNothingBehind()
     const QStringList entries = dump.Entries(1, 0);
     QVERIFY(!entries.isEmpty());
     QVERIFY(entries.last().section(' ', 0, 0).toULongLong() <= 98);
+}
+
+void TestSampleEncoding::signalValuesNeverGoBackInTime()
+{
+    // Each signal's samples rise across calls as within one; another signal has its own.
+    const Rows rows({{8, 0, 0.5}, {8, 8, 0.5}}, 100, 29);
+    EncoderInputs inputs(rows, 100);
+    const QString path = Path(QStringLiteral("back-in-time.sdf"));
+    InputSignalsEncoder encoder;
+    encoder.SetFileName(path);
+    encoder.SetSignalDefinitions(&inputs.definitions);
+    encoder.SetSamplesInfo(&inputs.info);
+    QCOMPARE(encoder.Open(false), 0);
+    const quint8 values[] = {1, 2, 3};
+    const quint64 first[] = {10, 20};
+    QCOMPARE(encoder.WriteSignalValues(1, values, first, 2), 0);
+    const quint64 earlier[] = {5};
+    QCOMPARE(encoder.WriteSignalValues(1, values, earlier, 1), -1);
+    QCOMPARE(encoder.WriteSignalValues(2, values, earlier, 1), 0);
+    const quint64 falling[] = {30, 25};
+    QCOMPARE(encoder.WriteSignalValues(2, values, falling, 2), -1);
+    const quint64 same[] = {20, 21};
+    QCOMPARE(encoder.WriteSignalValues(1, values + 1, same, 2), 0);
+    QCOMPARE(encoder.Flush(), 0);
+    QCOMPARE(encoder.Close(&inputs.options), 0);
+
+    const Dump dump(path);
+    QCOMPARE(dump.ExitCode(), 0);
+    QCOMPARE(dump.Entries(1, 0).first().section(' ', 0, 0), QStringLiteral("10"));
+    QCOMPARE(dump.Entries(2, 0).first().section(' ', 0, 0), QStringLiteral("5"));
 }
 
 void TestSampleEncoding::unopenableFileIsReported()

@@ -621,6 +621,44 @@ private slots:
         }
     }
 
+    void timeOffsetsBeyond32Bits()
+    {
+        // One block of a bit and of a bus with changes at 0 and 2^40; sections follow the
+        // blocks, so whole entries are in the window and the block decoder reads them directly.
+        const quint64 far = quint64(1) << 40;
+        SdfTest::Database db;
+        db.samples = far + 10;
+        db.AddSignal({1, 1, 1, "bit", 0, 0, {}, 0});
+        db.AddSignal({2, 2, 24, "bus", 0, 0, {}, 0});
+        auto entry = [](quint64 sample, char value, int bytes) {
+            SdfTest::Entry e;
+            e.sample = sample;
+            e.first = e.last = e.minimum = e.maximum = QByteArray(bytes, value);
+            return e;
+        };
+        auto whole = []() { return 2; };
+        db.AddEntries(1, 0, {entry(0, 0, 1), entry(far, 1, 1)}, whole);
+        db.AddEntries(2, 0, {entry(0, 0x11, 3), entry(far, 0x22, 3)}, whole);
+        const QString path = NewPath();
+        QVERIFY(SdfTest::WriteFile(path, db.Build()));
+
+        SignalDataBaseDecoder decoder;
+        SdfFileLocal file(path);
+        QCOMPARE(decoder.Open(&file), 0);
+        const qint64 none = -1;
+        for (quint32 id : {1u, 2u}) {
+            const SignalValueRequest late = Request(id, far + 5);
+            SignalValue *v = decoder.GetValue(&late);
+            QVERIFY(v);
+            QCOMPARE(v->GetSample(), qint64(far));
+            QCOMPARE(int(v->GetData(0)[0]), id == 1 ? 1 : 0x22);
+            v = decoder.GetPreviousValue(&none);
+            QVERIFY(v);
+            QCOMPARE(v->GetSample(), qint64(0));
+            QVERIFY(!decoder.GetPreviousValue(&none));
+        }
+    }
+
     void keepHoldsAnswersTogether()
     {
         SignalDataBaseDecoder decoder;

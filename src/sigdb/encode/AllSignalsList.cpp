@@ -4,8 +4,7 @@
 #include "sigdb/encode/SignalList.h"
 
 AllSignalsList::AllSignalsList(const EncSignalDefinitionList* definitions, bool folded)
-    : m_definitions(definitions)
-    , m_folded(folded)
+    : m_folded(folded)
 {
     const auto& map = definitions->GetMap();
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {

@@ -24,7 +24,6 @@ public:
     bool IsFolded() const { return m_folded; }
 
 private:
-    const EncSignalDefinitionList* m_definitions;
     QVarLengthArray<SignalList*, 256> m_lists;
     bool m_folded;
     int m_iteration = 0;

@@ -12,8 +12,7 @@
 #include <memory>
 
 BlockEncoder::BlockEncoder(const EncSignalDefinition* definition, int foldingLevel)
-    : m_definition(definition)
-    , m_level(foldingLevel)
+    : m_level(foldingLevel)
 {
     if (foldingLevel == 0)
         m_encoder = new EncodeRaw;

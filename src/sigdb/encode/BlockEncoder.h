@@ -41,7 +41,6 @@ public:
     int GetFoldingLevel() const { return m_level; }
 
 private:
-    const EncSignalDefinition* m_definition;
     int m_level;
     EncodeSignalValue* m_encoder;
     int m_encodedValueSize;

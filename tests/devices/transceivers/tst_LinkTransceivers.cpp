@@ -42,10 +42,11 @@ public:
 
 QString ClassOf(const Mgt &mgt)
 {
-    if (!mgt.CurrentPll())
+    const auto *pll = mgt.CurrentPll();
+    if (!pll)
         return QStringLiteral("none");
     // The demangled names are not portable: compare against the known classes by type.
-    return QString::fromLatin1(typeid(*mgt.CurrentPll()).name());
+    return QString::fromLatin1(typeid(*pll).name());
 }
 
 template <class T>

@@ -9,6 +9,7 @@
 #include "app/RecentCfgFileDialog.h"
 #include "app/RecentCfgFiles.h"
 #include "app/SingleInstanceGuard.h"
+#include "app/VersionCheck.h"
 #include "app/WebAddresses.h"
 #include "app/WelcomePane.h"
 #include "devices/FpgaDbFilePath.h"
@@ -139,6 +140,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->stackedWidget->setCurrentIndex(WelcomePage);
 
     QTimer::singleShot(0, this, &MainWindow::HandleCommandLineArguments);
+    QTimer::singleShot(VersionCheckDelayMs, this, qOverload<>(&MainWindow::CheckNewSwVersion));
 }
 
 MainWindow::~MainWindow()
@@ -529,6 +531,24 @@ void MainWindow::on_action_Options_triggered()
                                                 m_coreInsertionPage, &CoreInsertion::AllowDrcCheck);
     dialog.exec();
     disconnect(drc);
+}
+
+void MainWindow::CheckNewSwVersion()
+{
+    CheckNewSwVersion(false);
+}
+
+void MainWindow::CheckNewSwVersion(bool interactive)
+{
+    VersionCheck check(this);
+    connect(&check, qOverload<const QString &, quint32, bool>(&VersionCheck::Log), m_logWindow,
+            qOverload<const QString &, uint, bool>(&LogWindow::Log));
+    check.Check(interactive);
+}
+
+void MainWindow::on_action_Check_for_updates_triggered()
+{
+    CheckNewSwVersion(true);
 }
 
 void MainWindow::on_action_Install_Dashboard_Shortcut_triggered()

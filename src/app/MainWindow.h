@@ -49,6 +49,9 @@ public:
     void SetProjectPaths(const QString &path);
     static QString ProjectFileFilter();
 
+    // The quiet version check runs this long after start-up.
+    static constexpr int VersionCheckDelayMs = 1000;
+
     // How long the shortcut installer may run before it is stopped.
     static constexpr int ShortcutInstallerTimeoutMs = 60000;
     void SetShortcutInstallerTimeout(int ms) { m_installerTimeoutMs = ms; }
@@ -84,6 +87,9 @@ public slots:
     void on_action_Close_Project_triggered();
     void on_action_About_triggered();
     void on_action_Options_triggered();
+    void on_action_Check_for_updates_triggered();
+    void CheckNewSwVersion(bool interactive);
+    void CheckNewSwVersion();
     void on_action_Install_Dashboard_Shortcut_triggered();
 
     void on_tabWidget_currentChanged(int index);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs one test program with a private HOME and XDG folders and the offscreen platform.
+# Runs one test program with a private HOME and XDG folders and the offscreen platform; the
+# program's software version check asks a closed local port instead of the maker's site.
 set -u
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/veltest.XXXXXX") || exit 1
 trap 'rm -rf "$tmp"' EXIT
@@ -7,5 +8,5 @@ mkdir -p "$tmp/home" "$tmp/config" "$tmp/data" "$tmp/cache" "$tmp/runtime"
 chmod 700 "$tmp/runtime"
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" \
        XDG_CACHE_HOME="$tmp/cache" XDG_RUNTIME_DIR="$tmp/runtime" VEL_TEST_TMP="$tmp" \
-       QT_QPA_PLATFORM=offscreen
+       QT_QPA_PLATFORM=offscreen VELDRIX_VERSION_URL=http://127.0.0.1:9/versions.xml
 "$@"

@@ -24,6 +24,7 @@
 #include "foundation/StyleHelpers.h"
 #include "foundation/UserFeedback.h"
 #include "foundation/VelMsgBox.h"
+#include "project/ArchiveManagerDialog.h"
 #include "project/NewProjectDialog.h"
 #include "project/SaveChangesDialog.h"
 
@@ -521,6 +522,16 @@ void MainWindow::on_action_Close_Project_triggered()
 void MainWindow::on_action_About_triggered()
 {
     About dialog(nullptr);
+    dialog.exec();
+}
+
+void MainWindow::on_action_Project_Archive_Manager_triggered()
+{
+    ArchiveManagerDialog dialog(&m_project, nullptr);
+    dialog.SetMode(ArchiveManagerDialog::FullMode, nullptr);
+    connect(&dialog, &ArchiveManagerDialog::Log, m_logWindow,
+            qOverload<const QString &, uint, bool>(&LogWindow::Log));
+    connect(&dialog, &ArchiveManagerDialog::UpdateCfg, this, &MainWindow::UpdateCfg);
     dialog.exec();
 }
 

@@ -87,6 +87,7 @@ public slots:
     void on_action_Close_Project_triggered();
     void on_action_About_triggered();
     void on_action_Options_triggered();
+    void on_action_Project_Archive_Manager_triggered();
     void on_action_Check_for_updates_triggered();
     void CheckNewSwVersion(bool interactive);
     void CheckNewSwVersion();

@@ -6,6 +6,7 @@
 #include "project/CfgDBLinkSettings.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -44,7 +45,7 @@ QList<quint64> PllXil::LineRates()
     return rates;
 }
 
-bool PllXil::IsLineRateSupported(quint64 rate)
+void PllXil::ForEachRefClock(quint64 rate, const std::function<bool(quint64)> &visit)
 {
     const QList<int> ms = RefClkDivs();
     const QList<int> n2s = FbDivs();
@@ -60,40 +61,32 @@ bool PllXil::IsLineRateSupported(quint64 rate)
                         if (!IsVcoInRange(vco) || !IsLineRateInRange(rate, d))
                             continue;
                         const quint64 refClk = ((vco * quint64(m)) / quint64(n2)) / quint64(n1);
-                        if (IsRefClockInRange(refClk))
-                            return true;
+                        if (IsRefClockInRange(refClk) && !visit(refClk))
+                            return;
                     }
                 }
             }
         }
     }
-    return false;
+}
+
+bool PllXil::IsLineRateSupported(quint64 rate)
+{
+    bool supported = false;
+    ForEachRefClock(rate, [&supported](quint64) {
+        supported = true;
+        return false;
+    });
+    return supported;
 }
 
 QList<quint64> PllXil::RefClocksForLineRate(quint64 rate)
 {
     QList<quint64> clocks;
-    const QList<int> ms = RefClkDivs();
-    const QList<int> n2s = FbDivs();
-    const QList<int> n1s = FbDiv45s();
-    const QList<int> fs = VcoFactors();
-    const QList<int> ds = OutDivsFor();
-    for (int m : ms) {
-        for (int n2 : n2s) {
-            for (int n1 : n1s) {
-                for (int f : fs) {
-                    for (int d : ds) {
-                        const quint64 vco = quint64(f) * ((quint64(d) * rate) / 2);
-                        if (!IsVcoInRange(vco) || !IsLineRateInRange(rate, d))
-                            continue;
-                        const quint64 refClk = ((vco * quint64(m)) / quint64(n2)) / quint64(n1);
-                        if (IsRefClockInRange(refClk))
-                            AppendOnce(&clocks, refClk);
-                    }
-                }
-            }
-        }
-    }
+    ForEachRefClock(rate, [&clocks](quint64 refClk) {
+        AppendOnce(&clocks, refClk);
+        return true;
+    });
     std::sort(clocks.begin(), clocks.end());
     return clocks;
 }

@@ -2,6 +2,8 @@
 
 #include "devices/transceivers/pll/Pll.h"
 
+#include <functional>
+
 class DrpEnc;
 class PllAttributes;
 struct PllSettings;
@@ -43,6 +45,9 @@ public:
     void DrpWritesFor(const PllAttributes *attrs, QList<quint64> *out);
 
 private:
+    // Calls visit with every reference clock inside the device's limits that reaches the rate, in
+    // loop order, until it answers false.
+    void ForEachRefClock(quint64 rate, const std::function<bool(quint64)> &visit);
     // The receiver output divider a solution with output divider d gets.
     int RxOutDivFor(quint64 rate, int d, const PllAttributes *rules) const;
 };

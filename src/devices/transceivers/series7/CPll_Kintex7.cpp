@@ -1,6 +1,6 @@
 #include "devices/transceivers/series7/CPll_Kintex7.h"
 
-#include "devices/transceivers/pll/LimitText.h"
+#include "devices/transceivers/series7/Series7Limits.h"
 
 CPll_Kintex7::CPll_Kintex7(CfgDBLinkSettings *linkSettings)
     : CPll(linkSettings)
@@ -16,6 +16,5 @@ DeviceAC *CPll_Kintex7::DeviceAc()
 
 void CPll_Kintex7::LineRateRange(quint64 *min, quint64 *max, int outDiv) const
 {
-    SetRangeForDiv(min, max, outDiv,
-                   {{1, "3.2", "6.6"}, {2, "1.6", "3.3"}, {4, "0.8", "1.65"}, {8, "0.5", "0.825"}});
+    Series7Limits::FullLineRateRange(min, max, outDiv);
 }

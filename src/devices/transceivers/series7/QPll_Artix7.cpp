@@ -1,6 +1,7 @@
 #include "devices/transceivers/series7/QPll_Artix7.h"
 
 #include "devices/transceivers/pll/LimitText.h"
+#include "devices/transceivers/series7/Series7Limits.h"
 
 QPll_Artix7::QPll_Artix7(CfgDBLinkSettings *linkSettings)
     : QPll(linkSettings)
@@ -22,15 +23,10 @@ void QPll_Artix7::VcoRange(quint64 *min, quint64 *max) const
 void QPll_Artix7::LineRateRange(quint64 *min, quint64 *max, int outDiv) const
 {
     const QString grade = SpeedGrade();
-    if (CoreVoltage() == 900) {
-        SetRangeForDiv(min, max, outDiv,
-                       {{1, "3.2", "3.75"}, {2, "1.6", "3.2"}, {4, "0.8", "1.6"}, {8, "0.5", "0.8"}});
-    } else if (HasDigit(grade, '3') || HasDigit(grade, '2')) {
-        SetRangeForDiv(min, max, outDiv,
-                       {{1, "3.2", "6.6"}, {2, "1.6", "3.3"}, {4, "0.8", "1.65"}, {8, "0.5", "0.825"}});
-    } else if (HasDigit(grade, '1')) {
-        SetRangeForDiv(min, max, outDiv,
-                       {{1, "3.2", "3.75"}, {2, "1.6", "3.2"}, {4, "0.8", "1.6"}, {8, "0.5", "0.8"}});
+    if (CoreVoltage() != 900 && (HasDigit(grade, '3') || HasDigit(grade, '2'))) {
+        Series7Limits::FullLineRateRange(min, max, outDiv);
+    } else if (CoreVoltage() == 900 || HasDigit(grade, '1')) {
+        Series7Limits::GtpLowLineRateRange(min, max, outDiv);
     } else {
         *min = *max = 0;
     }

@@ -68,7 +68,8 @@ QList<quint64> PllAlt::LineRates()
     return QList<quint64>(found.begin(), found.end());
 }
 
-bool PllAlt::IsLineRateSupported(quint64 rate)
+void PllAlt::ForEachRefClock(quint64 rate,
+                             const std::function<bool(const FPllCounters &, quint64, quint64)> &visit)
 {
     const quint64 h = rate / 2;
     const QList<int> &ns = NCounters();
@@ -80,34 +81,32 @@ bool PllAlt::IsLineRateSupported(quint64 rate)
                 const quint64 vco = 2 * h * quint64(quint32(l));
                 if (!IsVcoInRange(vco) || !IsLineRateInRange(rate, 0))
                     continue;
-                const quint64 f = ((h * quint64(quint32(l))) / quint64(quint32(m))) * quint64(quint32(n));
-                if (IsRefClockInRange(f))
-                    return true;
+                const quint64 f =
+                    ((h * quint64(quint32(l))) / quint64(quint32(m))) * quint64(quint32(n));
+                if (IsRefClockInRange(f) && !visit(FPllCounters{n, m, l}, vco, f))
+                    return;
             }
         }
     }
-    return false;
+}
+
+bool PllAlt::IsLineRateSupported(quint64 rate)
+{
+    bool supported = false;
+    ForEachRefClock(rate, [&supported](const FPllCounters &, quint64, quint64) {
+        supported = true;
+        return false;
+    });
+    return supported;
 }
 
 QList<quint64> PllAlt::RefClocksForLineRate(quint64 rate)
 {
     std::vector<quint64> found;
-    const quint64 h = rate / 2;
-    const QList<int> &ns = NCounters();
-    const QList<int> &ms = MCounters();
-    const QList<int> &ls = LCounters();
-    for (int n : ns) {
-        for (int m : ms) {
-            for (int l : ls) {
-                const quint64 vco = 2 * h * quint64(quint32(l));
-                if (!IsVcoInRange(vco) || !IsLineRateInRange(rate, 0))
-                    continue;
-                const quint64 f = ((h * quint64(quint32(l))) / quint64(quint32(m))) * quint64(quint32(n));
-                if (IsRefClockInRange(f))
-                    found.push_back(f);
-            }
-        }
-    }
+    ForEachRefClock(rate, [&found](const FPllCounters &, quint64, quint64 f) {
+        found.push_back(f);
+        return true;
+    });
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return QList<quint64>(found.begin(), found.end());
@@ -115,24 +114,13 @@ QList<quint64> PllAlt::RefClocksForLineRate(quint64 rate)
 
 FPllCounters PllAlt::SolveCounters(quint64 refClk, quint64 rate)
 {
+    // The last set in loop order for each VCO; the highest VCO wins.
     std::map<quint64, FPllCounters> byVco;
-    const quint64 h = rate / 2;
-    const QList<int> &ns = NCounters();
-    const QList<int> &ms = MCounters();
-    const QList<int> &ls = LCounters();
-    for (int n : ns) {
-        for (int m : ms) {
-            for (int l : ls) {
-                const quint64 vco = 2 * h * quint64(quint32(l));
-                if (!IsVcoInRange(vco) || !IsLineRateInRange(rate, 0))
-                    continue;
-                const quint64 f = ((h * quint64(quint32(l))) / quint64(quint32(m))) * quint64(quint32(n));
-                if (!IsRefClockInRange(f) || f != refClk)
-                    continue;
-                byVco[vco] = FPllCounters{n, m, l};
-            }
-        }
-    }
+    ForEachRefClock(rate, [&byVco, refClk](const FPllCounters &c, quint64 vco, quint64 f) {
+        if (f == refClk)
+            byVco[vco] = c;
+        return true;
+    });
     if (byVco.empty())
         return FPllCounters();
     return byVco.rbegin()->second;

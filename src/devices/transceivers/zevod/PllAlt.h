@@ -3,6 +3,8 @@
 #include "devices/transceivers/pll/Pll.h"
 #include "devices/transceivers/zevod/FPllCounters.h"
 
+#include <functional>
+
 // A Zevod fPLL: the VCO runs at 2 x M x refClk / N and the line rate is VCO / L. The searches walk
 // N (outermost), M and L in list order, every division truncating.
 class PllAlt : public Pll
@@ -32,6 +34,11 @@ protected:
     void FillCounters();
 
 private:
+    // Calls visit with the counters, VCO and reference clock of every combination that reaches the
+    // rate from a clock inside the device's limits, in loop order, until it answers false.
+    void ForEachRefClock(quint64 rate,
+                         const std::function<bool(const FPllCounters &, quint64, quint64)> &visit);
+
     DeviceAC *m_ac = nullptr;
     QList<int> m_n;
     QList<int> m_m;

@@ -329,8 +329,8 @@ void tst_LinkTransceivers::factory_data()
     QTest::newRow("lower case") << 3 << "kintex-7" << 0 << "none";
     QTest::newRow("trailing blank") << 3 << "Kintex-7 " << 0 << "none";
     QTest::newRow("base description") << 0 << "Kintex-7" << 0 << "none";
-    QTest::newRow("UltraScale GTH, not yet") << 5 << "Kintex UltraScale" << 0 << "none";
-    QTest::newRow("UltraScale+ GTM, not yet") << 7 << "Virtex UltraScale+ 58G" << 1 << "none";
+    QTest::newRow("UltraScale family as GTX") << 3 << "Kintex UltraScale" << 0 << "none";
+    QTest::newRow("7-series family as UltraScale GTH") << 5 << "Kintex-7" << 0 << "none";
 }
 
 void tst_LinkTransceivers::factory()
@@ -521,7 +521,7 @@ void tst_LinkTransceivers::userEndTypesAndDescription()
         {"Virtex-7", "GTH", false, ClassName<CPll_Virtex7_Gth>()},
         {"Virtex-7", "GTX", true, ClassName<QPll_Virtex7_Gtx>()},
         {"Virtex-7", "gtx", true, QStringLiteral("none")},
-        {"Kintex UltraScale", "GTH", false, QStringLiteral("none")},
+        {"Kintex UltraScale", "GTX", false, QStringLiteral("none")},
         {"Cyclone 10", "GX", false, QStringLiteral("none")},
     };
     for (const auto &c : cases) {

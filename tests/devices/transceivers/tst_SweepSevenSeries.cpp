@@ -3,7 +3,7 @@
 // when clocks are listed for it, and every listed clock solves to a divider set that the
 // transceiver guides' relations confirm. The Zevod fPLLs get the same check.
 
-#include "TransceiverTest.h"
+#include "TransceiverSweep.h"
 #include "devices/transceivers/pll/PllSettings.h"
 #include "devices/transceivers/series7/CPll_Kintex7.h"
 #include "devices/transceivers/series7/CPll_Virtex7_Gth.h"
@@ -25,7 +25,7 @@
 #include <functional>
 #include <memory>
 
-using TransceiverTest::WithinTenthPpm;
+using namespace TransceiverTest;
 
 namespace {
 
@@ -33,20 +33,13 @@ constexpr quint64 G = 1000000000;
 constexpr quint64 M = 1000000;
 
 // What the guides say about each transceiver type: the divider values and the VCO bands.
-struct Facts
-{
-    QList<int> Ms, N2s, N1s, Ds;
-    int F;
-    QList<QPair<quint64, quint64>> VcoBands;
-};
-
-const Facts GtxCpll{{1, 2}, {1, 2, 3, 4, 5}, {4, 5}, {1, 2, 4, 8}, 1, {{1600 * M, 3300 * M}}};
-const Facts GtpPll{{1, 2}, {1, 2, 3, 4, 5}, {4, 5}, {1, 2, 4, 8}, 1, {{1600 * M, 3300 * M}}};
-const Facts GtxQpll{{1, 2, 3, 4}, {16, 20, 32, 40, 64, 66, 80, 100}, {1}, {1, 2, 4, 8, 16}, 2,
-                    {{5930 * M, 8 * G}, {9800 * M, 12500 * M}}};
-const Facts GthCpll{{1, 2}, {1, 2, 3, 4, 5}, {4, 5}, {1, 2, 4, 8}, 1, {{1600 * M, 5160 * M}}};
-const Facts GthQpll{{1, 2, 3, 4}, {16, 20, 32, 40, 64, 66, 80, 100}, {1}, {1, 2, 4, 8, 16}, 2,
-                    {{8 * G, 13100 * M}}};
+const GuideFacts GtxCpll{{1, 2}, {1, 2, 3, 4, 5}, {4, 5}, {1, 2, 4, 8}, 1, {{1600 * M, 3300 * M}}, 60 * M};
+const GuideFacts GtpPll{{1, 2}, {1, 2, 3, 4, 5}, {4, 5}, {1, 2, 4, 8}, 1, {{1600 * M, 3300 * M}}, 60 * M};
+const GuideFacts GtxQpll{{1, 2, 3, 4}, {16, 20, 32, 40, 64, 66, 80, 100}, {1}, {1, 2, 4, 8, 16}, 2,
+                         {{5930 * M, 8 * G}, {9800 * M, 12500 * M}}, 60 * M};
+const GuideFacts GthCpll{{1, 2}, {1, 2, 3, 4, 5}, {4, 5}, {1, 2, 4, 8}, 1, {{1600 * M, 5160 * M}}, 60 * M};
+const GuideFacts GthQpll{{1, 2, 3, 4}, {16, 20, 32, 40, 64, 66, 80, 100}, {1}, {1, 2, 4, 8, 16}, 2,
+                         {{8 * G, 13100 * M}}, 60 * M};
 
 using Maker = std::function<PllXil *(CfgDBLinkSettings *)>;
 
@@ -54,7 +47,7 @@ struct ClassCase
 {
     const char *Name;
     Maker Make;
-    const Facts *Guide;
+    const GuideFacts *Guide;
 };
 
 template <class T>
@@ -83,15 +76,6 @@ const QList<ClassCase> &Classes()
 // Reference clocks within every 7-series family's limits.
 const QList<quint64> ClockGrid = {62500000,  100000000, 122880000, 125000000,
                                   156250000, 161132812, 250000000, 312500000};
-
-bool InBands(quint64 vco, const Facts &facts)
-{
-    for (const auto &band : facts.VcoBands) {
-        if (band.first <= vco && vco <= band.second)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -131,7 +115,6 @@ void tst_SweepSevenSeries::sweep()
     QFETCH(int, millivolts);
     QFETCH(int, qpllIndex);
     const ClassCase &cls = Classes().at(classIndex);
-    const Facts &guide = *cls.Guide;
 
     CfgDBLinkSettings link;
     link.Downstream()->SetSymLink(false);
@@ -144,53 +127,10 @@ void tst_SweepSevenSeries::sweep()
     if (qpll)
         qpll->SetQpllIndex(qpllIndex);
 
-    QList<quint64> rates;
-    for (quint64 f : ClockGrid) {
-        pll->SetRefClk(f);
-        for (quint64 rate : pll->LineRates()) {
-            if (!rates.contains(rate))
-                rates << rate << rate + 1;
-        }
-    }
-    // Rates no clock reaches still answer consistently.
-    rates << 0 << 1 << 20 * G << 7777777777ULL;
-
-    int solved = 0;
-    for (quint64 rate : qAsConst(rates)) {
-        const QList<quint64> clocks = pll->RefClocksForLineRate(rate);
-        QCOMPARE(pll->IsLineRateSupported(rate), !clocks.isEmpty());
-        for (quint64 clock : clocks) {
-            QVERIFY(clock >= 60 * M); // every 7-series family takes 60 MHz and up
-            PllSettings s;
-            if (pll->SolveDividers(clock, rate, &s) != 0)
-                QFAIL(qPrintable(QStringLiteral("%1 Hz for %2 bit/s does not solve").arg(clock).arg(rate)));
-            const int d = s.TxOutDiv;
-            QVERIFY(guide.Ms.contains(s.M));
-            QVERIFY(guide.N2s.contains(s.N2));
-            QVERIFY(guide.N1s.contains(s.N1));
-            QVERIFY(guide.Ds.contains(d));
-            QCOMPARE(s.F, guide.F);
-            QVERIFY2(InBands(s.Vco, guide), qPrintable(QString::number(s.Vco)));
-            quint64 min = 0, max = 0;
-            pll->VcoRange(&min, &max);
-            QVERIFY(min <= s.Vco && s.Vco <= max);
-            pll->LineRateRange(&min, &max, d);
-            QVERIFY(min <= rate && rate <= max);
-            // rate = refclk x N1 x N2 x 2 / (M x F x D), within 0.1 ppm of the asked rate.
-            const quint64 num = clock * quint64(s.N1) * quint64(s.N2) * 2;
-            const quint64 den = quint64(s.M) * quint64(s.F) * quint64(d);
-            QVERIFY2(WithinTenthPpm(num, den, rate, 1),
-                     qPrintable(QStringLiteral("%1 Hz M %2 N2 %3 N1 %4 D %5 for %6")
-                                    .arg(clock).arg(s.M).arg(s.N2).arg(s.N1).arg(d).arg(rate)));
-            // Exact when the clock is the computed one without truncation.
-            if (clock * quint64(s.N2) * quint64(s.N1) == s.Vco * quint64(s.M) && (d * rate) % 2 == 0)
-                QCOMPARE(num, rate * den);
-            ++solved;
-        }
-    }
+    const QString fault = SweepPll(pll.get(), *cls.Guide, ClockGrid);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     if (qpll)
         QVERIFY(qpll->QpllNumber() == 1 || qpll->QpllNumber() == 2);
-    Q_UNUSED(solved);
 }
 
 void tst_SweepSevenSeries::fPll_data()

@@ -14,6 +14,28 @@
 #include "devices/transceivers/series7/QPll_Virtex7_Gtx.h"
 #include "devices/transceivers/series7/QPll_Zynq7000_Artix7.h"
 #include "devices/transceivers/series7/QPll_Zynq7000_Kintex7.h"
+#include "devices/transceivers/ultrascale/CPll_Kintex_UltraScale_Gth.h"
+#include "devices/transceivers/ultrascale/CPll_Kintex_UltraScale_Gty.h"
+#include "devices/transceivers/ultrascale/CPll_Virtex_UltraScale_Gth.h"
+#include "devices/transceivers/ultrascale/CPll_Virtex_UltraScale_Gty.h"
+#include "devices/transceivers/ultrascale/QPll_Kintex_UltraScale_Gth.h"
+#include "devices/transceivers/ultrascale/QPll_Kintex_UltraScale_Gty.h"
+#include "devices/transceivers/ultrascale/QPll_Virtex_UltraScale_Gth.h"
+#include "devices/transceivers/ultrascale/QPll_Virtex_UltraScale_Gty.h"
+#include "devices/transceivers/ultrascaleplus/CPll_Artix_UltraScalePlus_Gth.h"
+#include "devices/transceivers/ultrascaleplus/CPll_Artix_UltraScalePlus_Gty.h"
+#include "devices/transceivers/ultrascaleplus/CPll_Kintex_UltraScalePlus_Gth.h"
+#include "devices/transceivers/ultrascaleplus/CPll_Kintex_UltraScalePlus_Gty.h"
+#include "devices/transceivers/ultrascaleplus/CPll_Virtex_UltraScalePlus_Gty.h"
+#include "devices/transceivers/ultrascaleplus/CPll_Zynq_UltraScalePlus_Gth.h"
+#include "devices/transceivers/ultrascaleplus/CPll_Zynq_UltraScalePlus_Gty.h"
+#include "devices/transceivers/ultrascaleplus/QPll_Artix_UltraScalePlus_Gth.h"
+#include "devices/transceivers/ultrascaleplus/QPll_Artix_UltraScalePlus_Gty.h"
+#include "devices/transceivers/ultrascaleplus/QPll_Kintex_UltraScalePlus_Gth.h"
+#include "devices/transceivers/ultrascaleplus/QPll_Kintex_UltraScalePlus_Gty.h"
+#include "devices/transceivers/ultrascaleplus/QPll_Virtex_UltraScalePlus_Gty.h"
+#include "devices/transceivers/ultrascaleplus/QPll_Zynq_UltraScalePlus_Gth.h"
+#include "devices/transceivers/ultrascaleplus/QPll_Zynq_UltraScalePlus_Gty.h"
 
 #include <QString>
 
@@ -66,6 +88,37 @@ const Row *Rows(size_t *count)
          {"Zynq-7000", "Zynq-7000 - Automotive", "Zynq-7000 - Defense-grade"},
          Make<CPll_Zynq7000_Kintex7>(), Make<CPll_Zynq7000_Kintex7>(),
          Make<QPll_Zynq7000_Kintex7>(), Make<QPll_Zynq7000_Kintex7>()},
+        {GtGroup::Ultra,
+         {"Kintex UltraScale", "Kintex UltraScale ES2", "Kintex UltraScale - Defense-grade",
+          "Kintex UltraScale - Space-grade"},
+         Make<CPll_Kintex_UltraScale_Gth>(), Make<CPll_Kintex_UltraScale_Gty>(),
+         Make<QPll_Kintex_UltraScale_Gth>(), Make<QPll_Kintex_UltraScale_Gty>()},
+        {GtGroup::Ultra,
+         {"Virtex UltraScale", "Virtex UltraScale ES1", "Virtex UltraScale ES2"},
+         Make<CPll_Virtex_UltraScale_Gth>(), Make<CPll_Virtex_UltraScale_Gty>(),
+         Make<QPll_Virtex_UltraScale_Gth>(), Make<QPll_Virtex_UltraScale_Gty>()},
+        {GtGroup::Ultra,
+         {"Kintex UltraScale+", "Kintex UltraScale+ - Defense-grade"},
+         Make<CPll_Kintex_UltraScalePlus_Gth>(), Make<CPll_Kintex_UltraScalePlus_Gty>(),
+         Make<QPll_Kintex_UltraScalePlus_Gth>(), Make<QPll_Kintex_UltraScalePlus_Gty>()},
+        // Every transceiver type of these families takes the GTY classes.
+        {GtGroup::Ultra,
+         {"Virtex UltraScale+", "Virtex UltraScale+ ES1", "Virtex UltraScale+ ES2",
+          "Virtex UltraScale+ HBM ES1", "Virtex UltraScale+ HBM",
+          "Virtex UltraScale+ - Defense-grade", "Virtex UltraScale+ HBM - Defense-grade",
+          "Virtex UltraScale+ 58G", "Virtex UltraScale+ 58G ES1"},
+         Make<CPll_Virtex_UltraScalePlus_Gty>(), Make<CPll_Virtex_UltraScalePlus_Gty>(),
+         Make<QPll_Virtex_UltraScalePlus_Gty>(), Make<QPll_Virtex_UltraScalePlus_Gty>()},
+        {GtGroup::Ultra,
+         {"Zynq UltraScale+", "Zynq UltraScale+ - Automotive", "Zynq UltraScale+ ES2",
+          "Zynq UltraScale+ RFSoC ES1", "Zynq UltraScale+ RFSoC",
+          "Zynq UltraScale+ - Defense-grade", "Zynq UltraScale+ RFSoC - Defense-grade"},
+         Make<CPll_Zynq_UltraScalePlus_Gth>(), Make<CPll_Zynq_UltraScalePlus_Gty>(),
+         Make<QPll_Zynq_UltraScalePlus_Gth>(), Make<QPll_Zynq_UltraScalePlus_Gty>()},
+        {GtGroup::Ultra,
+         {"Artix UltraScale+"},
+         Make<CPll_Artix_UltraScalePlus_Gth>(), Make<CPll_Artix_UltraScalePlus_Gty>(),
+         Make<QPll_Artix_UltraScalePlus_Gth>(), Make<QPll_Artix_UltraScalePlus_Gty>()},
     };
     *count = sizeof(rows) / sizeof(rows[0]);
     return rows;

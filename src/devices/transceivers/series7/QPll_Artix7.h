@@ -5,7 +5,8 @@
 #include "devices/transceivers/drp/DrpEnc_Gtp.h"
 #include "devices/transceivers/series7/DeviceAC_Artix7.h"
 
-// The PLL pair of the Artix-7 GTP common block; both PLLs share their limits, and a 900 mV core lowers them.
+// The PLL pair of the Artix-7 GTP common block; both PLLs share their limits, and a 900 mV core
+// lowers them.
 class QPll_Artix7 : public QPll
 {
 public:

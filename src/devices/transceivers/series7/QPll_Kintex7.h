@@ -5,7 +5,8 @@
 #include "devices/transceivers/drp/DrpEnc_Gtx.h"
 #include "devices/transceivers/series7/DeviceAC_Kintex7.h"
 
-// The quad PLL of the Kintex-7 GTX: QPLL number 1 is the lower VCO band, 2 the upper; flip-chip ("ff") packages reach the top rates.
+// The quad PLL of the Kintex-7 GTX: QPLL number 1 is the lower VCO band, 2 the upper; flip-chip
+// ("ff") packages reach the top rates.
 class QPll_Kintex7 : public QPll
 {
 public:

@@ -2,8 +2,8 @@
 
 #include "devices/transceivers/zevod/Cdr.h"
 
-// The receiver clock recovery of the Cyclone10 (the supply limits the highest rate): base band 1.6 to 3.2 Gb/s, highest rate
-// 12.5 Gb/s.
+// The receiver clock recovery of the Cyclone10 (the supply limits the highest rate): base band 1.6
+// to 3.2 Gb/s, highest rate 12.5 Gb/s.
 class Cdr_Cyclone10 : public Cdr
 {
 public:

@@ -68,8 +68,8 @@ QList<quint64> PllAlt::LineRates()
     return QList<quint64>(found.begin(), found.end());
 }
 
-void PllAlt::ForEachRefClock(quint64 rate,
-                             const std::function<bool(const FPllCounters &, quint64, quint64)> &visit)
+void PllAlt::ForEachRefClock(
+    quint64 rate, const std::function<bool(const FPllCounters &, quint64, quint64)> &visit)
 {
     const quint64 h = rate / 2;
     const QList<int> &ns = NCounters();
@@ -81,8 +81,8 @@ void PllAlt::ForEachRefClock(quint64 rate,
                 const quint64 vco = 2 * h * quint64(quint32(l));
                 if (!IsVcoInRange(vco) || !IsLineRateInRange(rate, 0))
                     continue;
-                const quint64 f =
-                    ((h * quint64(quint32(l))) / quint64(quint32(m))) * quint64(quint32(n));
+                const quint64 f
+                    = ((h * quint64(quint32(l))) / quint64(quint32(m))) * quint64(quint32(n));
                 if (IsRefClockInRange(f) && !visit(FPllCounters{n, m, l}, vco, f))
                     return;
             }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "devices/transceivers/pll/CPll.h"
+#include "devices/transceivers/attributes/PllAttributes_Gtyu.h"
+#include "devices/transceivers/drp/DrpEnc_Gthu.h"
+#include "devices/transceivers/ultrascale/DeviceAC_UltraScale.h"
+#include "devices/transceivers/ultrascale/UltraScaleLimits.h"
+
+// The channel PLL of the Kintex UltraScale GTY: line rates by speed grade alone.
+class CPll_Kintex_UltraScale_Gty : public CPll
+{
+public:
+    explicit CPll_Kintex_UltraScale_Gty(CfgDBLinkSettings *linkSettings);
+
+    DeviceAC *DeviceAc() override;
+    void VcoRange(quint64 *min, quint64 *max) const override;
+    void LineRateRange(quint64 *min, quint64 *max, int outDiv) const override;
+    PllAttributes *AttributesObject() override { return &m_attributes; }
+    DrpEnc *DrpEncoder() override { return &m_encoder; }
+
+private:
+    DeviceAC_UltraScale m_ac;
+    PllAttributes_Gtyu m_attributes;
+    DrpEnc_Gthu m_encoder;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "devices/transceivers/pll/QPll.h"
+#include "devices/transceivers/attributes/PllAttributes_Gtyu.h"
+#include "devices/transceivers/drp/DrpEnc_Gtyu.h"
+#include "devices/transceivers/ultrascale/DeviceAC_UltraScale.h"
+#include "devices/transceivers/ultrascale/UltraScaleLimits.h"
+
+// The quad PLLs of the Kintex UltraScale GTY: feedback dividers 16 to 160; the top QPLL0 rate needs
+// a -2 part.
+class QPll_Kintex_UltraScale_Gty : public QPll
+{
+public:
+    explicit QPll_Kintex_UltraScale_Gty(CfgDBLinkSettings *linkSettings);
+
+    QList<int> FbDivs() const override { return UltraScaleLimits::FbDivs16To160(); }
+    DeviceAC *DeviceAc() override;
+    void VcoRange(quint64 *min, quint64 *max) const override;
+    void LineRateRange(quint64 *min, quint64 *max, int outDiv) const override;
+    PllAttributes *AttributesObject() override { return &m_attributes; }
+    DrpEnc *DrpEncoder() override { return &m_encoder; }
+
+private:
+    DeviceAC_UltraScale m_ac;
+    PllAttributes_Gtyu m_attributes;
+    DrpEnc_Gtyu m_encoder;
+};

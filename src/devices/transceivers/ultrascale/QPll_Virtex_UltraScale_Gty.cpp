@@ -1,0 +1,41 @@
+#include "devices/transceivers/ultrascale/QPll_Virtex_UltraScale_Gty.h"
+
+#include "devices/transceivers/pll/LimitText.h"
+
+using namespace UltraScaleLimits;
+
+QPll_Virtex_UltraScale_Gty::QPll_Virtex_UltraScale_Gty(CfgDBLinkSettings *linkSettings)
+    : QPll_Kintex_UltraScale_Gty(linkSettings)
+    , m_attributes(linkSettings)
+{
+}
+
+DeviceAC *QPll_Virtex_UltraScale_Gty::DeviceAc()
+{
+    m_ac.Set(Package(), SpeedGrade());
+    return &m_ac;
+}
+
+void QPll_Virtex_UltraScale_Gty::VcoRange(quint64 *min, quint64 *max) const
+{
+    if (QpllNumber() == 1)
+        SetGigaRange(min, max, "9.8", "16.375");
+    else
+        SetGigaRange(min, max, "8.0", "13.0");
+}
+
+void QPll_Virtex_UltraScale_Gty::LineRateRange(quint64 *min, quint64 *max, int outDiv) const
+{
+    const QString grade = SpeedGrade();
+    const bool low = HasDigit(grade, '1') && CoreVoltage() == 950;
+    if (QpllNumber() == 1) {
+        const char *const top[5]
+            = {low ? "12.5" : "16.375", "8.1875", "4.09375", "2.04688", "1.02344"};
+        SetRange(min, max, outDiv, Qpll0Min, top);
+    } else if (QpllNumber() == 2) {
+        const char *const top[5] = {low ? "12.5" : "13.0", "6.5", "3.25", "1.625", "0.8125"};
+        SetRange(min, max, outDiv, Qpll1Min, top);
+    } else {
+        *min = *max = 0;
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "devices/transceivers/pll/QPll.h"
+#include "devices/transceivers/attributes/PllAttributes_Gthu.h"
+#include "devices/transceivers/drp/DrpEnc_Gthu.h"
+#include "devices/transceivers/ultrascaleplus/DeviceAC_UltraScalePlus.h"
+#include "devices/transceivers/ultrascale/UltraScaleLimits.h"
+
+// The quad PLLs of the Artix UltraScale+ GTH: feedback dividers 16 to 160, no speed grade above -2
+// counts.
+class QPll_Artix_UltraScalePlus_Gth : public QPll
+{
+public:
+    explicit QPll_Artix_UltraScalePlus_Gth(CfgDBLinkSettings *linkSettings);
+
+    QList<int> FbDivs() const override { return UltraScaleLimits::FbDivs16To160(); }
+    DeviceAC *DeviceAc() override;
+    void VcoRange(quint64 *min, quint64 *max) const override;
+    void LineRateRange(quint64 *min, quint64 *max, int outDiv) const override;
+    PllAttributes *AttributesObject() override { return &m_attributes; }
+    DrpEnc *DrpEncoder() override { return &m_encoder; }
+
+private:
+    DeviceAC_UltraScalePlus m_ac;
+    PllAttributes_Gthu m_attributes;
+    DrpEnc_Gthu m_encoder;
+};

@@ -1,0 +1,41 @@
+#include "devices/transceivers/ultrascaleplus/QPll_Artix_UltraScalePlus_Gty.h"
+
+#include "devices/transceivers/pll/LimitText.h"
+
+using namespace UltraScaleLimits;
+
+QPll_Artix_UltraScalePlus_Gty::QPll_Artix_UltraScalePlus_Gty(CfgDBLinkSettings *linkSettings)
+    : QPll(linkSettings)
+    , m_attributes(linkSettings)
+{
+}
+
+DeviceAC *QPll_Artix_UltraScalePlus_Gty::DeviceAc()
+{
+    m_ac.Set(Package(), SpeedGrade());
+    return &m_ac;
+}
+
+void QPll_Artix_UltraScalePlus_Gty::VcoRange(quint64 *min, quint64 *max) const
+{
+    if (QpllNumber() == 1)
+        SetGigaRange(min, max, "9.8", "16.375");
+    else
+        SetGigaRange(min, max, "8.0", "13.0");
+}
+
+void QPll_Artix_UltraScalePlus_Gty::LineRateRange(quint64 *min, quint64 *max, int outDiv) const
+{
+    const QString grade = SpeedGrade();
+    if (QpllNumber() == 1) {
+        const char *const row[5]
+            = {CoreVoltage() >= 850 ? "16.375" : "12.5", "8.1875", "4.09375", "2.04688", "1.02344"};
+        SetRange(min, max, outDiv, Qpll0Min, row);
+    } else if (QpllNumber() == 2) {
+        const char *const row[5] = {CoreVoltage() >= 850 && HasDigit(grade, '2') ? "13.0" : "12.5",
+            "6.5", "3.25", "1.625", "0.8125"};
+        SetRange(min, max, outDiv, Qpll1Min, row);
+    } else {
+        *min = *max = 0;
+    }
+}

@@ -4,13 +4,17 @@
 //     clocks for the first rate both support;
 //   - the link page's refresh: the Arria 10 fPLL's line rates at 100 MHz, then the probe asked
 //     about each of them;
-//   - solving the probe's dividers for every clock listed for every preset.
+//   - solving the probe's dividers for every clock listed for every preset;
+//   - the largest searches, on the 145-value feedback lists (the UltraScale+ GTY quad PLLs, both
+//     bands, and the GTM channel PLL): the clocks for a rate, then the dividers for each of them.
 //   bench_transceivers
 
 #include "devices/FrequencyValues.h"
 #include "devices/transceivers/link/MgtAltIP.h"
 #include "devices/transceivers/link/MgtXilProbe.h"
 #include "devices/transceivers/pll/PllSettings.h"
+#include "devices/transceivers/ultrascaleplus/CPll_Virtex_UltraScalePlus_Gtm.h"
+#include "devices/transceivers/ultrascaleplus/QPll_Kintex_UltraScalePlus_Gty.h"
 #include "devices/transceivers/zevod/fPll_Arria10.h"
 #include "project/CfgDBLinkSettings.h"
 
@@ -109,6 +113,38 @@ void RunAll(int runs)
     std::printf("  (%d clocks listed, %d solved)\n", listed, solved);
 }
 
+void RunWideLists(int runs)
+{
+    CfgDBLinkSettings link;
+    link.Downstream()->SetSymLink(false);
+    QPll_Kintex_UltraScalePlus_Gty gty(&link);
+    CPll_Virtex_UltraScalePlus_Gtm gtm(&link);
+    for (PllXil *pll : {static_cast<PllXil *>(&gty), static_cast<PllXil *>(&gtm)}) {
+        pll->SetSpeedGrade(QStringLiteral("-2"));
+        pll->SetUserSide(1);
+        const char *name = pll == &gty ? "GTY quad PLL" : "GTM channel PLL";
+        for (const char *text : {"10.3125", "16.375", "25.78125"}) {
+            const quint64 rate = ParseGigaValue(QLatin1String(text));
+            QList<quint64> clocks;
+            char what[96];
+            std::snprintf(what, sizeof what, "%s %s Gb/s: clocks", name, text);
+            Report(what, Time(runs, [&] { clocks = pll->RefClocksForLineRate(rate); }));
+            int solved = 0;
+            std::snprintf(what, sizeof what, "%s %s Gb/s: dividers of %d clocks", name, text,
+                          int(clocks.size()));
+            Report(what, Time(runs, [&] {
+                       solved = 0;
+                       for (quint64 clock : clocks) {
+                           PllSettings s;
+                           solved += pll->SolveDividers(clock, rate, &s) == 0 ? 1 : 0;
+                       }
+                   }));
+            if (solved != clocks.size())
+                std::printf("  (only %d of them solved)\n", solved);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -135,5 +171,7 @@ int main(int argc, char *argv[])
     std::printf("with a DbgCfg.ini of 41 lines\n");
     RunAll(Runs);
     QFile::remove(ini);
+    std::printf("largest searches\n");
+    RunWideLists(5);
     return 0;
 }

@@ -42,7 +42,7 @@ public:
 
 QString ClassOf(const Mgt &mgt)
 {
-    const auto *pll = mgt.CurrentPll();
+    const Pll *pll = mgt.CurrentPll();
     if (!pll)
         return QStringLiteral("none");
     // The demangled names are not portable: compare against the known classes by type.

@@ -76,8 +76,8 @@ QString ClassName()
 
 QString ClassOf(const Mgt &mgt)
 {
-    return mgt.CurrentPll() ? QString::fromLatin1(typeid(*mgt.CurrentPll()).name())
-                            : QStringLiteral("none");
+    const Pll *pll = mgt.CurrentPll();
+    return pll ? QString::fromLatin1(typeid(*pll).name()) : QStringLiteral("none");
 }
 
 struct FamilyRow

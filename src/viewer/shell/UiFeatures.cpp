@@ -1,0 +1,6 @@
+#include "viewer/shell/UiFeatures.h"
+
+void UiFeature::RegisterMetaType()
+{
+    qRegisterMetaType<UiFeatures>("UiFeatures");
+}

@@ -1,0 +1,20 @@
+#include "viewer/shell/UiLockerGuiWorker.h"
+
+#include "viewer/shell/UiLockRequest.h"
+#include "viewer/shell/UiLocker.h"
+
+UiLockerGuiWorker::UiLockerGuiWorker(UiLocker *locker) : m_locker(locker) {}
+
+UiLockerGuiWorker::~UiLockerGuiWorker() = default;
+
+void UiLockerGuiWorker::Lock(UiLockRequest *request)
+{
+    request->wasLocked = m_locker->SetLocked(request->feature, true);
+    request->done.store(true);
+}
+
+void UiLockerGuiWorker::Unlock(UiLockRequest *request)
+{
+    request->wasLocked = m_locker->SetLocked(request->feature, false);
+    request->done.store(true);
+}

@@ -1,0 +1,146 @@
+#include "viewer/shell/UserActionQueue.h"
+
+#include "viewer/shell/UserAction.h"
+#include "viewer/shell/UserActionHandler.h"
+#include "viewer/shell/UserActionQueueWorker.h"
+#include "viewer/shell/UserActionType.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMutexLocker>
+#include <QSemaphore>
+#include <QThread>
+
+Q_DECLARE_METATYPE(UserAction *)
+Q_DECLARE_METATYPE(UserActionDoneFlag *)
+
+UserActionQueue::UserActionQueue(UserActionHandler *rootHandler, QObject *parent)
+    : QObject(parent), m_rootHandler(rootHandler)
+{
+    qRegisterMetaType<UserAction *>("UserAction*");
+    qRegisterMetaType<UserActionDoneFlag *>("UserActionDoneFlag*");
+    m_pendingCount = new QSemaphore(0);
+    m_thread = new QThread;
+    m_worker = new UserActionQueueWorker(this, rootHandler);
+    StartThread();
+}
+
+UserActionQueue::~UserActionQueue()
+{
+    m_shuttingDown.store(true);
+    for (;;) {
+        {
+            QMutexLocker lock(&m_pendingLock);
+            if (m_pending.isEmpty() || m_stopped)
+                break;
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(1);
+    }
+    StopThread();
+    // Adds already posted to this queue are refused (and their actions deleted) before the
+    // connections go; what is left on the list (a sentinel the ended loop no longer took) too.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    qDeleteAll(m_pending);
+    m_pending.clear();
+    delete m_worker;
+    delete m_thread;
+    delete m_pendingCount;
+}
+
+void UserActionQueue::AddHandler(UserActionHandler *handler)
+{
+    if (m_rootHandler != nullptr)
+        m_rootHandler->AddHandler(handler);
+}
+
+void UserActionQueue::StartThread()
+{
+    m_thread->setObjectName(QStringLiteral("UserActionQueueWorker"));
+    m_worker->moveToThread(m_thread);
+    m_thread->start(QThread::InheritPriority);
+    connect(this, &UserActionQueue::StartWorker, m_worker, &UserActionQueueWorker::Start);
+    connect(m_worker, &UserActionQueueWorker::Handle, this,
+            qOverload<UserAction *, UserActionDoneFlag *>(&UserActionQueue::Handle));
+    emit StartWorker();
+}
+
+void UserActionQueue::StopThread()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    m_worker->stop.store(true);
+    if (m_pendingCount->available() == 0) {
+        auto *sentinel = new UserAction;
+        sentinel->SetHandled(true);
+        {
+            QMutexLocker lock(&m_pendingLock);
+            m_pending.append(sentinel);
+        }
+        m_pendingCount->release();
+    }
+    while (m_worker->stop.load()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::usleep(1);
+    }
+    if (m_thread->isRunning()) {
+        m_thread->quit();
+        if (!m_thread->wait(ThreadQuitWaitMs)) {
+            m_thread->terminate();
+            m_thread->wait(ThreadQuitWaitMs);
+        }
+    }
+}
+
+void UserActionQueue::Add(UserAction *action)
+{
+    if (action == nullptr)
+        return;
+    if (m_shuttingDown.load()) {
+        delete action;
+        return;
+    }
+    {
+        QMutexLocker lock(&m_pendingLock);
+        if (!m_pending.isEmpty() && !action->IsDifferent(*m_pending.constLast())) {
+            lock.unlock();
+            delete action;
+            return;
+        }
+        m_pending.append(action);
+    }
+    m_pendingCount->release();
+}
+
+void UserActionQueue::Handle(UserAction *action, UserActionDoneFlag *done)
+{
+    if (!m_drag || action->getType() == UserActionType::ConfigChanged) {
+        // A configuration change handled from inside a drag leaves the drag's flag as it was.
+        const bool outerDrag = m_drag;
+        m_drag = outerDrag || action->getType() == UserActionType::DragAndDrop;
+        if (m_rootHandler != nullptr)
+            m_rootHandler->Handle(action);
+        m_drag = outerDrag;
+    }
+    delete action;
+    if (done != nullptr)
+        done->store(true);
+}
+
+void UserActionQueue::Handle(UserAction *action)
+{
+    Handle(action, nullptr);
+}
+
+UserAction *UserActionQueue::TakeNext()
+{
+    m_pendingCount->acquire();
+    QMutexLocker lock(&m_pendingLock);
+    return m_pending.takeFirst();
+}
+
+int UserActionQueue::PendingCount() const
+{
+    return m_pendingCount->available();
+}

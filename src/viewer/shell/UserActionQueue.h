@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+
+#include <atomic>
+
+class QSemaphore;
+class QThread;
+class UserAction;
+class UserActionHandler;
+class UserActionQueueWorker;
+
+// The flag a worker waits on while the GUI thread handles an action for it.
+using UserActionDoneFlag = std::atomic<bool>;
+
+// The ordered queue of one viewer window's user actions. Every producer's UserActionEvent signal
+// reaches Add on the GUI thread; the worker thread "UserActionQueueWorker" takes the actions one
+// at a time, oldest first, and runs each through the root handler: on its own thread, or on the
+// GUI thread while it waits when the action's thread type is 2. The queue owns every action it is
+// given and deletes it after handling, as a duplicate, or when it refuses it during shut-down.
+class UserActionQueue : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit UserActionQueue(UserActionHandler *rootHandler, QObject *parent = nullptr);
+    // Refuses new actions, handles the pending ones (processing events without user input, so that
+    // GUI-thread actions still run), stops the worker and deletes what is left.
+    ~UserActionQueue() override;
+
+    // Appends a handler to the root handler's children.
+    void AddHandler(UserActionHandler *handler);
+
+    void StartThread();
+    // Ends the worker loop once the pending actions are handled, then the thread. Safe to call
+    // more than once.
+    void StopThread();
+
+    bool IsShuttingDown() const { return m_shuttingDown.load(); }
+    // How long StopThread waits for the thread to quit before it terminates it, and again after.
+    static constexpr unsigned long ThreadQuitWaitMs = 1000;
+
+public slots:
+    void Add(UserAction *action);
+    // Runs one action through the root handler (not while a drag is being handled, except a
+    // configuration change), deletes it and then sets the done flag when one is given.
+    void Handle(UserAction *action, UserActionDoneFlag *done);
+    void Handle(UserAction *action);
+
+signals:
+    void StartWorker();
+
+private:
+    friend class UserActionQueueWorker;
+
+    // Worker side: blocks until an action is pending and takes it off the list.
+    UserAction *TakeNext();
+    int PendingCount() const;
+
+    QList<UserAction *> m_pending;
+    mutable QMutex m_pendingLock;
+    QSemaphore *m_pendingCount = nullptr;
+    QThread *m_thread = nullptr;
+    UserActionQueueWorker *m_worker = nullptr;
+    UserActionHandler *m_rootHandler = nullptr;
+    bool m_drag = false;
+    std::atomic<bool> m_shuttingDown{false};
+    bool m_stopped = false;
+};

@@ -1,0 +1,35 @@
+#include "viewer/shell/UserActionQueueWorker.h"
+
+#include "viewer/shell/UserAction.h"
+#include "viewer/shell/UserActionType.h"
+
+#include <QThread>
+
+UserActionQueueWorker::UserActionQueueWorker(UserActionQueue *queue, UserActionHandler *rootHandler)
+    : m_queue(queue), m_rootHandler(rootHandler)
+{
+}
+
+UserActionQueueWorker::~UserActionQueueWorker() = default;
+
+void UserActionQueueWorker::Start()
+{
+    for (;;) {
+        if (stop.load() && m_queue->PendingCount() == 0)
+            break;
+        Dispatch(m_queue->TakeNext());
+    }
+    stop.store(false);
+}
+
+void UserActionQueueWorker::Dispatch(UserAction *action)
+{
+    if (action->getThreadType() == UserActionThread::Gui) {
+        UserActionDoneFlag done{false};
+        emit Handle(action, &done);
+        while (!done.load())
+            QThread::msleep(HandOverPollMs);
+        return;
+    }
+    m_queue->Handle(action);
+}

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 
 SettingsReset::SettingsReset() = default;
 
@@ -19,7 +18,7 @@ int SettingsReset::ResetSettings(const QString &databasePath)
 {
     TolvexPersistentSettings *settings = TolvexPersistentSettings::Instance();
     // Readers on other threads see the old values or the defaults, never a half-cleared store.
-    QMutexLocker lock(&settings->mutex);
+    std::lock_guard<std::recursive_mutex> lock(settings->mutex);
     settings->clear();
     settings->SetSdfFile(databasePath);
     settings->Load();

@@ -4,7 +4,6 @@
 #include "foundation/UserFeedback.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 
 namespace {
 const char *const KeySdfFile = "Files/Sdf file";
@@ -58,13 +57,13 @@ TolvexPersistentSettings::~TolvexPersistentSettings() = default;
 
 bool TolvexPersistentSettings::event(QEvent *event)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     return QSettings::event(event);
 }
 
 void TolvexPersistentSettings::Load()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     sdfFile = value(KeySdfFile).toString();
     shortcutSetName = value(KeyShortcuts).toString();
     colorPreset = value(KeyColorPreset).toInt();
@@ -115,7 +114,7 @@ unsigned TolvexPersistentSettings::LoadBounded(const char *key, unsigned fallbac
 
 void TolvexPersistentSettings::LoadFont()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     font.setPointSize(10);
     font.setFamily(QStringLiteral("Arial"));
     font.setStyleStrategy(QFont::NoAntialias);
@@ -125,26 +124,26 @@ void TolvexPersistentSettings::LoadFont()
 
 QString TolvexPersistentSettings::CachedText(const QString &member)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     return member;
 }
 
 void TolvexPersistentSettings::StoreText(QString &member, const char *key, const QString &text)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     member = text;
     setValue(key, text);
 }
 
 QVariant TolvexPersistentSettings::ReadThrough(const char *key, const QVariant &fallback)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     return value(key, fallback);
 }
 
 void TolvexPersistentSettings::WriteThrough(const char *key, const QVariant &newValue)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     setValue(key, newValue);
 }
 
@@ -158,65 +157,65 @@ void TolvexPersistentSettings::SetShortcutSetName(const QString &name)
 
 int TolvexPersistentSettings::ColorPreset()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     return colorPreset;
 }
 
 void TolvexPersistentSettings::SetColorPreset(int preset)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     colorPreset = preset;
     setValue(KeyColorPreset, preset);
 }
 
 QColor TolvexPersistentSettings::CustomBackgroundColor()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     return customBackground;
 }
 
 void TolvexPersistentSettings::SetCustomBackgroundColor(const QColor &color)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     customBackground = color;
     setValue(KeyBackground, color.name());
 }
 
 QColor TolvexPersistentSettings::DefaultWaveColor()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     return defaultWaveColor;
 }
 
 void TolvexPersistentSettings::SetDefaultWaveColor(const QColor &color)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     defaultWaveColor = color;
     setValue(KeyWaveColor, color.name());
 }
 
 unsigned TolvexPersistentSettings::DefaultWaveHeight()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     return defaultWaveHeight;
 }
 
 void TolvexPersistentSettings::SetDefaultWaveHeight(unsigned height)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     defaultWaveHeight = height;
     setValue(KeyWaveHeight, height);
 }
 
 unsigned TolvexPersistentSettings::WaveSpacing()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     return waveSpacing;
 }
 
 void TolvexPersistentSettings::SetWaveSpacing(unsigned spacing)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     waveSpacing = spacing;
     setValue(KeyWaveSpacing, spacing);
     waveSpacingTop = waveSpacing / 2 + (waveSpacing & 1u);
@@ -225,25 +224,25 @@ void TolvexPersistentSettings::SetWaveSpacing(unsigned spacing)
 
 unsigned TolvexPersistentSettings::WaveSpacingTop()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     return waveSpacingTop;
 }
 
 unsigned TolvexPersistentSettings::WaveSpacingBottom()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     return waveSpacingBottom;
 }
 
 QFont TolvexPersistentSettings::Font()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     return font;
 }
 
 void TolvexPersistentSettings::SetFont(const QFont &newFont)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     font = newFont;
     setValue(KeyFont, newFont.toString());
 }
@@ -345,14 +344,14 @@ void TolvexPersistentSettings::SetExportImportFileName(const QString &path)
 
 QColor TolvexPersistentSettings::BackgroundColor()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     const int preset = ColorPreset();
     return preset == 1 || preset == 2 ? QColor(Qt::white) : customBackground;
 }
 
 QColor TolvexPersistentSettings::WaveColorForPreset(const QColor &color)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     switch (ColorPreset()) {
     case 1:
         return color == QColor(Qt::white) ? QColor(Qt::black) : color;
@@ -370,6 +369,6 @@ QColor TolvexPersistentSettings::LabelColorForPreset(const QColor &color)
 
 QColor TolvexPersistentSettings::ForegroundColorForPreset(const QColor &color)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     return ColorPreset() == 2 ? QColor(Qt::black) : color;
 }

@@ -2,9 +2,10 @@
 
 #include <QColor>
 #include <QFont>
-#include <QRecursiveMutex>
 #include <QSettings>
 #include <QString>
+
+#include <mutex>
 
 // The viewer's saved settings (organization "Orvane", application "Tolvex v2", native format, user
 // scope): one process-wide object shared by every viewer window. The values read while drawing,
@@ -117,5 +118,5 @@ private:
     QString exportFileName;
     QString exportFileFormat;
     QString exportRadix;
-    QRecursiveMutex mutex;
+    std::recursive_mutex mutex;
 };

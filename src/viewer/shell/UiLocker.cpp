@@ -49,15 +49,18 @@ void UiLocker::RegisterFeatureWidget(UiFeatures feature, QAction *action)
 
 void UiLocker::LockFeature(const UiFeatures &feature)
 {
-    while (!m_featureLock.tryAcquire())
+    bool expected = false;
+    while (!m_featureLocked.compare_exchange_strong(expected, true)) {
+        expected = false;
         PauseAfterEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     OnGuiThread(feature, true);
 }
 
 void UiLocker::UnlockFeature(const UiFeatures &feature)
 {
     if (OnGuiThread(feature, false))
-        m_featureLock.release();
+        m_featureLocked.store(false);
 }
 
 void UiLocker::SetFeatureLock(const UiFeatures &feature, bool lock)
@@ -72,8 +75,7 @@ bool UiLocker::OnGuiThread(const UiFeatures &feature, bool lock)
 {
     if (QThread::currentThread() == m_guiThread)
         return SetLocked(feature, lock);
-    UiLockRequest request;
-    request.feature = feature;
+    UiLockRequest request(feature);
     if (lock)
         emit Lock(&request);
     else

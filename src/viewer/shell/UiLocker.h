@@ -6,8 +6,9 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
-#include <QSemaphore>
 #include <QVector>
+
+#include <atomic>
 
 class QAbstractButton;
 class QAction;
@@ -55,7 +56,8 @@ private:
 
     QVector<int> m_locked;
     mutable QMutex m_lockedGuard;
-    QSemaphore m_featureLock{1};
+    // The single permit: taken by one thread, possibly given back by another.
+    std::atomic<bool> m_featureLocked{false};
     QThread *m_guiThread;
     UiLockerGuiWorker *m_guiWorker;
     QMultiHash<int, QPointer<QObject>> m_widgets;

@@ -9,12 +9,14 @@ UiLockerGuiWorker::~UiLockerGuiWorker() = default;
 
 void UiLockerGuiWorker::Lock(UiLockRequest *request)
 {
+    request->Received();
     request->wasLocked = m_locker->SetLocked(request->feature, true);
     request->done.store(true);
 }
 
 void UiLockerGuiWorker::Unlock(UiLockRequest *request)
 {
+    request->Received();
     request->wasLocked = m_locker->SetLocked(request->feature, false);
     request->done.store(true);
 }

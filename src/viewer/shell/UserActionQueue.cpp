@@ -7,8 +7,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QMutexLocker>
-#include <QSemaphore>
 #include <QThread>
 
 Q_DECLARE_METATYPE(UserAction *)
@@ -19,7 +17,6 @@ UserActionQueue::UserActionQueue(UserActionHandler *rootHandler, QObject *parent
 {
     qRegisterMetaType<UserAction *>("UserAction*");
     qRegisterMetaType<UserActionDoneFlag *>("UserActionDoneFlag*");
-    m_pendingCount = new QSemaphore(0);
     m_thread = new QThread;
     m_worker = new UserActionQueueWorker(this, rootHandler);
     StartThread();
@@ -30,7 +27,7 @@ UserActionQueue::~UserActionQueue()
     m_shuttingDown.store(true);
     for (;;) {
         {
-            QMutexLocker lock(&m_pendingLock);
+            std::lock_guard<std::mutex> lock(m_pendingLock);
             if (m_pending.isEmpty() || m_stopped)
                 break;
         }
@@ -45,7 +42,6 @@ UserActionQueue::~UserActionQueue()
     m_pending.clear();
     delete m_worker;
     delete m_thread;
-    delete m_pendingCount;
 }
 
 void UserActionQueue::AddHandler(UserActionHandler *handler)
@@ -58,10 +54,13 @@ void UserActionQueue::StartThread()
 {
     m_thread->setObjectName(QStringLiteral("UserActionQueueWorker"));
     m_worker->moveToThread(m_thread);
-    m_thread->start(QThread::InheritPriority);
-    connect(this, &UserActionQueue::StartWorker, m_worker, &UserActionQueueWorker::Start);
+    // Connected before the thread runs, so that it never sees a connection half made.
+    connect(this, &UserActionQueue::StartWorker, m_worker, &UserActionQueueWorker::Start,
+            Qt::UniqueConnection);
     connect(m_worker, &UserActionQueueWorker::Handle, this,
-            qOverload<UserAction *, UserActionDoneFlag *>(&UserActionQueue::Handle));
+            qOverload<UserAction *, UserActionDoneFlag *>(&UserActionQueue::Handle),
+            Qt::UniqueConnection);
+    m_thread->start(QThread::InheritPriority);
     emit StartWorker();
 }
 
@@ -71,14 +70,14 @@ void UserActionQueue::StopThread()
         return;
     m_stopped = true;
     m_worker->stop.store(true);
-    if (m_pendingCount->available() == 0) {
-        auto *sentinel = new UserAction;
-        sentinel->SetHandled(true);
-        {
-            QMutexLocker lock(&m_pendingLock);
+    {
+        std::lock_guard<std::mutex> lock(m_pendingLock);
+        if (m_pending.isEmpty()) {
+            auto *sentinel = new UserAction;
+            sentinel->SetHandled(true);
             m_pending.append(sentinel);
+            m_pendingAdded.notify_all();
         }
-        m_pendingCount->release();
     }
     while (m_worker->stop.load()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -102,19 +101,20 @@ void UserActionQueue::Add(UserAction *action)
         return;
     }
     {
-        QMutexLocker lock(&m_pendingLock);
-        if (!m_pending.isEmpty() && !action->IsDifferent(*m_pending.constLast())) {
-            lock.unlock();
-            delete action;
+        std::lock_guard<std::mutex> lock(m_pendingLock);
+        if (m_pending.isEmpty() || action->IsDifferent(*m_pending.constLast())) {
+            m_pending.append(action);
+            m_pendingAdded.notify_all();
             return;
         }
-        m_pending.append(action);
     }
-    m_pendingCount->release();
+    delete action;
 }
 
 void UserActionQueue::Handle(UserAction *action, UserActionDoneFlag *done)
 {
+    if (done != nullptr)
+        m_handOver.load(std::memory_order_acquire);
     if (!m_drag || action->getType() == UserActionType::ConfigChanged) {
         // A configuration change handled from inside a drag leaves the drag's flag as it was.
         const bool outerDrag = m_drag;
@@ -135,12 +135,13 @@ void UserActionQueue::Handle(UserAction *action)
 
 UserAction *UserActionQueue::TakeNext()
 {
-    m_pendingCount->acquire();
-    QMutexLocker lock(&m_pendingLock);
+    std::unique_lock<std::mutex> lock(m_pendingLock);
+    m_pendingAdded.wait(lock, [this] { return !m_pending.isEmpty(); });
     return m_pending.takeFirst();
 }
 
 int UserActionQueue::PendingCount() const
 {
-    return m_pendingCount->available();
+    std::lock_guard<std::mutex> lock(m_pendingLock);
+    return m_pending.size();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
-class QSemaphore;
 class QThread;
 class UserAction;
 class UserActionHandler;
@@ -59,12 +59,17 @@ private:
     UserAction *TakeNext();
     int PendingCount() const;
 
+    // Shared by Add and the worker; the standard mutex and condition let the thread sanitizer
+    // see each hand-over. The worker waits on the condition while the list is empty.
     QList<UserAction *> m_pending;
-    mutable QMutex m_pendingLock;
-    QSemaphore *m_pendingCount = nullptr;
+    mutable std::mutex m_pendingLock;
+    std::condition_variable m_pendingAdded;
     QThread *m_thread = nullptr;
     UserActionQueueWorker *m_worker = nullptr;
     UserActionHandler *m_rootHandler = nullptr;
+    // The action a waiting worker hands to the GUI thread, published before the request is sent
+    // and read first by the GUI side, so that its fields are seen as the worker left them.
+    std::atomic<UserAction *> m_handOver{nullptr};
     bool m_drag = false;
     std::atomic<bool> m_shuttingDown{false};
     bool m_stopped = false;

@@ -26,6 +26,7 @@ void UserActionQueueWorker::Dispatch(UserAction *action)
 {
     if (action->getThreadType() == UserActionThread::Gui) {
         UserActionDoneFlag done{false};
+        m_queue->m_handOver.store(action, std::memory_order_release);
         emit Handle(action, &done);
         while (!done.load())
             QThread::msleep(HandOverPollMs);

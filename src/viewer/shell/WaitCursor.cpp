@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QMutexLocker>
 #include <QThread>
 
 WaitCursor *WaitCursor::Instance()
@@ -22,7 +21,7 @@ WaitCursor::WaitCursor()
 
 void WaitCursor::Request()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (requestCntr == 0)
         Apply(true);
     ++requestCntr;
@@ -30,7 +29,7 @@ void WaitCursor::Request()
 
 void WaitCursor::Release()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (requestCntr == 0) {
         Apply(false);
         return;
@@ -41,7 +40,7 @@ void WaitCursor::Release()
 
 int WaitCursor::RequestCount() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return requestCntr;
 }
 

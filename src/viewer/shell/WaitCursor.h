@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QMutex>
 #include <QObject>
+
+#include <mutex>
 
 // The process-wide busy cursor: shown while at least one operation of any viewer window asked for
 // it. Request and Release may be called from any thread; the cursor changes on the GUI thread.
@@ -29,5 +30,5 @@ private:
     WaitCursor();
 
     int requestCntr = 0;
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
 };

@@ -16,7 +16,7 @@
 // Close. "changes/s" counts the values the encoder stores at level 0 (every signal's first value
 // and each change). Peak memory is the process's peak resident set, the pre-generated rows
 // included ("base MB", measured before Open); "held MB" is the most the pipeline itself held in
-// sample buffers, change lists and block buffers.
+// sample buffers, change lists and folded levels.
 
 #include "common/SdfBenchCases.h"
 #include "sigdb/format/EncSignalDefinition.h"

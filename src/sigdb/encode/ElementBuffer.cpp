@@ -1,6 +1,6 @@
 #include "sigdb/encode/ElementBuffer.h"
 
-#include "sigdb/write/MemoryAccount.h"
+#include "sigdb/encode/MemoryAccount.h"
 
 #include <cstdlib>
 #include <new>
@@ -14,11 +14,7 @@ ElementBuffer::~ElementBuffer()
 
 void ElementBuffer::SetAccount(MemoryAccount* account)
 {
-    if (m_account)
-        m_account->Add(-m_capacity);
-    m_account = account;
-    if (m_account)
-        m_account->Add(m_capacity);
+    MemoryAccount::Move(&m_account, account, m_capacity);
 }
 
 void ElementBuffer::Trim(int keepCount)
@@ -34,17 +30,23 @@ void ElementBuffer::Shrink(int keepCount)
     const qint64 keep = qint64(m_elementSize) * qMax(qMax(m_initialCount, 1), keepCount + 1);
     if (!m_start || m_capacity <= keep || m_cursor - m_start >= keep)
         return;
+    Reallocate(keep);
+}
+
+bool ElementBuffer::Reallocate(qint64 capacity)
+{
     const qptrdiff cursorOffset = m_cursor - m_start;
-    quint8* storage = static_cast<quint8*>(std::realloc(m_start, size_t(keep)));
+    quint8* storage = static_cast<quint8*>(std::realloc(m_start, size_t(capacity)));
     if (!storage)
-        return;  // the larger storage stays
+        return false;
     m_start = storage;
     if (m_account)
-        m_account->Add(keep - m_capacity);
-    m_capacity = keep;
+        m_account->Add(capacity - m_capacity);
+    m_capacity = capacity;
     m_cursor = m_start + cursorOffset;
     m_end = m_start + m_capacity;
     m_last = m_end - m_elementSize;
+    return true;
 }
 
 void ElementBuffer::Allocate()
@@ -74,20 +76,10 @@ void ElementBuffer::GrowFor(qint64 bytes)
         Allocate();
         return;
     }
-    const qptrdiff cursorOffset = m_cursor - m_start;
     const qint64 step = qint64(m_elementSize) * qMax(m_growCount, 1);
     // Whole grow steps, at least half the present capacity once it is large: a list that takes a
     // whole buffer of changes reaches its size in a few reallocations instead of hundreds.
     const qint64 steps = qMax<qint64>(qMax<qint64>(1, (bytes + step - 1) / step), m_capacity / (2 * step));
-    const qint64 capacity = m_capacity + steps * step;
-    quint8* storage = static_cast<quint8*>(std::realloc(m_start, size_t(capacity)));
-    if (!storage)
+    if (!Reallocate(m_capacity + steps * step))
         throw std::bad_alloc();
-    m_start = storage;
-    if (m_account)
-        m_account->Add(capacity - m_capacity);
-    m_capacity = capacity;
-    m_cursor = m_start + cursorOffset;
-    m_end = m_start + m_capacity;
-    m_last = m_end - m_elementSize;
 }

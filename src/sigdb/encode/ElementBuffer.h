@@ -74,6 +74,9 @@ public:
 
 private:
     void GrowFor(qint64 bytes);
+    // Moves the storage to one of the given size, keeping the content and the cursor's offset;
+    // false (nothing changed) when there is no memory for it.
+    bool Reallocate(qint64 capacity);
 
     int m_valueSize = 0;
     int m_elementSize = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sigdb/write/MemoryAccount.h"
+#include "sigdb/encode/MemoryAccount.h"
 
 #include <QString>
 
@@ -57,7 +57,8 @@ public:
     int Close(const SdfCloseOptions* options);
 
     quint64 GetRowCount() const { return m_rowCounter; }
-    // The most working memory (sample buffers, change lists, block buffers) the pipeline held.
+    // The most working memory (sample buffers, change lists, folded levels) the pipeline held;
+    // the block bytes on their way to the file take one buffer per thread besides.
     qint64 PeakHeldBytes() const { return m_account.Peak(); }
     // Called before every block the file writer writes (set before Open; tests slow the writer).
     void SetBlockWriteHook(std::function<void()> hook) { m_blockWriteHook = std::move(hook); }

@@ -10,7 +10,7 @@
 #include "sigdb/encode/StoreAndFold.h"
 #include "sigdb/format/EncSignalDefinition.h"
 #include "sigdb/format/EncSignalDefinitionList.h"
-#include "sigdb/write/MemoryAccount.h"
+#include "sigdb/encode/MemoryAccount.h"
 
 #include <algorithm>
 

@@ -1,7 +1,5 @@
 #include "sigdb/write/EncodedSignalMemory.h"
 
-#include "sigdb/write/MemoryAccount.h"
-
 #include <cstdlib>
 #include <new>
 
@@ -41,20 +39,9 @@ void EncodedSignalMemory::Grow()
     Reallocate(m_capacity + step);
 }
 
-void EncodedSignalMemory::SetAccount(MemoryAccount *account)
-{
-    if (m_account)
-        m_account->Add(-m_capacity);
-    m_account = account;
-    if (m_account)
-        m_account->Add(m_capacity);
-}
-
 void EncodedSignalMemory::Release()
 {
     std::free(m_start);
-    if (m_account)
-        m_account->Add(-m_capacity);
     m_start = m_cursor = m_limit = m_end = nullptr;
     m_capacity = 0;
 }
@@ -77,8 +64,6 @@ void EncodedSignalMemory::Reallocate(qint64 capacity)
     if (!p)
         throw std::bad_alloc();
     m_start = p;
-    if (m_account)
-        m_account->Add(capacity - m_capacity);
     m_capacity = capacity;
     m_cursor = m_start + offset;
     m_end = m_start + m_capacity;

@@ -2,8 +2,6 @@
 
 #include <QtGlobal>
 
-class MemoryAccount;
-
 // A growable byte buffer written at a cursor. Room is made before each write (EnsureRoom) and the
 // cursor is moved after it (Advance); a headroom is kept free at the end.
 class EncodedSignalMemory
@@ -24,8 +22,6 @@ public:
     // Adds one grow step of capacity, keeping the content and the cursor's offset.
     void Grow();
     void Release();
-    // Reports the storage to the account from now on (null: to none).
-    void SetAccount(MemoryAccount *account);
 
     quint8 *Data() const { return m_start; }
     quint8 *Cursor() const { return m_cursor; }
@@ -54,5 +50,4 @@ private:
     quint8 *m_cursor = nullptr;
     quint8 *m_limit = nullptr;
     quint8 *m_end = nullptr;
-    MemoryAccount *m_account = nullptr;
 };

@@ -18,6 +18,7 @@
 // included ("base MB", measured before Open); "held MB" is the most the pipeline itself held in
 // sample buffers, change lists and folded levels.
 
+#include "common/ProcessMemory.h"
 #include "common/SdfBenchCases.h"
 #include "sigdb/format/EncSignalDefinition.h"
 #include "sigdb/format/EncSignalDefinitionList.h"
@@ -46,25 +47,8 @@ using namespace SdfBench;
 
 const int kThreads[] = {1, 2, 4, 8};
 
-qint64 StatusKb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix(key);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-void ResetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
+using ProcessMemory::ResetPeak;
+using ProcessMemory::StatusKb;
 
 struct Run
 {

@@ -11,6 +11,7 @@
 // flush and close. vcd2fst, when installed, converts the same file for comparison.
 // --import imports one given file and prints the result.
 
+#include "common/ProcessMemory.h"
 #include "import/VcdReader.h"
 
 #include <QCoreApplication>
@@ -28,25 +29,8 @@
 
 namespace {
 
-qint64 StatusKb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix(key);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-void ResetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
+using ProcessMemory::ResetPeak;
+using ProcessMemory::StatusKb;
 
 struct GenSignal
 {

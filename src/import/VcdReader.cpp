@@ -131,43 +131,30 @@ int VcdReader::Import()
     m_errorText.clear();
     m_failed = false;
     m_writeFailed = false;
-
-    if (OpenAndParseHeader() != 0) {
-        CloseFiles();
-        return -1;
-    }
-    if (IsAborted()) {
-        CloseFiles();
-        return 0;
-    }
-    if (OpenEncoder() != 0) {
-        CloseFiles();
-        return -1;
-    }
-    if (IsAborted()) {
-        CloseFiles();
-        return 0;
-    }
-    if (SkipToValues())
-        ParseValues();
-    if (IsAborted()) {
-        CloseFiles();
-        return 0;
-    }
-    // A refused line still leaves a complete database of what came before it; a database that
-    // could not be written is not finished.
-    if (!m_writeFailed && FlushPendingBuses())
-        HandOverAll();
-    if (!m_writeFailed && !IsAborted()) {
-        emit ProgressText(QStringLiteral("Post processing..."));
-        emit ProgressBusy(true);
-        if (!IsAborted())
-            FinishImport();
-    }
+    Convert();
     CloseFiles();
     if (IsAborted())
         return 0;
     return m_failed ? -1 : 0;
+}
+
+void VcdReader::Convert()
+{
+    // Each phase ends the import once it failed or the import was aborted.
+    if (OpenAndParseHeader() != 0 || IsAborted())
+        return;
+    if (OpenEncoder() != 0 || IsAborted())
+        return;
+    if (SkipToValues())
+        ParseValues();
+    // A refused line still leaves a complete database of what came before it; a database that
+    // could not be written is not finished.
+    if (IsAborted() || m_writeFailed || !FlushPendingBuses() || !HandOverAll())
+        return;
+    emit ProgressText(QStringLiteral("Post processing..."));
+    emit ProgressBusy(true);
+    if (!IsAborted())
+        FinishImport();
 }
 
 void VcdReader::CloseFiles()
@@ -274,8 +261,10 @@ bool VcdReader::ReadLine()
 
 int VcdReader::OpenAndParseHeader()
 {
-    if (!m_file.Open(m_vcdPath))
+    if (!m_file.Open(m_vcdPath)) {
+        m_failed = true; // without a text: there is no line to name
         return -1;
+    }
     const qint64 size = m_file.Size();
     for (int i = 0; i < 100; ++i)
         m_progressPositions[i] = qint64((__int128(i + 1) * size) / 100);

@@ -50,10 +50,9 @@ signals:
     void ProgressBusy(bool busy);
 
 private:
-    enum class LineResult { Ok, Refused };
-
     // Reads the next line into m_line; false at the end of the file or on a line too long.
     bool ReadLine();
+    void Convert();
     int OpenAndParseHeader();
     bool ParseHeader();
     bool ParseStatement(const QVector<QByteArray>& words, bool complete);

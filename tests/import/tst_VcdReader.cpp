@@ -82,6 +82,7 @@ private slots:
     void samplesInfo();
     void progressAndPostProcessing();
     void abortStopsTheImport();
+    void unreadableSource();
     void unwritableDatabase();
     void fileSizeLimit();
 
@@ -365,6 +366,19 @@ void TestVcdReader::abortStopsTheImport()
     QVERIFY(reader.IsAborted());
     QCOMPARE(reader.ErrorText(), QString());
     QVERIFY(texts.isEmpty()); // no post-processing after a cancellation
+}
+
+void TestVcdReader::unreadableSource()
+{
+    const QString sdf = m_dir.filePath(QStringLiteral("unreadable.sdf"));
+    const Outcome missing = ImportFile(m_dir.filePath(QStringLiteral("missing.vcd")), sdf);
+    QCOMPARE(missing.result, -1);
+    QCOMPARE(missing.error, QString());
+    QVERIFY(!QFile::exists(sdf));
+    // A folder opens on some systems but cannot be read.
+    const Outcome folder = ImportFile(m_dir.path(), sdf);
+    QCOMPARE(folder.result, -1);
+    QVERIFY(!QFile::exists(sdf));
 }
 
 void TestVcdReader::unwritableDatabase()

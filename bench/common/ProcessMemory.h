@@ -1,0 +1,34 @@
+#pragma once
+
+// The benchmark programs' view of their own memory: values of /proc/self/status and a reset of
+// the peak resident set.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace ProcessMemory {
+
+// A "Key:" line of /proc/self/status in KiB (VmRSS:, VmHWM:), -1 when it cannot be read.
+inline qint64 StatusKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix(key);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Starts the peak resident set (VmHWM) again from the current one.
+inline void ResetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+} // namespace ProcessMemory

@@ -9,10 +9,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent>
+#include <QRunnable>
 
 #include <sys/stat.h>
 
@@ -24,7 +23,14 @@ ImportVcd::ImportVcd(QObject* parent) : QObject(parent)
     m_guiThread = QCoreApplication::instance()->thread();
     m_guiWorker = new ImportVcdGuiWorker;
     m_guiWorker->moveToThread(m_guiThread);
-    connect(this, &ImportVcd::CheckSdfFile, m_guiWorker, &ImportVcdGuiWorker::CheckSdfFile);
+    // By signature: the connection object of a functor connection made on a worker thread would
+    // reach the GUI thread through Qt's event queue, which the thread sanitizer cannot see.
+    connect(this, SIGNAL(CheckSdfFile(QString*, qint32*, std::atomic<bool>*)), m_guiWorker,
+            SLOT(CheckSdfFile(QString*, qint32*, std::atomic<bool>*)));
+    connect(m_guiWorker, &ImportVcdGuiWorker::SdfFileChecked, this, [this] {
+        if (m_checkLoop)
+            m_checkLoop->quit();
+    });
 }
 
 ImportVcd::~ImportVcd()
@@ -65,15 +71,17 @@ qint32 ImportVcd::Run(const QString& vcdPath, QString* sdfPath, QString* errorTe
     {
         qint32 result = 0;
         std::atomic<bool> done{false};
+        // Publishes the target and the result to the companion, which reads the flag first.
+        done.store(false);
         QEventLoop loop;
-        connect(m_guiWorker, &ImportVcdGuiWorker::SdfFileChecked, &loop, &QEventLoop::quit,
-                Qt::QueuedConnection);
+        m_checkLoop = &loop;
         emit CheckSdfFile(sdfPath, &result, &done);
         if (!done.load()) {
             PoolThreadWait lend;
             while (!done.load())
                 loop.exec(QEventLoop::ExcludeUserInputEvents);
         }
+        m_checkLoop = nullptr;
         if (result != 0)
             return result;
     }
@@ -85,18 +93,35 @@ qint32 ImportVcd::Run(const QString& vcdPath, QString* sdfPath, QString* errorTe
         return -1;
     }
 
+    // The task runs on the global pool while this thread keeps all its events turning, so that
+    // the progress dialog's Cancel reaches Abort. The task wakes the loop when it has finished.
     TaskResult task;
     QEventLoop loop;
-    QFutureWatcher<void> watcher;
-    connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &ImportVcd::ImportTask, this,
-                                        vcdPath, *sdfPath, &task));
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        task.wakeUp = &loop;
+    }
+    {
+        // Held until the task is queued; the task takes it first, so that everything written
+        // here is seen there (the pool's own queue is invisible to the thread sanitizer).
+        std::lock_guard<std::mutex> start(TaskStart());
+        const QString source = vcdPath;
+        const QString target = *sdfPath;
+        QThreadPool::globalInstance()->start(QRunnable::create([this, source, target, &task] {
+            { std::lock_guard<std::mutex> started(TaskStart()); }
+            ImportTask(this, source, target, &task);
+        }));
+    }
     if (!task.done.load()) {
         PoolThreadWait lend;
         while (!task.done.load())
             loop.exec();
     }
-    watcher.waitForFinished();
+    {
+        // The task may still be posting the wake-up; the loop must outlive that.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        task.wakeUp = nullptr;
+    }
     if (task.failed) {
         *errorText = task.errorText;
         return -1;
@@ -104,17 +129,26 @@ qint32 ImportVcd::Run(const QString& vcdPath, QString* sdfPath, QString* errorTe
     return 0;
 }
 
+std::mutex& ImportVcd::TaskStart()
+{
+    static std::mutex start;
+    return start;
+}
+
 void ImportVcd::ImportTask(ImportVcd* self, const QString& vcdPath, const QString& sdfPath,
                            TaskResult* result)
 {
     auto* reader = new VcdReader;
     {
-        std::lock_guard<std::mutex> lock(self->m_readerMutex);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
         self->m_reader = reader;
     }
-    connect(reader, &VcdReader::ProgressValue, self, &ImportVcd::ProgressValue);
-    connect(reader, &VcdReader::ProgressText, self, &ImportVcd::ProgressText);
-    connect(reader, &VcdReader::ProgressBusy, self, &ImportVcd::ProgressBusy);
+    // Relayed signal to signal, queued to the caller's thread. Connected by signature: a queued
+    // functor connection made on this thread hands its slot object to the caller's thread through
+    // Qt's event queue, a hand-over the thread sanitizer cannot see.
+    connect(reader, SIGNAL(ProgressValue(quint8)), self, SIGNAL(ProgressValue(quint8)));
+    connect(reader, SIGNAL(ProgressText(QString)), self, SIGNAL(ProgressText(QString)));
+    connect(reader, SIGNAL(ProgressBusy(bool)), self, SIGNAL(ProgressBusy(bool)));
     reader->SetFiles(vcdPath, sdfPath);
     const int status = reader->Import();
     if (status != 0 || reader->IsAborted()) {
@@ -123,16 +157,19 @@ void ImportVcd::ImportTask(ImportVcd* self, const QString& vcdPath, const QStrin
         result->failed = true;
     }
     {
-        std::lock_guard<std::mutex> lock(self->m_readerMutex);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
         self->m_reader = nullptr;
     }
     delete reader;
+    std::lock_guard<std::mutex> lock(self->m_mutex);
     result->done.store(true);
+    if (result->wakeUp)
+        QMetaObject::invokeMethod(result->wakeUp, "quit", Qt::QueuedConnection);
 }
 
 void ImportVcd::Abort()
 {
-    std::lock_guard<std::mutex> lock(m_readerMutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_reader)
         m_reader->Abort();
 }

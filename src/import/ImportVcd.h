@@ -7,6 +7,7 @@
 #include <mutex>
 
 class ImportVcdGuiWorker;
+class QEventLoop;
 class QThread;
 class VcdReader;
 
@@ -44,16 +45,19 @@ private:
         std::atomic<bool> done{false};
         bool failed = false;
         QString errorText;
+        QEventLoop* wakeUp = nullptr; // the caller's waiting loop, under m_mutex
     };
 
+    static std::mutex& TaskStart();
     static void ImportTask(ImportVcd* self, const QString& vcdPath, const QString& sdfPath,
                            TaskResult* result);
     static bool IsSourceItself(const QString& vcdPath, const QString& sdfPath);
 
     QThread* m_guiThread = nullptr;
     ImportVcdGuiWorker* m_guiWorker = nullptr;
-    std::mutex m_readerMutex;
-    VcdReader* m_reader = nullptr;
+    QEventLoop* m_checkLoop = nullptr; // Run's loop while it waits for the companion
+    std::mutex m_mutex;
+    VcdReader* m_reader = nullptr; // the running reader, under m_mutex
 };
 
 Q_DECLARE_METATYPE(QString*)

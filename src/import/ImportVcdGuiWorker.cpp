@@ -61,6 +61,8 @@ void ImportVcdGuiWorker::SetSaveAsDialog(SaveAsDialog dialog)
 
 void ImportVcdGuiWorker::CheckSdfFile(QString* target, qint32* result, std::atomic<bool>* done)
 {
+    // Reading the flag first makes the caller's target and result visible here.
+    done->load();
     *result = 0;
     if (QFile::exists(*target)) {
         const OverwriteAnswer answer = Question() ? Question()(*target) : AskOverwrite(*target);

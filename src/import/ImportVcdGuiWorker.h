@@ -28,7 +28,8 @@ public:
 
 public slots:
     // Runs on the GUI thread. Leaves *result 0 when the import may write *target (which the
-    // "Save As" answer replaces), -1 when it may not; then sets *done and emits SdfFileChecked.
+    // "Save As" answer replaces), -1 when it may not; then sets *done (after which the caller's
+    // variables may be gone) and emits SdfFileChecked.
     void CheckSdfFile(QString* target, qint32* result, std::atomic<bool>* done);
 
 signals:

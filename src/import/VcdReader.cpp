@@ -109,6 +109,10 @@ VcdReader::VcdReader(QObject* parent)
 VcdReader::~VcdReader()
 {
     CloseFiles();
+    // After a cancellation the encoder's stages may still read the definitions: stop them first.
+    m_encoder.reset();
+    m_definitions.reset();
+    m_samplesInfo.reset();
 }
 
 void VcdReader::SetFiles(const QString& vcdPath, const QString& sdfPath)
@@ -165,8 +169,6 @@ void VcdReader::CloseFiles()
     m_pendingBuses.clear();
     m_ids.Clear();
     m_buffers.clear();
-    m_definitions.reset();
-    m_samplesInfo.reset();
     std::vector<quint8>().swap(m_value);
     m_lineBegin = m_lineEnd = nullptr;
 }

@@ -12,17 +12,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QFutureWatcher>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent>
+#include <QRunnable>
 #include <QtTest>
 
 #include <sys/stat.h>
 #include <csignal>
 #include <unistd.h>
 
+#include <future>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -47,13 +48,23 @@ Outcome RunImport(const QString& vcd)
 // Runs the import on a pool thread while this (GUI) thread serves the companion's requests.
 Outcome RunImportOnPool(const QString& vcd)
 {
+    // Taken before the job starts and first thing in it, so that the thread sanitizer sees the
+    // hand-over that the pool's own queue makes.
+    static std::mutex handOver;
+    std::promise<Outcome> promise;
+    std::future<Outcome> outcome = promise.get_future();
     QEventLoop loop;
-    QFutureWatcher<Outcome> watcher;
-    QObject::connect(&watcher, &QFutureWatcher<Outcome>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([vcd] { return RunImport(vcd); }));
-    if (!watcher.isFinished())
-        loop.exec();
-    return watcher.result();
+    {
+        std::lock_guard<std::mutex> lock(handOver);
+        QThreadPool::globalInstance()->start(QRunnable::create([&] {
+            { std::lock_guard<std::mutex> started(handOver); }
+            const Outcome o = RunImport(vcd);
+            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+            promise.set_value(o);
+        }));
+    }
+    loop.exec();
+    return outcome.get();
 }
 
 const QByteArray kSmallVcd = "$scope module top $end\n$var wire 1 ! clk $end\n"

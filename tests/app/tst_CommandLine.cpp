@@ -61,6 +61,9 @@ void TestCommandLine::run()
         QCOMPARE(program.state(), QProcess::Running);
         program.kill();
         QVERIFY(program.waitForFinished(30000));
+        // The killed program's segment is left behind; the first look at it lets it go.
+        SingleInstanceGuard::instance().IsAnotherRunning();
+        QVERIFY(!SingleInstanceGuard::instance().IsAnotherRunning());
     } else {
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);

@@ -9,6 +9,7 @@
 #include "foundation/AppArguments.h"
 #include "foundation/ToolBarWithoutContextMenu.h"
 #include "foundation/VelMsgBox.h"
+#include "support/BoxRecorder.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
@@ -27,33 +28,6 @@
 #include <QtTest>
 
 namespace {
-
-struct Box
-{
-    VelMsgBox::Kind kind;
-    QString title;
-    QString text;
-};
-
-// Answers every message box with Ok and keeps what it showed.
-class BoxRecorder
-{
-public:
-    BoxRecorder()
-    {
-        m_before = VelMsgBox::SetPresenter(
-            [this](VelMsgBox::Kind kind, QWidget *, const QString &title, const QString &text,
-                   QMessageBox::StandardButtons, QMessageBox::StandardButton) {
-                boxes.append({kind, title, text});
-                return QMessageBox::Ok;
-            });
-    }
-    ~BoxRecorder() { VelMsgBox::SetPresenter(m_before); }
-    QList<Box> boxes;
-
-private:
-    VelMsgBox::Presenter m_before;
-};
 
 QStringList ActionTexts(const QList<QAction *> &actions)
 {

@@ -7,6 +7,7 @@
 #include "foundation/VelMsgBox.h"
 #include "project/NewProjectDialog.h"
 #include "support/ModalDialogs.h"
+#include "support/BoxRecorder.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
@@ -23,33 +24,6 @@
 #include <QtTest>
 
 namespace {
-
-struct Box
-{
-    VelMsgBox::Kind kind;
-    QString title;
-    QString text;
-};
-
-// Answers every message box (Yes to questions) and keeps what it showed.
-class BoxRecorder
-{
-public:
-    BoxRecorder()
-    {
-        m_before = VelMsgBox::SetPresenter(
-            [this](VelMsgBox::Kind kind, QWidget *, const QString &title, const QString &text,
-                   QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) {
-                boxes.append({kind, title, text});
-                return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
-            });
-    }
-    ~BoxRecorder() { VelMsgBox::SetPresenter(m_before); }
-    QList<Box> boxes;
-
-private:
-    VelMsgBox::Presenter m_before;
-};
 
 QString Store(const char *key)
 {

@@ -2,7 +2,6 @@
 
 #include "foundation/HtmlLog.h"
 
-#include <QMutexLocker>
 
 MainAppDbgLog *MainAppDbgLog::instance()
 {
@@ -14,26 +13,26 @@ MainAppDbgLog::MainAppDbgLog(QObject *parent) : QObject(parent) {}
 
 void MainAppDbgLog::SetFilePath(const QString &path)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::recursive_mutex> locker(m_lock);
     m_filePath = path;
     m_clock.start();
 }
 
 QString MainAppDbgLog::FilePath() const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::recursive_mutex> locker(m_lock);
     return m_filePath;
 }
 
 QString MainAppDbgLog::NextLineNumber()
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::recursive_mutex> locker(m_lock);
     return QStringLiteral("%1").arg(m_lineCounter++, 6, 10, QLatin1Char('0'));
 }
 
 QString MainAppDbgLog::ElapsedText() const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::recursive_mutex> locker(m_lock);
     const qint64 ms = m_clock.isValid() ? m_clock.elapsed() : 0;
     return QStringLiteral("%1:%2:%3")
         .arg((ms / 60000) % 60, 2, 10, QLatin1Char('0'))
@@ -43,14 +42,14 @@ QString MainAppDbgLog::ElapsedText() const
 
 void MainAppDbgLog::AppendToFile(const QString &text)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::recursive_mutex> locker(m_lock);
     if (!HtmlLog::Append(m_filePath, text))
         ReportAppendFailure();
 }
 
 void MainAppDbgLog::ReportAppendFailure()
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::recursive_mutex> locker(m_lock);
     if (m_appendFailures >= MaxFailureReports)
         return;
     QString text = QStringLiteral("Failed to append file \"%1\".").arg(m_filePath);

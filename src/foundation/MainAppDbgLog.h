@@ -2,8 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QRecursiveMutex>
 #include <QString>
+
+#include <mutex>
 
 // The program's engineering debug log: a file path, a line counter, an elapsed-time clock and a
 // lock. Trouble with the file is reported through Log, at most five times.
@@ -40,6 +41,7 @@ private:
     QString m_filePath;
     int m_appendFailures = 0;
     unsigned int m_lineCounter = 0;
-    mutable QRecursiveMutex m_lock;
+    // std::recursive_mutex rather than Qt's: the thread sanitizer sees its hand-overs.
+    mutable std::recursive_mutex m_lock;
     QElapsedTimer m_clock;
 };

@@ -1,10 +1,12 @@
 #include "foundation/MainAppDbgLog.h"
-#include "support/ThreadRun.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <thread>
+#include <vector>
 
 class tst_MainAppDbgLog : public QObject
 {
@@ -59,18 +61,20 @@ private slots:
 
     void lineNumbersFromManyThreadsAreDistinct()
     {
+        // std::thread: its join is a hand-over the thread sanitizer sees (QThread's wait is not).
         constexpr int Threads = 8;
         constexpr int PerThread = 5000;
         MainAppDbgLog log;
         std::vector<QStringList> taken(Threads);
-        std::vector<std::function<void()>> workers;
+        std::vector<std::thread> workers;
         for (int t = 0; t < Threads; ++t) {
-            workers.push_back([&log, &taken, t] {
+            workers.emplace_back([&log, &taken, t] {
                 for (int i = 0; i < PerThread; ++i)
-                    taken[t] << log.NextLineNumber();
+                    taken[size_t(t)] << log.NextLineNumber();
             });
         }
-        QVERIFY(ThreadRun::Run(std::move(workers), false));
+        for (std::thread &worker : workers)
+            worker.join();
 
         QSet<QString> numbers;
         for (const QStringList &list : taken)

@@ -10,6 +10,7 @@
 #include "sigdb/read/SignalValue.h"
 
 #include "MemoryFileService.h"
+#include "SdfQueryAll.h"
 #include "SdfTestFile.h"
 
 #include <QRandomGenerator>
@@ -99,37 +100,8 @@ private:
         if (*result != 0)
             return;
         ++m_opened;
-        const quint64 samples = decoder.GetSamplesInfo()->GetNrOfSamples();
-        const qint64 none = -1;
-        const QVector<quint32> ids = decoder.GetSignalIds();
-        for (quint32 id : ids) {
-            const SignalDefinition *d = decoder.GetSignalDefinition(id);
-            QVERIFY(d);
-            d->GetName();
-            for (int level = 0; level <= decoder.GetMaxFoldingLevel(id) + 1; ++level) {
-                for (quint64 sample : {quint64(0), samples / 2, samples - 1, ~quint64(0)}) {
-                    SignalValueRequest r;
-                    r.signalId = id;
-                    r.sample = sample;
-                    r.level = quint8(level);
-                    SignalValue *v = decoder.GetValue(&r);
-                    if (!v)
-                        continue;
-                    for (quint32 selector = 0; selector <= 6; ++selector) {
-                        for (quint32 radix = 1; radix <= 5; ++radix)
-                            v->GetText(selector, radix);
-                    }
-                    int steps = 0;
-                    while (decoder.GetNextValue(&none) && steps < 100000)
-                        ++steps;
-                    QVERIFY2(steps < 100000, what.constData());
-                    steps = 0;
-                    while (decoder.GetPreviousValue(&none) && steps < 100000)
-                        ++steps;
-                    QVERIFY2(steps < 100000, what.constData());
-                }
-            }
-        }
+        const QString problem = SdfQuery::AskEverything(decoder);
+        QVERIFY2(problem.isEmpty(), (what + ": " + problem.toUtf8()).constData());
     }
 
 private slots:

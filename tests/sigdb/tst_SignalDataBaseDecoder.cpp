@@ -152,6 +152,20 @@ bool WriteWithWriter(const SdfTest::Database &db, const QString &path, bool appe
     return finished == 0;
 }
 
+// Writes the generated database to path the way the source names: built from the format, through
+// the writer, or through one of the two encoders.
+bool WriteDatabase(int source, const SdfTest::Database &db, const RoundTrip::Generated &g, const SamplesInfo &info,
+                   const QString &path)
+{
+    if (source == BuiltFromTheFormat) {
+        SdfTest::Database built = db;
+        return SdfTest::WriteFile(path, built.Build());
+    }
+    if (source == WrittenByTheWriter)
+        return WriteWithWriter(db, path);
+    return Encode(g, info, path, source == EncodedFromRows);
+}
+
 } // namespace
 
 class tst_SignalDataBaseDecoder : public QObject
@@ -246,12 +260,7 @@ private slots:
         info.SetNrOfSamples(db.samples);
         info.SetNrOfCaptures(db.captures);
         info.SetTriggerPosition(db.trigger);
-        if (source == BuiltFromTheFormat)
-            QVERIFY(SdfTest::WriteFile(path, db.Build()));
-        else if (source == WrittenByTheWriter)
-            QVERIFY(WriteWithWriter(db, path));
-        else
-            QVERIFY(Encode(g, info, path, source == EncodedFromRows));
+        QVERIFY(WriteDatabase(source, db, g, info, path));
 
         SignalDataBaseDecoder decoder;
         SdfFileLocal file(path);
@@ -596,10 +605,7 @@ private slots:
         SamplesInfo info;
         info.SetNrOfCaptures(captures);
         const QString path = NewPath();
-        if (source == WrittenByTheWriter)
-            QVERIFY(WriteWithWriter(db, path));
-        else
-            QVERIFY(Encode(g, info, path, source == EncodedFromRows));
+        QVERIFY(WriteDatabase(source, db, g, info, path));
 
         SignalDataBaseDecoder decoder;
         SdfFileLocal file(path);

@@ -2,16 +2,13 @@
 // sdfdump.
 
 #include "sigdb/actions/SdfActionsEngine.h"
-#include "sigdb/encode/SamplesEncoder.h"
-#include "sigdb/format/EncSignalDefinitionList.h"
-#include "sigdb/format/SamplesInfo.h"
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/read/SignalDataBaseDecoder.h"
 #include "sigdb/read/SignalDefinition.h"
 #include "sigdb/read/SignalValue.h"
-#include "sigdb/write/SdfCloseOptions.h"
 
 #include "SdfRowsFixture.h"
+#include "support/SmallSdf.h"
 #include "support/TestFiles.h"
 
 #include <QTemporaryDir>
@@ -27,10 +24,10 @@ using Entries = QVector<QPair<quint64, quint64>>;
 struct Row
 {
     quint64 sample;
-    quint8 bus;   // id 1, 8 bits at bit 0
-    quint8 data;  // id 2, 4 bits at bit 8
-    quint8 a;     // id 3, bit 12
-    quint8 b;     // id 4, bit 13
+    quint8 bus;
+    quint8 data;
+    quint8 a;
+    quint8 b;
 };
 
 // a and b both change at sample 12.
@@ -39,43 +36,10 @@ const Row Small[] = {
     {9, 0x80, 0xA, 0, 1}, {12, 0x80, 0x3, 1, 0},
 };
 
-void AddDefinition(EncSignalDefinitionList &list, int id, int flags, int width, int offset,
-                   const QString &name)
-{
-    EncSignalDefinition d;
-    d.SetId(id);
-    d.SetFlags(flags);
-    d.SetWidth(width);
-    d.SetBitOffset(offset);
-    d.SetName(name);
-    list.Add(d);
-}
-
-// Writes a capture database from rows of two bytes at the given samples.
 bool WriteDatabase(const QString &path, const QVector<quint16> &rows, const QVector<quint64> &samples,
                    quint64 nrOfSamples)
 {
-    EncSignalDefinitionList definitions;
-    AddDefinition(definitions, 1, 2, 8, 0, QStringLiteral("bus"));
-    AddDefinition(definitions, 2, 2, 4, 8, QStringLiteral("data"));
-    AddDefinition(definitions, 3, 1, 1, 12, QStringLiteral("a"));
-    AddDefinition(definitions, 4, 1, 1, 13, QStringLiteral("b"));
-    SamplesInfo info;
-    info.SetNrOfSamples(nrOfSamples);
-    info.SetNrOfCaptures(1);
-    SdfCloseOptions options;
-    options.SetNewFileDefaults();
-    SamplesEncoder encoder;
-    encoder.SetFileName(path);
-    encoder.SetRowSize(2);
-    encoder.SetTimestamped(true);
-    encoder.SetSignalDefinitions(&definitions);
-    encoder.SetSamplesInfo(&info);
-    bool ok = encoder.Open(false) == 0;
-    ok = ok && encoder.WriteSamplesWithTimestamps(reinterpret_cast<const quint8 *>(rows.constData()),
-                                                  samples.constData(), quint32(rows.size())) == 0;
-    ok = ok && encoder.Flush() == 0;
-    return encoder.Close(&options) == 0 && ok;
+    return SmallSdf::Write(path, rows, samples, nrOfSamples);
 }
 
 bool WriteSmallDatabase(const QString &path)
@@ -83,7 +47,7 @@ bool WriteSmallDatabase(const QString &path)
     QVector<quint16> rows;
     QVector<quint64> samples;
     for (const Row &r : Small) {
-        rows << quint16(r.bus | (r.data << 8) | (r.a << 12) | (r.b << 13));
+        rows << SmallSdf::Row(r.bus, r.data, r.a, r.b);
         samples << r.sample;
     }
     return WriteDatabase(path, rows, samples, 20);

@@ -10,7 +10,8 @@
 // Orders derived-signal actions so that an action that produces a signal comes before every action
 // that consumes it. The order is stable: among actions free to go, the one listed first goes
 // first, so unrelated actions keep their list order. Actions on a cycle of producers and
-// consumers (or behind one) cannot be placed and are left out. Linear in the ids plus the
+// consumers (or behind one) cannot be placed and are left out; an action that writes one of
+// its own sources depends on no other for it. Linear in the ids plus the
 // dependencies, with a logarithmic factor for the choice among free actions.
 //
 // sources(i) and destinations(i) give the ids action i reads and writes; the result lists the
@@ -32,8 +33,9 @@ QVector<int> ProducerFirstOrder(int count, const std::function<QVector<Id>(int)>
             const auto it = producers.constFind(id);
             if (it == producers.constEnd())
                 continue;
+            // An action that writes one of its own sources is not its own producer.
             for (int i : *it) {
-                if (!before.contains(i))
+                if (i != j && !before.contains(i))
                     before.append(i);
             }
         }

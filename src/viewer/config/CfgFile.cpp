@@ -1,0 +1,5 @@
+#include "viewer/config/CfgFile.h"
+
+CfgFile::CfgFile() = default;
+
+CfgFile::~CfgFile() = default;

@@ -1,0 +1,5 @@
+#include "viewer/config/RootCfg.h"
+
+RootCfg::RootCfg(QObject *parent) : CfgObject(parent) {}
+
+RootCfg::~RootCfg() = default;

@@ -1,0 +1,343 @@
+#include "viewer/config/SdfIntf.h"
+
+#include "sigdb/actions/SdfActionsEngine.h"
+#include "sigdb/read/SdfFile.h"
+#include "sigdb/read/SdfFileRemote.h"
+#include "sigdb/read/SignalDataBaseDecoder.h"
+#include "sigdb/read/SignalDefinition.h"
+#include "viewer/config/CfgFileLocal.h"
+#include "viewer/config/CfgFileRemote.h"
+
+SdfIntf::SdfIntf() = default;
+
+SdfIntf::~SdfIntf()
+{
+    Close();
+    delete m_cfgFile;
+    delete m_file;
+}
+
+int SdfIntf::Open(SdfFile *file)
+{
+    delete m_cfgFile;
+    m_cfgFile = nullptr;
+    if (file != m_file) {
+        delete m_file;
+        m_file = file;
+    }
+    CreateDecoder();
+    const int result = m_decoder->Open(m_file);
+    const QString name = m_file != nullptr ? m_file->getFileName() : QString();
+    if (!name.isEmpty()) {
+        CfgFile *cfg = nullptr;
+        if (auto *remote = dynamic_cast<SdfFileRemote *>(m_file)) {
+            auto *remoteCfg = new CfgFileRemote;
+            remoteCfg->SetRemoteService(remote->GetRemoteService());
+            cfg = remoteCfg;
+        } else {
+            cfg = new CfgFileLocal;
+        }
+        cfg->setFileName(MakeCfgFileName(name));
+        m_cfgFile = cfg;
+    }
+    if (result != 0)
+        Close();
+    return result;
+}
+
+int SdfIntf::Reopen()
+{
+    return Open(m_file);
+}
+
+void SdfIntf::Close()
+{
+    delete m_decoder;
+    m_decoder = nullptr;
+    m_selected = nullptr;
+    delete m_cfgFile;
+    m_cfgFile = nullptr;
+}
+
+int SdfIntf::CreateDecoder()
+{
+    delete m_decoder;
+    m_selected = nullptr;
+    m_decoder = new SignalDataBaseDecoder;
+    connect(m_decoder, &SignalDataBaseDecoder::Log, this,
+            qOverload<const QString &, VelLog::MessageType, bool>(&SdfIntf::Log));
+    m_request.level = 0;
+    return 0;
+}
+
+QString SdfIntf::MakeCfgFileName(const QString &databaseName)
+{
+    QString name = databaseName;
+    const int at = name.lastIndexOf(QLatin1String(".sdf"));
+    if (at >= 0)
+        name.truncate(at + 1);
+    return name + QLatin1String("cfg");
+}
+
+void SdfIntf::Lock(bool keepBlockCache)
+{
+    m_mutex.lock();
+    if (m_decoder != nullptr)
+        m_decoder->SetKeepBlockCache(&keepBlockCache);
+}
+
+void SdfIntf::Unlock()
+{
+    if (m_decoder != nullptr) {
+        const bool keep = false;
+        m_decoder->SetKeepBlockCache(&keep);
+    }
+    m_mutex.unlock();
+}
+
+quint64 SdfIntf::GetNrOfSamples() const
+{
+    const SamplesInfo *info = m_decoder ? m_decoder->GetSamplesInfo() : nullptr;
+    return info ? info->GetNrOfSamples() : 0;
+}
+
+quint64 SdfIntf::GetNrOfCaptures() const
+{
+    const SamplesInfo *info = m_decoder ? m_decoder->GetSamplesInfo() : nullptr;
+    return info ? info->GetNrOfCaptures() : 0;
+}
+
+quint64 SdfIntf::GetTriggerPosition() const
+{
+    const SamplesInfo *info = m_decoder ? m_decoder->GetSamplesInfo() : nullptr;
+    return info ? info->GetTriggerPosition() : 0;
+}
+
+quint64 SdfIntf::GetSamplesPerCapture() const
+{
+    const quint64 captures = GetNrOfCaptures();
+    return captures == 0 ? 0 : GetNrOfSamples() / captures;
+}
+
+const SignalDefinition *SdfIntf::GetSignalDefinition(quint32 id) const
+{
+    return m_decoder ? m_decoder->GetSignalDefinition(id) : nullptr;
+}
+
+QList<SignalDefinition *> SdfIntf::GetSignalDefinitions() const
+{
+    return m_decoder ? m_decoder->GetSignalDefinitions().toList() : QList<SignalDefinition *>();
+}
+
+quint8 SdfIntf::GetMaxFoldingLevel(quint32 id) const
+{
+    return m_decoder ? m_decoder->GetMaxFoldingLevel(id) : 0;
+}
+
+bool SdfIntf::AllSignalsExist(const QVector<quint32> &ids) const
+{
+    if (ids.isEmpty())
+        return true;
+    return m_decoder != nullptr && m_decoder->AreSignalsDefined(ids);
+}
+
+qint64 SdfIntf::PreviousTriggerSample(qint64 sample) const
+{
+    const quint64 captures = GetNrOfCaptures();
+    const quint64 spc = GetSamplesPerCapture();
+    if (captures <= 1 || spc == 0)
+        return -1;
+    const qint64 t = qint64(GetTriggerPosition());
+    const qint64 k = sample / qint64(spc);
+    const quint64 r = quint64(sample) % spc;
+    const qint64 candidate = r > quint64(t) ? qint64(spc) * k + t : qint64(spc) * (k - 1) + t;
+    return candidate >= 0 && candidate <= sample ? candidate : -1;
+}
+
+qint64 SdfIntf::NextTriggerSample(qint64 sample) const
+{
+    const quint64 captures = GetNrOfCaptures();
+    const quint64 spc = GetSamplesPerCapture();
+    if (captures <= 1 || spc == 0)
+        return -1;
+    const qint64 t = qint64(GetTriggerPosition());
+    const qint64 k = sample / qint64(spc);
+    const quint64 r = quint64(sample) % spc;
+    const qint64 candidate = r < quint64(t) ? qint64(spc) * k + t : qint64(spc) * (k + 1) + t;
+    return candidate <= qint64(GetNrOfSamples()) - 1 && candidate >= sample ? candidate : -1;
+}
+
+const SignalDefinition *SdfIntf::SelectSignal(quint32 id)
+{
+    m_request.signalId = id;
+    m_selected = GetSignalDefinition(id);
+    return m_selected;
+}
+
+SignalValue *SdfIntf::GetValue(quint64 sample)
+{
+    m_request.sample = sample;
+    return m_decoder ? m_decoder->GetValue(&m_request) : nullptr;
+}
+
+SignalValue *SdfIntf::GetNextValue()
+{
+    const qint64 noLimit = -1;
+    return m_decoder ? m_decoder->GetNextValue(&noLimit) : nullptr;
+}
+
+SignalValue *SdfIntf::GetPreviousValue()
+{
+    const qint64 noLimit = -1;
+    return m_decoder ? m_decoder->GetPreviousValue(&noLimit) : nullptr;
+}
+
+SignalValue *SdfIntf::GetCurrentValue() const
+{
+    return m_decoder ? m_decoder->GetCurrentValue() : nullptr;
+}
+
+SignalValue *SdfIntf::ReselectSignal(quint32 id)
+{
+    m_request.signalId = id;
+    return m_decoder ? m_decoder->SelectSignal(&m_request) : nullptr;
+}
+
+quint32 SdfIntf::SwapSourceOf(const SignalDefinition *definition)
+{
+    if (definition == nullptr || (definition->GetFlags() & SignalDefinition::KindSwappedCopy) == 0)
+        return 0;
+    return definition->GetCopySourceId() != 0 ? definition->GetCopySourceId()
+                                              : definition->GetSourceId();
+}
+
+bool SdfIntf::FindSwappedCopy(quint32 src, quint32 &dst) const
+{
+    const SignalDefinition *source = GetSignalDefinition(src);
+    if (source == nullptr)
+        return false;
+    if (source->GetFlags() & SignalDefinition::KindSwappedOrder) {
+        dst = SwapSourceOf(source);
+        return dst != 0;
+    }
+    for (const SignalDefinition *d : GetSignalDefinitions()) {
+        if (SwapSourceOf(d) != src)
+            continue;
+        if (dst == 0) {
+            dst = d->GetId();
+            return true;
+        }
+        return dst == d->GetId();
+    }
+    return false;
+}
+
+bool SdfIntf::FindCreatedBus(const QVector<quint32> &srcIds, quint32 &dst) const
+{
+    quint32 found = 0;
+    if (!FindBusOfMembers(srcIds, found))
+        return false;
+    if (dst == 0) {
+        dst = found;
+        return true;
+    }
+    return dst == found;
+}
+
+bool SdfIntf::FindSplitBits(quint32 src, QVector<quint32> &dsts) const
+{
+    const SignalDefinition *source = GetSignalDefinition(src);
+    if (source == nullptr)
+        return false;
+    const QVector<quint32> members = source->GetMemberList();
+    if (members.isEmpty() || !AllSignalsExist(members))
+        return false;
+    if (dsts.isEmpty()) {
+        dsts = members;
+        return true;
+    }
+    return dsts == members;
+}
+
+bool SdfIntf::FindBusOfMembers(const QVector<quint32> &ids, quint32 &id) const
+{
+    if (ids.isEmpty())
+        return false;
+    for (const SignalDefinition *d : GetSignalDefinitions()) {
+        if (d->GetMemberList() == ids) {
+            id = d->GetId();
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+QVector<int> ToInt(const QVector<quint32> &ids)
+{
+    QVector<int> out;
+    out.reserve(ids.size());
+    for (quint32 id : ids)
+        out.append(int(id));
+    return out;
+}
+} // namespace
+
+int SdfIntf::SwapBus(quint32 src, quint32 &dst, qint8 *progress, bool *changed)
+{
+    if (changed != nullptr)
+        *changed = false;
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    if (m_decoder == nullptr)
+        return -1;
+    if (FindSwappedCopy(src, dst))
+        return 0;
+    SdfActionsEngine engine(m_decoder);
+    const int source = int(src);
+    int destination = int(dst);
+    const int result = engine.SwapBus(&source, &destination, progress);
+    dst = quint32(destination);
+    if (changed != nullptr)
+        *changed = true;
+    return result;
+}
+
+int SdfIntf::CreateBus(const QVector<quint32> &srcIds, quint32 &dst, qint8 *progress, bool *changed)
+{
+    if (changed != nullptr)
+        *changed = false;
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    if (m_decoder == nullptr)
+        return -1;
+    if (FindCreatedBus(srcIds, dst))
+        return 0;
+    SdfActionsEngine engine(m_decoder);
+    const QVector<int> sources = ToInt(srcIds);
+    int destination = int(dst);
+    const int result = engine.CreateBus(&sources, &destination, progress);
+    dst = quint32(destination);
+    if (changed != nullptr)
+        *changed = true;
+    return result;
+}
+
+int SdfIntf::SplitBus(quint32 src, QVector<quint32> &dsts, qint8 *progress, bool *changed)
+{
+    if (changed != nullptr)
+        *changed = false;
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    if (m_decoder == nullptr)
+        return -1;
+    if (FindSplitBits(src, dsts))
+        return 0;
+    SdfActionsEngine engine(m_decoder);
+    const int source = int(src);
+    QVector<int> destinations = ToInt(dsts);
+    const int result = engine.SplitBus(&source, &destinations, progress);
+    dsts.clear();
+    for (int id : qAsConst(destinations))
+        dsts.append(quint32(id));
+    if (changed != nullptr)
+        *changed = true;
+    return result;
+}

@@ -23,22 +23,6 @@ bool EncSignalValueBase::Equals(const EncSignalValueBase &) const
     return false;
 }
 
-void EncSignalValueBase::SetEntry(quint8 *entry)
-{
-    m_entry = entry;
-    m_value = entry ? entry + kTimeWordSize : nullptr;
-}
-
-quint64 EncSignalValueBase::TimeWord() const
-{
-    return qFromLittleEndian<quint64>(m_entry);
-}
-
-void EncSignalValueBase::SetTimeWord(quint64 word)
-{
-    qToLittleEndian<quint64>(word, m_entry);
-}
-
 void EncSignalValueBase::SetSample(quint64 sample)
 {
     SetTimeWord((TimeWord() & ~kSampleMask) | (sample & kSampleMask));

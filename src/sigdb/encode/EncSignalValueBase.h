@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtEndian>
 #include <QtGlobal>
 
 // A typed window onto one entry of a per-signal value list. An entry is an 8-byte time word (the
@@ -25,7 +26,11 @@ public:
     virtual bool Equals(const EncSignalValueBase &other) const;
 
     // Points the view at an entry (its value starts 8 bytes further on), or at none.
-    void SetEntry(quint8 *entry);
+    void SetEntry(quint8 *entry)
+    {
+        m_entry = entry;
+        m_value = entry ? entry + kTimeWordSize : nullptr;
+    }
     void ClearEntry() { SetEntry(nullptr); }
     quint8 *Entry() const { return m_entry; }
     quint8 *Value() const { return m_value; }
@@ -35,8 +40,9 @@ public:
     void SetPlaneSize(int bytes) { m_planeSize = bytes; }
     quint8 *Plane(int index) const { return m_value + index * m_planeSize; }
 
-    quint64 TimeWord() const;
-    void SetTimeWord(quint64 word);
+    // Inline: folding and block encoding read the time word of every entry.
+    quint64 TimeWord() const { return qFromLittleEndian<quint64>(m_entry); }
+    void SetTimeWord(quint64 word) { qToLittleEndian<quint64>(word, m_entry); }
     quint64 GetSample() const { return TimeWord() & kSampleMask; }
     // Sets the sample number, keeping the flag bits.
     void SetSample(quint64 sample);

@@ -17,6 +17,7 @@ ActionProgressMonitor::~ActionProgressMonitor() = default;
 
 void ActionProgressMonitor::Start()
 {
+    m_handedOver.store(true, std::memory_order_release);
     QThreadPool::globalInstance()->start(this);
 }
 
@@ -34,6 +35,7 @@ void ActionProgressMonitor::Stop()
 
 void ActionProgressMonitor::run()
 {
+    m_handedOver.load(std::memory_order_acquire);
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_changed.wait_for(lock, std::chrono::milliseconds(m_intervalMs), [this] { return m_stop; }))
         Publish();

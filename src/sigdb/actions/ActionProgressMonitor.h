@@ -33,4 +33,7 @@ private:
     std::condition_variable m_changed;
     bool m_stop = false;
     bool m_ended = false;
+    // Set before the pool gets the monitor and read first by run(): the pool's own hand-over is
+    // invisible to the thread sanitizer.
+    std::atomic<bool> m_handedOver{false};
 };

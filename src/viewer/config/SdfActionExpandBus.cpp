@@ -1,0 +1,5 @@
+#include "viewer/config/SdfActionExpandBus.h"
+
+SdfActionExpandBus::SdfActionExpandBus(SdfIntf *sdfIntf) : SdfActionBits(sdfIntf) {}
+
+SdfActionExpandBus::~SdfActionExpandBus() = default;

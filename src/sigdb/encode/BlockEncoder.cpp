@@ -75,7 +75,9 @@ quint32 BlockEncoder::Encode(SignalList* list, quint8** firstStored)
     const int planeSize = list->PlaneSize();
     for (quint8* p = first; p <= last; p += elementSize) {
         out += CompactInt::EncodeValue(SignalList::Sample(p) - base, SdfFormat::kField8, out);
-        if (m_level == 0) {
+        if (m_level == 0 && planeSize == 1) {
+            *out++ = p[EncSignalValueBase::kTimeWordSize];
+        } else if (m_level == 0) {
             std::memcpy(out, p + EncSignalValueBase::kTimeWordSize, size_t(planeSize));
             out += planeSize;
         } else {

@@ -57,6 +57,7 @@ private slots:
     void brokenFiles();
     void readsBackAppendedSection();
     void readsBackFoldedLevelAndNoTrigger();
+    void readsBackADatabaseWithoutRows();
 };
 
 void tst_SdfDump::goldenFile_data()
@@ -203,6 +204,30 @@ void tst_SdfDump::readsBackFoldedLevelAndNoTrigger()
     QVERIFY2(r.out.contains("    0 first 0x1234 last 0x0001 min 0x0001 max 0x1234\n"
                             "    16 first 0x1234 last 0x0001 min 0x0001 max 0x1234\n"),
              qPrintable(r.out));
+}
+
+void tst_SdfDump::readsBackADatabaseWithoutRows()
+{
+    // A capture of zero rows: definitions, no blocks, 0 samples. Readers open it; so does the tool.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("empty.sdf");
+    EncSignalDefinitionList list;
+    list.Add(makeDefinition(1, SdfFormat::kFlagBit, 1, "a"));
+    list.Add(makeDefinition(2, SdfFormat::kFlagBus, 12, "b"));
+    SamplesInfo info;
+    info.SetNrOfCaptures(1);
+    SdfFileWriter writer;
+    writer.SetFileName(path);
+    writer.SetSignalDefinitions(&list);
+    writer.SetSamplesInfo(&info);
+    QCOMPARE(writer.Open(false), 0);
+    SdfCloseOptions options;
+    options.SetNewFileDefaults();
+    QCOMPARE(writer.Finish(options), 0);
+
+    const Run r = dump({path, "--entries", "2", "0"});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+    QVERIFY2(r.out.contains("samples 0") && r.out.contains("none"), qPrintable(r.out));
 }
 
 QTEST_GUILESS_MAIN(tst_SdfDump)

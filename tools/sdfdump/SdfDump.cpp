@@ -1,5 +1,7 @@
 #include "SdfDump.h"
 
+#include <algorithm>
+
 #include <QTextStream>
 
 namespace {
@@ -325,7 +327,8 @@ bool SdfDump::ReadSamplesInfo(QTextStream &out, quint64 offset)
             out << "  trigger " << v << "\n";
         }
     }
-    if (samples == 0 || captures == 0 || samples <= captures)
+    const bool emptyDatabase = samples == 0 && m_noValues;
+    if (!emptyDatabase && (samples == 0 || captures == 0 || samples <= captures))
         Problem(QString("SamplesInfo with %1 samples and %2 captures is refused by readers").arg(samples).arg(captures));
     return true;
 }
@@ -405,8 +408,10 @@ SdfDump::Result SdfDump::Print(QTextStream &out, QTextStream &err, std::optional
         out << "state: finished\n";
         for (quint64 offset : qAsConst(m_sections))
             ReadSection(out, offset);
+        // A capture or import of zero rows: no block at all, so no signal has anything to index.
+        m_noValues = std::all_of(m_index.cbegin(), m_index.cend(), [](const QVector<Block> &b) { return b.isEmpty(); });
         for (const Definition &d : qAsConst(m_definitions)) {
-            if (!m_index.contains(qMakePair(0, d.id)))
+            if (!m_noValues && !m_index.contains(qMakePair(0, d.id)))
                 Problem(QString("signal %1 has no index at level 0").arg(d.id));
         }
         if (m_samplesInfo)

@@ -61,4 +61,6 @@ private:
     QMap<quint32, Definition> m_definitions;
     // Blocks by (level, id), in the order in which the sections list them.
     QMap<QPair<int, quint32>, QVector<Block>> m_index;
+    // The file holds no block at all (a database without rows).
+    bool m_noValues = false;
 };

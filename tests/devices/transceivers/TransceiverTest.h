@@ -4,11 +4,23 @@
 // as the transceiver does, and the word layout read independently of DrpWrite.
 
 #include <QList>
+#include <functional>
 #include <QMap>
 #include <QPair>
 #include <QtGlobal>
 
+class CfgDBLinkSettings;
+class PllXil;
+
 namespace TransceiverTest {
+
+// Builds a PLL class with the given link settings.
+using Maker = std::function<PllXil *(CfgDBLinkSettings *)>;
+template <class T>
+Maker MakerOf()
+{
+    return [](CfgDBLinkSettings *link) -> PllXil * { return new T(link); };
+}
 
 // The fields of one DRP command word: mask 0-15, value 16-31, address 32-43, lane 44-47, flag 51.
 struct Word

@@ -25,6 +25,9 @@ using TransceiverTest::RegisterFile;
 using TransceiverTest::Split;
 using TransceiverTest::Word;
 
+using TransceiverTest::Maker;
+using TransceiverTest::MakerOf;
+
 namespace {
 
 // Field encodings of the 7-series guides, decoded.
@@ -56,14 +59,6 @@ int Clk25(quint64 refClk) // ceil(MHz / 25)
 {
     const quint64 mhz = refClk / 1000000;
     return int((mhz + 24) / 25);
-}
-
-using Maker = std::function<PllXil *(CfgDBLinkSettings *)>;
-
-template <class T>
-Maker MakerOf()
-{
-    return [](CfgDBLinkSettings *link) { return new T(link); };
 }
 
 enum class Gt { Gtx, Gth, Gtp };

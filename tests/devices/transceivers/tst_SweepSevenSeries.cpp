@@ -41,20 +41,12 @@ const GuideFacts GthCpll{{1, 2}, {1, 2, 3, 4, 5}, {4, 5}, {1, 2, 4, 8}, 1, {{160
 const GuideFacts GthQpll{{1, 2, 3, 4}, {16, 20, 32, 40, 64, 66, 80, 100}, {1}, {1, 2, 4, 8, 16}, 2,
                          {{8 * G, 13100 * M}}, 60 * M};
 
-using Maker = std::function<PllXil *(CfgDBLinkSettings *)>;
-
 struct ClassCase
 {
     const char *Name;
     Maker Make;
     const GuideFacts *Guide;
 };
-
-template <class T>
-Maker MakerOf()
-{
-    return [](CfgDBLinkSettings *link) { return new T(link); };
-}
 
 const QList<ClassCase> &Classes()
 {

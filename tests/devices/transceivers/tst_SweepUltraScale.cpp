@@ -57,20 +57,12 @@ const GuideFacts QpllWide{{1, 2, 3, 4}, Range(16, 160), {1}, {1, 2, 4, 8, 16}, 2
                           {{9800 * M, 16375 * M}, {8 * G, 13 * G}}, 60 * M};
 const GuideFacts Gtm{{1, 2, 3, 4}, Range(16, 160), {1}, {1, 2}, 1, {{9800 * M, 14500 * M}}, 60 * M};
 
-using Maker = std::function<PllXil *(CfgDBLinkSettings *)>;
-
 struct ClassCase
 {
     const char *Name;
     Maker Make;
     const GuideFacts *Guide;
 };
-
-template <class T>
-Maker MakerOf()
-{
-    return [](CfgDBLinkSettings *link) { return new T(link); };
-}
 
 const QList<ClassCase> &Classes()
 {

@@ -2,6 +2,7 @@
 // supply (700 to 1000 mV, the thresholds 720 and 850 mV on both sides), quad PLL number and
 // output divider, against a reference written from the families' tables.
 
+#include "TransceiverTest.h"
 #include "devices/FrequencyValues.h"
 #include "devices/transceivers/pll/DeviceAC.h"
 #include "devices/transceivers/ultrascale/CPll_Kintex_UltraScale_Gth.h"
@@ -33,6 +34,9 @@
 
 #include <functional>
 #include <memory>
+
+using TransceiverTest::Maker;
+using TransceiverTest::MakerOf;
 
 namespace {
 
@@ -76,17 +80,11 @@ const Row Q1Min = {"8.0", "4.0", "2.0", "1.0", "0.5"};
 struct Reference
 {
     const char *Name;
-    std::function<PllXil *(CfgDBLinkSettings *)> Make;
+    TransceiverTest::Maker Make;
     std::function<Limits(const Ask &)> Vco;
     std::function<Limits(const Ask &)> Rate;
     int DefaultMv;
 };
-
-template <class T>
-std::function<PllXil *(CfgDBLinkSettings *)> MakerOf()
-{
-    return [](CfgDBLinkSettings *link) { return new T(link); };
-}
 
 Limits QuadVco(const Ask &a)
 {

@@ -64,6 +64,9 @@
 using TransceiverTest::RegisterFile;
 using TransceiverTest::Split;
 
+using TransceiverTest::Maker;
+using TransceiverTest::MakerOf;
+
 namespace {
 
 constexpr quint64 Rate10G = Q_UINT64_C(10312500000);
@@ -113,13 +116,6 @@ QList<FamilyRow> FamilyRows()
          ClassName<CPll_Artix_UltraScalePlus_Gth>(), ClassName<CPll_Artix_UltraScalePlus_Gty>(),
          ClassName<QPll_Artix_UltraScalePlus_Gth>(), ClassName<QPll_Artix_UltraScalePlus_Gty>()},
     };
-}
-
-using Maker = std::function<PllXil *(CfgDBLinkSettings *)>;
-template <class T>
-Maker MakerOf()
-{
-    return [](CfgDBLinkSettings *link) { return new T(link); };
 }
 
 const QList<QPair<const char *, Maker>> &AllClasses()

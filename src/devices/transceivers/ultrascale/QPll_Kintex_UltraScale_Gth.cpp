@@ -18,10 +18,7 @@ DeviceAC *QPll_Kintex_UltraScale_Gth::DeviceAc()
 
 void QPll_Kintex_UltraScale_Gth::VcoRange(quint64 *min, quint64 *max) const
 {
-    if (QpllNumber() == 1)
-        SetGigaRange(min, max, "9.8", "16.375");
-    else
-        SetGigaRange(min, max, "8.0", "13.0");
+    QuadVcoRange(QpllNumber(), min, max);
 }
 
 void QPll_Kintex_UltraScale_Gth::LineRateRange(quint64 *min, quint64 *max, int outDiv) const

@@ -26,6 +26,14 @@ int DivIndex(int outDiv)
 
 } // namespace
 
+void QuadVcoRange(int qpllNumber, quint64 *min, quint64 *max)
+{
+    if (qpllNumber == 1)
+        SetGigaRange(min, max, "9.8", "16.375");
+    else
+        SetGigaRange(min, max, "8.0", "13.0");
+}
+
 void SetRange(quint64 *min, quint64 *max, int outDiv, const char *const *minRow,
               const char *const *maxRow)
 {

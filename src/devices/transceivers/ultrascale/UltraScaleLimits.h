@@ -17,6 +17,9 @@ extern Row CpllNarrow;
 extern Row Qpll0Min;
 extern Row Qpll1Min;
 
+// The quad PLLs' VCO: QPLL0 (number 1) 9.8 to 16.375 GHz, any other number 8.0 to 13.0 GHz.
+void QuadVcoRange(int qpllNumber, quint64 *min, quint64 *max);
+
 // Both outputs 0, then the minimum of the divider from minRow and, when maxRow is given, the
 // maximum from maxRow. A divider without a minimum leaves both at 0; a null maxRow leaves the
 // maximum at 0.

@@ -2,14 +2,26 @@
 
 #include "sim/SimBus.h"
 #include "sim/SimProbe.h"
+#include "sim/SimProbeEquipment.h"
 #include "sim/SimUsbHostBackend.h"
+
+#include <mutex>
+#include <vector>
+
+namespace {
+// The devices of the default probe live as long as the bench is installed.
+std::mutex g_mutex;
+std::vector<SimProbeEquipment> g_equipment;
+} // namespace
 
 std::shared_ptr<SimBus> SimBench::InstallDefault(const QString &projectPath)
 {
     auto bus = std::make_shared<SimBus>();
     bus->SetProjectPath(projectPath);
-    bus->AddProbe(SimBus::MultiDeviceProductId, DefaultPort);
+    const SimProbeEquipment equipment = SimProbeEquipment::Equip(bus->AddProbe(SimBus::MultiDeviceProductId, DefaultPort));
     Install(bus);
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    g_equipment.push_back(equipment);
     return bus;
 }
 
@@ -21,4 +33,6 @@ void SimBench::Install(const std::shared_ptr<SimBus> &bus)
 void SimBench::Uninstall()
 {
     UsbHostBackend::Install(nullptr);
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    g_equipment.clear();
 }

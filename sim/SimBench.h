@@ -14,7 +14,7 @@ public:
     // Port of the program's default probe.
     static constexpr quint32 DefaultPort = 7;
 
-    // Installs a bus with one multi-device probe on DefaultPort whose FPGA holds the debug core
+    // Installs a bus with one fully equipped multi-device probe on DefaultPort whose FPGA holds the debug core
     // of that project (may be empty), and returns the bus.
     static std::shared_ptr<SimBus> InstallDefault(const QString &projectPath = QString());
     // Installs the given bus (tests build their own).

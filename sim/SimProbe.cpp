@@ -124,6 +124,12 @@ void SimProbe::SetCommandHandler(quint8 opcode, CommandHandler handler)
     m_handlers[opcode] = std::move(handler);
 }
 
+SimProbe::CommandHandler SimProbe::CommandHandlerOf(quint8 opcode) const
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_handlers[opcode];
+}
+
 QByteArray SimProbe::BridgeFirmware(bool flash) const
 {
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);

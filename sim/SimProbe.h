@@ -103,6 +103,8 @@ public:
     void InjectI2cError(quint16 code);
     // Replaces (or, with an empty handler, removes) the behaviour of a downstream opcode.
     void SetCommandHandler(quint8 opcode, CommandHandler handler);
+    // The behaviour of a downstream opcode now (to wrap it).
+    CommandHandler CommandHandlerOf(quint8 opcode) const;
     // The bridge firmware last loaded into RAM or flash (file contents).
     QByteArray BridgeFirmware(bool flash) const;
 

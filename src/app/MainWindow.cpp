@@ -24,6 +24,8 @@
 #include "foundation/StyleHelpers.h"
 #include "foundation/UserFeedback.h"
 #include "foundation/VelMsgBox.h"
+#include "probe/connection/ConnectProbeDialog.h"
+#include "probe/connection/ProbeIntf.h"
 #include "project/ArchiveManagerDialog.h"
 #include "project/NewProjectDialog.h"
 #include "project/SaveChangesDialog.h"
@@ -96,6 +98,13 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
             qOverload<const QString &, uint, bool>(&MainAppDbgLog::Log), m_logWindow,
             qOverload<const QString &, uint, bool>(&LogWindow::Log));
 
+    // The probe connection dialog: its connection state goes to the status strip.
+    m_connectProbeDialog = new ConnectProbeDialog(this);
+    connect(m_connectProbeDialog, qOverload<QString, quint32, bool>(&ConnectProbeDialog::Log), m_logWindow,
+            qOverload<const QString &, uint, bool>(&LogWindow::Log));
+    connect(m_connectProbeDialog, &ConnectProbeDialog::Connection, &m_statusIndicators,
+            &StatusIndicators::SetDeviceConnected);
+
     m_logWindow->Log(QStringLiteral("Welcome to %1 for %2 v%3 (%4)\n")
                          .arg(QLatin1String(ProductInfo::Title),
                               QLatin1String(ProductInfo::VendorEdition),
@@ -111,6 +120,14 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
             &MainWindow::on_action_Core_Insertion_triggered);
     connect(m_coreInsertionPage, &CoreInsertion::SelectDesignDebugging, this,
             &MainWindow::on_action_Design_Debugging_triggered);
+
+    // One probe connection for the window's life; no probe is open until the dialog opens one.
+    m_probeIntf = new ProbeIntf(this);
+    connect(m_probeIntf, qOverload<QString, quint32, bool>(&ProbeIntf::Log), m_logWindow,
+            qOverload<const QString &, uint, bool>(&LogWindow::Log));
+    m_connectProbeDialog->SetProbe(m_project.CoreInsertion()->LinkSettings(), m_probeIntf->GetDriver(),
+                                   m_probeIntf->GetMMRAccess(), m_probeIntf->GetSPIFlash(),
+                                   m_probeIntf->GetPacketIntf(), m_probeIntf->GetOscillator());
 
     ui->splitter->setSizes({8, 2});
     ui->splitter->setStretchFactor(0, 1);
@@ -149,6 +166,11 @@ MainWindow::~MainWindow()
     // The transceiver models outlive the window: they must not keep reading its project.
     if (m_linkTransceivers)
         m_linkTransceivers->SetLinkCfg(nullptr);
+    // The dialog releases an open probe while the connection it uses still exists.
+    delete m_connectProbeDialog;
+    m_connectProbeDialog = nullptr;
+    delete m_probeIntf;
+    m_probeIntf = nullptr;
     if (m_logWindow)
         m_logWindow->close();
     // The pages go first, while the project model they are bound to still exists.
@@ -602,4 +624,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // loop by itself.
     if (!isVisible())
         QCoreApplication::quit();
+}
+
+void MainWindow::on_action_Connect_Probe_triggered()
+{
+    if (m_connectProbeDialog)
+        m_connectProbeDialog->show();
 }

@@ -7,10 +7,11 @@
 #include <QString>
 
 class AppArguments;
+class ConnectProbeDialog;
 class CoreInsertion;
 class LinkTransceivers;
 class LogWindow;
-class QDialog;
+class ProbeIntf;
 class WelcomePane;
 namespace Ui {
 class MainWindow;
@@ -60,6 +61,8 @@ public:
     QString ProjectFile() const { return m_projectFile; }
     LogWindow *Log() const { return m_logWindow; }
     StatusIndicators *Indicators() { return &m_statusIndicators; }
+    ConnectProbeDialog *ProbeDialog() const { return m_connectProbeDialog; }
+    ProbeIntf *Probe() const { return m_probeIntf; }
 
 public slots:
     void RaiseWindow();
@@ -100,6 +103,7 @@ public slots:
     void on_action_Whats_this_triggered();
     void on_action_Core_Insertion_triggered();
     void on_action_Design_Debugging_triggered();
+    void on_action_Connect_Probe_triggered();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -116,7 +120,8 @@ private:
     // The process-wide transceiver models, bound to the project's link settings; not owned.
     LinkTransceivers *m_linkTransceivers = nullptr;
     LogWindow *m_logWindow = nullptr;
-    QDialog *m_connectProbeDialog = nullptr;
+    ConnectProbeDialog *m_connectProbeDialog = nullptr;
+    ProbeIntf *m_probeIntf = nullptr;
     const AppArguments *m_commandLine = nullptr;
     int m_installerTimeoutMs = ShortcutInstallerTimeoutMs;
 };

@@ -35,6 +35,37 @@ bool Save(const QString &root, const QString &name, QSize size, const Drawing &d
     return image.save(path, "PNG");
 }
 
+// The USB trident: a shaft with an arrow head, a round and a square branch end, a disc at the foot.
+void UsbSymbol(QPainter &p, const QRectF &r)
+{
+    const qreal s = r.width() / 64.0;
+    p.setPen(QPen(kNavy, 3.2 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(kNavy);
+    const qreal cx = r.center().x();
+    p.drawLine(QPointF(cx, 12 * s), QPointF(cx, 52 * s));
+    QPainterPath head;
+    head.moveTo(cx, 4 * s);
+    head.lineTo(cx - 6 * s, 14 * s);
+    head.lineTo(cx + 6 * s, 14 * s);
+    head.closeSubpath();
+    p.drawPath(head);
+    p.setBrush(Qt::NoBrush);
+    QPainterPath left;
+    left.moveTo(cx, 42 * s);
+    left.lineTo(cx - 14 * s, 32 * s);
+    left.lineTo(cx - 14 * s, 24 * s);
+    p.drawPath(left);
+    QPainterPath right;
+    right.moveTo(cx, 36 * s);
+    right.lineTo(cx + 13 * s, 27 * s);
+    right.lineTo(cx + 13 * s, 20 * s);
+    p.drawPath(right);
+    p.setBrush(kNavy);
+    p.drawEllipse(QPointF(cx - 14 * s, 21 * s), 3.6 * s, 3.6 * s);
+    p.drawRect(QRectF(cx + 9.5 * s, 13 * s, 7 * s, 7 * s));
+    p.drawEllipse(QPointF(cx, 55 * s), 5.5 * s, 5.5 * s);
+}
+
 // A sheet of paper with a folded corner.
 void Sheet(QPainter &p, const QRectF &r, const QColor &fill)
 {
@@ -403,6 +434,7 @@ int main(int argc, char *argv[])
              p.drawLine(QPointF(9.8, 9.8), QPointF(14, 14));
          }},
         {"Status/Good.png", QSize(16, 16), [](QPainter &p, const QRectF &r) { Status(p, r, true); }},
+        {"Link/USB-Symbol.png", QSize(64, 64), UsbSymbol},
         {"Status/NotGood.png", QSize(16, 16),
          [](QPainter &p, const QRectF &r) { Status(p, r, false); }},
         {"SaveChanges.png", QSize(32, 32),

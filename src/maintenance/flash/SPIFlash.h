@@ -26,6 +26,8 @@ public:
 
     // The clock of the worker's polls and pauses (tests: a virtual one).
     void SetClock(FlashClock *clock) { m_clock = clock; }
+    // Whether an operation runs now (its caller waits in a nested event loop).
+    bool IsBusy() const { return m_running; }
 
     int Program(const QString &path, quint32 address, bool eraseOnly);
     int GetParameters(QByteArray *out, quint32 size, quint32 address, bool parameterFlag);

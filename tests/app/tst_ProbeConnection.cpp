@@ -1,0 +1,69 @@
+// The main window with the simulated probe bench, as VELDRIX_USBHOST=sim sets it up: Connect
+// Device lists the probe, connects it, and the status strip shows it connected.
+
+#include "app/MainWindow.h"
+#include "app/LogWindow.h"
+#include "foundation/AppArguments.h"
+#include "foundation/AppRuntimeSettings.h"
+#include "foundation/VelMsgBox.h"
+#include "probe/connection/ConnectProbeDialog.h"
+#include "probe/connection/ProbeIntf.h"
+#include "probe/usb/Driver.h"
+#include "probe/widgets/StatusIndicators.h"
+#include "sim/SimBench.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <QtTest>
+
+class ProbeConnectionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void connectDeviceOnSimulatedBench()
+    {
+        VelMsgBox::Presenter before = VelMsgBox::SetPresenter(
+            [](VelMsgBox::Kind, QWidget *, const QString &, const QString &, QMessageBox::StandardButtons,
+               QMessageBox::StandardButton) { return QMessageBox::Ok; });
+        SimBench::InstallDefault();
+        QTemporaryDir folder;
+        AppArguments noArguments{QStringList{"VeldrixDashboard"}};
+        {
+            MainWindow window;
+            window.SetCommandLine(&noArguments);
+            QTRY_VERIFY(window.isVisible());
+            auto *action = window.findChild<QAction *>("action_Connect_Probe");
+            QCOMPARE(action->text(), QString("Connect Device"));
+            QVERIFY(!action->isEnabled());
+            QCOMPARE(window.CreateProject("netlist", folder.path(), "bench"), 0);
+            QVERIFY(action->isEnabled());
+
+            action->trigger();
+            ConnectProbeDialog *dialog = window.ProbeDialog();
+            QVERIFY(dialog->isVisible());
+            auto *tree = dialog->findChild<QTreeWidget *>("devices_treeWidget");
+            QTRY_COMPARE(tree->topLevelItemCount(), 1); // the dialog's own scan timer
+            QCOMPARE(tree->topLevelItem(0)->text(5), QString("7"));
+            auto *button = dialog->findChild<QPushButton *>("connect_pushButton");
+            QTRY_VERIFY(button->isEnabled());
+            button->click();
+            QVERIFY(dialog->IsConnected());
+            QVERIFY(!dialog->isVisible());
+            QVERIFY(window.Probe()->GetDriver()->IsOpen());
+            auto *probeIcon = window.Indicators()->findChild<QLabel *>("probeIcon_label");
+            QCOMPARE(probeIcon->toolTip(), QString("VELDRIX Probe is connected."));
+            QVERIFY(window.Log()->TextView()->toPlainText().contains("Info : Probe connected."));
+            QCOMPARE(AppRuntimeSettings::instance()->value("Probe/Name").toString(), QString("VLXP4-01"));
+        }
+        SimBench::Uninstall();
+        VelMsgBox::SetPresenter(before);
+    }
+};
+
+QTEST_MAIN(ProbeConnectionTest)
+#include "tst_ProbeConnection.moc"

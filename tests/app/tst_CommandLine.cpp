@@ -61,9 +61,10 @@ void TestCommandLine::run()
         QCOMPARE(program.state(), QProcess::Running);
         program.kill();
         QVERIFY(program.waitForFinished(30000));
-        // The killed program's segment is left behind; the first look at it lets it go.
-        SingleInstanceGuard::instance().IsAnotherRunning();
-        QVERIFY(!SingleInstanceGuard::instance().IsAnotherRunning());
+        // The killed program's segment is left behind; a look at it lets it go once nothing is
+        // attached. The program's end may be reported while its last threads (and with them
+        // the attachment) are still going away, so the look is repeated for a while.
+        QTRY_VERIFY_WITH_TIMEOUT(!SingleInstanceGuard::instance().IsAnotherRunning(), 10000);
     } else {
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);

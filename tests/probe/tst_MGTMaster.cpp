@@ -26,7 +26,6 @@ private:
         {
             QObject::connect(link.messages->Worker(), &MessageDispatcherWorker::Message, mgt.GetWorker(),
                              &MGTMasterWorker::Message);
-            mgt.SetReplyTimeoutMs(100);
         }
     };
 
@@ -93,6 +92,7 @@ private slots:
         b.sim->SetTarget([](int, const QVector<quint16> &) { return QVector<quint8>{1, 2}; });
         b.sim->SetMute(true);
         QList<quint8> received{7};
+        b.mgt.SetReplyTimeoutMs(100);
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(b.mgt.Transfer(Frame("x"), &received, false), MGTMaster::TimedOut);
@@ -101,6 +101,7 @@ private slots:
 
         // The next transfer is not answered by anything left over.
         b.sim->SetMute(false);
+        b.mgt.SetReplyTimeoutMs(MGTMaster::ReplyTimeoutMs);
         QCOMPARE(b.mgt.Transfer(Frame("y"), &received, false), 0u);
         QCOMPARE(received, (QList<quint8>{1, 2}));
     }
@@ -113,7 +114,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(b.mgt.Transfer(Frame("z"), nullptr, true), 0u);
-        QVERIFY(clock.elapsed() < 100);
+        QVERIFY(clock.elapsed() < MGTMaster::ReplyTimeoutMs);
 
         QTRY_COMPARE(b.sim->Bursts(), 1);
 

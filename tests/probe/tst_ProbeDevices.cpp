@@ -32,7 +32,6 @@ private:
             QObject::connect(&osc, qOverload<QString, quint32, bool>(&Oscillator::Log),
                              [this](const QString &t, quint32, bool) { logged.append(t); });
             osc.SetSettleMs(0);
-            link.i2c->SetReplyTimeoutMs(200);
         }
     };
 

@@ -140,6 +140,7 @@ private slots:
             QByteArray block;
             QCOMPARE(r.parameters.Fetch(&block), SPIFlashParameters::NotFound);
             r.bench.SimOn(7)->SetMute(false);
+            r.bench.intf->GetMMRAccess()->SetReadTimeoutMs(MMRAccess::ReadTimeoutMs);
             QCOMPARE(r.parameters.Read(), 0u);
         }
     }

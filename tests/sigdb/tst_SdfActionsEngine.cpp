@@ -165,10 +165,19 @@ void TestSdfActionsEngine::swapReversesTheBitsUnderANewId()
         QCOMPARE(engine.SwapBus(&copy, &again, &progress), 0);
         QVERIFY(progress >= -1 && progress <= 100);
     }
+    int nibble = 0;
+    {
+        Opened db(m_path);
+        QCOMPARE(again, 6);
+        QCOMPARE(db.decoder.GetSignalDefinition(6)->GetFlags(), 0x0010u);
+        QCOMPARE(db.Values(6), db.Values(1));
+        // A width that is no whole number of bytes: 0x5, 0xA, 0x3 become 0xA, 0x5, 0xC.
+        SdfActionsEngine engine(&db.decoder);
+        const int data = 2;
+        QCOMPARE(engine.SwapBus(&data, &nibble, nullptr), 0);
+    }
     Opened db(m_path);
-    QCOMPARE(again, 6);
-    QCOMPARE(db.decoder.GetSignalDefinition(6)->GetFlags(), 0x0010u);
-    QCOMPARE(db.Values(6), db.Values(1));
+    QCOMPARE(db.Values(quint32(nibble)), (Entries{{0, 0xA}, {5, 0x5}, {12, 0xC}}));
     QString errors;
     QVERIFY2(DumpIsClean(m_path, &errors), qPrintable(errors));
 }

@@ -37,14 +37,40 @@ int SwapBusJob::RowSize() const
     return m_source->GetWidthInBytes();
 }
 
+namespace {
+quint8 Reverse8(quint8 v)
+{
+    v = quint8((v & 0xF0) >> 4 | (v & 0x0F) << 4);
+    v = quint8((v & 0xCC) >> 2 | (v & 0x33) << 2);
+    return quint8((v & 0xAA) >> 1 | (v & 0x55) << 1);
+}
+
+struct ReverseTable
+{
+    ReverseTable()
+    {
+        for (int i = 0; i < 256; ++i)
+            bits[i] = Reverse8(quint8(i));
+    }
+    quint8 bits[256];
+};
+} // namespace
+
 void SwapBusJob::MakeRow(const quint8 *value, quint8 *row) const
 {
+    // Reversing all bytes' bits gives the value reversed over whole bytes; shifting that right by
+    // the unused top bits of the last byte gives bit i = bit w-1-i of the value.
+    static const ReverseTable table;
     const int width = int(m_source->GetWidthInBits());
-    std::memset(row, 0, size_t(RowSize()));
-    for (int i = 0; i < width; ++i) {
-        const int from = width - 1 - i;
-        if (value[from / 8] & (1u << (from % 8)))
-            row[i / 8] = quint8(row[i / 8] | (1u << (i % 8)));
+    const int bytes = RowSize();
+    const int shift = bytes * 8 - width;
+    for (int j = 0; j < bytes; ++j)
+        row[j] = table.bits[value[bytes - 1 - j]];
+    if (shift == 0)
+        return;
+    for (int j = 0; j < bytes; ++j) {
+        const quint8 high = j + 1 < bytes ? quint8(row[j + 1] << (8 - shift)) : quint8(0);
+        row[j] = quint8((row[j] >> shift) | high);
     }
 }
 

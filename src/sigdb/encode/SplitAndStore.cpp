@@ -12,11 +12,12 @@
 #include <QVector>
 
 SplitAndStore::SplitAndStore(SplitAndStoreStage* stage, int first, int end,
-                             SamplesBuffer* buffer, qint64 budget)
+                             std::vector<SamplesBuffer*> buffers, int fromBuffer, qint64 budget)
     : m_stage(stage)
     , m_first(first)
     , m_end(end)
-    , m_buffer(buffer)
+    , m_buffers(std::move(buffers))
+    , m_fromBuffer(fromBuffer)
     , m_budget(budget)
 {
     setAutoDelete(true);
@@ -26,10 +27,14 @@ void SplitAndStore::run()
 {
     JobTracker::Enter();
     if (!m_stage->m_status->Failed()) {
-        if (m_buffer)
-            SplitBuffer();
-        else
+        if (m_buffers.empty())
             FlushSignals();
+        for (size_t k = size_t(m_fromBuffer); k < m_buffers.size(); ++k) {
+            if (!SplitBuffer(m_buffers[k])) {
+                m_overflowedAt = int(k);
+                break;
+            }
+        }
     }
     JobTracker* tracker = &m_stage->m_tracker;
     m_stage->JobDone(this);
@@ -37,7 +42,7 @@ void SplitAndStore::run()
     tracker->Finished();
 }
 
-void SplitAndStore::SplitBuffer()
+bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
 {
     auto& signalStates = m_stage->m_signals;
     QVector<SignalList*> lists;
@@ -52,21 +57,20 @@ void SplitAndStore::SplitBuffer()
         // the many steps of a growing list.
         const qint64 expected = signalStates[size_t(i)].expectedBytes / list->ElementSize();
         if (expected > 128)
-            list->Reserve(int(qMin<qint64>(expected + expected / 8, m_buffer->RowCount())));
+            list->Reserve(int(qMin<qint64>(expected + expected / 8, buffer->RowCount())));
     }
     SplitSamples splitter(nullptr, nullptr);
-    if (!splitter.Append(m_buffer, lists, m_budget)) {
+    if (!splitter.Append(buffer, lists, m_budget)) {
         // Expect as many changes in the rest of the buffer as in the rows split, and leave the
         // lists as they were: smaller jobs do the buffer again.
-        const double scale = double(m_buffer->RowCount()) / qMax(1, splitter.RowsSplit());
+        const double scale = double(buffer->RowCount()) / qMax(1, splitter.RowsSplit());
         for (int k = 0; k < lists.size(); ++k) {
             SignalList* list = lists[k];
             const qint64 bytes = qint64(list->Count() - held[k]) * list->ElementSize();
             signalStates[size_t(m_first + k)].expectedBytes = qint64(double(bytes) * scale);
             list->TruncateAndShrink(held[k]);
         }
-        m_overflowed = true;
-        return;
+        return false;
     }
     for (int k = 0; k < lists.size(); ++k) {
         SplitAndStoreStage::Signal& signal = signalStates[size_t(m_first + k)];
@@ -75,6 +79,7 @@ void SplitAndStore::SplitBuffer()
         if (list->Count() >= SignalsPoolItem::kPublishThreshold)
             m_stage->Store(signal);
     }
+    return true;
 }
 
 void SplitAndStore::FlushSignals()

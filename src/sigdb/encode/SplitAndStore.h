@@ -3,34 +3,40 @@
 #include <QRunnable>
 #include <QtGlobal>
 
+#include <vector>
+
 class SamplesBuffer;
 class SplitAndStoreStage;
 
-// Job of the row encoder's split-and-store stage: takes a run of signals through every row of one
-// sample buffer and stores the lists that have grown enough; or, without a buffer, stores what the
-// signals hold at the end of the pass and flushes their folding levels.
+// Job of the row encoder's split-and-store stage: takes a run of signals through every row of the
+// sample buffers of one batch, in order, storing after each buffer the lists that have grown
+// enough; or, without buffers, stores what the signals hold at the end of the pass and flushes
+// their folding levels.
 class SplitAndStore : public QRunnable
 {
 public:
-    SplitAndStore(SplitAndStoreStage* stage, int first, int end, SamplesBuffer* buffer,
-                  qint64 budget);
+    SplitAndStore(SplitAndStoreStage* stage, int first, int end,
+                  std::vector<SamplesBuffer*> buffers, int fromBuffer, qint64 budget);
 
     void run() override;
 
     int First() const { return m_first; }
     int End() const { return m_end; }
-    // The lists outgrew the budget: nothing of the buffer was kept, the signals' expected bytes
-    // were raised to what the rows split so far promise.
-    bool Overflowed() const { return m_overflowed; }
+    // The lists outgrew the budget in the buffer OverflowedAt() (-1: never): nothing of that
+    // buffer was kept, the ones before it are done, and the signals' expected bytes were raised to
+    // what the rows split so far promise.
+    int OverflowedAt() const { return m_overflowedAt; }
 
 private:
-    void SplitBuffer();
+    // False when the lists outgrew the budget.
+    bool SplitBuffer(SamplesBuffer* buffer);
     void FlushSignals();
 
     SplitAndStoreStage* m_stage;
     int m_first;
     int m_end;
-    SamplesBuffer* m_buffer;
+    std::vector<SamplesBuffer*> m_buffers;
+    int m_fromBuffer;
     qint64 m_budget;
-    bool m_overflowed = false;
+    int m_overflowedAt = -1;
 };

@@ -65,24 +65,34 @@ void SplitAndStoreStage::BufferPublished()
 
 void SplitAndStoreStage::StartNextLocked()
 {
+    // Every buffer published so far joins the batch: one hand-over for several buffers when the
+    // jobs are quicker than the rows come.
     while (m_published > 0 && !m_stopping) {
         --m_published;
         int index = -1;
         auto* buffer = static_cast<SamplesBuffer*>(m_buffers->GetReadBuffer(&index));
-        if (buffer->IsEmpty() || m_signals.empty() || m_status->Failed()) {
-            m_buffers->ReleaseReadBuffer(&index);
-            continue;
-        }
-        m_buffer = buffer;
-        m_bufferIndex = index;
+        m_taken.push_back(index);
+        if (!buffer->IsEmpty() && !m_signals.empty() && !m_status->Failed())
+            m_batch.push_back(buffer);
+    }
+    if (!m_batch.empty()) {
         m_active = true;
-        StartJobsLocked(0, int(m_signals.size()), false);
+        StartJobsLocked(0, int(m_signals.size()), false, 0);
         return;
     }
+    ReleaseBatchLocked();
     m_idle.notify_all();
 }
 
-void SplitAndStoreStage::StartJobsLocked(int first, int end, bool split)
+void SplitAndStoreStage::ReleaseBatchLocked()
+{
+    for (int index : m_taken)
+        m_buffers->ReleaseReadBuffer(&index);
+    m_taken.clear();
+    m_batch.clear();
+}
+
+void SplitAndStoreStage::StartJobsLocked(int first, int end, bool split, int fromBuffer)
 {
     const int threads = qMax(1, EncoderThreadCount());
     const int count = end - first;
@@ -101,14 +111,14 @@ void SplitAndStoreStage::StartJobsLocked(int first, int end, bool split)
         const qint64 expected =
             qMax<qint64>(m_signals[size_t(i)].expectedBytes, m_signals[size_t(i)].list->ElementSize());
         if (i > start && (bytes + expected > limit || i - start >= maxSignals)) {
-            m_queued.emplace_back(start, i);
+            m_queued.push_back(Run{start, i, fromBuffer});
             start = i;
             bytes = 0;
         }
         bytes += expected;
     }
     if (end > start)
-        m_queued.emplace_back(start, end);
+        m_queued.push_back(Run{start, end, fromBuffer});
     LaunchLocked();
 }
 
@@ -120,9 +130,10 @@ void SplitAndStoreStage::LaunchLocked()
         m_next = m_queued.size();
     const int threads = qMax(1, EncoderThreadCount());
     while (m_running < threads && m_next < m_queued.size()) {
-        const auto range = m_queued[m_next++];
+        const Run run = m_queued[m_next++];
         ++m_running;
-        m_tracker.Start(new SplitAndStore(this, range.first, range.second, m_buffer, kJobBudget));
+        m_tracker.Start(
+            new SplitAndStore(this, run.first, run.end, m_batch, run.fromBuffer, kJobBudget));
     }
 }
 
@@ -130,18 +141,15 @@ void SplitAndStoreStage::JobDone(SplitAndStore* job)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     --m_running;
-    if (job->Overflowed() && !m_stopping)
-        StartJobsLocked(job->First(), job->End(), true);
+    if (job->OverflowedAt() >= 0 && !m_stopping)
+        StartJobsLocked(job->First(), job->End(), true, job->OverflowedAt());
     else
         LaunchLocked();
     if (m_running > 0 || m_next < m_queued.size())
         return;
     m_queued.clear();
     m_next = 0;
-    if (m_buffer) {
-        m_buffers->ReleaseReadBuffer(&m_bufferIndex);
-        m_buffer = nullptr;
-    }
+    ReleaseBatchLocked();
     m_active = false;
     StartNextLocked();
 }
@@ -170,7 +178,7 @@ void SplitAndStoreStage::Flush()
     for (Signal& signal : m_signals)
         signal.expectedBytes = 0;
     m_active = true;
-    StartJobsLocked(0, int(m_signals.size()), false);
+    StartJobsLocked(0, int(m_signals.size()), false, 0);
     WaitIdleLocked(lock);
 }
 

@@ -6,7 +6,6 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <utility>
 #include <vector>
 
 class EncSignalDefinitionList;
@@ -23,9 +22,10 @@ class StoreAndFold;
 // signals' change lists, hands every list that holds at least 1024 entries to its signal's
 // store-and-fold, and at the end of the pass stores what is left and flushes the folding levels.
 //
-// A buffer is worked on by jobs on the global thread pool, each taking a run of signals through
-// all of its rows; the next buffer starts once every job of the buffer before it is done, so the
-// changes of every signal arrive in sample order. Jobs are sized from the changes their signals
+// The buffers published when the stage is free form a batch, worked on by jobs on the global thread
+// pool, each taking a run of signals through all rows of every buffer of the batch in order; the
+// next batch starts once every job of the one before it is done, so the changes of every signal
+// arrive in sample order. Jobs are sized from the changes their signals
 // had in the buffer before, and a job whose lists outgrow its budget gives its buffer back and
 // is done again by smaller jobs: the memory held is bounded by the sample buffers, the job
 // budgets and what each signal keeps between buffers, whatever the rows hold and however fast the
@@ -62,9 +62,12 @@ private:
     };
 
     void StartNextLocked();
-    // Starts jobs for the signals [first, end) of the current buffer (none: the flush), sized
-    // from the signals' expected bytes; at least two when split is set.
-    void StartJobsLocked(int first, int end, bool split);
+    // Queues jobs for the signals [first, end) of the current batch from its buffer fromBuffer on
+    // (no batch: the flush), sized from the signals' expected bytes; at least two when split is
+    // set.
+    void StartJobsLocked(int first, int end, bool split, int fromBuffer);
+    // Gives every buffer taken for the batch back to the pool.
+    void ReleaseBatchLocked();
     // Starts queued jobs while fewer than the encoder thread count run.
     void LaunchLocked();
     void JobDone(SplitAndStore* job);
@@ -84,10 +87,16 @@ private:
     std::condition_variable m_idle;
     int m_published = 0;      // buffers published and not yet taken
     bool m_active = false;    // jobs are running for a buffer or for the flush
-    std::vector<std::pair<int, int>> m_queued;  // signal runs of the current buffer's jobs
-    size_t m_next = 0;        // the first queued run not yet started
-    int m_running = 0;        // jobs started and not yet done
-    SamplesBuffer* m_buffer = nullptr;
-    int m_bufferIndex = -1;
+    struct Run
+    {
+        int first;
+        int end;
+        int fromBuffer;
+    };
+    std::vector<Run> m_queued;  // signal runs of the current batch's jobs
+    size_t m_next = 0;          // the first queued run not yet started
+    int m_running = 0;          // jobs started and not yet done
+    std::vector<SamplesBuffer*> m_batch;  // the buffers with rows, in sample order
+    std::vector<int> m_taken;             // pool indices of every buffer taken for the batch
     bool m_stopping = false;
 };

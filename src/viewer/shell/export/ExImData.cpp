@@ -1,0 +1,3 @@
+#include "viewer/shell/export/ExImData.h"
+
+ExImData::~ExImData() = default;

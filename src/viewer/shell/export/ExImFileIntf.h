@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+#include <QtGlobal>
+
+class ExImData;
+class ExportSignal;
+struct ExportFileSpec;
+
+// A writer of one export file (a pair for raw binary). Text is buffered and written through a
+// QSaveFile: the target appears only when Close has written and committed everything, so a failed
+// or cancelled export leaves no partial file and keeps an older file of that name intact.
+class ExImFileIntf
+{
+public:
+    enum : quint32 { OpenDataFailed = 0x80000001u, OpenHeaderFailed = 0x80000002u };
+
+    ExImFileIntf();
+    // A writer deleted without Close discards its output.
+    virtual ~ExImFileIntf();
+
+    ExImFileIntf(const ExImFileIntf &) = delete;
+    ExImFileIntf &operator=(const ExImFileIntf &) = delete;
+
+    virtual void SetData(ExportFileSpec *spec) { m_spec = spec; }
+    // Whether the data file can be written (the folder takes a new file); touches no existing file.
+    virtual bool CanCreateFile();
+    // On: the current local time "yyMMdd_hhmmss" goes into every file name of this writer.
+    virtual void SetTimeStamp(bool on);
+    virtual quint32 Open(bool write);
+    // Writes what closes the file, then commits it. False when any write, the flush or the commit
+    // failed; nothing is left then (see ErrorText).
+    virtual bool Close(const quint64 &lastSample);
+    virtual QString FileName() const = 0;
+    virtual void SetStartSample(const quint64 &sample) { m_sampleCounter = sample; }
+    virtual int WriteSample(const ExImData &data) = 0;
+    // Drops the output: no file is created, an older one stays.
+    virtual void Cancel();
+
+    bool Failed() const { return m_failed; }
+    QString ErrorText() const { return m_errorText; }
+    quint64 SampleCounter() const { return m_sampleCounter; }
+    QString TimeStamp() const { return m_timeStamp; }
+
+    // Bytes buffered before they go to the file.
+    static constexpr int BufferSize = 1 << 16;
+
+protected:
+    // The pattern filled with folder and name, with the time stamp before the last ".".
+    QString MakeFileName(const QString &pattern, const QString &extension = QString()) const;
+    bool CanCreate(const QString &path);
+    ExportFileSpec *Spec() const { return m_spec; }
+    bool IsOpen() const { return m_file.isOpen(); }
+    QSaveFile &File() { return m_file; }
+
+    void Put(char c)
+    {
+        m_buffer.append(c);
+    }
+    void Put(const char *text, int size)
+    {
+        m_buffer.append(text, size);
+    }
+    void Put(const QByteArray &text) { m_buffer.append(text); }
+    void PutNumber(quint64 n);
+    // Writes the buffer out when it is full.
+    void MaybeFlush()
+    {
+        if (m_buffer.size() >= BufferSize)
+            FlushBuffer();
+    }
+    bool FlushBuffer();
+    void SetFailed(const QString &text);
+
+    // Exactly width binary digits of the value, most significant first; zeros for a null value.
+    static void AppendBinary(QByteArray &out, const uchar *data, int width);
+    static void AppendHex(QByteArray &out, const uchar *data, int byteCount);
+
+    quint64 m_sampleCounter = 0;
+
+private:
+    ExportFileSpec *m_spec = nullptr;
+    QSaveFile m_file;
+    QByteArray m_buffer;
+    QString m_timeStamp;
+    bool m_failed = false;
+    QString m_errorText;
+};

@@ -1,0 +1,124 @@
+#include "viewer/shell/export/ExImFileIntfVcd.h"
+
+#include "viewer/shell/export/ExImDataSignals.h"
+#include "viewer/shell/export/ExportFileSpec.h"
+#include "viewer/shell/export/ExportSignal.h"
+#include "viewer/shell/export/ExportSignalList.h"
+
+#include <QDateTime>
+
+QString ExImFileIntfVcd::FileName() const
+{
+    return MakeFileName(QStringLiteral("%1/%2.%3"), QStringLiteral("vcd"));
+}
+
+QByteArray ExImFileIntfVcd::Identifier(int index)
+{
+    QByteArray id;
+    do {
+        id.prepend(char('a' + index % 26));
+        index /= 26;
+    } while (index != 0);
+    return id;
+}
+
+QByteArray ExImFileIntfVcd::VariableName(const QString &name)
+{
+    QString text = name;
+    for (QChar &c : text) {
+        if (c.isSpace())
+            c = QLatin1Char('_');
+    }
+    return text.isEmpty() ? QByteArrayLiteral("_") : text.toUtf8();
+}
+
+quint32 ExImFileIntfVcd::Open(bool write)
+{
+    m_initialPending = true;
+    const quint32 status = ExImFileIntf::Open(write);
+    if (status != 0)
+        return status;
+    const QDateTime now = QDateTime::currentDateTime();
+    Put("$date ");
+    Put(now.toString(QStringLiteral("yyyy/M/d HH:mm:ss")).toLatin1());
+    Put(" $end\n$version VELDRIX Dashboard $end\n$timescale 1ns $end\n$scope module DUT $end\n");
+    m_ids.clear();
+    const ExportSignalList *list = Spec()->signalList.get();
+    for (int i = 0; i < list->Size(); ++i) {
+        const ExportSignal *s = list->At(i);
+        m_ids.append(Identifier(i));
+        Put("$var wire ");
+        PutNumber(quint64(s->Width()));
+        Put(' ');
+        Put(m_ids.last());
+        Put(' ');
+        Put(VariableName(s->Name()));
+        Put(" $end\n");
+        MaybeFlush();
+    }
+    Put("$upscope $end\n$enddefinitions $end\n\n");
+    return 0;
+}
+
+void ExImFileIntfVcd::PutValue(int index, const uchar *data, int width)
+{
+    if (width == 1) {
+        Put(data == nullptr ? 'x' : ((data[0] & 1) ? '1' : '0'));
+    } else {
+        Put('b');
+        if (data == nullptr) {
+            Put('x');
+        } else {
+            QByteArray digits;
+            AppendBinary(digits, data, width);
+            Put(digits);
+        }
+        Put(' ');
+    }
+    Put(m_ids.at(index));
+    Put('\n');
+}
+
+int ExImFileIntfVcd::WriteSample(const ExImData &data)
+{
+    const ExportSignalList *list = static_cast<const ExImDataSignals &>(data).Signals();
+    const QVector<ExportSignal *> &all = list->Signals();
+    if (m_initialPending) {
+        Put("$dumpvars\n");
+        for (int i = 0; i < all.size(); ++i) {
+            ExportSignal *s = all.at(i);
+            PutValue(i, s->Data(), s->Width());
+            s->SetChanged(false);
+        }
+        Put("$end\n\n");
+        m_initialPending = false;
+    } else {
+        bool timeWritten = false;
+        for (int i = 0; i < all.size(); ++i) {
+            ExportSignal *s = all.at(i);
+            if (!s->Changed())
+                continue;
+            if (!timeWritten) {
+                Put('#');
+                PutNumber(m_sampleCounter);
+                Put('\n');
+                timeWritten = true;
+            }
+            PutValue(i, s->Data(), s->Width());
+            s->SetChanged(false);
+        }
+    }
+    ++m_sampleCounter;
+    MaybeFlush();
+    return 0;
+}
+
+bool ExImFileIntfVcd::Close(const quint64 &lastSample)
+{
+    if (IsOpen() && lastSample >= m_sampleCounter) {
+        Put('#');
+        PutNumber(lastSample);
+        Put('\n');
+    }
+    return ExImFileIntf::Close(lastSample);
+}

@@ -1,0 +1,57 @@
+#include "viewer/shell/export/Export.h"
+
+#include "viewer/shell/export/ExImFileIntfCsv.h"
+#include "viewer/shell/export/ExImFileIntfRawBin.h"
+#include "viewer/shell/export/ExImFileIntfVcd.h"
+#include "viewer/shell/export/ExportSignalList.h"
+
+Export::Export(QObject *parent) : QObject(parent)
+{
+    m_spec.Clear();
+}
+
+Export::~Export() = default;
+
+void Export::Reset()
+{
+    m_outputFolder.clear();
+    m_fileName = QStringLiteral("export");
+    m_fileFormat = 1;
+    m_radix = 1;
+}
+
+int Export::WriteSample(const ExImData &data)
+{
+    return m_writer ? m_writer->WriteSample(data) : 0;
+}
+
+ExImFileIntf *Export::MakeWriter(int fileFormat)
+{
+    switch (fileFormat) {
+    case 0: return new ExImFileIntfRawBin;
+    case 1:
+    case 2: return new ExImFileIntfCsv;
+    case 3: return new ExImFileIntfVcd;
+    default: return nullptr;
+    }
+}
+
+void Export::PrepareSpec()
+{
+    m_spec.Clear();
+    m_spec.fileFormat = m_fileFormat;
+    m_spec.outputFolder = m_outputFolder;
+    m_spec.fileName = m_fileName;
+}
+
+bool Export::CreateWriter()
+{
+    if (m_writer)
+        return true;
+    m_writer.reset(MakeWriter(m_spec.fileFormat));
+    if (!m_writer)
+        return false;
+    m_writer->SetData(&m_spec);
+    m_writer->SetTimeStamp(m_timeStampSuffix);
+    return true;
+}

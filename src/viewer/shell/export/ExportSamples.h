@@ -1,0 +1,39 @@
+#pragma once
+
+#include "viewer/shell/export/ExImDataSignals.h"
+#include "viewer/shell/export/Export.h"
+#include "viewer/shell/export/SampleBitField.h"
+
+#include <QByteArray>
+#include <QVector>
+
+class CfgDBDataGroup;
+
+// The capture-time export: each downloaded capture row becomes one sample of the data group's
+// signals. Only values that differ from the previous sample are marked changed, so the
+// transitions-only formats write changes only.
+class ExportSamples : public Export
+{
+    Q_OBJECT
+
+public:
+    explicit ExportSamples(QObject *parent = nullptr);
+
+    void Reset() override;
+    void SetDataGroup(CfgDBDataGroup *group) { m_group = group; }
+    // The writer's open status (0, 0x80000001 or 0x80000002); a failure is logged.
+    quint32 Open();
+    void WriteSamples(const uchar *row);
+    // False when the file could not be written whole (logged; no file is left).
+    bool Close();
+
+private:
+    void BuildSignalList();
+
+    CfgDBDataGroup *m_group = nullptr;
+    ExImDataSignals m_handle;
+    QVector<SampleBitField> m_fields;
+    QByteArray m_scratch;
+    bool m_open = false;
+    bool m_first = true;
+};

@@ -1,0 +1,212 @@
+#include "viewer/shell/export/ExportSdf.h"
+
+#include "foundation/VelMsgBox.h"
+#include "sigdb/read/SignalDefinition.h"
+#include "viewer/config/SdfIntf.h"
+#include "viewer/shell/export/ExImFileIntf.h"
+#include "viewer/shell/export/ExportSignal.h"
+#include "viewer/shell/export/ExportSignalList.h"
+#include "viewer/shell/export/SignalSampleReaderSet.h"
+
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QSet>
+#include <QTimer>
+#include <QtConcurrent>
+
+ExportSdf::ExportSdf(QObject *parent)
+    : Export(parent), m_readers(std::make_unique<SignalSampleReaderSet>(nullptr))
+{
+    ExportSdf::Reset();
+}
+
+ExportSdf::~ExportSdf() = default;
+
+void ExportSdf::Reset()
+{
+    Export::Reset();
+    m_sdf = nullptr;
+    m_rangeStart = m_rangeLast = 0;
+    m_current = 0;
+    m_rangeType = 0;
+    m_selection = 0;
+}
+
+void ExportSdf::SetSdfIntf(SdfIntf *sdf)
+{
+    m_sdf = sdf;
+    m_readers->SetSdfIntf(sdf);
+}
+
+int ExportSdf::CheckRanges(const QList<SampleRange> &ranges)
+{
+    const qint64 last = m_sdf != nullptr ? qint64(m_sdf->GetNrOfSamples()) - 1 : -1;
+    int result = 0;
+    m_total = 0;
+    for (const SampleRange &r : ranges) {
+        if (r.Start() < 0 || r.Start() > last)
+            result = -1;
+        else if (!r.IsSingle() && r.End() > last)
+            result = -2;
+        m_total += quint64(r.Last() - r.Start() + 1);
+    }
+    m_ranges = ranges;
+    m_abort = false;
+    if (result != 0) {
+        VelMsgBox::critical(nullptr, tr("Range Error"),
+                            tr("The selected samples are exceeding the last sample number, which "
+                               "is %1.")
+                                .arg(last),
+                            QMessageBox::Ok, QMessageBox::NoButton);
+    }
+    return result;
+}
+
+void ExportSdf::TimerTimeout()
+{
+    if (m_total == 0)
+        return;
+    const double percent =
+        100.0 * double(m_current.load() + m_done.load() - m_rangeStart) / double(m_total);
+    emit Progress(percent);
+}
+
+int ExportSdf::Execute()
+{
+    QTimer timer;
+    timer.setInterval(ProgressIntervalMs);
+    connect(&timer, &QTimer::timeout, this, &ExportSdf::TimerTimeout);
+    timer.start();
+    QEventLoop loop;
+    QFutureWatcher<int> watcher;
+    connect(&watcher, &QFutureWatcher<int>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([this] { return Run(); }));
+    if (!watcher.isFinished())
+        loop.exec();
+    timer.stop();
+    return watcher.result();
+}
+
+void ExportSdf::BuildSignalList()
+{
+    m_readers->Clear();
+    QList<const SignalDefinition *> definitions;
+    if (m_selection == 1 || m_selection == 2) {
+        for (quint32 id : m_waveIds) {
+            if (const SignalDefinition *d = m_sdf->GetSignalDefinition(id))
+                definitions.append(d);
+        }
+    } else {
+        for (const SignalDefinition *d : m_sdf->GetSignalDefinitions())
+            definitions.append(d);
+    }
+    QSet<quint32> seen;
+    int offset = 0;
+    for (const SignalDefinition *d : definitions) {
+        if (seen.contains(d->GetId()))
+            continue;
+        seen.insert(d->GetId());
+        const int width = int(qMax(1u, d->GetWidthInBits()));
+        auto *s = new ExportSignal(d->GetName(), width, offset, Radix());
+        m_spec.signalList->Append(s);
+        m_readers->AddReader(d->GetId(), s);
+        offset += width;
+    }
+}
+
+int ExportSdf::Run()
+{
+    if (m_sdf == nullptr)
+        return Failed;
+    m_errorText.clear();
+    m_done = 0;
+    int result = 0;
+    m_sdf->Lock(false);
+    m_sdf->SetFoldingLevel(0);
+    ExImFileIntf *writer = nullptr;
+    quint64 sum = 0;
+    for (int i = 0; i < m_ranges.size() && result == 0; ++i) {
+        const SampleRange &range = m_ranges.at(i);
+        m_rangeStart = quint64(range.Start());
+        m_rangeLast = quint64(range.Last());
+        m_current = m_rangeStart;
+        const quint64 count = m_rangeLast - m_rangeStart + 1;
+        PrepareSpec();
+        BuildSignalList();
+        if (!CreateWriter()) {
+            m_errorText = tr("No writer for file format %1.").arg(FileFormat());
+            result = Failed;
+            break;
+        }
+        writer = Writer();
+        if (i == 0) {
+            if (!writer->CanCreateFile()) {
+                m_errorText = tr("Cannot create %1.").arg(writer->FileName());
+                result = Failed;
+                break;
+            }
+            const quint32 status = writer->Open(true);
+            if (status != 0) {
+                m_errorText = writer->ErrorText();
+                result = int(status);
+                break;
+            }
+        }
+        // A VCD file is one time line: each range continues after the earlier ones. The other
+        // formats number each range's rows from 0.
+        const quint64 timeBase = FileFormat() == 3 ? sum : 0;
+        writer->SetStartSample(timeBase);
+        if (!ExportRange(timeBase)) {
+            m_errorText = m_abort ? tr("The export was aborted.") : writer->ErrorText();
+            writer->Cancel();
+            result = Failed;
+            break;
+        }
+        sum += count;
+        m_done += count;
+    }
+    if (result == 0 && writer != nullptr && !writer->Close(sum - 1)) {
+        m_errorText = writer->ErrorText();
+        result = Failed;
+    } else if (result != 0 && writer != nullptr) {
+        writer->Cancel();
+    }
+    m_readers->Clear();
+    m_sdf->Unlock();
+    return result;
+}
+
+bool ExportSdf::ExportRange(quint64 timeBase)
+{
+    ExImFileIntf *writer = Writer();
+    m_handle.SetSampleData(&m_spec);
+    m_readers->Start(m_rangeStart, m_rangeLast);
+    const bool transitionsOnly = FileFormat() == 2 || FileFormat() == 3;
+    writer->WriteSample(m_handle);
+    if (transitionsOnly) {
+        for (;;) {
+            if (m_abort)
+                return false;
+            if (writer->Failed())
+                return false;
+            const quint64 n = m_readers->NextChange();
+            if (n == SignalSampleReaderSet::None || n > m_rangeLast)
+                break;
+            m_current = n;
+            m_readers->StepTo(n);
+            writer->SetStartSample(timeBase + n - m_rangeStart);
+            writer->WriteSample(m_handle);
+        }
+        return !writer->Failed();
+    }
+    for (quint64 n = m_rangeStart + 1; n <= m_rangeLast; ++n) {
+        if (m_abort || writer->Failed())
+            return false;
+        m_current = n;
+        if (m_readers->NextChange() == n)
+            m_readers->StepTo(n);
+        writer->WriteSample(m_handle);
+    }
+    m_current = m_rangeLast;
+    return !m_abort && !writer->Failed();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "viewer/shell/export/ExImDataSignals.h"
+#include "viewer/shell/export/Export.h"
+#include "viewer/shell/export/SampleRange.h"
+
+#include <QList>
+#include <QVector>
+
+#include <atomic>
+#include <memory>
+
+class SdfIntf;
+class SignalSampleReaderSet;
+
+// Exports chosen signals of an open signal database over chosen sample ranges into one file (one
+// pair for raw). Runs on a pool thread while the GUI thread keeps processing events; progress is
+// sampled by a timer; an abort ends the whole job and leaves no file.
+class ExportSdf : public Export
+{
+    Q_OBJECT
+
+public:
+    enum Result { Failed = -1 };
+    // Interval of the progress timer.
+    static constexpr int ProgressIntervalMs = 100;
+
+    explicit ExportSdf(QObject *parent = nullptr);
+    ~ExportSdf() override;
+
+    void Reset() override;
+    void SetSdfIntf(SdfIntf *sdf);
+    // The signals of "Visible signals" / "Selected signals", in the configuration's order.
+    void SetWaveSignalIds(const QVector<quint32> &ids) { m_waveIds = ids; }
+    void SetRangeType(const int &type) { m_rangeType = type; }
+    // 0 every signal of the database, 1 and 2 the wave signal ids.
+    void SetSignalSelection(const int &selection) { m_selection = selection; }
+
+    // 0, -1 (a range starts past the last sample) or -2 (a range ends past it); shows the
+    // "Range Error" box on a failure. Keeps the ranges and their total.
+    int CheckRanges(const QList<SampleRange> &ranges);
+    // Runs the job on a pool thread, processing events until it ends: 0, -1 when the file could
+    // not be created, written whole or the export was aborted, or the writer's open status.
+    int Execute();
+    // The job itself, on the calling thread.
+    int Run();
+
+    quint64 Total() const { return m_total; }
+    QString ErrorText() const { return m_errorText; }
+
+signals:
+    void Progress(double percent);
+
+public slots:
+    void Abort() { m_abort = true; }
+    void TimerTimeout();
+
+private:
+    void BuildSignalList();
+    bool ExportRange(quint64 timeBase);
+
+    SdfIntf *m_sdf = nullptr;
+    std::unique_ptr<SignalSampleReaderSet> m_readers;
+    ExImDataSignals m_handle;
+    QVector<quint32> m_waveIds;
+    QList<SampleRange> m_ranges;
+    quint64 m_rangeStart = 0;
+    quint64 m_rangeLast = 0;
+    std::atomic<quint64> m_current{0};
+    std::atomic<quint64> m_done{0};
+    std::atomic<bool> m_abort{false};
+    int m_rangeType = 0;
+    int m_selection = 0;
+    quint64 m_total = 0;
+    QString m_errorText;
+};

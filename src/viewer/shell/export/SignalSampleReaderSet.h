@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QVector>
+
+#include <queue>
+#include <utility>
+#include <vector>
+
+class ExportSignal;
+class SdfIntf;
+class SignalSampleReader;
+
+// The readers of one export range. The next change of all signals comes off a min-heap of the
+// samples at which each reader's next value begins, so a step costs O(log signals) and does not
+// look at readers that do not change there.
+class SignalSampleReaderSet
+{
+public:
+    static constexpr quint64 None = ~quint64(0);
+
+    explicit SignalSampleReaderSet(SdfIntf *sdf) : m_sdf(sdf) {}
+    ~SignalSampleReaderSet();
+
+    SignalSampleReaderSet(const SignalSampleReaderSet &) = delete;
+    SignalSampleReaderSet &operator=(const SignalSampleReaderSet &) = delete;
+
+    void SetSdfIntf(SdfIntf *sdf) { m_sdf = sdf; }
+    void Clear();
+    void AddReader(quint32 id, ExportSignal *target);
+    int Size() const { return m_readers.size(); }
+
+    // Windows every reader on (first, last), loads the value valid at first into every target
+    // (a signal whose first value begins later keeps none) and marks every target changed.
+    void Start(quint64 first, quint64 last);
+    // The next sample at which a target gets a new value, None when none up to the window's last.
+    quint64 NextChange() const { return m_heap.empty() ? None : m_heap.top().first; }
+    // Loads every value that begins at n (n must be NextChange()); only those targets are marked.
+    void StepTo(quint64 n);
+
+private:
+    void Schedule(int index, quint64 sample);
+
+    SdfIntf *m_sdf;
+    QVector<SignalSampleReader *> m_readers;
+    std::vector<char> m_loaded;
+    quint64 m_last = 0;
+    using Entry = std::pair<quint64, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_heap;
+};

@@ -1,0 +1,117 @@
+#include "viewer/shell/export/ExportSamples.h"
+#include "viewer/shell/export/SampleBitField.h"
+
+#include "project/CfgDBCaptureUnitSignal.h"
+#include "project/CfgDBDataGroup.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A group of signals "s3" (3 bits), "s12" (12 bits), "s1" (1 bit): offsets 0, 3, 15, two bytes a row.
+void FillGroup(CfgDBDataGroup &group)
+{
+    const QList<QPair<QString, int>> probes = {{"s3", 3}, {"s12", 12}, {"s1", 1}};
+    int id = 1;
+    for (const auto &p : probes) {
+        auto *signal = new CfgDBCaptureUnitSignal;
+        const CfgDBProbe probe(p.first, id++, p.second);
+        signal->SetProbe(&probe);
+        group.AppendSignal(signal);
+    }
+}
+
+quint16 Row(int s3, int s12, int s1)
+{
+    return quint16(s3 | (s12 << 3) | (s1 << 15));
+}
+
+QList<QByteArray> ExportRows(int format, const QVector<quint16> &rows, const QString &folder)
+{
+    CfgDBDataGroup group;
+    FillGroup(group);
+    ExportSamples exporter;
+    exporter.SetDataGroup(&group);
+    exporter.SetOutputFolder(folder);
+    exporter.SetFileFormat(format);
+    exporter.SetFileName(QStringLiteral("cap"));
+    exporter.SetRadix(1);
+    if (exporter.Open() != 0)
+        return {};
+    for (quint16 row : rows) {
+        const uchar bytes[2] = {uchar(row & 0xff), uchar(row >> 8)};
+        exporter.WriteSamples(bytes);
+    }
+    if (!exporter.Close())
+        return {};
+    QFile f(folder + (format == 3 ? "/cap.vcd" : "/cap.csv"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().split('\n');
+}
+
+} // namespace
+
+class TestExportSamples : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bitFieldsTakeTheSignalsBits_data();
+    void bitFieldsTakeTheSignalsBits();
+    void onlyChangedValuesAreWritten();
+};
+
+void TestExportSamples::bitFieldsTakeTheSignalsBits_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QByteArray>("value");
+    // Row bits 3..14 hold 0xabc.
+    QTest::newRow("12 bits at 3") << 3 << 12 << QByteArray("\xe0\x55\x80", 3) << QByteArray("\xbc\x0a", 2);
+    QTest::newRow("whole bytes") << 8 << 16 << QByteArray("\x11\x22\x33\x44", 4) << QByteArray("\x22\x33", 2);
+    QTest::newRow("1 bit at 15") << 15 << 1 << QByteArray("\x00\x80", 2) << QByteArray("\x01", 1);
+    QTest::newRow("9 bits at 7, last byte") << 7 << 9 << QByteArray("\x80\xff", 2) << QByteArray("\xff\x01", 2);
+}
+
+void TestExportSamples::bitFieldsTakeTheSignalsBits()
+{
+    QFETCH(int, offset);
+    QFETCH(int, width);
+    QFETCH(QByteArray, row);
+    QFETCH(QByteArray, value);
+    const SampleBitField field(offset, width);
+    QByteArray out(value.size(), '\x5a');
+    field.Extract(reinterpret_cast<const uchar *>(row.constData()), reinterpret_cast<uchar *>(out.data()));
+    QCOMPARE(out.toHex(), value.toHex());
+}
+
+void TestExportSamples::onlyChangedValuesAreWritten()
+{
+    QTemporaryDir dir;
+    const QVector<quint16> rows = {Row(5, 0xabc, 1), Row(5, 0xabc, 1), Row(5, 0xabd, 1),
+                                   Row(5, 0xabd, 1)};
+    // Every sample in the all-samples CSV.
+    QCOMPARE(ExportRows(1, rows, dir.path()).mid(4),
+             (QList<QByteArray>{"0,05,0abc,1", "1,05,0abc,1", "2,05,0abd,1", "3,05,0abd,1", ""}));
+    // Transitions only: rows where a value changed.
+    QCOMPARE(ExportRows(2, rows, dir.path()).mid(4),
+             (QList<QByteArray>{"0,05,0abc,1", "2,05,0abd,1", ""}));
+    // VCD: the changed value under its time only; closed after samples, no #0 line at the end.
+    const QList<QByteArray> vcd = ExportRows(3, rows, dir.path());
+    const int dump = vcd.indexOf("$dumpvars");
+    QVERIFY(dump > 0);
+    QCOMPARE(vcd.mid(dump),
+             (QList<QByteArray>{"$dumpvars", "b101 a", "b101010111100 b", "1c", "$end", "",
+                                "#2", "b101010111101 b", ""}));
+    QVERIFY(vcd.contains("$var wire 12 b s12 $end"));
+    // A VCD of no sample ends with #0.
+    QCOMPARE(ExportRows(3, {}, dir.path()).mid(ExportRows(3, {}, dir.path()).size() - 2),
+             (QList<QByteArray>{"#0", ""}));
+}
+
+QTEST_MAIN(TestExportSamples)
+#include "tst_ExportSamples.moc"

@@ -1,0 +1,44 @@
+#include "viewer/views/DrawSingleBitLine.h"
+
+#include <QPainter>
+
+#include "viewer/views/WaveEvent.h"
+
+void DrawSingleBitLine::DrawRaw(const WaveEvent *event, const WaveEvent *next, bool last, double &end)
+{
+    DrawEvent(event, next, last, event->Part(0)[0], end);
+}
+
+void DrawSingleBitLine::DrawFolded(const WaveEvent *event, const WaveEvent *next, bool last, double &end)
+{
+    DrawEvent(event, next, last, event->Part(1)[0], end);
+}
+
+void DrawSingleBitLine::DrawEvent(const WaveEvent *event, const WaveEvent *next, bool last, uchar value, double &end)
+{
+    double start = 0;
+    double length = 0;
+    Extent(event->GetSample(), last ? event->GetSample() : next->GetSample(), start, length);
+    if (last)
+        length = m_width - start;
+    const int x1 = static_cast<int>(start + 0.5);
+    const double thisEnd = start + length;
+    const int pixels = static_cast<int>(length + 0.5);
+    const int x2 = static_cast<int>(thisEnd + 0.5);
+    if (pixels <= 1 && end == static_cast<double>(x1))
+        return;
+    if (end != -1)
+        DrawEdge(x1, false, true);
+    DrawLevel(x1, x2, value != 0);
+    end = thisEnd;
+}
+
+void DrawSingleBitLine::DrawEdge(int x, bool fromHigh, bool toHigh)
+{
+    m_painter->drawLine(x, Y(fromHigh), x, Y(toHigh));
+}
+
+void DrawSingleBitLine::DrawLevel(int x1, int x2, bool high)
+{
+    m_painter->drawLine(x1, Y(high), x2, Y(high));
+}

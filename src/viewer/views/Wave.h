@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QPen>
+
+#include <memory>
+
+#include "viewer/views/WaveEvent.h"
+#include "viewer/views/WaveEventList.h"
+#include "viewer/views/WaveImageCache.h"
+#include "viewer/views/WaveObject.h"
+
+class SignalValue;
+class WaveCfg;
+
+// A wave row: loads the events of the visible window and draws them with its kind's primitive.
+class Wave : public WaveObject
+{
+public:
+    // The selection tint of selected rows.
+    static QColor SelectionTint() { return QColor(61, 96, 89, 192); }
+
+    explicit Wave(WaveCfg *wave);
+    ~Wave() override;
+
+    void SetCfgObject(CfgObject *object) override;
+    WaveCfg *GetWaveCfg() const { return m_wave; }
+    // Prepares the image for a new drawing and selects the raw or folded events.
+    virtual void Render(bool folded);
+    void SetFirstEvent(SignalValue *value);
+    void AddEvent(SignalValue *value);
+    // Draws the loaded events; the base draws nothing.
+    virtual void Draw(bool folded);
+    virtual bool Draws() const { return false; }
+    void SetFirstSample(quint64 sample) { m_firstSample = sample; }
+    void SetScale(double scale) { m_scale = scale; }
+    quint64 GetFirstSample() const { return m_firstSample; }
+    double GetScale() const { return m_scale; }
+    void CacheImage();
+    bool DrawFromCache();
+    void ClearImageCache();
+    WaveEventList *Events() const { return m_events.get(); }
+
+protected:
+    // Calls draw(event, following, first, last) for each loaded event of the current list.
+    template <class F>
+    void ForEachEvent(F draw);
+    void SetEvents(WaveEventList *events);
+    QColor Background() const;
+    QColor Foreground() const;
+
+    WaveCfg *m_wave;
+    WaveImageCache m_cache;
+    quint64 m_firstSample = 0;
+    double m_scale = 0;
+    std::unique_ptr<WaveEventList> m_events;
+    QPen m_pen;
+};
+
+template <class F>
+void Wave::ForEachEvent(F draw)
+{
+    WaveEvent *event = m_events->First(false);
+    WaveEvent *following = m_events->Next(false);
+    bool first = true;
+    while (event->IsValid()) {
+        draw(event, following, first, !following->IsValid());
+        first = false;
+        event = following;
+        following = m_events->Next(false);
+    }
+}

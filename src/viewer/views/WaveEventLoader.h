@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QtGlobal>
+
+class SdfIntf;
+class Wave;
+
+// Loads a wave row's events for the visible window from the database and prepares its image:
+// the value valid at the first visible sample, then every change before the last visible sample.
+class WaveEventLoader
+{
+public:
+    // False when the signal has no value at the window (nothing to draw). Takes the database lock.
+    // level: the folding level to read (0 raw). Clears the row's redraw flag.
+    static bool Load(SdfIntf *database, Wave *wave, quint64 first, quint64 last, int width, int level);
+    // Pixels per sample for a window shown over width pixels.
+    static double Scale(quint64 first, quint64 last, int width);
+};

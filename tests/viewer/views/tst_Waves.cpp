@@ -1,0 +1,282 @@
+#include "viewer/config/SdfIntf.h"
+#include "viewer/config/WaveCfg.h"
+#include "viewer/shell/TolvexPersistentSettings.h"
+#include "viewer/views/DrawingMutex.h"
+#include "viewer/views/WaveAnalog.h"
+#include "viewer/views/WaveBit.h"
+#include "viewer/views/WaveBus.h"
+#include "viewer/views/WaveEventLoader.h"
+#include "viewer/views/WaveImageCache.h"
+#include "viewer/views/WaveViewPaintSamples.h"
+
+#include "sigdb/read/SdfFileLocal.h"
+#include "support/TestFiles.h"
+#include "support/ViewerTestDb.h"
+
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+// Wave rows drawn from a written capture: square waves, bus cells, analog curves, the painting
+// threads and the image cache.
+class tst_Waves : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void clockEdgesAndLevels();
+    void scrollMovesEdges();
+    void busCellsAndText();
+    void analogTroughsAndPeaks();
+    void selectedRowTinted();
+    void fewerEventsThanBefore();
+    void manyWorkersDrawLikeOne();
+    void imageCacheBounded();
+
+private:
+    std::unique_ptr<WaveCfg> MakeCfg(quint32 id, int bits, int radix = 2, bool analog = false);
+    QImage Draw(Wave &wave, quint64 first, quint64 last, int width);
+    int Top() const { return int(TolvexPersistentSettings::Instance()->WaveSpacingTop()); }
+    int Bottom() const { return int(TolvexPersistentSettings::Instance()->WaveSpacingBottom()); }
+    QRgb WaveColour() const
+    {
+        return TolvexPersistentSettings::Instance()->WaveColorForPreset(QColor(Qt::green)).rgb();
+    }
+
+    QTemporaryDir m_dir;
+    SdfIntf m_db;
+    static constexpr int H = 30;
+};
+
+void tst_Waves::initTestCase()
+{
+    const QString path = m_dir.filePath(QStringLiteral("trace.sdf"));
+    QVERIFY(ViewerTestDb::Write(path));
+    QCOMPARE(m_db.Open(new SdfFileLocal(path)), 0);
+    QCOMPARE(m_db.GetNrOfSamples(), quint64(2000));
+}
+
+std::unique_ptr<WaveCfg> tst_Waves::MakeCfg(quint32 id, int bits, int radix, bool analog)
+{
+    auto cfg = std::make_unique<WaveCfg>();
+    cfg->SetSignalId(id);
+    cfg->SetWidth(bits);
+    cfg->SetHeight(H);
+    cfg->SetRadix(radix);
+    cfg->SetAnalog(analog);
+    cfg->SetWaveColor(QColor(Qt::green));
+    cfg->SetName(QStringLiteral("w%1").arg(id));
+    cfg->SetRedraw(true);
+    return cfg;
+}
+
+QImage tst_Waves::Draw(Wave &wave, quint64 first, quint64 last, int width)
+{
+    wave.GetWaveCfg()->SetRedraw(true);
+    if (!WaveEventLoader::Load(&m_db, &wave, first, last, width, 0))
+        return QImage();
+    wave.Draw(false);
+    return wave.GetImage()->copy();
+}
+
+void tst_Waves::clockEdgesAndLevels()
+{
+    auto cfg = MakeCfg(ViewerTestDb::Clk, 1);
+    WaveBit wave(cfg.get());
+    // 0..199 over 400 px: 2 px per sample, a change every 20 px.
+    const QImage img = Draw(wave, 0, 199, 400);
+    QVERIFY(!img.isNull());
+    const int high = Top();
+    const int low = H - 1 - Bottom();
+    const QRgb c = WaveColour();
+    for (int period = 0; period < 10; ++period) {
+        const int x = period * 20 + 10; // inside the period
+        const bool isHigh = period % 2 == 1;
+        QCOMPARE(img.pixel(x, isHigh ? high : low), c);
+        QVERIFY(img.pixel(x, isHigh ? low : high) != c);
+    }
+    // Full-height edges at every change (samples 10, 20 ...), none at the left end.
+    for (int s = 10; s < 200; s += 10)
+        for (int y = high; y <= low; ++y)
+            QCOMPARE(img.pixel(s * 2, y), c);
+    QVERIFY(img.pixel(0, (high + low) / 2) != c);
+}
+
+void tst_Waves::scrollMovesEdges()
+{
+    auto cfg = MakeCfg(ViewerTestDb::Clk, 1);
+    WaveBit wave(cfg.get());
+    const int mid = (Top() + H - 1 - Bottom()) / 2;
+    auto edges = [&](const QImage &img) {
+        QList<int> xs;
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, mid) == WaveColour())
+                xs << x;
+        return xs;
+    };
+    const QList<int> before = edges(Draw(wave, 0, 199, 400));
+    const QList<int> after = edges(Draw(wave, 5, 204, 400)); // 5 samples = 10 px to the left
+    QVERIFY(before.size() >= 10);
+    QCOMPARE(after.first(), before.first() - 10);
+    for (int i = 0; i < before.size() && i < after.size(); ++i)
+        QCOMPARE(after[i], before[i] - 10);
+}
+
+void tst_Waves::busCellsAndText()
+{
+    auto cfg = MakeCfg(ViewerTestDb::K, 12);
+    WaveBus k(cfg.get());
+    const QImage img = Draw(k, 0, 999, 500);
+    auto whites = [](const QImage &image, int x0, int x1) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = x0; x < x1; ++x)
+                n += image.pixel(x, y) == qRgb(255, 255, 255);
+        return n;
+    };
+    QVERIFY(whites(img, 0, 500) > 0); // the text ABC
+    QCOMPARE(img.pixel(250, Top()), WaveColour()); // the cell's top edge in the wave colour
+    QCOMPARE(img.pixel(250, H - 1 - Bottom()), WaveColour());
+
+    // cnt changes every sample: 5 px cells carry no text, 20 px cells do.
+    auto cntCfg = MakeCfg(ViewerTestDb::Cnt, 8);
+    WaveBus cnt(cntCfg.get());
+    QCOMPARE(whites(Draw(cnt, 0, 99, 500), 0, 500), 0);
+    const QImage wide = Draw(cnt, 0, 24, 500);
+    QVERIFY(whites(wide, 0, 500) > 0);
+    // Equal values draw identical cells: samples 0 and 256 both hold cnt 0.
+    const QImage a = Draw(cnt, 0, 24, 500).copy(0, 0, 20, H);
+    const QImage b = Draw(cnt, 256, 280, 500).copy(0, 0, 20, H);
+    QCOMPARE(a, b);
+}
+
+void tst_Waves::analogTroughsAndPeaks()
+{
+    auto cfg = MakeCfg(ViewerTestDb::Tri, 8, 3, true);
+    cfg->GetAnalogCfg()->GetRangeMinimum() = 0;
+    cfg->GetAnalogCfg()->GetRangeMaximum() = 255;
+    WaveAnalog tri(cfg.get());
+    const QImage img = Draw(tri, 0, 509, 510); // 1 px per sample
+    const int baseline = H - 1 - Top();
+    const int peak = Bottom();
+    QCOMPARE(img.pixel(1, baseline), WaveColour()); // trough at sample 0
+    QCOMPARE(img.pixel(255, peak), WaveColour());   // peak at sample 255
+    QVERIFY(img.pixel(1, peak) != WaveColour());
+
+    // An empty range draws every value on the baseline.
+    cfg->GetAnalogCfg()->GetRangeMaximum() = 0;
+    const QImage flat = Draw(tri, 0, 509, 510);
+    for (int x = 0; x < 509; x += 17)
+        QCOMPARE(flat.pixel(x, baseline), WaveColour());
+}
+
+void tst_Waves::selectedRowTinted()
+{
+    auto cfg = MakeCfg(ViewerTestDb::Clk, 1);
+    WaveBit wave(cfg.get());
+    const QRgb plain = Draw(wave, 0, 199, 400).pixel(5, H / 2);
+    cfg->SetSelected(true);
+    const QRgb tinted = Draw(wave, 0, 199, 400).pixel(5, H / 2);
+    QVERIFY(plain != tinted);
+    QImage expected(1, 1, QImage::Format_RGB32);
+    expected.fill(TolvexPersistentSettings::Instance()->BackgroundColor());
+    {
+        QPainter p(&expected);
+        p.fillRect(0, 0, 1, 1, QColor(61, 96, 89, 192));
+    }
+    QCOMPARE(tinted, expected.pixel(0, 0));
+}
+
+void tst_Waves::fewerEventsThanBefore()
+{
+    auto cfg = MakeCfg(ViewerTestDb::Clk, 1);
+    WaveBit wave(cfg.get());
+    Draw(wave, 0, 999, 1000);          // 100 events
+    const QImage img = Draw(wave, 0, 15, 320); // 2 events: stale ones must not be drawn
+    const int high = Top();
+    const int low = H - 1 - Bottom();
+    // Sample 10 onwards is high to the right edge; nothing else crosses the row.
+    QCOMPARE(img.pixel(319, high), WaveColour());
+    for (int x = 201; x < 320; ++x)
+        QVERIFY(img.pixel(x, low) != WaveColour());
+}
+
+void tst_Waves::manyWorkersDrawLikeOne()
+{
+    const int rows = 200;
+    QStringList problems;
+    auto render = [&](int workers, QStringList *threadNames) -> QList<QImage> {
+        std::vector<std::unique_ptr<WaveCfg>> cfgs;
+        std::vector<std::unique_ptr<Wave>> waves;
+        for (int i = 0; i < rows; ++i) {
+            const quint32 id = quint32(i % 4) + 1;
+            const int bits = id == ViewerTestDb::Clk ? 1 : (id == ViewerTestDb::K ? 12 : 8);
+            cfgs.push_back(MakeCfg(id, bits, 2, id == ViewerTestDb::Tri));
+            cfgs.back()->GetAnalogCfg()->GetRangeMaximum() = 255;
+            if (id == ViewerTestDb::Clk)
+                waves.emplace_back(new WaveBit(cfgs.back().get()));
+            else if (id == ViewerTestDb::Tri)
+                waves.emplace_back(new WaveAnalog(cfgs.back().get()));
+            else
+                waves.emplace_back(new WaveBus(cfgs.back().get()));
+        }
+        WaveViewPaintSamples painter(workers);
+        for (auto &w : waves) {
+            if (!WaveEventLoader::Load(&m_db, w.get(), quint64(w->GetWaveCfg()->GetSignalId()) * 7, 1500, 600, 0))
+                problems << QStringLiteral("load");
+            painter.Paint(w.get(), false);
+        }
+        if (threadNames)
+            *threadNames = painter.ThreadNames();
+        if (painter.ThreadCount() != workers)
+            problems << QStringLiteral("thread count");
+        painter.DeleteThreads();
+        QList<QImage> images;
+        for (auto &w : waves) {
+            if (!w->NeedsRepaint())
+                problems << QStringLiteral("repaint flag");
+            images << w->GetImage()->copy();
+        }
+        return images;
+    };
+    const int many = qMax(2, QThread::idealThreadCount());
+    const QList<QImage> one = render(1, nullptr);
+    QStringList names;
+    const QList<QImage> all = render(many, &names);
+    QStringList expected;
+    for (int i = 0; i < many; ++i)
+        expected << QStringLiteral("WaveViewPaintSamplesThread %1").arg(i);
+    QCOMPARE(names, expected);
+    QCOMPARE(problems, QStringList());
+    QCOMPARE(one.size(), rows);
+    for (int i = 0; i < rows; ++i)
+        QVERIFY2(one[i] == all[i], qPrintable(QStringLiteral("row %1").arg(i)));
+}
+
+void tst_Waves::imageCacheBounded()
+{
+    WaveImageCache cache;
+    QImage img(10, 10, QImage::Format_RGB32);
+    for (int i = 0; i < 100; ++i) {
+        img.fill(QColor(i, 0, 0));
+        cache.Insert(QStringLiteral("w"), Qt::black, Qt::green, false, img, quint64(i), 1.0);
+    }
+    QVERIFY(cache.Count() <= WaveImageCache::MaxEntries);
+    QVERIFY(cache.SpareCount() <= WaveImageCache::MaxSpares);
+    // The most recent renderings survive, the oldest went first.
+    QVERIFY(cache.Find(QStringLiteral("w"), Qt::black, Qt::green, false, 99, 1.0) != nullptr);
+    QCOMPARE(cache.Find(QStringLiteral("w"), Qt::black, Qt::green, false, 0, 1.0), nullptr);
+    const QImage *hit = cache.Find(QStringLiteral("w"), Qt::black, Qt::green, false, 90, 1.0);
+    QVERIFY(hit != nullptr);
+    QCOMPARE(hit->pixel(0, 0), QColor(90, 0, 0).rgb());
+    // A used entry is kept over older ones.
+    for (int i = 100; i < 100 + int(WaveImageCache::MaxEntries) - 1; ++i)
+        cache.Insert(QStringLiteral("w"), Qt::black, Qt::green, false, img, quint64(i), 1.0);
+    QVERIFY(cache.Find(QStringLiteral("w"), Qt::black, Qt::green, false, 90, 1.0) != nullptr);
+}
+
+QTEST_MAIN(tst_Waves)
+#include "tst_Waves.moc"

@@ -5,10 +5,10 @@
 #include "sigdb/encode/EncSignalValueFolded.h"
 #include "sigdb/encode/EncSignalValueRaw.h"
 #include "sigdb/encode/PipelineStatus.h"
-#include "sigdb/write/SdfFileWriter.h"
+#include "sigdb/write/BlockWriter.h"
 #include "sigdb/encode/SignalList.h"
 
-FoldLevel::FoldLevel(const EncSignalDefinition* definition, int level, SdfFileWriter* writer,
+FoldLevel::FoldLevel(const EncSignalDefinition* definition, int level, BlockWriter* writer,
                      PipelineStatus* status, MemoryAccount* account)
     : m_definition(definition)
     , m_level(level)

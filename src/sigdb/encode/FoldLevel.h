@@ -10,7 +10,7 @@ class EncSignalValueBase;
 class EncSignalValueFolded;
 class MemoryAccount;
 class PipelineStatus;
-class SdfFileWriter;
+class BlockWriter;
 class SignalList;
 
 // One folding level (1 to 16) of one signal: summarises the entries of the level below in
@@ -23,7 +23,7 @@ public:
     static constexpr int kFlushThreshold = 2047;
 
     // The storage of its list and block buffer is reported to the account when one is given.
-    FoldLevel(const EncSignalDefinition* definition, int level, SdfFileWriter* writer,
+    FoldLevel(const EncSignalDefinition* definition, int level, BlockWriter* writer,
               PipelineStatus* status, MemoryAccount* account = nullptr);
     ~FoldLevel();
     FoldLevel(const FoldLevel&) = delete;
@@ -60,7 +60,7 @@ private:
     quint32 m_inputCount = 0;
     BlockEncoder* m_encoder;
     BlockRecord m_record;
-    SdfFileWriter* m_writer;
+    BlockWriter* m_writer;
     PipelineStatus* m_status;
     MemoryAccount* m_account;
     FoldLevel* m_next = nullptr;

@@ -79,6 +79,7 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
         if (list->Count() >= SignalsPoolItem::kPublishThreshold)
             m_stage->Store(signal);
     }
+    m_stage->m_blocks.WriteCollected();
     return true;
 }
 
@@ -91,4 +92,5 @@ void SplitAndStore::FlushSignals()
         if (signal.store)
             signal.store->FlushLevels();
     }
+    m_stage->m_blocks.WriteCollected();
 }

@@ -27,7 +27,7 @@ SplitAndStoreStage::SplitAndStoreStage(SamplesBufferPool* buffers,
                                        SdfFileWriter* writer, PipelineStatus* status,
                                        MemoryAccount* account)
     : m_buffers(buffers)
-    , m_writer(writer)
+    , m_blocks(writer, status)
     , m_status(status)
     , m_account(account)
 {
@@ -185,7 +185,7 @@ void SplitAndStoreStage::Flush()
 void SplitAndStoreStage::Store(Signal& signal)
 {
     if (!signal.store)
-        signal.store = new StoreAndFold(m_writer, signal.list, nullptr, m_status, m_account);
+        signal.store = new StoreAndFold(&m_blocks, signal.list, nullptr, m_status, m_account);
     signal.store->Store();
     signal.list->Trim(kKeptEntries);
 }

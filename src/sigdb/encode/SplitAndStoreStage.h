@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sigdb/encode/JobTracker.h"
+#include "sigdb/encode/StagedBlockWriter.h"
 
 #include <QtGlobal>
 
@@ -77,7 +78,7 @@ private:
     void Store(Signal& signal);
 
     SamplesBufferPool* m_buffers;
-    SdfFileWriter* m_writer;
+    StagedBlockWriter m_blocks;  // the jobs' blocks, to the file writer a batch at a time
     PipelineStatus* m_status;
     MemoryAccount* m_account;
     std::vector<Signal> m_signals;

@@ -5,10 +5,10 @@
 #include "sigdb/encode/FoldLevel.h"
 #include "sigdb/encode/JobTracker.h"
 #include "sigdb/encode/PipelineStatus.h"
-#include "sigdb/write/SdfFileWriter.h"
+#include "sigdb/write/BlockWriter.h"
 #include "sigdb/encode/SignalList.h"
 
-StoreAndFold::StoreAndFold(SdfFileWriter* writer, SignalList* list, JobTracker* tracker,
+StoreAndFold::StoreAndFold(BlockWriter* writer, SignalList* list, JobTracker* tracker,
                            PipelineStatus* status, MemoryAccount* account, QObject* parent)
     : QObject(parent)
     , m_writer(writer)

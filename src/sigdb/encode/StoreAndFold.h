@@ -10,7 +10,7 @@ class FoldLevel;
 class JobTracker;
 class MemoryAccount;
 class PipelineStatus;
-class SdfFileWriter;
+class BlockWriter;
 class SignalList;
 
 // Job of the store-and-fold stage for one signal: writes the published value list as one level-0
@@ -21,7 +21,7 @@ class StoreAndFold : public QObject, public QRunnable
     Q_OBJECT
 public:
     // The block buffers of the signal are reported to the account when one is given.
-    StoreAndFold(SdfFileWriter* writer, SignalList* list, JobTracker* tracker,
+    StoreAndFold(BlockWriter* writer, SignalList* list, JobTracker* tracker,
                  PipelineStatus* status, MemoryAccount* account = nullptr,
                  QObject* parent = nullptr);
     ~StoreAndFold() override;
@@ -39,7 +39,7 @@ signals:
     void Done(int signalId);
 
 private:
-    SdfFileWriter* m_writer;
+    BlockWriter* m_writer;
     SignalList* m_list;
     JobTracker* m_tracker;
     PipelineStatus* m_status;

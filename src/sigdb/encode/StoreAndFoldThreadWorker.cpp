@@ -5,6 +5,7 @@
 #include "sigdb/encode/SignalsPool.h"
 #include "sigdb/encode/SignalsPoolItem.h"
 #include "sigdb/encode/StoreAndFold.h"
+#include "sigdb/write/SdfFileWriter.h"
 
 StoreAndFoldThreadWorker::StoreAndFoldThreadWorker(SdfFileWriter* writer, SignalsPool* pool,
                                                    int level, JobTracker* tracker,

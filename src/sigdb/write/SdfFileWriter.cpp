@@ -114,6 +114,21 @@ int SdfFileWriter::MarkFinished()
 int SdfFileWriter::WriteBlock(BlockRecord &block)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    return WriteBlockLocked(block);
+}
+
+int SdfFileWriter::WriteBlocks(BlockRecord *blocks, int count)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int i = 0; i < count; ++i) {
+        if (WriteBlockLocked(blocks[i]) != 0)
+            return -1;
+    }
+    return 0;
+}
+
+int SdfFileWriter::WriteBlockLocked(BlockRecord &block)
+{
     if (m_blockWriteHook)
         m_blockWriteHook();
     if (m_failed || block.length < 0 || (block.length > 0 && !block.bytes))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sigdb/write/BlockWriter.h"
+
 #include <QFile>
 #include <QString>
 
@@ -22,7 +24,7 @@ struct BlockRecord;
 // and Close leaves the file unfinished and returns -1, so that a file with a missing block or
 // section is never marked finished. An append that fails before the header was touched leaves
 // the file as it was before the append.
-class SdfFileWriter
+class SdfFileWriter : public BlockWriter
 {
 public:
     SdfFileWriter();
@@ -46,7 +48,10 @@ public:
     // Refused once a write has failed.
     int MarkFinished();
     // Appends a block and indexes it; fills in the block's file offset. Thread-safe.
-    int WriteBlock(BlockRecord &block);
+    int WriteBlock(BlockRecord &block) override;
+    // WriteBlock for count blocks in a row, taking the writer's lock once. Stops at the first
+    // block that fails; 0 or -1.
+    int WriteBlocks(BlockRecord *blocks, int count);
     // Called at the start of every WriteBlock, under the writer's lock (tests slow the writer
     // down with it).
     void SetBlockWriteHook(std::function<void()> hook) { m_blockWriteHook = std::move(hook); }
@@ -70,6 +75,7 @@ public:
     SignalSectionWriter *GetSignalSectionWriter() const { return m_sectionWriter; }
 
 private:
+    int WriteBlockLocked(BlockRecord &block);
     int Fail();
     int WriteByteAt0(quint8 value);
     bool WriteAll(const void *bytes, qint64 length);

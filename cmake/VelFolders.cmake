@@ -2,7 +2,7 @@
 # folder without touching this list.
 set(VEL_FOLDERS
     foundation project app devices devices/transceivers ui/coreinsertion coregen vendortool
-    insertion probe sigdb capture viewer/config viewer/panel viewer/views viewer/shell ui/debugging
+    insertion probe sigdb capture/layout capture viewer/config viewer/panel viewer/views viewer/shell ui/debugging
     script import maintenance probe/connection platform)
 
 # vel_add_existing_subdirs(<base dir> <folders...>)

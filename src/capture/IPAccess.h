@@ -1,0 +1,47 @@
+#pragma once
+
+#include "capture/layout/RegisterImage.h"
+
+#include <QObject>
+#include <QString>
+
+class CfgDBDownstream;
+class I2CMaster;
+
+// One register access of the debug core: the frame being built (write image) and the bytes the core
+// returned (read image). The road is chosen at every access by the project's downstream link type:
+// 1 is the transceiver link, anything else I2C on switch channel 4.
+class IPAccess : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr quint8 I2cChannel = 4;
+    static constexpr quint8 I2cWriteAddress = 0x10;
+    static constexpr quint8 I2cReadAddress = 0x11;
+    static constexpr quint32 NoTransport = 0x80020801;
+
+    explicit IPAccess(QObject *parent = nullptr);
+
+    void SetDownstream(const CfgDBDownstream *downstream) { m_downstream = downstream; }
+    // A null master keeps the one held before.
+    void SetI2CMaster(I2CMaster *i2c);
+
+    quint32 Write();
+    quint32 Read();
+
+    RegisterImage &WriteImage() { return m_writeImage; }
+    const RegisterImage &ReadImage() const { return m_readImage; }
+
+signals:
+    void Log(QString text, quint32 level, bool showBox);
+    void Log(QString text, quint32 level);
+
+protected:
+    bool UsesTransceiver() const;
+
+    RegisterImage m_writeImage;
+    RegisterImage m_readImage;
+    const CfgDBDownstream *m_downstream = nullptr;
+    I2CMaster *m_i2c = nullptr;
+};

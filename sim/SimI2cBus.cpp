@@ -34,6 +34,10 @@ SimI2cBus::~SimI2cBus() = default;
 
 void SimI2cBus::Attach(int channel, quint8 address, std::shared_ptr<SimI2cDevice> device)
 {
+    if (channel == AheadOfSwitch) {
+        m_ahead[address & 0x7F] = std::move(device);
+        return;
+    }
     if (channel < 0 || channel >= Channels)
         return;
     m_devices[channel][address & 0x7F] = std::move(device);
@@ -41,6 +45,8 @@ void SimI2cBus::Attach(int channel, quint8 address, std::shared_ptr<SimI2cDevice
 
 SimI2cDevice *SimI2cBus::Find(quint8 address) const
 {
+    if (SimI2cDevice *d = m_ahead[address & 0x7F].get())
+        return d;
     for (int ch = 0; ch < Channels; ++ch) {
         if ((m_switchMask >> ch) & 1) {
             if (SimI2cDevice *d = m_devices[ch][address].get())

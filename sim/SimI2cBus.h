@@ -20,6 +20,9 @@ class SimI2cBus
 public:
     static constexpr quint8 SwitchAddress = 0x70;
     static constexpr int Channels = 8;
+    // The channel value of a device on the master's own bus, ahead of the switch (reached
+    // whatever the switch connects).
+    static constexpr int AheadOfSwitch = -1;
 
     // Error codes of the I2C Error reply.
     enum ErrorCode : quint16 { InvalidControlWord = 1, UnexpectedAck = 2 };
@@ -27,8 +30,8 @@ public:
     SimI2cBus();
     ~SimI2cBus();
 
-    // Puts a device at a 7-bit address on a downstream channel (0 to 7), replacing any device
-    // there; nullptr removes it.
+    // Puts a device at a 7-bit address on a downstream channel (0 to 7) or ahead of the switch,
+    // replacing any device there; nullptr removes it.
     void Attach(int channel, quint8 address, std::shared_ptr<SimI2cDevice> device);
     // The channels the switch connects now, one bit each.
     quint8 SwitchMask() const { return m_switchMask; }
@@ -46,6 +49,7 @@ private:
     SimI2cDevice *Find(quint8 address) const;
 
     std::shared_ptr<SimI2cDevice> m_devices[Channels][128];
+    std::shared_ptr<SimI2cDevice> m_ahead[128];
     quint8 m_switchMask = 0;
     int m_injectedError = -1;
 };

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Extracts a firmware package (a ZIP archive) into a folder, refusing before anything is written
+// every archive that could write outside the folder or blow up: symbolic links, names that leave
+// the folder, more than 64 entries, sizes beyond the file or 16 MiB an entry (64 MiB in all),
+// encrypted or unknown compression, a wrong CRC-32, and data longer or shorter than stated.
+class PackageArchive
+{
+public:
+    static constexpr int MaxEntries = 64;
+    static constexpr qint64 MaxEntryBytes = 16 << 20;
+    static constexpr qint64 MaxTotalBytes = 64 << 20;
+
+    // True when every entry was checked and written; else Error() tells why.
+    bool Extract(const QString &archivePath, const QString &folder);
+    QString Error() const { return m_error; }
+
+private:
+    struct Entry
+    {
+        QString name;
+        bool directory = false;
+        QByteArray data;
+    };
+
+    bool Fail(const QString &error);
+    bool ReadEntries(const QByteArray &archive, const QString &folder);
+    bool Inflate(const QByteArray &archive, qint64 start, quint32 compressedSize, quint32 size, int method,
+                 QByteArray *out);
+
+    QList<Entry> m_entries;
+    QString m_error;
+};

@@ -1,5 +1,6 @@
 #include "sim/SimSpiFlash.h"
 
+#include "sim/SimFirmwareImage.h"
 #include "sim/SimMessage.h"
 #include "sim/SimProbe.h"
 
@@ -39,6 +40,11 @@ std::shared_ptr<SimSpiFlash> SimSpiFlash::Install(const std::shared_ptr<SimProbe
             return;
         const bool selected = (raw->Registers().Read(SpiSelectRegister) & 0x3FFF) == 3;
         const QVector<quint8> reads = f->Burst(command + 2, words - 2, selected);
+        if (f->TakeUnplug()) {
+            // The probe drops off the bus with this packet: no reply.
+            raw->UnplugAfterPackets(1);
+            return;
+        }
         if (reads.isEmpty()) {
             raw->Reply(SimMessage::Make(SimMessage::SpiCompletion, 0));
             return;
@@ -118,6 +124,44 @@ void SimSpiFlash::SetShortReadAt(int n)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_shortReadAt = n;
+}
+
+void SimSpiFlash::UnplugAfterPages(int pages)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_unplugAfterPages = pages;
+}
+
+bool SimSpiFlash::TakeUnplug()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const bool now = m_unplugNow;
+    m_unplugNow = false;
+    return now;
+}
+
+void SimSpiFlash::Boot(SimProbe &probe, quint8 hardwareCode)
+{
+    SimFirmwareImage::Info factory;
+    SimFirmwareImage::Info application;
+    bool factoryOk = false;
+    bool applicationOk = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto image = [this](quint32 address, quint32 size) {
+            return QByteArray(reinterpret_cast<const char *>(m_bytes.data() + address), int(size));
+        };
+        factoryOk = SimFirmwareImage::Parse(image(0, 0x800000), &factory);
+        applicationOk = SimFirmwareImage::Parse(image(0x800000, 0x7F0000), &application);
+    }
+    const bool fallback = factoryOk && !applicationOk;
+    // Without an intact image the probe's FPGA does not run: nothing answers.
+    probe.SetMute(!factoryOk);
+    if (!factoryOk)
+        return;
+    const SimFirmwareImage::Info running = fallback ? factory : application;
+    probe.SetRegister(255, quint16((hardwareCode << 12) | ((running.revision & 0xF) << 8) | running.build));
+    probe.SetRegister(251, quint16((fallback ? 0x8000 : 0) | (running.id & 0x7FFF)));
 }
 
 int SimSpiFlash::PageProgramCount() const
@@ -222,6 +266,8 @@ void SimSpiFlash::RunFrame(const std::vector<quint16> &frame, QVector<quint8> &r
                     m_bytes[at] &= written[i];
             }
             ++m_pagePrograms;
+            if (m_unplugAfterPages > 0 && --m_unplugAfterPages == 0)
+                m_unplugNow = true;
             m_busyUntil = m_clock() + PageProgramMs;
             m_writeEnabled = false;
         }

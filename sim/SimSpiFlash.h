@@ -57,9 +57,19 @@ public:
     void SetShortReadAt(int n);
     // Whether this burst goes unanswered (counts the bursts for SetMuteAfterBursts).
     bool TakeMuted();
+    // Whether the last burst asked the probe to leave the bus.
+    bool TakeUnplug();
 
     int PageProgramCount() const;
     QList<int> ErasedSectors() const;
+
+    // Power-on of the probe's FPGA: boots the application image at 0x800000 when both images are
+    // intact, the factory image at 0 (the fallback, register 251 bit 15) when only it is; without
+    // an intact factory image the probe answers nothing. Register 255 shows the hardware code, the
+    // running image's revision and build; register 251 its id.
+    void Boot(SimProbe &probe, quint8 hardwareCode);
+    // Leaves the bus once this many further pages were programmed (0: off).
+    void UnplugAfterPages(int pages);
 
     // Runs one burst's element words; returns the read bytes.
     QVector<quint8> Burst(const quint16 *elements, int count, bool selected);
@@ -81,6 +91,8 @@ private:
     bool m_mute = false;
     int m_shortReadAt = 0;
     int m_muteAfter = 0;
+    int m_unplugAfterPages = 0;
+    bool m_unplugNow = false;
     int m_pagePrograms = 0;
     QList<int> m_erased;
 };

@@ -7,6 +7,7 @@
 #include "foundation/VelMsgBox.h"
 #include "maintenance/FirmwarePackageCheck.h"
 #include "maintenance/FirmwareUpdateDialog.h"
+#include "maintenance/FpgaRevision.h"
 #include "maintenance/PackageArchive.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include "sim/SimFirmwareImage.h"
 
 #include <private/qzipwriter_p.h>
 
@@ -310,6 +313,65 @@ private slots:
         QVERIFY(bench.questions.isEmpty());
         QCOMPARE(bench.checkLogs.at(bench.checkLogs.size() - 2).text, QString("Application firmware update failed!"));
         QCOMPARE(bench.checkLogs.last().text, QString("SPI flash : page check failed.\nMessage id : 0x80020a49"));
+    }
+
+    // The probe drops off the bus in the middle of the application image: the update fails with
+    // the flash status and no hang; plugged in again, the probe runs its fallback image, the check
+    // offers the application with the red note, and the update brings the probe back.
+    void interruptedUpdateRepeated()
+    {
+        Bench bench;
+        bench.spi->SetReplyTimeoutMs(100);
+        const QByteArray factory = SimFirmwareImage::Make(3, 7, 0x11, Pattern(5000, 3));
+        bench.flash->SetContents(0, factory);
+        bench.flash->SetContents(0x800000, SimFirmwareImage::Make(3, 7, 0x22, Pattern(6000, 4)));
+        bench.flash->Boot(*bench.link.probe, 2);
+        QCOMPARE(bench.link.probe->Register(255), quint16(0x2307));
+        PackageSpec spec;
+        spec.appBuild = 8;
+        spec.factoryImage = factory;
+        spec.appImage = SimFirmwareImage::Make(3, 8, 0x23, Pattern(6000, 5));
+        const QString package = WritePackage(bench.dir.filePath("package.fu"), spec);
+
+        bench.flash->UnplugAfterPages(3);
+        quint32 status = 0;
+        {
+            WhenDialog driver([](FirmwareUpdateDialog *d) { Button(d, "update_pushButton")->click(); });
+            status = bench.Check(package);
+        }
+        QVERIFY(status != 0);
+        QStringList texts;
+        for (const auto &l : bench.checkLogs)
+            texts.append(l.text);
+        QVERIFY(texts.contains("Application firmware update failed!"));
+        QVERIFY(bench.questions.isEmpty());
+
+        // Plugged in again: the fallback runs.
+        bench.link.driver->Close();
+        QVERIFY(bench.link.bus->Plug(bench.link.probe));
+        bench.flash->Boot(*bench.link.probe, 2);
+        QCOMPARE(bench.link.Open(), 0);
+        bench.spi->ForgetOwedReplies();
+        QCOMPARE(bench.link.probe->Register(251), quint16(0x8011));
+        bench.checkLogs.clear();
+        QString note;
+        {
+            WhenDialog driver([&note](FirmwareUpdateDialog *d) {
+                note = Label(d, "note_label");
+                Button(d, "update_pushButton")->click();
+            });
+            QCOMPARE(bench.Check(package), 0u);
+        }
+        QVERIFY(note.startsWith("<html><font color=\"red\">The probe is running the fallback firmware!"));
+        QCOMPARE(bench.flash->Contents(0x800000, quint32(spec.appImage.size())), spec.appImage);
+
+        // After the next power-up the application runs in its new version and the check is silent.
+        bench.flash->Boot(*bench.link.probe, 2);
+        bench.checkLogs.clear();
+        QCOMPARE(bench.Check(package), 0u);
+        QVERIFY(bench.checkLogs.isEmpty());
+        FpgaRevision revision(bench.link.mmr.get());
+        QCOMPARE(revision.LogRevision(), QString("Revision : 2.3.8.23"));
     }
 
     // Packages that must be refused: each its code, nothing written outside the temporary folder,

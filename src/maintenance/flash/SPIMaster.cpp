@@ -23,6 +23,11 @@ SPIMaster::~SPIMaster()
     delete m_worker;
 }
 
+void SPIMaster::ForgetOwedReplies()
+{
+    m_worker->ForgetOwedReplies();
+}
+
 quint32 SPIMaster::Transfer(const QList<SpiElement> &elements, QList<quint8> *reply)
 {
     m_words.clear();

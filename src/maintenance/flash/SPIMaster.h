@@ -30,6 +30,10 @@ public:
     SPIMasterWorker *GetWorker() const { return m_worker; }
     void SetReplyTimeoutMs(int ms) { m_replyTimeoutMs = ms; }
 
+    // To be called after every open of the connection's driver: replies owed by bursts that timed
+    // out before (to a probe that went away) will never come.
+    void ForgetOwedReplies();
+
     // 0, AccessFailed or AccessTimedOut; reply, when given, is emptied and receives the bytes read.
     quint32 Transfer(const QList<SpiElement> &elements, QList<quint8> *reply);
 

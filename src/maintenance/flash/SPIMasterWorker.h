@@ -26,6 +26,8 @@ public:
     void ReplyOwed() { ++m_owed; }
     // Takes back ReplyOwed when the reply had come after all.
     void ReplyNotOwed() { --m_owed; }
+    // A probe opened afresh owes no replies (those of a lost probe never come).
+    void ForgetOwedReplies() { m_owed = 0; }
 
 public slots:
     void Message(MessageType message);

@@ -44,7 +44,10 @@ private slots:
         QCOMPARE(value, 1.5f);
         QCOMPARE(sensors.VccBram(&value), 0u);
         QCOMPARE(value, 0.75f);
-        QCOMPARE(link.probe->Register(8), quint16(0));
+        // The XADC access is closed again (the write went before this read).
+        quint16 control = 0xFFFF;
+        QCOMPARE(link.mmr->Read(8, &control), 0u);
+        QCOMPARE(control, quint16(0));
 
         link.mmr->SetReadTimeoutMs(50);
         link.probe->SetMute(true);

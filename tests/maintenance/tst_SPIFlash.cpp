@@ -164,7 +164,9 @@ private slots:
         QFETCH(bool, eraseOnly);
         QFETCH(quint32, status);
         FlashBench bench;
-        bench.spi->SetReplyTimeoutMs(50);
+        // Only a muted flash waits out the reply time; the others answer every burst.
+        if (fault == 4 || fault == 7)
+            bench.spi->SetReplyTimeoutMs(50);
         const QByteArray old = Pattern(0x100, 9);
         bench.flash->SetContents(0, old);
         bench.flash->SetStuckBusy(fault == 0);

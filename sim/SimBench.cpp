@@ -1,8 +1,10 @@
 #include "sim/SimBench.h"
 
 #include "sim/SimBus.h"
+#include "sim/SimFirmwarePackage.h"
 #include "sim/SimProbe.h"
 #include "sim/SimProbeEquipment.h"
+#include "sim/SimSpiFlash.h"
 #include "sim/SimUsbHostBackend.h"
 
 #include <mutex>
@@ -18,7 +20,13 @@ std::shared_ptr<SimBus> SimBench::InstallDefault(const QString &projectPath)
 {
     auto bus = std::make_shared<SimBus>();
     bus->SetProjectPath(projectPath);
-    const SimProbeEquipment equipment = SimProbeEquipment::Equip(bus->AddProbe(SimBus::MultiDeviceProductId, DefaultPort));
+    const std::shared_ptr<SimProbe> probe = bus->AddProbe(SimBus::MultiDeviceProductId, DefaultPort);
+    const SimProbeEquipment equipment = SimProbeEquipment::Equip(probe);
+    // The flash holds the images of the firmware package shipped with the program (a multi-device
+    // probe is the larger model, package slots 2 and 3), so a connection finds it up to date.
+    equipment.flash->SetContents(0, SimFirmwarePackage::FlashImage(2));
+    equipment.flash->SetContents(0x800000, SimFirmwarePackage::FlashImage(3));
+    equipment.flash->Boot(*probe, 2);
     Install(bus);
     const std::lock_guard<std::mutex> lock(g_mutex);
     g_equipment.push_back(equipment);

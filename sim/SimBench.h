@@ -14,8 +14,9 @@ public:
     // Port of the program's default probe.
     static constexpr quint32 DefaultPort = 7;
 
-    // Installs a bus with one fully equipped multi-device probe on DefaultPort whose FPGA holds the debug core
-    // of that project (may be empty), and returns the bus.
+    // Installs a bus with one fully equipped multi-device probe on DefaultPort whose FPGA holds the
+    // debug core of that project (may be empty), and returns the bus. The probe's flash holds the
+    // images of the shipped firmware package, booted.
     static std::shared_ptr<SimBus> InstallDefault(const QString &projectPath = QString());
     // Installs the given bus (tests build their own).
     static void Install(const std::shared_ptr<SimBus> &bus);

@@ -33,10 +33,9 @@ std::shared_ptr<SimSpiFlash> SimSpiFlash::Install(const std::shared_ptr<SimProbe
 {
     auto flash = std::make_shared<SimSpiFlash>(std::move(clock));
     SimProbe *raw = probe.get();
-    std::weak_ptr<SimSpiFlash> weak = flash;
-    probe->SetCommandHandler(0x31, [raw, weak](const quint16 *command, int words) {
-        const std::shared_ptr<SimSpiFlash> f = weak.lock();
-        if (!f || words < 3 || f->TakeMuted())
+    // The probe keeps its flash for as long as it has the handler.
+    probe->SetCommandHandler(0x31, [raw, f = flash](const quint16 *command, int words) {
+        if (words < 3 || f->TakeMuted())
             return;
         const bool selected = (raw->Registers().Read(SpiSelectRegister) & 0x3FFF) == 3;
         const QVector<quint8> reads = f->Burst(command + 2, words - 2, selected);

@@ -25,6 +25,13 @@ void FirmwareUpdateDialog::SetVersions(const QString &type, const QString &curre
     m_ui->currentVersion_label->setText(current);
     m_ui->updateVersion_label->setText(update);
     m_ui->note_label->setText(note);
+    // A long note wraps over several lines: the label asks for the height its text needs at the
+    // width the form gives it, and the dialog grows to show all of it.
+    const QMargins margins = layout()->contentsMargins();
+    const int fieldWidth = width() - margins.left() - margins.right() - m_ui->label_7->sizeHint().width()
+                           - m_ui->versions_layout->horizontalSpacing() - 8;
+    m_ui->note_label->setMinimumHeight(m_ui->note_label->heightForWidth(fieldWidth));
+    resize(width(), qMax(height(), sizeHint().height()));
 }
 
 void FirmwareUpdateDialog::SetImageName(const QString &name)

@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include "sim/SimFirmwareImage.h"
+#include "sim/SimFirmwarePackage.h"
 
 #include <private/qzipwriter_p.h>
 
@@ -189,6 +190,25 @@ private slots:
         QVERIFY(bench.flash->ErasedSectors().isEmpty());
     }
 
+    // The package built beside the program holds the images the simulated probe's flash starts
+    // with: a connection finds the probe up to date.
+    void shippedPackage()
+    {
+        Bench bench;
+        bench.flash->SetContents(0, SimFirmwarePackage::FlashImage(2));
+        bench.flash->SetContents(0x800000, SimFirmwarePackage::FlashImage(3));
+        bench.flash->Boot(*bench.link.probe, 2);
+        bool shown = false;
+        WhenDialog driver([&shown](FirmwareUpdateDialog *d) {
+            shown = true;
+            d->done(0);
+        });
+        QCOMPARE(bench.Check(VEL_BINARY_DIR "/bin/package.fu"), 0u);
+        QVERIFY(!shown);
+        QVERIFY(bench.checkLogs.isEmpty());
+        QCOMPARE(bench.link.probe->Register(255), quint16(0x2307));
+    }
+
     void refusedBeforeTheProbe_data()
     {
         QTest::addColumn<int>("case_");
@@ -315,13 +335,46 @@ private slots:
         QCOMPARE(bench.checkLogs.last().text, QString("SPI flash : page check failed.\nMessage id : 0x80020a49"));
     }
 
+    // A failed factory image: the message warns that the probe will not start after a power
+    // cycle; a close while the flash is written is ignored.
+    void factoryFailure()
+    {
+        Bench bench;
+        bench.link.probe->SetRegister(251, 0x8012);
+        PackageSpec spec;
+        spec.factoryBuild = 9;
+        bench.flash->SetWriteProtect(true);
+        bool stayedOpen = false;
+        FirmwareUpdateDialog *shown = nullptr;
+        QObject::connect(bench.spiFlash.get(), &SPIFlash::Status, bench.spiFlash.get(), [&](const QString &, uint) {
+            if (shown && !stayedOpen) {
+                shown->close();
+                stayedOpen = shown->isVisible();
+            }
+        });
+        WhenDialog driver([&shown](FirmwareUpdateDialog *d) {
+            shown = d;
+            Button(d, "update_pushButton")->click();
+        });
+        QCOMPARE(bench.Check(WritePackage(bench.dir.filePath("package.fu"), spec)), 0x80020A49u);
+        QVERIFY(stayedOpen);
+        QVERIFY(bench.questions.isEmpty());
+        QStringList texts;
+        for (const auto &l : bench.checkLogs)
+            texts.append(l.text);
+        QVERIFY(texts.contains("Factory firmware update failed!\nThe probe will not start after a power cycle; keep "
+                               "it powered and connect again to repeat the update."));
+        QVERIFY(!texts.contains("Application firmware update failed!"));
+        // The application image was not attempted after the failed factory image.
+        QCOMPARE(bench.flash->ErasedSectors(), QList<int>{0});
+    }
+
     // The probe drops off the bus in the middle of the application image: the update fails with
     // the flash status and no hang; plugged in again, the probe runs its fallback image, the check
     // offers the application with the red note, and the update brings the probe back.
     void interruptedUpdateRepeated()
     {
         Bench bench;
-        bench.spi->SetReplyTimeoutMs(100);
         const QByteArray factory = SimFirmwareImage::Make(3, 7, 0x11, Pattern(5000, 3));
         bench.flash->SetContents(0, factory);
         bench.flash->SetContents(0x800000, SimFirmwareImage::Make(3, 7, 0x22, Pattern(6000, 4)));

@@ -433,6 +433,14 @@ int main(int argc, char *argv[])
              p.setPen(QPen(QColor(70, 70, 70), 2.4, Qt::SolidLine, Qt::RoundCap));
              p.drawLine(QPointF(9.8, 9.8), QPointF(14, 14));
          }},
+        {"Status/Error.png", icon64,
+         [](QPainter &p, const QRectF &r) {
+             Status(p, r, false);
+             p.setPen(QPen(Qt::white, r.width() / 8, Qt::SolidLine, Qt::RoundCap));
+             const qreal a = r.width() * 0.34, b = r.width() * 0.66;
+             p.drawLine(QPointF(a, a), QPointF(b, b));
+             p.drawLine(QPointF(b, a), QPointF(a, b));
+         }},
         {"Status/Good.png", QSize(16, 16), [](QPainter &p, const QRectF &r) { Status(p, r, true); }},
         {"Link/USB-Symbol.png", QSize(64, 64), UsbSymbol},
         {"Status/NotGood.png", QSize(16, 16),

@@ -12,12 +12,14 @@ double WaveEventLoader::Scale(quint64 first, quint64 last, int width)
     return static_cast<double>(width) / static_cast<double>(last + 1 - first);
 }
 
-bool WaveEventLoader::Load(SdfIntf *database, Wave *wave, quint64 first, quint64 last, int width, int level)
+bool WaveEventLoader::Load(SdfIntf *database, Wave *wave, quint64 first, quint64 last, int width, int level,
+                           int *events)
 {
     WaveCfg *cfg = wave->GetWaveCfg();
     database->Lock(true);
     const bool folded = level != 0;
     bool loaded = false;
+    int count = 0;
     if (database->SelectSignal(cfg->GetSignalId()) != nullptr) {
         database->SetFoldingLevel(static_cast<quint8>(level));
         SignalValue *value = database->GetValue(first);
@@ -29,10 +31,12 @@ bool WaveEventLoader::Load(SdfIntf *database, Wave *wave, quint64 first, quint64
                 wave->SetScale(Scale(first, last, width));
             }
             wave->SetFirstEvent(value);
+            ++count;
             while ((value = database->GetNextValue()) != nullptr) {
                 if (value->GetSample() < 0 || static_cast<quint64>(value->GetSample()) >= last)
                     break;
                 wave->AddEvent(value);
+                ++count;
             }
             loaded = true;
         }
@@ -40,5 +44,7 @@ bool WaveEventLoader::Load(SdfIntf *database, Wave *wave, quint64 first, quint64
     }
     database->Unlock();
     cfg->SetRedraw(false);
+    if (events != nullptr)
+        *events = count;
     return loaded;
 }

@@ -12,7 +12,9 @@ class WaveEventLoader
 public:
     // False when the signal has no value at the window (nothing to draw). Takes the database lock.
     // level: the folding level to read (0 raw). Clears the row's redraw flag.
-    static bool Load(SdfIntf *database, Wave *wave, quint64 first, quint64 last, int width, int level);
+    // events (when given) receives the number of events loaded.
+    static bool Load(SdfIntf *database, Wave *wave, quint64 first, quint64 last, int width, int level,
+                     int *events = nullptr);
     // Pixels per sample for a window shown over width pixels.
     static double Scale(quint64 first, quint64 last, int width);
 };

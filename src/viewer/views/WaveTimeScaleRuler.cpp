@@ -29,37 +29,25 @@ WaveTimeScaleRuler::Steps WaveTimeScaleRuler::ComputeSteps(int width, int labelW
     return steps;
 }
 
-WaveTimeScaleRuler::WaveTimeScaleRuler(QWidget *parent) : QPaintingWidget(parent)
+namespace {
+QFont RulerFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(10);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+} // namespace
+
+WaveTimeScaleRuler::WaveTimeScaleRuler(QWidget *parent) : QPaintingWidget(parent), m_font(RulerFont()), m_digits(m_font)
 {
     setFixedHeight(Height);
-    m_font = QFont(QStringLiteral("Arial"));
-    m_font.setPixelSize(10);
-    m_font.setStyleStrategy(QFont::NoAntialias);
-    DrawDigits(TolvexPersistentSettings::Instance()->BackgroundColor(), QColor(Qt::lightGray));
+    m_digits.Ensure(TolvexPersistentSettings::Instance()->BackgroundColor(), QColor(Qt::lightGray), Height, Height);
 }
 
 WaveTimeScaleRuler::~WaveTimeScaleRuler()
 {
-    qDeleteAll(m_digits);
     delete m_image;
-}
-
-void WaveTimeScaleRuler::DrawDigits(const QColor &background, const QColor &foreground)
-{
-    qDeleteAll(m_digits);
-    m_digits.clear();
-    for (int digit = 0; digit < 10; ++digit) {
-        const QString text = QString::number(digit);
-        auto *image = new QImage(qMax(1, TextPixelWidth(m_font, text)), Height, QImage::Format_RGB32);
-        image->fill(background);
-        QPainter painter(image);
-        painter.setFont(m_font);
-        painter.setPen(foreground);
-        painter.drawText(QRect(0, 0, image->width(), Height), Qt::AlignLeft | Qt::AlignTop, text);
-        m_digits.insert(digit, image);
-    }
-    m_digitBackground = background;
-    m_digitForeground = foreground;
 }
 
 void WaveTimeScaleRuler::SetRange(quint64 first, quint64 last)
@@ -96,8 +84,7 @@ void WaveTimeScaleRuler::Render()
     TolvexPersistentSettings *settings = TolvexPersistentSettings::Instance();
     const QColor background = settings->BackgroundColor();
     const QColor foreground = settings->ForegroundColorForPreset(QColor(Qt::lightGray));
-    if (background != m_digitBackground || foreground != m_digitForeground)
-        DrawDigits(background, foreground);
+    m_digits.Ensure(background, foreground, Height, Height);
     m_image->fill(background);
     m_labels.clear();
     if (m_first == 0 && m_last == 0)
@@ -147,19 +134,7 @@ void WaveTimeScaleRuler::Render()
 
 void WaveTimeScaleRuler::DrawLabel(QPainter &painter, quint64 sample, int x)
 {
-    const QString text = QString::number(sample);
-    int total = 0;
-    for (QChar c : text)
-        total += m_digits.value(c.digitValue())->width();
-    QImage label(qMax(1, total), Height, QImage::Format_RGB32);
-    QPainter lp(&label);
-    int right = total;
-    for (int i = text.size() - 1; i >= 0; --i) {
-        const QImage *digit = m_digits.value(text.at(i).digitValue());
-        right -= digit->width();
-        lp.drawImage(right, 0, *digit);
-    }
-    lp.end();
+    const QImage label = m_digits.Number(sample);
     painter.drawImage(x - label.width() / 2, 7, label);
     m_labels.append(sample);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QMutex>
+
+#include "viewer/views/DigitImageCache.h"
 
 #include "viewer/views/QPaintingWidget.h"
 
@@ -41,15 +41,12 @@ protected:
 
 private:
     void Render();
-    void DrawDigits(const QColor &background, const QColor &foreground);
     void DrawLabel(QPainter &painter, quint64 sample, int x);
 
     quint64 m_first = 0;
     quint64 m_last = 0;
     QFont m_font;
-    QColor m_digitBackground;
-    QColor m_digitForeground;
-    QHash<int, QImage *> m_digits;
+    DigitImageCache m_digits;
     QImage *m_image = nullptr;
     QMutex m_imageMutex;
     QList<quint64> m_labels;

@@ -1,0 +1,338 @@
+// Exports of a database with signals of many widths, a late start and enough signals for
+// three-letter VCD identifiers, checked against the rows it was written from.
+
+#include "viewer/config/SdfIntf.h"
+#include "viewer/shell/export/ExportSdf.h"
+
+#include "foundation/VelMsgBox.h"
+#include "sigdb/encode/SamplesEncoder.h"
+#include "sigdb/format/EncSignalDefinitionList.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/write/SdfCloseOptions.h"
+
+#include "import/VcdReference.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <random>
+
+Q_DECLARE_METATYPE(QList<SampleRange>)
+
+namespace {
+
+const QVector<int> Widths = {1, 3, 9, 12, 16, 64, 65, 100};
+const int NrOfSignals = 700; // the rest are single bits
+const quint64 NrOfSamples = 300;
+const quint64 FirstSample = 50; // no signal has a value before it
+
+struct Fixture
+{
+    QVector<int> widths;
+    QVector<int> offsets;
+    int rowSize = 0;
+    QVector<QByteArray> rows;
+    QVector<quint64> starts;
+
+    int Width(int s) const { return widths[s]; }
+    // The value of signal s at sample n; empty before the first row.
+    QByteArray Value(int s, quint64 n) const
+    {
+        int row = -1;
+        for (int i = 0; i < starts.size(); ++i)
+            if (starts[i] <= n)
+                row = i;
+        if (row < 0)
+            return QByteArray();
+        QByteArray v((widths[s] + 7) / 8, '\0');
+        for (int b = 0; b < widths[s]; ++b) {
+            const int bit = offsets[s] + b;
+            if (quint8(rows[row][bit / 8]) & (1u << (bit % 8)))
+                v[b / 8] = char(quint8(v[b / 8]) | (1u << (b % 8)));
+        }
+        return v;
+    }
+};
+
+Fixture MakeFixture()
+{
+    Fixture f;
+    int offset = 0;
+    for (int s = 0; s < NrOfSignals; ++s) {
+        f.widths.append(s < Widths.size() ? Widths[s] : 1);
+        f.offsets.append(offset);
+        offset += f.widths.last();
+    }
+    f.rowSize = (offset + 7) / 8;
+    std::mt19937 rng(7);
+    for (quint64 n = FirstSample; n < NrOfSamples; n += 1 + rng() % 13) {
+        QByteArray row(f.rowSize, '\0');
+        for (char &c : row)
+            c = char(rng());
+        // Most single bits keep their value from the row before.
+        if (!f.rows.isEmpty())
+            for (int i = 40; i < f.rowSize; ++i)
+                if (rng() % 4 != 0)
+                    row[i] = f.rows.last()[i];
+        f.rows.append(row);
+        f.starts.append(n);
+    }
+    return f;
+}
+
+bool WriteFixture(const Fixture &f, const QString &path)
+{
+    EncSignalDefinitionList definitions;
+    for (int s = 0; s < f.widths.size(); ++s) {
+        EncSignalDefinition d;
+        d.SetId(s + 1);
+        d.SetFlags(f.widths[s] == 1 ? 1 : 2);
+        d.SetWidth(f.widths[s]);
+        d.SetBitOffset(f.offsets[s]);
+        d.SetName(QStringLiteral("sig %1").arg(s)); // a space: VCD names become "sig_<n>"
+        definitions.Add(d);
+    }
+    SamplesInfo info;
+    info.SetNrOfSamples(NrOfSamples);
+    info.SetNrOfCaptures(1);
+    SdfCloseOptions options;
+    options.SetNewFileDefaults();
+    SamplesEncoder encoder;
+    encoder.SetFileName(path);
+    encoder.SetRowSize(f.rowSize);
+    encoder.SetTimestamped(true);
+    encoder.SetSignalDefinitions(&definitions);
+    encoder.SetSamplesInfo(&info);
+    QByteArray all;
+    for (const QByteArray &r : f.rows)
+        all += r;
+    bool ok = encoder.Open(false) == 0;
+    ok = ok && encoder.WriteSamplesWithTimestamps(reinterpret_cast<const quint8 *>(all.constData()),
+                                                  f.starts.constData(), quint32(f.rows.size())) == 0;
+    ok = ok && encoder.Flush() == 0;
+    return encoder.Close(&options) == 0 && ok;
+}
+
+QByteArray Binary(const QByteArray &value, int width)
+{
+    QByteArray text;
+    for (int b = width - 1; b >= 0; --b)
+        text += value.isEmpty() ? '0' : ((quint8(value[b / 8]) >> (b % 8)) & 1 ? '1' : '0');
+    return text;
+}
+
+QByteArray Hex(const QByteArray &value, int width)
+{
+    if (width == 1)
+        return Binary(value, 1);
+    QByteArray bytes = value.isEmpty() ? QByteArray((width + 7) / 8, '\0') : value;
+    std::reverse(bytes.begin(), bytes.end());
+    return bytes.toHex();
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<quint64> Samples(const QList<SampleRange> &ranges)
+{
+    QList<quint64> samples;
+    for (const SampleRange &r : ranges)
+        for (qint64 n = r.Start(); n <= r.Last(); ++n)
+            samples.append(quint64(n));
+    return samples;
+}
+
+} // namespace
+
+class TestExportFixture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void exports_data();
+    void exports();
+    void aSignalShownTwiceIsWrittenOnce();
+
+private:
+    int Run(int format, int radix, const QList<SampleRange> &ranges, const QString &folder,
+            int selection = 0, const QVector<quint32> &ids = {});
+
+    QTemporaryDir m_dir;
+    QString m_database;
+    Fixture m_fixture;
+};
+
+void TestExportFixture::initTestCase()
+{
+    VelMsgBox::SetShowDialogs(false);
+    m_fixture = MakeFixture();
+    m_database = m_dir.filePath(QStringLiteral("fixture.sdf"));
+    QVERIFY(WriteFixture(m_fixture, m_database));
+}
+
+int TestExportFixture::Run(int format, int radix, const QList<SampleRange> &ranges,
+                           const QString &folder, int selection, const QVector<quint32> &ids)
+{
+    SdfIntf sdf;
+    if (sdf.Open(new SdfFileLocal(m_database)) != 0)
+        return -100;
+    ExportSdf job;
+    job.SetSdfIntf(&sdf);
+    job.SetOutputFolder(folder);
+    job.SetFileName(QStringLiteral("fx"));
+    job.SetFileFormat(format);
+    job.SetRadix(radix);
+    job.SetSignalSelection(selection);
+    job.SetWaveSignalIds(ids);
+    if (job.CheckRanges(ranges) != 0)
+        return -200;
+    return job.Execute();
+}
+
+void TestExportFixture::exports_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("radix");
+    QTest::addColumn<QList<SampleRange>>("ranges");
+    const QList<QPair<QString, QList<SampleRange>>> ranges = {
+        {"whole", {SampleRange(0, 299)}},
+        {"100-199", {SampleRange(100, 199)}},
+        {"0-99,200-299", {SampleRange(0, 99), SampleRange(200, 299)}}};
+    for (const auto &r : ranges) {
+        QTest::addRow("raw %s", qPrintable(r.first)) << 0 << 1 << r.second;
+        for (int radix : {0, 1, 2, 3, 4}) {
+            QTest::addRow("csv radix %d %s", radix, qPrintable(r.first)) << 1 << radix << r.second;
+            QTest::addRow("csv changes radix %d %s", radix, qPrintable(r.first)) << 2 << radix << r.second;
+        }
+        QTest::addRow("vcd %s", qPrintable(r.first)) << 3 << 1 << r.second;
+    }
+}
+
+void TestExportFixture::exports()
+{
+    QFETCH(int, format);
+    QFETCH(int, radix);
+    QFETCH(QList<SampleRange>, ranges);
+    QTemporaryDir out;
+    QCOMPARE(Run(format, radix, ranges, out.path()), 0);
+    const Fixture &f = m_fixture;
+    const QList<quint64> samples = Samples(ranges);
+
+    if (format == 0) {
+        const QList<QByteArray> header = ReadAll(out.filePath(QStringLiteral("fx.hdr"))).split('\n');
+        QCOMPARE(header.value(1).left(22), QByteArray("# -,1,3,9,12,16,64,65,"));
+        QCOMPARE(header.value(2).left(26), QByteArray("# -,0,1,2,4,6,8,16,25,38,3"));
+        const QByteArray raw = ReadAll(out.filePath(QStringLiteral("fx.raw")));
+        int at = 0;
+        for (quint64 n : samples) {
+            for (int s = 0; s < NrOfSignals; ++s) {
+                const int bytes = (f.Width(s) + 7) / 8;
+                const QByteArray v = f.Value(s, n);
+                QCOMPARE(raw.mid(at, bytes), v.isEmpty() ? QByteArray(bytes, '\0') : v);
+                at += bytes;
+            }
+        }
+        QCOMPARE(raw.size(), at);
+        return;
+    }
+
+    if (format == 1 || format == 2) {
+        const QList<QByteArray> lines = ReadAll(out.filePath(QStringLiteral("fx.csv"))).split('\n');
+        QCOMPARE(lines.value(0).left(30), QByteArray("# Sample Nr,sig 0,sig 1,sig 2,"));
+        const QByteArray radixName = QList<QByteArray>{"bin", "hex", "uint", "", ""}[radix];
+        QCOMPARE(lines.value(2), "# -" + QByteArray(",").append(radixName).repeated(NrOfSignals));
+        int line = 4;
+        QList<QByteArray> previous;
+        qint64 rangeStart = -1;
+        for (quint64 n : samples) {
+            const bool first = std::none_of(ranges.begin(), ranges.end(), [&](const SampleRange &r) {
+                                   return quint64(r.Start()) < n && n <= quint64(r.Last());
+                               });
+            if (first) {
+                for (const SampleRange &r : ranges)
+                    if (quint64(r.Start()) == n)
+                        rangeStart = r.Start();
+            }
+            QList<QByteArray> values;
+            for (int s = 0; s < NrOfSignals; ++s)
+                values.append(f.Value(s, n));
+            if (format == 2 && !first && values == previous)
+                continue;
+            previous = values;
+            const QList<QByteArray> cells = lines.value(line++).split(',');
+            QCOMPARE(cells.size(), NrOfSignals + 1);
+            QCOMPARE(cells[0], QByteArray::number(qint64(n) - rangeStart));
+            for (int s = 0; s < NrOfSignals; ++s) {
+                if (radix == 0)
+                    QCOMPARE(cells[s + 1], Binary(values[s], f.Width(s)));
+                else if (radix == 1)
+                    QCOMPARE(cells[s + 1], Hex(values[s], f.Width(s)));
+                else if (f.Width(s) <= 16) {
+                    quint64 v = 0;
+                    for (int b = values[s].size() - 1; b >= 0; --b)
+                        v = (v << 8) | quint8(values[s][b]);
+                    const int w = f.Width(s);
+                    const bool negative = (v >> (w - 1)) & 1;
+                    qint64 expected = qint64(v);
+                    if (radix == 3 && negative)
+                        expected = qint64(v) - (qint64(1) << w);
+                    if (radix == 4 && negative)
+                        expected = -qint64(v & ((quint64(1) << (w - 1)) - 1));
+                    QCOMPARE(cells[s + 1], QByteArray::number(expected));
+                }
+            }
+        }
+        QCOMPARE(lines.size(), line + 1);
+        return;
+    }
+
+    // VCD: accepted by the converter; its own text and the converter's round trip hold every
+    // signal's value at every time (x before the first value).
+    const QString vcd = out.filePath(QStringLiteral("fx.vcd"));
+    const QByteArray text = ReadAll(vcd);
+    QVERIFY(text.contains("$var wire 1 ba sig_26 $end"));
+    QVERIFY(text.contains("$var wire 1 baa sig_676 $end"));
+    QVERIFY(text.contains("$var wire 100 h sig_7 $end"));
+    if (ranges.first().Start() < qint64(FirstSample))
+        QVERIFY(text.contains("\nbx h\n") && text.contains("\nxa\n"));
+    const QString fst = out.filePath(QStringLiteral("fx.fst"));
+    QCOMPARE(QProcess::execute(QStringLiteral("vcd2fst"), {vcd, fst}), 0);
+    QProcess back;
+    back.start(QStringLiteral("fst2vcd"), {fst});
+    QVERIFY(back.waitForFinished(60000));
+    QCOMPARE(back.exitCode(), 0);
+    for (const QByteArray &source : {text, back.readAllStandardOutput()}) {
+        const QMap<QString, VcdReference::Signal> read = VcdReference::Read(source);
+        QCOMPARE(read.size(), NrOfSignals);
+        for (int s = 0; s < NrOfSignals; ++s) {
+            const VcdReference::Signal sig = read.value(QStringLiteral("/DUT/sig_%1").arg(s));
+            QCOMPARE(sig.width, f.Width(s));
+            int c = 0;
+            for (int t = 0; t < samples.size(); ++t) {
+                while (c + 1 < sig.changes.size() && sig.changes[c + 1].time <= quint64(t))
+                    ++c;
+                const QByteArray expected = f.Value(s, samples[t]);
+                const QByteArray zero((f.Width(s) + 7) / 8, '\0');
+                QCOMPARE(sig.changes.value(c).value, expected.isEmpty() ? zero : expected);
+            }
+        }
+    }
+}
+
+void TestExportFixture::aSignalShownTwiceIsWrittenOnce()
+{
+    QTemporaryDir out;
+    QCOMPARE(Run(1, 1, {SampleRange(0, 9)}, out.path(), 1, {8, 3, 8, 999, 2}), 0);
+    const QByteArray csv = ReadAll(out.filePath(QStringLiteral("fx.csv")));
+    QVERIFY(csv.startsWith("# Sample Nr,sig 7,sig 2,sig 1\n# -,100,9,3\n"));
+}
+
+QTEST_MAIN(TestExportFixture)
+#include "tst_ExportFixture.moc"

@@ -12,6 +12,7 @@
 // --import imports one given file and prints the result.
 
 #include "common/ProcessMemory.h"
+#include "common/VcdBenchFile.h"
 #include "import/VcdReader.h"
 
 #include <QCoreApplication>
@@ -31,116 +32,7 @@ namespace {
 
 using ProcessMemory::ResetPeak;
 using ProcessMemory::StatusKb;
-
-struct GenSignal
-{
-    QByteArray id;
-    int width = 1;
-    enum Kind { Clock, Counter, Random, Static } kind = Random;
-    quint32 changeIn1000 = 0; // per step
-    quint64 value = 0;
-};
-
-QByteArray Identifier(int n)
-{
-    QByteArray id;
-    do {
-        id.append(char(33 + n % 94));
-        n /= 94;
-    } while (n > 0);
-    return id;
-}
-
-void AppendValue(QByteArray* out, const GenSignal& s)
-{
-    if (s.width == 1) {
-        out->append(char('0' + (s.value & 1)));
-    } else {
-        out->append('b');
-        for (int i = s.width - 1; i >= 0; --i)
-            out->append(char('0' + ((s.value >> i) & 1)));
-        out->append(' ');
-    }
-    out->append(s.id);
-    out->append('\n');
-}
-
-// Writes the file; returns the number of value changes written.
-quint64 Generate(const QString& path, quint64 steps)
-{
-    std::mt19937_64 rng(12345);
-    std::vector<GenSignal> sigs;
-    for (int i = 0; i < 200; ++i) {
-        GenSignal s;
-        s.id = Identifier(i);
-        if (i < 100) {
-            s.width = 1;
-            s.kind = i == 0 ? GenSignal::Clock : i < 80 ? GenSignal::Random : GenSignal::Static;
-        } else {
-            s.width = 4 + int(rng() % 61);
-            const int k = i - 100;
-            s.kind = k < 8 ? GenSignal::Counter : k < 90 ? GenSignal::Random : GenSignal::Static;
-        }
-        s.changeIn1000 = 10 + quint32(rng() % 191);
-        sigs.push_back(s);
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
-    QByteArray out;
-    out += "$date today $end\n$version vcd_import bench $end\n$timescale 1ps $end\n";
-    out += "$scope module bench $end\n";
-    for (size_t i = 0; i < sigs.size(); ++i) {
-        if (i == 50 || i == 150)
-            out += "$scope module group" + QByteArray::number(int(i)) + " $end\n";
-        out += "$var wire " + QByteArray::number(sigs[i].width) + " " + sigs[i].id + " s" +
-               QByteArray::number(int(i));
-        if (sigs[i].width > 1)
-            out += " [" + QByteArray::number(sigs[i].width - 1) + ":0]";
-        out += " $end\n";
-        if (i == 99 || i == 199)
-            out += "$upscope $end\n";
-    }
-    out += "$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\n";
-    for (const GenSignal& s : sigs)
-        AppendValue(&out, s);
-    out += "$end\n";
-    quint64 changes = sigs.size();
-    for (quint64 step = 1; step < steps; ++step) {
-        out += '#';
-        out += QByteArray::number(step * 10);
-        out += '\n';
-        for (GenSignal& s : sigs) {
-            bool change = false;
-            switch (s.kind) {
-            case GenSignal::Clock:
-            case GenSignal::Counter:
-                change = true;
-                s.value = s.kind == GenSignal::Clock ? s.value ^ 1 : s.value + 1;
-                break;
-            case GenSignal::Random:
-                change = rng() % 1000 < s.changeIn1000;
-                if (change)
-                    s.value = rng();
-                break;
-            case GenSignal::Static:
-                break;
-            }
-            if (s.width < 64)
-                s.value &= (quint64(1) << s.width) - 1;
-            if (change) {
-                AppendValue(&out, s);
-                ++changes;
-            }
-        }
-        if (out.size() > (1 << 22)) {
-            file.write(out);
-            out.clear();
-        }
-    }
-    file.write(out);
-    return changes;
-}
+using VcdBenchFile::Generate;
 
 struct Result
 {

@@ -28,7 +28,7 @@ const BinaryTable &Binary()
 
 ExImFileIntf::ExImFileIntf()
 {
-    m_buffer.reserve(BufferSize + 4096);
+    m_buffer.resize(size_t(BufferSize) + 4096);
 }
 
 ExImFileIntf::~ExImFileIntf()
@@ -75,7 +75,7 @@ quint32 ExImFileIntf::Open(bool write)
 {
     m_failed = false;
     m_errorText.clear();
-    m_buffer.clear();
+    m_used = 0;
     m_file.setFileName(FileName());
     QIODevice::OpenMode mode = write ? QIODevice::WriteOnly : QIODevice::ReadOnly;
     if (m_spec != nullptr && m_spec->fileFormat == 1)
@@ -89,16 +89,18 @@ quint32 ExImFileIntf::Open(bool write)
 
 bool ExImFileIntf::FlushBuffer()
 {
-    if (m_buffer.isEmpty() || m_failed)
+    if (m_used == 0 || m_failed) {
+        m_used = 0;
         return !m_failed;
+    }
     if (!m_file.isOpen()) {
-        m_buffer.clear();
+        m_used = 0;
         return false;
     }
-    const qint64 written = m_file.write(m_buffer.constData(), m_buffer.size());
-    if (written != m_buffer.size())
+    const qint64 written = m_file.write(m_buffer.data(), qint64(m_used));
+    if (written != qint64(m_used))
         SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_file.fileName(), m_file.errorString()));
-    m_buffer.clear();
+    m_used = 0;
     return !m_failed;
 }
 
@@ -124,7 +126,7 @@ bool ExImFileIntf::Close(const quint64 &)
 
 void ExImFileIntf::Cancel()
 {
-    m_buffer.clear();
+    m_used = 0;
     if (m_file.isOpen()) {
         m_file.cancelWriting();
         m_file.commit();
@@ -146,21 +148,29 @@ void ExImFileIntf::PutNumber(quint64 n)
         digits[--i] = char('0' + n % 10);
         n /= 10;
     } while (n != 0);
-    m_buffer.append(digits + i, int(sizeof digits) - i);
+    Put(digits + i, int(sizeof digits) - i);
 }
 
 void ExImFileIntf::AppendBinary(QByteArray &out, const uchar *data, int width)
 {
+    const int at = out.size();
+    out.resize(at + width);
+    WriteBinary(out.data() + at, data, width);
+}
+
+void ExImFileIntf::WriteBinary(char *out, const uchar *data, int width)
+{
     const int bytes = (width + 7) / 8;
     const int top = width - 8 * (bytes - 1);
     if (data == nullptr) {
-        out.append(width, '0');
+        std::memset(out, '0', size_t(width));
         return;
     }
     const BinaryTable &table = Binary();
-    out.append(table.digits[data[bytes - 1]] + (8 - top), top);
-    for (int i = bytes - 2; i >= 0; --i)
-        out.append(table.digits[data[i]], 8);
+    std::memcpy(out, table.digits[data[bytes - 1]] + (8 - top), size_t(top));
+    out += top;
+    for (int i = bytes - 2; i >= 0; --i, out += 8)
+        std::memcpy(out, table.digits[data[i]], 8);
 }
 
 void ExImFileIntf::AppendHex(QByteArray &out, const uchar *data, int byteCount)

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstring>
+#include <vector>
+
 class ExImData;
 class ExportSignal;
 struct ExportFileSpec;
@@ -55,20 +58,24 @@ protected:
     bool IsOpen() const { return m_file.isOpen(); }
     QSaveFile &File() { return m_file; }
 
-    void Put(char c)
+    // Room for n more characters at the end of the buffer; the caller fills all n.
+    char *Reserve(int n)
     {
-        m_buffer.append(c);
+        if (m_used + size_t(n) > m_buffer.size())
+            m_buffer.resize((m_used + size_t(n)) * 2);
+        char *at = m_buffer.data() + m_used;
+        m_used += size_t(n);
+        return at;
     }
-    void Put(const char *text, int size)
-    {
-        m_buffer.append(text, size);
-    }
-    void Put(const QByteArray &text) { m_buffer.append(text); }
+    void Put(char c) { *Reserve(1) = c; }
+    void Put(const char *text, int size) { std::memcpy(Reserve(size), text, size_t(size)); }
+    void Put(const QByteArray &text) { Put(text.constData(), text.size()); }
+    template <int N> void Put(const char (&text)[N]) { Put(text, N - 1); }
     void PutNumber(quint64 n);
     // Writes the buffer out when it is full.
     void MaybeFlush()
     {
-        if (m_buffer.size() >= BufferSize)
+        if (m_used >= size_t(BufferSize))
             FlushBuffer();
     }
     bool FlushBuffer();
@@ -76,6 +83,7 @@ protected:
 
     // Exactly width binary digits of the value, most significant first; zeros for a null value.
     static void AppendBinary(QByteArray &out, const uchar *data, int width);
+    static void WriteBinary(char *out, const uchar *data, int width);
     static void AppendHex(QByteArray &out, const uchar *data, int byteCount);
 
     quint64 m_sampleCounter = 0;
@@ -83,7 +91,8 @@ protected:
 private:
     ExportFileSpec *m_spec = nullptr;
     QSaveFile m_file;
-    QByteArray m_buffer;
+    std::vector<char> m_buffer;
+    size_t m_used = 0;
     QString m_timeStamp;
     bool m_failed = false;
     QString m_errorText;

@@ -69,9 +69,7 @@ void ExImFileIntfVcd::PutValue(int index, const uchar *data, int width)
         if (data == nullptr) {
             Put('x');
         } else {
-            QByteArray digits;
-            AppendBinary(digits, data, width);
-            Put(digits);
+            WriteBinary(Reserve(width), data, width);
         }
         Put(' ');
     }
@@ -94,10 +92,10 @@ int ExImFileIntfVcd::WriteSample(const ExImData &data)
         m_initialPending = false;
     } else {
         bool timeWritten = false;
-        for (int i = 0; i < all.size(); ++i) {
+        auto write = [&](int i) {
             ExportSignal *s = all.at(i);
             if (!s->Changed())
-                continue;
+                return;
             if (!timeWritten) {
                 Put('#');
                 PutNumber(m_sampleCounter);
@@ -106,6 +104,14 @@ int ExImFileIntfVcd::WriteSample(const ExImData &data)
             }
             PutValue(i, s->Data(), s->Width());
             s->SetChanged(false);
+        };
+        const std::vector<int> *hint = static_cast<const ExImDataSignals &>(data).ChangedIndexes();
+        if (hint != nullptr) {
+            for (int i : *hint)
+                write(i);
+        } else {
+            for (int i = 0; i < all.size(); ++i)
+                write(i);
         }
     }
     ++m_sampleCounter;

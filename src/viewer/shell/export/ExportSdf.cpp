@@ -180,9 +180,12 @@ bool ExportSdf::ExportRange(quint64 timeBase)
 {
     ExImFileIntf *writer = Writer();
     m_handle.SetSampleData(&m_spec);
+    m_handle.SetChangedIndexes(nullptr);
     m_readers->Start(m_rangeStart, m_rangeLast);
     const bool transitionsOnly = FileFormat() == 2 || FileFormat() == 3;
     writer->WriteSample(m_handle);
+    // After the range's first sample only the stepped readers' targets are marked.
+    m_handle.SetChangedIndexes(&m_readers->Stepped());
     if (transitionsOnly) {
         for (;;) {
             if (m_abort)

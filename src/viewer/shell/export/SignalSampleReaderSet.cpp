@@ -49,6 +49,7 @@ void SignalSampleReaderSet::Start(quint64 first, quint64 last)
 
 void SignalSampleReaderSet::StepTo(quint64 n)
 {
+    m_stepped.clear();
     while (!m_heap.empty() && m_heap.top().first == n) {
         const int i = m_heap.top().second;
         m_heap.pop();
@@ -57,6 +58,7 @@ void SignalSampleReaderSet::StepTo(quint64 n)
             reader->Pop();
         reader->Load();
         m_loaded[size_t(i)] = 1;
+        m_stepped.push_back(i);
         Schedule(i, reader->NextSample());
     }
 }

@@ -36,6 +36,8 @@ public:
     quint64 NextChange() const { return m_heap.empty() ? None : m_heap.top().first; }
     // Loads every value that begins at n (n must be NextChange()); only those targets are marked.
     void StepTo(quint64 n);
+    // The ascending indexes of the readers the last StepTo loaded.
+    const std::vector<int> &Stepped() const { return m_stepped; }
 
 private:
     void Schedule(int index, quint64 sample);
@@ -43,6 +45,7 @@ private:
     SdfIntf *m_sdf;
     QVector<SignalSampleReader *> m_readers;
     std::vector<char> m_loaded;
+    std::vector<int> m_stepped;
     quint64 m_last = 0;
     using Entry = std::pair<quint64, int>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_heap;

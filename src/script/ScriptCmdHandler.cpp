@@ -1,0 +1,23 @@
+#include "script/ScriptCmdHandler.h"
+
+#include "script/ScriptCmd.h"
+#include "script/ScriptCmdReply.h"
+
+ScriptCmdHandler::~ScriptCmdHandler() = default;
+
+void ScriptCmdHandler::Execute(ScriptCmd &cmd, ScriptCmdReply &reply)
+{
+    for (ScriptCmdHandler *child : m_children) {
+        child->Execute(cmd, reply);
+        if (cmd.IsHandled())
+            return;
+    }
+}
+
+void ScriptCmdHandler::NotSupported(ScriptCmd &cmd, ScriptCmdReply &reply)
+{
+    reply.SetCode(-1);
+    reply.SetMessage(QStringLiteral("Command '%1' is not supported for context '%2'.")
+                         .arg(cmd.Action(), cmd.Path()));
+    cmd.SetHandled(true);
+}

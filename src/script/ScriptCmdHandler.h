@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QVector>
+
+class ScriptCmd;
+class ScriptCmdReply;
+
+// A node of the script handler tree: owns one context and offers commands it does not answer to
+// its children (not owned), in the order they were added, until one marks the command handled.
+class ScriptCmdHandler
+{
+public:
+    ScriptCmdHandler() = default;
+    virtual ~ScriptCmdHandler();
+
+    ScriptCmdHandler(const ScriptCmdHandler &) = delete;
+    ScriptCmdHandler &operator=(const ScriptCmdHandler &) = delete;
+
+    virtual void Execute(ScriptCmd &cmd, ScriptCmdReply &reply);
+    void AddChild(ScriptCmdHandler *child) { m_children.append(child); }
+    // The answer of a handler that owns the context but not the action or property.
+    static void NotSupported(ScriptCmd &cmd, ScriptCmdReply &reply);
+
+private:
+    QVector<ScriptCmdHandler *> m_children;
+};

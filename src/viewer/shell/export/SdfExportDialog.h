@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDialog>
+#include <QVector>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class SdfIntf;
+class SdfExportProgressDialog;
+class chSdfExportDialog;
+
+namespace Ui {
+class SdfExportDialog;
+}
+
+// Where the user chooses the samples, signals, output file, format and radix of a wave export;
+// remembers its choices in the viewer settings and is driven by scripts through its handler.
+class SdfExportDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Decimal numbers separated by a comma (white space around it allowed) or a hyphen.
+    static const QString RangePattern;
+
+    explicit SdfExportDialog(QWidget *parent = nullptr);
+    ~SdfExportDialog() override;
+
+    void SetSdfIntf(SdfIntf *sdf) { m_sdf = sdf; }
+    // The signal ids of the wave configuration ("Visible signals") and of its selection.
+    void SetWaveSignalIds(const QVector<quint32> &visible, const QVector<quint32> &selected);
+    void SetVisibleSamples(quint64 first, quint64 last);
+    chSdfExportDialog *ScriptHandler() const { return m_scriptHandler.get(); }
+
+    // The export as the Export button runs it: 0 on success.
+    int RunExport();
+
+    int RangeType() const;
+    int FileFormat() const;
+    int Radix() const;
+    int SignalSelection() const;
+    QString Range() const { return m_rangeText; }
+    QString OutputFolder() const;
+    QString FileName() const;
+    bool SetRangeType(int index);
+    bool SetFileFormat(int index);
+    bool SetRadix(int index);
+    bool SetRange(const QString &text);
+    bool SetOutputFolder(const QString &folder);
+    bool SetFileName(const QString &name);
+    QLineEdit *RangeLineEdit() const { return m_rangeLineEdit; }
+
+    void LoadSettings();
+    void SaveSettings();
+
+private slots:
+    void on_range_comboBox_currentIndexChanged(int index);
+    void on_outputFolderBrowse_pushButton_clicked();
+    void on_fileFormat_comboBox_currentIndexChanged(int index);
+    void on_cancel_pushButton_clicked();
+    void on_export_pushButton_clicked();
+    void RangeChanged(const QString &text);
+
+private:
+    std::unique_ptr<Ui::SdfExportDialog> m_ui;
+    SdfExportProgressDialog *m_progressDialog = nullptr;
+    QLabel *m_rangeLabel = nullptr;
+    QLineEdit *m_rangeLineEdit = nullptr;
+    QString m_rangeText;
+    SdfIntf *m_sdf = nullptr;
+    QVector<quint32> m_visibleIds;
+    QVector<quint32> m_selectedIds;
+    quint64 m_firstVisibleSample = 0;
+    quint64 m_lastVisibleSample = 0;
+    std::unique_ptr<chSdfExportDialog> m_scriptHandler;
+};

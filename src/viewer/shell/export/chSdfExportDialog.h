@@ -1,0 +1,17 @@
+#pragma once
+
+#include "script/ScriptCmdHandler.h"
+
+class SdfExportDialog;
+
+// The script context "export_waves": reads and sets the export dialog's fields and runs the
+// export without showing the dialog.
+class chSdfExportDialog : public ScriptCmdHandler
+{
+public:
+    explicit chSdfExportDialog(SdfExportDialog *dialog) : m_dialog(dialog) {}
+    void Execute(ScriptCmd &cmd, ScriptCmdReply &reply) override;
+
+private:
+    SdfExportDialog *m_dialog;
+};

@@ -1,0 +1,117 @@
+#include "viewer/config/CfgStore.h"
+
+#include "foundation/VelFile.h"
+#include "foundation/VelFileLocal.h"
+
+#include <QSaveFile>
+
+CfgStore::CfgStore(FileFactory factory) : m_factory(std::move(factory))
+{
+    m_pool.setMaxThreadCount(1);
+    m_pool.setExpiryTimeout(-1);
+}
+
+CfgStore::~CfgStore()
+{
+    WaitDone();
+    m_pool.waitForDone();
+}
+
+void CfgStore::Store(const QByteArray &bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pending = bytes;
+    m_hasPending = true;
+    if (m_running)
+        return;
+    m_running = true;
+    m_pool.start([this] { RunQueue(); });
+}
+
+bool CfgStore::StoreNow(const QByteArray &bytes)
+{
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_pending.clear();
+        m_hasPending = false;
+        m_idle.wait(lock, [this] { return !m_running; });
+    }
+    const bool ok = Write(bytes);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lastOk = ok;
+    return ok;
+}
+
+void CfgStore::WaitDone()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_idle.wait(lock, [this] { return !m_running && !m_hasPending; });
+}
+
+bool CfgStore::LastWriteOk() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastOk;
+}
+
+void CfgStore::RunQueue()
+{
+    for (;;) {
+        QByteArray bytes;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_hasPending) {
+                m_running = false;
+                m_idle.notify_all();
+                return;
+            }
+            bytes.swap(m_pending);
+            m_hasPending = false;
+        }
+        const bool ok = Write(bytes);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lastOk = ok;
+    }
+}
+
+bool CfgStore::Write(const QByteArray &bytes)
+{
+    std::lock_guard<std::mutex> writeLock(m_writeMutex);
+    VelFile *file = m_factory ? m_factory() : nullptr;
+    if (file == nullptr)
+        return false;
+    const QString name = file->fileName();
+    bool ok = false;
+    if (dynamic_cast<VelFileLocal *>(file) != nullptr) {
+        // Written beside the old file and renamed over it: a crash or a full disk never leaves a
+        // truncated configuration.
+        // Unbuffered, so a short write (file size limit, full disk) shows in the count instead of
+        // vanishing in the flush at commit.
+        QSaveFile save(name);
+        ok = save.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)
+             && save.write(bytes) == bytes.size() && save.commit();
+        if (!ok)
+            save.cancelWriting();
+    } else {
+        // The remote service renames nothing: keep the old content and put it back when the new
+        // one does not go through.
+        QByteArray old;
+        const bool hadOld = file->exists() && file->open(QIODevice::ReadOnly | QIODevice::Text);
+        if (hadOld) {
+            old = file->readAll();
+            file->close();
+        }
+        ok = file->open(QIODevice::WriteOnly | QIODevice::Text)
+             && file->write(bytes.constData(), bytes.size()) == bytes.size();
+        file->close();
+        if (!ok && hadOld && file->open(QIODevice::WriteOnly | QIODevice::Text)) {
+            file->write(old.constData(), old.size());
+            file->close();
+        }
+    }
+    delete file;
+    if (!ok)
+        emit Log(QStringLiteral("Could not write the wave configuration file \"%1\".").arg(name),
+                 VelLog::Error, false);
+    return ok;
+}

@@ -1,0 +1,3 @@
+#include "viewer/config/FindSettings.h"
+
+FindSettings::FindSettings() = default;

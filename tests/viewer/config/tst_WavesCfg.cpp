@@ -1,0 +1,623 @@
+#include "viewer/config/GroupCfg.h"
+#include "viewer/config/HiddenWaves.h"
+#include "viewer/config/SdfActionTree.h"
+#include "viewer/config/SdfIntf.h"
+#include "viewer/config/SeparatorCfg.h"
+#include "viewer/config/WaveCfg.h"
+#include "viewer/config/WavesCfg.h"
+#include "viewer/config/WavesCfgRead.h"
+
+#include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SignalDefinition.h"
+
+#include "support/SmallSdf.h"
+#include "support/TestFiles.h"
+#include "support/ThreadRun.h"
+
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// A configuration document over the small database (bus 1, data 2, bits a 3 and b 4).
+struct Fixture
+{
+    explicit Fixture(const QString &dir, const QString &name = QStringLiteral("x"))
+        : sdfPath(dir + QLatin1Char('/') + name + QStringLiteral(".sdf")),
+          cfgPath(dir + QLatin1Char('/') + name + QStringLiteral(".cfg"))
+    {
+        ok = SmallSdf::Write(sdfPath,
+                             {SmallSdf::Row(0x01, 5, 0, 1), SmallSdf::Row(0x02, 6, 1, 0),
+                              SmallSdf::Row(0x80, 7, 0, 1)},
+                             {0, 3, 9}, 1000)
+             && intf.Open(new SdfFileLocal(sdfPath)) == 0;
+        cfg.SetIdCounter(&counter);
+        cfg.ClearAll(true);
+    }
+    ~Fixture() { cfg.WaitCfgIoDone(); }
+
+    WaveCfg *AddWave(CfgObject *parent, quint32 signalId, const QString &name, int width = 1)
+    {
+        auto *wave = new WaveCfg;
+        wave->SetObjectType(CfgObject::Wave);
+        wave->SetSignalId(signalId);
+        wave->SetName(name);
+        wave->SetSdfName(name);
+        wave->SetWidth(width);
+        parent->AppendChildren({wave}, true);
+        wave->SetIndentLevel(parent->GetIndentLevel() + 1);
+        return wave;
+    }
+
+    QString sdfPath;
+    QString cfgPath;
+    bool ok = false;
+    int counter = 1;
+    SdfIntf intf;
+    WavesCfg cfg{&intf};
+};
+
+// The tree as "type:name(signal)[children]" text, hidden waves after "|".
+QString Shape(WavesCfg &cfg)
+{
+    std::function<QString(const CfgObject *)> one = [&](const CfgObject *object) {
+        QString text = object->ObjectTypeText().left(1) + QLatin1Char(':') + object->GetName();
+        if (auto *wave = qobject_cast<const WaveCfg *>(object))
+            text += QStringLiteral("(%1)").arg(wave->GetSignalId());
+        if (object->HasChildren()) {
+            QStringList parts;
+            for (const CfgObject *child : object->Children())
+                parts << one(child);
+            text += QLatin1Char('[') + parts.join(QLatin1Char(' ')) + QLatin1Char(']');
+        }
+        return text;
+    };
+    QStringList parts;
+    for (const CfgObject *child : cfg.Children())
+        parts << one(child);
+    QString text = parts.join(QLatin1Char(' '));
+    if (cfg.GetHiddenWaves()->Count() > 0) {
+        QStringList hidden;
+        for (const WaveCfg *wave : cfg.GetHiddenWaves()->Waves())
+            hidden << one(wave);
+        text += QStringLiteral(" | ") + hidden.join(QLatin1Char(' '));
+    }
+    return text;
+}
+
+} // namespace
+
+class TestWavesCfg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void writtenTextOfADocument_data();
+    void writtenTextOfADocument();
+    void aWholeDocumentSurvivesARoundTrip();
+    void readingEdgeCases_data();
+    void readingEdgeCases();
+    void unreadableFilesLeaveTheDocumentAlone_data();
+    void unreadableFilesLeaveTheDocumentAlone();
+    void corruptFilesReadSafely_data();
+    void corruptFilesReadSafely();
+    void findWaveSearchesTheWholeTreeAndTheHiddenWaves();
+    void hiddenWavesAndClearAll();
+    void displayListsAndNeighbours();
+    void loadReplacesRenamedAndAppendsMissingSignals();
+    void loadPrunesDeletedSplitBitsAndKeepsAnUnchangedFile();
+    void loadReplaysRecordedEditsWithTheirIds();
+    void aFailedStoreKeepsTheOldFile();
+    void storesRacingEditsEndWithTheNewestSnapshot();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestWavesCfg::initTestCase()
+{
+    // Attribute order follows the hash seed; a fixed one makes the written texts comparable.
+    qSetGlobalQHashSeed(0);
+    QVERIFY(m_dir.isValid());
+}
+
+void TestWavesCfg::writtenTextOfADocument_data()
+{
+    QTest::addColumn<quint64>("first");
+    QTest::addColumn<quint64>("last");
+    QTest::addColumn<QByteArray>("global");
+    QTest::newRow("whole window") << quint64(0) << quint64(999)
+                                  << QByteArray(" <Global ShortSignalNames=\"0\"/>\n");
+    QTest::newRow("10 .. 500") << quint64(10) << quint64(500)
+                               << QByteArray(" <Global FirstSample=\"10\" ShortSignalNames=\"0\" LastSample=\"500\"/>\n");
+}
+
+void TestWavesCfg::writtenTextOfADocument()
+{
+    QFETCH(quint64, first);
+    QFETCH(quint64, last);
+    QFETCH(QByteArray, global);
+    Fixture f(m_dir.path(), QStringLiteral("golden"));
+    QVERIFY(f.ok);
+    f.cfg.SetNrOfSamples(1000);
+    f.cfg.SetFirstSample(first);
+    f.cfg.SetLastSample(last);
+    f.AddWave(&f.cfg, 3, QStringLiteral("a"));
+    WaveCfg *bus = f.AddWave(&f.cfg, 1, QStringLiteral("bus"), 8);
+    bus->GetAnalogCfg()->SetRangeAutomatic(false);
+    bus->GetAnalogCfg()->SetRangeMaximum(4095);
+    f.AddWave(bus, 7, QStringLiteral("bit"));
+    WaveCfg *renamed = f.AddWave(&f.cfg, 4, QStringLiteral("shown"));
+    renamed->SetSdfName(QStringLiteral("b"));
+    QCOMPARE(f.cfg.StoreCfg(true), 0);
+    const QByteArray expected = QByteArray("<!DOCTYPE SdbCfg>\n<Root>\n") + global
+                                + " <Wave Name=\"a\" SignalId=\"3\"/>\n"
+                                  " <Wave Name=\"bus\" SignalId=\"1\" Width=\"8\">\n"
+                                  "  <Analog RangeMaximum=\"4095\" RangeAutomatic=\"0\"/>\n"
+                                  "  <Wave Name=\"bit\" SignalId=\"7\"/>\n"
+                                  " </Wave>\n"
+                                  " <Wave SdfName=\"b\" Name=\"shown\" SignalId=\"4\"/>\n"
+                                  "</Root>\n";
+    QCOMPARE(TestFiles::Read(f.cfgPath), expected);
+}
+
+void TestWavesCfg::aWholeDocumentSurvivesARoundTrip()
+{
+    Fixture f(m_dir.path(), QStringLiteral("round"));
+    QVERIFY(f.ok);
+    f.cfg.SetShortSignalNames(true);
+    auto *outer = new GroupCfg;
+    outer->SetObjectType(CfgObject::Group);
+    outer->SetName(QStringLiteral("outer"));
+    f.cfg.AppendChildren({outer}, true);
+    outer->SetIndentLevel(0);
+    auto *inner = new GroupCfg;
+    inner->SetObjectType(CfgObject::Group);
+    inner->SetName(QStringLiteral("inner"));
+    inner->SetExpanded(true);
+    outer->AppendChildren({inner}, true);
+    inner->SetIndentLevel(1);
+    WaveCfg *renamed = f.AddWave(inner, 3, QStringLiteral("enable"));
+    renamed->SetSdfName(QStringLiteral("a"));
+    auto *separator = new SeparatorCfg;
+    separator->SetObjectType(CfgObject::Separator);
+    separator->SetName(QStringLiteral("----"));
+    f.cfg.AppendChildren({separator}, true);
+    WaveCfg *analog = f.AddWave(&f.cfg, 1, QStringLiteral("bus"), 8);
+    analog->SetAnalog(true);
+    analog->GetAnalogCfg()->SetRangeAutomatic(false);
+    analog->GetAnalogCfg()->SetRangeMinimum(3);
+    analog->GetAnalogCfg()->SetRangeMaximum(200);
+    analog->SetNameColor(QColor(1, 2, 3, 4));
+    f.AddWave(&f.cfg, 2, QStringLiteral("data"), 4);
+    auto *hidden = new WaveCfg;
+    hidden->SetObjectType(CfgObject::Wave);
+    hidden->SetSignalId(4);
+    hidden->SetName(QStringLiteral("b hidden"));
+    hidden->SetSdfName(QStringLiteral("b"));
+    f.cfg.GetHiddenWaves()->Add(hidden);
+    QDomDocument actions;
+    QVERIFY(actions.setContent(QByteArray(
+        "<SdfActionList>"
+        "<SdfAction Type=\"SwapBus\" SrcId=\"1\" DstId=\"5\"/>"
+        "<SdfAction Type=\"SplitBus\" SrcId=\"5\" DstIds=\"6,7,8,9,10,11,12,13\"/>"
+        "<SdfAction Type=\"ExpandBus\" SrcId=\"2\" DstIds=\"14,15,16,17\"/>"
+        "<SdfAction Type=\"CreateBus\" SrcIds=\"3,4\" DstId=\"18\"/>"
+        "</SdfActionList>")));
+    f.cfg.GetSdfActionTree()->ReadXml(actions.documentElement());
+
+    const QByteArray written = f.cfg.SerializeCfg();
+    QCOMPARE(f.cfg.StoreCfg(true), 0);
+    QCOMPARE(TestFiles::Read(f.cfgPath), written);
+
+    int counter = 1;
+    WavesCfg back(&f.intf);
+    back.SetIdCounter(&counter);
+    back.ClearAll(true);
+    QCOMPARE(back.ReadCfgFile(), 0);
+    QCOMPARE(Shape(back), QStringLiteral("G:outer[G:inner[W:enable(3)]] S:---- W:bus(1) W:data(2)"
+                                         " | W:b hidden(4)"));
+    QCOMPARE(back.SerializeCfg(), written);
+    QVERIFY(back.GetShortSignalNames());
+    const WaveCfg *bus = back.FindWaveBySignalId(1);
+    QVERIFY(bus->IsAnalog());
+    QCOMPARE(const_cast<WaveCfg *>(bus)->GetAnalogCfg()->GetRangeMaximum(), quint64(200));
+    QCOMPARE(bus->GetNameColor(), QColor(1, 2, 3, 4));
+    QCOMPARE(back.FindWaveBySignalId(3)->GetSdfName(), QStringLiteral("a"));
+    QCOMPARE(back.FindWaveBySignalId(3)->GetIndentLevel(), 2);
+    QList<SdfAction *> recorded;
+    back.GetSdfActionTree()->CollectDescendantActions(recorded);
+    QCOMPARE(recorded.size(), 4);
+    // Ids are given in document order, hidden waves last.
+    QCOMPARE(back.Children()[0]->GetObjectId(), 1);
+    QCOMPARE(back.FindWaveBySignalId(3)->GetObjectId(), 3);
+    QCOMPARE(back.GetHiddenWaves()->Waves()[0]->GetObjectId(), 7);
+    QCOMPARE(back.GetNrOfSamples(), quint64(1000));
+}
+
+void TestWavesCfg::readingEdgeCases_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("shape");
+    QTest::newRow("other tag between waves")
+        << QByteArray("<Root><Wave SignalId=\"3\" Name=\"a\"/><Other/><Wave SignalId=\"4\" Name=\"b\"/></Root>")
+        << 0 << "W:a(3) W:b(4)";
+    QTest::newRow("groups only") << QByteArray("<Root><Group Name=\"g\"><Wave SignalId=\"3\" Name=\"a\"/></Group></Root>")
+                                 << -1 << "G:g[W:a(3)]";
+    QTest::newRow("hidden waves only")
+        << QByteArray("<Root><HiddenWaves><Wave SignalId=\"3\" Name=\"a\"><Wave SignalId=\"4\"/></Wave><X/></HiddenWaves></Root>")
+        << 0 << " | W:a(3)";
+    QTest::newRow("any tag below a wave is a wave")
+        << QByteArray("<Root><Wave SignalId=\"1\" Name=\"bus\"><Bit SignalId=\"3\" Name=\"a\"/><Analog/></Wave></Root>")
+        << 0 << "W:bus(1)[W:a(3)]";
+    QTest::newRow("document element of any name")
+        << QByteArray("<!DOCTYPE Other><Top><Wave SignalId=\"2\" Name=\"d\"/></Top>") << 0 << "W:d(2)";
+}
+
+void TestWavesCfg::readingEdgeCases()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, result);
+    QFETCH(QString, shape);
+    Fixture f(m_dir.path(), QStringLiteral("edge"));
+    QVERIFY(f.ok);
+    QVERIFY(TestFiles::Write(f.cfgPath, text));
+    QCOMPARE(f.cfg.ReadCfgFile(), result);
+    QCOMPARE(Shape(f.cfg), shape);
+}
+
+void TestWavesCfg::unreadableFilesLeaveTheDocumentAlone_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("broken tag") << QByteArray("<Root><Wave SignalId=\"3\"</Root>");
+    QTest::newRow("not xml") << QByteArray("\x00\x01junk", 6);
+}
+
+void TestWavesCfg::unreadableFilesLeaveTheDocumentAlone()
+{
+    QFETCH(QByteArray, text);
+    Fixture f(m_dir.path(), QStringLiteral("bad"));
+    QVERIFY(f.ok);
+    f.AddWave(&f.cfg, 3, QStringLiteral("kept"));
+    f.cfg.SetFirstSample(7);
+    QVERIFY(TestFiles::Write(f.cfgPath, text));
+    QCOMPARE(f.cfg.ReadCfgFile(), -1);
+    QCOMPARE(Shape(f.cfg), QStringLiteral("W:kept(3)"));
+    QCOMPARE(f.cfg.GetFirstSample(), quint64(7));
+    // No file at all reads the same way.
+    QFile::remove(f.cfgPath);
+    QVERIFY(!f.cfg.CfgFileExists());
+    QCOMPARE(f.cfg.ReadCfgFile(), -1);
+    QCOMPARE(Shape(f.cfg), QStringLiteral("W:kept(3)"));
+}
+
+void TestWavesCfg::corruptFilesReadSafely_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("check");
+    QTest::newRow("colour of three parts")
+        << QByteArray("<Root><Wave SignalId=\"3\" Name=\"a\" NameColor=\"1,2,3\"/></Root>") << 0 << "white";
+    QTest::newRow("huge width and height")
+        << QByteArray("<Root><Wave SignalId=\"1\" Name=\"bus\" Width=\"4000000000\" Height=\"4000000000\"/>"
+                      "<Wave SignalId=\"77\" Name=\"gone\" Width=\"4000000000\"/></Root>")
+        << 0 << "sizes";
+    QTest::newRow("action writing its own source")
+        << QByteArray("<Root><SdfActionList><SdfAction Type=\"SwapBus\" SrcId=\"5\" DstId=\"5\"/></SdfActionList>"
+                      "<Wave SignalId=\"3\"/></Root>")
+        << 0 << "no actions";
+    QTest::newRow("cycle")
+        << QByteArray("<Root><SdfActionList>"
+                      "<SdfAction Type=\"SwapBus\" SrcId=\"6\" DstId=\"5\"/>"
+                      "<SdfAction Type=\"SwapBus\" SrcId=\"5\" DstId=\"6\"/></SdfActionList>"
+                      "<Wave SignalId=\"3\"/></Root>")
+        << 0 << "no actions";
+    QTest::newRow("ids naming existing signals")
+        << QByteArray("<Root><SdfActionList><SdfAction Type=\"SplitBus\" SrcId=\"1\" DstIds=\"2,3,4,4,-1,x,,\"/>"
+                      "</SdfActionList><Wave SignalId=\"1\"/></Root>")
+        << 0 << "";
+    QTest::newRow("deep nesting") << QByteArray() << 0 << "depth";
+}
+
+void TestWavesCfg::corruptFilesReadSafely()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, result);
+    QFETCH(QString, check);
+    if (check == QLatin1String("depth")) {
+        text = "<Root>" + QByteArray("<Group>").repeated(5000) + QByteArray("</Group>").repeated(5000)
+               + "<Wave SignalId=\"3\"/></Root>";
+    }
+    Fixture f(m_dir.path(), QStringLiteral("corrupt"));
+    QVERIFY(f.ok);
+    QVERIFY(TestFiles::Write(f.cfgPath, text));
+    QCOMPARE(f.cfg.ReadCfgFile(), result);
+    if (check == QLatin1String("white")) {
+        QCOMPARE(f.cfg.FindWaveBySignalId(3)->GetNameColor(), QColor(255, 255, 255, 255));
+    } else if (check == QLatin1String("sizes")) {
+        // The definition gives the width; an unknown signal falls back to one bit.
+        QCOMPARE(f.cfg.FindWaveBySignalId(1)->GetWidthInBits(), 8);
+        QCOMPARE(f.cfg.FindWaveBySignalId(77)->GetWidthInBits(), 1);
+        QVERIFY(f.cfg.FindWaveBySignalId(1)->GetHeight() <= int(CfgObject::MaxStoredHeight));
+    } else if (check == QLatin1String("no actions")) {
+        QList<SdfAction *> placed;
+        f.cfg.GetSdfActionTree()->CollectDescendantActions(placed);
+        QVERIFY(placed.isEmpty());
+    } else if (check == QLatin1String("depth")) {
+        int depth = 0;
+        for (const CfgObject *o = f.cfg.Children().value(0); o != nullptr; o = o->Children().value(0))
+            ++depth;
+        QVERIFY(depth > 1 && depth <= 64);
+    }
+    // Whatever was read is written again without trouble, and a load over it terminates.
+    f.cfg.SerializeCfg();
+    qint8 progress = 0;
+    WavesCfgRead reader(&f.intf, f.intf.GetSdfFile(), &f.cfg);
+    reader.LoadCfg(&progress);
+    QVERIFY(f.intf.IsOpen());
+}
+
+void TestWavesCfg::findWaveSearchesTheWholeTreeAndTheHiddenWaves()
+{
+    Fixture f(m_dir.path(), QStringLiteral("find"));
+    QVERIFY(f.ok);
+    auto *group = new GroupCfg;
+    group->SetObjectType(CfgObject::Group);
+    f.cfg.AppendChildren({group}, true);
+    WaveCfg *bus = f.AddWave(group, 1, QStringLiteral("bus"), 8);
+    WaveCfg *bit = f.AddWave(bus, 3, QStringLiteral("a"));
+    f.AddWave(bit, 4, QStringLiteral("deep"));
+    f.cfg.UpdateDisplayedObjects();
+    // Collapsed all the way: only the group is displayed, yet every wave is found.
+    QCOMPARE(f.cfg.GetDisplayedObjects()->size(), 1);
+    QCOMPARE(f.cfg.FindWaveBySignalId(3), bit);
+    QCOMPARE(f.cfg.FindWaveBySignalId(4)->GetName(), QStringLiteral("deep"));
+    QVERIFY(f.cfg.FindWaveBySignalId(2) == nullptr);
+    auto *hidden = new WaveCfg;
+    hidden->SetSignalId(2);
+    f.cfg.GetHiddenWaves()->Add(hidden);
+    QCOMPARE(f.cfg.FindWaveBySignalId(2), hidden);
+    // A load finds the nested waves and appends nothing for them.
+    bool changed = false;
+    QCOMPARE(f.cfg.AddMissingSignals(&changed), 0);
+    QVERIFY(!changed);
+}
+
+void TestWavesCfg::hiddenWavesAndClearAll()
+{
+    Fixture f(m_dir.path(), QStringLiteral("hidden"));
+    QVERIFY(f.ok);
+    f.AddWave(&f.cfg, 3, QStringLiteral("a"));
+    HiddenWaves *hidden = f.cfg.GetHiddenWaves();
+    auto makeHidden = [](quint32 id, const QString &name) {
+        auto *wave = new WaveCfg;
+        wave->SetSignalId(id);
+        wave->SetName(name);
+        return wave;
+    };
+    hidden->Add(makeHidden(3, QStringLiteral("shown already")));
+    QCOMPARE(hidden->Count(), 0);
+    hidden->Add(makeHidden(4, QStringLiteral("first")));
+    hidden->Add(makeHidden(4, QStringLiteral("second")));
+    hidden->Add(makeHidden(99, QStringLiteral("unknown")));
+    QCOMPARE(hidden->Count(), 2);
+    QCOMPARE(hidden->FindBySignalId(4)->GetName(), QStringLiteral("second"));
+    QCOMPARE(hidden->FindByName(QStringLiteral("second")).size(), 1);
+    bool changed = false;
+    hidden->RemoveMissing(&changed);
+    QVERIFY(changed);
+    QCOMPARE(hidden->Count(), 1);
+
+    QDomDocument actions;
+    QVERIFY(actions.setContent(QByteArray("<L><SdfAction Type=\"SwapBus\" SrcId=\"1\" DstId=\"5\"/></L>")));
+    f.cfg.GetSdfActionTree()->ReadXml(actions.documentElement());
+    f.cfg.GetFindSettings()->SetValueSearch({QStringLiteral("0x1F"), false});
+    f.cfg.ClearAll(false);
+    QList<SdfAction *> recorded;
+    f.cfg.GetSdfActionTree()->CollectDescendantActions(recorded);
+    QCOMPARE(recorded.size(), 1);
+    // The hidden waves belonged to the cleared configuration; the find settings stay.
+    QCOMPARE(hidden->Count(), 0);
+    QCOMPARE(f.cfg.GetFindSettings()->GetValueSearch().value, QStringLiteral("0x1F"));
+    QCOMPARE(f.counter, 1);
+    f.cfg.ClearAll(true);
+    recorded.clear();
+    f.cfg.GetSdfActionTree()->CollectDescendantActions(recorded);
+    QVERIFY(recorded.isEmpty());
+}
+
+void TestWavesCfg::displayListsAndNeighbours()
+{
+    Fixture f(m_dir.path(), QStringLiteral("lists"));
+    QVERIFY(f.ok);
+    int counter = 1;
+    WavesCfg fresh(&f.intf);
+    fresh.SetIdCounter(&counter);
+    auto *early = new WaveCfg;
+    early->SetObjectType(CfgObject::Wave);
+    fresh.AppendChildren({early}, true);
+    fresh.UpdateDisplayedObjects();
+    QVERIFY(fresh.GetDisplayedObjects()->isEmpty());
+
+    WaveCfg *a = f.AddWave(&f.cfg, 3, QStringLiteral("a"));
+    WaveCfg *bus = f.AddWave(&f.cfg, 1, QStringLiteral("bus"), 8);
+    bus->SetExpanded(true);
+    WaveCfg *bit = f.AddWave(bus, 5, QStringLiteral("bit"));
+    bit->SetSelected(true);
+    a->SetSelected(true);
+    a->SetHeight(10);
+    bus->SetHeight(20);
+    f.cfg.UpdateDisplayedObjects();
+    f.cfg.UpdateVerticalOffsets();
+    QCOMPARE(f.cfg.GetDisplayedObjects()->size(), 3);
+    QCOMPARE(bit->GetVerticalOffset(), 30);
+    QCOMPARE(f.cfg.NextDisplayedObject(a), bus);
+    QVERIFY(f.cfg.NextDisplayedObject(bit) == nullptr);
+    QVERIFY(f.cfg.PreviousDisplayedObject(a) == nullptr);
+    QCOMPARE(f.cfg.GetSelectedObjects(), (QVector<CfgObject *>{a, bit}));
+    bus->SetExpanded(false);
+    f.cfg.UpdateDisplayedObjects();
+    QCOMPARE(f.cfg.GetSelectedObjects(), (QVector<CfgObject *>{a}));
+    QVERIFY(f.cfg.HasWaves());
+    f.cfg.UpdateTextWidths();
+    QVERIFY(a->GetNameStringWidth() > 0);
+}
+
+void TestWavesCfg::loadReplacesRenamedAndAppendsMissingSignals()
+{
+    Fixture f(m_dir.path(), QStringLiteral("load1"));
+    QVERIFY(f.ok);
+    // Signal 3 is the plain bit "a" in the database; the file knows it as "old".
+    QVERIFY(TestFiles::Write(f.cfgPath, QByteArray("<!DOCTYPE SdbCfg><Root>"
+                                                   "<Wave SignalId=\"3\" Name=\"mine\" SdfName=\"old\" Radix=\"0\"/>"
+                                                   "<Wave SignalId=\"1\" Name=\"bus\" Width=\"8\"><Wave SignalId=\"2\" Name=\"data\"/></Wave>"
+                                                   "</Root>")));
+    qint8 progress = 0;
+    WavesCfgRead reader(&f.intf, f.intf.GetSdfFile(), &f.cfg);
+    QCOMPARE(reader.LoadCfg(&progress), 0);
+    // The stale wave gives way to a fresh one at the end; 2 is shown inside the collapsed bus and
+    // not appended again; 4 was missing.
+    QCOMPARE(Shape(f.cfg), QStringLiteral("W:bus(1)[W:data(2)] W:a(3) W:b(4)"));
+    QCOMPARE(f.cfg.FindWaveBySignalId(3)->GetRadix(), 2);
+    QCOMPARE(f.cfg.FindWaveBySignalId(3)->GetSdfName(), QStringLiteral("a"));
+    // The file was rewritten with the result and the document read back from it.
+    const QByteArray file = TestFiles::Read(f.cfgPath);
+    QVERIFY(!file.contains("old"));
+    QVERIFY(file.contains("Name=\"b\""));
+    QCOMPARE(f.cfg.SerializeCfg(), file);
+}
+
+void TestWavesCfg::loadPrunesDeletedSplitBitsAndKeepsAnUnchangedFile()
+{
+    Fixture f(m_dir.path(), QStringLiteral("load2"));
+    QVERIFY(f.ok);
+    QVERIFY(TestFiles::Write(
+        f.cfgPath, QByteArray("<Root><SdfActionList>"
+                              "<SdfAction Type=\"SplitBus\" SrcId=\"2\" DstIds=\"10,11,12,13\"/>"
+                              "</SdfActionList>"
+                              "<Wave SignalId=\"1\"/><Wave SignalId=\"2\"/><Wave SignalId=\"3\"/>"
+                              "<Wave SignalId=\"4\"/></Root>")));
+    qint8 progress = 0;
+    {
+        WavesCfgRead reader(&f.intf, f.intf.GetSdfFile(), &f.cfg);
+        QCOMPARE(reader.LoadCfg(&progress), 0);
+    }
+    QList<SdfAction *> recorded;
+    f.cfg.GetSdfActionTree()->CollectDescendantActions(recorded);
+    QVERIFY(recorded.isEmpty());
+    QVERIFY(!TestFiles::Read(f.cfgPath).contains("SdfActionList"));
+    // Nothing left to change: the next load leaves the file as it is, time stamp included.
+    const QByteArray before = TestFiles::Read(f.cfgPath);
+    {
+        QFile stamp(f.cfgPath);
+        QVERIFY(stamp.open(QIODevice::ReadWrite));
+        QVERIFY(stamp.setFileTime(QDateTime::fromSecsSinceEpoch(1000000000),
+                                  QFileDevice::FileModificationTime));
+    }
+    {
+        WavesCfgRead reader(&f.intf, f.intf.GetSdfFile(), &f.cfg);
+        QCOMPARE(reader.LoadCfg(&progress), 0);
+    }
+    f.cfg.WaitCfgIoDone();
+    QCOMPARE(TestFiles::Read(f.cfgPath), before);
+    QCOMPARE(QFileInfo(f.cfgPath).lastModified().toSecsSinceEpoch(), qint64(1000000000));
+}
+
+void TestWavesCfg::loadReplaysRecordedEditsWithTheirIds()
+{
+    Fixture f(m_dir.path(), QStringLiteral("load3"));
+    QVERIFY(f.ok);
+    // The split of the swapped copy is listed first; the swap must still run before it.
+    QVERIFY(TestFiles::Write(
+        f.cfgPath, QByteArray("<Root><SdfActionList>"
+                              "<SdfAction Type=\"SplitBus\" SrcId=\"20\" DstIds=\"30,31,32,33,34,35,36,37\"/>"
+                              "<SdfAction Type=\"SwapBus\" SrcId=\"1\" DstId=\"20\"/>"
+                              "</SdfActionList>"
+                              "<Wave SignalId=\"1\"/><Wave SignalId=\"20\" Name=\"swapped\" Width=\"8\">"
+                              "<Wave SignalId=\"30\"/><Wave SignalId=\"31\"/><Wave SignalId=\"32\"/><Wave SignalId=\"33\"/>"
+                              "<Wave SignalId=\"34\"/><Wave SignalId=\"35\"/><Wave SignalId=\"36\"/><Wave SignalId=\"37\"/></Wave>"
+                              "</Root>")));
+    qint8 progress = 0;
+    WavesCfgRead reader(&f.intf, f.intf.GetSdfFile(), &f.cfg);
+    QSignalSpy busy(&reader, &WavesCfgRead::ShowProgressBusDialog);
+    QCOMPARE(reader.LoadCfg(&progress), 0);
+    QVERIFY(busy.count() > 0);
+    const SignalDefinition *copy = f.intf.GetSignalDefinition(20);
+    QVERIFY(copy != nullptr);
+    QCOMPARE(copy->GetCopySourceId(), quint32(1));
+    for (quint32 id = 30; id <= 37; ++id)
+        QVERIFY2(f.intf.GetSignalDefinition(id) != nullptr, qPrintable(QString::number(id)));
+    // The waves of the replayed signals stay where the file had them.
+    QCOMPARE(f.cfg.FindWaveBySignalId(20)->GetName(), QStringLiteral("swapped"));
+    QCOMPARE(f.cfg.FindWaveBySignalId(20)->Children().size(), 8);
+    QList<SdfAction *> recorded;
+    f.cfg.GetSdfActionTree()->CollectDescendantActions(recorded);
+    QCOMPARE(recorded.size(), 2);
+}
+
+void TestWavesCfg::aFailedStoreKeepsTheOldFile()
+{
+    Fixture f(m_dir.path(), QStringLiteral("full"));
+    QVERIFY(f.ok);
+    const QByteArray old("<Root><Wave SignalId=\"3\" Name=\"old\"/></Root>");
+    QVERIFY(TestFiles::Write(f.cfgPath, old));
+    for (int i = 0; i < 200; ++i)
+        f.AddWave(&f.cfg, 3, QStringLiteral("a long enough name for a big file %1").arg(i));
+    QSignalSpy logs(&f.cfg, &WavesCfg::Log);
+    struct rlimit saved {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 1000;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = f.cfg.StoreCfg(true);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(result, 0);
+    QCOMPARE(TestFiles::Read(f.cfgPath), old);
+    QCOMPARE(logs.count(), 1);
+    QVERIFY(logs[0][0].toString().contains(f.cfgPath));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("full.cfg*")}, QDir::Files),
+             QStringList{QStringLiteral("full.cfg")});
+}
+
+void TestWavesCfg::storesRacingEditsEndWithTheNewestSnapshot()
+{
+    Fixture f(m_dir.path(), QStringLiteral("race"));
+    QVERIFY(f.ok);
+    WaveCfg *wave = f.AddWave(&f.cfg, 3, QStringLiteral("a"));
+    QByteArray last;
+    std::atomic<bool> done{false};
+    // The editing thread changes the tree and stores after each change, as the panel's user
+    // actions do; another thread keeps asking for the file meanwhile.
+    const bool ended = ThreadRun::Run(
+        {[&] {
+             for (int i = 0; i < 300; ++i) {
+                 wave->SetName(QStringLiteral("name %1").arg(i));
+                 if (i % 10 == 0)
+                     f.AddWave(&f.cfg, 4, QStringLiteral("more %1").arg(i));
+                 f.cfg.StoreCfg(false);
+             }
+             last = f.cfg.SerializeCfg();
+             done = true;
+         },
+         [&] {
+             while (!done)
+                 f.cfg.CfgFileExists();
+         }},
+        false);
+    QVERIFY(ended);
+    f.cfg.WaitCfgIoDone();
+    QCOMPARE(TestFiles::Read(f.cfgPath), last);
+}
+
+QTEST_MAIN(TestWavesCfg)
+#include "tst_WavesCfg.moc"

@@ -1,0 +1,62 @@
+#include "viewer/views/WaveTimeScaleButtons.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QThread>
+
+#include "viewer/shell/UserAction.h"
+#include "viewer/shell/UserActionSource.h"
+#include "viewer/shell/UserActionType.h"
+#include "viewer/views/WaveTimeScaleButtonsGuiWorker.h"
+
+static void InitViewerViewsResources()
+{
+    Q_INIT_RESOURCE(ViewerViews);
+}
+
+WaveTimeScaleButtons::WaveTimeScaleButtons(QWidget *parent) : WaveTimeScaleLabel(parent)
+{
+    InitViewerViewsResources();
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_namesButton = new QLabel(this);
+    m_namesButton->setObjectName(QStringLiteral("Warning Label"));
+    m_namesButton->setPixmap(QPixmap(QStringLiteral(":/images/icons/Squeeze.png")).scaled(16, 16));
+    m_namesButton->setToolTip(QStringLiteral("Toggle between long and short signal names"));
+    m_namesButton->hide();
+    layout->addWidget(m_namesButton);
+    layout->addStretch();
+    m_guiWorker = new WaveTimeScaleButtonsGuiWorker(this);
+    m_guiWorker->moveToThread(thread());
+    connect(this, &WaveTimeScaleButtons::EnaleButtons, m_guiWorker, &WaveTimeScaleButtonsGuiWorker::EnaleButtons);
+}
+
+WaveTimeScaleButtons::~WaveTimeScaleButtons()
+{
+    delete m_guiWorker;
+}
+
+void WaveTimeScaleButtons::EnableNamesButton(bool enable)
+{
+    std::atomic<bool> done{false};
+    emit EnaleButtons(enable, &done);
+    while (!done.load())
+        QThread::usleep(1);
+}
+
+void WaveTimeScaleButtons::mousePressEvent(QMouseEvent *event)
+{
+    QWidget *child = childAt(event->pos());
+    if (child == m_namesButton) {
+        auto *action = new UserAction(UserActionSource::NameColumn, UserActionType::ToggleShortNames,
+                                      UserActionThread::WorkerLong);
+        action->SetThreadType(UserActionThread::Gui);
+        emit UserActionEvent(action);
+        return;
+    }
+    if (qobject_cast<QLabel *>(child) != nullptr)
+        return;
+    WaveTimeScaleLabel::mousePressEvent(event);
+}

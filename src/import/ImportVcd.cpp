@@ -1,43 +1,18 @@
 #include "import/ImportVcd.h"
 
-#include "foundation/VelMsgBox.h"
 #include "import/ImportVcdGuiWorker.h"
 #include "import/VcdReader.h"
 #include "sigdb/encode/PoolThreadWait.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
-#include <QThread>
 #include <QThreadPool>
 #include <QRunnable>
 
-#include <sys/stat.h>
+ImportVcd::ImportVcd(QObject* parent) : ImportFrontEnd(parent, new ImportVcdGuiWorker) {}
 
-ImportVcd::ImportVcd(QObject* parent) : QObject(parent)
-{
-    qRegisterMetaType<QString*>("QString*");
-    qRegisterMetaType<qint32*>("qint32*");
-    qRegisterMetaType<std::atomic<bool>*>("std::atomic<bool>*");
-    m_guiThread = QCoreApplication::instance()->thread();
-    m_guiWorker = new ImportVcdGuiWorker;
-    m_guiWorker->moveToThread(m_guiThread);
-    // By signature: the connection object of a functor connection made on a worker thread would
-    // reach the GUI thread through Qt's event queue, which the thread sanitizer cannot see.
-    connect(this, SIGNAL(CheckSdfFile(QString*, qint32*, std::atomic<bool>*)), m_guiWorker,
-            SLOT(CheckSdfFile(QString*, qint32*, std::atomic<bool>*)));
-    connect(m_guiWorker, &ImportVcdGuiWorker::SdfFileChecked, this, [this] {
-        if (m_checkLoop)
-            m_checkLoop->quit();
-    });
-}
-
-ImportVcd::~ImportVcd()
-{
-    // Run returns only after the import task has deleted its reader.
-    m_guiWorker->deleteLater();
-}
+// Run returns only after the import task has deleted its reader.
+ImportVcd::~ImportVcd() = default;
 
 QString ImportVcd::TargetPath(const QString& vcdPath)
 {
@@ -48,50 +23,12 @@ QString ImportVcd::TargetPath(const QString& vcdPath)
     return vcdPath + kSdf;
 }
 
-bool ImportVcd::IsSourceItself(const QString& vcdPath, const QString& sdfPath)
-{
-    // The same file under any name: a symbolic or a hard link.
-    struct stat source;
-    struct stat target;
-    return ::stat(QFile::encodeName(vcdPath).constData(), &source) == 0 &&
-           ::stat(QFile::encodeName(sdfPath).constData(), &target) == 0 &&
-           source.st_dev == target.st_dev && source.st_ino == target.st_ino;
-}
-
 qint32 ImportVcd::Run(const QString& vcdPath, QString* sdfPath, QString* errorText)
 {
     *sdfPath = TargetPath(vcdPath);
-    if (!QFileInfo::exists(vcdPath)) {
-        VelMsgBox::information(nullptr, QStringLiteral("File Error"),
-                               QStringLiteral("File %1 not found.").arg(vcdPath), QMessageBox::Ok);
-        return -1;
-    }
-
-    // The user confirms or redirects the overwriting of an existing target on the GUI thread.
-    {
-        qint32 result = 0;
-        std::atomic<bool> done{false};
-        // Publishes the target and the result to the companion, which reads the flag first.
-        done.store(false);
-        QEventLoop loop;
-        m_checkLoop = &loop;
-        emit CheckSdfFile(sdfPath, &result, &done);
-        if (!done.load()) {
-            PoolThreadWait lend;
-            while (!done.load())
-                loop.exec(QEventLoop::ExcludeUserInputEvents);
-        }
-        m_checkLoop = nullptr;
-        if (result != 0)
-            return result;
-    }
-    if (IsSourceItself(vcdPath, *sdfPath)) {
-        VelMsgBox::critical(nullptr, QStringLiteral("File Error"),
-                            QStringLiteral("File %1 cannot be replaced by its own signal database.")
-                                .arg(vcdPath),
-                            QMessageBox::Ok);
-        return -1;
-    }
+    const qint32 checked = CheckFiles(vcdPath, sdfPath);
+    if (checked != 0)
+        return checked;
 
     // The task runs on the global pool while this thread keeps all its events turning, so that
     // the progress dialog's Cancel reaches Abort. The task wakes the loop when it has finished.

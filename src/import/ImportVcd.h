@@ -1,21 +1,20 @@
 #pragma once
 
-#include <QObject>
+#include "import/ImportFrontEnd.h"
+
 #include <QString>
 
 #include <atomic>
 #include <mutex>
 
-class ImportVcdGuiWorker;
 class QEventLoop;
-class QThread;
 class VcdReader;
 
 // Imports one VCD file into a signal database beside it: derives the target path, checks the
 // source, lets the user confirm or redirect the overwriting of an existing target (on the GUI
 // thread), runs the conversion on Qt's global thread pool and waits for it while processing the
 // caller's events. A failed or cancelled import leaves no target behind.
-class ImportVcd : public QObject
+class ImportVcd : public ImportFrontEnd
 {
     Q_OBJECT
 
@@ -33,12 +32,6 @@ public:
     // to a name without that suffix. Folder names are kept as they are.
     static QString TargetPath(const QString& vcdPath);
 
-signals:
-    void CheckSdfFile(QString* target, qint32* result, std::atomic<bool>* done);
-    void ProgressValue(quint8 percent);
-    void ProgressText(const QString& text);
-    void ProgressBusy(bool busy);
-
 private:
     struct TaskResult
     {
@@ -51,15 +44,6 @@ private:
     static std::mutex& TaskStart();
     static void ImportTask(ImportVcd* self, const QString& vcdPath, const QString& sdfPath,
                            TaskResult* result);
-    static bool IsSourceItself(const QString& vcdPath, const QString& sdfPath);
-
-    QThread* m_guiThread = nullptr;
-    ImportVcdGuiWorker* m_guiWorker = nullptr;
-    QEventLoop* m_checkLoop = nullptr; // Run's loop while it waits for the companion
     std::mutex m_mutex;
     VcdReader* m_reader = nullptr; // the running reader, under m_mutex
 };
-
-Q_DECLARE_METATYPE(QString*)
-Q_DECLARE_METATYPE(qint32*)
-Q_DECLARE_METATYPE(std::atomic<bool>*)

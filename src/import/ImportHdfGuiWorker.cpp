@@ -1,0 +1,3 @@
+#include "import/ImportHdfGuiWorker.h"
+
+ImportHdfGuiWorker::ImportHdfGuiWorker(QObject* parent) : ImportVcdGuiWorker(parent) {}

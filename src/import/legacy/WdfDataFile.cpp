@@ -1,0 +1,113 @@
+#include "import/legacy/WdfDataFile.h"
+
+#include "import/legacy/WdfHeader.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+
+WdfDataFile::~WdfDataFile()
+{
+    qDeleteAll(m_blocks);
+    qDeleteAll(m_spare);
+}
+
+quint32 WdfDataFile::Open(const QString& path)
+{
+    const quint32 status = WdfBlockFile::Open(path);
+    if (status != 0)
+        return status;
+    if (m_level != 0)
+        m_decoder = std::make_unique<CWdfDataBlockDecoderFolded>();
+    else
+        m_decoder = std::make_unique<CWdfDataBlockDecoderRaw>();
+    m_decoder->Init(m_header, m_signal, m_level);
+    return 0;
+}
+
+quint32 WdfDataFile::BlockCount() const
+{
+    // A file that did not open has no blocks to read.
+    if (!m_decoder || !m_header)
+        return 0;
+    return m_header->BlockCount(WdfHeader::Key(m_signal, m_level));
+}
+
+CWdfDecodedBlock* WdfDataFile::Block(quint32 index)
+{
+    QMutexLocker lock(&m_mutex);
+    if (index >= BlockCount())
+        return nullptr;
+    return GetBlock(index);
+}
+
+quint64 WdfDataFile::BlockFirstSample(quint32 index)
+{
+    QMutexLocker lock(&m_mutex);
+    if (index >= BlockCount())
+        return 0;
+    CWdfDecodedBlock* block = m_blocks.value(index, nullptr);
+    if (!block)
+        block = DecodeBlock(index);
+    // A block that cannot be read is searched as lying past every sample.
+    if (!block)
+        return ~quint64(0);
+    CWdfSignalListBase* first = block->First();
+    return first ? first->Sample() : 0;
+}
+
+bool WdfDataFile::BlockHasValues(quint32 index)
+{
+    QMutexLocker lock(&m_mutex);
+    if (index >= BlockCount())
+        return false;
+    CWdfDecodedBlock* block = GetBlock(index);
+    CWdfSignalListBase* first = block ? block->First() : nullptr;
+    return first && first->FirstValue();
+}
+
+CWdfDecodedBlock* WdfDataFile::GetBlock(quint32 index)
+{
+    auto it = m_blocks.constFind(index);
+    if (it != m_blocks.constEnd()) {
+        ++m_useCounts[index];
+        return it.value();
+    }
+    return DecodeBlock(index);
+}
+
+CWdfDecodedBlock* WdfDataFile::DecodeBlock(quint32 index)
+{
+    if (m_blocks.size() >= kMaxCachedBlocks)
+        Evict();
+    const quint8* bytes = ReadBlock(index);
+    if (!bytes)
+        return nullptr;
+    CWdfDecodedBlock* block = nullptr;
+    if (!m_spare.isEmpty()) {
+        block = m_spare.takeFirst();
+        block->Reset();
+    } else if (m_level != 0) {
+        block = new CWdfDecodedBlockFolded;
+    } else {
+        block = new CWdfDecodedBlockRaw;
+    }
+    m_decoder->Decode(bytes, BlockBytes(), block);
+    m_blocks.insert(index, block);
+    m_useCounts.insert(index, 0);
+    return block;
+}
+
+void WdfDataFile::Evict()
+{
+    QList<quint32> order = m_blocks.keys();
+    std::stable_sort(order.begin(), order.end(), [this](quint32 a, quint32 b) {
+        return m_useCounts.value(a) < m_useCounts.value(b);
+    });
+    for (int i = 0; i < kEvictCount && i < order.size(); ++i) {
+        m_spare.append(m_blocks.take(order.at(i)));
+        m_useCounts.remove(order.at(i));
+    }
+    for (auto it = m_useCounts.begin(); it != m_useCounts.end(); ++it)
+        it.value() = 0;
+}

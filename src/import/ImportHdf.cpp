@@ -18,16 +18,19 @@ ImportHdf::~ImportHdf()
 
 QString ImportHdf::TargetPath(const QString& hdfPath)
 {
-    const QFileInfo header(hdfPath);
-    QDir folder = header.absoluteDir();
-    const QString name = folder.dirName();
-    if (folder.isRoot() || name.isEmpty() || !folder.cdUp()) {
+    // The folder that holds the header is the database; its name gives the target beside it.
+    const QString folder = QFileInfo(hdfPath).absolutePath();
+    const QFileInfo folderInfo(folder);
+    if (QDir(folder).isRoot() || folderInfo.fileName().isEmpty()) {
         QString target = hdfPath;
         if (target.endsWith(QLatin1String(".hdf")))
             target.chop(4);
         return target + QStringLiteral(".sdf");
     }
-    return QStringLiteral("%1/%2").arg(folder.path(), QStringLiteral("%1.%2").arg(name, QStringLiteral("sdf")));
+    QString parent = folderInfo.path();
+    if (!parent.endsWith(QLatin1Char('/')))
+        parent += QLatin1Char('/');
+    return parent + QStringLiteral("%1.%2").arg(folderInfo.fileName(), QStringLiteral("sdf"));
 }
 
 qint32 ImportHdf::Run(const QString& hdfPath, QString* sdfPath, QString* errorText)

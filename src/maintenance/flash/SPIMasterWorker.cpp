@@ -5,16 +5,9 @@ SPIMasterWorker::SPIMasterWorker(QObject *parent) : QObject(parent)
     RegisterMessageType();
 }
 
-QByteArray SPIMasterWorker::ReadPayload() const
-{
-    QMutexLocker lock(&m_payloadMutex);
-    return m_payload;
-}
-
 void SPIMasterWorker::ClearReplyReceived()
 {
-    m_replyReceived = false;
-    m_accessFailed = false;
+    m_reply.Clear();
 }
 
 void SPIMasterWorker::Message(MessageType message)
@@ -33,14 +26,11 @@ void SPIMasterWorker::Message(MessageType message)
         int count = 0;
         if (!m_decoder.SpiBurst(message, &bit0, bytes, PayloadCapacity, &count))
             return;
-        QMutexLocker lock(&m_payloadMutex);
-        m_payload = QByteArray(reinterpret_cast<const char *>(bytes), count);
+        m_reply.Replied(bytes, count);
     } else {
         bool bit0 = false;
         if (!m_decoder.SpiCompletion(message, &bit0))
             return;
-        QMutexLocker lock(&m_payloadMutex);
-        m_payload.clear();
+        m_reply.Replied(nullptr, 0);
     }
-    m_replyReceived.store(true, std::memory_order_release);
 }

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "probe/access/BurstReply.h"
 #include "probe/packet/MessageDecoder.h"
 #include "probe/packet/MessageType.h"
 
-#include <QByteArray>
-#include <QMutex>
 #include <QObject>
 
 #include <atomic>
@@ -19,9 +18,9 @@ public:
 
     explicit SPIMasterWorker(QObject *parent = nullptr);
 
-    bool ReplyReceived() const { return m_replyReceived.load(std::memory_order_acquire); }
-    bool AccessFailed() const { return m_accessFailed.load(std::memory_order_acquire); }
-    QByteArray ReadPayload() const;
+    bool ReplyReceived() const { return m_reply.ReplyReceived(); }
+    bool AccessFailed() const { return m_reply.AccessFailed(); }
+    QByteArray ReadPayload() const { return m_reply.Payload(); }
     // A burst was given up: its reply, when it comes, is not this master's answer any more.
     void ReplyOwed() { ++m_owed; }
     // Takes back ReplyOwed when the reply had come after all.
@@ -38,9 +37,6 @@ signals:
 
 private:
     MessageDecoder m_decoder;
-    mutable QMutex m_payloadMutex;
-    QByteArray m_payload;
+    BurstReply m_reply;
     std::atomic<int> m_owed{0};
-    std::atomic<bool> m_replyReceived{false};
-    std::atomic<bool> m_accessFailed{false};
 };

@@ -5,16 +5,9 @@ I2CMasterWorker::I2CMasterWorker(QObject *parent) : QObject(parent)
     RegisterMessageType();
 }
 
-QByteArray I2CMasterWorker::ReadPayload() const
-{
-    QMutexLocker lock(&m_payloadMutex);
-    return m_payload;
-}
-
 void I2CMasterWorker::ClearReplyReceived()
 {
-    m_replyReceived = false;
-    m_accessFailed = false;
+    m_reply.Clear();
 }
 
 QString I2CMasterWorker::ErrorText(quint8 code)
@@ -42,7 +35,7 @@ void I2CMasterWorker::Message(MessageType message)
         if (!m_decoder.I2cError(message, &code))
             return;
         emit Log(QString("I2C error %1 : %2").arg(code, 0, 16).arg(ErrorText(code)), 2);
-        m_accessFailed.store(true, std::memory_order_release);
+        m_reply.Failed();
         break;
     }
     case MessageDecoder::MsgI2cBurst: {
@@ -52,15 +45,11 @@ void I2CMasterWorker::Message(MessageType message)
         int count = 0;
         if (!m_decoder.I2cBurst(message, &bit0, &bit1, bytes, PayloadCapacity, &count))
             return;
-        {
-            QMutexLocker lock(&m_payloadMutex);
-            m_payload = QByteArray(reinterpret_cast<const char *>(bytes), count);
-        }
-        m_replyReceived.store(true, std::memory_order_release);
+        m_reply.Replied(bytes, count);
         break;
     }
     case MessageDecoder::MsgI2cCompletion:
-        m_replyReceived.store(true, std::memory_order_release);
+        m_reply.Replied(nullptr, 0);
         break;
     default:
         break;

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "probe/access/BurstReply.h"
 #include "probe/packet/MessageDecoder.h"
 #include "probe/packet/MessageType.h"
 
-#include <QByteArray>
-#include <QMutex>
 #include <QObject>
-
-#include <atomic>
 
 // Collects the replies of I2C transactions for I2CMaster in the thread "I2CMasterWorker".
 class I2CMasterWorker : public QObject
@@ -18,10 +15,10 @@ public:
 
     explicit I2CMasterWorker(QObject *parent = nullptr);
 
-    bool ReplyReceived() const { return m_replyReceived.load(std::memory_order_acquire); }
-    bool AccessFailed() const { return m_accessFailed.load(std::memory_order_acquire); }
+    bool ReplyReceived() const { return m_reply.ReplyReceived(); }
+    bool AccessFailed() const { return m_reply.AccessFailed(); }
     // The data bytes of the last I2C Burst reply.
-    QByteArray ReadPayload() const;
+    QByteArray ReadPayload() const { return m_reply.Payload(); }
 
     // The text of a probe-side I2C error code.
     static QString ErrorText(quint8 code);
@@ -35,8 +32,5 @@ signals:
 
 private:
     MessageDecoder m_decoder;
-    mutable QMutex m_payloadMutex;
-    QByteArray m_payload;
-    std::atomic<bool> m_replyReceived{false};
-    std::atomic<bool> m_accessFailed{false};
+    BurstReply m_reply;
 };

@@ -57,7 +57,11 @@ private slots:
             QVERIFY(window.Probe()->GetDriver()->IsOpen());
             auto *probeIcon = window.Indicators()->findChild<QLabel *>("probeIcon_label");
             QCOMPARE(probeIcon->toolTip(), QString("VELDRIX Probe is connected."));
-            QVERIFY(window.Log()->TextView()->toPlainText().contains("Info : Probe connected."));
+            // The default bench's flash holds the shipped package's images: the check finds them up
+            // to date, and the running image's revision is logged.
+            const QString log = window.Log()->TextView()->toPlainText();
+            QVERIFY2(log.contains("Info : Probe connected."), qPrintable(log));
+            QVERIFY2(log.contains("Revision : "), qPrintable(log));
             QCOMPARE(AppRuntimeSettings::instance()->value("Probe/Name").toString(), QString("VLXP4-01"));
         }
         SimBench::Uninstall();

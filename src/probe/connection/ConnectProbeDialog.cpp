@@ -6,6 +6,8 @@
 #include "foundation/DbgCfgIni.h"
 #include "foundation/ReturnMessages.h"
 #include "foundation/VelMsgBox.h"
+#include "maintenance/FirmwarePackageCheck.h"
+#include "maintenance/FpgaRevision.h"
 #include "maintenance/InitDevice.h"
 #include "maintenance/flash/SPIFlash.h"
 #include "probe/access/MMRAccess.h"
@@ -51,6 +53,19 @@ ConnectProbeDialog::ConnectProbeDialog(QWidget *parent)
     m_scanTimer.setInterval(ScanIntervalMs);
     connect(&m_scanTimer, &QTimer::timeout, this, &ConnectProbeDialog::ScanUsb);
     m_ui->devices_treeWidget->hide();
+
+    using Log3 = void (ConnectProbeDialog::*)(QString, quint32, bool);
+    const Log3 log3 = &ConnectProbeDialog::Log;
+    m_firmwareCheck = [log3](MMRAccess *access, SPIFlash *flash, ConnectProbeDialog *dialog) {
+        FirmwarePackageCheck check(access, flash, dialog);
+        connect(&check, qOverload<QString, quint32, bool>(&FirmwarePackageCheck::Log), dialog, log3);
+        return check.CheckProbeFirmware();
+    };
+    m_revisionLog = [log3](MMRAccess *access, ConnectProbeDialog *dialog) {
+        FpgaRevision revision(access, dialog);
+        connect(&revision, qOverload<QString, quint32, bool>(&FpgaRevision::Log), dialog, log3);
+        revision.Text();
+    };
 }
 
 ConnectProbeDialog::~ConnectProbeDialog()

@@ -38,8 +38,9 @@ public:
     static const char *const ProbeName;
 
     // Compares the probe's firmware with the shipped package (and may update it): 0 when acceptable.
+    // By default the firmware package check of the probe maintenance; tests put their own in place.
     using FirmwareCheck = std::function<quint32(MMRAccess *access, SPIFlash *flash, ConnectProbeDialog *dialog)>;
-    // Logs the probe's firmware revision line.
+    // Logs the probe's firmware revision line (by default through the revision reader).
     using RevisionLog = std::function<void(MMRAccess *access, ConnectProbeDialog *dialog)>;
 
     explicit ConnectProbeDialog(QWidget *parent = nullptr);

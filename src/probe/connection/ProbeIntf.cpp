@@ -1,5 +1,6 @@
 #include "probe/connection/ProbeIntf.h"
 
+#include "maintenance/ProbeSensors.h"
 #include "maintenance/flash/SPIFlash.h"
 #include "maintenance/flash/SPIMaster.h"
 #include "maintenance/flash/SPIMasterWorker.h"
@@ -59,6 +60,7 @@ ProbeIntf::ProbeIntf(QObject *parent) : QObject(parent)
     connect(m_oscillator, qOverload<QString, quint32, bool>(&Oscillator::Log), this, log3);
 
     m_fan = new Fan(m_access);
+    m_sensors = new ProbeSensors(m_i2c, m_access);
 
     m_spiMaster = new SPIMaster(m_packetIntf, m_messageDispatcher);
     connect(m_spiMaster, qOverload<QString, quint32, bool>(&SPIMaster::Log), this, log3);
@@ -74,6 +76,7 @@ ProbeIntf::~ProbeIntf()
 {
     delete m_spiFlash;
     delete m_spiMaster;
+    delete m_sensors;
     delete m_fan;
     delete m_access;
     delete m_oscillator;

@@ -14,12 +14,13 @@ class MMRAccess;
 class Oscillator;
 class PacketDispatcher;
 class PacketIntf;
+class ProbeSensors;
 class SampleDataQueue;
 class SPIFlash;
 class SPIMaster;
 
 // One probe connection: creates, wires and owns every object that talks to the probe, from the USB
-// driver up to the register masters, the oscillator, the fan and the SPI flash. The transfer and
+// driver up to the register masters, the oscillator, the fan, the sensors and the SPI flash. The transfer and
 // dispatch threads run from construction on; no device is open until someone opens the driver.
 class ProbeIntf : public QObject
 {
@@ -36,6 +37,7 @@ public:
     MGTMaster *GetMGTMaster() const { return m_mgt; }
     Oscillator *GetOscillator() const { return m_oscillator; }
     Fan *GetFan() const { return m_fan; }
+    ProbeSensors *GetSensors() const { return m_sensors; }
     SPIMaster *GetSPIMaster() const { return m_spiMaster; }
     SPIFlash *GetSPIFlash() const { return m_spiFlash; }
 
@@ -58,6 +60,7 @@ private:
     MGTMaster *m_mgt = nullptr;
     Oscillator *m_oscillator = nullptr;
     Fan *m_fan = nullptr;
+    ProbeSensors *m_sensors = nullptr;
     SPIMaster *m_spiMaster = nullptr;
     SPIFlash *m_spiFlash = nullptr;
 };

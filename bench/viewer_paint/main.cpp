@@ -13,6 +13,7 @@
 
 #include "common/ProcessMemory.h"
 #include "sigdb/encode/SamplesEncoder.h"
+#include "support/SmallSdf.h"
 #include "sigdb/format/EncSignalDefinitionList.h"
 #include "sigdb/format/SamplesInfo.h"
 #include "sigdb/read/SdfFileLocal.h"
@@ -32,28 +33,17 @@ constexpr int kRowSize = 24; // 64 clocks, 32 sparse bits, a 32-bit bus at 1 %, 
 constexpr int kWidth = 2000;
 constexpr int kRows = 50;
 
-void Define(EncSignalDefinitionList &list, int id, int flags, int width, int offset, const QString &name)
-{
-    EncSignalDefinition d;
-    d.SetId(id);
-    d.SetFlags(flags);
-    d.SetWidth(width);
-    d.SetBitOffset(offset);
-    d.SetName(name);
-    list.Add(d);
-}
-
 bool Generate(const QString &path, quint64 n)
 {
     EncSignalDefinitionList definitions;
     int id = 1;
     for (int i = 0; i < 64; ++i)
-        Define(definitions, id++, 1, 1, i, QStringLiteral("top/clk%1").arg(i));
+        SmallSdf::AddDefinition(definitions, id++, 1, 1, i, QStringLiteral("top/clk%1").arg(i));
     for (int i = 0; i < 32; ++i)
-        Define(definitions, id++, 1, 1, 64 + i, QStringLiteral("top/sparse%1").arg(i));
-    Define(definitions, id++, 2, 32, 96, QStringLiteral("top/bus32"));
-    Define(definitions, id++, 2, 64, 128, QStringLiteral("top/count64"));
-    Define(definitions, id++, 2, 8, 128, QStringLiteral("top/tri8"));
+        SmallSdf::AddDefinition(definitions, id++, 1, 1, 64 + i, QStringLiteral("top/sparse%1").arg(i));
+    SmallSdf::AddDefinition(definitions, id++, 2, 32, 96, QStringLiteral("top/bus32"));
+    SmallSdf::AddDefinition(definitions, id++, 2, 64, 128, QStringLiteral("top/count64"));
+    SmallSdf::AddDefinition(definitions, id++, 2, 8, 128, QStringLiteral("top/tri8"));
     SamplesInfo info;
     info.SetNrOfSamples(n);
     info.SetNrOfCaptures(4);

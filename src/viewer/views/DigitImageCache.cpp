@@ -4,6 +4,14 @@
 
 #include "viewer/config/TextPixelWidth.h"
 
+QFont DigitImageCache::RulerFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(10);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
 DigitImageCache::DigitImageCache(const QFont &font) : m_font(font)
 {
 }

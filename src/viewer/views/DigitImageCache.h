@@ -10,6 +10,8 @@ class DigitImageCache
 {
 public:
     explicit DigitImageCache(const QFont &font);
+    // The rulers' font: Arial, pixel size 10, no antialiasing.
+    static QFont RulerFont();
 
     // Draws the images again when either colour differs from those they were drawn with.
     void Ensure(const QColor &background, const QColor &foreground, int digitHeight, int minusHeight);

@@ -10,18 +10,8 @@
 #include "viewer/shell/TolvexPersistentSettings.h"
 #include "viewer/views/WaveCapturesRange.h"
 
-namespace {
-QFont RulerFont()
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(10);
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
-}
-} // namespace
-
 WaveCapturesRuler::WaveCapturesRuler(WaveCapturesRange *range, QWidget *parent)
-    : QPaintingWidget(parent), m_range(range), m_font(RulerFont()), m_digits(m_font)
+    : QPaintingWidget(parent), m_range(range), m_font(DigitImageCache::RulerFont()), m_digits(m_font)
 {
     Reset();
 }

@@ -40,7 +40,10 @@ WaveTimeScaleButtons::~WaveTimeScaleButtons()
 
 void WaveTimeScaleButtons::EnableNamesButton(bool enable)
 {
-    std::atomic<bool> done{false};
+    // Set by an atomic store (not an initialiser) so that the thread sanitizer pairs it with the GUI
+    // thread's store across Qt's event queue, which it cannot see.
+    std::atomic<bool> done;
+    done.store(false);
     emit EnaleButtons(enable, &done);
     while (!done.load())
         QThread::usleep(1);

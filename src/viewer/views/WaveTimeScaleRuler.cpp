@@ -29,17 +29,7 @@ WaveTimeScaleRuler::Steps WaveTimeScaleRuler::ComputeSteps(int width, int labelW
     return steps;
 }
 
-namespace {
-QFont RulerFont()
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(10);
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
-}
-} // namespace
-
-WaveTimeScaleRuler::WaveTimeScaleRuler(QWidget *parent) : QPaintingWidget(parent), m_font(RulerFont()), m_digits(m_font)
+WaveTimeScaleRuler::WaveTimeScaleRuler(QWidget *parent) : QPaintingWidget(parent), m_font(DigitImageCache::RulerFont()), m_digits(m_font)
 {
     setFixedHeight(Height);
     m_digits.Ensure(TolvexPersistentSettings::Instance()->BackgroundColor(), QColor(Qt::lightGray), Height, Height);

@@ -26,20 +26,18 @@ ObjectReorder::~ObjectReorder() = default;
 
 void ObjectReorder::SetObjects(const QVector<CfgObject *> &objects, bool cut)
 {
-    m_heldIds.clear();
-    for (const CfgObject *object : objects)
-        m_heldIds.append(object->GetObjectId());
+    m_held.clear();
+    for (CfgObject *object : objects)
+        m_held.append(object);
     m_Cut = cut;
 }
 
 QVector<CfgObject *> ObjectReorder::HeldObjects() const
 {
     QVector<CfgObject *> objects;
-    for (int id : m_heldIds) {
-        if (id == m_cfg->GetObjectId())
-            continue;
-        if (CfgObject *object = m_cfg->FindById(id))
-            objects.append(object);
+    for (const QPointer<CfgObject> &object : m_held) {
+        if (!object.isNull() && object.data() != m_cfg)
+            objects.append(object.data());
     }
     return objects;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QVector>
 #include <QWidget>
 
@@ -7,8 +8,8 @@ class CfgObject;
 class WavesCfg;
 
 // The structural edits of the configuration tree: copy, cut and paste of rows, deletion (with
-// the hidden waves), swapping and making groups. Holds the ids of the last copied or cut rows,
-// so a row deleted in the meantime is simply no longer pasted. Never drawn.
+// the hidden waves), swapping and making groups. Holds guarded pointers to the last copied or
+// cut rows, so a row deleted in the meantime is simply no longer pasted. Never drawn.
 class ObjectReorder : public QWidget
 {
     Q_OBJECT
@@ -37,6 +38,6 @@ private:
     static bool IsAncestor(const CfgObject *ancestor, const CfgObject *object);
 
     WavesCfg *m_cfg;
-    QVector<int> m_heldIds;
+    QVector<QPointer<CfgObject>> m_held;
     bool m_Cut = true;
 };

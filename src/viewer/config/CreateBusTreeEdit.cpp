@@ -1,0 +1,45 @@
+#include "viewer/config/CreateBusTreeEdit.h"
+
+#include "viewer/config/HiddenWaves.h"
+#include "viewer/config/ObjectReorder.h"
+#include "viewer/config/WaveCfg.h"
+#include "viewer/config/WavesCfg.h"
+
+int CreateBusTreeEdit::Execute()
+{
+    auto *first = m_waves.isEmpty() ? nullptr : qobject_cast<WaveCfg *>(m_waves.first());
+    if (first == nullptr)
+        return 0;
+    WavesCfg *cfg = GetWavesCfg();
+    cfg->GetHiddenWaves()->RemoveBySignalId(int(m_newSignalId));
+    auto *bus = new WaveCfg(*first);
+    qDeleteAll(*bus->GetChildren());
+    bus->GetChildren()->clear();
+    bus->SetParentObject(nullptr);
+    bus->SetObjectType(CfgObject::Wave);
+    bus->SetSignalId(m_newSignalId);
+    bus->SetIndentLevel(0);
+    const int n = m_waves.size();
+    bus->SetWidth(n);
+    bus->SetName(QStringLiteral("%1[%2..0]").arg(m_busName).arg(n - 1));
+    bus->SetSdfName(bus->GetName());
+    QVector<CfgObject *> toRemove;
+    for (CfgObject *object : qAsConst(m_waves)) {
+        auto *shown = qobject_cast<WaveCfg *>(cfg->FindObjectById(object->GetObjectId()));
+        if (shown == nullptr)
+            continue;
+        auto *member = new WaveCfg(*shown);
+        member->SetParentObject(bus);
+        bus->AppendChild(member);
+        // A bit of another bus stays where it is; a row of its own becomes the member.
+        if (qobject_cast<WaveCfg *>(shown->GetParentObject()) == nullptr)
+            toRemove.append(shown);
+    }
+    cfg->AppendChild(bus);
+    GetObjectReorder()->SetObjects({bus}, true);
+    GetObjectReorder()->PasteAt(first, true);
+    GetObjectReorder()->DeleteObjects(toRemove, false, false);
+    cfg->UpdateDisplayedObjects();
+    cfg->UpdateTextWidths();
+    return 0;
+}

@@ -1,0 +1,293 @@
+#include "viewer/config/CreateBusTreeEdit.h"
+#include "viewer/config/ExpandBusTreeEdit.h"
+#include "viewer/config/GroupCfg.h"
+#include "viewer/config/HiddenWaves.h"
+#include "viewer/config/ObjectReorder.h"
+#include "viewer/config/SdfIntf.h"
+#include "viewer/config/SplitBusTreeEdit.h"
+#include "viewer/config/SwapBusTreeEdit.h"
+#include "viewer/config/WaveCfg.h"
+#include "viewer/config/WavesCfg.h"
+
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// A document with rows for the tests, built by name.
+struct Tree
+{
+    Tree()
+    {
+        cfg.SetIdCounter(&counter);
+        cfg.ClearAll(true);
+        cfg.SetObjectReorder(&reorder);
+    }
+
+    WaveCfg *Wave(CfgObject *parent, quint32 id, const QString &name)
+    {
+        auto *wave = new WaveCfg;
+        wave->SetObjectType(CfgObject::Wave);
+        wave->SetSignalId(id);
+        wave->SetName(name);
+        parent->AppendChildren({wave}, true);
+        wave->SetIndentLevel(parent->GetIndentLevel() + 1);
+        cfg.UpdateDisplayedObjects();
+        return wave;
+    }
+
+    GroupCfg *Group(const QString &name)
+    {
+        auto *group = new GroupCfg;
+        group->SetObjectType(CfgObject::Group);
+        group->SetName(name);
+        group->SetExpanded(true);
+        cfg.AppendChildren({group}, true);
+        group->SetIndentLevel(0);
+        cfg.UpdateDisplayedObjects();
+        return group;
+    }
+
+    // "name(signal)[children]" of every row, hidden waves after "|"; indent levels checked.
+    QString Shape()
+    {
+        std::function<QString(const CfgObject *, int)> one = [&](const CfgObject *object, int level) {
+            QString text = object->GetName();
+            if (auto *wave = qobject_cast<const WaveCfg *>(object)) {
+                text += QStringLiteral("(%1)").arg(wave->GetSignalId());
+                if (wave->IsSwappedBus())
+                    text += QLatin1Char('~');
+            }
+            if (object->GetIndentLevel() != level)
+                text += QStringLiteral("@%1").arg(object->GetIndentLevel());
+            QStringList parts;
+            for (const CfgObject *child : object->Children())
+                parts << one(child, level + 1);
+            if (!parts.isEmpty())
+                text += QLatin1Char('[') + parts.join(QLatin1Char(' ')) + QLatin1Char(']');
+            return text;
+        };
+        QStringList parts;
+        for (const CfgObject *child : cfg.Children())
+            parts << one(child, 0);
+        QString text = parts.join(QLatin1Char(' '));
+        if (cfg.GetHiddenWaves()->Count() > 0) {
+            QStringList hidden;
+            for (const WaveCfg *wave : cfg.GetHiddenWaves()->Waves())
+                hidden << one(wave, 0);
+            text += QStringLiteral(" | ") + hidden.join(QLatin1Char(' '));
+        }
+        return text;
+    }
+
+    int counter = 1;
+    SdfIntf intf;
+    WavesCfg cfg{&intf};
+    ObjectReorder reorder{&cfg};
+};
+
+} // namespace
+
+class TestObjectReorder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void copyAndPaste();
+    void cutAndPasteIntoAGroup();
+    void pasteBringsAHiddenWaveBack();
+    void deleteRows();
+    void swapRows();
+    void makeGroup();
+    void aDeletedHeldRowIsNotPasted();
+    void swapBusEdit();
+    void splitBusEdit();
+    void expandBusEdit();
+    void createBusEdit();
+};
+
+void TestObjectReorder::copyAndPaste()
+{
+    Tree t;
+    WaveCfg *a = t.Wave(&t.cfg, 1, QStringLiteral("a"));
+    WaveCfg *b = t.Wave(&t.cfg, 2, QStringLiteral("b"));
+    WaveCfg *bus = t.Wave(&t.cfg, 3, QStringLiteral("bus"));
+    WaveCfg *bit = t.Wave(bus, 4, QStringLiteral("bit"));
+    t.reorder.SetObjects({a, b}, false);
+    t.reorder.PasteAt(bit, false);
+    QCOMPARE(t.Shape(), QStringLiteral("a(1) b(2) bus(3)[bit(4)] a(1) b(2)"));
+    const int firstCopyId = t.cfg.Children()[3]->GetObjectId();
+    QVERIFY(firstCopyId != a->GetObjectId());
+    t.reorder.PasteAt(nullptr, true);
+    QCOMPARE(t.Shape(), QStringLiteral("a(1) b(2) a(1) b(2) bus(3)[bit(4)] a(1) b(2)"));
+}
+
+void TestObjectReorder::cutAndPasteIntoAGroup()
+{
+    Tree t;
+    WaveCfg *a = t.Wave(&t.cfg, 1, QStringLiteral("a"));
+    WaveCfg *b = t.Wave(&t.cfg, 2, QStringLiteral("b"));
+    GroupCfg *g = t.Group(QStringLiteral("g"));
+    t.Wave(g, 3, QStringLiteral("c"));
+    t.reorder.SetObjects({a, b}, true);
+    t.reorder.PasteAt(g, false);
+    QCOMPARE(t.Shape(), QStringLiteral("g[a(1) b(2) c(3)]"));
+    // The held rows are the moved ones: a second paste moves them again.
+    t.reorder.PasteAt(nullptr, false);
+    QCOMPARE(t.Shape(), QStringLiteral("g[c(3)] a(1) b(2)"));
+    // A group is never moved into itself.
+    t.reorder.SetObjects({g}, true);
+    t.reorder.PasteAt(g->Children()[0], true);
+    QCOMPARE(t.Shape(), QStringLiteral("g[c(3)] a(1) b(2)"));
+}
+
+void TestObjectReorder::pasteBringsAHiddenWaveBack()
+{
+    Tree t;
+    WaveCfg *a = t.Wave(&t.cfg, 1, QStringLiteral("a"));
+    t.Wave(&t.cfg, 2, QStringLiteral("b"));
+    t.reorder.SetObjects({a}, false);
+    t.reorder.DeleteObjects({a}, true, false);
+    QCOMPARE(t.Shape(), QStringLiteral("b(2) | a(1)"));
+    WaveCfg *hidden = t.cfg.GetHiddenWaves()->FindBySignalId(1);
+    t.reorder.SetObjects({hidden}, false);
+    t.reorder.PasteAt(nullptr, true);
+    QCOMPARE(t.Shape(), QStringLiteral("a(1) b(2)"));
+    QCOMPARE(t.cfg.Children()[0], hidden);
+}
+
+void TestObjectReorder::deleteRows()
+{
+    Tree t;
+    GroupCfg *g = t.Group(QStringLiteral("g"));
+    WaveCfg *inner = t.Wave(g, 1, QStringLiteral("a"));
+    WaveCfg *twin = t.Wave(&t.cfg, 2, QStringLiteral("b"));
+    t.Wave(&t.cfg, 2, QStringLiteral("b again"));
+    WaveCfg *alone = t.Wave(&t.cfg, 3, QStringLiteral("c"));
+    // The group and a child of it: deleted once; a wave still shown elsewhere just goes.
+    t.reorder.DeleteObjects({g, inner, twin, alone}, true, false);
+    QCOMPARE(t.Shape(), QStringLiteral("b again(2) | c(3)"));
+    // A hidden wave is left alone unless asked.
+    WaveCfg *hidden = t.cfg.GetHiddenWaves()->FindBySignalId(3);
+    t.reorder.DeleteObjects({hidden}, false, false);
+    QCOMPARE(t.cfg.GetHiddenWaves()->Count(), 1);
+    t.reorder.DeleteObjects({hidden}, false, true);
+    QCOMPARE(t.Shape(), QStringLiteral("b again(2)"));
+}
+
+void TestObjectReorder::swapRows()
+{
+    Tree t;
+    WaveCfg *r1 = t.Wave(&t.cfg, 1, QStringLiteral("r1"));
+    WaveCfg *r2 = t.Wave(&t.cfg, 2, QStringLiteral("r2"));
+    WaveCfg *r3 = t.Wave(&t.cfg, 3, QStringLiteral("r3"));
+    t.reorder.SwapObjects({r1, r2, r3});
+    QCOMPARE(t.Shape(), QStringLiteral("r3(3) r2(2) r1(1)"));
+    t.reorder.SwapObjects(QVector<CfgObject *>{t.cfg.Children()[0], t.cfg.Children()[1]});
+    QCOMPARE(t.Shape(), QStringLiteral("r2(2) r3(3) r1(1)"));
+    t.reorder.SwapObjects({t.cfg.Children()[0]});
+    QCOMPARE(t.Shape(), QStringLiteral("r2(2) r3(3) r1(1)"));
+}
+
+void TestObjectReorder::makeGroup()
+{
+    Tree t;
+    t.Wave(&t.cfg, 1, QStringLiteral("a"));
+    WaveCfg *b = t.Wave(&t.cfg, 2, QStringLiteral("b"));
+    WaveCfg *c = t.Wave(&t.cfg, 3, QStringLiteral("c"));
+    t.reorder.MakeGroup(QStringLiteral("g"), {b, c});
+    t.reorder.DeleteObjects({b, c}, false, false);
+    QCOMPARE(t.Shape(), QStringLiteral("a(1) g[b(2) c(3)]"));
+}
+
+void TestObjectReorder::aDeletedHeldRowIsNotPasted()
+{
+    Tree t;
+    WaveCfg *a = t.Wave(&t.cfg, 1, QStringLiteral("a"));
+    t.Wave(&t.cfg, 2, QStringLiteral("b"));
+    t.reorder.SetObjects({a}, false);
+    t.reorder.DeleteObjects({a}, false, false);
+    t.reorder.PasteAt(nullptr, false);
+    QCOMPARE(t.Shape(), QStringLiteral("b(2)"));
+}
+
+void TestObjectReorder::swapBusEdit()
+{
+    Tree t;
+    t.Wave(&t.cfg, 9, QStringLiteral("x"));
+    WaveCfg *bus = t.Wave(&t.cfg, 1, QStringLiteral("bus"));
+    bus->SetRadix(0);
+    t.Wave(bus, 11, QStringLiteral("bus[0]"));
+    t.Wave(bus, 12, QStringLiteral("bus[1]"));
+    auto *stale = new WaveCfg;
+    stale->SetSignalId(5);
+    t.cfg.GetHiddenWaves()->Add(stale);
+    SwapBusTreeEdit edit(&t.intf, &t.cfg, &t.reorder);
+    edit.SetSourceWave(bus);
+    edit.SetNewSignalId(5);
+    QCOMPARE(edit.Execute(), 0);
+    QCOMPARE(t.Shape(), QStringLiteral("x(9) bus(5)~[bus[1](12) bus[0](11)] | bus(1)[bus[0](11) bus[1](12)]"));
+    QCOMPARE(t.cfg.FindWaveBySignalId(5)->GetRadix(), 0);
+}
+
+void TestObjectReorder::splitBusEdit()
+{
+    Tree t;
+    WaveCfg *bus = t.Wave(&t.cfg, 1, QStringLiteral("data"));
+    t.Wave(&t.cfg, 9, QStringLiteral("x"));
+    SplitBusTreeEdit edit(&t.intf, &t.cfg, &t.reorder);
+    edit.SetSourceWave(bus);
+    edit.SetDstIds({20, 21, 22});
+    QCOMPARE(edit.Execute(), 0);
+    QCOMPARE(t.Shape(), QStringLiteral("data[0](20) data[1](21) data[2](22) x(9) | data(1)"));
+
+    // A swapped bus names its bits as they were before the swap.
+    Tree s;
+    WaveCfg *swapped = s.Wave(&s.cfg, 1, QStringLiteral("d"));
+    swapped->SetSwappedBus(true);
+    SplitBusTreeEdit second(&s.intf, &s.cfg, &s.reorder);
+    second.SetSourceWave(swapped);
+    second.SetDstIds({20, 21});
+    second.Execute();
+    QCOMPARE(s.Shape(), QStringLiteral("d[1](20) d[0](21) | d(1)~"));
+}
+
+void TestObjectReorder::expandBusEdit()
+{
+    Tree t;
+    WaveCfg *bus = t.Wave(&t.cfg, 1, QStringLiteral("data"));
+    t.Wave(bus, 99, QStringLiteral("old"));
+    ExpandBusTreeEdit edit(&t.intf, &t.cfg, &t.reorder);
+    edit.SetSourceWave(bus);
+    edit.SetDstIds({20, 21, 22});
+    edit.Execute();
+    QCOMPARE(t.Shape(), QStringLiteral("data(1)[data[2](22) data[1](21) data[0](20)]"));
+    const int firstId = bus->Children()[0]->GetObjectId();
+    edit.Execute();
+    QCOMPARE(bus->Children()[0]->GetObjectId(), firstId);
+}
+
+void TestObjectReorder::createBusEdit()
+{
+    Tree t;
+    WaveCfg *bus = t.Wave(&t.cfg, 1, QStringLiteral("bus"));
+    WaveCfg *bit = t.Wave(bus, 11, QStringLiteral("bus[0]"));
+    WaveCfg *a = t.Wave(&t.cfg, 2, QStringLiteral("a"));
+    a->SetRadix(0);
+    WaveCfg *b = t.Wave(&t.cfg, 3, QStringLiteral("b"));
+    bus->SetExpanded(true);
+    t.cfg.UpdateDisplayedObjects();
+    CreateBusTreeEdit edit(&t.intf, &t.cfg, &t.reorder);
+    edit.SetWaves({a, b, bit});
+    edit.SetNewSignalId(40);
+    edit.SetBusName(QStringLiteral("addr"));
+    edit.Execute();
+    // The bit of the other bus stays where it is; the top-level waves became members.
+    QCOMPARE(t.Shape(), QStringLiteral("bus(1)[bus[0](11)] addr[2..0](40)[a(2) b(3) bus[0](11)]"));
+    QCOMPARE(t.cfg.FindWaveBySignalId(40)->GetRadix(), 0);
+    QCOMPARE(t.cfg.FindWaveBySignalId(40)->GetWidthInBits(), 3);
+}
+
+QTEST_MAIN(TestObjectReorder)
+#include "tst_ObjectReorder.moc"

@@ -1,6 +1,7 @@
 // sdf_actions: how fast derived signals are appended to a signal database file.
 //
 //   sdf_actions [--quick] [--out DIR]
+//   QT_QPA_PLATFORM=offscreen sdf_actions --cfg [--out DIR]
 //
 // Writes a file of one 32-bit bus (id 1, a new value at every row) and 32 bit signals (ids 2 to
 // 33) with 10^7 rows (10^6 with --quick), then prints changes per second for:
@@ -11,7 +12,9 @@
 //   split     SdfActionsEngine::SplitBus of the bus into 32 bits;
 //   create    SdfActionsEngine::CreateBus of a bus from the 32 bits.
 // The goal of each action is within 1.5x of walk plus encode1 of the same number of changes.
+// With --cfg only the wave configuration part runs, see CfgBench.h.
 
+#include "CfgBench.h"
 #include "common/SdfBenchCases.h"
 #include "sigdb/actions/SdfActionsEngine.h"
 #include "sigdb/encode/SamplesEncoder.h"
@@ -26,10 +29,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -103,7 +108,14 @@ void Report(const char *what, quint64 changes, double seconds)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The configuration part measures text widths, which needs the GUI application (offscreen is
+    // enough); the actions alone run without one.
+    bool cfgOnly = false;
+    for (int i = 1; i < argc; ++i)
+        cfgOnly = cfgOnly || std::strcmp(argv[i], "--cfg") == 0;
+    std::unique_ptr<QCoreApplication> application(cfgOnly ? new QGuiApplication(argc, argv)
+                                                          : new QCoreApplication(argc, argv));
+    QCoreApplication &app = *application;
     qInstallMessageHandler(SdfBench::QuietMessages);
     const QStringList args = app.arguments();
     const quint64 rows = args.contains(QStringLiteral("--quick")) ? 1000000 : 10000000;
@@ -111,6 +123,8 @@ int main(int argc, char **argv)
     const int outAt = args.indexOf(QStringLiteral("--out"));
     const QString folder = outAt > 0 && outAt + 1 < args.size() ? args[outAt + 1] : temp.path();
     const QString path = QDir(folder).filePath(QStringLiteral("actions.sdf"));
+    if (args.contains(QStringLiteral("--cfg")))
+        return RunCfgBench(folder);
 
     double seconds = 0;
     const QString busOnly = QDir(folder).filePath(QStringLiteral("bus.sdf"));

@@ -5,16 +5,18 @@
 
 #include <QSaveFile>
 
-CfgStore::CfgStore(FileFactory factory) : m_factory(std::move(factory))
-{
-    m_pool.setMaxThreadCount(1);
-    m_pool.setExpiryTimeout(-1);
-}
+CfgStore::CfgStore(FileFactory factory) : m_factory(std::move(factory)) {}
 
 CfgStore::~CfgStore()
 {
     WaitDone();
-    m_pool.waitForDone();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void CfgStore::Store(const QByteArray &bytes)
@@ -22,10 +24,9 @@ void CfgStore::Store(const QByteArray &bytes)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pending = bytes;
     m_hasPending = true;
-    if (m_running)
-        return;
-    m_running = true;
-    m_pool.start([this] { RunQueue(); });
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { Run(); });
+    m_wake.notify_all();
 }
 
 bool CfgStore::StoreNow(const QByteArray &bytes)
@@ -54,23 +55,23 @@ bool CfgStore::LastWriteOk() const
     return m_lastOk;
 }
 
-void CfgStore::RunQueue()
+void CfgStore::Run()
 {
+    std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
+        m_wake.wait(lock, [this] { return m_stop || m_hasPending; });
+        if (!m_hasPending)
+            return;
         QByteArray bytes;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (!m_hasPending) {
-                m_running = false;
-                m_idle.notify_all();
-                return;
-            }
-            bytes.swap(m_pending);
-            m_hasPending = false;
-        }
+        bytes.swap(m_pending);
+        m_hasPending = false;
+        m_running = true;
+        lock.unlock();
         const bool ok = Write(bytes);
-        std::lock_guard<std::mutex> lock(m_mutex);
+        lock.lock();
         m_lastOk = ok;
+        m_running = false;
+        m_idle.notify_all();
     }
 }
 

@@ -4,17 +4,17 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QThreadPool>
 
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 class VelFile;
 
-// Writes snapshots of a wave configuration file in the background, one at a time, on a pool of
-// its own (so a caller on any other pool may wait for it). A snapshot handed in while one is
+// Writes snapshots of a wave configuration file in the background, one at a time, on a thread
+// of its own (so a caller on any pool may wait for it). A snapshot handed in while one is
 // being written replaces any snapshot still waiting: only the newest one is written after the
 // running write. A local file is replaced atomically; a failed write is logged and leaves the
 // previous file in place.
@@ -43,11 +43,13 @@ signals:
     void Log(const QString &text, VelLog::MessageType type, bool msgBox);
 
 private:
-    void RunQueue();
+    void Run();
     bool Write(const QByteArray &bytes);
 
     FileFactory m_factory;
-    QThreadPool m_pool;
+    std::thread m_thread;
+    std::condition_variable m_wake;
+    bool m_stop = false;
     mutable std::mutex m_mutex;
     std::condition_variable m_idle;
     // Serialises the writes themselves (the background one and StoreNow).

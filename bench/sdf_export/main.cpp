@@ -7,7 +7,8 @@
 // the whole database as VCD, CSV of every sample and CSV of changes. Printed per export: output
 // MB, MB/s, value changes/s (changes in the database over the export time) and the peak resident
 // memory during it (reset before it). fst2vcd, when installed, writes the same waves from the FST
-// file that vcd2fst makes of the exported VCD, for comparison.
+// file that vcd2fst makes of the exported VCD, for comparison. Steps are those of the VCD file
+// (10 samples each); the peak and base memory are resident sizes during and before the export.
 
 #include "common/ProcessMemory.h"
 #include "common/VcdBenchFile.h"
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -42,7 +44,8 @@ double Seconds(const QElapsedTimer &timer)
 }
 
 // Exports the whole database; -1 seconds on failure.
-double ExportDatabase(const QString &sdfPath, int format, const QString &folder, qint64 *peakKb)
+double ExportDatabase(const QString &sdfPath, int format, const QString &folder, qint64 *peakKb,
+                      qint64 *baseKb)
 {
     SdfIntf sdf;
     if (sdf.Open(new SdfFileLocal(sdfPath)) != 0)
@@ -55,7 +58,10 @@ double ExportDatabase(const QString &sdfPath, int format, const QString &folder,
     job.SetRadix(1);
     if (job.CheckRanges({SampleRange(0, qint64(sdf.GetNrOfSamples()) - 1)}) != 0)
         return -1;
+    malloc_trim(0); // memory the import and earlier exports freed is not counted
+
     ProcessMemory::ResetPeak();
+    *baseKb = ProcessMemory::StatusKb("VmRSS:");
     QElapsedTimer timer;
     timer.start();
     const int result = job.Execute();
@@ -115,8 +121,8 @@ int main(int argc, char **argv)
     }
     QTemporaryDir temp(outDir.isEmpty() ? QDir::tempPath() + "/sdf_export-XXXXXX"
                                         : outDir + "/sdf_export-XXXXXX");
-    std::printf("%8s %9s %-10s %9s %9s %11s %9s\n", "signals", "samples", "format", "MB", "MB/s",
-                "changes/s", "peak MB");
+    std::printf("%8s %9s %-11s %9s %9s %11s %9s %9s\n", "signals", "steps", "format", "MB", "MB/s",
+                "changes/s", "peak MB", "base MB");
     for (const Shape &shape : shapes) {
         const QString vcd = temp.filePath(QStringLiteral("source.vcd"));
         const QString sdf = temp.filePath(QStringLiteral("source.sdf"));
@@ -131,15 +137,17 @@ int main(int argc, char **argv)
         const QList<QPair<int, const char *>> formats = {{3, "vcd"}, {1, "csv"}, {2, "csv changes"}};
         for (const auto &format : formats) {
             qint64 peakKb = 0;
-            const double seconds = ExportDatabase(sdf, format.first, temp.path(), &peakKb);
+            qint64 baseKb = 0;
+            const double seconds = ExportDatabase(sdf, format.first, temp.path(), &peakKb, &baseKb);
             if (seconds < 0)
                 return 1;
             const QString file = temp.filePath(format.first == 3 ? QStringLiteral("export.vcd")
                                                                  : QStringLiteral("export.csv"));
             const double mb = double(QFileInfo(file).size()) / 1e6;
-            std::printf("%8d %9llu %-10s %9.1f %9.1f %11.3g %9.1f\n", shape.signalCount,
+            std::printf("%8d %9llu %-11s %9.1f %9.1f %11.3g %9.1f %9.1f\n", shape.signalCount,
                         static_cast<unsigned long long>(shape.steps), format.second, mb,
-                        mb / seconds, double(changes) / seconds, double(peakKb) / 1024);
+                        mb / seconds, double(changes) / seconds, double(peakKb) / 1024,
+                        double(baseKb) / 1024);
             std::fflush(stdout);
             if (format.first == 3 && withFst) {
                 const QString fst = temp.filePath(QStringLiteral("export.fst"));
@@ -147,7 +155,7 @@ int main(int argc, char **argv)
                 if (RunTool(QStringLiteral("vcd2fst"), {file, fst}) >= 0) {
                     const double fstSeconds = RunTool(QStringLiteral("fst2vcd"), {fst}, back);
                     const double backMb = double(QFileInfo(back).size()) / 1e6;
-                    std::printf("%8d %9llu %-10s %9.1f %9.1f\n", shape.signalCount,
+                    std::printf("%8d %9llu %-11s %9.1f %9.1f\n", shape.signalCount,
                                 static_cast<unsigned long long>(shape.steps), "fst2vcd", backMb,
                                 fstSeconds > 0 ? backMb / fstSeconds : -1.0);
                     std::fflush(stdout);

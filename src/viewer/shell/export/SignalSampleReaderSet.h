@@ -2,7 +2,6 @@
 
 #include <QVector>
 
-#include <queue>
 #include <utility>
 #include <vector>
 
@@ -33,7 +32,7 @@ public:
     // (a signal whose first value begins later keeps none) and marks every target changed.
     void Start(quint64 first, quint64 last);
     // The next sample at which a target gets a new value, None when none up to the window's last.
-    quint64 NextChange() const { return m_heap.empty() ? None : m_heap.top().first; }
+    quint64 NextChange() const { return m_heap.empty() ? None : m_heap.front().first; }
     // Loads every value that begins at n (n must be NextChange()); only those targets are marked.
     void StepTo(quint64 n);
     // The ascending indexes of the readers the last StepTo loaded.
@@ -41,12 +40,15 @@ public:
 
 private:
     void Schedule(int index, quint64 sample);
+    // Restores the heap order after the top entry changed (or was removed when it was the last).
+    void SiftDown(size_t at);
 
     SdfIntf *m_sdf;
     QVector<SignalSampleReader *> m_readers;
     std::vector<char> m_loaded;
     std::vector<int> m_stepped;
     quint64 m_last = 0;
+    // A binary min-heap of (sample, reader index): the top is the earliest due value.
     using Entry = std::pair<quint64, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_heap;
+    std::vector<Entry> m_heap;
 };

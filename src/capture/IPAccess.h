@@ -7,6 +7,8 @@
 
 class CfgDBDownstream;
 class I2CMaster;
+class MGTMaster;
+class ProbeIntf;
 
 // One register access of the debug core: the frame being built (write image) and the bytes the core
 // returned (read image). The road is chosen at every access by the project's downstream link type:
@@ -19,13 +21,17 @@ public:
     static constexpr quint8 I2cChannel = 4;
     static constexpr quint8 I2cWriteAddress = 0x10;
     static constexpr quint8 I2cReadAddress = 0x11;
-    static constexpr quint32 NoTransport = 0x80020801;
+    // Returned when the road's master is not set.
+    static constexpr quint32 NoI2cTransport = 0x80020801;
+    static constexpr quint32 NoMgtTransport = 0x80020E01;
 
     explicit IPAccess(QObject *parent = nullptr);
 
     void SetDownstream(const CfgDBDownstream *downstream) { m_downstream = downstream; }
-    // A null master keeps the one held before.
+    // Takes the probe's I2C and transceiver masters; a null master keeps the one held before.
+    void SetTransports(ProbeIntf *probe);
     void SetI2CMaster(I2CMaster *i2c);
+    void SetMGTMaster(MGTMaster *mgt);
 
     quint32 Write();
     quint32 Read();
@@ -44,4 +50,5 @@ protected:
     RegisterImage m_readImage;
     const CfgDBDownstream *m_downstream = nullptr;
     I2CMaster *m_i2c = nullptr;
+    MGTMaster *m_mgt = nullptr;
 };

@@ -4,9 +4,8 @@
 #include "capture/IPDummyRegCtrl.h"
 #include "capture/IPDummyRegStat.h"
 #include "capture/IPStatus.h"
-#include "sim/SimI2cDevice.h"
+#include "CoreFrameRecorder.h"
 
-#include <QMutex>
 #include <QtTest>
 
 namespace {
@@ -29,30 +28,6 @@ public:
 private:
     QByteArray m_bytes;
     int m_pos = 0;
-};
-
-// The core's I2C port as a recorder: every write transaction's bytes, and a fixed answer to reads.
-class FrameRecorder : public SimI2cDevice
-{
-public:
-    void Start(bool read) override
-    {
-        QMutexLocker lock(&mutex);
-        if (!read)
-            frames.append(QByteArray());
-    }
-    bool WriteByte(quint8 byte) override
-    {
-        QMutexLocker lock(&mutex);
-        if (!frames.isEmpty())
-            frames.last().append(char(byte));
-        return true;
-    }
-    quint8 ReadByte() override { return answer; }
-
-    QMutex mutex;
-    QList<QByteArray> frames;
-    quint8 answer = 0;
 };
 
 } // namespace
@@ -184,7 +159,7 @@ void TestCaptureStream::dummyRegisterFramesOnChannel4()
 {
     SimLink link;
     auto recorder = std::make_shared<FrameRecorder>();
-    recorder->answer = 0x5A;
+    recorder->answer = QByteArray(1, char(0x5A));
     link.probe->AttachI2cDevice(4, 0x08, recorder);
     QCOMPARE(link.Open(), 0);
     IPDummyRegCtrl ctrl;

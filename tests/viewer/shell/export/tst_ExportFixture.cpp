@@ -11,10 +11,10 @@
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/write/SdfCloseOptions.h"
 
+#include "FstRoundTrip.h"
 #include "import/VcdReference.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -302,13 +302,9 @@ void TestExportFixture::exports()
     QVERIFY(text.contains("$var wire 100 h sig_7 $end"));
     if (ranges.first().Start() < qint64(FirstSample))
         QVERIFY(text.contains("\nbx h\n") && text.contains("\nxa\n"));
-    const QString fst = out.filePath(QStringLiteral("fx.fst"));
-    QCOMPARE(QProcess::execute(QStringLiteral("vcd2fst"), {vcd, fst}), 0);
-    QProcess back;
-    back.start(QStringLiteral("fst2vcd"), {fst});
-    QVERIFY(back.waitForFinished(60000));
-    QCOMPARE(back.exitCode(), 0);
-    for (const QByteArray &source : {text, back.readAllStandardOutput()}) {
+    const QByteArray back = FstRoundTrip::Run(vcd);
+    QVERIFY(!back.isEmpty());
+    for (const QByteArray &source : {text, back}) {
         const QMap<QString, VcdReference::Signal> read = VcdReference::Read(source);
         QCOMPARE(read.size(), NrOfSignals);
         for (int s = 0; s < NrOfSignals; ++s) {

@@ -10,11 +10,11 @@
 #include "foundation/VelMsgBox.h"
 #include "sigdb/read/SdfFileLocal.h"
 
+#include "FstRoundTrip.h"
 #include "import/VcdReference.h"
 #include "support/SmallSdf.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -299,13 +299,9 @@ void TestExportSdf::vcdOfSeveralRangesRunsForwardAndHoldsTheValues()
     QCOMPARE(last, qint64(199));
 
     // The file passes the converter and its round trip holds every value at every time.
-    const QString fst = out.filePath(QStringLiteral("out.fst"));
-    QCOMPARE(QProcess::execute(QStringLiteral("vcd2fst"), {vcd, fst}), 0);
-    QProcess back;
-    back.start(QStringLiteral("fst2vcd"), {fst});
-    QVERIFY(back.waitForFinished(30000));
-    QCOMPARE(back.exitCode(), 0);
-    for (const QByteArray &source : {text, back.readAllStandardOutput()}) {
+    const QByteArray back = FstRoundTrip::Run(vcd);
+    QVERIFY(!back.isEmpty());
+    for (const QByteArray &source : {text, back}) {
         const QMap<QString, VcdReference::Signal> read = VcdReference::Read(source);
         const QStringList names = {"bus", "data", "a", "b"};
         for (int s = 0; s < names.size(); ++s) {

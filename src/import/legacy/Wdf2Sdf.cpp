@@ -151,6 +151,8 @@ qint32 Wdf2Sdf::ConvertData()
         if (m_stop.load() || s->HasParent())
             continue;
         const qint32 status = ConvertSignal(s->Id(), m_idMap.value(qint32(s->Id())), s->Width());
+        // A converted signal's blocks are not read again: memory stays that of one signal.
+        m_decoder->CloseDataFiles();
         if (status != 0)
             return status;
     }

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "capture/download/SampleBlockBuffer.h"
+#include "probe/packet/PacketDecoder.h"
+#include "probe/packet/PacketType.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+
+class CfgDBCaptureSettings;
+class CfgDBDataGroup;
+class CfgDBWaveViewer;
+class EncSignalDefinitionList;
+class SamplesEncoder;
+class SamplesInfo;
+class TolvexCfgAction;
+
+// Turns the channel-7 block stream of one capture unit into that unit's signal database file.
+// Each block is checked (checksum, running index), its column segments are regrouped into sample
+// rows and the rows go to the encoder, a whole block in one write.
+//
+// Open and an aborting Finish run on the GUI thread; Packet_DDR3 and a normal Finish on the
+// download worker. After Finish(true) has begun, packets still arriving are ignored.
+class BlocksToSamples : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Rows handed to the encoder in one write stay within one block, so at most this many.
+    static constexpr quint32 kMaxBlockRows = SampleBlockBuffer::kMaxRows;
+
+    BlocksToSamples();
+    ~BlocksToSamples() override;
+
+    void SetCaptureUnit(quint32 unit) { m_unit = unit; }
+    void SetCaptureSettings(CfgDBCaptureSettings *settings) { m_captureSettings = settings; }
+    void SetDataGroup(CfgDBDataGroup *group) { m_dataGroup = group; }
+    void SetWaveViewer(CfgDBWaveViewer *viewer) { m_waveViewer = viewer; }
+    void SetSampleWords(int words) { m_sampleWords = words; }
+    void SetBlockRows(int rows) { m_blockRows = rows; }
+    void SetNrOfCaptures(quint64 captures) { m_nrOfCaptures = captures; }
+    // -1 for a run without a trigger.
+    void SetTriggerPosition(qint64 position) { m_triggerPosition = position; }
+    void SetExpectedSamples(quint64 samples) { m_expectedSamples = samples; }
+
+    // Chooses the output files in the project folder and opens the encoder. 0, or 0x80010301
+    // when an encoder was still open (the new download goes ahead all the same).
+    quint32 Open();
+    // 0, 0x80020C01 (more rows than expected, or a packet longer than a packet can be),
+    // 0x80020C02 (block index skipped) or 0x80020C03 (block checksum); a block whose header
+    // fails a check is reported and still converted.
+    quint32 Packet_DDR3(const PacketType *packet);
+    // Closes the database (and removes it with abort) and emits SdfEncodingDone, whose ok is false
+    // after an abort, an encoder failure, missing rows or a block left unfinished. 0, 0x80010302
+    // (nothing open) or 0x80010304 (a block was left unfinished; the rows before it are kept).
+    quint32 Finish(bool abort);
+
+    quint64 SamplesProduced() const { return m_samplesProduced; }
+    bool AllSamplesReceived() const { return m_samplesProduced == m_expectedSamples; }
+    bool EncoderFailed() const { return m_encoderFailed; }
+
+    // The file name the data group's name gives: one component, whatever the name holds.
+    static QString GroupFileName(quint32 unit, const QString &groupName, const QString &suffix);
+
+signals:
+    void Log(QString text, uint level, bool msgBox);
+    void Log(QString text, uint level);
+    void SdfEncodingDone(uint unit, bool ok);
+
+private:
+    void ChooseFiles();
+    void OpenEncoder();
+    void ApplyAction(const TolvexCfgAction *action, EncSignalDefinitionList *definitions);
+    quint32 CheckBlockHeader(quint32 header);
+    quint32 HandOutBlock();
+    void EncoderFailure(const QString &what);
+    void CloseEncoder(bool abort);
+    void DeleteEncoder();
+
+    quint32 m_unit = 0;
+    CfgDBCaptureSettings *m_captureSettings = nullptr;
+    CfgDBDataGroup *m_dataGroup = nullptr;
+    CfgDBWaveViewer *m_waveViewer = nullptr;
+    quint64 m_nrOfCaptures = 0;
+    qint64 m_triggerPosition = -1;
+
+    SamplesEncoder *m_encoder = nullptr;
+    SamplesInfo *m_samplesInfo = nullptr;
+    EncSignalDefinitionList *m_definitions = nullptr;
+    PacketDecoder m_packetDecoder;
+
+    int m_sampleWords = 1;
+    int m_blockRows = 0;
+    SampleBlockBuffer m_buffer;
+    quint32 m_blockR = 0;
+    int m_wordsLeft = 0;
+    quint16 m_expectedIndex = 0;
+    int m_columnsLeft = 0;
+    quint64 m_expectedSamples = 0;
+    quint64 m_samplesProduced = 0;
+    quint32 m_header = 0;
+    bool m_lowHalfPending = false;
+    bool m_encoderFailed = false;
+
+    std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_stopped{false};
+};

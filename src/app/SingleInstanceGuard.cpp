@@ -1,5 +1,7 @@
 #include "app/SingleInstanceGuard.h"
 
+#include "foundation/SharedMemoryUsers.h"
+
 #include <QCryptographicHash>
 
 namespace {
@@ -54,10 +56,14 @@ bool SingleInstanceGuard::IsAnotherRunning()
     if (m_segment.isAttached())
         return false;
     LockHolder hold(m_lock);
-    const bool attached = m_segment.attach(QSharedMemory::ReadWrite);
-    if (attached)
-        m_segment.detach();
-    return attached;
+    if (!m_segment.attach(QSharedMemory::ReadWrite))
+        return false;
+    // A running instance stays attached. A segment that only this look holds was left by one
+    // that was killed (or, as the key is derived from the key file's inode, by any program whose
+    // file happened to get the same key): letting go of it removes it.
+    const bool held = SharedMemoryUsers(m_segment) != 1;
+    m_segment.detach();
+    return held;
 }
 
 bool SingleInstanceGuard::TryToRun()
@@ -65,15 +71,21 @@ bool SingleInstanceGuard::TryToRun()
     // Asking again while holding the segment must not give it up.
     if (m_segment.isAttached())
         return true;
-    if (IsAnotherRunning())
-        return false;
-    bool created = false;
-    {
-        LockHolder hold(m_lock);
-        created = m_segment.create(8, QSharedMemory::ReadWrite);
+    // The first creation also makes the key file; a left-over segment that is only reachable
+    // through it then makes the creation fail, and the second look removes it.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (IsAnotherRunning())
+            return false;
+        bool created = false;
+        {
+            LockHolder hold(m_lock);
+            created = m_segment.create(8, QSharedMemory::ReadWrite);
+        }
+        if (created)
+            return true;
+        if (m_segment.error() != QSharedMemory::AlreadyExists)
+            break;
     }
-    if (created)
-        return true;
     Release();
     return false;
 }

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/SingleInstanceGuard.h"
 #include "foundation/AppArguments.h"
+#include "foundation/SharedMemoryUsers.h"
 #include "foundation/VelMsgBox.h"
 #include "support/TestFiles.h"
 
@@ -42,6 +43,7 @@ private slots:
     void keys();
     void secondInstanceEnds();
     void crashedInstanceLeavesNoLock();
+    void leftOverSegmentFoundWhileRunning();
 };
 
 void TestSingleInstanceGuard::keys()
@@ -130,6 +132,30 @@ void TestSingleInstanceGuard::crashedInstanceLeavesNoLock()
     QVERIFY(another.waitForFinished(10000));
     next.closeWriteChannel();
     QVERIFY(next.waitForFinished(10000));
+}
+
+void TestSingleInstanceGuard::leftOverSegmentFoundWhileRunning()
+{
+    // This process made its guard (and looked for left-overs) long before the segment below was
+    // left behind; a first look must already tell it from a running instance.
+    SingleInstanceGuard &guard = SingleInstanceGuard::instance();
+    QVERIFY(!guard.IsAnotherRunning());
+    QProcess crashed;
+    QCOMPARE(StartHelper(crashed, "hold"), QStringLiteral("held"));
+    QVERIFY(guard.IsAnotherRunning());
+    crashed.kill();
+    QVERIFY(crashed.waitForFinished(10000));
+    const QSharedMemory segment(guard.SegmentKey());
+    QTRY_COMPARE_WITH_TIMEOUT(SharedMemoryUsers(segment), 0, 10000);
+
+    QVERIFY(!guard.IsAnotherRunning());
+    QVERIFY(guard.TryToRun());
+    QCOMPARE(SharedMemoryUsers(segment), 1);
+    QProcess another;
+    QCOMPARE(StartHelper(another, "try"), QStringLiteral("refused"));
+    QVERIFY(another.waitForFinished(10000));
+    guard.Release();
+    QCOMPARE(SharedMemoryUsers(segment), -1);
 }
 
 QTEST_MAIN(TestSingleInstanceGuard)

@@ -2,13 +2,11 @@
 
 #include "probe/usb/DeviceTableEntry.h"
 
+#include "foundation/SharedMemoryUsers.h"
+
 #include <QCoreApplication>
-#include <QFile>
 
 #include <cstring>
-
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 const char *const DevicesSharedMemory::DefaultKey = "Veldrix_Devices_SharedMemory";
 const char *const DevicesSharedMemory::DefaultSemaphoreKey = "Veldrix_Devices_SharedMemorySemaphore";
@@ -50,21 +48,11 @@ DevicesSharedMemory::~DevicesSharedMemory()
         m_segment.detach();
 }
 
-bool DevicesSharedMemory::OnlyAttachment()
+bool DevicesSharedMemory::OnlyAttachment() const
 {
     // The segment outlives instances that were killed; when this instance is its only user, what
-    // it holds was left by instances that have all ended. The key is the one the segment was made
-    // with (Qt's System V key derivation).
-    const key_t unixKey = ftok(QFile::encodeName(m_segment.nativeKey()).constData(), 'Q');
-    if (unixKey == -1)
-        return false;
-    const int id = shmget(unixKey, 0, 0);
-    if (id == -1)
-        return false;
-    shmid_ds status;
-    if (shmctl(id, IPC_STAT, &status) == -1)
-        return false;
-    return status.shm_nattch == 1;
+    // it holds was left by instances that have all ended.
+    return SharedMemoryUsers(m_segment) == 1;
 }
 
 int DevicesSharedMemory::Open()

@@ -49,7 +49,7 @@ signals:
 private:
     int ListLength() const;
     void ReadParameters(DeviceTableEntry &entry);
-    bool OnlyAttachment();
+    bool OnlyAttachment() const;
 
     QSharedMemory m_segment;
     QSystemSemaphore m_semaphore;

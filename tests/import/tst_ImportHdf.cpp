@@ -4,6 +4,7 @@
 // database, never a crash or a left-over target.
 
 #include "ImportedDatabase.h"
+#include "PoolCaller.h"
 #include "support/TestFiles.h"
 #include "tools/LegacyDatabaseWriter.h"
 
@@ -55,21 +56,7 @@ Outcome RunImport(const QString& hdf, const std::function<void(ImportHdf*)>& dur
 
 Outcome RunImportOnPool(const QString& hdf)
 {
-    static std::mutex handOver;
-    std::promise<Outcome> promise;
-    std::future<Outcome> outcome = promise.get_future();
-    QEventLoop loop;
-    {
-        std::lock_guard<std::mutex> lock(handOver);
-        QThreadPool::globalInstance()->start(QRunnable::create([&] {
-            { std::lock_guard<std::mutex> started(handOver); }
-            const Outcome o = RunImport(hdf);
-            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-            promise.set_value(o);
-        }));
-    }
-    loop.exec();
-    return outcome.get();
+    return PoolCaller::Run<Outcome>([&] { return RunImport(hdf); });
 }
 
 std::vector<W::Signal> MakeSignals(const QList<quint32>& widths, quint64 samples, double activity, quint32 seed,

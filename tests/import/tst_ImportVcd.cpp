@@ -3,6 +3,7 @@
 // must end in a readable database or a refusal naming the line, never in a left-over target.
 
 #include "ImportedDatabase.h"
+#include "PoolCaller.h"
 #include "support/TestFiles.h"
 
 #include "foundation/VelMsgBox.h"
@@ -48,23 +49,7 @@ Outcome RunImport(const QString& vcd)
 // Runs the import on a pool thread while this (GUI) thread serves the companion's requests.
 Outcome RunImportOnPool(const QString& vcd)
 {
-    // Taken before the job starts and first thing in it, so that the thread sanitizer sees the
-    // hand-over that the pool's own queue makes.
-    static std::mutex handOver;
-    std::promise<Outcome> promise;
-    std::future<Outcome> outcome = promise.get_future();
-    QEventLoop loop;
-    {
-        std::lock_guard<std::mutex> lock(handOver);
-        QThreadPool::globalInstance()->start(QRunnable::create([&] {
-            { std::lock_guard<std::mutex> started(handOver); }
-            const Outcome o = RunImport(vcd);
-            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-            promise.set_value(o);
-        }));
-    }
-    loop.exec();
-    return outcome.get();
+    return PoolCaller::Run<Outcome>([&] { return RunImport(vcd); });
 }
 
 const QByteArray kSmallVcd = "$scope module top $end\n$var wire 1 ! clk $end\n"

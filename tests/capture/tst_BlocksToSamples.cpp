@@ -289,6 +289,29 @@ private slots:
         QCOMPARE(unit.conv.SamplesProduced(), quint64(0));
     }
 
+    // Random words as block stream: whatever the headers announce, nothing is read or written out
+    // of bounds and no more rows than expected are produced.
+    void garbageStream()
+    {
+        QRandomGenerator rng(11);
+        for (int words : {1, 3, 8}) {
+            Unit unit(QStringLiteral("g"), Bytes(words));
+            unit.Open(words, 5000);
+            for (int i = 0; i < 200; ++i) {
+                PacketType p(PacketWords, 0);
+                for (quint16 &w : p)
+                    w = quint16(rng.bounded(0x10000));
+                unit.conv.Packet_DDR3(&p);
+            }
+            QVERIFY(unit.conv.SamplesProduced() <= 5000);
+            unit.conv.Finish(false);
+            SdfFileLocal sdf(unit.viewer.SdfFile());
+            SignalDataBaseDecoder decoder;
+            QCOMPARE(decoder.Open(&sdf), 0);
+            QCOMPARE(decoder.GetSamplesInfo()->GetNrOfSamples(), unit.conv.SamplesProduced());
+        }
+    }
+
     // A lost packet leaves a block unfinished: the rows before it are kept, the end reports failure.
     void missingDataEndsNotOk()
     {

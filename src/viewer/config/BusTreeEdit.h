@@ -16,6 +16,7 @@ class BusTreeEdit
 public:
     BusTreeEdit(SdfIntf *sdfIntf, WavesCfg *cfg, ObjectReorder *reorder);
 
+    SdfIntf *GetSdfIntf() const { return m_sdfIntf; }
     WavesCfg *GetWavesCfg() const { return m_cfg; }
     ObjectReorder *GetObjectReorder() const { return m_reorder; }
 

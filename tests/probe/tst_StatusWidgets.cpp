@@ -4,6 +4,32 @@
 #include <QLabel>
 #include <QtTest>
 
+namespace {
+
+// Records the indicator's angle as each timer event reaches it (the indicator has no other timer).
+class TickWatch : public QObject
+{
+public:
+    explicit TickWatch(CircularProgressIndicator *indicator) : m_indicator(indicator)
+    {
+        indicator->installEventFilter(this);
+    }
+    QList<int> angles;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_indicator && event->type() == QEvent::Timer)
+            angles << m_indicator->Angle();
+        return false;
+    }
+
+private:
+    CircularProgressIndicator *m_indicator;
+};
+
+} // namespace
+
 class TestStatusWidgets : public QObject
 {
     Q_OBJECT
@@ -90,15 +116,20 @@ void TestStatusWidgets::indicatorTimer()
     QCOMPARE(indicator.heightForWidth(33), 33);
     QCOMPARE(indicator.focusPolicy(), Qt::NoFocus);
 
+    // The angle each tick starts from, seen before the indicator handles it.
+    TickWatch ticks(&indicator);
     indicator.startAnimation();
     QVERIFY(indicator.IsRunning());
-    // Each tick turns by 30 degrees.
-    QTRY_VERIFY_WITH_TIMEOUT(indicator.Angle() == 60, 5000);
+    // Each tick turns by 30 degrees; twelve ticks make a full turn.
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.angles.size() >= 13, 60000);
+    QCOMPARE(ticks.angles.mid(0, 13),
+             QList<int>({0, 30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330, 0}));
     // A new delay restarts the timer without resetting the angle.
+    const int angle = indicator.Angle();
     indicator.setAnimationDelay(100);
     QVERIFY(indicator.IsRunning());
     QCOMPARE(indicator.AnimationDelay(), 100);
-    QVERIFY(indicator.Angle() >= 60);
+    QCOMPARE(indicator.Angle(), angle);
     // Starting again resets the angle.
     indicator.startAnimation();
     QCOMPARE(indicator.Angle(), 0);

@@ -1,4 +1,5 @@
 #include "app/SingleInstanceGuard.h"
+#include "support/Waits.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -54,19 +55,19 @@ void TestCommandLine::run()
     environment.insert("QT_DEBUG_PLUGINS", "1");
     program.setProcessEnvironment(environment);
     program.start(kProgram, arguments);
-    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
 
     if (keepsRunning) {
-        QTRY_VERIFY_WITH_TIMEOUT(SingleInstanceGuard::instance().IsAnotherRunning(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(SingleInstanceGuard::instance().IsAnotherRunning(), Waits::ReplyMs);
         QCOMPARE(program.state(), QProcess::Running);
         program.kill();
-        QVERIFY(program.waitForFinished(30000));
+        QVERIFY(program.waitForFinished(Waits::ReplyMs));
         // The killed program's segment is left behind; a look at it lets it go once nothing is
         // attached. The program's end may be reported while its last threads (and with them
         // the attachment) are still going away, so the look is repeated for a while.
-        QTRY_VERIFY_WITH_TIMEOUT(!SingleInstanceGuard::instance().IsAnotherRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!SingleInstanceGuard::instance().IsAnotherRunning(), Waits::ReplyMs);
     } else {
-        QVERIFY(program.waitForFinished(30000));
+        QVERIFY(program.waitForFinished(Waits::ReplyMs));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
     }

@@ -11,6 +11,7 @@
 #include "foundation/VelMsgBox.h"
 #include "support/BoxRecorder.h"
 #include "support/TestFiles.h"
+#include "support/Waits.h"
 
 #include <QAction>
 #include <QLabel>
@@ -95,7 +96,7 @@ void TestMainWindow::startsOnTheWelcomePage()
     MainWindow window;
     window.SetCommandLine(&m_noArguments);
     QVERIFY(!window.isVisible());
-    QTRY_VERIFY(window.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
     QVERIFY(boxes.boxes.isEmpty());
     QCOMPARE(window.windowTitle(), QStringLiteral("VELDRIX Dashboard for Zevod"));
     auto *stack = window.findChild<QStackedWidget *>("stackedWidget");
@@ -173,7 +174,7 @@ void TestMainWindow::menusAndToolBar()
     BoxRecorder boxes;
     MainWindow window;
     window.SetCommandLine(&m_noArguments);
-    QTRY_VERIFY(window.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
     const auto menu = [&](const char *name) { return window.findChild<QMenu *>(name); };
     QCOMPARE(menu("menuFile")->title(), QStringLiteral("&File"));
     QCOMPARE(menu("menuTools")->title(), QStringLiteral("&Tools"));
@@ -236,12 +237,12 @@ void TestMainWindow::commandLineReports()
     BoxRecorder boxes;
     MainWindow window;
     window.SetCommandLine(&commandLine);
-    QTRY_VERIFY(window.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
     const QStringList expected = QStringList{"Info : Welcome to VELDRIX Dashboard for Zevod "
                                              "v1.10.3 (Build 230109)",
                                              "Info : "} +
                                  errors;
-    QTRY_COMPARE(window.Log()->TextView()->toPlainText().split('\n'), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(window.Log()->TextView()->toPlainText().split('\n'), expected, Waits::ReplyMs);
     QVERIFY(boxes.boxes.isEmpty());
     QVERIFY(window.close());
 }
@@ -251,7 +252,7 @@ void TestMainWindow::helpPages()
     BoxRecorder boxes;
     MainWindow window;
     window.SetCommandLine(&m_noArguments);
-    QTRY_VERIFY(window.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
     window.findChild<QAction *>("action_User_Guide")->trigger();
     window.findChild<QAction *>("action_Knowledge_Base")->trigger();
     auto *welcome = window.findChild<WelcomePane *>();
@@ -274,7 +275,7 @@ void TestMainWindow::pagesAndStepButtons()
     BoxRecorder boxes;
     MainWindow window;
     window.SetCommandLine(&m_noArguments);
-    QTRY_VERIFY(window.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
     auto *stack = window.findChild<QStackedWidget *>("stackedWidget");
     auto *host = window.findChild<CoreInsertion *>();
     // A step button brings the core-insertion page forward.
@@ -328,7 +329,7 @@ void TestMainWindow::missingDeviceDatabase()
             timedOut = true;
             QCoreApplication::quit();
         });
-        watchdog.start(10000);
+        watchdog.start(Waits::ReplyMs);
         QCoreApplication::exec();
         QVERIFY(!timedOut);
         QVERIFY(!shown);

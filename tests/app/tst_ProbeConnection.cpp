@@ -11,6 +11,7 @@
 #include "probe/usb/Driver.h"
 #include "probe/widgets/StatusIndicators.h"
 #include "sim/SimBench.h"
+#include "support/Waits.h"
 
 #include <QAction>
 #include <QLabel>
@@ -36,7 +37,7 @@ private slots:
         {
             MainWindow window;
             window.SetCommandLine(&noArguments);
-            QTRY_VERIFY(window.isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
             auto *action = window.findChild<QAction *>("action_Connect_Probe");
             QCOMPARE(action->text(), QString("Connect Device"));
             QVERIFY(!action->isEnabled());
@@ -47,10 +48,10 @@ private slots:
             ConnectProbeDialog *dialog = window.ProbeDialog();
             QVERIFY(dialog->isVisible());
             auto *tree = dialog->findChild<QTreeWidget *>("devices_treeWidget");
-            QTRY_COMPARE(tree->topLevelItemCount(), 1); // the dialog's own scan timer
+            QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, Waits::ReplyMs); // the dialog's own scan timer
             QCOMPARE(tree->topLevelItem(0)->text(5), QString("7"));
             auto *button = dialog->findChild<QPushButton *>("connect_pushButton");
-            QTRY_VERIFY(button->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), Waits::ReplyMs);
             button->click();
             QVERIFY(dialog->IsConnected());
             QVERIFY(!dialog->isVisible());

@@ -9,6 +9,7 @@
 #include "support/ModalDialogs.h"
 #include "support/BoxRecorder.h"
 #include "support/TestFiles.h"
+#include "support/Waits.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -124,7 +125,7 @@ MainWindow *TestProjectCommands::NewWindow()
 {
     m_window.reset(new MainWindow);
     m_window->SetCommandLine(&m_noArguments);
-    if (!QTest::qWaitFor([&] { return m_window->isVisible(); }, 10000))
+    if (!QTest::qWaitFor([&] { return m_window->isVisible(); }, Waits::ReplyMs))
         return nullptr;
     return m_window.data();
 }
@@ -236,7 +237,7 @@ void TestProjectCommands::noRecentFiles()
     MainWindow *window = NewWindow();
     QVERIFY(window);
     window->findChild<QAction *>("action_Open_Recent_Project")->trigger();
-    QTRY_COMPARE(m_boxes->boxes.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->boxes.size(), 1, Waits::ReplyMs);
     QCOMPARE(m_boxes->boxes.at(0).title, QStringLiteral("VELDRIX Dashboard"));
     QCOMPARE(m_boxes->boxes.at(0).text, QStringLiteral("No recent files found"));
     QCOMPARE(LogLines(*window).last(), QStringLiteral("Info : No recent files found"));
@@ -346,7 +347,7 @@ void TestProjectCommands::failedOpenKeepsTheOpenProject()
     QCOMPARE(window->Log()->LogFileName(), m_folder->filePath("first.html"));
     QVERIFY(!QFileInfo::exists(otherFolder.filePath("second.html")));
     // The first project's log goes on: the reader's report is appended to it.
-    QTRY_VERIFY(!m_boxes->boxes.isEmpty() || TestFiles::Read(m_folder->filePath("first.html")).size() > logBefore.size());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_boxes->boxes.isEmpty() || TestFiles::Read(m_folder->filePath("first.html")).size() > logBefore.size(), Waits::ReplyMs);
     QVERIFY(TestFiles::Read(m_folder->filePath("first.html")).startsWith(logBefore));
     QCOMPARE(RecentListFromIni(), QStringList{"File_a=" + first});
 }
@@ -468,7 +469,7 @@ void TestProjectCommands::projectFromTheCommandLine()
     const AppArguments commandLine({"VeldrixDashboard", "-project", file});
     m_window.reset(new MainWindow);
     m_window->SetCommandLine(&commandLine);
-    QTRY_VERIFY(m_window->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isVisible(), Waits::ReplyMs);
     QCOMPARE(m_window->ProjectFile(), file);
     QCOMPARE(m_window->Indicators()->FlowLabel()->text(), QStringLiteral("Netlist flow"));
     // Not added to the recent list.

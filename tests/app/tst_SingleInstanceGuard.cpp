@@ -4,6 +4,7 @@
 #include "foundation/SharedMemoryUsers.h"
 #include "foundation/VelMsgBox.h"
 #include "support/TestFiles.h"
+#include "support/Waits.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,7 +20,7 @@ QString Sha1Sum(const QString &text)
     sha1sum.start(QStringLiteral("sha1sum"), QStringList());
     sha1sum.write(text.toUtf8());
     sha1sum.closeWriteChannel();
-    if (!sha1sum.waitForFinished(10000))
+    if (!sha1sum.waitForFinished(Waits::ReplyMs))
         return QString();
     return QString::fromLatin1(sha1sum.readAllStandardOutput()).section(' ', 0, 0);
 }
@@ -28,7 +29,7 @@ QString Sha1Sum(const QString &text)
 QString StartHelper(QProcess &helper, const QString &mode)
 {
     helper.start(kHelper, {mode});
-    if (!helper.waitForStarted(10000) || !helper.waitForReadyRead(10000))
+    if (!helper.waitForStarted(Waits::ReplyMs) || !helper.waitForReadyRead(Waits::ReplyMs))
         return QStringLiteral("<no answer>");
     return QString::fromLatin1(helper.readLine()).trimmed();
 }
@@ -87,7 +88,7 @@ void TestSingleInstanceGuard::secondInstanceEnds()
             timedOut = true;
             QCoreApplication::quit();
         });
-        watchdog.start(10000);
+        watchdog.start(Waits::ReplyMs);
         QTimer showWatch;
         connect(&showWatch, &QTimer::timeout, this, [&] { shown = shown || window.isVisible(); });
         showWatch.start(0);
@@ -108,13 +109,13 @@ void TestSingleInstanceGuard::secondInstanceEnds()
     // A third one started while the first still runs is refused as well.
     QProcess third;
     QCOMPARE(StartHelper(third, "try"), QStringLiteral("refused"));
-    QVERIFY(third.waitForFinished(10000));
+    QVERIFY(third.waitForFinished(Waits::ReplyMs));
 
     first.closeWriteChannel();
-    QVERIFY(first.waitForFinished(10000));
+    QVERIFY(first.waitForFinished(Waits::ReplyMs));
     QProcess after;
     QCOMPARE(StartHelper(after, "try"), QStringLiteral("held"));
-    QVERIFY(after.waitForFinished(10000));
+    QVERIFY(after.waitForFinished(Waits::ReplyMs));
 }
 
 void TestSingleInstanceGuard::crashedInstanceLeavesNoLock()
@@ -122,16 +123,16 @@ void TestSingleInstanceGuard::crashedInstanceLeavesNoLock()
     QProcess crashed;
     QCOMPARE(StartHelper(crashed, "hold"), QStringLiteral("held"));
     crashed.kill(); // SIGKILL: the segment stays behind without a process attached
-    QVERIFY(crashed.waitForFinished(10000));
+    QVERIFY(crashed.waitForFinished(Waits::ReplyMs));
     QCOMPARE(crashed.exitStatus(), QProcess::CrashExit);
 
     QProcess next;
     QCOMPARE(StartHelper(next, "hold"), QStringLiteral("held"));
     QProcess another;
     QCOMPARE(StartHelper(another, "try"), QStringLiteral("refused"));
-    QVERIFY(another.waitForFinished(10000));
+    QVERIFY(another.waitForFinished(Waits::ReplyMs));
     next.closeWriteChannel();
-    QVERIFY(next.waitForFinished(10000));
+    QVERIFY(next.waitForFinished(Waits::ReplyMs));
 }
 
 void TestSingleInstanceGuard::leftOverSegmentFoundWhileRunning()
@@ -144,16 +145,16 @@ void TestSingleInstanceGuard::leftOverSegmentFoundWhileRunning()
     QCOMPARE(StartHelper(crashed, "hold"), QStringLiteral("held"));
     QVERIFY(guard.IsAnotherRunning());
     crashed.kill();
-    QVERIFY(crashed.waitForFinished(10000));
+    QVERIFY(crashed.waitForFinished(Waits::ReplyMs));
     const QSharedMemory segment(guard.SegmentKey());
-    QTRY_COMPARE_WITH_TIMEOUT(SharedMemoryUsers(segment), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(SharedMemoryUsers(segment), 0, Waits::ReplyMs);
 
     QVERIFY(!guard.IsAnotherRunning());
     QVERIFY(guard.TryToRun());
     QCOMPARE(SharedMemoryUsers(segment), 1);
     QProcess another;
     QCOMPARE(StartHelper(another, "try"), QStringLiteral("refused"));
-    QVERIFY(another.waitForFinished(10000));
+    QVERIFY(another.waitForFinished(Waits::ReplyMs));
     guard.Release();
     QCOMPARE(SharedMemoryUsers(segment), -1);
 }

@@ -11,6 +11,7 @@
 #include "foundation/VelMsgBox.h"
 #include "support/ModalDialogs.h"
 #include "support/TestFiles.h"
+#include "support/Waits.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -452,7 +453,7 @@ void TestVersionCheck::silentServerEndsAtTheTimeOut()
     const AppArguments noArguments({"VeldrixDashboard"});
     MainWindow window;
     window.SetCommandLine(&noArguments);
-    QTRY_VERIFY(window.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
     QElapsedTimer clock;
     clock.start();
     window.CheckNewSwVersion(false);

@@ -1,4 +1,5 @@
 #include "foundation/VelProgressDialog.h"
+#include "support/Waits.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -41,7 +42,7 @@ private slots:
         VelProgressDialog witness;
         witness.setMinimumDuration(0);
         witness.setValue(1);
-        QTRY_VERIFY(witness.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(witness.isVisible(), Waits::ReplyMs);
         QCOMPARE(dlg.isVisible(), !jobEndsFirst);
         QCOMPARE(dlg.value(), 5);
     }

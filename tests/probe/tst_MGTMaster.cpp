@@ -7,6 +7,7 @@
 #include "probe/mgt/MGTMaster.h"
 #include "probe/mgt/MGTMasterWorker.h"
 #include "sim/SimMgtBurst.h"
+#include "support/Waits.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -116,7 +117,7 @@ private slots:
         QCOMPARE(b.mgt.Transfer(Frame("z"), nullptr, true), 0u);
         QVERIFY(clock.elapsed() < MGTMaster::ReplyTimeoutMs);
 
-        QTRY_COMPARE(b.sim->Bursts(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(b.sim->Bursts(), 1, Waits::ReplyMs);
 
         // A frame that cannot fit one packet, or an empty one, is refused unsent.
         QList<quint8> received;

@@ -4,6 +4,7 @@
 #include "probe/packet/PacketType.h"
 #include "probe/packet/SampleDataQueue.h"
 #include "probe/packet/TransferDblBuf.h"
+#include "support/Waits.h"
 
 #include <QThread>
 #include <QtTest>
@@ -16,7 +17,7 @@ namespace {
 
 // How long a call that must block is given to (wrongly) return.
 constexpr int StillBlockedMs = 50;
-constexpr int EndsMs = 5000;
+constexpr int EndsMs = Waits::ReplyMs;
 
 std::unique_ptr<QThread> Started(std::function<void()> fn)
 {

@@ -2,6 +2,7 @@
 // and several processes (one killed in the middle of a refresh).
 
 #include "probe/usb/DevicesSharedMemory.h"
+#include "support/Waits.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int WaitMs = 10000;
+constexpr int WaitMs = Waits::ReplyMs;
 
 // Parameters a probe would give: texts and numbers derived from its port.
 bool FakeParameters(qint32 port, DeviceInfo *info)

@@ -7,6 +7,7 @@
 #include "probe/packet/MessageDecoder.h"
 #include "probe/transport/ThreadShutdown.h"
 #include "sim/SimI2cMemory.h"
+#include "support/Waits.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int WaitMs = 5000;
+constexpr int WaitMs = Waits::ReplyMs;
 
 QVector<SimProbe::OutPacket> TakeOut(SimProbe &probe, int expected)
 {

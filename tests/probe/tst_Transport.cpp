@@ -7,6 +7,7 @@
 #include "probe/transport/PacketIntf.h"
 #include "probe/transport/ThreadShutdown.h"
 #include "probe/usb/Driver.h"
+#include "support/Waits.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr int QuietMs = 50;
-constexpr int EndsMs = 5000;
+constexpr int EndsMs = Waits::ReplyMs;
 
 class ScriptedDriver : public Driver
 {

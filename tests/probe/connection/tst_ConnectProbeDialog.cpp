@@ -14,6 +14,7 @@
 #include "project/CfgDBRefClock.h"
 #include "project/CfgDBUpstream.h"
 #include "sim/SimSpiFlash.h"
+#include "support/Waits.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -459,7 +460,7 @@ private slots:
         QVERIFY(refused);
         QVERIFY(c.Texts().contains("A flash operation is running on the probe. Disconnect again when it has finished."));
         // The lost probe is handled once the operation is over.
-        QTRY_VERIFY(!c.dialog.IsConnected());
+        QTRY_VERIFY_WITH_TIMEOUT(!c.dialog.IsConnected(), Waits::ReplyMs);
         QCOMPARE(c.logged.last().text, QString("The VELDRIX Probe has been disconnected!"));
     }
 

@@ -13,6 +13,7 @@
 #include "probe/packet/SampleDataQueue.h"
 #include "probe/usb/DevicesSharedMemory.h"
 #include "sim/SimMgtBurst.h"
+#include "support/Waits.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -34,7 +35,7 @@ private slots:
         QCOMPARE(intf->GetMMRAccess()->Write(20, 0x1234), 0u);
         QCOMPARE(intf->GetMMRAccess()->Read(20, &value), 0u);
         QCOMPARE(value, quint16(0x1234));
-        QTRY_VERIFY(!messages.isEmpty()); // the read's reply, forwarded
+        QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), Waits::ReplyMs); // the read's reply, forwarded
         QCOMPARE(intf->GetOscillator()->Init(), 0u);
         QCOMPARE(int(b.Devices(7).oscillator->HsDivCode()), 7);
         b.Devices(7).mgt->SetTarget([](int, const QVector<quint16> &) { return QVector<quint8>{0x42}; });

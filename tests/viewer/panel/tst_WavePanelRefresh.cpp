@@ -1,6 +1,7 @@
 #include "viewer/panel/RefreshSteps.h"
 #include "viewer/panel/WavePanelRefresh.h"
 #include "viewer/panel/WavePanelRefreshTarget.h"
+#include "support/Waits.h"
 
 #include <QTimer>
 #include <QtTest>
@@ -85,7 +86,7 @@ void tst_WavePanelRefresh::requestsDuringAPassAreCoalesced()
     const QVector<RefreshSteps::Entry> expected =
         RefreshSteps::ForCode(4) + RefreshSteps::ForCode(3) + RefreshSteps::ForCode(8);
     QCOMPARE(panel.Steps(), expected);
-    QTRY_COMPARE(panel.repaints.load(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.repaints.load(), 3, Waits::ReplyMs);
 }
 
 void tst_WavePanelRefresh::onlyLoadReloadCloseUnlock()
@@ -106,7 +107,7 @@ void tst_WavePanelRefresh::onlyLoadReloadCloseUnlock()
     engine.RequestRefresh(code);
     WaitIdle(engine);
     QCOMPARE(unlocks, (QList<QPair<int, int>>{{0, 0}, {1, 1}, {2, 2}}));
-    QTRY_COMPARE(panel.repaints.load(), 32); // every pass repaints, with steps or without
+    QTRY_COMPARE_WITH_TIMEOUT(panel.repaints.load(), 32, Waits::ReplyMs); // every pass repaints, with steps or without
 }
 
 void tst_WavePanelRefresh::stepTable_data()

@@ -1,5 +1,6 @@
 #include "viewer/shell/UiLocker.h"
 #include "viewer/shell/WaitCursor.h"
+#include "support/Waits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,11 +35,11 @@ public:
         std::atomic<int> seen{-1};
         QMetaObject::invokeMethod(&m_probe, [this, &seen] { seen.store(locked.load() ? 1 : 0); },
                                   Qt::QueuedConnection);
-        if (!QTest::qWaitFor([&] { return seen.load() >= 0; }, 10000))
+        if (!QTest::qWaitFor([&] { return seen.load() >= 0; }, Waits::ReplyMs))
             return false;
         return seen.load() == 0;
     }
-    bool WaitLocked() { return QTest::qWaitFor([this] { return locked.load(); }, 10000); }
+    bool WaitLocked() { return QTest::qWaitFor([this] { return locked.load(); }, Waits::ReplyMs); }
 
     std::atomic<bool> locked{false};
 
@@ -56,7 +57,7 @@ void OnOtherThread(const std::function<void()> &fn)
         done.store(true);
     }));
     t->start();
-    QVERIFY(QTest::qWaitFor([&] { return done.load(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return done.load(); }, Waits::ReplyMs));
     t->wait();
 }
 
@@ -189,9 +190,9 @@ void TestUiLocker::waitCursorFromAWorkerThreadChangesOnTheGuiThread()
 {
     WaitCursor *cursor = WaitCursor::Instance();
     OnOtherThread([&] { cursor->Request(); });
-    QTRY_VERIFY(QGuiApplication::overrideCursor() != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::overrideCursor() != nullptr, Waits::ReplyMs);
     OnOtherThread([&] { cursor->Release(); });
-    QTRY_VERIFY(QGuiApplication::overrideCursor() == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::overrideCursor() == nullptr, Waits::ReplyMs);
 }
 
 QTEST_MAIN(TestUiLocker)

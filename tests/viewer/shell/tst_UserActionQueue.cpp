@@ -5,6 +5,7 @@
 #include "viewer/shell/UserActionQueue.h"
 #include "viewer/shell/UserActionSource.h"
 #include "viewer/shell/UserActionType.h"
+#include "support/Waits.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -344,7 +345,7 @@ void TestUserActionQueue::unhandledActionsAreDeletedOnce()
     UserActionQueue noHandlers(&empty);
     for (int i = 0; i < 50; ++i)
         noHandlers.Add(new TaggedAction(1, i, i % 3));
-    QTRY_COMPARE(f.recorder.Count(), 50);
+    QTRY_COMPARE_WITH_TIMEOUT(f.recorder.Count(), 50, Waits::ReplyMs);
     f.queue.reset();
     // init/cleanup check that every action is gone; ASan checks that none went twice.
 }
@@ -369,7 +370,7 @@ void TestUserActionQueue::onlyConfigChangesRunWhileADragIsHandled()
                                   UserActionType::DragAndDrop));
     f.queue->Add(new TaggedAction(7, 5, UserActionThread::Worker, UserActionSource::NameColumn,
                                   UserActionType::Repaint));
-    QTRY_COMPARE(f.recorder.Count(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(f.recorder.Count(), 4, Waits::ReplyMs);
     QList<int> order;
     for (const Handled &h : f.recorder.Snapshot())
         order.append(h.seq);
@@ -434,7 +435,7 @@ void TestUserActionQueue::closingWhileProducersPostNeitherHangsNorLeaks()
         });
     }
     // Let some of the producers' actions become pending behind the blocked one.
-    QTRY_VERIFY(relay.handedOn > 200);
+    QTRY_VERIFY_WITH_TIMEOUT(relay.handedOn > 200, Waits::ReplyMs);
     // While the window closes: the producers end and the worker goes on.
     QTimer::singleShot(0, [&] {
         stop.store(true);

@@ -2,6 +2,7 @@
 #include "viewer/views/WaveTimeScale.h"
 #include "viewer/views/WaveTimeScaleButtons.h"
 #include "viewer/views/WaveTimeScaleRuler.h"
+#include "support/Waits.h"
 
 #include <QLabel>
 #include <QThread>
@@ -31,7 +32,7 @@ void tst_WaveTimeScale::namesButtonFromAWorker()
         returned = true;
     }));
     worker->start();
-    QTRY_VERIFY(returned.load());
+    QTRY_VERIFY_WITH_TIMEOUT(returned.load(), Waits::ReplyMs);
     QVERIFY(worker->wait(5000));
     QVERIFY(!button->isHidden());
     scale.EnableNamesButton(false); // on the GUI thread: at once

@@ -4,6 +4,7 @@
 #include "sim/SimI2cMemory.h"
 #include "sim/SimMessage.h"
 #include "sim/SimProbe.h"
+#include "support/Waits.h"
 
 #include <QtTest>
 
@@ -328,11 +329,12 @@ private slots:
         QVERIFY(host->Send({0x1910}));
         host->usb.SetTimeout(UsbHost::InterruptIn, 20);
         QVERIFY(host->Receive().isEmpty());
-        host->usb.SetTimeout(UsbHost::InterruptIn, 2000);
+        // The reply ends the wait, long before the wait's own bound.
+        host->usb.SetTimeout(UsbHost::InterruptIn, Waits::ReplyMs);
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(messageOf(host->Receive()), SimMessage::MmrReadReply(0x10, 0x5555));
-        QVERIFY(timer.elapsed() < 1000);
+        QVERIFY(timer.elapsed() < Waits::ReplyMs / 2);
     }
 
     void unplugAfterPackets()

@@ -141,29 +141,35 @@ bool SdfIntf::AllSignalsExist(const QVector<quint32> &ids) const
     return m_decoder != nullptr && m_decoder->AreSignalsDefined(ids);
 }
 
-qint64 SdfIntf::PreviousTriggerSample(qint64 sample) const
+// The trigger sample of the capture holding `sample` (step 0), or of the capture before or after it
+// (step -1 / +1); false without several captures.
+bool SdfIntf::TriggerSampleNear(qint64 sample, int step, qint64 *trigger) const
 {
     const quint64 captures = GetNrOfCaptures();
     const quint64 spc = GetSamplesPerCapture();
     if (captures <= 1 || spc == 0)
+        return false;
+    *trigger = qint64(spc) * (sample / qint64(spc) + step) + qint64(GetTriggerPosition());
+    return true;
+}
+
+qint64 SdfIntf::PreviousTriggerSample(qint64 sample) const
+{
+    qint64 candidate = -1;
+    if (!TriggerSampleNear(sample, 0, &candidate))
         return -1;
-    const qint64 t = qint64(GetTriggerPosition());
-    const qint64 k = sample / qint64(spc);
-    const quint64 r = quint64(sample) % spc;
-    const qint64 candidate = r > quint64(t) ? qint64(spc) * k + t : qint64(spc) * (k - 1) + t;
+    if (candidate >= sample)
+        TriggerSampleNear(sample, -1, &candidate);
     return candidate >= 0 && candidate <= sample ? candidate : -1;
 }
 
 qint64 SdfIntf::NextTriggerSample(qint64 sample) const
 {
-    const quint64 captures = GetNrOfCaptures();
-    const quint64 spc = GetSamplesPerCapture();
-    if (captures <= 1 || spc == 0)
+    qint64 candidate = -1;
+    if (!TriggerSampleNear(sample, 0, &candidate))
         return -1;
-    const qint64 t = qint64(GetTriggerPosition());
-    const qint64 k = sample / qint64(spc);
-    const quint64 r = quint64(sample) % spc;
-    const qint64 candidate = r < quint64(t) ? qint64(spc) * k + t : qint64(spc) * (k + 1) + t;
+    if (candidate <= sample)
+        TriggerSampleNear(sample, 1, &candidate);
     return candidate <= qint64(GetNrOfSamples()) - 1 && candidate >= sample ? candidate : -1;
 }
 

@@ -78,6 +78,7 @@ signals:
     void Log(const QString &text);
 
 private:
+    bool TriggerSampleNear(qint64 sample, int step, qint64 *trigger) const;
     // The signal a swapped copy was made from, 0 when the definition is no swapped copy.
     static quint32 SwapSourceOf(const SignalDefinition *definition);
 

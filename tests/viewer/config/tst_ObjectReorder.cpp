@@ -11,83 +11,10 @@
 
 #include <QtTest>
 
+#include "support/CfgTree.h"
+
 #include <functional>
 
-namespace {
-
-// A document with rows for the tests, built by name.
-struct Tree
-{
-    Tree()
-    {
-        cfg.SetIdCounter(&counter);
-        cfg.ClearAll(true);
-        cfg.SetObjectReorder(&reorder);
-    }
-
-    WaveCfg *Wave(CfgObject *parent, quint32 id, const QString &name)
-    {
-        auto *wave = new WaveCfg;
-        wave->SetObjectType(CfgObject::Wave);
-        wave->SetSignalId(id);
-        wave->SetName(name);
-        parent->AppendChildren({wave}, true);
-        wave->SetIndentLevel(parent->GetIndentLevel() + 1);
-        cfg.UpdateDisplayedObjects();
-        return wave;
-    }
-
-    GroupCfg *Group(const QString &name)
-    {
-        auto *group = new GroupCfg;
-        group->SetObjectType(CfgObject::Group);
-        group->SetName(name);
-        group->SetExpanded(true);
-        cfg.AppendChildren({group}, true);
-        group->SetIndentLevel(0);
-        cfg.UpdateDisplayedObjects();
-        return group;
-    }
-
-    // "name(signal)[children]" of every row, hidden waves after "|"; indent levels checked.
-    QString Shape()
-    {
-        std::function<QString(const CfgObject *, int)> one = [&](const CfgObject *object, int level) {
-            QString text = object->GetName();
-            if (auto *wave = qobject_cast<const WaveCfg *>(object)) {
-                text += QStringLiteral("(%1)").arg(wave->GetSignalId());
-                if (wave->IsSwappedBus())
-                    text += QLatin1Char('~');
-            }
-            if (object->GetIndentLevel() != level)
-                text += QStringLiteral("@%1").arg(object->GetIndentLevel());
-            QStringList parts;
-            for (const CfgObject *child : object->Children())
-                parts << one(child, level + 1);
-            if (!parts.isEmpty())
-                text += QLatin1Char('[') + parts.join(QLatin1Char(' ')) + QLatin1Char(']');
-            return text;
-        };
-        QStringList parts;
-        for (const CfgObject *child : cfg.Children())
-            parts << one(child, 0);
-        QString text = parts.join(QLatin1Char(' '));
-        if (cfg.GetHiddenWaves()->Count() > 0) {
-            QStringList hidden;
-            for (const WaveCfg *wave : cfg.GetHiddenWaves()->Waves())
-                hidden << one(wave, 0);
-            text += QStringLiteral(" | ") + hidden.join(QLatin1Char(' '));
-        }
-        return text;
-    }
-
-    int counter = 1;
-    SdfIntf intf;
-    WavesCfg cfg{&intf};
-    ObjectReorder reorder{&cfg};
-};
-
-} // namespace
 
 class TestObjectReorder : public QObject
 {
@@ -109,7 +36,7 @@ private slots:
 
 void TestObjectReorder::copyAndPaste()
 {
-    Tree t;
+    CfgTree t;
     WaveCfg *a = t.Wave(&t.cfg, 1, QStringLiteral("a"));
     WaveCfg *b = t.Wave(&t.cfg, 2, QStringLiteral("b"));
     WaveCfg *bus = t.Wave(&t.cfg, 3, QStringLiteral("bus"));
@@ -125,7 +52,7 @@ void TestObjectReorder::copyAndPaste()
 
 void TestObjectReorder::cutAndPasteIntoAGroup()
 {
-    Tree t;
+    CfgTree t;
     WaveCfg *a = t.Wave(&t.cfg, 1, QStringLiteral("a"));
     WaveCfg *b = t.Wave(&t.cfg, 2, QStringLiteral("b"));
     GroupCfg *g = t.Group(QStringLiteral("g"));
@@ -144,7 +71,7 @@ void TestObjectReorder::cutAndPasteIntoAGroup()
 
 void TestObjectReorder::pasteBringsAHiddenWaveBack()
 {
-    Tree t;
+    CfgTree t;
     WaveCfg *a = t.Wave(&t.cfg, 1, QStringLiteral("a"));
     t.Wave(&t.cfg, 2, QStringLiteral("b"));
     t.reorder.SetObjects({a}, false);
@@ -159,7 +86,7 @@ void TestObjectReorder::pasteBringsAHiddenWaveBack()
 
 void TestObjectReorder::deleteRows()
 {
-    Tree t;
+    CfgTree t;
     GroupCfg *g = t.Group(QStringLiteral("g"));
     WaveCfg *inner = t.Wave(g, 1, QStringLiteral("a"));
     WaveCfg *twin = t.Wave(&t.cfg, 2, QStringLiteral("b"));
@@ -178,7 +105,7 @@ void TestObjectReorder::deleteRows()
 
 void TestObjectReorder::swapRows()
 {
-    Tree t;
+    CfgTree t;
     WaveCfg *r1 = t.Wave(&t.cfg, 1, QStringLiteral("r1"));
     WaveCfg *r2 = t.Wave(&t.cfg, 2, QStringLiteral("r2"));
     WaveCfg *r3 = t.Wave(&t.cfg, 3, QStringLiteral("r3"));
@@ -192,7 +119,7 @@ void TestObjectReorder::swapRows()
 
 void TestObjectReorder::makeGroup()
 {
-    Tree t;
+    CfgTree t;
     t.Wave(&t.cfg, 1, QStringLiteral("a"));
     WaveCfg *b = t.Wave(&t.cfg, 2, QStringLiteral("b"));
     WaveCfg *c = t.Wave(&t.cfg, 3, QStringLiteral("c"));
@@ -203,7 +130,7 @@ void TestObjectReorder::makeGroup()
 
 void TestObjectReorder::aDeletedHeldRowIsNotPasted()
 {
-    Tree t;
+    CfgTree t;
     WaveCfg *a = t.Wave(&t.cfg, 1, QStringLiteral("a"));
     t.Wave(&t.cfg, 2, QStringLiteral("b"));
     t.reorder.SetObjects({a}, false);
@@ -214,7 +141,7 @@ void TestObjectReorder::aDeletedHeldRowIsNotPasted()
 
 void TestObjectReorder::swapBusEdit()
 {
-    Tree t;
+    CfgTree t;
     t.Wave(&t.cfg, 9, QStringLiteral("x"));
     WaveCfg *bus = t.Wave(&t.cfg, 1, QStringLiteral("bus"));
     bus->SetRadix(0);
@@ -233,7 +160,7 @@ void TestObjectReorder::swapBusEdit()
 
 void TestObjectReorder::splitBusEdit()
 {
-    Tree t;
+    CfgTree t;
     WaveCfg *bus = t.Wave(&t.cfg, 1, QStringLiteral("data"));
     t.Wave(&t.cfg, 9, QStringLiteral("x"));
     SplitBusTreeEdit edit(&t.intf, &t.cfg, &t.reorder);
@@ -243,7 +170,7 @@ void TestObjectReorder::splitBusEdit()
     QCOMPARE(t.Shape(), QStringLiteral("data[0](20) data[1](21) data[2](22) x(9) | data(1)"));
 
     // A swapped bus names its bits as they were before the swap.
-    Tree s;
+    CfgTree s;
     WaveCfg *swapped = s.Wave(&s.cfg, 1, QStringLiteral("d"));
     swapped->SetSwappedBus(true);
     SplitBusTreeEdit second(&s.intf, &s.cfg, &s.reorder);
@@ -255,7 +182,7 @@ void TestObjectReorder::splitBusEdit()
 
 void TestObjectReorder::expandBusEdit()
 {
-    Tree t;
+    CfgTree t;
     WaveCfg *bus = t.Wave(&t.cfg, 1, QStringLiteral("data"));
     t.Wave(bus, 99, QStringLiteral("old"));
     ExpandBusTreeEdit edit(&t.intf, &t.cfg, &t.reorder);
@@ -270,7 +197,7 @@ void TestObjectReorder::expandBusEdit()
 
 void TestObjectReorder::createBusEdit()
 {
-    Tree t;
+    CfgTree t;
     WaveCfg *bus = t.Wave(&t.cfg, 1, QStringLiteral("bus"));
     WaveCfg *bit = t.Wave(bus, 11, QStringLiteral("bus[0]"));
     WaveCfg *a = t.Wave(&t.cfg, 2, QStringLiteral("a"));

@@ -5,6 +5,16 @@
 #include "viewer/config/WaveCfg.h"
 #include "viewer/config/WavesCfg.h"
 
+#include <QRegularExpression>
+
+QString CreateBusTreeEdit::BusName(const QString &name, int width)
+{
+    static const QRegularExpression range(QStringLiteral("\\[\\d+\\.\\.\\d+\\]$"));
+    if (range.match(name).hasMatch())
+        return name;
+    return QStringLiteral("%1[%2..0]").arg(name).arg(width - 1);
+}
+
 int CreateBusTreeEdit::Execute()
 {
     auto *first = m_waves.isEmpty() ? nullptr : qobject_cast<WaveCfg *>(m_waves.first());
@@ -21,7 +31,7 @@ int CreateBusTreeEdit::Execute()
     bus->SetIndentLevel(0);
     const int n = m_waves.size();
     bus->SetWidth(n);
-    bus->SetName(QStringLiteral("%1[%2..0]").arg(m_busName).arg(n - 1));
+    bus->SetName(BusName(m_busName, n));
     bus->SetSdfName(bus->GetName());
     QVector<CfgObject *> toRemove;
     for (CfgObject *object : qAsConst(m_waves)) {

@@ -13,6 +13,8 @@ public:
     void SetNewSignalId(quint32 id) { m_newSignalId = id; }
     quint32 GetNewSignalId() const { return m_newSignalId; }
     void SetBusName(const QString &name) { m_busName = name; }
+    // The name with "[width-1..0]" appended, unless it already ends in a range such as "[7..0]".
+    static QString BusName(const QString &name, int width);
     QString GetBusName() const { return m_busName; }
 
     int Execute();

@@ -214,6 +214,15 @@ void TestObjectReorder::createBusEdit()
     QCOMPARE(t.Shape(), QStringLiteral("bus(1)[bus[0](11)] addr[2..0](40)[a(2) b(3) bus[0](11)]"));
     QCOMPARE(t.cfg.FindWaveBySignalId(40)->GetRadix(), 0);
     QCOMPARE(t.cfg.FindWaveBySignalId(40)->GetWidthInBits(), 3);
+
+    // The create-bus dialog proposes names that already carry the range: it is not added twice.
+    const struct { const char *name; int width; const char *bus; } names[] = {
+        {"addr", 3, "addr[2..0]"},     {"d[2..0]", 3, "d[2..0]"},   {"d[0][2..0]", 3, "d[0][2..0]"},
+        {"x[3]", 2, "x[3][1..0]"},     {"q[7..4]", 4, "q[7..4]"},   {"r[2..0]_n", 3, "r[2..0]_n[2..0]"},
+        {"", 1, "[0..0]"},
+    };
+    for (const auto &n : names)
+        QCOMPARE(CreateBusTreeEdit::BusName(QString::fromLatin1(n.name), n.width), QString::fromLatin1(n.bus));
 }
 
 QTEST_MAIN(TestObjectReorder)

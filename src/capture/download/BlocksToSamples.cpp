@@ -83,8 +83,11 @@ quint32 BlocksToSamples::Open()
         emit Log(Text(kEncoderAlreadyOpen), 2, false);
         result = kEncoderAlreadyOpen;
     }
+    // Packets stay ignored until the new download is fully prepared.
+    m_stopped.store(true);
+    while (m_busy.load())
+        QThread::yieldCurrentThread();
     DeleteEncoder();
-    m_stopped.store(false);
     m_encoderFailed = false;
 
     ChooseFiles();
@@ -101,6 +104,7 @@ quint32 BlocksToSamples::Open()
     m_columnsLeft = 0;
     m_expectedSamples = 0;
     m_samplesProduced = 0;
+    m_stopped.store(false);
     return result;
 }
 
@@ -343,7 +347,8 @@ quint32 BlocksToSamples::Packet_DDR3(const PacketType *packet)
 quint32 BlocksToSamples::HandOutBlock()
 {
     quint32 status = 0;
-    const quint64 room = m_expectedSamples - qMin(m_expectedSamples, m_samplesProduced);
+    const quint64 expected = m_expectedSamples.load();
+    const quint64 room = expected - qMin(expected, m_samplesProduced.load());
     quint32 count = 0;
     const quint8 *rows = m_buffer.Take(quint32(qMin<quint64>(room, m_buffer.SamplesLeft())), &count);
     if (!m_buffer.IsEmpty())
@@ -394,19 +399,20 @@ void BlocksToSamples::EncoderFailure(const QString &what)
 
 quint32 BlocksToSamples::Finish(bool abort)
 {
-    if (abort) {
-        // Packets that still arrive find the conversion stopped; wait for one under way.
-        m_stopped.store(true);
-        while (m_busy.load())
-            QThread::yieldCurrentThread();
-    }
+    // Packets that still arrive find the conversion stopped; wait for one under way (none when
+    // the download worker itself finishes).
+    m_stopped.store(true);
+    while (m_busy.load())
+        QThread::yieldCurrentThread();
     const bool viewerDisabled = m_captureSettings && m_captureSettings->DisableWaveViewer();
     if (!m_encoder && !viewerDisabled) {
         emit Log(Text(kEncoderAlreadyClosed), 2, false);
         return kEncoderAlreadyClosed;
     }
     quint32 status = 0;
-    const bool unfinished = m_lowHalfPending || m_wordsLeft > 0 || m_columnsLeft > 0 || !m_buffer.IsEmpty();
+    // Words past the last expected sample are surplus, not a block left unfinished.
+    const bool unfinished = !AllSamplesReceived() &&
+                            (m_lowHalfPending || m_wordsLeft > 0 || m_columnsLeft > 0 || !m_buffer.IsEmpty());
     if (!abort && unfinished) {
         emit Log(Text(kPendingBlocks), 2, false);
         status = kPendingBlocks;
@@ -426,7 +432,7 @@ void BlocksToSamples::CloseEncoder(bool abort)
         return;
     if (!abort && !m_encoderFailed && m_encoder->Flush() != 0)
         EncoderFailure(QString());
-    m_samplesInfo->SetNrOfSamples(m_samplesProduced);
+    m_samplesInfo->SetNrOfSamples(m_samplesProduced.load());
     m_samplesInfo->SetNrOfCaptures(m_nrOfCaptures);
     m_samplesInfo->SetTriggerPosition(m_triggerPosition < 0 ? SdfFormat::kNoTrigger : quint64(m_triggerPosition));
     SdfCloseOptions options;

@@ -59,7 +59,8 @@ public:
     quint32 Finish(bool abort);
 
     quint64 SamplesProduced() const { return m_samplesProduced; }
-    bool AllSamplesReceived() const { return m_samplesProduced == m_expectedSamples; }
+    quint64 ExpectedSamples() const { return m_expectedSamples; }
+    bool AllSamplesReceived() const { return m_samplesProduced.load() == m_expectedSamples.load(); }
     bool EncoderFailed() const { return m_encoderFailed; }
 
     // The file name the data group's name gives: one component, whatever the name holds.
@@ -99,8 +100,9 @@ private:
     int m_wordsLeft = 0;
     quint16 m_expectedIndex = 0;
     int m_columnsLeft = 0;
-    quint64 m_expectedSamples = 0;
-    quint64 m_samplesProduced = 0;
+    // Read by the download worker between packets while a new download is being prepared.
+    std::atomic<quint64> m_expectedSamples{0};
+    std::atomic<quint64> m_samplesProduced{0};
     quint32 m_header = 0;
     bool m_lowHalfPending = false;
     bool m_encoderFailed = false;

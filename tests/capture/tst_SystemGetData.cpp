@@ -1,0 +1,377 @@
+// Downloads of finished captures: one unit at a time, manual captures held until released, one
+// end per download whatever happens (complete, surplus data, lost packet, abort), and a page that
+// does not answer the close request.
+
+#include "../probe/SimLink.h"
+#include "BlockStream.h"
+#include "CaptureTestProject.h"
+#include "ProbeRegisterLog.h"
+#include "capture/control/CaptureSetup.h"
+#include "capture/download/BlocksToSamples.h"
+#include "capture/download/DownloadProgressView.h"
+#include "capture/download/SystemGetData.h"
+#include "foundation/AppRuntimeSettings.h"
+#include "probe/packet/SampleDataQueue.h"
+#include "project/CfgDBCaptureSettings.h"
+#include "project/CfgDBDataGroupSettings.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SignalDataBaseDecoder.h"
+#include "sigdb/read/SignalValue.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace BlockStream;
+
+namespace {
+
+constexpr int kWait = 20000;
+
+class FakeView : public DownloadProgressView
+{
+public:
+    struct Record
+    {
+        QMutex mutex;
+        quint32 unit = 0;
+        quint64 total = 0;
+        quint64 done = 0;
+        QList<int> statuses;
+        int deleted = 0;
+    };
+    explicit FakeView(Record *record) : m_record(record) {}
+    ~FakeView() override
+    {
+        QMutexLocker lock(&m_record->mutex);
+        ++m_record->deleted;
+    }
+    void SetCaptureUnit(quint32 unit) override { m_record->unit = unit; }
+    void SetTotal(quint64 samples) override { m_record->total = samples; }
+    void SetDone(quint64 samples) override
+    {
+        QMutexLocker lock(&m_record->mutex);
+        m_record->done = samples;
+    }
+    void SetStatus(int status) override
+    {
+        QMutexLocker lock(&m_record->mutex);
+        m_record->statuses << status;
+    }
+
+private:
+    Record *m_record;
+};
+
+// Unit u's rows: two 8-bit probes in one word, a pattern that tells units and rows apart.
+QVector<Row> RowsOf(int unit, int count, int from = 0)
+{
+    QVector<Row> rows;
+    for (int i = from; i < from + count; ++i)
+        rows << Row{quint16(((unit + 1) << 12) | (i & 0xFFF))};
+    return rows;
+}
+
+// `blocks` blocks of `rows` rows each, indices from 0, cut into packets of `payload` words.
+QVector<PacketType> Stream(int unit, int blocks, int rows, int payload = 7)
+{
+    QVector<quint16> stream;
+    for (int b = 0; b < blocks; ++b)
+        AppendBlock(stream, Header(quint32(b), quint32(rows)), RowsOf(unit, rows, b * rows), 1);
+    return Packets(stream, {payload});
+}
+
+quint64 SamplesIn(const QString &file)
+{
+    SdfFileLocal sdf(file);
+    SignalDataBaseDecoder decoder;
+    if (decoder.Open(&sdf) != 0)
+        return ~quint64(0);
+    return decoder.GetSamplesInfo()->GetNrOfSamples();
+}
+
+struct DownloadBench
+{
+    QTemporaryDir dir;
+    CaptureTestProject project{2, {8, 8}};
+    SimLink link;
+    ProbeRegisterLog registers;
+    SystemGetData download{&project.core, &project.debugging, link.mmr.get()};
+    FakeView::Record view;
+    QList<QPair<uint, bool>> ends;
+    QList<uint> closeRequests;
+    QStringList logs;
+
+    DownloadBench()
+    {
+        AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Path"), dir.path());
+        AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Name"), QStringLiteral("proj"));
+        for (int u = 0; u < 2; ++u) {
+            Settings(u)->SetSamplesPerSegmentBurst(4);
+            Settings(u)->SetTriggerPosition(1);
+        }
+        registers.Install(link.probe, 64, 65);
+        if (link.Open() != 0)
+            qFatal("probe did not open");
+        download.SetProgressViewMaker([this](SystemGetData *) { return new FakeView(&view); });
+        QObject::connect(&download, &SystemGetData::SdfEncodingDone,
+                         [this](uint u, bool ok) { ends << qMakePair(u, ok); });
+        QObject::connect(&download, &SystemGetData::CloseSdfDataBase, [this](uint u, bool *done) {
+            closeRequests << u;
+            *done = true;
+        });
+        QObject::connect(&download, qOverload<QString, uint, bool>(&SystemGetData::Log),
+                         [this](const QString &t, uint, bool) { logs << t; });
+        QObject::connect(&download, qOverload<QString, uint>(&SystemGetData::Log),
+                         [this](const QString &t, uint) { logs << t; });
+    }
+    CfgDBCaptureSettings *Settings(int u) { return project.Settings(u)->CaptureSettings(); }
+    QString SdfFile(int u)
+    {
+        CfgDBCaptureUnitSettings *e = project.Settings(u);
+        return e->DataGroups()->DataGroupSettings(e->DataGroup())->WaveViewer()->SdfFile();
+    }
+    void Push(const QVector<PacketType> &packets)
+    {
+        for (const PacketType &p : packets)
+            download.GetSampleQueue()->Push(new PacketType(p));
+    }
+    bool WaitEnds(int count) { return QTest::qWaitFor([&] { return ends.size() >= count; }, kWait); }
+};
+
+} // namespace
+
+class TestSystemGetData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void completeDownload();
+    void unitsDownloadOneAfterTheOther();
+    void releasedManualCaptureFollowsTheRunningDownload();
+    void surplusDataIsReportedAndTheFileClosedOnce();
+    void lostPacketEndsTheDownloadAfterTheStallTime();
+    void abortAmidPacketsRemovesTheFile();
+    void stoppedCaptureWithoutCapturesIsNotQueued();
+    void emptyCaptureAndRestartedUnit();
+    void unansweredCloseRequestDoesNotHang();
+};
+
+void TestSystemGetData::completeDownload()
+{
+    DownloadBench b;
+    b.Settings(1)->SetNumberOfSegments(3);
+    b.download.AddStartedUnit(1);
+    QSignalSpy all(&b.download, &SystemGetData::AllCapturesDone);
+    b.download.EndOfCapture(1, 3);
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(b.closeRequests, QList<uint>{1});
+    QVERIFY(b.download.IsBusy());
+    QCOMPARE(b.view.unit, 2u);
+    QCOMPARE(b.view.total, 12u);
+    b.Push(Stream(1, 3, 4));
+    QVERIFY(b.WaitEnds(1));
+    QCOMPARE(b.ends.first(), qMakePair(1u, true));
+    QVERIFY(!b.download.IsBusy());
+    {
+        QMutexLocker lock(&b.view.mutex);
+        QCOMPARE(b.view.statuses, QList<int>{DownloadProgressView::Complete});
+        QCOMPARE(b.view.deleted, 1);
+    }
+    QCOMPARE(SamplesIn(b.SdfFile(1)), 12u);
+    QVERIFY(b.SdfFile(1).startsWith(b.dir.path() + "/proj/CU1."));
+    // The transfer was started for unit 1 only after everything was ready.
+    b.registers.Take();
+    quint16 v = 0;
+    b.link.mmr->Read(72, &v);
+    QCOMPARE(b.link.probe->Register(65), quint16(1u << 1));
+    QCOMPARE(b.link.probe->Register(64) & CaptureSetup::TransferStartBit, int(CaptureSetup::TransferStartBit));
+    QVERIFY2(b.logs.isEmpty(), qPrintable(b.logs.join('\n')));
+}
+
+void TestSystemGetData::unitsDownloadOneAfterTheOther()
+{
+    DownloadBench b;
+    b.download.AddStartedUnit(0);
+    b.download.AddStartedUnit(1);
+    b.download.EndOfCapture(1, 1);
+    b.download.EndOfCapture(0, 1);
+    QCOMPARE(b.closeRequests, QList<uint>{1});
+    b.Push(Stream(1, 1, 4));
+    QVERIFY(b.WaitEnds(1));
+    QVERIFY(QTest::qWaitFor([&] { return b.closeRequests.size() == 2; }, kWait));
+    b.Push(Stream(0, 1, 4));
+    QVERIFY(b.WaitEnds(2));
+    QCOMPARE(b.ends, (QList<QPair<uint, bool>>{{1, true}, {0, true}}));
+    QCOMPARE(b.closeRequests, (QList<uint>{1, 0}));
+    QCOMPARE(SamplesIn(b.SdfFile(0)), 4u);
+    QCOMPARE(SamplesIn(b.SdfFile(1)), 4u);
+}
+
+void TestSystemGetData::releasedManualCaptureFollowsTheRunningDownload()
+{
+    // A (unit 0) waits for a manual download; B (unit 1) ends and downloads; A is released while
+    // B runs. B's end must take B's entry, not A's.
+    DownloadBench b;
+    b.Settings(0)->SetManualDataDownload(true);
+    b.download.EndOfCapture(0, 1);
+    QVERIFY(b.closeRequests.isEmpty());
+    b.download.EndOfCapture(1, 1);
+    QCOMPARE(b.closeRequests, QList<uint>{1});
+    b.download.ReleaseDownload(0);
+    QCOMPARE(b.closeRequests, QList<uint>{1});
+    b.Push(Stream(1, 1, 4));
+    QVERIFY(b.WaitEnds(1));
+    QVERIFY(QTest::qWaitFor([&] { return b.closeRequests.size() == 2; }, kWait));
+    b.Push(Stream(0, 1, 4));
+    QVERIFY(b.WaitEnds(2));
+    QTest::qWait(50);
+    QCOMPARE(b.ends, (QList<QPair<uint, bool>>{{1, true}, {0, true}}));
+    QCOMPARE(b.closeRequests, (QList<uint>{1, 0}));
+}
+
+void TestSystemGetData::surplusDataIsReportedAndTheFileClosedOnce()
+{
+    DownloadBench b;
+    b.download.EndOfCapture(0, 1);
+    QVector<PacketType> packets = Stream(0, 2, 4); // one block more than the capture holds
+    b.Push(packets);
+    QVERIFY(b.WaitEnds(1));
+    QVERIFY(QTest::qWaitFor([&] { return b.logs.join('\n').contains("Too many data"); }, kWait));
+    QTest::qWait(50);
+    QCOMPARE(b.ends, (QList<QPair<uint, bool>>{{0, true}}));
+    QVERIFY(b.logs.join('\n').contains("0x80020c01"));
+    QCOMPARE(SamplesIn(b.SdfFile(0)), 4u);
+}
+
+void TestSystemGetData::lostPacketEndsTheDownloadAfterTheStallTime()
+{
+    DownloadBench b;
+    b.download.SetStallTimeoutMs(150);
+    b.Settings(0)->SetNumberOfSegments(3);
+    b.download.EndOfCapture(0, 3);
+    const QString file = b.SdfFile(0);
+    QVector<PacketType> packets = Stream(0, 3, 4, 6); // blocks of 6 words: one per packet
+    packets.removeLast();
+    b.Push(packets);
+    QVERIFY(b.WaitEnds(1));
+    QCOMPARE(b.ends.first(), qMakePair(0u, false));
+    const QString all = b.logs.join('\n');
+    QVERIFY2(all.contains("stalled") && all.contains("8 of 12 samples received in 2 packets"), qPrintable(all));
+    // The rows received are kept; the page no longer points at the file.
+    QCOMPARE(SamplesIn(file), 8u);
+    QVERIFY(b.SdfFile(0).isEmpty());
+    QVERIFY(!b.download.IsBusy());
+    QCOMPARE(b.link.probe->Register(64) & CaptureSetup::TransferAbortBit, int(CaptureSetup::TransferAbortBit));
+}
+
+void TestSystemGetData::abortAmidPacketsRemovesTheFile()
+{
+    DownloadBench b;
+    b.Settings(0)->SetNumberOfSegments(100);
+    b.download.EndOfCapture(0, 100);
+    const QString file = b.SdfFile(0);
+    const QVector<PacketType> packets = Stream(0, 100, 4, 5);
+    // The abort lands while the worker converts the queued packets; the rest arrive after it.
+    std::atomic<bool> half{false};
+    std::atomic<bool> aborted{false};
+    std::thread feeder([&] {
+        for (int i = 0; i < packets.size(); ++i) {
+            if (i == packets.size() / 2) {
+                half.store(true);
+                while (!aborted.load())
+                    QThread::yieldCurrentThread();
+            }
+            b.download.GetSampleQueue()->Push(new PacketType(packets.at(i)));
+        }
+    });
+    QVERIFY(QTest::qWaitFor([&] { return half.load(); }, kWait));
+    b.download.AbortDownload();
+    b.download.AbortDownload(); // a second press changes nothing
+    aborted.store(true);
+    feeder.join();
+    QVERIFY(b.WaitEnds(1));
+    QTest::qWait(50);
+    QCOMPARE(b.ends, (QList<QPair<uint, bool>>{{0, false}}));
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(b.SdfFile(0).isEmpty());
+    QCOMPARE(b.link.probe->Register(64) & CaptureSetup::TransferAbortBit, int(CaptureSetup::TransferAbortBit));
+}
+
+void TestSystemGetData::stoppedCaptureWithoutCapturesIsNotQueued()
+{
+    DownloadBench b;
+    QSignalSpy aborted(&b.download, &SystemGetData::CaptureAborted);
+    b.download.AddStartedUnit(0);
+    b.download.AddStartedUnit(1);
+    b.download.AbortCaptures({0, 1});
+    QSignalSpy all(&b.download, &SystemGetData::AllCapturesDone);
+    b.download.EndOfCapture(0, 0);
+    QCOMPARE(all.size(), 0);
+    b.download.EndOfCapture(1, 1); // stopped, but with a capture found: still downloaded
+    QCOMPARE(aborted.size(), 2);
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(b.closeRequests, QList<uint>{1});
+    b.Push(Stream(1, 1, 4));
+    QVERIFY(b.WaitEnds(1));
+    QCOMPARE(b.ends, (QList<QPair<uint, bool>>{{1, true}}));
+}
+
+void TestSystemGetData::emptyCaptureAndRestartedUnit()
+{
+    DownloadBench b;
+    b.Settings(0)->SetManualDataDownload(true);
+    b.download.EndOfCapture(0, 1);
+    b.download.AddStartedUnit(0); // started again: the waiting capture is lost
+    b.download.ReleaseDownload(0);
+    QVERIFY(b.closeRequests.isEmpty());
+
+    // A capture that ended with none found: the page closes the database and hears of a failure.
+    b.download.EndOfCapture(1, 0);
+    QVERIFY(b.WaitEnds(1));
+    QCOMPARE(b.closeRequests, QList<uint>{1});
+    QCOMPARE(b.ends, (QList<QPair<uint, bool>>{{1, false}}));
+}
+
+void TestSystemGetData::unansweredCloseRequestDoesNotHang()
+{
+    // Nobody listens: the download goes ahead at once.
+    {
+        QTemporaryDir dir;
+        AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Path"), dir.path());
+        CaptureTestProject project(1, {8, 8});
+        project.Settings(0)->CaptureSettings()->SetSamplesPerSegmentBurst(4);
+        SimLink link;
+        QCOMPARE(link.Open(), 0);
+        SystemGetData download(&project.core, &project.debugging, link.mmr.get());
+        QSignalSpy ends(&download, &SystemGetData::SdfEncodingDone);
+        download.EndOfCapture(0, 1);
+        QVERIFY(download.IsBusy());
+        for (const PacketType &p : Stream(0, 1, 4))
+            download.GetSampleQueue()->Push(new PacketType(p));
+        QVERIFY(QTest::qWaitFor([&] { return ends.size() == 1; }, kWait));
+    }
+    // A listener on another thread that never answers: the wait ends with a warning.
+    DownloadBench b;
+    QObject other;
+    QThread thread;
+    other.moveToThread(&thread);
+    thread.start();
+    QObject::connect(&b.download, &SystemGetData::CloseSdfDataBase, &other, [](uint, bool *) {},
+                     Qt::QueuedConnection);
+    b.download.SetCloseDatabaseTimeoutMs(30);
+    QObject::disconnect(&b.download, &SystemGetData::CloseSdfDataBase, nullptr, nullptr);
+    QObject::connect(&b.download, &SystemGetData::CloseSdfDataBase, &other, [](uint, bool *) {},
+                     Qt::QueuedConnection);
+    b.download.EndOfCapture(0, 1);
+    QVERIFY(b.download.IsBusy());
+    QVERIFY2(b.logs.join('\n').contains("did not close the database of capture unit 0"), qPrintable(b.logs.join('\n')));
+    b.Push(Stream(0, 1, 4));
+    QVERIFY(b.WaitEnds(1));
+    thread.quit();
+    thread.wait();
+}
+
+QTEST_GUILESS_MAIN(TestSystemGetData)
+#include "tst_SystemGetData.moc"

@@ -1,0 +1,175 @@
+// Progress of armed capture units: status texts, the end of encoding (done, overflow, failed,
+// aborted), the number of captures read from the probe, and a failing status read in a poll.
+
+#include "../probe/SimLink.h"
+#include "CaptureTestProject.h"
+#include "capture/IPCaptureRunStat.h"
+#include "capture/IPMemoryStat.h"
+#include "capture/IPRegAccessCtrl.h"
+#include "capture/control/CaptureProgress.h"
+#include "capture/control/CaptureSetup.h"
+#include "capture/control/SystemCaptureProgress.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+struct ProgressBench
+{
+    CaptureTestProject project{2, {8}};
+    SimLink link;
+    IPRegAccessCtrl regAccess;
+    IPCaptureRunStat runStat;
+    IPMemoryStat memoryStat{&project.core, &project.debugging, &project.system, &regAccess};
+    SystemCaptureProgress progress{&project.core, &project.debugging, &memoryStat, &runStat, link.mmr.get()};
+    QStringList logs;
+
+    ProgressBench()
+    {
+        for (IPAccess *r : QList<IPAccess *>{&regAccess, &runStat, &memoryStat})
+            r->SetI2CMaster(link.i2c.get());
+        if (link.Open() != 0)
+            qFatal("probe did not open");
+        QObject::connect(&progress, qOverload<QString, uint, bool>(&SystemCaptureProgress::Log),
+                         [this](const QString &t, uint, bool) { logs << t; });
+    }
+};
+
+} // namespace
+
+class TestCaptureProgress : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void statusTexts();
+    void endOfEncoding_data();
+    void endOfEncoding();
+    void capturesAreReadAfterTheEndFlagTimesOut();
+    void capturesOfAnEndedUnit();
+    void failingStatusReadEndsThePollTick();
+    void startCopiesTheSettings();
+};
+
+void TestCaptureProgress::statusTexts()
+{
+    CaptureProgress p;
+    const QList<QPair<int, QString>> texts{
+        {0, "Idle"},       {16, "Prefetching"},    {17, "Waiting for trigger"},
+        {18, "Capturing"}, {19, "VELDRIX IP transferring"}, {32, "Transferring and Encoding Data"},
+        {48, "Done"},      {256, "Failed"},        {512, "Link Overflow"},
+        {1024, "Aborted"}, {560, ""},
+    };
+    for (const auto &t : texts)
+        QCOMPARE(p.StatusText(t.first), t.second);
+    p.SetStatus(48);
+    QVERIFY(p.IsFinished());
+    p.SetStatus(47);
+    QVERIFY(!p.IsFinished());
+}
+
+void TestCaptureProgress::endOfEncoding_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("after");
+    QTest::newRow("transferred, ok") << 32 << true << 48;
+    QTest::newRow("manual, ok") << 48 << true << 48;
+    QTest::newRow("overflow, ok: no text") << 512 << true << 560;
+    QTest::newRow("transferred, failed") << 32 << false << 256;
+    QTest::newRow("overflow, failed") << 512 << false << 256;
+    QTest::newRow("aborted stays aborted") << 1024 << false << 1024;
+}
+
+void TestCaptureProgress::endOfEncoding()
+{
+    QFETCH(int, before);
+    QFETCH(bool, ok);
+    QFETCH(int, after);
+    ProgressBench b;
+    QSignalSpy progress(&b.progress, &SystemCaptureProgress::Progress);
+    b.progress.CaptureProgressOf(1)->SetStatus(before);
+    b.progress.SdfEncodingDone(1, ok);
+    QCOMPARE(b.progress.CaptureProgressOf(1)->Status(), after);
+    QCOMPARE(progress.size(), 1);
+    QCOMPARE(progress.first().at(0).toInt(), 1);
+    b.progress.SdfEncodingDone(16, true); // not a unit: nothing
+    QCOMPARE(progress.size(), 1);
+}
+
+void TestCaptureProgress::capturesAreReadAfterTheEndFlagTimesOut()
+{
+    ProgressBench b;
+    b.progress.SetEndFlagTimeoutMs(40);
+    b.link.probe->SetRegister(CaptureSetup::CapturesLowReg, 0x1234);
+    b.link.probe->SetRegister(CaptureSetup::CapturesHighReg, 0x0001);
+    quint64 count = 7;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(b.progress.GetNrOfCapturesFromProbe(1, count), 0);
+    QVERIFY(clock.elapsed() >= 40);
+    QCOMPARE(count, quint64(0x11234));
+    QCOMPARE(b.logs, QStringList{"Poll for end of capture flag timed out in the probe.\n   Found 70196 captures."});
+    // The unit was selected before the count was read.
+    QCOMPARE(b.link.probe->Register(CaptureSetup::ControlReg) & 0x0F00, 0x0100);
+
+    b.link.probe->SetRegister(CaptureSetup::CapturesLowReg, 0);
+    b.link.probe->SetRegister(CaptureSetup::CapturesHighReg, 0);
+    QCOMPARE(b.progress.GetNrOfCapturesFromProbe(0, count), 0);
+    QCOMPARE(b.logs.last(), QString("Poll for end of capture flag timed out in the probe.\n   Found 0 captures."));
+}
+
+void TestCaptureProgress::capturesOfAnEndedUnit()
+{
+    ProgressBench b;
+    b.progress.SetEndFlagTimeoutMs(60000);
+    b.link.probe->SetRegister(CaptureSetup::EndOfCaptureReg, 0x0002);
+    b.link.probe->SetRegister(CaptureSetup::CapturesLowReg, 3);
+    quint64 count = 0;
+    QCOMPARE(b.progress.GetNrOfCapturesFromProbe(1, count), 0);
+    QCOMPARE(count, quint64(3));
+    QVERIFY(b.logs.isEmpty());
+}
+
+void TestCaptureProgress::failingStatusReadEndsThePollTick()
+{
+    // No core answers: the first active unit's status read fails, the second is not visited.
+    ProgressBench b;
+    QSignalSpy errors(&b.progress, &SystemCaptureProgress::Error);
+    QSignalSpy progress(&b.progress, &SystemCaptureProgress::Progress);
+    for (int u = 0; u < 2; ++u) {
+        b.progress.CaptureProgressOf(u)->SetStatus(0);
+        b.progress.CaptureProgressOf(u)->SetActive(true);
+    }
+    b.progress.PollTimeout();
+    QCOMPARE(errors.size(), 1);
+    const ErrorInfo e = errors.first().first().value<ErrorInfo>();
+    QCOMPARE(e.Type, 2);
+    QVERIFY(e.Code != 0);
+    QCOMPARE(progress.size(), 0);
+    QCOMPARE(b.logs.size(), 1);
+    QVERIFY(b.logs.first().contains("Message id : 0x"));
+    QVERIFY(b.progress.CaptureProgressOf(1)->IsActive());
+}
+
+void TestCaptureProgress::startCopiesTheSettings()
+{
+    ProgressBench b;
+    CfgDBCaptureSettings *s = b.project.Settings(1)->CaptureSettings();
+    s->SetNumberOfSegments(3);
+    s->SetTransferMode(1);
+    s->SetSamplesPerSegmentStream(5000);
+    b.progress.Start({1});
+    QCOMPARE(b.progress.CaptureProgressOf(1)->NrOfCaptures(), 3u);
+    QCOMPARE(b.progress.CaptureProgressOf(1)->NrOfSamples(), 5000u);
+    QVERIFY(!b.progress.CaptureProgressOf(16));
+    b.progress.EnablePolling(true);
+    QVERIFY(b.progress.IsPolling());
+    b.progress.EnablePolling(false);
+    QVERIFY(!b.progress.IsPolling());
+}
+
+QTEST_GUILESS_MAIN(TestCaptureProgress)
+#include "tst_CaptureProgress.moc"

@@ -52,6 +52,8 @@ int SdfIntf::Reopen()
 
 void SdfIntf::Close()
 {
+    // Not under a reader that is between its Lock and Unlock.
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     delete m_decoder;
     m_decoder = nullptr;
     m_selected = nullptr;
@@ -84,6 +86,15 @@ void SdfIntf::Lock(bool keepBlockCache)
     m_mutex.lock();
     if (m_decoder != nullptr)
         m_decoder->SetKeepBlockCache(&keepBlockCache);
+}
+
+bool SdfIntf::TryLock(bool keepBlockCache)
+{
+    if (!m_mutex.try_lock())
+        return false;
+    if (m_decoder != nullptr)
+        m_decoder->SetKeepBlockCache(&keepBlockCache);
+    return true;
 }
 
 void SdfIntf::Unlock()

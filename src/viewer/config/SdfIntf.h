@@ -39,6 +39,8 @@ public:
     static QString MakeCfgFileName(const QString &databaseName);
 
     void Lock(bool keepBlockCache);
+    // Lock without waiting: false when another thread holds the database.
+    bool TryLock(bool keepBlockCache);
     void Unlock();
 
     quint64 GetNrOfSamples() const;

@@ -1,0 +1,15 @@
+#include "viewer/shell/UserActionGoToSample.h"
+
+#include "viewer/shell/UserActionType.h"
+
+UserActionGoToSample::UserActionGoToSample(int source, int threadType)
+    : UserAction(source, UserActionType::GoToSample, threadType)
+{
+}
+
+UserActionGoToSample::~UserActionGoToSample() = default;
+
+bool UserActionGoToSample::IsSame(const UserAction &other) const
+{
+    return SameFields(*this, other);
+}

@@ -32,7 +32,7 @@ bool Save(const QString &root, const QString &name, QSize size, const Drawing &d
     p.end();
     const QString path = root + QLatin1Char('/') + name;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return image.save(path, "PNG");
+    return image.save(path); // the format follows the suffix (".png", ".ico")
 }
 
 // The USB trident: a shaft with an arrow head, a round and a square branch end, a disc at the foot.
@@ -302,6 +302,160 @@ void Status(QPainter &p, const QRectF &r, bool good)
     p.drawEllipse(r.adjusted(1.5, 1.5, -1.5, -1.5));
 }
 
+// ---- Viewer window toolbar (32 x 32) ----
+
+void Magnifier(QPainter &p, const QPointF &c, qreal radius)
+{
+    p.setPen(QPen(kNavy, radius * 0.32, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(c + QPointF(radius * 0.72, radius * 0.72), c + QPointF(radius * 1.75, radius * 1.75));
+    p.setPen(QPen(kNavy, radius * 0.22));
+    p.setBrush(QColor(225, 240, 255));
+    p.drawEllipse(c, radius, radius);
+}
+
+void Gear(QPainter &p, const QPointF &c, qreal radius, const QColor &fill)
+{
+    QPainterPath teeth;
+    const int n = 8;
+    for (int i = 0; i < n; ++i) {
+        QTransform t;
+        t.translate(c.x(), c.y());
+        t.rotate(360.0 * i / n);
+        teeth.addPolygon(t.map(QPolygonF(QRectF(-radius * 0.2, -radius * 1.12, radius * 0.4, radius * 0.5))));
+    }
+    teeth.addEllipse(c, radius * 0.8, radius * 0.8);
+    teeth.setFillRule(Qt::WindingFill);
+    p.setPen(QPen(kNavy, radius * 0.1));
+    p.setBrush(fill);
+    p.drawPath(teeth.simplified());
+    p.setBrush(Qt::white);
+    p.drawEllipse(c, radius * 0.32, radius * 0.32);
+}
+
+// A bold arrow from `from` to `to`.
+void BoldArrow(QPainter &p, const QPointF &from, const QPointF &to, const QColor &c, qreal width)
+{
+    const QLineF line(from, to);
+    QLineF back(to, from);
+    back.setLength(width * 1.6);
+    p.setPen(QPen(c, width, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(from, back.p2());
+    QLineF side1 = back;
+    side1.setAngle(back.angle() + 35);
+    QLineF side2 = back;
+    side2.setAngle(back.angle() - 35);
+    side1.setLength(width * 2.2);
+    side2.setLength(width * 2.2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPolygon(QPolygonF({to, side1.p2(), side2.p2()}));
+    Q_UNUSED(line);
+}
+
+// A digital waveform across r: low, rising edge, high, falling edge, low.
+void Edge(QPainter &p, const QRectF &r, const QColor &c, qreal width)
+{
+    p.setPen(QPen(c, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    const qreal x = r.left(), w = r.width();
+    p.drawPolyline(QPolygonF({QPointF(x, r.bottom()), QPointF(x + w * 0.3, r.bottom()),
+                              QPointF(x + w * 0.3, r.top()), QPointF(x + w * 0.7, r.top()),
+                              QPointF(x + w * 0.7, r.bottom()), QPointF(x + w, r.bottom())}));
+}
+
+// The marker: a dashed vertical line with a flag at its top.
+void MarkerLine(QPainter &p, qreal x, const QRectF &r)
+{
+    p.setPen(QPen(kOrange, 2.2, Qt::DashLine));
+    p.drawLine(QPointF(x, r.top() + 6), QPointF(x, r.bottom()));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kOrange);
+    p.drawPolygon(QPolygonF({QPointF(x - 5, r.top()), QPointF(x + 5, r.top()), QPointF(x, r.top() + 7)}));
+}
+
+void Minus(QPainter &p, const QPointF &c, qreal s)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(kRed);
+    p.drawEllipse(c, s, s);
+    p.setPen(QPen(Qt::white, s * 0.35, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(c.x() - s * 0.55, c.y()), QPointF(c.x() + s * 0.55, c.y()));
+}
+
+void Padlock(QPainter &p, const QRectF &r)
+{
+    p.setPen(QPen(kNavy, r.width() * 0.14));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(r.left() + r.width() * 0.2, r.top(), r.width() * 0.6, r.height() * 0.7), 0, 180 * 16);
+    p.drawLine(QPointF(r.left() + r.width() * 0.2, r.top() + r.height() * 0.35),
+               QPointF(r.left() + r.width() * 0.2, r.top() + r.height() * 0.5));
+    p.drawLine(QPointF(r.right() - r.width() * 0.2, r.top() + r.height() * 0.35),
+               QPointF(r.right() - r.width() * 0.2, r.top() + r.height() * 0.5));
+    p.setPen(QPen(kNavy, 1));
+    p.setBrush(QColor(240, 190, 80));
+    p.drawRoundedRect(QRectF(r.left(), r.top() + r.height() * 0.45, r.width(), r.height() * 0.55), 2, 2);
+}
+
+// A small list of rows, optionally with tick marks in front.
+void Rows(QPainter &p, const QRectF &r, int rows, bool ticks)
+{
+    const qreal step = r.height() / rows;
+    for (int i = 0; i < rows; ++i) {
+        const qreal y = r.top() + step * (i + 0.5);
+        p.setPen(QPen(kSteel, step * 0.35, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(r.left() + (ticks ? r.width() * 0.35 : 0), y), QPointF(r.right(), y));
+        if (ticks) {
+            p.setPen(QPen(kGreen, step * 0.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPolyline(QPolygonF({QPointF(r.left(), y), QPointF(r.left() + r.width() * 0.09, y + step * 0.25),
+                                      QPointF(r.left() + r.width() * 0.24, y - step * 0.3)}));
+        }
+    }
+}
+
+void Magnet(QPainter &p, const QRectF &r)
+{
+    QPainterPath u;
+    const QRectF outer = r.adjusted(4, 2, -4, -8);
+    u.moveTo(outer.left(), outer.bottom());
+    u.lineTo(outer.left(), outer.center().y());
+    u.arcTo(outer.left(), outer.top(), outer.width(), outer.height(), 180, -180);
+    u.lineTo(outer.right(), outer.bottom());
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kRed, 7, Qt::SolidLine, Qt::FlatCap));
+    p.drawPath(u);
+    p.setPen(QPen(QColor(200, 200, 200), 7, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(outer.left(), outer.bottom()), QPointF(outer.left(), outer.bottom() + 6));
+    p.drawLine(QPointF(outer.right(), outer.bottom()), QPointF(outer.right(), outer.bottom() + 6));
+}
+
+void CircleArrow(QPainter &p, const QRectF &r, const QColor &c)
+{
+    p.setPen(QPen(c, 3.6, Qt::SolidLine, Qt::FlatCap));
+    p.setBrush(Qt::NoBrush);
+    const QRectF ring = r.adjusted(5, 5, -5, -5);
+    p.drawArc(ring, 60 * 16, 290 * 16);
+    const QPointF tip(ring.center().x() + ring.width() / 2 * 0.5, ring.top() + ring.height() * 0.07);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPolygon(QPolygonF({tip + QPointF(-6, -5), tip + QPointF(5, 2), tip + QPointF(-5, 7)}));
+}
+
+void TolvexMark(QPainter &p, const QRectF &r)
+{
+    const qreal w = r.width();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(20, 30, 45));
+    p.drawRoundedRect(r.adjusted(w * 0.03, w * 0.03, -w * 0.03, -w * 0.03), w * 0.16, w * 0.16);
+    Edge(p, QRectF(r.left() + w * 0.12, r.top() + w * 0.18, w * 0.76, w * 0.26), QColor(60, 230, 90), w * 0.07);
+    p.setPen(QPen(QColor(255, 200, 60), w * 0.07, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    const qreal y0 = r.top() + w * 0.58, y1 = r.top() + w * 0.82, x = r.left() + w * 0.12;
+    const qreal s = w * 0.76;
+    p.drawPolyline(QPolygonF({QPointF(x, y0), QPointF(x + s * 0.15, y0), QPointF(x + s * 0.22, y1),
+                              QPointF(x + s * 0.5, y1), QPointF(x + s * 0.57, y0), QPointF(x + s, y0)}));
+    p.drawPolyline(QPolygonF({QPointF(x, y1), QPointF(x + s * 0.15, y1), QPointF(x + s * 0.22, y0),
+                              QPointF(x + s * 0.5, y0), QPointF(x + s * 0.57, y1), QPointF(x + s, y1)}));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -315,7 +469,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
-    const QSize icon24(24, 24), icon64(64, 64);
+    const QSize icon24(24, 24), icon32(32, 32), icon64(64, 64), icon96(96, 96);
     struct Picture
     {
         const char *name;
@@ -443,6 +597,106 @@ int main(int argc, char *argv[])
          }},
         {"Status/Good.png", QSize(16, 16), [](QPainter &p, const QRectF &r) { Status(p, r, true); }},
         {"Link/USB-Symbol.png", QSize(64, 64), UsbSymbol},
+        {"icons/Load.png", icon32,
+         [](QPainter &p, const QRectF &) {
+             Folder(p, QRectF(2, 6, 28, 22));
+             Edge(p, QRectF(9, 17, 16, 6), kNavy, 2);
+         }},
+        {"icons/Reload.png", icon32,
+         [](QPainter &p, const QRectF &r) {
+             CircleArrow(p, r, kGreen);
+             Edge(p, QRectF(11, 13, 10, 6), kNavy, 1.6);
+         }},
+        {"icons/SaveFormatting.png", icon32,
+         [](QPainter &p, const QRectF &) {
+             Gear(p, QPointF(12, 13), 9, QColor(170, 180, 200));
+             BoldArrow(p, QPointF(15, 25), QPointF(31, 25), kGreen, 3.5);
+         }},
+        {"icons/LoadFormatting.png", icon32,
+         [](QPainter &p, const QRectF &) {
+             Gear(p, QPointF(20, 13), 9, QColor(170, 180, 200));
+             BoldArrow(p, QPointF(1, 25), QPointF(17, 25), QColor(40, 110, 210), 3.5);
+         }},
+        {"icons/Export.png", icon32,
+         [](QPainter &p, const QRectF &) {
+             Sheet(p, QRectF(3, 2, 20, 27), kPaper);
+             Edge(p, QRectF(6, 9, 14, 6), kNavy, 1.6);
+             Edge(p, QRectF(6, 18, 14, 6), kNavy, 1.6);
+             BoldArrow(p, QPointF(16, 24), QPointF(31, 24), kGreen, 3.5);
+         }},
+        {"icons/SelectSignals.png", icon32,
+         [](QPainter &p, const QRectF &) { Rows(p, QRectF(3, 4, 26, 24), 4, true); }},
+        {"icons/ZoomFull.png", icon32,
+         [](QPainter &p, const QRectF &) {
+             Magnifier(p, QPointF(13, 13), 9);
+             p.setPen(QPen(kNavy, 1.8));
+             p.setBrush(Qt::NoBrush);
+             p.drawRect(QRectF(8, 9, 10, 8));
+         }},
+        {"icons/ZoomIn.png", icon32,
+         [](QPainter &p, const QRectF &) {
+             Magnifier(p, QPointF(13, 13), 9);
+             p.setPen(QPen(kNavy, 2.6, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(8.5, 13), QPointF(17.5, 13));
+             p.drawLine(QPointF(13, 8.5), QPointF(13, 17.5));
+         }},
+        {"icons/ZoomOut.png", icon32,
+         [](QPainter &p, const QRectF &) {
+             Magnifier(p, QPointF(13, 13), 9);
+             p.setPen(QPen(kNavy, 2.6, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(8.5, 13), QPointF(17.5, 13));
+         }},
+        {"icons/ZoomLast.png", icon32,
+         [](QPainter &p, const QRectF &) {
+             Magnifier(p, QPointF(13, 13), 9);
+             BoldArrow(p, QPointF(18, 13), QPointF(7, 13), kNavy, 2.2);
+         }},
+        {"icons/AddCursor.png", icon32,
+         [](QPainter &p, const QRectF &r) {
+             MarkerLine(p, 11, r.adjusted(0, 2, 0, -2));
+             Plus(p, QPointF(23, 21), 7);
+         }},
+        {"icons/RemoveCursor.png", icon32,
+         [](QPainter &p, const QRectF &r) {
+             MarkerLine(p, 11, r.adjusted(0, 2, 0, -2));
+             Minus(p, QPointF(23, 21), 7);
+         }},
+        {"icons/LockCursor.png", icon32,
+         [](QPainter &p, const QRectF &r) {
+             MarkerLine(p, 10, r.adjusted(0, 2, 0, -2));
+             Padlock(p, QRectF(16, 13, 13, 16));
+         }},
+        {"icons/Magnet.png", icon32, [](QPainter &p, const QRectF &r) { Magnet(p, r); }},
+        {"icons/SearchSignal.png", icon32,
+         [](QPainter &p, const QRectF &) {
+             Rows(p, QRectF(2, 3, 20, 12), 3, false);
+             Magnifier(p, QPointF(17, 18), 7);
+             Text(p, QRectF(11, 12, 12, 12), QStringLiteral("a"), 11, kNavy, true, Qt::AlignCenter);
+         }},
+        {"icons/SearchValue.png", icon32,
+         [](QPainter &p, const QRectF &) {
+             Magnifier(p, QPointF(13, 13), 10);
+             Text(p, QRectF(3, 3, 20, 20), QStringLiteral("0x"), 11, kNavy, true, Qt::AlignCenter);
+         }},
+        {"icons/GoToSignal.png", icon32,
+         [](QPainter &p, const QRectF &r) {
+             MarkerLine(p, 25, r.adjusted(0, 2, 0, -2));
+             BoldArrow(p, QPointF(2, 17), QPointF(22, 17), QColor(40, 110, 210), 3.5);
+         }},
+        {"icons/BackwardSearch.png", icon32,
+         [](QPainter &p, const QRectF &) {
+             Edge(p, QRectF(3, 4, 26, 10), kNavy, 2);
+             BoldArrow(p, QPointF(28, 23), QPointF(3, 23), QColor(40, 110, 210), 3.5);
+         }},
+        {"icons/ForwardSearch.png", icon32,
+         [](QPainter &p, const QRectF &) {
+             Edge(p, QRectF(3, 4, 26, 10), kNavy, 2);
+             BoldArrow(p, QPointF(4, 23), QPointF(29, 23), QColor(40, 110, 210), 3.5);
+         }},
+        {"icons/Settings.png", icon32,
+         [](QPainter &p, const QRectF &) { Gear(p, QPointF(16, 16), 12, QColor(170, 180, 200)); }},
+        {"TolvexIcon.ico", icon32, [](QPainter &p, const QRectF &r) { TolvexMark(p, r); }},
+        {"Tolvex_96.png", icon96, [](QPainter &p, const QRectF &r) { TolvexMark(p, r); }},
         {"Status/NotGood.png", QSize(16, 16),
          [](QPainter &p, const QRectF &r) { Status(p, r, false); }},
         {"SaveChanges.png", QSize(32, 32),

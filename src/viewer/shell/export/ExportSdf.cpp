@@ -3,6 +3,8 @@
 #include "foundation/VelMsgBox.h"
 #include "sigdb/read/SignalDefinition.h"
 #include "viewer/config/SdfIntf.h"
+#include "viewer/config/WaveCfg.h"
+#include "viewer/config/WavesCfg.h"
 #include "viewer/shell/export/ExImFileIntf.h"
 #include "viewer/shell/export/ExportSignal.h"
 #include "viewer/shell/export/ExportSignalList.h"
@@ -13,6 +15,8 @@
 #include <QSet>
 #include <QTimer>
 #include <QtConcurrent>
+
+#include <functional>
 
 ExportSdf::ExportSdf(QObject *parent)
     : Export(parent), m_readers(std::make_unique<SignalSampleReaderSet>(nullptr))
@@ -87,12 +91,37 @@ int ExportSdf::Execute()
     return watcher.result();
 }
 
+QVector<quint32> ExportSdf::WaveSignalIds(WavesCfg *cfg, int selection)
+{
+    QVector<quint32> ids;
+    if (cfg == nullptr)
+        return ids;
+    std::lock_guard<std::recursive_mutex> lock(cfg->ConfigurationMutex());
+    if (selection == 2) {
+        for (CfgObject *object : cfg->GetSelectedObjectVector()) {
+            if (auto *wave = qobject_cast<WaveCfg *>(object))
+                ids.append(wave->GetSignalId());
+        }
+        return ids;
+    }
+    // Every wave of the tree, also below collapsed nodes, in configuration order.
+    std::function<void(const CfgObject *)> walk = [&](const CfgObject *node) {
+        for (const CfgObject *child : node->Children()) {
+            if (auto *wave = qobject_cast<const WaveCfg *>(child))
+                ids.append(wave->GetSignalId());
+            walk(child);
+        }
+    };
+    walk(cfg);
+    return ids;
+}
+
 void ExportSdf::BuildSignalList()
 {
     m_readers->Clear();
     QList<const SignalDefinition *> definitions;
     if (m_selection == 1 || m_selection == 2) {
-        for (quint32 id : m_waveIds) {
+        for (quint32 id : WaveSignalIds(m_wavesCfg, m_selection)) {
             if (const SignalDefinition *d = m_sdf->GetSignalDefinition(id))
                 definitions.append(d);
         }

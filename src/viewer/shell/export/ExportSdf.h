@@ -11,6 +11,7 @@
 #include <memory>
 
 class SdfIntf;
+class WavesCfg;
 class SignalSampleReaderSet;
 
 // Exports chosen signals of an open signal database over chosen sample ranges into one file (one
@@ -31,7 +32,11 @@ public:
     void Reset() override;
     void SetSdfIntf(SdfIntf *sdf);
     // The signals of "Visible signals" / "Selected signals", in the configuration's order.
-    void SetWaveSignalIds(const QVector<quint32> &ids) { m_waveIds = ids; }
+    // The wave configuration whose waves selections 1 (every wave) and 2 (the selected ones) take.
+    void SetWavesCfg(WavesCfg *cfg) { m_wavesCfg = cfg; }
+    // The signal ids of the configuration's waves in configuration order (selection 1), or of its
+    // selected waves (selection 2); empty without a configuration.
+    static QVector<quint32> WaveSignalIds(WavesCfg *cfg, int selection);
     void SetRangeType(const int &type) { m_rangeType = type; }
     // 0 every signal of the database, 1 and 2 the wave signal ids.
     void SetSignalSelection(const int &selection) { m_selection = selection; }
@@ -62,7 +67,7 @@ private:
     SdfIntf *m_sdf = nullptr;
     std::unique_ptr<SignalSampleReaderSet> m_readers;
     ExImDataSignals m_handle;
-    QVector<quint32> m_waveIds;
+    WavesCfg *m_wavesCfg = nullptr;
     QList<SampleRange> m_ranges;
     quint64 m_rangeStart = 0;
     quint64 m_rangeLast = 0;

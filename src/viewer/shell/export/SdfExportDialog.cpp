@@ -5,6 +5,7 @@
 #include "foundation/VelMsgBox.h"
 #include "viewer/config/SdfIntf.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
+#include "viewer/shell/ViewerIcons.h"
 #include "viewer/shell/export/ExportSdf.h"
 #include "viewer/shell/export/SampleRangeList.h"
 #include "viewer/shell/export/SdfExportProgressDialog.h"
@@ -19,6 +20,7 @@ const QString SdfExportDialog::RangePattern =
 SdfExportDialog::SdfExportDialog(QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::SdfExportDialog>())
 {
+    ViewerIcons::Load();
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     m_ui->setupUi(this);
     m_ui->outputFolder_lineEdit->setText(QStringLiteral("."));
@@ -31,13 +33,6 @@ SdfExportDialog::SdfExportDialog(QWidget *parent)
 }
 
 SdfExportDialog::~SdfExportDialog() = default;
-
-void SdfExportDialog::SetWaveSignalIds(const QVector<quint32> &visible,
-                                       const QVector<quint32> &selected)
-{
-    m_visibleIds = visible;
-    m_selectedIds = selected;
-}
 
 void SdfExportDialog::SetVisibleSamples(quint64 first, quint64 last)
 {
@@ -191,7 +186,7 @@ int SdfExportDialog::RunExport()
     {
         ExportSdf job;
         job.SetSdfIntf(m_sdf);
-        job.SetWaveSignalIds(SignalSelection() == 2 ? m_selectedIds : m_visibleIds);
+        job.SetWavesCfg(m_wavesCfg);
         job.SetRangeType(RangeType());
         job.SetSignalSelection(SignalSelection());
         job.SetOutputFolder(OutputFolder());

@@ -8,6 +8,7 @@
 class QLabel;
 class QLineEdit;
 class SdfIntf;
+class WavesCfg;
 class SdfExportProgressDialog;
 class chSdfExportDialog;
 
@@ -29,8 +30,8 @@ public:
     ~SdfExportDialog() override;
 
     void SetSdfIntf(SdfIntf *sdf) { m_sdf = sdf; }
-    // The signal ids of the wave configuration ("Visible signals") and of its selection.
-    void SetWaveSignalIds(const QVector<quint32> &visible, const QVector<quint32> &selected);
+    // The wave configuration whose waves ("Visible signals") or selected waves are exported.
+    void SetWavesCfg(WavesCfg *cfg) { m_wavesCfg = cfg; }
     void SetVisibleSamples(quint64 first, quint64 last);
     chSdfExportDialog *ScriptHandler() const { return m_scriptHandler.get(); }
 
@@ -70,8 +71,7 @@ private:
     QLineEdit *m_rangeLineEdit = nullptr;
     QString m_rangeText;
     SdfIntf *m_sdf = nullptr;
-    QVector<quint32> m_visibleIds;
-    QVector<quint32> m_selectedIds;
+    WavesCfg *m_wavesCfg = nullptr;
     quint64 m_firstVisibleSample = 0;
     quint64 m_lastVisibleSample = 0;
     std::unique_ptr<chSdfExportDialog> m_scriptHandler;

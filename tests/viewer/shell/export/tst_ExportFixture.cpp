@@ -2,6 +2,8 @@
 // three-letter VCD identifiers, checked against the rows it was written from.
 
 #include "viewer/config/SdfIntf.h"
+#include "viewer/config/WaveCfg.h"
+#include "viewer/config/WavesCfg.h"
 #include "viewer/shell/export/ExportSdf.h"
 
 #include "foundation/VelMsgBox.h"
@@ -158,11 +160,19 @@ private slots:
     void initTestCase();
     void exports_data();
     void exports();
-    void aSignalShownTwiceIsWrittenOnce();
+    void wavesOfTheConfigurationInItsOrder_data();
+    void wavesOfTheConfigurationInItsOrder();
 
 private:
+    // A wave of the signal, selected or not, appended below parent.
+    struct Shown
+    {
+        quint32 id;
+        bool selected;
+        int parent; // index of an earlier wave, or -1 for the top level
+    };
     int Run(int format, int radix, const QList<SampleRange> &ranges, const QString &folder,
-            int selection = 0, const QVector<quint32> &ids = {});
+            int selection = 0, const QVector<Shown> &waves = {});
 
     QTemporaryDir m_dir;
     QString m_database;
@@ -178,11 +188,27 @@ void TestExportFixture::initTestCase()
 }
 
 int TestExportFixture::Run(int format, int radix, const QList<SampleRange> &ranges,
-                           const QString &folder, int selection, const QVector<quint32> &ids)
+                           const QString &folder, int selection, const QVector<Shown> &waves)
 {
     SdfIntf sdf;
     if (sdf.Open(new SdfFileLocal(m_database)) != 0)
         return -100;
+    int counter = 1;
+    WavesCfg cfg(&sdf);
+    cfg.SetIdCounter(&counter);
+    cfg.ClearAll(true);
+    QVector<WaveCfg *> made;
+    for (const Shown &shown : waves) {
+        auto *wave = new WaveCfg;
+        wave->SetObjectType(CfgObject::Wave);
+        wave->SetSignalId(shown.id);
+        wave->SetSelected(shown.selected);
+        CfgObject *parent = shown.parent < 0 ? static_cast<CfgObject *>(&cfg) : made[shown.parent];
+        parent->AppendChildren({wave}, true);
+        // Buses stay collapsed: their members are exported all the same.
+        parent->SetExpanded(parent == &cfg);
+        made.append(wave);
+    }
     ExportSdf job;
     job.SetSdfIntf(&sdf);
     job.SetOutputFolder(folder);
@@ -190,7 +216,7 @@ int TestExportFixture::Run(int format, int radix, const QList<SampleRange> &rang
     job.SetFileFormat(format);
     job.SetRadix(radix);
     job.SetSignalSelection(selection);
-    job.SetWaveSignalIds(ids);
+    job.SetWavesCfg(&cfg);
     if (job.CheckRanges(ranges) != 0)
         return -200;
     return job.Execute();
@@ -322,12 +348,28 @@ void TestExportFixture::exports()
     }
 }
 
-void TestExportFixture::aSignalShownTwiceIsWrittenOnce()
+void TestExportFixture::wavesOfTheConfigurationInItsOrder_data()
 {
+    QTest::addColumn<int>("selection");
+    QTest::addColumn<QByteArray>("header");
+    // Signal 8 shown twice (first with signal 3 below it, collapsed), a wave of no signal,
+    // signal 2; the first 8, the 3 below it, the wave of no signal and the 2 are selected. A
+    // selection counts only where it shows: not below a collapsed bus.
+    QTest::newRow("every wave, each signal once") << 1 << QByteArray("# Sample Nr,sig 7,sig 2,sig 1\n# -,100,9,3\n");
+    QTest::newRow("selected waves") << 2 << QByteArray("# Sample Nr,sig 7,sig 1\n# -,100,3\n");
+    QTest::newRow("all signals") << 0 << QByteArray("# Sample Nr,sig 0,sig 1,sig 2,");
+}
+
+void TestExportFixture::wavesOfTheConfigurationInItsOrder()
+{
+    QFETCH(int, selection);
+    QFETCH(QByteArray, header);
     QTemporaryDir out;
-    QCOMPARE(Run(1, 1, {SampleRange(0, 9)}, out.path(), 1, {8, 3, 8, 999, 2}), 0);
+    QCOMPARE(Run(1, 1, {SampleRange(0, 9)}, out.path(), selection,
+                 {{8, true, -1}, {3, true, 0}, {8, false, -1}, {999, true, -1}, {2, true, -1}}),
+             0);
     const QByteArray csv = ReadAll(out.filePath(QStringLiteral("fx.csv")));
-    QVERIFY(csv.startsWith("# Sample Nr,sig 7,sig 2,sig 1\n# -,100,9,3\n"));
+    QVERIFY2(csv.startsWith(header), csv.left(200).constData());
 }
 
 QTEST_MAIN(TestExportFixture)

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QString>
 
+#include <sys/resource.h>
+
 namespace ProcessMemory {
 
 // A "Key:" line of /proc/self/status in KiB (VmRSS:, VmHWM:), -1 when it cannot be read.
@@ -29,6 +31,17 @@ inline void ResetPeak()
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
+}
+
+// CPU time (user + system, all threads) the process has used so far, in seconds. The difference
+// over a run is what the run cost, whatever else the machine was doing meanwhile.
+inline double CpuSeconds()
+{
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        return -1.0;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 } // namespace ProcessMemory

@@ -16,7 +16,9 @@
 // Close. "changes/s" counts the values the encoder stores at level 0 (every signal's first value
 // and each change). Peak memory is the process's peak resident set, the pre-generated rows
 // included ("base MB", measured before Open); "held MB" is the most the pipeline itself held in
-// sample buffers, change lists and folded levels.
+// sample buffers, change lists and folded levels. "cpu s" is the CPU time (user + system, all
+// threads) from Open to the return of Close: on a shared machine it moves far less than the
+// wall-clock rates.
 
 #include "common/ProcessMemory.h"
 #include "common/SdfBenchCases.h"
@@ -53,6 +55,7 @@ using ProcessMemory::StatusKb;
 struct Run
 {
     double seconds;
+    double cpuSeconds;
     qint64 peakKb;
     qint64 baseKb;
     qint64 heldBytes;
@@ -76,6 +79,7 @@ Run Encode(const Case& c, const std::vector<quint8>& rows, int rowSize, quint64 
     QFile::remove(path);
     ResetPeak();
     const qint64 base = StatusKb("VmRSS:");
+    const double cpuStart = ProcessMemory::CpuSeconds();
     QElapsedTimer timer;
     timer.start();
     int result = 0;
@@ -101,7 +105,8 @@ Run Encode(const Case& c, const std::vector<quint8>& rows, int rowSize, quint64 
         held = encoder.PeakHeldBytes();
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    Run run{seconds, StatusKb("VmHWM:"), base, held, QFileInfo(path).size(), result};
+    const double cpuSeconds = ProcessMemory::CpuSeconds() - cpuStart;
+    Run run{seconds, cpuSeconds, StatusKb("VmHWM:"), base, held, QFileInfo(path).size(), result};
     definitions.Clear();
     QFile::remove(path);
     return run;
@@ -126,8 +131,8 @@ quint64 StoredValues(const Case& c, const std::vector<quint32>& changesPerRow, q
     return values;
 }
 
-const char* kHeader = "%-24s %8s %7s %12s %9s %12s %10s %9s %9s %9s\n";
-const char* kLine = "%-24s %7.0f%% %7d %12.0f %9.1f %12.0f %10.1f %9.1f %9.1f %9.1f%s\n";
+const char* kHeader = "%-24s %8s %7s %12s %9s %12s %8s %10s %9s %9s %9s\n";
+const char* kLine = "%-24s %7.0f%% %7d %12.0f %9.1f %12.0f %8.2f %10.1f %9.1f %9.1f %9.1f%s\n";
 
 // One run, printed as one line (the child process's work).
 int RunOne(int caseNumber, double density, int threads, quint64 rowsOverride, const QString& outDir)
@@ -154,7 +159,7 @@ int RunOne(int caseNumber, double density, int threads, quint64 rowsOverride, co
     const QString name = QStringLiteral("%1x%2bit x %3").arg(c.signalCount).arg(c.width).arg(rowCount);
     std::printf(kLine, qPrintable(name), density, threads, double(rowCount) / run.seconds,
                 double(rowCount) * rowSize / run.seconds / 1e6, double(values) / run.seconds,
-                run.peakKb / 1024.0, run.baseKb / 1024.0, run.heldBytes / 1048576.0,
+                run.cpuSeconds, run.peakKb / 1024.0, run.baseKb / 1024.0, run.heldBytes / 1048576.0,
                 run.fileBytes / 1048576.0, run.result ? "  FAILED" : "");
     std::fflush(stdout);
     return 0;
@@ -205,7 +210,7 @@ int main(int argc, char** argv)
             threads << 1 << 8;
     }
 
-    std::printf(kHeader, "case", "density", "threads", "rows/s", "MB/s", "changes/s", "peak MB",
+    std::printf(kHeader, "case", "density", "threads", "rows/s", "MB/s", "changes/s", "cpu s", "peak MB",
                 "base MB", "held MB", "file MB");
     std::fflush(stdout);
     for (const Case& c : kCases) {

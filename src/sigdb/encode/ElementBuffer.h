@@ -26,6 +26,8 @@ public:
     qint64 GetCapacity() const { return m_capacity; }
     quint8* GetCursor() const { return m_cursor; }
     quint8* Start() const { return m_start; }
+    // One past the storage.
+    quint8* End() const { return m_end; }
 
     // Frees any storage and allocates element size x initial count bytes.
     void Allocate();

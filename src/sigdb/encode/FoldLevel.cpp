@@ -3,10 +3,13 @@
 #include "sigdb/encode/BlockEncoder.h"
 #include "sigdb/format/EncSignalDefinition.h"
 #include "sigdb/encode/EncSignalValueFolded.h"
+#include "sigdb/encode/EncSignalValueFoldedBit.h"
 #include "sigdb/encode/EncSignalValueRaw.h"
 #include "sigdb/encode/PipelineStatus.h"
 #include "sigdb/write/BlockWriter.h"
 #include "sigdb/encode/SignalList.h"
+
+#include <cstring>
 
 FoldLevel::FoldLevel(const EncSignalDefinition* definition, int level, BlockWriter* writer,
                      PipelineStatus* status, MemoryAccount* account)
@@ -79,6 +82,10 @@ void FoldLevel::Fold(const quint8* first)
         InitAccumulator(input);
         input += inputSize;
     }
+    if (m_rawInputs && m_list->GetKind() == SignalList::FoldedBit) {
+        FoldRawBits(input);
+        return;
+    }
     m_accumulator->SetEntry(m_list->Current());
     for (; SignalList::IsPresent(input); input += inputSize) {
         const quint64 sample = SignalList::Sample(input);
@@ -95,6 +102,44 @@ void FoldLevel::Fold(const quint8* first)
         } else {
             CloseAccumulator();
             InitAccumulator(input);
+        }
+    }
+}
+
+void FoldLevel::FoldRawBits(const quint8* input)
+{
+    // Level 1 of a one-bit signal, the bulk of a wide capture's folding: raw inputs of one byte
+    // into entries of first, last and change bytes, the same steps as the views take.
+    constexpr int kInputSize = 8 + 1;
+    constexpr int kFirst = 8 + EncSignalValueFoldedBit::kFirst;
+    constexpr int kLast = 8 + EncSignalValueFoldedBit::kLast;
+    constexpr int kChange = 8 + EncSignalValueFoldedBit::kChange;
+    constexpr quint64 kTime = EncSignalValueBase::kSampleMask | EncSignalValueBase::kPresentFlag;
+    quint8* accumulator = m_list->Current();
+    quint64 accumulatorSample = SignalList::Sample(accumulator);
+    for (; SignalList::IsPresent(input); input += kInputSize) {
+        const quint64 word = SignalList::TimeWord(input);
+        const quint64 sample = word & EncSignalValueBase::kSampleMask;
+        const quint8 value = input[8];
+        if (sample - accumulatorSample < m_window) {
+            if (value != accumulator[kLast])
+                accumulator[kChange] = 1;
+            accumulator[kLast] = value;
+            ++m_inputCount;
+        } else if (m_inputCount == 1 && accumulator[kFirst] == value &&
+                   accumulator[kLast] == value && accumulator[kChange] == 0) {
+            // The same constant summary again: the accumulator goes on.
+        } else {
+            CloseAccumulator();
+            accumulator = m_list->Current();
+            const quint64 time = (SignalList::TimeWord(accumulator) & ~kTime) | (word & kTime) |
+                                 EncSignalValueBase::kPresentFlag;
+            std::memcpy(accumulator, &time, sizeof time);
+            accumulator[kFirst] = value;
+            accumulator[kLast] = value;
+            accumulator[kChange] = 0;
+            accumulatorSample = sample;
+            m_inputCount = 1;
         }
     }
 }

@@ -47,6 +47,8 @@ public:
 
 private:
     void Fold(const quint8* first);
+    // Fold's loop for raw inputs of a one-bit signal, without the value views.
+    void FoldRawBits(const quint8* input);
     void InitAccumulator(const quint8* input);
     void CloseAccumulator();
 

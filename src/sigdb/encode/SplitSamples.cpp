@@ -116,13 +116,14 @@ bool SplitSamples::PrepareRows()
         SignalList* list = m_lists[i];
         Geometry(list);
         const EncSignalDefinition* definition = list->GetDefinition();
-        Signal signal;
+        Signal signal{};
         signal.list = list;
+        signal.elementSize = list->ElementSize();
         signal.byteOffset = m_byteOffset;
-        signal.shift = m_shift;
+        signal.shift = quint8(m_shift);
         signal.byteWidth = m_byteWidth;
-        signal.firstBit = definition->GetBitOffset();
-        signal.endBit = definition->GetBitOffset() + definition->GetWidth();
+        const int firstBit = definition->GetBitOffset();
+        signal.endBit = firstBit + definition->GetWidth();
         const int width = definition->GetWidth();
         signal.mask = width >= 64 ? ~Q_UINT64_C(0) : (Q_UINT64_C(1) << width) - 1;
         signal.oneLoad = m_byteWidth + (m_spans ? 1 : 0) <= 8;
@@ -131,7 +132,7 @@ bool SplitSamples::PrepareRows()
         signal.touched = 0;
         if (signal.endBit > rowBits)
             disjoint = false;
-        for (int bit = signal.firstBit; disjoint && bit < signal.endBit; ++bit) {
+        for (int bit = firstBit; disjoint && bit < signal.endBit; ++bit) {
             if (m_owner[bit] >= 0)
                 disjoint = false;
             m_owner[bit] = i;
@@ -148,18 +149,50 @@ bool SplitSamples::PrepareRows()
     return disjoint;
 }
 
-void SplitSamples::Keep(Signal& signal, const quint8* row, quint64 sample)
+void SplitSamples::Open(Signal& signal)
+{
+    signal.cursor = signal.list->Current();
+    signal.limit = signal.list->Entries().End() - 2 * signal.elementSize;
+    if (signal.cursor > signal.limit) {
+        signal.list->Reserve(1);
+        signal.cursor = signal.list->Current();
+        signal.limit = signal.list->Entries().End() - 2 * signal.elementSize;
+    }
+}
+
+void SplitSamples::Commit(Signal& signal)
 {
     SignalList* list = signal.list;
-    quint8* entry = list->Current();
+    const int count = int((signal.cursor - list->Current()) / signal.elementSize);
+    if (count > 0)
+        list->CommitFilled(count);
+    else
+        SignalList::SetPresent(list->Current(), false);  // an entry taken back leaves its flag
+}
+
+quint8* SplitSamples::Grow(Signal& signal)
+{
+    Commit(signal);
+    signal.list->Reserve(1);
+    Open(signal);
+    return signal.cursor;
+}
+
+void SplitSamples::Keep(Signal& signal, const quint8* row, quint64 sample)
+{
+    quint8* entry = signal.cursor;
+    if (Q_UNLIKELY(entry > signal.limit))
+        entry = Grow(signal);
+    // A fresh entry: sample, present flag, nothing else. The list's end slot is marked when the
+    // entries are committed, not after each one.
+    const quint64 word = (sample & EncSignalValueBase::kSampleMask) | EncSignalValueBase::kPresentFlag;
+    std::memcpy(entry, &word, sizeof word);
     quint8* value = entry + 8;
     const quint8* r = row + signal.byteOffset;
     if (signal.oneLoad) {
+        // All eight bytes: an entry of at least nine bytes and the end slot after it take them.
         const quint64 v = (Load64(r) >> signal.shift) & signal.mask;
-        if (signal.byteWidth == 1)
-            *value = quint8(v);
-        else
-            std::memcpy(value, &v, size_t(signal.byteWidth));
+        std::memcpy(value, &v, sizeof v);
     } else if (signal.shift == 0) {
         std::memcpy(value, r, size_t(signal.byteWidth));
         value[signal.byteWidth - 1] &= signal.lastByteMask;
@@ -171,9 +204,8 @@ void SplitSamples::Keep(Signal& signal, const quint8* row, quint64 sample)
                                            : unsigned(r[last])) >> signal.shift) &
                       signal.lastByteMask;
     }
-    SignalList::SetPresentSample(entry, sample);
-    list->Append();
-    m_kept += list->ElementSize();
+    signal.cursor = entry + signal.elementSize;
+    m_kept += signal.elementSize;
 }
 
 bool SplitSamples::SplitRows()
@@ -205,12 +237,13 @@ bool SplitSamples::SplitRows()
     for (Signal& signal : m_signals) {
         SignalList* list = signal.list;
         const int held = list->PreviousSlot() ? list->Count() : 0;
+        Open(signal);
         Keep(signal, row, sampleOf(row));
         // Compared by position: keeping may have moved the storage.
-        if (held > 0 && std::memcmp(list->Entries().At(held - 1) + 8, list->Entries().At(held) + 8,
+        if (held > 0 && std::memcmp(list->Entries().At(held - 1) + 8, signal.cursor - signal.elementSize + 8,
                                     size_t(signal.byteWidth)) == 0) {
-            list->Truncate(held);
-            m_kept -= list->ElementSize();
+            signal.cursor -= signal.elementSize;
+            m_kept -= signal.elementSize;
         }
     }
     const quint64* owned = m_ownedBits.constData();
@@ -244,10 +277,18 @@ bool SplitSamples::SplitRows()
         }
         if (OverBudget()) {
             m_rowsSplit = r + 1;
+            CommitAll();
             return false;
         }
     }
+    CommitAll();
     return true;
+}
+
+void SplitSamples::CommitAll()
+{
+    for (Signal& signal : m_signals)
+        Commit(signal);
 }
 
 void SplitSamples::Geometry(const SignalList* list)

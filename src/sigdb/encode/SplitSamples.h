@@ -41,19 +41,23 @@ signals:
     void Done(int inputIndex, int outputIndex);
 
 private:
-    struct Signal
+    // One cache line per signal: the split touches only this and the signal's list storage per
+    // change. Entries are written at cursor; the list learns of them when the split ends (Commit).
+    struct alignas(64) Signal
     {
         SignalList* list;
+        quint8* cursor;  // next entry of the list's storage
+        quint8* limit;   // last cursor with room for an entry and the list's end slot after it
+        quint64 mask;    // value mask of a value held in one 64-bit load
+        int elementSize;
         int byteOffset;
-        int shift;
         int byteWidth;
-        int firstBit;
         int endBit;
-        quint64 mask;  // value mask of a value held in one 64-bit load
+        quint32 touched;  // last row (plus one) at which the signal was kept
+        quint8 shift;
         bool oneLoad;  // the value comes out of one 64-bit load at byteOffset
         quint8 lastByteMask;
         bool spans;
-        quint32 touched;  // last row (plus one) at which the signal was kept
     };
 
     void Geometry(const SignalList* list);
@@ -67,6 +71,13 @@ private:
     // Splits the input signal after signal, in slices of rows. False when the budget ran out.
     bool SplitSlices();
     void Keep(Signal& signal, const quint8* row, quint64 sample);
+    // Points the signal's cursor at its list's current slot (room for one more entry at least).
+    static void Open(Signal& signal);
+    // Tells the list of the entries written at the cursor since Open.
+    static void Commit(Signal& signal);
+    // Commits, grows the list's storage and opens again; returns the new cursor.
+    static quint8* Grow(Signal& signal);
+    void CommitAll();
     bool OverBudget() const { return m_kept > m_budget; }
 
     JobTracker* m_tracker;

@@ -30,7 +30,7 @@ void SplitAndStore::run()
         if (m_buffers.empty())
             FlushSignals();
         for (size_t k = size_t(m_fromBuffer); k < m_buffers.size(); ++k) {
-            if (!SplitBuffer(m_buffers[k])) {
+            if (m_buffers[k] && !SplitBuffer(m_buffers[k])) {
                 m_overflowedAt = int(k);
                 break;
             }

@@ -26,6 +26,9 @@ public:
     // buffer was kept, the ones before it are done, and the signals' expected bytes were raised to
     // what the rows split so far promise.
     int OverflowedAt() const { return m_overflowedAt; }
+    // Buffers of the job (null ones have no rows to split); none for the end-of-pass flush.
+    int BufferCount() const { return int(m_buffers.size()); }
+    bool IsFlush() const { return m_buffers.empty(); }
 
 private:
     // False when the lists outgrew the budget.

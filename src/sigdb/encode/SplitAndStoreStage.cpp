@@ -58,48 +58,35 @@ SplitAndStoreStage::~SplitAndStoreStage()
 void SplitAndStoreStage::BufferPublished()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    ++m_published;
-    if (!m_active)
-        StartNextLocked();
+    int index = -1;
+    auto* buffer = static_cast<SamplesBuffer*>(m_buffers->GetReadBuffer(&index));
+    const bool split = !buffer->IsEmpty() && !m_signals.empty() && !m_status->Failed() && !m_stopping;
+    const quint64 position = m_windowStart + m_window.size();
+    m_window.push_back(Taken{split ? buffer : nullptr, index});
+    // Every run idle and done with every buffer before this one: the runs are planned afresh
+    // from what the signals took last.
+    bool caughtUp = !m_signals.empty();
+    for (const Run& run : m_runs)
+        caughtUp = caughtUp && !run.busy && run.position == position;
+    if (caughtUp)
+        m_runs = PlanLocked(0, int(m_signals.size()), false, position);
+    LaunchLocked();
+    ReleaseDoneLocked();
 }
 
-void SplitAndStoreStage::StartNextLocked()
+std::vector<SplitAndStoreStage::Run> SplitAndStoreStage::PlanLocked(int first, int end, bool split,
+                                                                    quint64 position) const
 {
-    // Every buffer published so far joins the batch: one hand-over for several buffers when the
-    // jobs are quicker than the rows come.
-    while (m_published > 0 && !m_stopping) {
-        --m_published;
-        int index = -1;
-        auto* buffer = static_cast<SamplesBuffer*>(m_buffers->GetReadBuffer(&index));
-        m_taken.push_back(index);
-        if (!buffer->IsEmpty() && !m_signals.empty() && !m_status->Failed())
-            m_batch.push_back(buffer);
-    }
-    if (!m_batch.empty()) {
-        m_active = true;
-        StartJobsLocked(0, int(m_signals.size()), false, 0);
-        return;
-    }
-    ReleaseBatchLocked();
-    m_idle.notify_all();
-}
-
-void SplitAndStoreStage::ReleaseBatchLocked()
-{
-    for (int index : m_taken)
-        m_buffers->ReleaseReadBuffer(&index);
-    m_taken.clear();
-    m_batch.clear();
-}
-
-void SplitAndStoreStage::StartJobsLocked(int first, int end, bool split, int fromBuffer)
-{
+    std::vector<Run> runs;
     const int threads = qMax(1, EncoderThreadCount());
     const int count = end - first;
+    auto expectedOf = [this](int i) {
+        return qMax<qint64>(m_signals[size_t(i)].expectedBytes, m_signals[size_t(i)].list->ElementSize());
+    };
     qint64 total = 0;
     for (int i = first; i < end; ++i)
-        total += qMax<qint64>(m_signals[size_t(i)].expectedBytes, m_signals[size_t(i)].list->ElementSize());
-    // A job for every thread, none above the budget. Jobs are kept wide while the budget allows:
+        total += expectedOf(i);
+    // A run for every thread, none above the budget. Runs are kept wide while the budget allows:
     // a job reads whole cache lines of every row, of which its signals may use a few bytes only.
     const qint64 limit = qBound(kMinJobBytes, total / threads, kJobBudget);
     int maxSignals = qMax(1, (count + threads - 1) / threads);
@@ -108,18 +95,17 @@ void SplitAndStoreStage::StartJobsLocked(int first, int end, bool split, int fro
     int start = first;
     qint64 bytes = 0;
     for (int i = first; i < end; ++i) {
-        const qint64 expected =
-            qMax<qint64>(m_signals[size_t(i)].expectedBytes, m_signals[size_t(i)].list->ElementSize());
+        const qint64 expected = expectedOf(i);
         if (i > start && (bytes + expected > limit || i - start >= maxSignals)) {
-            m_queued.push_back(Run{start, i, fromBuffer});
+            runs.push_back(Run{start, i, position, false});
             start = i;
             bytes = 0;
         }
         bytes += expected;
     }
     if (end > start)
-        m_queued.push_back(Run{start, end, fromBuffer});
-    LaunchLocked();
+        runs.push_back(Run{start, end, position, false});
+    return runs;
 }
 
 void SplitAndStoreStage::LaunchLocked()
@@ -127,39 +113,117 @@ void SplitAndStoreStage::LaunchLocked()
     // At most one job per encoder thread runs, whatever the pool would run: the thread count
     // bounds the memory the jobs take.
     if (m_stopping)
-        m_next = m_queued.size();
+        return;
     const int threads = qMax(1, EncoderThreadCount());
-    while (m_running < threads && m_next < m_queued.size()) {
-        const Run run = m_queued[m_next++];
+    const quint64 windowEnd = m_windowStart + m_window.size();
+    while (m_running < threads) {
+        // The run furthest behind first: the oldest buffer goes back to the pool soonest.
+        Run* next = nullptr;
+        for (Run& run : m_runs) {
+            if (!run.busy && run.position < windowEnd && (!next || run.position < next->position))
+                next = &run;
+        }
+        if (!next)
+            return;
+        std::vector<SamplesBuffer*> buffers;
+        for (quint64 at = next->position; at < windowEnd; ++at)
+            buffers.push_back(m_window[size_t(at - m_windowStart)].buffer);
+        next->busy = true;
         ++m_running;
-        m_tracker.Start(
-            new SplitAndStore(this, run.first, run.end, m_batch, run.fromBuffer, kJobBudget));
+        m_tracker.Start(new SplitAndStore(this, next->first, next->end, std::move(buffers), 0, kJobBudget));
     }
+}
+
+void SplitAndStoreStage::ReleaseDoneLocked()
+{
+    quint64 done = m_windowStart + m_window.size();
+    for (const Run& run : m_runs)
+        done = qMin(done, run.position);
+    while (!m_window.empty() && m_windowStart < done) {
+        m_buffers->ReleaseReadBuffer(&m_window.front().index);
+        m_window.pop_front();
+        ++m_windowStart;
+    }
+}
+
+void SplitAndStoreStage::MergeLocked(size_t i)
+{
+    const int threads = qMax(1, EncoderThreadCount());
+    qint64 total = 0;
+    for (size_t k = 0; k < m_signals.size(); ++k)
+        total += qMax<qint64>(m_signals[k].expectedBytes, m_signals[k].list->ElementSize());
+    const qint64 limit = qBound(kMinJobBytes, total / threads, kJobBudget);
+    const int maxSignals = qMax(1, int((m_signals.size() + size_t(threads) - 1) / size_t(threads)));
+    auto bytesOf = [this](const Run& run) {
+        qint64 bytes = 0;
+        for (int k = run.first; k < run.end; ++k)
+            bytes += qMax<qint64>(m_signals[size_t(k)].expectedBytes, m_signals[size_t(k)].list->ElementSize());
+        return bytes;
+    };
+    auto joinable = [&](const Run& a, const Run& b) {
+        return !b.busy && b.position == a.position && b.end - a.first <= maxSignals &&
+               bytesOf(a) + bytesOf(b) <= limit;
+    };
+    while (i + 1 < m_runs.size() && joinable(m_runs[i], m_runs[i + 1])) {
+        m_runs[i].end = m_runs[i + 1].end;
+        m_runs.erase(m_runs.begin() + qptrdiff(i + 1));
+    }
+    while (i > 0 && joinable(m_runs[i - 1], m_runs[i])) {
+        m_runs[i - 1].end = m_runs[i].end;
+        m_runs.erase(m_runs.begin() + qptrdiff(i));
+        --i;
+    }
+}
+
+bool SplitAndStoreStage::BusyLocked() const
+{
+    if (m_running > 0)
+        return true;
+    if (m_stopping)
+        return false;
+    const quint64 windowEnd = m_windowStart + m_window.size();
+    for (const Run& run : m_runs) {
+        if (run.position < windowEnd)
+            return true;
+    }
+    return false;
 }
 
 void SplitAndStoreStage::JobDone(SplitAndStore* job)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     --m_running;
-    if (job->OverflowedAt() >= 0 && !m_stopping)
-        StartJobsLocked(job->First(), job->End(), true, job->OverflowedAt());
-    else
+    if (job->IsFlush()) {
+        --m_flushing;
+    } else {
+        const auto found = std::lower_bound(m_runs.begin(), m_runs.end(), job->First(),
+                                            [](const Run& run, int first) { return run.first < first; });
+        const size_t i = size_t(found - m_runs.begin());
+        Run& run = m_runs[i];
+        run.busy = false;
+        if (job->OverflowedAt() >= 0 && !m_stopping) {
+            // Smaller runs do that buffer again, from what the signals took of it so far.
+            const std::vector<Run> parts =
+                PlanLocked(run.first, run.end, true, run.position + quint64(job->OverflowedAt()));
+            m_runs.erase(m_runs.begin() + qptrdiff(i));
+            m_runs.insert(m_runs.begin() + qptrdiff(i), parts.begin(), parts.end());
+        } else {
+            run.position += quint64(job->BufferCount());
+            MergeLocked(i);
+        }
+        ReleaseDoneLocked();
         LaunchLocked();
-    if (m_running > 0 || m_next < m_queued.size())
-        return;
-    m_queued.clear();
-    m_next = 0;
-    ReleaseBatchLocked();
-    m_active = false;
-    StartNextLocked();
+    }
+    if (!BusyLocked() && m_flushing == 0)
+        m_idle.notify_all();
 }
 
 void SplitAndStoreStage::WaitIdleLocked(std::unique_lock<std::mutex>& lock)
 {
-    if (!BusyLocked())
+    if (!BusyLocked() && m_flushing == 0)
         return;
     PoolThreadWait lend;
-    m_idle.wait(lock, [this] { return !BusyLocked(); });
+    m_idle.wait(lock, [this] { return !BusyLocked() && m_flushing == 0; });
 }
 
 void SplitAndStoreStage::Drain()
@@ -177,8 +241,12 @@ void SplitAndStoreStage::Flush()
     // Every signal is worth the same here: spread them evenly.
     for (Signal& signal : m_signals)
         signal.expectedBytes = 0;
-    m_active = true;
-    StartJobsLocked(0, int(m_signals.size()), false, 0);
+    const std::vector<Run> runs = PlanLocked(0, int(m_signals.size()), false, 0);
+    for (const Run& run : runs) {
+        ++m_flushing;
+        ++m_running;
+        m_tracker.Start(new SplitAndStore(this, run.first, run.end, {}, 0, kJobBudget));
+    }
     WaitIdleLocked(lock);
 }
 

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -23,14 +24,15 @@ class StoreAndFold;
 // signals' change lists, hands every list that holds at least 1024 entries to its signal's
 // store-and-fold, and at the end of the pass stores what is left and flushes the folding levels.
 //
-// The buffers published when the stage is free form a batch, worked on by jobs on the global thread
-// pool, each taking a run of signals through all rows of every buffer of the batch in order; the
-// next batch starts once every job of the one before it is done, so the changes of every signal
-// arrive in sample order. Jobs are sized from the changes their signals
-// had in the buffer before, and a job whose lists outgrow its budget gives its buffer back and
-// is done again by smaller jobs: the memory held is bounded by the sample buffers, the job
-// budgets and what each signal keeps between buffers, whatever the rows hold and however fast the
-// file writer takes the blocks.
+// The signals are divided into runs; a job on the global thread pool takes one run through every
+// buffer published since the run's last job, in order, so the changes of every signal arrive in
+// sample order. Runs go on independently of each other (a run held up on a busy machine holds up
+// only the buffers it has not done yet), and a buffer returns to the pool once every run is past
+// it. Runs are sized from the changes their signals had in the buffers before; a job whose lists
+// outgrow its budget gives that buffer back and its run is divided into smaller runs, which join
+// neighbours again once those are idle at the same buffer and the budget allows. The memory held
+// is bounded by the sample buffers, the job budgets and what each signal keeps between buffers,
+// whatever the rows hold and however fast the file writer takes the blocks.
 class SplitAndStoreStage
 {
 public:
@@ -62,23 +64,40 @@ private:
         qint64 expectedBytes = 0;  // change bytes the signal is expected to take per buffer
     };
 
-    void StartNextLocked();
-    // Queues jobs for the signals [first, end) of the current batch from its buffer fromBuffer on
-    // (no batch: the flush), sized from the signals' expected bytes; at least two when split is
-    // set.
-    void StartJobsLocked(int first, int end, bool split, int fromBuffer);
-    // Gives every buffer taken for the batch back to the pool.
-    void ReleaseBatchLocked();
-    // Starts queued jobs while fewer than the encoder thread count run.
+    // A run of signals [first, end) and the sequence number of the next buffer it splits.
+    struct Run
+    {
+        int first;
+        int end;
+        quint64 position;
+        bool busy;
+    };
+    // A buffer taken from the pool, null when it holds no rows to split.
+    struct Taken
+    {
+        SamplesBuffer* buffer;
+        int index;
+    };
+
+    // Divides the signals [first, end) into runs at the given position, sized from the signals'
+    // expected bytes; at least two runs when split is set. Returns them in signal order.
+    std::vector<Run> PlanLocked(int first, int end, bool split, quint64 position) const;
+    // Starts jobs for idle runs with buffers to split, oldest first, while fewer than the encoder
+    // thread count run.
     void LaunchLocked();
+    // Gives back the buffers every run is past.
+    void ReleaseDoneLocked();
+    // Joins the idle run at i with its idle neighbours at the same position while the budget
+    // allows.
+    void MergeLocked(size_t i);
     void JobDone(SplitAndStore* job);
-    bool BusyLocked() const { return m_active || m_published > 0; }
+    bool BusyLocked() const;
     void WaitIdleLocked(std::unique_lock<std::mutex>& lock);
     // Writes the signal's list as a block through its store-and-fold and empties the list.
     void Store(Signal& signal);
 
     SamplesBufferPool* m_buffers;
-    StagedBlockWriter m_blocks;  // the jobs' blocks, to the file writer a batch at a time
+    StagedBlockWriter m_blocks;  // the jobs' blocks, to the file writer a buffer at a time
     PipelineStatus* m_status;
     MemoryAccount* m_account;
     std::vector<Signal> m_signals;
@@ -86,18 +105,10 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_idle;
-    int m_published = 0;      // buffers published and not yet taken
-    bool m_active = false;    // jobs are running for a buffer or for the flush
-    struct Run
-    {
-        int first;
-        int end;
-        int fromBuffer;
-    };
-    std::vector<Run> m_queued;  // signal runs of the current batch's jobs
-    size_t m_next = 0;          // the first queued run not yet started
-    int m_running = 0;          // jobs started and not yet done
-    std::vector<SamplesBuffer*> m_batch;  // the buffers with rows, in sample order
-    std::vector<int> m_taken;             // pool indices of every buffer taken for the batch
+    std::vector<Run> m_runs;     // in signal order, covering every signal
+    std::deque<Taken> m_window;  // buffers taken and not yet given back, oldest first
+    quint64 m_windowStart = 0;   // sequence number of m_window.front()
+    int m_running = 0;           // jobs started and not yet done
+    int m_flushing = 0;          // flush jobs not yet done
     bool m_stopping = false;
 };

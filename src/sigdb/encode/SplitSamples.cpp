@@ -138,7 +138,7 @@ bool SplitSamples::PrepareRows()
             m_owner[bit] = i;
             m_ownedBits[bit / 64] |= Q_UINT64_C(1) << (bit % 64);
         }
-        m_signals.append(signal);
+        m_signals.push_back(signal);
     }
     m_firstWord = 0;
     while (m_firstWord < words && m_ownedBits[m_firstWord] == 0)
@@ -178,7 +178,7 @@ quint8* SplitSamples::Grow(Signal& signal)
     return signal.cursor;
 }
 
-void SplitSamples::Keep(Signal& signal, const quint8* row, quint64 sample)
+Q_ALWAYS_INLINE int SplitSamples::Keep(Signal& signal, const quint8* row, quint64 sample)
 {
     quint8* entry = signal.cursor;
     if (Q_UNLIKELY(entry > signal.limit))
@@ -205,25 +205,32 @@ void SplitSamples::Keep(Signal& signal, const quint8* row, quint64 sample)
                       signal.lastByteMask;
     }
     signal.cursor = entry + signal.elementSize;
-    m_kept += signal.elementSize;
+    return signal.elementSize;
 }
 
 bool SplitSamples::SplitRows()
+{
+    return m_stampOffset >= 0 ? SplitRowsOf<true>() : SplitRowsOf<false>();
+}
+
+template <bool Stamped>
+bool SplitSamples::SplitRowsOf()
 {
     const int rows = m_input->RowCount();
     const int stride = m_input->Stride();
     const int firstWord = m_firstWord;
     const int endWord = m_endWord;
+    const int stampOffset = m_stampOffset;
     const quint8* row = m_input->Start();
     quint64 sample = m_input->GetFirstSampleNumber();
-    auto sampleOf = [this, &sample](const quint8* r) {
-        if (m_stampOffset < 0)
+    auto sampleOf = [stampOffset, &sample](const quint8* r) {
+        if (!Stamped)
             return sample;
         quint64 s;
-        std::memcpy(&s, r + m_stampOffset, sizeof s);
+        std::memcpy(&s, r + stampOffset, sizeof s);
         return s;
     };
-    m_kept = 0;
+    qint64 kept = 0;
     m_rowsSplit = rows;
     for (Signal& signal : m_signals) {
         if (!m_append)
@@ -238,16 +245,18 @@ bool SplitSamples::SplitRows()
         SignalList* list = signal.list;
         const int held = list->PreviousSlot() ? list->Count() : 0;
         Open(signal);
-        Keep(signal, row, sampleOf(row));
+        kept += Keep(signal, row, sampleOf(row));
         // Compared by position: keeping may have moved the storage.
         if (held > 0 && std::memcmp(list->Entries().At(held - 1) + 8, signal.cursor - signal.elementSize + 8,
                                     size_t(signal.byteWidth)) == 0) {
             signal.cursor -= signal.elementSize;
-            m_kept -= signal.elementSize;
+            kept -= signal.elementSize;
         }
     }
-    const quint64* owned = m_ownedBits.constData();
-    const int* owner = m_owner.constData();
+    const quint64* const owned = m_ownedBits.constData();
+    const int* const owner = m_owner.constData();
+    Signal* const states = m_signals.data();
+    const qint64 budget = m_budget;
     // Rows lie a stride apart, often further than the hardware looks ahead: ask for the words of
     // the rows a little ahead (only within the buffer).
     constexpr int kAhead = 8;
@@ -265,22 +274,24 @@ bool SplitSamples::SplitRows()
             quint64 diff = (Load64(row + 8 * w) ^ Load64(previous + 8 * w)) & owned[w];
             while (diff) {
                 const int bit = 64 * w + __builtin_ctzll(diff);
-                Signal& signal = m_signals[owner[bit]];
+                Signal& signal = states[owner[bit]];
                 if (signal.touched != quint32(r)) {
                     signal.touched = quint32(r);
-                    Keep(signal, row, sampleOf(row));
+                    kept += Keep(signal, row, sampleOf(row));
                 }
                 // Past the signal's bits in this word.
                 const int end = signal.endBit - 64 * w;
                 diff = end >= 64 ? 0 : diff & (~Q_UINT64_C(0) << end);
             }
         }
-        if (OverBudget()) {
+        if (kept > budget) {
+            m_kept = kept;
             m_rowsSplit = r + 1;
             CommitAll();
             return false;
         }
     }
+    m_kept = kept;
     CommitAll();
     return true;
 }

@@ -4,6 +4,8 @@
 #include <QRunnable>
 #include <QVector>
 
+#include <vector>
+
 class AllSignalsList;
 class JobTracker;
 class PipelineStatus;
@@ -68,9 +70,12 @@ private:
     // before it word by word, and only the signals whose bits differ are looked at. False when
     // the budget ran out.
     bool SplitRows();
+    template <bool Stamped>
+    bool SplitRowsOf();
     // Splits the input signal after signal, in slices of rows. False when the budget ran out.
     bool SplitSlices();
-    void Keep(Signal& signal, const quint8* row, quint64 sample);
+    // Writes the signal's value in the row as an entry at the sample; returns the bytes taken.
+    static int Keep(Signal& signal, const quint8* row, quint64 sample);
     // Points the signal's cursor at its list's current slot (room for one more entry at least).
     static void Open(Signal& signal);
     // Tells the list of the entries written at the cursor since Open.
@@ -107,7 +112,7 @@ private:
     QVector<SignalList*> m_lists;
     const AllSignalsList* m_preparedFor = nullptr;
     bool m_disjoint = false;
-    QVector<Signal> m_signals;
+    std::vector<Signal> m_signals;
     QVector<int> m_owner;         // signal index owning each row bit, -1 for none
     QVector<quint64> m_ownedBits; // per 64-bit word of the row: the bits some signal owns
     int m_firstWord = 0;          // the words that hold owned bits: [m_firstWord, m_endWord)

@@ -39,6 +39,9 @@ EncodedSignalMemory& ThreadBuffer()
 quint32 BlockEncoder::Encode(SignalList* list, quint8** firstStored)
 {
     *firstStored = nullptr;
+    // Every entry before the list's cursor is present and the slot at the cursor is not: the
+    // entries are counted, not walked.
+    const int held = list->Count();
     list->BeginRead();
     const int elementSize = list->ElementSize();
     quint8* entry = list->Current();
@@ -51,12 +54,9 @@ quint32 BlockEncoder::Encode(SignalList* list, quint8** firstStored)
         entry += elementSize;
 
     quint8* first = entry;
-    quint32 count = 0;
-    quint8* last = nullptr;
-    for (quint8* p = first; SignalList::IsPresent(p); p += elementSize) {
-        last = p;
-        ++count;
-    }
+    const quint32 count = quint32(held - (first - list->Current()) / elementSize);
+    quint8* last = first + qptrdiff(count) * elementSize - elementSize;
+    Q_ASSERT(!SignalList::IsPresent(first + qptrdiff(count) * elementSize));
     if (count == 0) {
         // Only the repeat of the previous value: nothing to store, the value stays.
         list->SetPreviousFrom(entry - elementSize);
@@ -73,14 +73,21 @@ quint32 BlockEncoder::Encode(SignalList* list, quint8** firstStored)
     const quint64 base = SignalList::Sample(first);
     quint8* out = buffer.Cursor();
     const int planeSize = list->PlaneSize();
-    for (quint8* p = first; p <= last; p += elementSize) {
-        out += CompactInt::EncodeValue(SignalList::Sample(p) - base, SdfFormat::kField8, out);
-        if (m_level == 0 && planeSize == 1) {
-            *out++ = p[EncSignalValueBase::kTimeWordSize];
-        } else if (m_level == 0) {
-            std::memcpy(out, p + EncSignalValueBase::kTimeWordSize, size_t(planeSize));
+    constexpr int kValue = EncSignalValueBase::kTimeWordSize;
+    if (m_level == 0 && planeSize == 1) {
+        for (quint8* p = first; p <= last; p += elementSize) {
+            out += CompactInt::EncodeSample(SignalList::Sample(p) - base, out);
+            *out++ = p[kValue];
+        }
+    } else if (m_level == 0) {
+        for (quint8* p = first; p <= last; p += elementSize) {
+            out += CompactInt::EncodeSample(SignalList::Sample(p) - base, out);
+            std::memcpy(out, p + kValue, size_t(planeSize));
             out += planeSize;
-        } else {
+        }
+    } else {
+        for (quint8* p = first; p <= last; p += elementSize) {
+            out += CompactInt::EncodeSample(SignalList::Sample(p) - base, out);
             view->SetEntry(p);
             out += m_encoder->Encode(*view, out);
         }

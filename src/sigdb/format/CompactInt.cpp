@@ -79,29 +79,6 @@ int CompactInt::DecodeValue(const quint8 *in, qint64 available, int fieldSize, q
     return decode(in, available, fieldSize, value, &valueBytes);
 }
 
-int CompactInt::encode(quint64 value, quint8 *out)
-{
-    // m: the number of significant bytes, at least one.
-    const int m = value == 0 ? 1 : (64 - qCountLeadingZeroBits(value) + 7) / 8;
-    const quint8 top = quint8(value >> (8 * (m - 1)));
-    int following;
-    int length;
-    if (top < 16) {
-        *out++ = quint8(((m - 1) << 5) | 0x10 | top);
-        following = m - 1;
-        length = m;
-    } else {
-        if (m > 7) // the three-bit count cannot say eight following bytes
-            return -1;
-        *out++ = quint8(m << 5);
-        following = m;
-        length = m + 1;
-    }
-    for (int i = following - 1; i >= 0; --i)
-        *out++ = quint8(value >> (8 * i));
-    return length;
-}
-
 int CompactInt::decode(const quint8 *in, qint64 available, int fieldSize, quint64 *value, int *valueBytes)
 {
     if (available == 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtAlgorithms>
 #include <QtGlobal>
 
 // Codec of the compact integers of a signal database file.
@@ -50,10 +51,13 @@ public:
     static int DecodeValue(const quint8 *in, qint64 available, int fieldSize, quint64 *value);
     // Length of the compact form of `value` in a field of `fieldSize` bytes, -1 when not storable.
     static int EncodedSize(quint64 value, int fieldSize);
+    // EncodeValue for a field of 8 bytes and a value below 2^56 (a sample number or a distance
+    // between two), which always fits: inline for the block encoders' loops.
+    static int EncodeSample(quint64 value, quint8 *out) { return encode(value, out); }
 
 private:
     // The conversion itself, on the value held in a 64-bit integer.
-    static int encode(quint64 value, quint8 *out);
+    static inline int encode(quint64 value, quint8 *out);
     static int decode(const quint8 *in, qint64 available, int fieldSize, quint64 *value, int *valueBytes);
 
     const quint8 *m_source = nullptr;
@@ -63,3 +67,26 @@ private:
     int m_destinationWidth = 8;
     int m_resultSize = 0;
 };
+
+inline int CompactInt::encode(quint64 value, quint8 *out)
+{
+    // m: the number of significant bytes, at least one.
+    const int m = value == 0 ? 1 : (64 - qCountLeadingZeroBits(value) + 7) / 8;
+    const quint8 top = quint8(value >> (8 * (m - 1)));
+    int following;
+    int length;
+    if (top < 16) {
+        *out++ = quint8(((m - 1) << 5) | 0x10 | top);
+        following = m - 1;
+        length = m;
+    } else {
+        if (m > 7) // the three-bit count cannot say eight following bytes
+            return -1;
+        *out++ = quint8(m << 5);
+        following = m;
+        length = m + 1;
+    }
+    for (int i = following - 1; i >= 0; --i)
+        *out++ = quint8(value >> (8 * i));
+    return length;
+}

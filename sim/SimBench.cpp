@@ -1,9 +1,12 @@
 #include "sim/SimBench.h"
 
+#include "project/CfgDB.h"
 #include "sim/SimBus.h"
+#include "sim/SimDebugCore.h"
 #include "sim/SimFirmwarePackage.h"
 #include "sim/SimProbe.h"
 #include "sim/SimProbeEquipment.h"
+#include "sim/SimProbeLink.h"
 #include "sim/SimSpiFlash.h"
 #include "sim/SimUsbHostBackend.h"
 
@@ -27,10 +30,24 @@ std::shared_ptr<SimBus> SimBench::InstallDefault(const QString &projectPath)
     equipment.flash->SetContents(0, SimFirmwarePackage::FlashImage(2));
     equipment.flash->SetContents(0x800000, SimFirmwarePackage::FlashImage(3));
     equipment.flash->Boot(*probe, 2);
+    if (const std::shared_ptr<SimDebugCore> core = CoreOfProject(projectPath))
+        equipment.link->SetCore(core);
     Install(bus);
     const std::lock_guard<std::mutex> lock(g_mutex);
     g_equipment.push_back(equipment);
     return bus;
+}
+
+std::shared_ptr<SimDebugCore> SimBench::CoreOfProject(const QString &projectPath)
+{
+    if (projectPath.isEmpty())
+        return nullptr;
+    CfgDB project;
+    if (project.ReadProjectFile(projectPath, true) != 0)
+        return nullptr;
+    auto core = std::make_shared<SimDebugCore>();
+    core->LoadProject(*project.CoreInsertion());
+    return core;
 }
 
 void SimBench::Install(const std::shared_ptr<SimBus> &bus)

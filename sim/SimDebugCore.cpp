@@ -76,6 +76,41 @@ void SimDebugCore::SetRom(const QByteArray &rom)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_rom = rom;
+    if (rom.size() > 35)
+        m_txLanes = qBound(1, quint8(rom.at(35)) & 0x0F, 4);
+}
+
+SimDebugCore::LinkShape SimDebugCore::Shape() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    LinkShape shape;
+    if (m_rom.size() < 38)
+        return shape;
+    const quint8 link = quint8(m_rom.at(32));
+    shape.transceiverDownstream = (link & 0x80) != 0;
+    shape.sfp = (link & 0x40) != 0;
+    shape.downstreamLanes = link & 0x0F;
+    shape.upstreamLanes = quint8(m_rom.at(35)) & 0x0F;
+    shape.lineRateMbps = quint8(m_rom.at(36)) | (quint8(m_rom.at(37)) << 8);
+    return shape;
+}
+
+bool SimDebugCore::TransmitterReleased() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_resetSeen && (m_registers[1] & 0x01) == 0;
+}
+
+void SimDebugCore::SetUnreachable(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_unreachable = on;
+}
+
+bool SimDebugCore::Unreachable() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_unreachable;
 }
 
 QByteArray SimDebugCore::Rom() const
@@ -136,8 +171,11 @@ quint8 SimDebugCore::ReadRegister(int address)
 
 void SimDebugCore::WriteRegister(int address, quint8 value)
 {
-    if (address == 1 && (value & 0x01) != 0)
+    // The transmitter reset is a pulse: the transmitter restarts and initialises, the bit reads 0.
+    if (address == 1 && (value & 0x01) != 0) {
         m_resetSeen = true;
+        value &= quint8(~0x01);
+    }
     if (address == 7) {
         if (value & 0x01)
             for (int u = 0; u < 16; ++u)

@@ -27,6 +27,16 @@ public:
         QUuid uuid;
     };
 
+    // The link the core was generated for, as its ROM states it.
+    struct LinkShape
+    {
+        bool transceiverDownstream = false; // controlled over a transceiver lane, else I2C
+        bool sfp = false;                   // connector: SFP, else HDMI
+        int downstreamLanes = 0;
+        int upstreamLanes = 0;
+        int lineRateMbps = 0;
+    };
+
     SimDebugCore();
 
     // Builds the ROM from a project; the version of `identity`, its UUID when not null.
@@ -46,6 +56,13 @@ public:
     void SetRegister(int address, quint8 value);
     // Every frame received (write frames whole, read requests as their two bytes).
     QVector<QByteArray> Frames() const;
+
+    LinkShape Shape() const;
+    // The transmitter was reset and released (an I2C-controlled core waits for that).
+    bool TransmitterReleased() const;
+    // Switch: the core answers nothing (its I2C port does not acknowledge).
+    void SetUnreachable(bool on);
+    bool Unreachable() const;
 
     // One frame: the write frame or the read request; returns the bytes a read answers.
     QByteArray Frame(const QByteArray &frame);
@@ -68,5 +85,6 @@ private:
     QByteArray m_latched[16];
     QVector<QByteArray> m_frames;
     bool m_resetSeen = false;
+    bool m_unreachable = false;
     int m_txLanes = 1;
 };

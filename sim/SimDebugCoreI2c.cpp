@@ -13,6 +13,8 @@ void SimDebugCoreI2c::Start(bool read)
 
 bool SimDebugCoreI2c::WriteByte(quint8 byte)
 {
+    if (m_core->Unreachable())
+        return false;
     m_frame.append(char(byte));
     return true;
 }

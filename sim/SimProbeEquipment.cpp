@@ -4,6 +4,7 @@
 #include "sim/SimMgtBurst.h"
 #include "sim/SimOscillator.h"
 #include "sim/SimParameterBlock.h"
+#include "sim/SimProbeLink.h"
 #include "sim/SimSpiFlash.h"
 
 SimProbeEquipment SimProbeEquipment::Equip(const std::shared_ptr<SimProbe> &probe)
@@ -14,5 +15,6 @@ SimProbeEquipment SimProbeEquipment::Equip(const std::shared_ptr<SimProbe> &prob
     e.oscillator = SimOscillator::Install(probe);
     e.fan = SimFan::Install(probe);
     e.mgt = SimMgtBurst::Install(probe);
+    e.link = SimProbeLink::Install(probe, e.oscillator, e.mgt);
     return e;
 }

@@ -32,8 +32,8 @@ private slots:
         QSignalSpy messages(intf, &ProbeIntf::Message);
         QCOMPARE(b.Open(7), 0u);
         quint16 value = 0;
-        QCOMPARE(intf->GetMMRAccess()->Write(20, 0x1234), 0u);
-        QCOMPARE(intf->GetMMRAccess()->Read(20, &value), 0u);
+        QCOMPARE(intf->GetMMRAccess()->Write(100, 0x1234), 0u);
+        QCOMPARE(intf->GetMMRAccess()->Read(100, &value), 0u);
         QCOMPARE(value, quint16(0x1234));
         QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), Waits::ReplyMs); // the read's reply, forwarded
         QCOMPARE(intf->GetOscillator()->Init(), 0u);

@@ -1,0 +1,179 @@
+#include "capture/link/SystemConfiguration.h"
+
+#include "capture/CoreVersionRange.h"
+#include "capture/IPIdRom.h"
+#include "foundation/AppRuntimeSettings.h"
+#include "foundation/DbgCfgIni.h"
+#include "foundation/ReturnMessages.h"
+#include "foundation/VelMsgBox.h"
+#include "project/ArchiveManagerDialog.h"
+#include "project/CfgDB.h"
+#include "project/CfgDBArchive.h"
+#include "project/CfgDBConnector.h"
+#include "project/CfgDBLinkSettings.h"
+
+namespace {
+
+const QString IpName = QStringLiteral("VELDRIX IP");
+const QString ProgramName = QStringLiteral("VELDRIX Dashboard");
+const QString DisableCheckKey = QStringLiteral("IP/Rom/DisableCheck");
+// A core of this version predates the version numbering; it is accepted with a warning.
+constexpr quint16 PreviousGenerationVersion = 21;
+
+QString Hex4(quint32 v)
+{
+    return QStringLiteral("0x%1").arg(v, 4, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+SystemConfiguration::SystemConfiguration(CfgDB *project, IPIdRom *rom, QObject *parent)
+    : SystemConfiguration(project, rom, DbgCfgIni::DefaultPath(), parent)
+{
+}
+
+SystemConfiguration::SystemConfiguration(CfgDB *project, IPIdRom *rom, const QString &iniPath, QObject *parent)
+    : QObject(parent), m_project(project), m_rom(rom)
+{
+    ReadDebugSwitches(iniPath);
+}
+
+void SystemConfiguration::ReadDebugSwitches(const QString &iniPath)
+{
+    const std::optional<bool> disable =
+        DbgCfgIni(iniPath).Switch(QStringLiteral("DisableIpRomCheck"), DbgCfgIni::KeyMatch::Containment);
+    if (disable.has_value())
+        AppRuntimeSettings::instance()->setValue(DisableCheckKey, *disable);
+}
+
+QString SystemConfiguration::VersionLines() const
+{
+    QString text = QStringLiteral("Detected %1 version is %2.\n").arg(IpName, Hex4(m_rom->Version()));
+    if (CoreVersionRange::MinVersion() == CoreVersionRange::MaxVersion())
+        text += QStringLiteral("Expected %1 version is %2.\n").arg(IpName, Hex4(CoreVersionRange::MinVersion()));
+    else
+        text += QStringLiteral("Expected %1 version between %2 and %3.\n")
+                    .arg(IpName, Hex4(CoreVersionRange::MinVersion()), Hex4(CoreVersionRange::MaxVersion()));
+    return text;
+}
+
+SystemConfiguration::Result SystemConfiguration::Check()
+{
+    if (!m_linkUp)
+        return {};
+    if (AppRuntimeSettings::instance()->value(DisableCheckKey, false).toBool())
+        return {true, false};
+    const quint32 status = m_rom->Read();
+    if (status != 0) {
+        emit Log(ReturnMessages::instance()->GetMessageWithId(status), 2, true);
+        return {};
+    }
+    const bool previousGeneration = m_rom->Version() == PreviousGenerationVersion;
+    if (!previousGeneration && m_rom->Matches(m_project->CoreInsertion(), m_project->System()))
+        return {true, false};
+    if (previousGeneration) {
+        emit Log(QStringLiteral("The detected %1 was generated with a previous version of %2.\n").arg(IpName, ProgramName)
+                     + VersionLines()
+                     + QStringLiteral("If you cannot connect, please re-generate %1 and re-implement the target design.").arg(IpName),
+                 1, false);
+        return {true, false};
+    }
+    if (m_rom->IsSupported())
+        return OfferArchives();
+    const bool tooOld = m_rom->IsTooOld();
+    const QString title = QStringLiteral("Outdated %1").arg(tooOld ? IpName : ProgramName);
+    const QString first = tooOld ? QStringLiteral("The detected %1 is too old for the current version of %2.\n")
+                                 : QStringLiteral("The detected %1 is too new for the current version of %2.\n");
+    VelMsgBox::critical(nullptr, title,
+                        first.arg(IpName, ProgramName) + VersionLines()
+                            + QStringLiteral("Please re-generate %1 and re-implement the target design.").arg(IpName),
+                        QMessageBox::Ok);
+    return {};
+}
+
+SystemConfiguration::Result SystemConfiguration::OfferArchives()
+{
+    QList<CfgDBArchive *> matching;
+    CfgDBArchives *archives = m_project->Archives();
+    for (int i = 0; i < archives->NrOfArchives(); ++i) {
+        CfgDBArchive *archive = archives->Archive(i);
+        if (archive != nullptr && archive->Implemented() && m_rom->Matches(archive->CoreInsertion(), archive->System()))
+            matching.append(archive);
+    }
+    if (matching.isEmpty()) {
+        VelMsgBox::critical(nullptr, QStringLiteral("Invalid Configuration"),
+                            QStringLiteral("No valid configuration has been found for the current ")
+                                + QStringLiteral("%1.\n").arg(IpName)
+                                + QStringLiteral("\nThis error can occur for the followings reasons: \n")
+                                + QStringLiteral("1. The %1 was not inserted in the target design.\n").arg(IpName)
+                                + QStringLiteral("2. The current project file doesn't match the %1.\n").arg(IpName),
+                            QMessageBox::Ok);
+        return {};
+    }
+    ArchiveManagerDialog dialog(m_project, nullptr);
+    dialog.SetMode(ArchiveManagerDialog::ChoiceMode, &matching);
+    connect(&dialog, &ArchiveManagerDialog::Log, this,
+            [this](const QString &text, quint32 type, bool msgBox) { emit Log(text, type, msgBox); });
+    connect(&dialog, &ArchiveManagerDialog::UpdateCfg, this, &SystemConfiguration::UpdateCfg);
+    dialog.exec();
+    if (dialog.RestoredArchive() != nullptr)
+        return {true, true};
+    return {};
+}
+
+void SystemConfiguration::SetResult(bool ok, bool reconfigure)
+{
+    if (ok && reconfigure)
+        emit ReconfigProbe();
+    emit SetCaptureEnable(ok);
+}
+
+void SystemConfiguration::EmitOutputPower()
+{
+    qint32 status = 0;
+    emit HdmiOutputPower(&status, m_project->CoreInsertion()->LinkSettings()->Connector()->OutputPower());
+}
+
+void SystemConfiguration::HandleEvent(int event)
+{
+    switch (event) {
+    case ProjectOpened:
+    case PageShown: {
+        const Result r = Check();
+        SetResult(r.ok, r.reconfigure);
+        if (m_probeInitialised)
+            EmitOutputPower();
+        break;
+    }
+    case ProjectClosed:
+        SetResult(false);
+        break;
+    case ProbeStarted:
+        m_probeInitialised = true;
+        emit InitProbe();
+        break;
+    case ProbeStopped:
+        m_probeInitialised = false;
+        m_linkUp = false;
+        SetResult(false);
+        break;
+    case LinkUp: {
+        m_linkUp = true;
+        const Result r = Check();
+        SetResult(r.ok, r.reconfigure);
+        emit Log(QStringLiteral("%1 revision : %2.\n").arg(IpName, Hex4(m_rom->Version())), 0, false);
+        break;
+    }
+    case LinkDown:
+        m_linkUp = false;
+        SetResult(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void SystemConfiguration::IpLinkStateChange(bool up)
+{
+    HandleEvent(up ? LinkUp : LinkDown);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class CfgDB;
+class IPIdRom;
+
+// Decides whether captures are allowed: when the link to the debug core comes up (and again when a
+// project is opened or the design-debugging page is shown while it is up) it reads the core's
+// identification ROM and compares it with the project. A mismatch is explained to the user, or, when
+// archived configurations of the project match the core, the user may restore one of them.
+class SystemConfiguration : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Event {
+        ProjectOpened = 0,
+        ProjectClosed = 1,
+        PageShown = 2,
+        ProbeStarted = 3,
+        ProbeStopped = 4,
+        LinkUp = 5,
+        LinkDown = 6,
+    };
+
+    SystemConfiguration(CfgDB *project, IPIdRom *rom, QObject *parent = nullptr);
+    // Reads the engineering switches from another file (tests, tools).
+    SystemConfiguration(CfgDB *project, IPIdRom *rom, const QString &iniPath, QObject *parent = nullptr);
+
+    void HandleEvent(int event);
+    bool ProbeInitialised() const { return m_probeInitialised; }
+    bool LinkIsUp() const { return m_linkUp; }
+
+signals:
+    void SetCaptureEnable(bool enable);
+    void UpdateCfg();
+    void InitProbe();
+    void ReconfigProbe();
+    void HdmiOutputPower(qint32 *res, bool enable);
+    void Log(QString text, quint32 type, bool msgBox);
+    void Log(QString text, quint32 type);
+
+public slots:
+    void IpLinkStateChange(bool up);
+
+private:
+    struct Result
+    {
+        bool ok = false;
+        bool reconfigure = false;
+    };
+
+    void ReadDebugSwitches(const QString &iniPath);
+    Result Check();
+    Result OfferArchives();
+    void SetResult(bool ok, bool reconfigure = false);
+    void EmitOutputPower();
+    QString VersionLines() const;
+
+    CfgDB *m_project;
+    IPIdRom *m_rom;
+    bool m_probeInitialised = false;
+    bool m_linkUp = false;
+};

@@ -1,0 +1,292 @@
+// The configuration check at link-up: the core's identification ROM (read from the simulated core)
+// against the open project, the boxes and texts of every outcome, the archive choice, the engineering
+// switch and the events that drive the check.
+
+#include "LinkBench.h"
+#include "capture/link/SystemConfiguration.h"
+#include "foundation/VelMsgBox.h"
+#include "project/ArchiveManagerDialog.h"
+#include "project/CfgDB.h"
+#include "project/CfgDBArchive.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+struct ConfigBench : LinkBench
+{
+    CfgDB cfg;
+    QTemporaryDir dir;
+    std::unique_ptr<SystemConfiguration> check;
+    QStringList logged;
+    QList<quint32> levels;
+    QList<bool> boxes;
+    QStringList shownBoxes;
+    QList<bool> enables;
+    int reconfigs = 0;
+    int updates = 0;
+    int inits = 0;
+    QList<bool> outputPower;
+
+    explicit ConfigBench(const QByteArray &ini = QByteArray())
+    {
+        cfg.CoreInsertion()->SetUuid(QUuid::createUuid());
+        cfg.CoreInsertion()->LinkSettings()->RefClock()->SetLineRate(6600000000LL);
+        cfg.CoreInsertion()->LinkSettings()->Connector()->SetOutputPower(true);
+        Generate(0x0104);
+        const QString iniPath = dir.filePath("DbgCfg.ini");
+        if (!ini.isNull()) {
+            QFile f(iniPath);
+            f.open(QIODevice::WriteOnly);
+            f.write(ini);
+        }
+        AppRuntimeSettings::instance()->remove("IP/Rom/DisableCheck");
+        check = std::make_unique<SystemConfiguration>(&cfg, &rom, iniPath);
+        QObject::connect(check.get(), qOverload<QString, quint32, bool>(&SystemConfiguration::Log),
+                         [this](const QString &t, quint32 level, bool box) {
+                             logged << t;
+                             levels << level;
+                             boxes << box;
+                         });
+        QObject::connect(check.get(), &SystemConfiguration::SetCaptureEnable, [this](bool on) { enables << on; });
+        QObject::connect(check.get(), &SystemConfiguration::ReconfigProbe, [this] { ++reconfigs; });
+        QObject::connect(check.get(), &SystemConfiguration::UpdateCfg, [this] { ++updates; });
+        QObject::connect(check.get(), &SystemConfiguration::InitProbe, [this] { ++inits; });
+        QObject::connect(check.get(), &SystemConfiguration::HdmiOutputPower, [this](qint32 *res, bool on) {
+            QVERIFY(res != nullptr);
+            outputPower << on;
+        });
+        VelMsgBox::SetShowDialogs(true);
+        VelMsgBox::SetPresenter([this](VelMsgBox::Kind kind, QWidget *, const QString &title, const QString &text,
+                                       QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+            if (kind == VelMsgBox::Kind::Critical)
+                shownBoxes << title + "|" + text;
+            return QMessageBox::Ok;
+        });
+    }
+
+    ~ConfigBench()
+    {
+        VelMsgBox::SetPresenter(nullptr);
+        AppRuntimeSettings::instance()->remove("IP/Rom/DisableCheck");
+    }
+
+    // The core in the FPGA generated from the project as it is now.
+    void Generate(quint16 version, const QUuid &uuid = QUuid())
+    {
+        SimDebugCore::Identity id;
+        id.version = version;
+        id.uuid = uuid;
+        core->LoadProject(*cfg.CoreInsertion(), id);
+    }
+
+    int RomReads() const
+    {
+        int n = 0;
+        for (const QByteArray &frame : core->Frames())
+            n += frame.startsWith(QByteArray::fromHex("40af")) ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace
+
+class TestSystemConfiguration : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void checkAtLinkUp_data();
+    void checkAtLinkUp();
+    void matchingArchiveOffered();
+    void romReadFailure();
+    void disableSwitch_data();
+    void disableSwitch();
+    void events();
+};
+
+void TestSystemConfiguration::checkAtLinkUp_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("foreignUuid");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("warning");
+
+    const QString expected = "Detected VELDRIX IP version is 0x%1.\nExpected VELDRIX IP version between 0x0103 and 0x0108.\n";
+    QTest::newRow("generated from the project") << 0x0104 << false << true << QString() << QString();
+    QTest::newRow("newest supported") << 0x0108 << false << true << QString() << QString();
+    QTest::newRow("too old") << 0x0102 << false << false
+                             << "Outdated VELDRIX IP|The detected VELDRIX IP is too old for the current version of "
+                                "VELDRIX Dashboard.\n"
+                                    + expected.arg("0102")
+                                    + "Please re-generate VELDRIX IP and re-implement the target design."
+                             << QString();
+    QTest::newRow("too new") << 0x0109 << false << false
+                             << "Outdated VELDRIX Dashboard|The detected VELDRIX IP is too new for the current version of "
+                                "VELDRIX Dashboard.\n"
+                                    + expected.arg("0109")
+                                    + "Please re-generate VELDRIX IP and re-implement the target design."
+                             << QString();
+    QTest::newRow("previous generation, foreign") << 21 << true << true << QString()
+                                                  << "The detected VELDRIX IP was generated with a previous version of "
+                                                     "VELDRIX Dashboard.\n"
+                                                         + expected.arg("0015")
+                                                         + "If you cannot connect, please re-generate VELDRIX IP and "
+                                                           "re-implement the target design.";
+    QTest::newRow("foreign, no archive") << 0x0104 << true << false
+                                         << "Invalid Configuration|No valid configuration has been found for the current "
+                                            "VELDRIX IP.\n\nThis error can occur for the followings reasons: \n"
+                                            "1. The VELDRIX IP was not inserted in the target design.\n"
+                                            "2. The current project file doesn't match the VELDRIX IP.\n"
+                                         << QString();
+}
+
+void TestSystemConfiguration::checkAtLinkUp()
+{
+    QFETCH(int, version);
+    QFETCH(bool, foreignUuid);
+    QFETCH(bool, enabled);
+    QFETCH(QString, box);
+    QFETCH(QString, warning);
+    ConfigBench b;
+    QVERIFY(b.Open());
+    b.Generate(quint16(version), foreignUuid ? QUuid::createUuid() : QUuid());
+    b.check->IpLinkStateChange(true);
+    QCOMPARE(b.RomReads(), 1);
+    QCOMPARE(b.enables, QList<bool>{enabled});
+    QCOMPARE(b.shownBoxes, box.isEmpty() ? QStringList() : QStringList{box});
+    QStringList logs = {QString("VELDRIX IP revision : 0x%1.\n").arg(version, 4, 16, QLatin1Char('0'))};
+    if (!warning.isEmpty())
+        logs.prepend(warning);
+    QCOMPARE(b.logged, logs);
+    QCOMPARE(b.levels.first(), warning.isEmpty() ? 0u : 1u);
+    QVERIFY(!b.boxes.contains(true));
+    QCOMPARE(b.reconfigs, 0);
+}
+
+void TestSystemConfiguration::matchingArchiveOffered()
+{
+    ConfigBench b;
+    QVERIFY(b.Open());
+    // Two archives of the configuration the core was built from, one marked implemented; then the
+    // project moves on to a new configuration.
+    b.cfg.ArchiveCurrent(false);
+    b.cfg.ArchiveCurrent(true);
+    const QUuid built = b.cfg.CoreInsertion()->Uuid();
+    b.cfg.CoreInsertion()->SetUuid(QUuid::createUuid());
+
+    auto onDialog = [](const std::function<void(ArchiveManagerDialog *, QTreeWidget *)> &act) {
+        QTimer::singleShot(0, [act] {
+            auto *dialog = qobject_cast<ArchiveManagerDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            act(dialog, dialog->findChild<QTreeWidget *>("treeWidget"));
+        });
+    };
+    int rows = -1;
+    QString uuid;
+    onDialog([&](ArchiveManagerDialog *dialog, QTreeWidget *tree) {
+        rows = tree->topLevelItemCount();
+        uuid = tree->topLevelItem(0)->text(ArchiveManagerDialog::UuidColumn);
+        dialog->findChild<QPushButton *>("close_pushButton")->click();
+    });
+    b.check->IpLinkStateChange(true);
+    QCOMPARE(rows, 1);
+    QVERIFY(uuid.contains(built.toString(QUuid::WithoutBraces), Qt::CaseInsensitive));
+    QCOMPARE(b.enables, QList<bool>{false});
+    QCOMPARE(b.reconfigs, 0);
+    QVERIFY(b.shownBoxes.isEmpty());
+
+    // Restoring the archive enables captures and reconfigures the probe for it.
+    onDialog([](ArchiveManagerDialog *dialog, QTreeWidget *tree) {
+        tree->topLevelItem(0)->setSelected(true);
+        dialog->findChild<QPushButton *>("restoreArchive_pushButton")->click();
+    });
+    b.check->HandleEvent(SystemConfiguration::PageShown);
+    QCOMPARE(b.enables, (QList<bool>{false, true}));
+    QCOMPARE(b.reconfigs, 1);
+    QCOMPARE(b.updates, 1);
+    QCOMPARE(b.cfg.CoreInsertion()->Uuid(), built);
+    QVERIFY(b.logged.last().startsWith("Successfully restored archive "));
+    QCOMPARE(b.boxes.last(), true);
+}
+
+void TestSystemConfiguration::romReadFailure()
+{
+    ConfigBench b;
+    QVERIFY(b.Open());
+    b.core->SetUnreachable(true);
+    b.check->IpLinkStateChange(true);
+    QCOMPARE(b.enables, QList<bool>{false});
+    QCOMPARE(b.logged.first(), QString("VELDRIX IP identification ROM access failed.\nMessage id : 0x80030301"));
+    QCOMPARE(b.levels.first(), 2u);
+    QCOMPARE(b.boxes.first(), true);
+    QCOMPARE(b.logged.last(), QString("VELDRIX IP revision : 0x0000.\n"));
+    QVERIFY(b.shownBoxes.isEmpty());
+}
+
+void TestSystemConfiguration::disableSwitch_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("romRead");
+    QTest::newRow("no file") << QByteArray() << true;
+    QTest::newRow("on") << QByteArray("DisableIpRomCheck = true\n") << false;
+    QTest::newRow("two parts") << QByteArray("DisableIpRomCheck true\n") << true;
+    QTest::newRow("last line wins") << QByteArray("DisableIpRomCheck = true\r\nDisableIpRomCheck = false\n") << true;
+    QTest::newRow("contained") << QByteArray("#DisableIpRomCheck = true\n") << false;
+    QTest::newRow("case") << QByteArray("DisableIpRomCheck = True\n") << true;
+}
+
+void TestSystemConfiguration::disableSwitch()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, romRead);
+    ConfigBench b(ini);
+    QVERIFY(b.Open());
+    // A core that does not match: only a check that reads the ROM refuses it.
+    b.Generate(0x0104, QUuid::createUuid());
+    b.check->IpLinkStateChange(true);
+    QCOMPARE(b.RomReads(), romRead ? 1 : 0);
+    QCOMPARE(b.enables, QList<bool>{!romRead});
+    if (!romRead)
+        QCOMPARE(b.logged, QStringList{"VELDRIX IP revision : 0x0000.\n"});
+}
+
+void TestSystemConfiguration::events()
+{
+    ConfigBench b;
+    QVERIFY(b.Open());
+    // The page shown while the link is down: capture off, nothing read, no output power yet.
+    b.check->HandleEvent(SystemConfiguration::PageShown);
+    QCOMPARE(b.enables, QList<bool>{false});
+    QVERIFY(b.outputPower.isEmpty());
+    b.check->HandleEvent(SystemConfiguration::ProbeStarted);
+    QCOMPARE(b.inits, 1);
+    b.check->HandleEvent(SystemConfiguration::PageShown);
+    QCOMPARE(b.outputPower, QList<bool>{true});
+    QCOMPARE(b.RomReads(), 0);
+    // Link up checks; a project opened while it is up checks again.
+    b.check->HandleEvent(SystemConfiguration::LinkUp);
+    b.check->HandleEvent(SystemConfiguration::ProjectOpened);
+    QCOMPARE(b.RomReads(), 2);
+    QCOMPARE(b.enables, (QList<bool>{false, false, true, true}));
+    // Project closed, link down, probe stopped: capture off without reading.
+    b.check->HandleEvent(SystemConfiguration::ProjectClosed);
+    b.check->HandleEvent(SystemConfiguration::LinkDown);
+    b.check->HandleEvent(SystemConfiguration::LinkUp);
+    b.check->HandleEvent(SystemConfiguration::ProbeStopped);
+    QVERIFY(!b.check->LinkIsUp() && !b.check->ProbeInitialised());
+    b.check->HandleEvent(SystemConfiguration::PageShown);
+    b.check->HandleEvent(42);
+    QCOMPARE(b.enables, (QList<bool>{false, false, true, true, false, false, true, false, false}));
+    QCOMPARE(b.RomReads(), 3);
+    QCOMPARE(b.outputPower.size(), 2);
+}
+
+QTEST_MAIN(TestSystemConfiguration)
+#include "tst_SystemConfiguration.moc"

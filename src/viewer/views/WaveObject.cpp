@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "viewer/config/CfgObject.h"
 #include "viewer/views/DrawingMutexLocker.h"
 
 WaveObject::WaveObject(CfgObject *object) : m_object(nullptr)
@@ -35,4 +36,26 @@ bool WaveObject::EnsureImage(int height)
     }
     m_painter.reset(new QPainter(m_image.get()));
     return true;
+}
+
+int WaveObject::GetObjectId() const
+{
+    return m_object != nullptr ? m_object->GetObjectId() : 0;
+}
+
+void WaveObject::FillTransparent()
+{
+    if (m_image)
+        m_image->fill(Qt::transparent);
+}
+
+void WaveObject::NewImage(int width, int height)
+{
+    m_painter.reset();
+    {
+        DrawingMutexLocker lock;
+        m_image.reset(new QImage(qMax(1, width), qMax(1, height), QImage::Format_RGB32));
+        m_image->fill(Qt::transparent);
+    }
+    m_painter.reset(new QPainter(m_image.get()));
 }

@@ -9,8 +9,9 @@
 class CfgObject;
 class QPainter;
 
-// One row of the sample area that draws itself into an image of its own, one row high and as wide
-// as the area. The drawing widget copies the image when the needs-repaint flag is set.
+// One row that draws itself into an image of its own, one row high: a wave of the sample area or a
+// label of the name and value columns. The drawing widget copies the image when the needs-repaint
+// flag is set.
 class WaveObject
 {
 public:
@@ -21,8 +22,14 @@ public:
 
     virtual void SetCfgObject(CfgObject *object);
     CfgObject *GetCfgObject() const { return m_object; }
+    // The configuration object's id (0 without one).
+    int GetObjectId() const;
     // The image as drawn so far; read only under the drawing mutex.
     const QImage *GetImage() const { return m_image.get(); }
+    int ImageWidth() const { return m_image ? m_image->width() : 0; }
+    int ImageHeight() const { return m_image ? m_image->height() : 0; }
+    // Fills the image with the transparent colour (black in an RGB32 image).
+    void FillTransparent();
     int GetWidth() const { return m_width; }
     void SetWidth(int width) { m_width = width; }
     bool NeedsRepaint() const { return m_needsRepaint.load(); }
@@ -32,6 +39,9 @@ protected:
     // Replaces the image (under the drawing mutex) when its size differs from width x height; true
     // when it was rebuilt. The painter is reopened on the new image.
     bool EnsureImage(int height);
+    // Replaces the image by a new width x height one filled with the transparent colour (under the
+    // drawing mutex) and reopens the painter on it.
+    void NewImage(int width, int height);
 
     CfgObject *m_object;
     std::unique_ptr<QImage> m_image;

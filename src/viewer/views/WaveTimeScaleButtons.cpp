@@ -9,16 +9,12 @@
 #include "viewer/shell/UserAction.h"
 #include "viewer/shell/UserActionSource.h"
 #include "viewer/shell/UserActionType.h"
+#include "viewer/views/ViewerViewsResources.h"
 #include "viewer/views/WaveTimeScaleButtonsGuiWorker.h"
-
-static void InitViewerViewsResources()
-{
-    Q_INIT_RESOURCE(ViewerViews);
-}
 
 WaveTimeScaleButtons::WaveTimeScaleButtons(QWidget *parent) : WaveTimeScaleLabel(parent)
 {
-    InitViewerViewsResources();
+    ViewerViewsResources::Load();
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_namesButton = new QLabel(this);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "viewer/views/labels/WaveLabel.h"
+
+// A row of the value column: a wave's value text at the current marker; other rows stay empty.
+class WaveValue : public WaveLabel
+{
+public:
+    explicit WaveValue(CfgObject *object);
+    QColor Color() const override;
+    QString Text() const override;
+};

@@ -165,6 +165,8 @@ quint8 SimDebugCore::ReadRegister(int address)
     case 2:
         return m_resetSeen && (m_registers[1] & 0x01) == 0 ? 0x10 : 0;
     default:
+        if (m_hooks && address >= 8 && address < 16)
+            return m_hooks->RunStatus(address - 8);
         return m_registers[address];
     }
 }
@@ -179,13 +181,17 @@ void SimDebugCore::WriteRegister(int address, quint8 value)
     if (address == 7) {
         if (value & 0x01)
             for (int u = 0; u < 16; ++u)
-                m_latched[u] = m_memoryStatus[u];
+                m_latched[u] = m_hooks ? m_hooks->MemoryStatus(u) : m_memoryStatus[u];
+        if ((value & 0x02) && m_hooks)
+            m_hooks->LoadCtrl(m_registers + 8, m_shift, m_memoryCtrl);
         if (value & 0x04)
             for (QByteArray &s : m_shift)
                 s.clear();
         return;
     }
     m_registers[address] = value;
+    if (m_hooks && address >= 8 && address < 16)
+        m_hooks->RunControlWritten(address - 8, value);
 }
 
 QByteArray SimDebugCore::Frame(const QByteArray &frame)
@@ -209,6 +215,8 @@ QByteArray SimDebugCore::Frame(const QByteArray &frame)
             else
                 reply.append(char(ReadRegister(autoIncrement ? (address + k) & 0x3F : address)));
         }
+        if (m_hooks && address >= 32 && address < 48)
+            m_hooks->MemoryStatusRead(address - 32);
         return reply;
     }
     const QByteArray data = frame.mid(2);
@@ -221,6 +229,12 @@ QByteArray SimDebugCore::Frame(const QByteArray &frame)
             WriteRegister(autoIncrement ? (address + k) & 0x3F : address, quint8(data.at(k)));
     }
     return reply;
+}
+
+void SimDebugCore::SetCaptureHooks(std::shared_ptr<CaptureHooks> hooks)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hooks = std::move(hooks);
 }
 
 void SimDebugCore::Attach(const std::shared_ptr<SimProbe> &probe, const std::shared_ptr<SimDebugCore> &core)

@@ -20,6 +20,25 @@ class SimDebugCore
 public:
     static constexpr int RomSize = 176;
 
+    // The capture units behind the register map. Called under the core's lock: an implementation
+    // must not call back into the core.
+    class CaptureHooks
+    {
+    public:
+        virtual ~CaptureHooks() = default;
+        // Run control byte `index` (registers 8+index) was written; Reset acts at once.
+        virtual void RunControlWritten(int index, quint8 value) = 0;
+        // LoadCtrl: the run-control bytes last written (8 of them), the configuration shift
+        // registers and memory control of every unit.
+        virtual void LoadCtrl(const quint8 *runControl, const QByteArray *shift, const QByteArray *memoryCtrl) = 0;
+        // LoadStatus: the status bytes unit u answers until the next LoadStatus.
+        virtual QByteArray MemoryStatus(int unit) = 0;
+        // Unit u's latched status was read.
+        virtual void MemoryStatusRead(int unit) = 0;
+        // Run status byte `index` (registers 8+index read).
+        virtual quint8 RunStatus(int index) = 0;
+    };
+
     // Version and UUID default to the project's and to 0x0104.
     struct Identity
     {
@@ -67,6 +86,10 @@ public:
     // One frame: the write frame or the read request; returns the bytes a read answers.
     QByteArray Frame(const QByteArray &frame);
 
+    // Without hooks the run-status registers read back what was written and the memory status is
+    // what SetMemoryStatus gave.
+    void SetCaptureHooks(std::shared_ptr<CaptureHooks> hooks);
+
     // Attaches the core to I2C channel 4 of a probe.
     static void Attach(const std::shared_ptr<SimProbe> &probe, const std::shared_ptr<SimDebugCore> &core);
     // The core as the far end of a transceiver lane (data words: bit 8 first, bit 9 last).
@@ -87,4 +110,5 @@ private:
     bool m_resetSeen = false;
     bool m_unreachable = false;
     int m_txLanes = 1;
+    std::shared_ptr<CaptureHooks> m_hooks;
 };

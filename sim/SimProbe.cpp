@@ -280,10 +280,54 @@ void SimProbe::QueueTransfer(QByteArray bytes, int packets)
     m_changed.notify_all();
 }
 
+bool SimProbe::MakeSourceTransfer()
+{
+    if (!m_channel7Source)
+        return false;
+    QByteArray bytes;
+    quint16 p[SimPacket::Words];
+    int n = 0;
+    while (n < MaxPacketsPerTransfer) {
+        const int words = m_channel7Source(p + SimPacket::FirstPayloadWord);
+        if (words <= 0)
+            break;
+        if (bytes.isEmpty())
+            bytes.resize(MaxPacketsPerTransfer * SimPacket::Bytes);
+        SealUpstream(p, 7, std::min(words, int(SimPacket::MaxPayloadWords)));
+        SimPacket::ToBytes(p, reinterpret_cast<quint8 *>(bytes.data()) + n * SimPacket::Bytes, SimPacket::Words);
+        ++n;
+    }
+    if (n == 0)
+        return false;
+    bytes.resize(n * SimPacket::Bytes);
+    QueueTransfer(std::move(bytes), n);
+    return true;
+}
+
+void SimProbe::SetChannel7Source(Channel7Source source)
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_channel7Source = std::move(source);
+    m_changed.notify_all();
+}
+
+void SimProbe::KickUpstream()
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_changed.notify_all();
+}
+
+void SimProbe::RequestUnplug()
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_unplugRequested = true;
+    m_changed.notify_all();
+}
+
 bool SimProbe::MakeStreamTransfer()
 {
     if (m_streamLeft == 0)
-        return false;
+        return MakeSourceTransfer();
     const int n = int(std::min<quint64>(m_streamLeft, MaxPacketsPerTransfer));
     m_streamLeft -= quint64(n);
     QByteArray bytes(n * SimPacket::Bytes, Qt::Uninitialized);
@@ -423,6 +467,7 @@ void SimProbe::NewSession()
     m_pending.clear();
     m_announced.clear();
     m_replies.clear();
+    m_unplugRequested = false;
 }
 
 int SimProbe::Attach(const void *host)
@@ -542,10 +587,20 @@ bool SimProbe::Transfer(const void *host, UsbHost::Endpoint endpoint, quint8 *bu
                 return false;
             if (m_pending.empty())
                 MakeStreamTransfer();
+            if (m_pending.empty() && m_unplugRequested)
+                return true;
             return !m_pending.empty() && m_pending.front().due <= Clock::now();
         };
         if (capacity < 4 || !WaitFor(lock, host, endpoint, timeoutMs, ready))
             return false;
+        if (m_pending.empty() && m_unplugRequested) {
+            m_unplugRequested = false;
+            const std::shared_ptr<SimBus> bus = m_bus.lock();
+            lock.unlock();
+            if (bus)
+                bus->Unplug(m_port);
+            return false;
+        }
         Upstream up = std::move(m_pending.front());
         m_pending.pop_front();
         const quint32 value = quint32(up.packets);

@@ -125,6 +125,15 @@ public:
     // words count up from 0 (modulo 65536) across the whole stream.
     void StreamChannel7(quint64 packets);
     quint64 Channel7Left() const;
+    // Fills one channel-7 payload (returns 1 to 509 words, or 0 when it has nothing now); asked
+    // whenever the host waits and the counting stream above is empty. Runs under the probe's lock.
+    using Channel7Source = std::function<int(quint16 *payload)>;
+    void SetChannel7Source(Channel7Source source);
+    // Wakes a host waiting for upstream data (after a source has data again).
+    void KickUpstream();
+    // The probe leaves the bus once the upstream data queued so far has been announced; callable
+    // from a source or hook under the probe's lock.
+    void RequestUnplug();
 
     // --- fault switches
     void SetMute(bool mute);
@@ -166,6 +175,7 @@ private:
     void QueuePackets(const QVector<quint16> &packetWords, int packets);
     void QueueTransfer(QByteArray bytes, int packets);
     bool MakeStreamTransfer();
+    bool MakeSourceTransfer();
     bool WaitFor(std::unique_lock<std::recursive_mutex> &lock, const void *host,
                  UsbHost::Endpoint endpoint, int timeoutMs, const std::function<bool()> &ready);
     void NewSession();
@@ -192,6 +202,8 @@ private:
     std::deque<QByteArray> m_announced;
     quint64 m_streamLeft = 0;
     quint16 m_streamWord = 0;
+    Channel7Source m_channel7Source;
+    bool m_unplugRequested = false;
 
     bool m_mute = false;
     int m_dropLeft = 0;

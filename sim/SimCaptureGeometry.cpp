@@ -59,14 +59,22 @@ SimCaptureGeometry SimCaptureGeometry::From(const CfgDBCoreInsertion &core, quin
             }
             unit.groups.append(probes);
         }
-        const quint64 linkWords = (quint64(qMax(0, unit.dataWidth)) + quint64(g.linkWidth) - 1) / quint64(g.linkWidth);
-        unit.wordsPerSample = qMax(1, int(linkWords) * g.lanes);
-        const quint32 fifo = quint32(qMax(0, unit.fifoDepth));
-        unit.pointerBits = Bits(fifo - (fifo > 0 ? 1 : 0));
-        unit.depthBits = CounterBits(memoryMb, quint64(units->NrOfCaptureUnits()), fifo / 4, quint64(g.linkWidth), linkWords);
-        unit.wordBits = CounterBits(memoryMb, quint64(units->NrOfCaptureUnits()), 32, quint64(g.linkWidth), linkWords);
-        unit.addressBits = fifo <= 1 ? unit.depthBits - 1 : unit.depthBits + Bits(fifo - 1) - 2;
         g.units.append(unit);
     }
+    g.Complete();
     return g;
+}
+
+void SimCaptureGeometry::Complete()
+{
+    const quint64 count = quint64(units.size());
+    for (Unit &unit : units) {
+        const quint64 linkWords = (quint64(qMax(0, unit.dataWidth)) + quint64(linkWidth) - 1) / quint64(linkWidth);
+        unit.wordsPerSample = qMax(1, int(linkWords) * lanes);
+        const quint32 fifo = quint32(qMax(0, unit.fifoDepth));
+        unit.pointerBits = Bits(fifo - (fifo > 0 ? 1 : 0));
+        unit.depthBits = CounterBits(memoryMb, count, fifo / 4, quint64(linkWidth), linkWords);
+        unit.wordBits = CounterBits(memoryMb, count, 32, quint64(linkWidth), linkWords);
+        unit.addressBits = fifo <= 1 ? unit.depthBits - 1 : unit.depthBits + Bits(fifo - 1) - 2;
+    }
 }

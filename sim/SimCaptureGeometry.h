@@ -36,6 +36,8 @@ struct SimCaptureGeometry
     };
 
     static SimCaptureGeometry From(const CfgDBCoreInsertion &core, quint64 memoryMb);
+    // Derives each unit's words per sample and counter widths from the fields above them.
+    void Complete();
     static int Bits(quint32 v);
 
     quint64 memoryMb = 8192;

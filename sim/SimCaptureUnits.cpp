@@ -145,13 +145,13 @@ void SimCaptureUnits::RunToEnd()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     for (int u = 0; u < m_units.size(); ++u) {
-        // Each step either reaches the next state or gives up after the search limit.
-        for (int guard = 0; m_units[u].state != Idle && guard < 1 << 20; ++guard) {
+        // Each step reaches the next state or gives up after the search limit; a unit that finds
+        // no trigger or qualifying sample in 64 such searches is left waiting.
+        int fruitless = 0;
+        while (m_units[u].state != Idle && fruitless < 64) {
             const int before = m_units[u].state;
-            const quint64 next = m_units[u].next;
             Step(u, m_searchLimit, true);
-            if (m_units[u].state == before && m_units[u].next - next >= m_searchLimit)
-                break; // no trigger or qualifying sample within reach
+            fruitless = m_units[u].state == before ? fruitless + 1 : 0;
         }
     }
 }

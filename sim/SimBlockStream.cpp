@@ -126,6 +126,9 @@ int SimBlockStream::NextPayload(quint16 *payload)
             return 0;
         }
         const qint64 index = m_packets++;
+        // Looking ahead ends the stream with its last packet, not at the next request.
+        if (!m_inBlock && !NextBlock())
+            m_active = false;
         if (index == m_faults.stallAfterPacket)
             m_stalled = true;
         if (index == m_faults.unplugAfterPacket) {

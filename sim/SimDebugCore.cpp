@@ -184,9 +184,11 @@ void SimDebugCore::WriteRegister(int address, quint8 value)
                 m_latched[u] = m_hooks ? m_hooks->MemoryStatus(u) : m_memoryStatus[u];
         if ((value & 0x02) && m_hooks)
             m_hooks->LoadCtrl(m_registers + 8, m_shift, m_memoryCtrl);
+        // ClearSR starts every shift register over: the next burst into a unit's register
+        // replaces what it held, so units configured one after another keep their streams.
         if (value & 0x04)
-            for (QByteArray &s : m_shift)
-                s.clear();
+            for (bool &restart : m_shiftRestart)
+                restart = true;
         return;
     }
     m_registers[address] = value;
@@ -221,6 +223,9 @@ QByteArray SimDebugCore::Frame(const QByteArray &frame)
     }
     const QByteArray data = frame.mid(2);
     if (address >= 16 && address < 32) {
+        if (m_shiftRestart[address - 16])
+            m_shift[address - 16].clear();
+        m_shiftRestart[address - 16] = false;
         m_shift[address - 16] += data;
     } else if (address >= 32 && address < 48) {
         m_memoryCtrl[address - 32] = data;

@@ -66,7 +66,8 @@ public:
 
     void SetRom(const QByteArray &rom);
     QByteArray Rom() const;
-    // The bytes shifted into unit u's configuration register since the last ClearSR.
+    // The bytes shifted into unit u's configuration register since its first burst after the
+    // last ClearSR.
     QByteArray ShiftRegister(int unit) const;
     QByteArray MemoryControl(int unit) const;
     // The status bytes unit u answers after LoadStatus.
@@ -103,6 +104,7 @@ private:
     QByteArray m_rom;
     quint8 m_registers[64] = {};
     QByteArray m_shift[16];
+    bool m_shiftRestart[16] = {};
     QByteArray m_memoryCtrl[16];
     QByteArray m_memoryStatus[16];
     QByteArray m_latched[16];

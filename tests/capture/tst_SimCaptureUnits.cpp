@@ -1,0 +1,521 @@
+// The simulated core's capture units driven by the program's own register classes over the
+// simulated probe: the configuration stream and memory control as the core reads them, segments
+// around the trigger (trigger position, counter, storage qualification, immediate runs, several
+// segments, stream mode), states on the virtual clock, Stop, the probe's capture registers, and a
+// download whose blocks the block-to-sample conversion turns into a database that holds exactly
+// the rows the core captured.
+
+#include "../probe/SimLink.h"
+#include "CaptureTestProject.h"
+#include "capture/IPCaptureCtrl.h"
+#include "capture/IPCaptureRunCtrl.h"
+#include "capture/IPCaptureRunStat.h"
+#include "capture/IPMemoryCtrl.h"
+#include "capture/IPMemoryStat.h"
+#include "capture/IPRegAccessCtrl.h"
+#include "capture/download/BlocksToSamples.h"
+#include "foundation/AppRuntimeSettings.h"
+#include "probe/packet/SampleDataQueue.h"
+#include "project/CfgDBCaptureSettings.h"
+#include "project/CfgDBWaveViewer.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/format/SdfFormat.h"
+#include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SignalDataBaseDecoder.h"
+#include "sigdb/read/SignalDefinition.h"
+#include "sigdb/read/SignalValue.h"
+#include "sim/SimCaptureUnits.h"
+#include "sim/SimDebugCore.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Signal 0 of every group is an 8-bit counter of the sample number; the others are mixed.
+quint64 Source(int unit, int group, int signal, quint64 sample)
+{
+    return SimCaptureUnits::DefaultSample(unit, group, signal, sample);
+}
+
+struct Bench
+{
+    SimLink link;
+    std::shared_ptr<SimDebugCore> core = std::make_shared<SimDebugCore>();
+    CaptureTestProject project;
+    std::shared_ptr<SimCaptureUnits> units;
+    IPRegAccessCtrl reg;
+    IPCaptureRunCtrl run;
+    IPCaptureRunStat runStat;
+    IPCaptureCtrl ctrl{&project.core, &project.debugging};
+    IPMemoryCtrl mem{&project.core, &project.debugging, &project.system};
+    IPMemoryStat stat{&project.core, &project.debugging, &project.system, &reg};
+
+    Bench(int unitCount, const QList<int> &widths, int lanes = 1) : project(unitCount, widths, lanes) {}
+
+    // Call once the project's units are final: the core is generated from them.
+    void Build()
+    {
+        SimDebugCore::Attach(link.probe, core);
+        units = SimCaptureUnits::Attach(link.probe, core, project.core, project.system.Device()->MemorySize());
+        for (IPAccess *a : std::initializer_list<IPAccess *>{&reg, &run, &runStat, &ctrl, &mem, &stat})
+            a->SetI2CMaster(link.i2c.get());
+        run.SetNrOfCaptureUnits(quint8(project.core.CaptureUnits()->NrOfCaptureUnits()));
+        runStat.SetNrOfCaptureUnits(quint8(project.core.CaptureUnits()->NrOfCaptureUnits()));
+        QCOMPARE(link.Open(), 0);
+    }
+
+    CfgDBCaptureSettings *Settings(int u) { return project.Settings(u)->CaptureSettings(); }
+
+    void Configure(int u)
+    {
+        reg.Init();
+        reg.SetClearSR();
+        QCOMPARE(reg.Write(), 0u);
+        ctrl.SetCaptureUnit(u);
+        QCOMPARE(ctrl.Write(), 0u);
+        mem.SetCaptureUnit(u);
+        QCOMPARE(mem.Write(), 0u);
+    }
+
+    void Control(const QList<int> &list, int bit)
+    {
+        run.Init();
+        for (int u : list) {
+            if (bit == 1)
+                run.SetStart(quint8(u), true);
+            else if (bit == 3)
+                run.SetUncond(quint8(u), true);
+            else
+                run.SetStop(quint8(u), true);
+        }
+        QCOMPARE(run.Write(), 0u);
+        reg.Init();
+        reg.SetLoadCtrl();
+        QCOMPARE(reg.Write(), 0u);
+    }
+    void Arm(const QList<int> &list, bool immediate) { Control(list, immediate ? 3 : 1); }
+
+    struct Status
+    {
+        quint8 state = 0;
+        qint64 captures = 0;
+        qint64 position = 0;
+        bool done = false;
+    };
+    Status Poll(int u)
+    {
+        Status s;
+        stat.SetCaptureUnit(u);
+        [&] { QCOMPARE(stat.Read(), 0u); }();
+        bool flag = false;
+        stat.Status(s.state, s.captures, s.position, flag, s.done);
+        return s;
+    }
+
+    quint16 ProbeRead(quint8 address)
+    {
+        quint16 v = 0;
+        [&] { QCOMPARE(link.mmr->Read(address, &v), 0u); }();
+        return v;
+    }
+
+    // The probe's unit parameters and the start of the transfer, as the program writes them.
+    void StartDownload(int u, int words, int blockLength)
+    {
+        QList<MMRAccessEntry> e{{true, 64, quint16(u << 8)},
+                                {true, 69, quint16(((words - 1) & 0x7F) | ((blockLength - 1) << 7))},
+                                {true, 65, quint16(1u << u)},
+                                {true, 64, 0x0010, 0x0010}};
+        QCOMPARE(link.mmr->Execute(e), 0u);
+        // No register read here: its reply would queue behind sample packets nobody takes yet.
+        QTRY_VERIFY_WITH_TIMEOUT(units->IsDownloading() || units->PacketsSent() > 0, 10000);
+    }
+
+    // The unit's packets as the probe link delivers them to the sample queue, each handed to
+    // the conversion; returns the statuses.
+    QList<quint32> Download(SampleDataQueue &queue, BlocksToSamples &conv)
+    {
+        QList<quint32> statuses;
+        qint64 taken = 0;
+        while (units->IsDownloading() || taken < units->PacketsSent()) {
+            PacketType *p = queue.Front();
+            statuses << conv.Packet_DDR3(p);
+            queue.Pop();
+            ++taken;
+        }
+        return statuses;
+    }
+};
+
+void AddQualification(CaptureTestProject &p, int u, const QString &value)
+{
+    auto *c = new CfgDBEquationSignal;
+    c->SetProbesDictionary(&p.dictionary);
+    c->SetProbe(p.Probe(u, 0));
+    c->SetEnable(true);
+    c->SetOperation(0);
+    c->SetValue1(value);
+    c->SetValue1Radix("bin");
+    c->SetValue2(value);
+    c->SetValue2Radix("bin");
+    p.Settings(u)->DataGroups()->DataGroupSettings(0)->TriggerSettings()->QualificationEquation()->AndEquation()->AppendSignal(c);
+}
+
+// The samples the core must store: a model of prefetch, trigger search and capture written from
+// the behaviour, independent of the simulator's stepping.
+QVector<QVector<quint64>> ExpectedSegments(quint64 s, quint64 tp, quint64 segments, bool immediate, int hits,
+                                           quint8 value, bool evenOnly)
+{
+    QVector<QVector<quint64>> out;
+    auto stored = [evenOnly](quint64 x) { return !evenOnly || (x & 1) == 0; };
+    quint64 at = 0;
+    for (quint64 k = 0; k < segments; ++k) {
+        QVector<quint64> rows;
+        if (immediate) {
+            for (; quint64(rows.size()) < s; ++at)
+                if (stored(at))
+                    rows << at;
+        } else {
+            QVector<quint64> pre;
+            for (; quint64(pre.size()) < tp; ++at)
+                if (stored(at))
+                    pre << at;
+            int seen = 0;
+            for (;; ++at) {
+                if (quint8(at) == value && stored(at) && ++seen == hits)
+                    break;
+                if (stored(at))
+                    pre << at;
+            }
+            rows = pre.mid(pre.size() - int(tp));
+            rows << at++;
+            for (; quint64(rows.size()) < s; ++at)
+                if (stored(at))
+                    rows << at;
+        }
+        out << rows;
+    }
+    return out;
+}
+
+QString Bin8(quint8 v)
+{
+    return QStringLiteral("%1").arg(v, 8, 2, QLatin1Char('0'));
+}
+
+} // namespace
+
+class TestSimCaptureUnits : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void init()
+    {
+        QDir().mkpath(m_dir.path() + QStringLiteral("/proj"));
+        AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Path"), m_dir.path());
+        AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Name"), QStringLiteral("proj"));
+    }
+
+    // The program's trigger stream, read back field by field by the core: every kind of field.
+    void coreReadsTheProgramsStream()
+    {
+        Bench b(3, {8, 4});
+        CfgDBCaptureUnit *cu = b.project.Unit(2);
+        cu->SetTriggerUnitType(1);
+        cu->SetCounterWidth(5);
+        cu->SetStorageQualification(true);
+        cu->SetNrOfTriggerUnits(2);
+        b.project.AddTriggerProbe(2, 3, 0);
+        b.project.Sync();
+        b.project.Condition(2, 0, false, 0, "1R0X0101");
+        b.project.Condition(2, 1, true, 1, "10F1");
+        b.project.Condition(2, 2, false, 6, "011", "110");
+        b.Settings(2)->SetTriggerCounterEnable(true);
+        b.Settings(2)->SetTriggerCounterValue(7);
+        b.project.Trigger(2)->OutputEquation()->SetInvertCombined(true);
+        b.project.Trigger(2)->OutputEquation()->SetMaskWithQualification(true);
+        b.project.Trigger(2)->AndEquation()->OtherCaptureUnits()->SetEnable(true);
+        b.project.Trigger(2)->AndEquation()->OtherCaptureUnits()->SetCaptureUnitEnable(0b001);
+        b.project.Trigger(2)->AndEquation()->OtherCaptureUnits()->SetCaptureUnitInvert(0b001);
+        b.Build();
+        b.Configure(2);
+        b.Arm({2}, false);
+        QVERIFY(b.units->IsConfigured(2));
+
+        SimCaptureConfig c;
+        QVERIFY(c.Decode(SimCaptureGeometry::From(b.project.core, 8192).units[2], 3, b.core->ShiftRegister(2)));
+        QCOMPARE(c.units.size(), 2);
+        const SimCaptureConfig::TriggerUnit &t = c.units[0];
+        // Bit 0 first: "1R0X0101" (AND), "10F1" (OR, !=), "011".."110" (range).
+        QCOMPARE(t.pattern.mid(0, 8), (QVector<quint8>{1, 0, 1, 0, 7, 0, 2, 1}));
+        QCOMPARE(t.pattern.mid(8, 4), (QVector<quint8>{1, 3, 0, 1}));
+        QCOMPARE(t.pattern.mid(12, 3), (QVector<quint8>{2 | 0, 2 | 4, 0 | 4}));
+        QCOMPARE(t.orPart.mid(0, 15), (QVector<quint8>{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0}));
+        QCOMPARE(t.op.mid(0, 15), (QVector<quint8>{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2}));
+        QCOMPARE(t.rangeOperator, quint8(6));
+        QVERIFY(!t.rangeToOr);
+        QCOMPARE(t.count, quint64(6));
+        QCOMPARE(t.extEnable, 0b001u);
+        QCOMPARE(t.extMode, 0u);
+        QCOMPARE(t.extPolarity, 0b001u);
+        QCOMPARE(t.finalMode, quint8(2 | 0)); // both parts used, AND gate, inverted
+        QVERIFY(c.triggerMask);
+        QCOMPARE(c.units[1].pattern, QVector<quint8>(c.width, 7)); // no qualification condition
+    }
+
+    void segments_data()
+    {
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<int>("triggerPosition");
+        QTest::addColumn<int>("segments");
+        QTest::addColumn<bool>("immediate");
+        QTest::addColumn<int>("counter");
+        QTest::addColumn<bool>("qualification");
+        QTest::newRow("trigger in the middle") << 64 << 20 << 1 << false << 0 << false;
+        QTest::newRow("trigger first") << 17 << 0 << 1 << false << 0 << false;
+        QTest::newRow("trigger last") << 32 << 31 << 1 << false << 0 << false;
+        QTest::newRow("three segments") << 40 << 10 << 3 << false << 0 << false;
+        QTest::newRow("third hit") << 50 << 300 << 1 << false << 3 << false;
+        QTest::newRow("immediate, two segments") << 100 << 7 << 2 << true << 0 << false;
+        QTest::newRow("even samples only") << 64 << 20 << 2 << false << 0 << true;
+        QTest::newRow("immediate, even samples only") << 33 << 0 << 1 << true << 0 << true;
+        QTest::newRow("one sample") << 1 << 0 << 3 << false << 0 << false;
+    }
+
+    void segments()
+    {
+        QFETCH(int, samples);
+        QFETCH(int, triggerPosition);
+        QFETCH(int, segments);
+        QFETCH(bool, immediate);
+        QFETCH(int, counter);
+        QFETCH(bool, qualification);
+        Bench b(1, {8, 12});
+        b.project.Unit(0)->SetCounterWidth(4);
+        if (qualification) {
+            b.project.Unit(0)->SetStorageQualification(true);
+            b.project.Unit(0)->SetNrOfTriggerUnits(2);
+        }
+        b.project.Sync();
+        const quint8 value = 0x34;
+        b.project.Condition(0, 0, false, 0, Bin8(value));
+        if (qualification)
+            AddQualification(b.project, 0, QStringLiteral("XXXXXXX0"));
+        CfgDBCaptureSettings *s = b.Settings(0);
+        s->SetSamplesPerSegmentBurst(quint64(samples));
+        s->SetTriggerPosition(quint64(triggerPosition));
+        s->SetNumberOfSegments(quint64(segments));
+        s->SetTriggerCounterEnable(counter > 0);
+        s->SetTriggerCounterValue(counter);
+        b.Build();
+        b.Configure(0);
+        b.Arm({0}, immediate);
+        b.units->RunToEnd();
+        QVERIFY(b.units->IsDone(0));
+
+        const SimCaptureUnits::Capture c = b.units->Captured(0);
+        const quint64 tp = quint64(qMin(triggerPosition, samples - 1));
+        const QVector<QVector<quint64>> want = ExpectedSegments(quint64(samples), tp, quint64(segments), immediate,
+                                                                qMax(1, counter), value, qualification);
+        QCOMPARE(c.segments.size(), segments);
+        for (int k = 0; k < segments; ++k) {
+            QCOMPARE(c.segments[k].samples, want[k]);
+            QCOMPARE(c.segments[k].triggerRow, immediate ? -1 : int(tp));
+            QCOMPARE(c.segments[k].rows.size(), samples);
+            // Row layout: the 8-bit counter in bits 0-7, the 12-bit signal from bit 8.
+            const quint64 x = want[k][samples / 2];
+            const quint32 row = quint32(quint8(c.segments[k].rows[samples / 2][0]))
+                                | quint32(quint8(c.segments[k].rows[samples / 2][1])) << 8
+                                | quint32(quint8(c.segments[k].rows[samples / 2][2])) << 16;
+            QCOMPARE(row, quint32((x & 0xFF) | ((Source(0, 0, 1, x) & 0xFFF) << 8)));
+        }
+    }
+
+    // Each status read moves the unit to its next state; the program reads them as the core
+    // sets them, and the probe sees the end of the capture.
+    void statesFollowTheClock()
+    {
+        Bench b(2, {8});
+        b.project.Condition(0, 0, false, 0, Bin8(0x40));
+        b.project.Condition(1, 0, false, 0, Bin8(0x41));
+        for (int u = 0; u < 2; ++u) {
+            b.Settings(u)->SetSamplesPerSegmentBurst(32);
+            b.Settings(u)->SetTriggerPosition(4);
+            b.Settings(u)->SetNumberOfSegments(2);
+        }
+        b.Build();
+        b.Configure(0);
+        b.Configure(1);
+        b.Arm({0, 1}, false);
+        QVERIFY(b.units->IsConfigured(0) && b.units->IsConfigured(1));
+        QVector<int> states[2];
+        Bench::Status last[2];
+        for (int tick = 0; tick < 20 && !(last[0].done && last[1].done); ++tick)
+            for (int u = 0; u < 2; ++u)
+                if (!last[u].done) {
+                    last[u] = b.Poll(u);
+                    states[u] << (last[u].done ? -1 : last[u].state);
+                }
+        for (int u = 0; u < 2; ++u) {
+            QCOMPARE(states[u], (QVector<int>{1, 2, 3, 4, 1, 2, 3, 4, -1}));
+            QCOMPARE(last[u].captures, qint64(2));
+        }
+        QCOMPARE(b.ProbeRead(78) & 3, 3);
+        QList<MMRAccessEntry> select{{true, 64, 0x0100, 0x0F00}};
+        QCOMPARE(b.link.mmr->Execute(select), 0u);
+        QCOMPARE(b.ProbeRead(76), quint16(2));
+        QCOMPARE(b.ProbeRead(77), quint16(0));
+        QCOMPARE(b.units->Captured(1).segments[0].samples[4] & 0xFF, quint64(0x41));
+
+        // A new start clears the unit's end of capture in the probe.
+        b.Arm({0}, false);
+        QCOMPARE(b.ProbeRead(78) & 3, 2);
+    }
+
+    // Stop ends a run with the segments completed so far; a stopped unit reports its captures.
+    void stopKeepsCompletedSegments()
+    {
+        Bench b(1, {8});
+        b.project.Condition(0, 0, false, 0, Bin8(0x10));
+        b.Settings(0)->SetSamplesPerSegmentBurst(16);
+        b.Settings(0)->SetNumberOfSegments(3);
+        b.Build();
+        b.Configure(0);
+        b.Arm({0}, false);
+        for (int i = 0; i < 5; ++i)
+            b.Poll(0); // one segment done, the second prefetching
+        QCOMPARE(b.units->StateOf(0), int(SimCaptureUnits::Waiting));
+        QCOMPARE(b.ProbeRead(78) & 1, 0);
+        b.Control({0}, 2);
+        const Bench::Status s = b.Poll(0);
+        QVERIFY(s.done);
+        QCOMPARE(b.units->Captured(0).segments.size(), 1);
+        QCOMPARE(b.ProbeRead(78) & 1, 1);
+        QCOMPARE(b.ProbeRead(76), quint16(1));
+    }
+
+    // Run status bits and the memory-ready flag come from the switches.
+    void runStatusAndMemorySwitches()
+    {
+        Bench b(3, {8});
+        b.Build();
+        b.units->SetSlowClock(2, true);
+        b.units->SetOverflow(1, true);
+        QCOMPARE(b.runStat.Read(), 0u);
+        QVERIFY(b.runStat.SlowClk(2) && !b.runStat.SlowClk(0) && !b.runStat.SlowClk(1));
+        QVERIFY(b.runStat.Oflw(1) && !b.runStat.Oflw(2));
+        QCOMPARE(b.ProbeRead(72) & 1, 1);
+        b.units->SetMemoryReady(false);
+        QCOMPARE(b.ProbeRead(72) & 1, 0);
+    }
+
+    // Download: the probe's blocks of the captured segments become a database holding exactly
+    // the captured rows.
+    void downloadToDatabase_data()
+    {
+        QTest::addColumn<bool>("stream");
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<int>("segments");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<int>("lanes");
+        QTest::addColumn<QVector<int>>("payloads");
+        QTest::newRow("burst, W1, R2, three segments") << false << 2 << 3 << QList<int>{8} << 1 << QVector<int>{};
+        QTest::newRow("burst, W2, R17, cut headers") << false << 17 << 3 << QList<int>{8, 12} << 1 << QVector<int>{3, 7};
+        QTest::newRow("burst, W4, R1024") << false << 1024 << 1 << QList<int>{8, 16, 40} << 1 << QVector<int>{};
+        QTest::newRow("burst, W6 on three lanes") << false << 100 << 2 << QList<int>{8, 16, 40} << 3 << QVector<int>{1, 509};
+        QTest::newRow("burst, W8, R8192") << false << 8192 << 1 << QList<int>{8, 60, 60} << 1 << QVector<int>{300};
+        QTest::newRow("stream, W2, four blocks a segment") << true << 1024 << 3 << QList<int>{8, 12} << 1 << QVector<int>{};
+    }
+
+    void downloadToDatabase()
+    {
+        QFETCH(bool, stream);
+        QFETCH(int, samples);
+        QFETCH(int, segments);
+        QFETCH(QList<int>, widths);
+        QFETCH(int, lanes);
+        QFETCH(QVector<int>, payloads);
+        Bench b(1, widths, lanes);
+        b.project.Condition(0, 0, false, 0, Bin8(0x77));
+        CfgDBCaptureSettings *s = b.Settings(0);
+        s->SetTransferMode(stream ? 1 : 0);
+        s->SetSamplesPerSegmentBurst(quint64(samples));
+        s->SetSamplesPerSegmentStream(quint64(samples));
+        s->SetTriggerPosition(quint64(samples / 3));
+        s->SetNumberOfSegments(quint64(segments));
+        b.Build();
+        b.Configure(0);
+        b.Arm({0}, false);
+        b.units->RunToEnd();
+        const SimCaptureUnits::Capture c = b.units->Captured(0);
+        QCOMPARE(c.segments.size(), segments);
+
+        const int words = c.wordsPerSample;
+        const int fifo = b.project.Unit(0)->FifoDepth();
+        const int blockLength = stream ? fifo / 64 : ((samples + 31) & ~31) / 16;
+        SimCaptureUnits::DownloadFaults f;
+        f.payloadWords = payloads;
+        b.units->SetDownloadFaults(f);
+
+        BlocksToSamples conv;
+        CfgDBWaveViewer viewer;
+        QStringList logs;
+        QObject::connect(&conv, qOverload<QString, uint, bool>(&BlocksToSamples::Log),
+                         [&logs](const QString &t, uint, bool) { logs << t; });
+        conv.SetCaptureUnit(0);
+        conv.SetCaptureSettings(s);
+        conv.SetDataGroup(b.project.Unit(0)->DataGroup(0));
+        conv.SetWaveViewer(&viewer);
+        conv.SetSampleWords(words);
+        conv.SetBlockRows(stream ? fifo / 4 : samples);
+        conv.SetNrOfCaptures(quint64(segments));
+        conv.SetTriggerPosition(qint64(samples / 3));
+        QCOMPARE(conv.Open(), 0u);
+        conv.SetExpectedSamples(quint64(samples) * quint64(segments));
+        SampleDataQueue queue;
+        b.link.dispatcher->SetSampleQueue(&queue);
+        b.StartDownload(0, words, blockLength);
+        for (quint32 status : b.Download(queue, conv))
+            QCOMPARE(status, 0u);
+        b.link.dispatcher->SetSampleQueue(nullptr);
+        QVERIFY(conv.AllSamplesReceived());
+        QCOMPARE(conv.Finish(false), 0u);
+        QVERIFY2(logs.isEmpty(), qPrintable(logs.join('\n')));
+
+        SdfFileLocal sdf(viewer.SdfFile());
+        SignalDataBaseDecoder decoder;
+        QCOMPARE(decoder.Open(&sdf), 0);
+        QCOMPARE(decoder.GetSamplesInfo()->GetNrOfSamples(), quint64(samples) * quint64(segments));
+        QCOMPARE(decoder.GetSamplesInfo()->GetTriggerPosition(), quint64(samples / 3));
+        QVector<quint64> all;
+        for (const SimCaptureUnits::Segment &seg : c.segments)
+            all += seg.samples;
+        const int step = all.size() > 3000 ? 13 : 1;
+        for (int sig = 0; sig < widths.size(); ++sig) {
+            const quint32 id = quint32(sig + 1);
+            QCOMPARE(decoder.GetSignalDefinition(id)->GetName(), QStringLiteral("p%1").arg(sig));
+            const quint64 mask = widths[sig] >= 64 ? ~quint64(0) : (quint64(1) << widths[sig]) - 1;
+            for (int i = 0; i < all.size(); i += step) {
+                SignalValueRequest r;
+                r.signalId = id;
+                r.sample = quint64(i);
+                SignalValue *v = decoder.GetValue(&r);
+                QVERIFY(v);
+                quint64 got = 0;
+                for (int k = 0; k < (widths[sig] + 7) / 8; ++k)
+                    got |= quint64(v->GetData(0)[k]) << (8 * k);
+                const quint64 want = Source(0, 0, sig, all[i]) & mask;
+                if (got != want)
+                    QFAIL(qPrintable(QStringLiteral("signal %1 row %2: %3, want %4").arg(sig).arg(i).arg(got).arg(want)));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestSimCaptureUnits)
+#include "tst_SimCaptureUnits.moc"

@@ -1,0 +1,202 @@
+// A download as the host sees it on the simulated bus: the probe's capture registers written and
+// read with probe commands, the captured segments arriving as channel-7 packets, and the stall,
+// abort and unplug switches acting on the live transfer.
+
+#include "SimTestHost.h"
+#include "sim/SimBus.h"
+#include "sim/SimCaptureUnits.h"
+#include "sim/SimMessage.h"
+#include "sim/SimProbe.h"
+
+#include <QtTest>
+
+namespace {
+
+// One unit, one group: an 8-bit counter (trigger and data) and an 8-bit data signal.
+SimCaptureGeometry Geometry()
+{
+    SimCaptureGeometry g;
+    SimCaptureGeometry::Unit u;
+    u.fifoDepth = 1024;
+    u.triggerWidth = 8;
+    u.dataWidth = 16;
+    u.groups = {{SimCaptureGeometry::Signal{8, true, true}, SimCaptureGeometry::Signal{8, false, true}}};
+    g.units << u;
+    g.Complete();
+    return g;
+}
+
+QByteArray MemoryControl(const SimCaptureGeometry::Unit &u, quint64 samples, quint64 triggerPosition, quint64 segments)
+{
+    QByteArray bytes;
+    int bit = 0;
+    auto put = [&](quint64 v, int bits) {
+        for (int k = 0; k < bits; ++k, ++bit) {
+            if (bit / 8 >= bytes.size())
+                bytes.append('\0');
+            if ((v >> k) & 1)
+                bytes[bit / 8] = char(bytes.at(bit / 8) | (1 << (bit % 8)));
+        }
+    };
+    put(samples - 2, u.depthBits);
+    put(triggerPosition - 2, u.addressBits);
+    put(segments - 1, u.wordBits);
+    put(0, 2);
+    return bytes;
+}
+
+quint16 Word(quint64 sample)
+{
+    return quint16((sample & 0xFF) | ((SimCaptureUnits::DefaultSample(0, 0, 1, sample) & 0xFF) << 8));
+}
+
+} // namespace
+
+class TestSimCaptureDownload : public QObject
+{
+    Q_OBJECT
+
+    std::shared_ptr<SimBus> bus;
+    std::shared_ptr<SimProbe> probe;
+    std::unique_ptr<SimTestHost> host;
+    std::shared_ptr<SimCaptureUnits> units;
+
+    // An immediate run of two segments of 600 samples: samples 0 to 1199.
+    void Capture()
+    {
+        const SimCaptureGeometry g = Geometry();
+        units = std::make_shared<SimCaptureUnits>(g);
+        SimCaptureUnits::Attach(units, probe, nullptr);
+        QByteArray shift[16], memory[16];
+        memory[0] = MemoryControl(g.units[0], 600, 0, 2);
+        const quint8 run[8] = {0x08};
+        units->LoadCtrl(run, shift, memory);
+        units->RunToEnd();
+        QVERIFY(units->IsDone(0));
+    }
+
+    // Unit parameters (one word a sample, blocks of up to 608 rows) and the start of the transfer.
+    void StartTransfer()
+    {
+        QVERIFY(host->Send({0x1140, 0x0000, 0x1145, quint16(37 << 7), 0x1141, 0x0001, 0x1240, 0x0010, 0x0010}));
+    }
+
+    // The channel-7 payload words of the next transfer; false when none came in time.
+    bool Receive(QVector<quint16> &words, int *packets = nullptr)
+    {
+        const QByteArray t = host->Receive();
+        if (t.isEmpty())
+            return false;
+        for (int k = 0; k < t.size() / SimPacket::Bytes; ++k) {
+            const QVector<quint16> w = SimTestHost::Words(t, k);
+            const SimPacket::Check c = SimPacket::Inspect(w.constData());
+            if (c.channel != 7 || !c.headerOk || !c.sumOk)
+                continue;
+            words += w.mid(SimPacket::FirstPayloadWord, c.payloadWords);
+            if (packets)
+                ++*packets;
+        }
+        return true;
+    }
+
+    static QVector<quint16> Expected()
+    {
+        QVector<quint16> words;
+        for (int seg = 0; seg < 2; ++seg) {
+            const quint32 h = (599u) | (quint32(seg) << 16);
+            quint32 sum = 0;
+            for (int k = 0; k < 7; ++k)
+                sum += (h >> (4 * k)) & 0xF;
+            words << quint16(h & 0xFFFF) << quint16((h >> 16) | ((sum & 0xF) << 12));
+            for (int r = 0; r < 600; ++r)
+                words << Word(quint64(seg * 600 + r));
+        }
+        return words;
+    }
+
+private slots:
+    void init()
+    {
+        bus = std::make_shared<SimBus>();
+        probe = bus->AddProbe(SimBus::MultiDeviceProductId, 7);
+        host = std::make_unique<SimTestHost>(bus);
+        QCOMPARE(host->usb.Open(0), 0);
+        Capture();
+    }
+
+    void cleanup()
+    {
+        host.reset();
+        units.reset();
+        probe.reset();
+        bus.reset();
+    }
+
+    void registersAndStream()
+    {
+        // Number of captures of the selected unit, end of capture, memory ready.
+        QVERIFY(host->Send({0x1140, 0x0000, 0x194C, 0x194D, 0x194E, 0x1948}));
+        QCOMPARE(SimTestHost::Messages(host->Receive()),
+                 (QVector<QVector<quint16>>{SimMessage::MmrReadReply(76, 2), SimMessage::MmrReadReply(77, 0),
+                                            SimMessage::MmrReadReply(78, 1), SimMessage::MmrReadReply(72, 1)}));
+        StartTransfer();
+        QVector<quint16> words;
+        int packets = 0;
+        while (words.size() < 1204 && Receive(words, &packets)) {
+        }
+        QCOMPARE(words, Expected());
+        QCOMPARE(packets, 3);
+        QCOMPARE(units->PacketsSent(), qint64(3));
+        QVERIFY(!units->IsDownloading());
+        // The start bit acts once: it reads back clear.
+        QCOMPARE(probe->Register(64) & 0x0010, 0);
+    }
+
+    // A stall holds the rest back until released; an abort then ends the transfer.
+    void stallReleaseAndAbort()
+    {
+        SimCaptureUnits::DownloadFaults f;
+        f.stallAfterPacket = 0;
+        units->SetDownloadFaults(f);
+        StartTransfer();
+        QVector<quint16> words;
+        QVERIFY(Receive(words));
+        QCOMPARE(words.size(), 509);
+        host->usb.SetTimeout(UsbHost::InterruptIn, 30);
+        QVERIFY(!Receive(words));
+        host->usb.SetTimeout(UsbHost::InterruptIn, 2000);
+        units->ReleaseStall();
+        while (words.size() < 1204 && Receive(words)) {
+        }
+        QCOMPARE(words, Expected());
+
+        // Next download stalls again; abort, release: nothing more comes.
+        StartTransfer();
+        QVector<quint16> again;
+        QVERIFY(Receive(again));
+        QVERIFY(host->Send({0x1240, 0x0008, 0x0008}));
+        QVERIFY(!units->IsDownloading());
+        units->ReleaseStall();
+        host->usb.SetTimeout(UsbHost::InterruptIn, 30);
+        QVERIFY(!Receive(again));
+        QCOMPARE(again.size(), 509);
+    }
+
+    // The probe leaves the bus after the packet the switch names; the packets before it arrive.
+    void unplugAfterAPacket()
+    {
+        SimCaptureUnits::DownloadFaults f;
+        f.unplugAfterPacket = 1;
+        units->SetDownloadFaults(f);
+        StartTransfer();
+        QVector<quint16> words;
+        while (Receive(words)) {
+        }
+        QCOMPARE(words, Expected().mid(0, 2 * 509));
+        QVERIFY(!probe->IsPlugged());
+        QVERIFY(!bus->ProbeOnPort(7) || !bus->ProbeOnPort(7)->IsPlugged());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimCaptureDownload)
+#include "tst_SimCaptureDownload.moc"

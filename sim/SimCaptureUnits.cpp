@@ -107,6 +107,11 @@ void SimCaptureUnits::Attach(const std::shared_ptr<SimCaptureUnits> &units, cons
     });
 }
 
+std::shared_ptr<SimCaptureUnits> SimCaptureUnits::Of(const SimDebugCore &core)
+{
+    return std::dynamic_pointer_cast<SimCaptureUnits>(core.CaptureHooksOf());
+}
+
 quint64 SimCaptureUnits::DefaultSample(int unit, int group, int signal, quint64 sample)
 {
     if (signal == 0)

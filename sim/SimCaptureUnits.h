@@ -67,6 +67,9 @@ public:
     static void Attach(const std::shared_ptr<SimCaptureUnits> &units, const std::shared_ptr<SimProbe> &probe,
                        const std::shared_ptr<SimDebugCore> &core);
 
+    // The units a core was given (SimDebugCore::SetCaptureHooks or Attach); null when none.
+    static std::shared_ptr<SimCaptureUnits> Of(const SimDebugCore &core);
+
     // Signal 0 counts samples; the others mix the sample number with unit, group and signal.
     static quint64 DefaultSample(int unit, int group, int signal, quint64 sample);
     void SetSampleSource(SampleSource source);

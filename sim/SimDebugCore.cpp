@@ -242,6 +242,12 @@ void SimDebugCore::SetCaptureHooks(std::shared_ptr<CaptureHooks> hooks)
     m_hooks = std::move(hooks);
 }
 
+std::shared_ptr<SimDebugCore::CaptureHooks> SimDebugCore::CaptureHooksOf() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_hooks;
+}
+
 void SimDebugCore::Attach(const std::shared_ptr<SimProbe> &probe, const std::shared_ptr<SimDebugCore> &core)
 {
     probe->AttachI2cDevice(4, 0x08, std::make_shared<SimDebugCoreI2c>(core));

@@ -90,6 +90,7 @@ public:
     // Without hooks the run-status registers read back what was written and the memory status is
     // what SetMemoryStatus gave.
     void SetCaptureHooks(std::shared_ptr<CaptureHooks> hooks);
+    std::shared_ptr<CaptureHooks> CaptureHooksOf() const;
 
     // Attaches the core to I2C channel 4 of a probe.
     static void Attach(const std::shared_ptr<SimProbe> &probe, const std::shared_ptr<SimDebugCore> &core);

@@ -58,6 +58,7 @@ struct Bench
     {
         SimDebugCore::Attach(link.probe, core);
         units = SimCaptureUnits::Attach(link.probe, core, project.core, project.system.Device()->MemorySize());
+        QCOMPARE(SimCaptureUnits::Of(*core), units);
         for (IPAccess *a : std::initializer_list<IPAccess *>{&reg, &run, &runStat, &ctrl, &mem, &stat})
             a->SetI2CMaster(link.i2c.get());
         run.SetNrOfCaptureUnits(quint8(project.core.CaptureUnits()->NrOfCaptureUnits()));

@@ -51,8 +51,18 @@ quint64 Field(const QByteArray &bytes, int &bit, int bits)
 }
 } // namespace
 
+namespace {
+// The core has at most 16 capture units (one nibble each in 8 run-control bytes).
+SimCaptureGeometry AtMost16Units(SimCaptureGeometry g)
+{
+    if (g.units.size() > 16)
+        g.units.resize(16);
+    return g;
+}
+} // namespace
+
 SimCaptureUnits::SimCaptureUnits(const SimCaptureGeometry &geometry)
-    : m_geometry(geometry), m_source(&SimCaptureUnits::DefaultSample), m_units(geometry.units.size())
+    : m_geometry(AtMost16Units(geometry)), m_source(&SimCaptureUnits::DefaultSample), m_units(m_geometry.units.size())
 {
 }
 

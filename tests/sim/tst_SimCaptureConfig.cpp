@@ -4,6 +4,7 @@
 
 #include "sim/SimCaptureConfig.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -152,6 +153,36 @@ private slots:
             if (c.Evaluate(0, &x, &x, nullptr))
                 fired << int(x);
         QCOMPARE(fired, firing);
+    }
+
+    // Streams of any length and content, for cores of several shapes: fields read within the
+    // bytes given, evaluation within the vector.
+    void randomStreams()
+    {
+        QRandomGenerator rng(24);
+        for (int round = 0; round < 2000; ++round) {
+            SimCaptureGeometry::Unit u = FourBitUnit();
+            u.triggerWidth = rng.bounded(1, 130);
+            u.triggerUnits = rng.bounded(1, 3);
+            u.storageQualification = u.triggerUnits == 2;
+            u.triggerUnitType = rng.bounded(2);
+            u.counterWidth = rng.bounded(0, 70);
+            u.groups = QVector<QVector<SimCaptureGeometry::Signal>>(rng.bounded(1, 6));
+            const int units = rng.bounded(1, 17);
+            QByteArray stream(rng.bounded(0, 200), '\0');
+            for (char &c : stream)
+                c = char(rng.bounded(256));
+            SimCaptureConfig c;
+            c.Decode(u, units, stream);
+            QVERIFY(c.group >= 0);
+            QCOMPARE(c.units.size(), u.triggerUnits);
+            QVector<quint64> now((u.triggerWidth + 63) / 64), before(now.size());
+            for (quint64 &w : now)
+                w = rng.generate64();
+            bool ext[32] = {};
+            for (int i = 0; i < c.units.size(); ++i)
+                c.Evaluate(i, now.constData(), before.constData(), ext);
+        }
     }
 
     // Other capture units' outputs join a part, each possibly inverted.

@@ -1,5 +1,7 @@
 // viewer_paint [folder] [samples...]: writes (once) a capture per length into the folder (default
 // the system temp folder) and measures painting ~50 rows of a 2000-pixel sample area.
+// viewer_paint --search [folder] [samples]: the value search over a counter capture (default
+// 10^8 samples) and the paint frames while it runs.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "SearchBench.h"
 #include "common/ProcessMemory.h"
 #include "sigdb/encode/SamplesEncoder.h"
 #include "support/SmallSdf.h"
@@ -146,6 +149,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() > 1 && args[1] == QLatin1String("--search"))
+        return RunSearchBench(args.size() > 2 ? args[2] : QDir::tempPath(),
+                              args.size() > 3 ? args[3].toULongLong() : 100000000ULL);
     const QString folder = args.size() > 1 ? args[1] : QDir::tempPath();
     QList<quint64> lengths;
     for (int i = 2; i < args.size(); ++i)

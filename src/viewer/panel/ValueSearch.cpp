@@ -1,9 +1,12 @@
 #include "viewer/panel/ValueSearch.h"
 
+#include "sigdb/read/SignalDefinition.h"
 #include "sigdb/read/SignalValue.h"
 #include "viewer/config/SdfIntf.h"
 
 #include <QThread>
+
+#include <cstring>
 
 namespace {
 // The number without its leading zeros ("05" and "5" name the same value); "0" stays "0".
@@ -14,6 +17,54 @@ QStringRef WithoutLeadingZeros(const QString &text)
         ++first;
     return text.midRef(first);
 }
+
+} // namespace
+
+bool ValueSearch::FastText(const uchar *data, quint32 width, int radix, QByteArray *out)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    if (data == nullptr || width == 0)
+        return false;
+    if (radix == 2) {
+        const quint32 digits = (width + 3) / 4;
+        out->resize(int(digits));
+        char *text = out->data();
+        for (quint32 j = 0; j < digits; ++j) {
+            unsigned nibble = (data[j / 2] >> ((j % 2) * 4)) & 0xF;
+            if (j == digits - 1 && width % 4 != 0)
+                nibble &= (1u << (width % 4)) - 1;
+            text[digits - 1 - j] = kDigits[nibble];
+        }
+        return true;
+    }
+    if (radix == 1) {
+        out->resize(int(width));
+        char *text = out->data();
+        for (quint32 i = 0; i < width; ++i)
+            text[width - 1 - i] = ((data[i / 8] >> (i % 8)) & 1) != 0 ? '1' : '0';
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+bool MatchesBytes(const QByteArray &valueText, const QByteArray &searchText, bool wholeWord)
+{
+    if (!wholeWord)
+        return valueText.contains(searchText);
+    if (searchText.isEmpty())
+        return false;
+    int a = 0;
+    while (a + 1 < valueText.size() && valueText.at(a) == '0')
+        ++a;
+    int b = 0;
+    while (b + 1 < searchText.size() && searchText.at(b) == '0')
+        ++b;
+    const int n = valueText.size() - a;
+    return n == searchText.size() - b && memcmp(valueText.constData() + a, searchText.constData() + b, size_t(n)) == 0;
+}
+
 } // namespace
 
 bool ValueSearch::Matches(const QString &valueText, const QString &searchText, bool wholeWord)
@@ -31,7 +82,11 @@ ValueSearch::Outcome ValueSearch::Run(const Request &request, const std::atomic<
     if (request.sdf == nullptr)
         return NoDatabase;
     const QString text = request.text.toUpper();
+    const QByteArray textBytes = text.toLatin1();
+    // A text outside Latin-1 cannot be in a value text of the fast radices.
+    const bool latin1 = QString::fromLatin1(textBytes) == text;
     const quint32 radix = quint32(request.radix);
+    QByteArray valueText;
     bool first = true;
     qint64 resumeAt = -1; // start of the last candidate tested, where the next batch goes on
     for (;;) {
@@ -61,7 +116,11 @@ ValueSearch::Outcome ValueSearch::Run(const Request &request, const std::atomic<
         }
         for (int step = 0; value != nullptr && step < StepsPerLock; ++step) {
             resumeAt = value->GetSample();
-            if (Matches(value->GetText(0, radix), text, request.wholeWord)) {
+            const bool fast = latin1 && value->GetDefinition() != nullptr &&
+                              FastText(value->GetData(0), value->GetDefinition()->GetWidthInBits(), int(radix), &valueText);
+            const bool match = fast ? MatchesBytes(valueText, textBytes, request.wholeWord)
+                                    : Matches(value->GetText(0, radix), text, request.wholeWord);
+            if (match) {
                 *hit = quint64(resumeAt);
                 request.sdf->Unlock();
                 return Found;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -36,4 +37,9 @@ public:
     // The value text against the upper-cased search text: with whole word the same number (leading
     // zeros aside: "5" finds the hexadecimal 05 but not 5A), else contained.
     static bool Matches(const QString &valueText, const QString &searchText, bool wholeWord);
+
+    // Binary (1) and hexadecimal (2) texts of a value, as the database writes them, into a reused
+    // buffer: the search forms one text per value. Bit i of the value is bit i % 8 of byte i / 8.
+    // False for the other radices.
+    static bool FastText(const uchar *data, quint32 width, int radix, QByteArray *out);
 };

@@ -1,6 +1,7 @@
 #include "viewer/panel/FindValue.h"
 #include "viewer/panel/ValueSearch.h"
 
+#include "sigdb/read/BusValueText.h"
 #include "sigdb/read/SdfFileLocal.h"
 #include "viewer/config/SdfIntf.h"
 #include "viewer/shell/UserActionGoToSample.h"
@@ -67,6 +68,7 @@ private slots:
     void stopsWhenClosedMidSearch();
     void releasesTheDatabaseBetweenSteps();
     void batchesJoinWithoutGaps();
+    void fastTextsEqualTheDatabaseTexts();
 
 private:
     QTemporaryDir m_dir;
@@ -314,6 +316,27 @@ void TestValueSearch::batchesJoinWithoutGaps()
             QCOMPARE(hit, target);
         }
     }
+}
+
+void TestValueSearch::fastTextsEqualTheDatabaseTexts()
+{
+    // Random bytes, also above the width, for every width up to 130 bits.
+    QRandomGenerator random(11);
+    QByteArray fast;
+    for (quint32 width = 1; width <= 130; ++width) {
+        for (int round = 0; round < 20; ++round) {
+            uchar bytes[20];
+            for (uchar &b : bytes)
+                b = uchar(random.generate());
+            QVERIFY(ValueSearch::FastText(bytes, width, 2, &fast));
+            QCOMPARE(QString::fromLatin1(fast), BusValueText::Hex(bytes, &width));
+            QVERIFY(ValueSearch::FastText(bytes, width, 1, &fast));
+            QCOMPARE(QString::fromLatin1(fast), BusValueText::Binary(bytes, &width));
+        }
+    }
+    uchar one = 1;
+    QVERIFY(!ValueSearch::FastText(&one, 8, 3, &fast));
+    QVERIFY(!ValueSearch::FastText(nullptr, 8, 2, &fast));
 }
 
 QTEST_MAIN(TestValueSearch)

@@ -1,0 +1,134 @@
+#include "SearchBench.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SignalValue.h"
+#include "support/CounterSdf.h"
+#include "viewer/config/SdfIntf.h"
+#include "viewer/config/WaveCfg.h"
+#include "viewer/panel/ValueSearch.h"
+#include "viewer/views/SampleWindow.h"
+#include "viewer/views/WaveBus.h"
+#include "viewer/views/WaveEventLoader.h"
+#include "viewer/views/WaveViewPaintSamples.h"
+
+namespace {
+
+constexpr int kWidth = 2000;
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One frame of 20 bus rows of the counter over the window.
+double Frame(SdfIntf &db, std::vector<std::unique_ptr<WaveCfg>> &cfgs, std::vector<std::unique_ptr<WaveBus>> &waves,
+             quint64 first, quint64 last)
+{
+    QElapsedTimer timer;
+    timer.start();
+    WaveViewPaintSamples painter(0);
+    for (size_t i = 0; i < waves.size(); ++i) {
+        const int level = SampleWindow::FoldingLevel(first, last, kWidth, db.GetMaxFoldingLevel(cfgs[i]->GetSignalId()));
+        cfgs[i]->SetRedraw(true);
+        int n = 0;
+        WaveEventLoader::Load(&db, waves[i].get(), first, last, kWidth, level, &n);
+        painter.Paint(waves[i].get(), level != 0);
+    }
+    painter.DeleteThreads();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int RunSearchBench(const QString &folder, quint64 samples)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("viewer_search_%1.sdf").arg(samples));
+    if (!QFileInfo::exists(path)) {
+        QElapsedTimer t;
+        t.start();
+        if (!CounterSdf::Write(path, samples)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        std::printf("generated %s in %.1f s\n", qPrintable(path), double(t.elapsed()) / 1000);
+    }
+    SdfIntf db;
+    if (db.Open(new SdfFileLocal(path)) != 0)
+        return 1;
+
+    // The reader's own rate: every value of the 32-bit counter, forwards.
+    QElapsedTimer walk;
+    walk.start();
+    db.Lock(false);
+    db.SelectSignal(1);
+    db.SetFoldingLevel(0);
+    db.GetValue(0);
+    quint64 values = 0;
+    while (db.GetNextValue() != nullptr)
+        ++values;
+    db.Unlock();
+    const double walkS = double(walk.nsecsElapsed()) / 1e9;
+    std::printf("%llu samples: GetNextValue walk %.2f s, %.1f M values/s\n", static_cast<unsigned long long>(samples),
+                walkS, double(values) / walkS / 1e6);
+
+    ValueSearch::Request request;
+    request.sdf = &db;
+    request.signalId = 1;
+    request.radix = 2;
+    request.text = QStringLiteral("G"); // never in a hexadecimal text: the whole capture is read
+    request.wholeWord = false;
+    std::atomic<bool> cancel{false};
+    quint64 hit = 0;
+    QElapsedTimer alone;
+    alone.start();
+    const ValueSearch::Outcome outcome = ValueSearch::Run(request, cancel, &hit);
+    const double aloneS = double(alone.nsecsElapsed()) / 1e9;
+    std::printf("  value search alone: %s in %.2f s, %.1f M values/s (%.0f %% of the walk)\n",
+                outcome == ValueSearch::NotFound ? "not found" : "UNEXPECTED", aloneS,
+                double(values) / aloneS / 1e6, walkS / aloneS * 100);
+
+    // Frames of 20 rows scrolled in tenth-window steps while a search runs on the pool.
+    std::vector<std::unique_ptr<WaveCfg>> cfgs;
+    std::vector<std::unique_ptr<WaveBus>> waves;
+    for (int i = 0; i < 20; ++i) {
+        cfgs.emplace_back(new WaveCfg);
+        cfgs.back()->SetSignalId(1);
+        cfgs.back()->SetWidth(32);
+        cfgs.back()->SetHeight(20);
+        cfgs.back()->SetWaveColor(Qt::green);
+        waves.emplace_back(new WaveBus(cfgs.back().get()));
+    }
+    std::vector<double> idle, during;
+    quint64 first = samples / 3, last = first + 4000;
+    for (int i = 0; i < 20; ++i)
+        idle.push_back(Frame(db, cfgs, waves, first + quint64(i) * 400, last + quint64(i) * 400));
+    QElapsedTimer busy;
+    busy.start();
+    QFuture<int> search = QtConcurrent::run([&] { return int(ValueSearch::Run(request, cancel, &hit)); });
+    int frames = 0;
+    while (!search.isFinished()) {
+        during.push_back(Frame(db, cfgs, waves, first + quint64(frames % 1000) * 400, last + quint64(frames % 1000) * 400));
+        ++frames;
+    }
+    search.waitForFinished();
+    const double busyS = double(busy.nsecsElapsed()) / 1e9;
+    std::printf("  value search with frames: %.2f s, %.1f M values/s; %d frames\n", busyS,
+                double(values) / busyS / 1e6, frames);
+    std::printf("  scroll frame (20 rows, 4000 samples over 2000 px): idle median %.2f ms; during the search median %.2f ms, max %.2f ms\n",
+                Median(idle), Median(during), during.empty() ? 0.0 : *std::max_element(during.begin(), during.end()));
+    return 0;
+}

@@ -317,6 +317,67 @@ private slots:
         QCOMPARE(unit.conv.Finish(false), 0x80010302u);
     }
 
+    // Automatic export gets every row the database gets, also with the viewer switched off (then no
+    // database is written and the download still ends ok).
+    void automaticExportGetsEveryRow_data()
+    {
+        QTest::addColumn<bool>("viewerDisabled");
+        QTest::newRow("with the database") << false;
+        QTest::newRow("viewer disabled") << true;
+    }
+    void automaticExportGetsEveryRow()
+    {
+        QFETCH(bool, viewerDisabled);
+        struct Export : CaptureExport
+        {
+            QByteArray *rows;
+            QStringList *calls;
+            quint32 Open(quint32 unit, const CfgDBCaptureSettings *, const CfgDBDataGroup *group,
+                         int rowBytes) override
+            {
+                *calls << QStringLiteral("open %1 %2 %3").arg(unit).arg(group->Name()).arg(rowBytes);
+                return 0;
+            }
+            void WriteSamples(const quint8 *data, int count) override
+            {
+                rows->append(reinterpret_cast<const char *>(data), count * 4);
+            }
+            void Close() override { *calls << QStringLiteral("close"); }
+        };
+        QByteArray exported;
+        QStringList calls;
+        Unit unit(QStringLiteral("g"), Bytes(2));
+        unit.settings.SetAutoExportEnable(true);
+        unit.settings.SetDisableWaveViewer(viewerDisabled);
+        unit.conv.SetExportMaker([&] {
+            auto *e = new Export;
+            e->rows = &exported;
+            e->calls = &calls;
+            return e;
+        });
+        QSignalSpy done(&unit.conv, &BlocksToSamples::SdfEncodingDone);
+        unit.Open(2, 40);
+        QRandomGenerator rng(5);
+        const QVector<Row> rows = RandomRows(rng, 40, 2);
+        QVector<quint16> stream;
+        AppendBlock(stream, Header(0, 20), rows.mid(0, 20), 2);
+        AppendBlock(stream, Header(1, 20), rows.mid(20), 2);
+        unit.Feed(Packets(stream, {13}));
+        QCOMPARE(unit.conv.Finish(false), 0u);
+        QCOMPARE(calls, (QStringList{"open 0 g 4", "close"}));
+        QByteArray want;
+        for (const Row &r : rows)
+            for (quint16 w : r)
+                want.append(char(w & 0xFF)).append(char(w >> 8));
+        QCOMPARE(exported, want);
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(done[0][1].toBool(), true);
+        if (viewerDisabled)
+            QVERIFY(!QFileInfo::exists(unit.viewer.SdfFile()));
+        else
+            CheckDatabase(unit.viewer.SdfFile(), rows, 2, 0);
+    }
+
     // Signals that do not fit the unit's sample words cannot be written: the download ends not ok.
     void encoderFailureEndsNotOk()
     {

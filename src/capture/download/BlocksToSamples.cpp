@@ -61,6 +61,7 @@ BlocksToSamples::~BlocksToSamples()
     while (m_busy.load())
         QThread::yieldCurrentThread();
     DeleteEncoder();
+    CloseAutoExport();
     m_buffer.Free();
 }
 
@@ -91,6 +92,7 @@ quint32 BlocksToSamples::Open()
     m_encoderFailed = false;
 
     ChooseFiles();
+    OpenAutoExport();
     if (!viewerDisabled)
         OpenEncoder();
 
@@ -355,6 +357,8 @@ quint32 BlocksToSamples::HandOutBlock()
         status = kTooManyData;
     if (count > 0 && m_encoder && !m_encoderFailed && m_encoder->WriteSamples(rows, int(count)) != 0)
         EncoderFailure(QString());
+    if (count > 0 && m_exporter)
+        m_exporter->WriteSamples(rows, int(count));
     m_samplesProduced += count;
     m_buffer.Reset();
     if (status != 0)
@@ -418,6 +422,7 @@ quint32 BlocksToSamples::Finish(bool abort)
         status = kPendingBlocks;
     }
     CloseEncoder(abort);
+    CloseAutoExport();
     if (abort && m_waveViewer)
         QFile::remove(m_waveViewer->SdfFile());
     m_stopped.store(true);
@@ -441,6 +446,29 @@ void BlocksToSamples::CloseEncoder(bool abort)
     if (m_encoder->Close(abort ? nullptr : &options) != 0 && !abort)
         EncoderFailure(QString());
     DeleteEncoder();
+}
+
+quint32 BlocksToSamples::OpenAutoExport()
+{
+    CloseAutoExport();
+    if (!m_captureSettings || !m_captureSettings->AutoExportEnable() || !m_exportMaker)
+        return 0;
+    m_exporter = m_exportMaker();
+    if (!m_exporter)
+        return 0;
+    const quint32 status = m_exporter->Open(m_unit, m_captureSettings, m_dataGroup, qMax(1, m_sampleWords) * 2);
+    if (status != 0)
+        emit Log(Text(status), 2, false);
+    return status;
+}
+
+void BlocksToSamples::CloseAutoExport()
+{
+    if (!m_exporter)
+        return;
+    m_exporter->Close();
+    delete m_exporter;
+    m_exporter = nullptr;
 }
 
 void BlocksToSamples::DeleteEncoder()

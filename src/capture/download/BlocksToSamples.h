@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/download/CaptureExport.h"
 #include "capture/download/SampleBlockBuffer.h"
 #include "probe/packet/PacketDecoder.h"
 #include "probe/packet/PacketType.h"
@@ -45,6 +46,8 @@ public:
     // -1 for a run without a trigger.
     void SetTriggerPosition(qint64 position) { m_triggerPosition = position; }
     void SetExpectedSamples(quint64 samples) { m_expectedSamples = samples; }
+    // The maker of automatic exports; none leaves automatic export off.
+    void SetExportMaker(CaptureExportMaker maker) { m_exportMaker = std::move(maker); }
 
     // Chooses the output files in the project folder and opens the encoder. 0, or 0x80010301
     // when an encoder was still open (the new download goes ahead all the same).
@@ -80,6 +83,8 @@ private:
     void EncoderFailure(const QString &what);
     void CloseEncoder(bool abort);
     void DeleteEncoder();
+    quint32 OpenAutoExport();
+    void CloseAutoExport();
 
     quint32 m_unit = 0;
     CfgDBCaptureSettings *m_captureSettings = nullptr;
@@ -88,6 +93,8 @@ private:
     quint64 m_nrOfCaptures = 0;
     qint64 m_triggerPosition = -1;
 
+    CaptureExportMaker m_exportMaker;
+    CaptureExport *m_exporter = nullptr;
     SamplesEncoder *m_encoder = nullptr;
     SamplesInfo *m_samplesInfo = nullptr;
     EncSignalDefinitionList *m_definitions = nullptr;

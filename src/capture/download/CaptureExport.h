@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+
+class CfgDBCaptureSettings;
+class CfgDBDataGroup;
+
+// The automatic export of a download: the rows of a unit's capture written, as they arrive, to the
+// export file the capture settings name. The program installs a maker of these (the viewer shell's
+// exporter); without one, automatic export is off.
+class CaptureExport
+{
+public:
+    virtual ~CaptureExport() = default;
+
+    // Output folder, time-stamp suffix, format, file name and radix come from the settings.
+    // 0, or a status that is logged (the download goes on).
+    virtual quint32 Open(quint32 unit, const CfgDBCaptureSettings *settings, const CfgDBDataGroup *group,
+                         int rowBytes) = 0;
+    // Download worker thread: `count` rows of rowBytes bytes each, sample bits from bit 0 up.
+    virtual void WriteSamples(const quint8 *rows, int count) = 0;
+    virtual void Close() = 0;
+};
+
+using CaptureExportMaker = std::function<CaptureExport *()>;

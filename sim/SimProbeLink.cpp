@@ -35,6 +35,8 @@ std::shared_ptr<SimProbeLink> SimProbeLink::Install(const std::shared_ptr<SimPro
             return l ? f(*l, stored) : stored;
         });
     };
+    // Upstream lanes up and running.
+    read(0, [](SimProbeLink &l, quint16) { return quint16(l.AlignedLanes() & 0x7); });
     read(17, [](SimProbeLink &l, quint16) {
         const std::shared_ptr<SimDebugCore> core = l.Core();
         if (!core || l.GetFaults().cableOut)
@@ -66,8 +68,6 @@ std::shared_ptr<SimProbeLink> SimProbeLink::Install(const std::shared_ptr<SimPro
             if (f.mappingError)
                 w |= 0x2000;
         }
-        if ((l.LaneStatus(lane) & 0x0004) == 0)
-            w |= 0x8000;
         return w;
     });
     // The quality test of the lane selected in register 40: done at once.

@@ -12,7 +12,7 @@ class SimOscillator;
 class SimProbe;
 
 // The probe's side of the gigabit link to the debug core: the registers the link bring-up, the link
-// check and the message handling use (13, 17-31, 40-42, 64/72, 80-83, 240-246) and the clock meter's
+// check and the message handling use (0, 13, 17-31, 40-42, 64/72, 80-83, 240-246) and the clock meter's
 // lane selectors, with the core in the simulated FPGA (if any) at the far end.
 //
 // The upstream lanes align when the cable is in, the connector selection, lane count (register 19)

@@ -162,11 +162,19 @@ void TestCaptureStream::dummyRegisterFramesOnChannel4()
     recorder->answer = QByteArray(1, char(0x5A));
     link.probe->AttachI2cDevice(4, 0x08, recorder);
     QCOMPARE(link.Open(), 0);
+    link.probe->SetRecording(true);
     IPDummyRegCtrl ctrl;
     ctrl.SetI2CMaster(link.i2c.get());
     ctrl.SetValue(0xA5);
     QCOMPARE(ctrl.Write(), quint32(0));
     QCOMPARE(recorder->frames.last().toHex(), QByteArray("3f00a5"));
+    // On the wire: {Start, Write, ack, 0x10}, {Write, ack, 0x3F}, {Write, ack, 0x00}, {Write, ack, Stop, 0xA5}.
+    const QVector<quint16> words = {0x0310, 0x023F, 0x0200, 0x12A5};
+    int found = 0;
+    for (const SimProbe::OutPacket &p : link.probe->TakeOutPackets())
+        for (int i = 0; i + words.size() <= p.words.size(); ++i)
+            found += p.words.mid(i, words.size()) == words ? 1 : 0;
+    QCOMPARE(found, 1);
     IPDummyRegStat stat;
     stat.SetI2CMaster(link.i2c.get());
     QCOMPARE(stat.Read(), quint32(0));

@@ -207,19 +207,19 @@ void SimProbeLink::RaiseFlags(quint16 errors, quint16 warnings)
                                 m_probe->Register(StatusFlags));
 }
 
+SimProbeLink::State SimProbeLink::Snapshot() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return {m_core, m_faults, m_lost, m_downstreamLane};
+}
+
 // Never called with the link's mutex held: the registers are read under the probe's lock.
 bool SimProbeLink::LanesUp() const
 {
-    std::shared_ptr<SimDebugCore> core;
-    Faults f;
-    bool lost;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        core = m_core;
-        f = m_faults;
-        lost = m_lost;
-    }
-    if (!core || f.cableOut || lost || f.pllUnlocked || f.configurationNeverDone)
+    const State st = Snapshot();
+    const std::shared_ptr<SimDebugCore> &core = st.core;
+    const Faults &f = st.faults;
+    if (!core || f.cableOut || st.lost || f.pllUnlocked || f.configurationNeverDone)
         return false;
     const SimDebugCore::LinkShape shape = core->Shape();
     const quint16 r19 = m_probe->Register(19);
@@ -244,15 +244,10 @@ int SimProbeLink::AlignedLanes() const
 
 quint16 SimProbeLink::LaneStatus(int lane) const
 {
-    std::shared_ptr<SimDebugCore> core;
-    Faults f;
-    int downstream;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        core = m_core;
-        f = m_faults;
-        downstream = m_downstreamLane;
-    }
+    const State st = Snapshot();
+    const std::shared_ptr<SimDebugCore> &core = st.core;
+    const Faults &f = st.faults;
+    const int downstream = st.downstreamLane;
     if (!core || f.cableOut)
         return 0;
     const SimDebugCore::LinkShape shape = core->Shape();

@@ -78,7 +78,17 @@ public:
     QVector<RegisterWrite> TakeWrites();
 
 private:
+    // The link's own state, copied out so that no probe register is read under the link's mutex.
+    struct State
+    {
+        std::shared_ptr<SimDebugCore> core;
+        Faults faults;
+        bool lost = false;
+        int downstreamLane = 0;
+    };
+
     SimProbeLink() = default;
+    State Snapshot() const;
     void HookRegisters();
     // Under the probe's lock.
     bool LanesUpLocked() const;

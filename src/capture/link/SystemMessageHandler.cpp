@@ -7,13 +7,15 @@ namespace {
 
 const QString IpName = QStringLiteral("VELDRIX IP");
 
-// The lines of the set bits, in ascending bit order, without the last two characters.
-QString BitLines(quint16 word, const QString (&lines)[16])
+// The heading and the lines of the set bits, in ascending bit order, without the last two characters
+// (the last line's period and line break).
+QString BitLines(const QString &heading, quint16 word, const QString (&lines)[16])
 {
-    QString text;
+    QString text = heading;
     for (int bit = 0; bit < 16; ++bit)
         if ((word >> bit) & 1u)
             text += lines[bit];
+    text.chop(2);
     return text;
 }
 
@@ -108,9 +110,7 @@ void SystemMessageHandler::HandleErrors(quint16 errors)
 {
     if (errors == 0)
         return;
-    QString text = QStringLiteral("Received errors :\n") + BitLines(errors, ErrorLines);
-    text.chop(2);
-    LogText(text, 2);
+    LogText(BitLines(QStringLiteral("Received errors :\n"), errors, ErrorLines), 2);
     if (m_access == nullptr)
         return;
     if (errors & (1u << 10))
@@ -127,9 +127,7 @@ void SystemMessageHandler::HandleWarnings(quint16 warnings)
 {
     if (warnings == 0)
         return;
-    QString text = QStringLiteral("Received warnings :\n") + BitLines(warnings, WarningLines);
-    text.chop(2);
-    LogText(text, 1);
+    LogText(BitLines(QStringLiteral("Received warnings :\n"), warnings, WarningLines), 1);
     if ((warnings & (1u << 3)) && m_access != nullptr)
         CheckSfpStatus();
 }
@@ -191,8 +189,7 @@ void SystemMessageHandler::ReportUpstreamStatus()
         quint16 w = 0;
         if (m_access->Write(40, quint16(i << 14), 0xC000) != 0 || m_access->Read(41, &w) != 0)
             return;
-        QString text = BitLines(w, UpstreamLines);
-        text.chop(2);
+        const QString text = BitLines(QString(), w, UpstreamLines);
         if (!text.isEmpty())
             LogText(QStringLiteral("Upstream status for link %1:\n").arg(i) + text, 2);
         if (w & FatalUpstreamBits)

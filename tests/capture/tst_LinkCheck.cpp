@@ -3,9 +3,12 @@
 // against the simulated probe and debug core.
 
 #include "LinkBench.h"
+#include "capture/link/SystemConfiguration.h"
 #include "capture/link/SystemStartUp.h"
+#include "project/CfgDB.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -54,6 +57,7 @@ class TestLinkCheck : public QObject
 
 private slots:
     void linkComesUp();
+    void probeStartBringsTheLinkUpAndEnablesCapture();
     void onlyDfeBelowThreshold();
     void failingRoundsReportProgressOnce();
     void tooFewProbeLanesPausesBetweenRounds();
@@ -88,6 +92,27 @@ void TestLinkCheck::linkComesUp()
     QCOMPARE(eq, (QList<quint16>{8}));
     // No second announcement when nothing changes.
     QCoreApplication::processEvents();
+    QCOMPARE(b.linkState.count(), 1);
+}
+
+void TestLinkCheck::probeStartBringsTheLinkUpAndEnablesCapture()
+{
+    StartUpBench b;
+    QVERIFY(b.Open());
+    CfgDB cfg;
+    *cfg.CoreInsertion() = b.project.core;
+    QTemporaryDir dir; // no switch file
+    SystemConfiguration config(&cfg, &b.rom, dir.filePath("DbgCfg.ini"));
+    QObject::connect(&config, &SystemConfiguration::InitProbe, &b.startUp, &SystemStartUp::InitProbe);
+    QObject::connect(&b.startUp, &SystemStartUp::IpLinkStateChange, &config, &SystemConfiguration::IpLinkStateChange);
+    QStringList configLog;
+    QObject::connect(&config, qOverload<QString, quint32, bool>(&SystemConfiguration::Log),
+                     [&configLog](const QString &t, quint32, bool) { configLog << t; });
+    QSignalSpy enable(&config, &SystemConfiguration::SetCaptureEnable);
+    config.HandleEvent(SystemConfiguration::ProbeStarted);
+    QTRY_COMPARE_WITH_TIMEOUT(enable.count(), 1, Generous);
+    QCOMPARE(enable.first().first().toBool(), true);
+    QCOMPARE(configLog, QStringList{"VELDRIX IP revision : 0x0104.\n"});
     QCOMPARE(b.linkState.count(), 1);
 }
 

@@ -11,8 +11,11 @@
 #include "project/CfgDBConnector.h"
 #include "project/CfgDBDownstream.h"
 #include "project/CfgDBRefClock.h"
+#include "foundation/ProductInfo.h"
+#include "project/CfgDB.h"
 #include "sim/SimDebugCore.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -48,6 +51,8 @@ private slots:
     void romReadFailure();
     void configurationStreamLandsInTheShiftRegister();
     void transceiversReadyAfterReset();
+    void simulatedFpgaHoldsTheNamedProjectsCore_data();
+    void simulatedFpgaHoldsTheNamedProjectsCore();
 };
 
 void TestCoreIdentification::versionRange()
@@ -177,6 +182,34 @@ void TestCoreIdentification::transceiversReadyAfterReset()
     QVERIFY(tx.AllReady());
     QCOMPARE(rx.Read(), quint32(0));
     QVERIFY(rx.InitDone() && !rx.BufferError());
+}
+
+void TestCoreIdentification::simulatedFpgaHoldsTheNamedProjectsCore_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("project") << "project.vpj" << true;
+    QTest::newRow("none named") << "" << false;
+    QTest::newRow("missing file") << "missing.vpj" << false;
+}
+
+void TestCoreIdentification::simulatedFpgaHoldsTheNamedProjectsCore()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, answers);
+    QTemporaryDir dir;
+    CfgDB project;
+    project.SetVendorName(QString::fromLatin1(ProductInfo::VendorEdition));
+    project.CoreInsertion()->SetUuid(QUuid::createUuid());
+    project.CoreInsertion()->LinkSettings()->RefClock()->SetLineRate(6600000000LL);
+    QCOMPARE(project.WriteProjectFile(dir.filePath("project.vpj")), 0u);
+
+    SimLink link(SimBench::InstallDefault(file.isEmpty() ? QString() : dir.filePath(file)));
+    QCOMPARE(link.Open(), 0);
+    IPIdRom rom;
+    rom.SetI2CMaster(link.i2c.get());
+    QCOMPARE(rom.Read(), answers ? 0u : IPStatus::IdRom);
+    QCOMPARE(rom.Matches(project.CoreInsertion(), project.System()), answers);
 }
 
 QTEST_GUILESS_MAIN(TestCoreIdentification)

@@ -4,6 +4,8 @@
 
 #include "LinkBench.h"
 
+#include "sim/SimOscillator.h"
+
 #include <QtTest>
 
 class TestLinkBringUp : public QObject
@@ -28,6 +30,11 @@ void TestLinkBringUp::healthyOverI2c()
     worker->SetDfe(false);
     b.equipment.link->TakeWrites();
     QCOMPARE(worker->BringUpLink(), 0u);
+    // The probe's oscillator runs at the reference clock the probe's transceivers need for the rate.
+    const quint64 refClk = LinkTransceivers::Instance().Probe().RefClk();
+    QVERIFY(refClk > 10000000 && refClk < 280000000);
+    QVERIFY2(qAbs(b.equipment.oscillator->OutputMHz() * 1e6 - double(refClk)) < 9000.0,
+             qPrintable(QString::number(b.equipment.oscillator->OutputMHz())));
     const QStringList expected = {
         "Set number of upstream links to 2.",
         "Selected the HDMI connection.",

@@ -60,7 +60,9 @@ private slots:
     void probeStartBringsTheLinkUpAndEnablesCapture();
     void onlyDfeBelowThreshold();
     void failingRoundsReportProgressOnce();
+    void tooFewProbeLanesPausesBetweenRounds_data();
     void tooFewProbeLanesPausesBetweenRounds();
+    void noProbeNoCheck();
     void reconfigurationIsQuiet();
     void linkDownRestartsTheCheck();
     void qualityErrorsKeepTrying();
@@ -169,11 +171,21 @@ void TestLinkCheck::failingRoundsReportProgressOnce()
     QCOMPARE(b.Count("Still trying to connect to VELDRIX IP..."), 1);
 }
 
+void TestLinkCheck::tooFewProbeLanesPausesBetweenRounds_data()
+{
+    QTest::addColumn<int>("probeLanes");
+    QTest::addColumn<QString>("verb");
+    QTest::newRow("one lane") << 1 << "is";
+    QTest::newRow("no lane") << 0 << "are";
+}
+
 void TestLinkCheck::tooFewProbeLanesPausesBetweenRounds()
 {
+    QFETCH(int, probeLanes);
+    QFETCH(QString, verb);
     StartUpBench b;
     QVERIFY(b.Open());
-    AppRuntimeSettings::instance()->setValue("Probe/NrOfLanes", 1);
+    AppRuntimeSettings::instance()->setValue("Probe/NrOfLanes", probeLanes);
     CheckIpLinkWorker::Timing t = LinkBench::FastTiming();
     t.roundPauseMs = 20;
     b.startUp.SetTiming(t);
@@ -186,11 +198,24 @@ void TestLinkCheck::tooFewProbeLanesPausesBetweenRounds()
     b.startUp.DisableCheckIpLink();
     // Rounds that cannot start wait between them instead of spinning.
     QVERIFY2(rounds <= elapsed / 20 + 1, qPrintable(QString("%1 rounds in %2 ms").arg(rounds).arg(elapsed)));
-    const QString box = "The project configuration exceeds the VELDRIX Probe features.\n"
-                        "The required number of transceiver lanes is 2, but only 1 is supported by the VELDRIX Probe.\n\n";
+    const QString box = QString("The project configuration exceeds the VELDRIX Probe features.\n"
+                                "The required number of transceiver lanes is 2, but only %1 %2 supported by the VELDRIX "
+                                "Probe.\n\n")
+                            .arg(probeLanes)
+                            .arg(verb);
     QCOMPARE(b.Count(box), 1);
     QCOMPARE(b.levels.at(b.logged.indexOf(box)), 2u);
     QCOMPARE(b.EqualisationWrites(), 0);
+}
+
+void TestLinkCheck::noProbeNoCheck()
+{
+    StartUpBench b;
+    QVERIFY(b.Open());
+    AppRuntimeSettings::instance()->setValue("Probe/Connected", false);
+    b.startUp.InitProbe();
+    QVERIFY(!b.startUp.CheckRunning());
+    QVERIFY(b.keepAlive.isEmpty());
 }
 
 void TestLinkCheck::reconfigurationIsQuiet()

@@ -193,6 +193,7 @@ private slots:
     void poolThreadCallerDoesNotDeadlock_data();
     void poolThreadCallerDoesNotDeadlock();
     void heldMemoryStaysBoundedBehindASlowWriter();
+    void runsSplitAndJoinAroundABurst();
 
 private:
     QString Path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
@@ -654,6 +655,37 @@ void TestSampleEncoding::heldMemoryStaysBoundedBehindASlowWriter()
     QCOMPARE(dump.ExitCode(), 0);
     for (int s : {0, 1, 158, 159})
         QCOMPARE(dump.Entries(s + 1, 0), rows.Transitions(s));
+}
+
+void TestSampleEncoding::runsSplitAndJoinAroundABurst()
+{
+    // Quiet rows, then one buffer in which every signal changes at every other row (the signals'
+    // two runs of two threads outgrow their budget there and are divided), then quiet rows again
+    // (the small runs join up). Whatever the division, every signal keeps all its transitions and the same blocks as
+    // when one thread does everything.
+    constexpr int kBuffer = 65536;
+    QVector<SignalSpec> specs;
+    for (int s = 0; s < 64; ++s)
+        specs.append({1, s, 0.5});
+    Rows rows(specs, 3 * kBuffer + 123, 29);
+    for (int s = 0; s < rows.SignalCount(); ++s) {
+        rows.SetValue(s, 0, kBuffer + 7 * s, quint64(s % 2));
+        rows.SetValue(s, 2 * kBuffer + 11 * s, rows.RowCount(), quint64(s % 3 == 0));
+    }
+    QStringList layouts;
+    for (int count : {1, 2}) {
+        ThreadCount threads(count);
+        const QString path = Path(QStringLiteral("burst%1.sdf").arg(count));
+        QVERIFY(Succeeded(EncodeRows(rows, path, 30001)));
+        const Dump dump(path);
+        QCOMPARE(dump.ExitCode(), 0);
+        for (int s = 0; s < rows.SignalCount(); ++s)
+            QCOMPARE(dump.Entries(s + 1, 0), rows.Transitions(s));
+        QStringList layout = BlockLayout(dump);
+        layout.sort();
+        layouts << layout.join(QLatin1Char('\n'));
+    }
+    QCOMPARE(layouts[1], layouts[0]);
 }
 
 QTEST_GUILESS_MAIN(TestSampleEncoding)

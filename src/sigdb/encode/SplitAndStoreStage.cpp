@@ -74,18 +74,21 @@ void SplitAndStoreStage::BufferPublished()
     ReleaseDoneLocked();
 }
 
+qint64 SplitAndStoreStage::ExpectedLocked(int first, int end) const
+{
+    qint64 bytes = 0;
+    for (int i = first; i < end; ++i)
+        bytes += qMax<qint64>(m_signals[size_t(i)].expectedBytes, m_signals[size_t(i)].list->ElementSize());
+    return bytes;
+}
+
 std::vector<SplitAndStoreStage::Run> SplitAndStoreStage::PlanLocked(int first, int end, bool split,
                                                                     quint64 position) const
 {
     std::vector<Run> runs;
     const int threads = qMax(1, EncoderThreadCount());
     const int count = end - first;
-    auto expectedOf = [this](int i) {
-        return qMax<qint64>(m_signals[size_t(i)].expectedBytes, m_signals[size_t(i)].list->ElementSize());
-    };
-    qint64 total = 0;
-    for (int i = first; i < end; ++i)
-        total += expectedOf(i);
+    const qint64 total = ExpectedLocked(first, end);
     // A run for every thread, none above the budget. Runs are kept wide while the budget allows:
     // a job reads whole cache lines of every row, of which its signals may use a few bytes only.
     const qint64 limit = qBound(kMinJobBytes, total / threads, kJobBudget);
@@ -95,16 +98,16 @@ std::vector<SplitAndStoreStage::Run> SplitAndStoreStage::PlanLocked(int first, i
     int start = first;
     qint64 bytes = 0;
     for (int i = first; i < end; ++i) {
-        const qint64 expected = expectedOf(i);
+        const qint64 expected = ExpectedLocked(i, i + 1);
         if (i > start && (bytes + expected > limit || i - start >= maxSignals)) {
-            runs.push_back(Run{start, i, position, false});
+            runs.push_back(Run{start, i, position, false, bytes});
             start = i;
             bytes = 0;
         }
         bytes += expected;
     }
     if (end > start)
-        runs.push_back(Run{start, end, position, false});
+        runs.push_back(Run{start, end, position, false, bytes});
     return runs;
 }
 
@@ -150,27 +153,23 @@ void SplitAndStoreStage::MergeLocked(size_t i)
 {
     const int threads = qMax(1, EncoderThreadCount());
     qint64 total = 0;
-    for (size_t k = 0; k < m_signals.size(); ++k)
-        total += qMax<qint64>(m_signals[k].expectedBytes, m_signals[k].list->ElementSize());
+    for (const Run& run : m_runs)
+        total += run.bytes;
     const qint64 limit = qBound(kMinJobBytes, total / threads, kJobBudget);
     const int maxSignals = qMax(1, int((m_signals.size() + size_t(threads) - 1) / size_t(threads)));
-    auto bytesOf = [this](const Run& run) {
-        qint64 bytes = 0;
-        for (int k = run.first; k < run.end; ++k)
-            bytes += qMax<qint64>(m_signals[size_t(k)].expectedBytes, m_signals[size_t(k)].list->ElementSize());
-        return bytes;
-    };
     auto joinable = [&](const Run& a, const Run& b) {
-        return !b.busy && b.position == a.position && b.end - a.first <= maxSignals &&
-               bytesOf(a) + bytesOf(b) <= limit;
+        return !a.busy && !b.busy && b.position == a.position && b.end - a.first <= maxSignals &&
+               a.bytes + b.bytes <= limit;
     };
-    while (i + 1 < m_runs.size() && joinable(m_runs[i], m_runs[i + 1])) {
-        m_runs[i].end = m_runs[i + 1].end;
-        m_runs.erase(m_runs.begin() + qptrdiff(i + 1));
-    }
+    auto join = [this](size_t left) {
+        m_runs[left].end = m_runs[left + 1].end;
+        m_runs[left].bytes += m_runs[left + 1].bytes;
+        m_runs.erase(m_runs.begin() + qptrdiff(left + 1));
+    };
+    while (i + 1 < m_runs.size() && joinable(m_runs[i], m_runs[i + 1]))
+        join(i);
     while (i > 0 && joinable(m_runs[i - 1], m_runs[i])) {
-        m_runs[i - 1].end = m_runs[i].end;
-        m_runs.erase(m_runs.begin() + qptrdiff(i));
+        join(i - 1);
         --i;
     }
 }
@@ -209,6 +208,7 @@ void SplitAndStoreStage::JobDone(SplitAndStore* job)
             m_runs.insert(m_runs.begin() + qptrdiff(i), parts.begin(), parts.end());
         } else {
             run.position += quint64(job->BufferCount());
+            run.bytes = ExpectedLocked(run.first, run.end);
             MergeLocked(i);
         }
         ReleaseDoneLocked();

@@ -71,6 +71,9 @@ private:
         int end;
         quint64 position;
         bool busy;
+        // Expected bytes of the run's signals as of its last job (the signals of a busy run are
+        // its job's to change).
+        qint64 bytes;
     };
     // A buffer taken from the pool, null when it holds no rows to split.
     struct Taken
@@ -90,6 +93,8 @@ private:
     // Joins the idle run at i with its idle neighbours at the same position while the budget
     // allows.
     void MergeLocked(size_t i);
+    // Expected bytes of the signals [first, end), none of them in a busy run.
+    qint64 ExpectedLocked(int first, int end) const;
     void JobDone(SplitAndStore* job);
     bool BusyLocked() const;
     void WaitIdleLocked(std::unique_lock<std::mutex>& lock);

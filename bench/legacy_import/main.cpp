@@ -1,7 +1,8 @@
 // Converts writer-made legacy databases and feeds the same values straight into the per-signal
 // encoder, for the conversion's overhead over the encoder alone.
-// Usage: legacy_import [signals] [samples] [activity] [blockKiB]  (one case per process, so that
-// peak memory is the case's own)
+// Usage: legacy_import [signals] [samples] [activity] [blockKiB] [convert|encoder] [folder]
+// (one case per process, so that peak memory is the case's own). With a folder the database is
+// written there once and later runs convert it as it is (for profiling the conversion alone).
 
 #include "common/ProcessMemory.h"
 #include "tools/LegacyDatabaseWriter.h"
@@ -34,8 +35,10 @@ W::Signal MakeSignal(int i, quint64 samples, double activity)
                      W::RandomChanges(width, samples, activity, 1000 + quint32(i))};
 }
 
-// The same values through the encoder alone, in batches of 4096; seconds spent in it.
-double EncoderAlone(int count, quint64 samples, double activity, const QString& sdf, quint64* values)
+// The same values through the encoder alone, in batches of 4096; seconds spent in it, and the
+// CPU seconds (user + system, all threads) in cpuSeconds.
+double EncoderAlone(int count, quint64 samples, double activity, const QString& sdf, quint64* values,
+                    double* cpuSeconds)
 {
     InputSignalsEncoder encoder;
     EncSignalDefinitionList definitions;
@@ -60,6 +63,7 @@ double EncoderAlone(int count, quint64 samples, double activity, const QString& 
     std::vector<W::Signal> all;
     for (int i = 0; i < count; ++i)
         all.push_back(MakeSignal(i, samples, activity));
+    const double cpuStart = ProcessMemory::CpuSeconds();
     QElapsedTimer timer;
     timer.start();
     encoder.Open(false);
@@ -87,6 +91,7 @@ double EncoderAlone(int count, quint64 samples, double activity, const QString& 
     options.Clear();
     options.SetNewFileDefaults();
     encoder.Close(&options);
+    *cpuSeconds = ProcessMemory::CpuSeconds() - cpuStart;
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
@@ -106,9 +111,10 @@ int main(int argc, char** argv)
     QTemporaryDir dir(QDir::currentPath() + "/legacy_bench-XXXXXX");
     if (mode == "encoder") {
         quint64 values = 0;
-        const double seconds = EncoderAlone(count, samples, activity, dir.filePath("enc.sdf"), &values);
-        std::printf("encoder alone: %llu values in %.2f s: %.3g values/s, peak %lld MB\n",
-                    static_cast<unsigned long long>(values), seconds, double(values) / seconds,
+        double cpu = 0;
+        const double seconds = EncoderAlone(count, samples, activity, dir.filePath("enc.sdf"), &values, &cpu);
+        std::printf("encoder alone: %llu values in %.2f s (cpu %.2f s): %.3g values/s, peak %lld MB\n",
+                    static_cast<unsigned long long>(values), seconds, cpu, double(values) / seconds,
                     ProcessMemory::StatusKb("VmHWM:") / 1024);
         return 0;
     }
@@ -117,14 +123,18 @@ int main(int argc, char** argv)
     o.blockKiB = blockKiB;
     o.samples = qint64(samples);
     o.seed = 5;
-    const QString folder = dir.filePath("run");
+    const QString kept = args.value(6);
+    const QString folder = kept.isEmpty() ? dir.filePath("run") : kept;
+    const bool written = !kept.isEmpty() && QFile::exists(folder + "/run.hdf");
     quint64 values = 0;
     std::vector<W::Signal> none;
-    W::Write(folder, "run", none, o); // the folder
+    if (!written)
+        W::Write(folder, "run", none, o); // the folder
     QByteArray xml = "<Cfg UUID=\"e48e0142-400a-11e4-8514-164230d1df67\"><FileFormat BlockSize=\"" +
                      QByteArray::number(blockKiB) + "\"/><Samples Nr=\"" + QByteArray::number(samples) +
                      "\" Captures=\"1\"/><Signals>";
-    for (int i = 0; i < count; ++i) {
+    // A database written before is converted as it is (values/s then reads 0).
+    for (int i = 0; i < count && !written; ++i) {
         const W::Signal s = MakeSignal(i, samples, activity);
         values += s.changes.size();
         QFile f(folder + "/" + W::FileName(s, 0));
@@ -134,10 +144,12 @@ int main(int argc, char** argv)
                QByteArray::number(s.width) + "\" Files=\"{" + W::FileName(s, 0).toUtf8() + "}\"/>";
     }
     xml += "</Signals></Cfg>";
-    QFile h(folder + "/run.hdf");
-    h.open(QIODevice::WriteOnly);
-    h.write(xml);
-    h.close();
+    if (!written) {
+        QFile h(folder + "/run.hdf");
+        h.open(QIODevice::WriteOnly);
+        h.write(xml);
+        h.close();
+    }
     qint64 wdfBytes = 0;
     for (QDirIterator it(folder, {"*.wdf"}, QDir::Files); it.hasNext();)
         wdfBytes += QFileInfo(it.next()).size();
@@ -147,14 +159,16 @@ int main(int argc, char** argv)
     Wdf2Sdf converter;
     converter.SetHdfFile(folder + "/run.hdf");
     converter.SetSdfFile(dir.filePath("run.sdf"));
+    const double cpuStart = ProcessMemory::CpuSeconds();
     QElapsedTimer timer;
     timer.start();
     const qint32 status = converter.Convert();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double cpu = ProcessMemory::CpuSeconds() - cpuStart;
     std::printf("signals %d samples %llu activity %g block %d KiB: status %d\n", count,
                 static_cast<unsigned long long>(samples), activity, blockKiB, status);
-    std::printf("  .wdf %.1f MB in %.2f s: %.1f MB/s, %.3g values/s, peak %lld MB (before %lld MB)\n",
-                double(wdfBytes) / 1e6, seconds, double(wdfBytes) / 1e6 / seconds, double(values) / seconds,
+    std::printf("  .wdf %.1f MB in %.2f s (cpu %.2f s): %.1f MB/s, %.3g values/s, peak %lld MB (before %lld MB)\n",
+                double(wdfBytes) / 1e6, seconds, cpu, double(wdfBytes) / 1e6 / seconds, double(values) / seconds,
                 ProcessMemory::StatusKb("VmHWM:") / 1024, baseKb / 1024);
     return status == 0 ? 0 : 1;
 }

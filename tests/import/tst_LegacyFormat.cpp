@@ -88,6 +88,7 @@ private slots:
     void levelChoice();
     void navigationAcrossBlocks();
     void blockCache();
+    void blocksGoOnToTheNextDataFile();
     void damagedFiles();
 };
 
@@ -537,6 +538,44 @@ void TestLegacyFormat::blockCache()
     QVERIFY(!fresh.Block(file->BlockCount()));
     QCOMPARE(fresh.BlockFirstSample(file->BlockCount()), quint64(0));
     QVERIFY(!fresh.BlockHasValues(file->BlockCount()));
+}
+
+void TestLegacyFormat::blocksGoOnToTheNextDataFile()
+{
+    // A decoder that keeps few blocks per file and hands the blocks of a closed file to the next
+    // one: a wide signal's blocks, then a narrow one's and a wide one's again in the same blocks,
+    // each value exactly the writer's (no byte of an earlier signal's value left behind).
+    QTemporaryDir dir;
+    const std::vector<W::Signal> signalsIn{
+        {QStringLiteral("wide"), 64, 100, -1, 1, W::RandomChanges(100, 20000, 0.3, 21)},
+        {QStringLiteral("narrow"), 65, 3, -1, 1, W::RandomChanges(3, 20000, 0.4, 22)},
+        {QStringLiteral("other"), 66, 77, -1, 1, W::RandomChanges(77, 20000, 0.2, 23)}};
+    W::Options o;
+    o.samples = 20000;
+    W::Write(dir.path(), QStringLiteral("pool"), signalsIn, o);
+    CWdfDecoder decoder;
+    QCOMPARE(decoder.Open(dir.path(), true), 0u);
+    decoder.SetRawOnly(true);
+    decoder.SetBlockCacheLimit(3);
+    for (const W::Signal& s : signalsIn) {
+        decoder.SetRange(0, 19999);
+        decoder.SelectSignal(s.id);
+        QVERIFY(decoder.LastBlock() > 10);
+        const int bytes = int((s.width + 7) / 8);
+        size_t at = 0;
+        for (CWdfSignalListBase* l = decoder.FindFirst(); l; l = decoder.Next(), ++at) {
+            QVERIFY(at < s.changes.size());
+            QCOMPARE(l->Sample(), s.changes[at].sample);
+            const CWdfSignalValDecBase* value = l->FirstValue();
+            while (value && (!value->Signal() || value->Signal()->Id() != s.id))
+                value = l->NextValue();
+            QVERIFY(value);
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(value->Data()), bytes), s.changes[at].value);
+            QVERIFY(decoder.DataFile()->CachedBlocks() <= 3);
+        }
+        QCOMPARE(at, s.changes.size());
+        decoder.CloseDataFiles();
+    }
 }
 
 void TestLegacyFormat::damagedFiles()

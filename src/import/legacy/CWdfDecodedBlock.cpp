@@ -3,16 +3,14 @@
 CWdfSignalListBase* CWdfDecodedBlock::NewList()
 {
     CWdfSignalListBase* list = nullptr;
-    if (m_position < m_lists.size()) {
-        list = m_lists[m_position].get();
-        ++m_position;
+    if (m_count < m_lists.size()) {
+        list = m_lists[m_count].get();
     } else {
         m_lists.push_back(CreateList());
         list = m_lists.back().get();
-        m_position = m_lists.size();
     }
-    if (m_position < m_lists.size())
-        m_lists[m_position]->Reset();
+    ++m_count;
+    m_position = m_count;
     list->Reset();
     list->SetUsed();
     return list;
@@ -20,15 +18,13 @@ CWdfSignalListBase* CWdfDecodedBlock::NewList()
 
 void CWdfDecodedBlock::Reset()
 {
-    if (!m_lists.empty()) {
-        m_position = 0;
-        m_lists.front()->Reset();
-    }
+    m_count = 0;
+    m_position = 0;
 }
 
 CWdfSignalListBase* CWdfDecodedBlock::UsedAt(size_t index) const
 {
-    if (index < m_lists.size() && m_lists[index]->IsUsed())
+    if (index < m_count && m_lists[index]->IsUsed())
         return m_lists[index].get();
     return nullptr;
 }
@@ -42,7 +38,7 @@ CWdfSignalListBase* CWdfDecodedBlock::First()
 CWdfSignalListBase* CWdfDecodedBlock::Next()
 {
     // From the end, the element after is the first one again.
-    m_position = m_position < m_lists.size() ? m_position + 1 : 0;
+    m_position = m_position < m_count ? m_position + 1 : 0;
     return UsedAt(m_position);
 }
 
@@ -50,8 +46,8 @@ CWdfSignalListBase* CWdfDecodedBlock::Previous()
 {
     if (m_position == 0)
         return nullptr;
-    if (m_position > m_lists.size())
-        m_position = m_lists.size();
+    if (m_position > m_count)
+        m_position = m_count;
     --m_position;
     return UsedAt(m_position);
 }

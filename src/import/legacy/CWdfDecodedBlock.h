@@ -6,7 +6,8 @@
 #include <vector>
 
 // The value lists of one decoded block in stream order. A block is recycled: its lists stay
-// allocated and are reused in order; the first list without the used mark ends the content.
+// allocated and are reused in order; the content is the lists made since the last reset (a reset
+// touches no list).
 class CWdfDecodedBlock
 {
 public:
@@ -29,7 +30,8 @@ private:
     CWdfSignalListBase* UsedAt(size_t index) const;
 
     std::vector<std::unique_ptr<CWdfSignalListBase>> m_lists;
-    size_t m_position = 0; // m_lists.size() is the end
+    size_t m_count = 0;    // lists made since the last reset
+    size_t m_position = 0; // m_count is the end
 };
 
 class CWdfDecodedBlockRaw : public CWdfDecodedBlock

@@ -6,7 +6,7 @@
 
 #include <QDir>
 
-CWdfDecoder::CWdfDecoder(QObject* parent) : QObject(parent)
+CWdfDecoder::CWdfDecoder(QObject* parent) : QObject(parent), m_cacheLimit(WdfDataFile::kMaxCachedBlocks)
 {
     m_header.SignalTable = &m_signalTable;
 }
@@ -150,6 +150,8 @@ WdfDataFile* CWdfDecoder::DataFile()
         file->SetHeader(&m_header);
         file->SetSignal(m_signal);
         file->SetLevel(quint8(m_level));
+        file->SetBlockPool(&m_blockPool);
+        file->SetCacheLimit(m_cacheLimit);
         // A file that does not open (it vanished after the header was read) has no blocks.
         file->Open(m_header.DataFilePaths.value(WdfHeader::Key(m_signal, quint32(m_level))));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/legacy/WdfBlockPool.h"
 #include "import/legacy/WdfHeader.h"
 #include "import/legacy/WdfSignalTable.h"
 
@@ -45,7 +46,11 @@ public:
     WdfDataFile* DataFile();
     quint64 BlockFirstSample(quint32 index);
     bool BlockHasValues(quint32 index);
+    // Closes every data file; their decoded blocks stay as spares for the files opened next.
     void CloseDataFiles();
+    // Data files opened from now on cache at most maxBlocks decoded blocks (a reader that walks
+    // forward once needs few).
+    void SetBlockCacheLimit(int maxBlocks) { m_cacheLimit = maxBlocks; }
 
     qint32 Level() const { return m_level; }
     quint32 FirstBlock() const { return m_firstBlock; }
@@ -72,6 +77,10 @@ private:
     WdfHeader m_header;
     QString m_folder;
     QStringList m_listing;
+    // Spare decoded blocks shared by the data files; declared before them so that it outlives them.
+    static constexpr int kSpareBlocks = 32;
+    WdfBlockPool m_blockPool{kSpareBlocks};
+    int m_cacheLimit;
     QHash<quint32, QMap<qint32, WdfDataFile*>> m_dataFiles;
     bool m_rawOnly = false;
     quint32 m_resolution = 0;

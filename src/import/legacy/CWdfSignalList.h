@@ -6,7 +6,8 @@
 #include <vector>
 
 // The values one block records together at one sample. Values are reused in order by later
-// decodings; the first value without the used mark ends the current content.
+// decodings; the content is the values added since the last reset, up to the first one without
+// the used mark (a value whose bytes were cut off). A reset touches no value.
 class CWdfSignalListBase
 {
 public:
@@ -36,7 +37,8 @@ private:
     quint64 m_endSample = 0;
     bool m_used = false;
     std::vector<std::unique_ptr<CWdfSignalValDecBase>> m_values;
-    size_t m_position = 0; // m_values.size() is the end
+    size_t m_count = 0;    // values added since the last reset
+    size_t m_position = 0; // m_count is the end
 };
 
 template <class Value>

@@ -76,6 +76,9 @@ qint32 Wdf2Sdf::Convert()
 qint32 Wdf2Sdf::OpenDecoder()
 {
     m_decoder = std::make_unique<CWdfDecoder>();
+    // The conversion walks each signal's blocks forward once: a few decoded blocks suffice, so
+    // memory does not grow with the capture's length.
+    m_decoder->SetBlockCacheLimit(kCachedBlocks);
     const QString folder = QFileInfo(m_hdfPath).absolutePath();
     qint32 status = qint32(m_decoder->Open(folder, false));
     const qint64 samples = m_decoder->Header().SamplesNr;

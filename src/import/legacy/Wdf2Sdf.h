@@ -26,6 +26,8 @@ class Wdf2Sdf : public QObject
 
 public:
     static constexpr quint32 kBatch = 4096;
+    // Decoded blocks a data file keeps while it is converted.
+    static constexpr int kCachedBlocks = 4;
 
     explicit Wdf2Sdf(QObject* parent = nullptr);
     ~Wdf2Sdf() override;

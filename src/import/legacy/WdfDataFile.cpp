@@ -8,8 +8,14 @@
 
 WdfDataFile::~WdfDataFile()
 {
-    qDeleteAll(m_blocks);
-    qDeleteAll(m_spare);
+    for (CWdfDecodedBlock* block : qAsConst(m_blocks))
+        m_pool->Give(block, m_level != 0);
+}
+
+void WdfDataFile::SetCacheLimit(int maxBlocks)
+{
+    m_maxCached = qMax(1, maxBlocks);
+    m_evictCount = qMax(1, m_maxCached / 4);
 }
 
 quint32 WdfDataFile::Open(const QString& path)
@@ -78,20 +84,12 @@ CWdfDecodedBlock* WdfDataFile::GetBlock(quint32 index)
 
 CWdfDecodedBlock* WdfDataFile::DecodeBlock(quint32 index)
 {
-    if (m_blocks.size() >= kMaxCachedBlocks)
+    if (m_blocks.size() >= m_maxCached)
         Evict();
     const quint8* bytes = ReadBlock(index);
     if (!bytes)
         return nullptr;
-    CWdfDecodedBlock* block = nullptr;
-    if (!m_spare.isEmpty()) {
-        block = m_spare.takeFirst();
-        block->Reset();
-    } else if (m_level != 0) {
-        block = new CWdfDecodedBlockFolded;
-    } else {
-        block = new CWdfDecodedBlockRaw;
-    }
+    CWdfDecodedBlock* block = m_pool->Take(m_level != 0);
     m_decoder->Decode(bytes, BlockBytes(), block);
     m_blocks.insert(index, block);
     m_useCounts.insert(index, 0);
@@ -101,11 +99,15 @@ CWdfDecodedBlock* WdfDataFile::DecodeBlock(quint32 index)
 void WdfDataFile::Evict()
 {
     QList<quint32> order = m_blocks.keys();
-    std::stable_sort(order.begin(), order.end(), [this](quint32 a, quint32 b) {
-        return m_useCounts.value(a) < m_useCounts.value(b);
+    // Least used first; among equally used ones the earliest blocks, which a forward walk is done
+    // with.
+    std::sort(order.begin(), order.end(), [this](quint32 a, quint32 b) {
+        const quint32 ua = m_useCounts.value(a);
+        const quint32 ub = m_useCounts.value(b);
+        return ua != ub ? ua < ub : a < b;
     });
-    for (int i = 0; i < kEvictCount && i < order.size(); ++i) {
-        m_spare.append(m_blocks.take(order.at(i)));
+    for (int i = 0; i < m_evictCount && i < order.size(); ++i) {
+        m_pool->Give(m_blocks.take(order.at(i)), m_level != 0);
         m_useCounts.remove(order.at(i));
     }
     for (auto it = m_useCounts.begin(); it != m_useCounts.end(); ++it)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <sys/resource.h>
+#include <time.h>
 
 namespace ProcessMemory {
 
@@ -42,6 +43,15 @@ inline double CpuSeconds()
         return -1.0;
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU time the calling thread has used so far, in seconds.
+inline double ThreadCpuSeconds()
+{
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
+        return -1.0;
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 } // namespace ProcessMemory

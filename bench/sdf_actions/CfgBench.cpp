@@ -1,5 +1,6 @@
 #include "CfgBench.h"
 
+#include "common/ProcessMemory.h"
 #include "sigdb/encode/SamplesEncoder.h"
 #include "sigdb/format/EncSignalDefinitionList.h"
 #include "sigdb/format/SamplesInfo.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -108,6 +110,7 @@ int RunCfgBench(const QString &folder)
     cfg.SetIdCounter(&counter);
     cfg.ClearAll(true);
 
+    const double cpuStart = ProcessMemory::CpuSeconds();
     QElapsedTimer timer;
     timer.start();
     if (cfg.ReadCfgFile() != 0)
@@ -117,17 +120,34 @@ int RunCfgBench(const QString &folder)
     bool changed = false;
     cfg.ReconcileWithDatabase(&changed);
     const double reconcileMs = timer.nsecsElapsed() / 1e6;
+    const double loadCpuMs = (ProcessMemory::CpuSeconds() - cpuStart) * 1e3;
     timer.restart();
     cfg.StoreCfg(false);
     const double callerMs = timer.nsecsElapsed() / 1e6;
     cfg.WaitCfgIoDone();
     const double storeMs = timer.nsecsElapsed() / 1e6;
+    // As the panel stores: again and again (after every scroll), with the writer thread running.
+    std::vector<double> again;
+    std::vector<double> againCpu;
+    for (int i = 0; i < 21; ++i) {
+        const double threadCpu = ProcessMemory::ThreadCpuSeconds();
+        timer.restart();
+        cfg.StoreCfg(false);
+        again.push_back(timer.nsecsElapsed() / 1e6);
+        againCpu.push_back((ProcessMemory::ThreadCpuSeconds() - threadCpu) * 1e3);
+    }
+    cfg.WaitCfgIoDone();
+    std::sort(again.begin(), again.end());
+    std::sort(againCpu.begin(), againCpu.end());
 
     std::printf(".cfg of %d waves (1 %% renamed, 1 %% missing, 100 actions)\n", Signals);
     Report("cfg read", readMs, "");
     Report("cfg reconcile", reconcileMs, "");
     Report("cfg read + reconcile", readMs + reconcileMs, "goal < 100 ms");
+    Report("  (cpu)", loadCpuMs, "");
     Report("cfg store (caller)", callerMs, "goal < 5 ms");
     Report("cfg store (written)", storeMs, "");
+    Report("cfg store (caller, median of 21 more)", again[again.size() / 2], "goal < 5 ms");
+    Report("  (caller's cpu, median)", againCpu[againCpu.size() / 2], "");
     return changed ? 0 : 1;
 }

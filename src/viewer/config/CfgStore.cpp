@@ -23,6 +23,25 @@ void CfgStore::Store(const QByteArray &bytes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pending = bytes;
+    if (!m_pendingDocument.isNull())
+        m_discarded.push_back(m_pendingDocument);
+    m_pendingDocument.clear();
+    m_hasPending = true;
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { Run(); });
+    m_wake.notify_all();
+}
+
+void CfgStore::Store(QDomDocument document)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pending.clear();
+    // A snapshot replaced before it was written is freed by the writer: taking a large document
+    // apart costs the caller as much as making it.
+    if (!m_pendingDocument.isNull())
+        m_discarded.push_back(m_pendingDocument);
+    m_pendingDocument = document;
+    document.clear();  // the pending copy is the only one
     m_hasPending = true;
     if (!m_thread.joinable())
         m_thread = std::thread([this] { Run(); });
@@ -34,6 +53,7 @@ bool CfgStore::StoreNow(const QByteArray &bytes)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_pending.clear();
+        m_pendingDocument.clear();
         m_hasPending = false;
         m_idle.wait(lock, [this] { return !m_running; });
     }
@@ -60,13 +80,24 @@ void CfgStore::Run()
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || m_hasPending; });
+        std::vector<QDomDocument> discarded;
+        discarded.swap(m_discarded);
+        lock.unlock();
+        discarded.clear();
+        lock.lock();
         if (!m_hasPending)
             return;
         QByteArray bytes;
         bytes.swap(m_pending);
+        QDomDocument document = m_pendingDocument;
+        m_pendingDocument.clear();
         m_hasPending = false;
         m_running = true;
         lock.unlock();
+        if (!document.isNull()) {
+            bytes = document.toByteArray(1);
+            document.clear();
+        }
         const bool ok = Write(bytes);
         lock.lock();
         m_lastOk = ok;

@@ -3,6 +3,7 @@
 #include "foundation/VelLog.h"
 
 #include <QByteArray>
+#include <QDomDocument>
 #include <QObject>
 
 #include <condition_variable>
@@ -10,11 +11,13 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class VelFile;
 
 // Writes snapshots of a wave configuration file in the background, one at a time, on a thread
-// of its own (so a caller on any pool may wait for it). A snapshot handed in while one is
+// of its own (so a caller on any pool may wait for it). A snapshot is the file's bytes or a
+// document the store alone holds from then on, turned into text on the writer's thread. A snapshot handed in while one is
 // being written replaces any snapshot still waiting: only the newest one is written after the
 // running write. A local file is replaced atomically; a failed write is logged and leaves the
 // previous file in place.
@@ -31,6 +34,8 @@ public:
 
     // Queues the bytes for the background writer.
     void Store(const QByteArray &bytes);
+    // Queues the document, written indented by one space; the caller keeps no copy of it.
+    void Store(QDomDocument document);
     // Waits for the running write, then writes the bytes on the calling thread (a queued older
     // snapshot is dropped). True when the file holds the bytes.
     bool StoreNow(const QByteArray &bytes);
@@ -54,7 +59,10 @@ private:
     std::condition_variable m_idle;
     // Serialises the writes themselves (the background one and StoreNow).
     std::mutex m_writeMutex;
+    // The newest snapshot not yet taken by the writer: bytes, or a document when it is not null.
     QByteArray m_pending;
+    QDomDocument m_pendingDocument;
+    std::vector<QDomDocument> m_discarded;  // replaced snapshots, freed on the writer's thread
     bool m_hasPending = false;
     bool m_running = false;
     bool m_lastOk = true;

@@ -100,23 +100,22 @@ QVector<quint32> WaveCfg::ChildSignalIds(const CfgObject *object)
 void WaveCfg::WriteAttributes(QDomDocument &document, QDomElement &element) const
 {
     CfgObject::WriteAttributes(document, element);
-    const WaveCfg defaults;
     element.setAttribute(QStringLiteral("SignalId"), QString::number(m_signalId));
     if (!m_sdfName.isEmpty() && m_sdfName != GetName())
         element.setAttribute(QStringLiteral("SdfName"), m_sdfName);
     if (m_widthInBits > 1)
         element.setAttribute(QStringLiteral("Width"), QString::number(quint32(m_widthInBits)));
-    if (m_radix != defaults.m_radix)
+    if (m_radix != kDefaultRadix)
         element.setAttribute(QStringLiteral("Radix"), QString::number(quint32(m_radix)));
     if (m_analog)
         element.setAttribute(QStringLiteral("Analog"), CfgXml::FlagText(true));
     if (m_swappedBus)
         element.setAttribute(QStringLiteral("SwappedBus"), CfgXml::FlagText(true));
-    if (m_valueColor != defaults.m_valueColor)
+    if (m_valueColor != White)
         element.setAttribute(QStringLiteral("ValueColor"), CfgXml::ColorText(m_valueColor));
-    if (m_waveColor != defaults.m_waveColor)
+    if (m_waveColor != TolvexPersistentSettings::Instance()->DefaultWaveColor())
         element.setAttribute(QStringLiteral("WaveColor"), CfgXml::ColorText(m_waveColor));
-    if (m_analogCfg != defaults.m_analogCfg) {
+    if (m_analogCfg != CfgAnalogWave()) {
         QDomElement analog = document.createElement(QStringLiteral("Analog"));
         const CfgAnalogWave plain;
         if (m_analogCfg.GetRangeAutomatic() != plain.GetRangeAutomatic())

@@ -12,6 +12,8 @@ class WaveCfg : public CfgObject
     Q_OBJECT
 
 public:
+    // Radix of a new wave (binary); written to the file only when a wave's differs.
+    static constexpr int kDefaultRadix = 2;
     // Widths read from a file beyond this one are taken as 1 until the signal's definition
     // gives the real width.
     static constexpr quint64 MaxStoredWidth = 1u << 24;
@@ -65,7 +67,7 @@ private:
     QString m_sdfName;
     int m_widthInBits = 0;
     int m_widthInBytes = 0;
-    int m_radix = 2;
+    int m_radix = kDefaultRadix;
     bool m_analog = false;
     bool m_swappedBus = false;
     SignalValue *m_valueRecord = nullptr;

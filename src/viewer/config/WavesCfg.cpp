@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QXmlStreamReader>
 #include <QSet>
 
 #include <functional>
@@ -390,7 +391,7 @@ bool WavesCfg::CfgFileExists()
     return exists;
 }
 
-QByteArray WavesCfg::SerializeCfg()
+QDomDocument WavesCfg::SnapshotDocument()
 {
     std::lock_guard<std::recursive_mutex> lock(m_cfgMutex);
     QDomDocument document(QStringLiteral("SdbCfg"));
@@ -408,20 +409,27 @@ QByteArray WavesCfg::SerializeCfg()
         child->WriteXml(document, root);
     if (m_hiddenWaves->Count() > 0)
         m_hiddenWaves->WriteXml(document, root);
-    return document.toByteArray(1);
+    return document;
+}
+
+QByteArray WavesCfg::SerializeCfg()
+{
+    return SnapshotDocument().toByteArray(1);
 }
 
 int WavesCfg::StoreCfg(bool waitDone)
 {
     if (m_sdfIntf->GetCfgFile() == nullptr)
         return 0;
-    const QByteArray bytes = SerializeCfg();
+    // The calling thread only takes the snapshot: a document of its own, made under the
+    // configuration mutex. Its text is made where it is written.
+    QDomDocument snapshot = SnapshotDocument();
     std::lock_guard<std::mutex> lock(m_fileMutex);
     // Written on the calling thread when it waits anyway: the caller may itself be a pool thread.
     if (waitDone)
-        m_store->StoreNow(bytes);
+        m_store->StoreNow(snapshot.toByteArray(1));
     else
-        m_store->Store(bytes);
+        m_store->Store(std::move(snapshot));
     return 0;
 }
 
@@ -500,7 +508,9 @@ int WavesCfg::ReadCfgFile()
     file->close();
     delete file;
     QDomDocument document;
-    if (bytes.isEmpty() || !document.setContent(bytes))
+    // Through the stream reader: several times quicker than the default parser on large files.
+    QXmlStreamReader reader(bytes);
+    if (bytes.isEmpty() || !document.setContent(&reader, false))
         return -1;
 
     m_sdfIntf->Lock(false);

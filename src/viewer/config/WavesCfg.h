@@ -11,6 +11,7 @@
 #include <mutex>
 
 class CfgStore;
+class QDomDocument;
 class HiddenWaves;
 class ObjectReorder;
 class QDomElement;
@@ -91,6 +92,8 @@ public:
     VelFile *CreateCfgVelFile(int *error) const;
     // The file's text for the document as it is now.
     QByteArray SerializeCfg();
+    // The file's content as a document of its own, made under the configuration mutex.
+    QDomDocument SnapshotDocument();
 
     // Reconciliation with the database; each sets *changed when it changed the document.
     int ReconcileWithDatabase(bool *changed);

@@ -37,6 +37,11 @@ void DrawingWidget::SetKind(int kind)
 
 void DrawingWidget::SetRows(const QList<WaveObject *> &rows, int shift)
 {
+    // Rows that moved on the surface (another list or offset) are copied again, all of them.
+    if (shift != m_shift || rows != m_rows) {
+        for (WaveObject *row : rows)
+            row->SetNeedsRepaint(true);
+    }
     m_rows = rows;
     m_shift = shift;
 }
@@ -136,11 +141,14 @@ void DrawingWidget::UpdateBacking()
     int bottom = -1;
     for (WaveObject *row : m_rows) {
         const QImage *image = row->GetImage();
-        if (image == nullptr)
-            continue;
         const CfgObject *object = row->GetCfgObject();
         const int y = object->GetVerticalOffset() + m_shift;
         bottom = y + object->GetHeight() - 1;
+        if (image == nullptr) {
+            // A row left undrawn (no value in the window) shows the background, not older rows.
+            painter.fillRect(0, y, m_backing->width(), object->GetHeight(), background);
+            continue;
+        }
         if (row->NeedsRepaint()) {
             painter.drawImage(0, y, *image);
             row->SetNeedsRepaint(false);

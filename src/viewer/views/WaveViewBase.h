@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QMetaMethod>
+
 #include <atomic>
 
 #include "viewer/views/QPaintingWidget.h"
 
 class DrawingWidget;
+class UserAction;
 class WavesCfg;
 
 // The common base of the sample view and the two label columns: the panel they belong to, the
@@ -23,6 +26,22 @@ public:
     int GetVerticalOffset() const { return m_verticalOffset.load(); }
 
 protected:
+    // Emits the view's user action; with nothing connected to take it (a view not yet wired to a
+    // panel) the action is dropped here.
+    template <class View>
+    void Report(void (View::*signal)(UserAction *), UserAction *action)
+    {
+        auto *view = static_cast<View *>(this);
+        if (!view->isSignalConnected(QMetaMethod::fromSignal(signal))) {
+            delete action;
+            return;
+        }
+        emit(view->*signal)(action);
+    }
+    // Waits until a GUI request has set its done flag (at once when it ran on this thread).
+    static void WaitDone(const std::atomic<bool> &done);
+    static bool OnGuiThread();
+
     DrawingWidget *m_drawingWidget = nullptr;
     QWidget *m_panel;
     WavesCfg *m_cfg;

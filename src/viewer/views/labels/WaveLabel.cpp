@@ -42,6 +42,17 @@ void WaveLabel::SetOffset(int x)
     m_textLeft = x;
 }
 
+bool WaveLabel::ApplyOffset(int x)
+{
+    if (x == m_appliedOffset)
+        return false;
+    m_appliedOffset = x;
+    SetOffset(x);
+    DrawingMutexLocker lock;
+    m_cache.Clear();
+    return true;
+}
+
 void WaveLabel::Render(int hoffset, int width, int height, bool shortNames)
 {
     m_hoffset = hoffset;

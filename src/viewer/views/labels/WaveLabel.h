@@ -22,6 +22,9 @@ public:
     virtual void Redraw(int hoffset, bool shortNames);
     // Where the row's content starts (indentation): the text left of plain labels.
     virtual void SetOffset(int x);
+    // SetOffset when x differs from the last one applied (the stored renderings, drawn at the old
+    // place, are dropped); true when it changed.
+    bool ApplyOffset(int x);
     virtual QColor Color() const = 0;
     virtual QString Text() const;
 
@@ -42,6 +45,7 @@ protected:
 
     int m_hoffset = 0;
     int m_textLeft = 0;
+    int m_appliedOffset = -1;
     WaveImageCache m_cache;
     QColor m_blankColour;
 };

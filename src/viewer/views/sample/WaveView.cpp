@@ -104,8 +104,7 @@ void WaveView::RequestGui(Request request)
 {
     std::atomic<bool> done{false};
     emit(this->*request)(&done);
-    while (!done.load())
-        QThread::usleep(1);
+    WaitDone(done);
 }
 
 void WaveView::ClearRequest()
@@ -193,17 +192,7 @@ void WaveView::EmitZoom(quint64 first, quint64 last, bool updateScrollbar)
     auto *action = new UserActionZoom(UserActionSource::WaveArea, UserActionType::SetRange);
     action->SetSamples(first, last);
     action->SetUpdateScrollbar(updateScrollbar);
-    Report(action);
-}
-
-void WaveView::Report(UserAction *action)
-{
-    // Nobody to take the action (a view not yet wired to a panel): it is dropped here.
-    if (receivers(SIGNAL(UserActionEvent(UserAction *))) == 0) {
-        delete action;
-        return;
-    }
-    emit UserActionEvent(action);
+    Report(&WaveView::UserActionEvent, action);
 }
 
 void WaveView::HScrollBarValueChangedSlot(int)
@@ -272,7 +261,7 @@ void WaveView::EmitScrollVertical(int offset)
 {
     auto *action = new UserActionScrollVertical(UserActionSource::WaveArea, UserActionType::ScrollVertical);
     action->SetOffset(offset);
-    Report(action);
+    Report(&WaveView::UserActionEvent, action);
 }
 
 void WaveView::SetVerticalOffset(int offset)
@@ -296,8 +285,7 @@ void WaveView::UpdateVScrollbar()
 {
     // Off the GUI thread the rows are summed now; the GUI thread (a resize) takes the sum of the
     // last refresh pass, so it never waits for the configuration's lock.
-    const bool gui = QThread::currentThread() == QCoreApplication::instance()->thread();
-    if (!gui && m_cfg != nullptr) {
+    if (!OnGuiThread() && m_cfg != nullptr) {
         std::lock_guard<std::recursive_mutex> lock(m_cfg->ConfigurationMutex());
         int total = 0;
         for (const CfgObject *object : qAsConst(*m_cfg->GetDisplayedObjects()))
@@ -693,5 +681,5 @@ void WaveView::GetZoomRange(quint32 &start, quint32 &end)
 void WaveView::resizeEvent(QResizeEvent *event)
 {
     WaveViewBase::resizeEvent(event);
-    Report(new UserAction(UserActionSource::PanelPaint, UserActionType::Repaint, UserActionThread::Worker));
+    Report(&WaveView::UserActionEvent, new UserAction(UserActionSource::PanelPaint, UserActionType::Repaint, UserActionThread::Worker));
 }

@@ -119,7 +119,6 @@ private:
     // Emits a request to the GUI worker and waits until it is done (a direct call on the GUI thread).
     void RequestGui(Request request);
     void UpdateHorizontalModel();
-    void Report(UserAction *action);
     void EmitZoom(quint64 first, quint64 last, bool updateScrollbar);
     void EmitScrollVertical(int offset);
     quint64 SampleCount() const;

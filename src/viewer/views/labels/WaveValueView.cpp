@@ -1,0 +1,33 @@
+#include "viewer/views/labels/WaveValueView.h"
+
+#include "viewer/config/WaveCfg.h"
+#include "viewer/shell/UserActionSource.h"
+#include "viewer/views/labels/WaveValue.h"
+
+WaveValueView::WaveValueView(QWidget *panel, WavesCfg *cfg, QWidget *timeScaleWidget, QLayout *markersLayout,
+                             QWidget *capturesWidget)
+    : WaveLabelView(panel, cfg, timeScaleWidget, markersLayout, capturesWidget, KindValueColumn)
+{
+}
+
+WaveLabel *WaveValueView::CreateLabel(CfgObject *object)
+{
+    return new WaveValue(object);
+}
+
+QString WaveValueView::LabelText(CfgObject *object) const
+{
+    const auto *wave = qobject_cast<const WaveCfg *>(object);
+    return wave != nullptr ? wave->GetValueCurrent() : QString();
+}
+
+int WaveValueView::LabelTextWidth(CfgObject *object) const
+{
+    const auto *wave = qobject_cast<const WaveCfg *>(object);
+    return wave != nullptr ? wave->GetValueCurrentStringWidth() : 0;
+}
+
+int WaveValueView::ActionSource() const
+{
+    return UserActionSource::ValueColumn;
+}

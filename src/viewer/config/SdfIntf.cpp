@@ -19,6 +19,8 @@ SdfIntf::~SdfIntf()
 
 int SdfIntf::Open(SdfFile *file)
 {
+    // Not under a reader that is between its Lock and Unlock.
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     delete m_cfgFile;
     m_cfgFile = nullptr;
     if (file != m_file) {

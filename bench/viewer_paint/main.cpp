@@ -2,6 +2,7 @@
 // the system temp folder) and measures painting ~50 rows of a 2000-pixel sample area.
 // viewer_paint --search [folder] [samples]: the value search over a counter capture (default
 // 10^8 samples) and the paint frames while it runs.
+// viewer_paint --list [folder] [signals]: the all-signals list over that many signals (10,000).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "ListBench.h"
 #include "SearchBench.h"
 #include "common/ProcessMemory.h"
 #include "sigdb/encode/SamplesEncoder.h"
@@ -149,6 +151,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() > 1 && args[1] == QLatin1String("--list"))
+        return RunListBench(args.size() > 2 ? args[2] : QDir::tempPath(), args.size() > 3 ? args[3].toInt() : 10000);
     if (args.size() > 1 && args[1] == QLatin1String("--search"))
         return RunSearchBench(args.size() > 2 ? args[2] : QDir::tempPath(),
                               args.size() > 3 ? args[3].toULongLong() : 100000000ULL);

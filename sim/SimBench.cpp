@@ -1,7 +1,10 @@
 #include "sim/SimBench.h"
 
 #include "project/CfgDB.h"
+#include "project/CfgDBSystemDevice.h"
 #include "sim/SimBus.h"
+#include "sim/SimCaptureGeometry.h"
+#include "sim/SimCaptureUnits.h"
 #include "sim/SimDebugCore.h"
 #include "sim/SimFirmwarePackage.h"
 #include "sim/SimProbe.h"
@@ -30,8 +33,11 @@ std::shared_ptr<SimBus> SimBench::InstallDefault(const QString &projectPath)
     equipment.flash->SetContents(0, SimFirmwarePackage::FlashImage(2));
     equipment.flash->SetContents(0x800000, SimFirmwarePackage::FlashImage(3));
     equipment.flash->Boot(*probe, 2);
-    if (const std::shared_ptr<SimDebugCore> core = CoreOfProject(projectPath))
+    if (const std::shared_ptr<SimDebugCore> core = CoreOfProject(projectPath)) {
         equipment.link->SetCore(core);
+        if (const std::shared_ptr<SimCaptureUnits> units = SimCaptureUnits::Of(*core))
+            SimCaptureUnits::Attach(units, probe, core);
+    }
     Install(bus);
     const std::lock_guard<std::mutex> lock(g_mutex);
     g_equipment.push_back(equipment);
@@ -47,6 +53,8 @@ std::shared_ptr<SimDebugCore> SimBench::CoreOfProject(const QString &projectPath
         return nullptr;
     auto core = std::make_shared<SimDebugCore>();
     core->LoadProject(*project.CoreInsertion());
+    core->SetCaptureHooks(std::make_shared<SimCaptureUnits>(
+        SimCaptureGeometry::From(*project.CoreInsertion(), project.System()->Device()->MemorySize())));
     return core;
 }
 

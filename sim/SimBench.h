@@ -19,8 +19,8 @@ public:
     // debug core of that project (may be empty), and returns the bus. The probe's flash holds the
     // images of the shipped firmware package, booted.
     static std::shared_ptr<SimBus> InstallDefault(const QString &projectPath = QString());
-    // The debug core generated from the project file; null when the path is empty or the file
-    // cannot be read (no core answers then).
+    // The debug core generated from the project file, with its capture units; null when the path is
+    // empty or the file cannot be read (no core answers then).
     static std::shared_ptr<SimDebugCore> CoreOfProject(const QString &projectPath);
     // Installs the given bus (tests build their own).
     static void Install(const std::shared_ptr<SimBus> &bus);

@@ -5,6 +5,9 @@
 #include "capture/IPDummyRegStat.h"
 #include "capture/IPStatus.h"
 #include "CoreFrameRecorder.h"
+#include "sim/SimCaptureConfig.h"
+#include "sim/SimCaptureGeometry.h"
+#include "sim/SimDebugCore.h"
 
 #include <QtTest>
 
@@ -45,6 +48,8 @@ private slots:
     void chunksOfAtMost252Bytes();
     void dummyRegisterFramesOnChannel4();
     void failedChunkStopsTheWrite();
+    void fixturesDecodeInTheSimulatedCore_data();
+    void fixturesDecodeInTheSimulatedCore();
 };
 
 void TestCaptureStream::patternOfEdgesAndDontCares()
@@ -197,6 +202,57 @@ void TestCaptureStream::failedChunkStopsTheWrite()
     QCOMPARE(stat.Value(), quint8(0));
     IPCaptureCtrl unset(&p.core, &p.debugging);
     QCOMPARE(unset.Write(), IPStatus::CaptureCtrl);
+}
+
+void TestCaptureStream::fixturesDecodeInTheSimulatedCore_data()
+{
+    QTest::addColumn<int>("unitType");
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QString>("v1");
+    QTest::addColumn<QString>("v2");
+    QTest::addColumn<QVector<quint8>>("pattern");
+    QTest::addColumn<QVector<quint8>>("op");
+    QTest::addColumn<int>("rangeOperator");
+    QTest::newRow("1R0X") << 0 << 0 << "1R0X" << "1R0X" << QVector<quint8>{7, 0, 2, 1} << QVector<quint8>{0, 0, 0, 0} << 0;
+    QTest::newRow("range 0101..0011") << 1 << 6 << "0101" << "0011" << QVector<quint8>{6, 4, 2, 0}
+                                      << QVector<quint8>{2, 2, 2, 2} << 6;
+}
+
+// The streams of the fixtures reach the unit's shift register in one frame (register 0x10, four bytes)
+// and the core's own decoder reads the project's fields back.
+void TestCaptureStream::fixturesDecodeInTheSimulatedCore()
+{
+    QFETCH(int, unitType);
+    QFETCH(int, operation);
+    QFETCH(QString, v1);
+    QFETCH(QString, v2);
+    QFETCH(QVector<quint8>, pattern);
+    QFETCH(QVector<quint8>, op);
+    QFETCH(int, rangeOperator);
+    CaptureTestProject p(1, {4});
+    p.Unit(0)->SetTriggerUnitType(unitType);
+    p.Condition(0, 0, false, operation, v1, v2);
+    SimLink link;
+    auto core = std::make_shared<SimDebugCore>();
+    core->LoadProject(p.core);
+    SimDebugCore::Attach(link.probe, core);
+    QCOMPARE(link.Open(), 0);
+    IPCaptureCtrl ctrl(&p.core, &p.debugging);
+    ctrl.SetI2CMaster(link.i2c.get());
+    ctrl.SetCaptureUnit(0);
+    QCOMPARE(ctrl.Write(), 0u);
+    const QByteArray frame = core->Frames().last();
+    QCOMPARE(frame.left(2).toHex(), QByteArray("1003"));
+    QCOMPARE(frame.size(), 6);
+
+    SimCaptureConfig decoded;
+    QVERIFY(decoded.Decode(SimCaptureGeometry::From(p.core, 8192).units[0], 1, core->ShiftRegister(0)));
+    QCOMPARE(decoded.units.size(), 1);
+    QCOMPARE(decoded.units[0].pattern, pattern);
+    QCOMPARE(decoded.units[0].op, op);
+    QCOMPARE(decoded.units[0].orPart, QVector<quint8>(4, 0));
+    QCOMPARE(int(decoded.units[0].rangeOperator), rangeOperator);
+    QCOMPARE(decoded.units[0].finalMode, quint8(1)); // the AND part alone
 }
 
 QTEST_GUILESS_MAIN(TestCaptureStream)

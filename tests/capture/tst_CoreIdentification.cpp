@@ -210,6 +210,10 @@ void TestCoreIdentification::simulatedFpgaHoldsTheNamedProjectsCore()
     rom.SetI2CMaster(link.i2c.get());
     QCOMPARE(rom.Read(), answers ? 0u : IPStatus::IdRom);
     QCOMPARE(rom.Matches(project.CoreInsertion(), project.System()), answers);
+    // The core's capture units came with it: they report the probe memory ready.
+    quint16 ready = 0;
+    QCOMPARE(link.mmr->Read(72, &ready), 0u);
+    QCOMPARE(ready & 1, answers ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestCoreIdentification)

@@ -41,6 +41,8 @@ bool CWdfDataBlockDecoderBase::Decode(const quint8* bytes, quint32 length, CWdfD
     quint64 baseTime = 0;
     quint64 offset = 0;
     CWdfSignalListBase* current = nullptr;
+    quint64 lastCode = 0;  // no code: codes are 0x40 and above
+    const WdfSignal* lastSignal = nullptr;
     auto openList = [&] {
         if (!current) {
             current = block->NewList();
@@ -93,13 +95,23 @@ bool CWdfDataBlockDecoderBase::Decode(const quint8* bytes, quint32 length, CWdfD
                     previous = byte;
                 } while (previous & 0x80);
             }
-            const auto it = m_codeMap.constFind(qint64(code));
-            if (it == m_codeMap.constEnd())
-                return false;
-            if (quint64(end - pos) < m_commands->ValueLength(it.value()))
+            // Most records of a data file name its one signal: the last code found is tried
+            // before the map.
+            const WdfSignal* signal = nullptr;
+            if (code == lastCode) {
+                signal = lastSignal;
+            } else {
+                const auto it = m_codeMap.constFind(qint64(code));
+                if (it == m_codeMap.constEnd())
+                    return false;
+                signal = it.value();
+                lastCode = code;
+                lastSignal = signal;
+            }
+            if (quint64(end - pos) < m_commands->ValueLength(signal))
                 return false;
             openList();
-            CWdfSignalValDecBase* value = current->AddValue(it.value());
+            CWdfSignalValDecBase* value = current->AddValue(signal);
             m_commands->ReadValue(&pos, end, value);
         }
         // 0x01 and 0x07 to 0x3F are passed over.

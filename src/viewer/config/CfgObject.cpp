@@ -1,6 +1,7 @@
 #include "viewer/config/CfgObject.h"
 
 #include "viewer/config/CfgXml.h"
+#include "viewer/config/CfgXmlNode.h"
 #include "viewer/config/DefaultCfgObject.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
 
@@ -288,25 +289,24 @@ QVector<CfgObject *> CfgObject::CollectObjects(int flags, int *offset)
     return out;
 }
 
-void CfgObject::WriteXml(QDomDocument &document, QDomElement &parent) const
+void CfgObject::WriteXml(CfgXmlNode &parent) const
 {
-    QDomElement element = document.createElement(ObjectTypeText());
-    WriteAttributes(document, element);
+    CfgXmlNode &element = parent.AppendChild(ObjectTypeText());
+    WriteAttributes(element);
     for (const CfgObject *child : m_children)
-        child->WriteXml(document, element);
-    parent.appendChild(element);
+        child->WriteXml(element);
 }
 
-void CfgObject::WriteAttributes(QDomDocument &, QDomElement &element) const
+void CfgObject::WriteAttributes(CfgXmlNode &element) const
 {
     const CfgObject &defaults = DefaultCfgObject::Instance();
-    element.setAttribute(QStringLiteral("Name"), m_name);
+    element.SetAttribute(QStringLiteral("Name"), m_name);
     if (m_height != defaults.m_height)
-        element.setAttribute(QStringLiteral("Height"), QString::number(quint32(m_height)));
+        element.SetAttribute(QStringLiteral("Height"), QString::number(quint32(m_height)));
     if (m_expanded != defaults.m_expanded)
-        element.setAttribute(QStringLiteral("Expanded"), CfgXml::FlagText(m_expanded));
+        element.SetAttribute(QStringLiteral("Expanded"), CfgXml::FlagText(m_expanded));
     if (m_nameColor != defaults.m_nameColor)
-        element.setAttribute(QStringLiteral("NameColor"), CfgXml::ColorText(m_nameColor));
+        element.SetAttribute(QStringLiteral("NameColor"), CfgXml::ColorText(m_nameColor));
 }
 
 void CfgObject::ReadCommonAttributes(const QDomElement &element)

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVector>
 
-class QDomDocument;
+class CfgXmlNode;
 class QDomElement;
 
 // One row of a wave configuration tree: a wave, a separator or a group (the root keeps type 0).
@@ -40,8 +40,9 @@ public:
     virtual CfgObject *Clone() const;
     virtual void Clear();
     virtual void Assign(const CfgObject &other);
-    virtual void WriteXml(QDomDocument &document, QDomElement &parent) const;
-    virtual void WriteAttributes(QDomDocument &document, QDomElement &element) const;
+    // Adds this row and its children to the file's snapshot.
+    virtual void WriteXml(CfgXmlNode &parent) const;
+    virtual void WriteAttributes(CfgXmlNode &element) const;
     virtual void ReadAttributes(const QDomElement &element);
     virtual void Dump(int &depth) const;
     virtual CfgObject *CreateEmpty() const;

@@ -5,6 +5,18 @@
 
 #include <QSaveFile>
 
+const QString CfgStore::kDocumentType = QStringLiteral("SdbCfg");
+
+void CfgStore::DiscardPendingRootLocked()
+{
+    // A snapshot replaced before it was written is freed by the writer: taking ten thousand
+    // elements apart would cost the caller about as much as making them.
+    if (m_pendingIsRoot)
+        m_discarded.push_back(std::move(m_pendingRoot));
+    m_pendingRoot = CfgXmlNode();
+    m_pendingIsRoot = false;
+}
+
 CfgStore::CfgStore(FileFactory factory) : m_factory(std::move(factory)) {}
 
 CfgStore::~CfgStore()
@@ -23,25 +35,20 @@ void CfgStore::Store(const QByteArray &bytes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pending = bytes;
-    if (!m_pendingDocument.isNull())
-        m_discarded.push_back(m_pendingDocument);
-    m_pendingDocument.clear();
+    DiscardPendingRootLocked();
     m_hasPending = true;
     if (!m_thread.joinable())
         m_thread = std::thread([this] { Run(); });
     m_wake.notify_all();
 }
 
-void CfgStore::Store(QDomDocument document)
+void CfgStore::Store(CfgXmlNode root)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pending.clear();
-    // A snapshot replaced before it was written is freed by the writer: taking a large document
-    // apart costs the caller as much as making it.
-    if (!m_pendingDocument.isNull())
-        m_discarded.push_back(m_pendingDocument);
-    m_pendingDocument = document;
-    document.clear();  // the pending copy is the only one
+    DiscardPendingRootLocked();
+    m_pendingRoot = std::move(root);
+    m_pendingIsRoot = true;
     m_hasPending = true;
     if (!m_thread.joinable())
         m_thread = std::thread([this] { Run(); });
@@ -53,7 +60,7 @@ bool CfgStore::StoreNow(const QByteArray &bytes)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_pending.clear();
-        m_pendingDocument.clear();
+        DiscardPendingRootLocked();
         m_hasPending = false;
         m_idle.wait(lock, [this] { return !m_running; });
     }
@@ -80,7 +87,7 @@ void CfgStore::Run()
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || m_hasPending; });
-        std::vector<QDomDocument> discarded;
+        std::vector<CfgXmlNode> discarded;
         discarded.swap(m_discarded);
         lock.unlock();
         discarded.clear();
@@ -89,14 +96,16 @@ void CfgStore::Run()
             return;
         QByteArray bytes;
         bytes.swap(m_pending);
-        QDomDocument document = m_pendingDocument;
-        m_pendingDocument.clear();
+        const bool isRoot = m_pendingIsRoot;
+        CfgXmlNode root = std::move(m_pendingRoot);
+        m_pendingRoot = CfgXmlNode();
+        m_pendingIsRoot = false;
         m_hasPending = false;
         m_running = true;
         lock.unlock();
-        if (!document.isNull()) {
-            bytes = document.toByteArray(1);
-            document.clear();
+        if (isRoot) {
+            bytes = root.DocumentText(kDocumentType);
+            root = CfgXmlNode();
         }
         const bool ok = Write(bytes);
         lock.lock();

@@ -3,7 +3,8 @@
 #include "foundation/VelLog.h"
 
 #include <QByteArray>
-#include <QDomDocument>
+#include "viewer/config/CfgXmlNode.h"
+
 #include <QObject>
 
 #include <condition_variable>
@@ -16,8 +17,8 @@
 class VelFile;
 
 // Writes snapshots of a wave configuration file in the background, one at a time, on a thread
-// of its own (so a caller on any pool may wait for it). A snapshot is the file's bytes or a
-// document the store alone holds from then on, turned into text on the writer's thread. A snapshot handed in while one is
+// of its own (so a caller on any pool may wait for it). A snapshot is the file's bytes or its
+// elements (CfgXmlNode), turned into the document and its text on the writer's thread. A snapshot handed in while one is
 // being written replaces any snapshot still waiting: only the newest one is written after the
 // running write. A local file is replaced atomically; a failed write is logged and leaves the
 // previous file in place.
@@ -34,8 +35,11 @@ public:
 
     // Queues the bytes for the background writer.
     void Store(const QByteArray &bytes);
-    // Queues the document, written indented by one space; the caller keeps no copy of it.
-    void Store(QDomDocument document);
+    // Queues the elements of the file (the root), written as a document of kDocumentType.
+    void Store(CfgXmlNode root);
+
+    // Document type of the wave configuration file.
+    static const QString kDocumentType;
     // Waits for the running write, then writes the bytes on the calling thread (a queued older
     // snapshot is dropped). True when the file holds the bytes.
     bool StoreNow(const QByteArray &bytes);
@@ -49,6 +53,8 @@ signals:
 
 private:
     void Run();
+    // Moves a pending snapshot of elements to the ones the writer frees.
+    void DiscardPendingRootLocked();
     bool Write(const QByteArray &bytes);
 
     FileFactory m_factory;
@@ -59,10 +65,11 @@ private:
     std::condition_variable m_idle;
     // Serialises the writes themselves (the background one and StoreNow).
     std::mutex m_writeMutex;
-    // The newest snapshot not yet taken by the writer: bytes, or a document when it is not null.
+    // The newest snapshot not yet taken by the writer: bytes, or elements (m_pendingIsRoot).
     QByteArray m_pending;
-    QDomDocument m_pendingDocument;
-    std::vector<QDomDocument> m_discarded;  // replaced snapshots, freed on the writer's thread
+    CfgXmlNode m_pendingRoot;
+    bool m_pendingIsRoot = false;
+    std::vector<CfgXmlNode> m_discarded;  // replaced snapshots, freed on the writer's thread
     bool m_hasPending = false;
     bool m_running = false;
     bool m_lastOk = true;

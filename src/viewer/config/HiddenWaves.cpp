@@ -1,5 +1,6 @@
 #include "viewer/config/HiddenWaves.h"
 
+#include "viewer/config/CfgXmlNode.h"
 #include "viewer/config/SdfIntf.h"
 #include "viewer/config/WaveCfg.h"
 #include "viewer/config/WavesCfg.h"
@@ -78,15 +79,11 @@ void HiddenWaves::Clear()
     m_waves.clear();
 }
 
-void HiddenWaves::WriteXml(QDomDocument &document, QDomElement &parent) const
+void HiddenWaves::WriteXml(CfgXmlNode &parent) const
 {
-    QDomElement list = document.createElement(QStringLiteral("HiddenWaves"));
-    for (const WaveCfg *wave : m_waves) {
-        QDomElement element = document.createElement(QStringLiteral("Wave"));
-        wave->WriteAttributes(document, element);
-        list.appendChild(element);
-    }
-    parent.appendChild(list);
+    CfgXmlNode &list = parent.AppendChild(QStringLiteral("HiddenWaves"));
+    for (const WaveCfg *wave : m_waves)
+        wave->WriteAttributes(list.AppendChild(QStringLiteral("Wave")));
 }
 
 void HiddenWaves::ReadXml(int *readCounter, const QDomNode &element)

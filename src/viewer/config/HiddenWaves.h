@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-class QDomDocument;
+class CfgXmlNode;
 class QDomElement;
 class QDomNode;
 class SdfIntf;
@@ -35,7 +35,7 @@ public:
     void RemoveMissing(bool *changed);
     void Clear();
 
-    void WriteXml(QDomDocument &document, QDomElement &parent) const;
+    void WriteXml(CfgXmlNode &parent) const;
     void ReadXml(int *readCounter, const QDomNode &element);
 
 private:

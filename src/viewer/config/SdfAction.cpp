@@ -1,5 +1,7 @@
 #include "viewer/config/SdfAction.h"
 
+#include "viewer/config/CfgXmlNode.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QStringList>
@@ -49,11 +51,10 @@ QString SdfAction::IdsText(const QVector<quint32> &ids)
     return parts.join(QLatin1Char(','));
 }
 
-QDomElement SdfAction::NewElement(QDomDocument &document, QDomNode &list) const
+CfgXmlNode &SdfAction::NewElement(CfgXmlNode &list) const
 {
-    QDomElement element = document.createElement(QStringLiteral("SdfAction"));
-    element.setAttribute(QStringLiteral("Type"), TypeText());
-    list.appendChild(element);
+    CfgXmlNode &element = list.AppendChild(QStringLiteral("SdfAction"));
+    element.SetAttribute(QStringLiteral("Type"), TypeText());
     return element;
 }
 

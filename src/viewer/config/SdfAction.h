@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVector>
 
-class QDomDocument;
+class CfgXmlNode;
 class QDomElement;
 class QDomNode;
 class SdfIntf;
@@ -29,7 +29,7 @@ public:
     // Called on a recorded action with a new one: true when the recorded one stands for it (its
     // ids are copied into the new action).
     virtual bool Merge(SdfAction *other, bool *sameSource);
-    virtual void WriteXml(QDomDocument &document, QDomNode &list) const = 0;
+    virtual void WriteXml(CfgXmlNode &list) const = 0;
     virtual void ReadXml(const QDomElement &element) = 0;
     virtual bool IsEqual(const SdfAction *other) const;
     // The "Type" attribute of the action's element.
@@ -44,7 +44,7 @@ public:
     static QString IdsText(const QVector<quint32> &ids);
 
 protected:
-    QDomElement NewElement(QDomDocument &document, QDomNode &list) const;
+    CfgXmlNode &NewElement(CfgXmlNode &list) const;
     bool IsMine(const QDomElement &element) const;
 
 private:

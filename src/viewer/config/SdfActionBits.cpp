@@ -1,5 +1,7 @@
 #include "viewer/config/SdfActionBits.h"
 
+#include "viewer/config/CfgXmlNode.h"
+
 #include "viewer/config/SdfIntf.h"
 
 #include <QDomElement>
@@ -37,11 +39,11 @@ bool SdfActionBits::Merge(SdfAction *other, bool *sameSource)
     return true;
 }
 
-void SdfActionBits::WriteXml(QDomDocument &document, QDomNode &list) const
+void SdfActionBits::WriteXml(CfgXmlNode &list) const
 {
-    QDomElement element = NewElement(document, list);
-    element.setAttribute(QStringLiteral("SrcId"), QString::number(qint32(m_srcId)));
-    element.setAttribute(QStringLiteral("DstIds"), IdsText(m_dstIds));
+    CfgXmlNode &element = NewElement(list);
+    element.SetAttribute(QStringLiteral("SrcId"), QString::number(qint32(m_srcId)));
+    element.SetAttribute(QStringLiteral("DstIds"), IdsText(m_dstIds));
 }
 
 void SdfActionBits::ReadXml(const QDomElement &element)

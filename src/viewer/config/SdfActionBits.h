@@ -21,7 +21,7 @@ public:
     using SdfAction::Apply;
     int Apply(qint8 *progress, bool *changed) override;
     bool Merge(SdfAction *other, bool *sameSource) override;
-    void WriteXml(QDomDocument &document, QDomNode &list) const override;
+    void WriteXml(CfgXmlNode &list) const override;
     void ReadXml(const QDomElement &element) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "viewer/config/SdfActionCreateBus.h"
 
+#include "viewer/config/CfgXmlNode.h"
+
 #include "viewer/config/SdfIntf.h"
 
 #include <QDomElement>
@@ -27,11 +29,11 @@ bool SdfActionCreateBus::Merge(SdfAction *other, bool *sameSource)
     return true;
 }
 
-void SdfActionCreateBus::WriteXml(QDomDocument &document, QDomNode &list) const
+void SdfActionCreateBus::WriteXml(CfgXmlNode &list) const
 {
-    QDomElement element = NewElement(document, list);
-    element.setAttribute(QStringLiteral("SrcIds"), IdsText(m_srcIds));
-    element.setAttribute(QStringLiteral("DstId"), QString::number(qint32(m_dstId)));
+    CfgXmlNode &element = NewElement(list);
+    element.SetAttribute(QStringLiteral("SrcIds"), IdsText(m_srcIds));
+    element.SetAttribute(QStringLiteral("DstId"), QString::number(qint32(m_dstId)));
 }
 
 void SdfActionCreateBus::ReadXml(const QDomElement &element)

@@ -1,5 +1,7 @@
 #include "viewer/config/SdfActionSwapBus.h"
 
+#include "viewer/config/CfgXmlNode.h"
+
 #include "viewer/config/SdfIntf.h"
 
 #include <QDomElement>
@@ -36,11 +38,11 @@ bool SdfActionSwapBus::Merge(SdfAction *other, bool *sameSource)
     return false;
 }
 
-void SdfActionSwapBus::WriteXml(QDomDocument &document, QDomNode &list) const
+void SdfActionSwapBus::WriteXml(CfgXmlNode &list) const
 {
-    QDomElement element = NewElement(document, list);
-    element.setAttribute(QStringLiteral("SrcId"), QString::number(qint32(m_srcId)));
-    element.setAttribute(QStringLiteral("DstId"), QString::number(qint32(m_dstId)));
+    CfgXmlNode &element = NewElement(list);
+    element.SetAttribute(QStringLiteral("SrcId"), QString::number(qint32(m_srcId)));
+    element.SetAttribute(QStringLiteral("DstId"), QString::number(qint32(m_dstId)));
 }
 
 void SdfActionSwapBus::ReadXml(const QDomElement &element)

@@ -1,6 +1,7 @@
 #include "viewer/config/SdfActionTree.h"
 
 #include "sigdb/actions/ProducerFirstOrder.h"
+#include "viewer/config/CfgXmlNode.h"
 #include "viewer/config/SdfAction.h"
 #include "viewer/config/SdfActionCreateBus.h"
 #include "viewer/config/SdfActionExpandBus.h"
@@ -169,14 +170,13 @@ int SdfActionTree::ApplyActions(qint8 *progress, bool *changed)
     }
 }
 
-void SdfActionTree::WriteXml(QDomDocument &document, QDomNode &parent) const
+void SdfActionTree::WriteXml(CfgXmlNode &parent) const
 {
     QList<SdfAction *> actions;
     CollectDescendantActions(actions);
     if (actions.isEmpty())
         return;
-    QDomElement list = document.createElement(QStringLiteral("SdfActionList"));
+    CfgXmlNode &list = parent.AppendChild(QStringLiteral("SdfActionList"));
     for (const SdfAction *action : qAsConst(actions))
-        action->WriteXml(document, list);
-    parent.appendChild(list);
+        action->WriteXml(list);
 }

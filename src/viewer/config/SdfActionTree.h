@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QVector>
 
-class QDomDocument;
+class CfgXmlNode;
 class QDomNode;
 class SdfIntf;
 
@@ -30,7 +30,7 @@ public:
     // costs the user the rest of the configuration.
     int ApplyActions(qint8 *progress, bool *changed);
     void ReadXml(const QDomNode &list);
-    void WriteXml(QDomDocument &document, QDomNode &parent) const;
+    void WriteXml(CfgXmlNode &parent) const;
     void BuildTree(QList<SdfAction *> actions);
 
     bool SignalsExist(const QVector<quint32> &ids) const;

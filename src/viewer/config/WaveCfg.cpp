@@ -1,6 +1,7 @@
 #include "viewer/config/WaveCfg.h"
 
 #include "viewer/config/CfgXml.h"
+#include "viewer/config/CfgXmlNode.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
 
 #include <QDomDocument>
@@ -97,39 +98,38 @@ QVector<quint32> WaveCfg::ChildSignalIds(const CfgObject *object)
     return ids;
 }
 
-void WaveCfg::WriteAttributes(QDomDocument &document, QDomElement &element) const
+void WaveCfg::WriteAttributes(CfgXmlNode &element) const
 {
-    CfgObject::WriteAttributes(document, element);
-    element.setAttribute(QStringLiteral("SignalId"), QString::number(m_signalId));
+    CfgObject::WriteAttributes(element);
+    element.SetAttribute(QStringLiteral("SignalId"), QString::number(m_signalId));
     if (!m_sdfName.isEmpty() && m_sdfName != GetName())
-        element.setAttribute(QStringLiteral("SdfName"), m_sdfName);
+        element.SetAttribute(QStringLiteral("SdfName"), m_sdfName);
     if (m_widthInBits > 1)
-        element.setAttribute(QStringLiteral("Width"), QString::number(quint32(m_widthInBits)));
+        element.SetAttribute(QStringLiteral("Width"), QString::number(quint32(m_widthInBits)));
     if (m_radix != kDefaultRadix)
-        element.setAttribute(QStringLiteral("Radix"), QString::number(quint32(m_radix)));
+        element.SetAttribute(QStringLiteral("Radix"), QString::number(quint32(m_radix)));
     if (m_analog)
-        element.setAttribute(QStringLiteral("Analog"), CfgXml::FlagText(true));
+        element.SetAttribute(QStringLiteral("Analog"), CfgXml::FlagText(true));
     if (m_swappedBus)
-        element.setAttribute(QStringLiteral("SwappedBus"), CfgXml::FlagText(true));
+        element.SetAttribute(QStringLiteral("SwappedBus"), CfgXml::FlagText(true));
     if (m_valueColor != White)
-        element.setAttribute(QStringLiteral("ValueColor"), CfgXml::ColorText(m_valueColor));
+        element.SetAttribute(QStringLiteral("ValueColor"), CfgXml::ColorText(m_valueColor));
     if (m_waveColor != TolvexPersistentSettings::Instance()->DefaultWaveColor())
-        element.setAttribute(QStringLiteral("WaveColor"), CfgXml::ColorText(m_waveColor));
+        element.SetAttribute(QStringLiteral("WaveColor"), CfgXml::ColorText(m_waveColor));
     if (m_analogCfg != CfgAnalogWave()) {
-        QDomElement analog = document.createElement(QStringLiteral("Analog"));
+        CfgXmlNode &analog = element.AppendChild(QStringLiteral("Analog"));
         const CfgAnalogWave plain;
         if (m_analogCfg.GetRangeAutomatic() != plain.GetRangeAutomatic())
-            analog.setAttribute(QStringLiteral("RangeAutomatic"),
+            analog.SetAttribute(QStringLiteral("RangeAutomatic"),
                                 CfgXml::FlagText(m_analogCfg.GetRangeAutomatic()));
         if (m_analogCfg.GetRangeMinimumValue() != 0)
-            analog.setAttribute(QStringLiteral("RangeMinimum"),
+            analog.SetAttribute(QStringLiteral("RangeMinimum"),
                                 QString::number(m_analogCfg.GetRangeMinimumValue()));
         if (m_analogCfg.GetRangeMaximumValue() != 0)
-            analog.setAttribute(QStringLiteral("RangeMaximum"),
+            analog.SetAttribute(QStringLiteral("RangeMaximum"),
                                 QString::number(m_analogCfg.GetRangeMaximumValue()));
         if (m_analogCfg.GetRadix() != plain.GetRadix())
-            analog.setAttribute(QStringLiteral("Radix"), QString::number(quint32(m_analogCfg.GetRadix())));
-        element.appendChild(analog);
+            analog.SetAttribute(QStringLiteral("Radix"), QString::number(quint32(m_analogCfg.GetRadix())));
     }
 }
 

@@ -24,7 +24,7 @@ public:
 
     CfgObject *Clone() const override;
     void Clear() override;
-    void WriteAttributes(QDomDocument &document, QDomElement &element) const override;
+    void WriteAttributes(CfgXmlNode &element) const override;
     void ReadAttributes(const QDomElement &element) override;
     void Dump(int &depth) const override;
     CfgObject *CreateEmpty() const override;

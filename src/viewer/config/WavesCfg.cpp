@@ -7,6 +7,7 @@
 #include "viewer/config/CfgFileLocal.h"
 #include "viewer/config/CfgFileRemote.h"
 #include "viewer/config/CfgStore.h"
+#include "viewer/config/CfgXmlNode.h"
 #include "viewer/config/CfgXml.h"
 #include "viewer/config/GroupCfg.h"
 #include "viewer/config/HiddenWaves.h"
@@ -391,43 +392,40 @@ bool WavesCfg::CfgFileExists()
     return exists;
 }
 
-QDomDocument WavesCfg::SnapshotDocument()
+CfgXmlNode WavesCfg::Snapshot()
 {
     std::lock_guard<std::recursive_mutex> lock(m_cfgMutex);
-    QDomDocument document(QStringLiteral("SdbCfg"));
-    QDomElement root = document.createElement(QStringLiteral("Root"));
-    document.appendChild(root);
-    QDomElement global = document.createElement(QStringLiteral("Global"));
-    global.setAttribute(QStringLiteral("ShortSignalNames"), m_shortSignalNames ? 1 : 0);
+    CfgXmlNode root(QStringLiteral("Root"));
+    CfgXmlNode &global = root.AppendChild(QStringLiteral("Global"));
+    global.SetAttribute(QStringLiteral("ShortSignalNames"), QString::number(m_shortSignalNames ? 1 : 0));
     if (m_firstSample != 0)
-        global.setAttribute(QStringLiteral("FirstSample"), QString::number(m_firstSample));
+        global.SetAttribute(QStringLiteral("FirstSample"), QString::number(m_firstSample));
     if (m_lastSample != 0 && m_nrOfSamples != m_lastSample + 1)
-        global.setAttribute(QStringLiteral("LastSample"), QString::number(m_lastSample));
-    root.appendChild(global);
-    m_actionTree->WriteXml(document, root);
+        global.SetAttribute(QStringLiteral("LastSample"), QString::number(m_lastSample));
+    m_actionTree->WriteXml(root);
     for (const CfgObject *child : Children())
-        child->WriteXml(document, root);
+        child->WriteXml(root);
     if (m_hiddenWaves->Count() > 0)
-        m_hiddenWaves->WriteXml(document, root);
-    return document;
+        m_hiddenWaves->WriteXml(root);
+    return root;
 }
 
 QByteArray WavesCfg::SerializeCfg()
 {
-    return SnapshotDocument().toByteArray(1);
+    return Snapshot().DocumentText(CfgStore::kDocumentType);
 }
 
 int WavesCfg::StoreCfg(bool waitDone)
 {
     if (m_sdfIntf->GetCfgFile() == nullptr)
         return 0;
-    // The calling thread only takes the snapshot: a document of its own, made under the
-    // configuration mutex. Its text is made where it is written.
-    QDomDocument snapshot = SnapshotDocument();
+    // The calling thread only takes the snapshot, under the configuration mutex; the document and
+    // its text are made where the file is written.
+    CfgXmlNode snapshot = Snapshot();
     std::lock_guard<std::mutex> lock(m_fileMutex);
     // Written on the calling thread when it waits anyway: the caller may itself be a pool thread.
     if (waitDone)
-        m_store->StoreNow(snapshot.toByteArray(1));
+        m_store->StoreNow(snapshot.DocumentText(CfgStore::kDocumentType));
     else
         m_store->Store(std::move(snapshot));
     return 0;

@@ -11,6 +11,7 @@
 #include <mutex>
 
 class CfgStore;
+class CfgXmlNode;
 class QDomDocument;
 class HiddenWaves;
 class ObjectReorder;
@@ -92,8 +93,8 @@ public:
     VelFile *CreateCfgVelFile(int *error) const;
     // The file's text for the document as it is now.
     QByteArray SerializeCfg();
-    // The file's content as a document of its own, made under the configuration mutex.
-    QDomDocument SnapshotDocument();
+    // The file's content as it is now, taken under the configuration mutex.
+    CfgXmlNode Snapshot();
 
     // Reconciliation with the database; each sets *changed when it changed the document.
     int ReconcileWithDatabase(bool *changed);

@@ -1,4 +1,5 @@
 #include "viewer/config/CfgObject.h"
+#include "viewer/config/CfgXmlNode.h"
 #include "viewer/config/GroupCfg.h"
 #include "viewer/config/RootCfg.h"
 #include "viewer/config/SeparatorCfg.h"
@@ -54,10 +55,11 @@ struct Tree
 
 QDomElement Written(const CfgObject &object, QDomDocument &document)
 {
-    QDomElement holder = document.createElement(QStringLiteral("Root"));
-    document.appendChild(holder);
-    object.WriteXml(document, holder);
-    return holder.firstChildElement();
+    CfgXmlNode holder(QStringLiteral("Root"));
+    object.WriteXml(holder);
+    QDomElement root = holder.ToElement(document);
+    document.appendChild(root);
+    return root.firstChildElement();
 }
 
 QDomElement Element(const QString &xml)

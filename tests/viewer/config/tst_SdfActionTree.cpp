@@ -1,3 +1,4 @@
+#include "viewer/config/CfgXmlNode.h"
 #include "viewer/config/SdfActionCreateBus.h"
 #include "viewer/config/SdfActionExpandBus.h"
 #include "viewer/config/SdfActionSplitBus.h"
@@ -197,11 +198,9 @@ void TestSdfActionTree::listsReadWriteAndSkip()
     Db db(m_dir.filePath(QStringLiteral("xml.sdf")));
     QVERIFY(db.ok);
     SdfActionTree empty(&db.intf);
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("Root"));
-    document.appendChild(root);
-    empty.WriteXml(document, root);
-    QVERIFY(root.firstChildElement().isNull());
+    CfgXmlNode emptyRoot(QStringLiteral("Root"));
+    empty.WriteXml(emptyRoot);
+    QVERIFY(emptyRoot.Children().empty());
 
     SdfActionTree tree(&db.intf);
     tree.ReadXml(ListElement("<SdfAction Type=\"SwapBus\" SrcId=\"1\" DstId=\"20\"/>"
@@ -216,7 +215,11 @@ void TestSdfActionTree::listsReadWriteAndSkip()
                              // no ids at all: the source reads as 0, which nothing provides
                              "<SdfAction Type=\"CreateBus\"/>"));
     QCOMPARE(tree.UnplacedCount(), 3);
-    tree.WriteXml(document, root);
+    CfgXmlNode output(QStringLiteral("Root"));
+    tree.WriteXml(output);
+    QDomDocument document;
+    const QDomElement root = output.ToElement(document);
+    document.appendChild(root);
     const QDomElement list = root.firstChildElement(QStringLiteral("SdfActionList"));
     QStringList written;
     for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {

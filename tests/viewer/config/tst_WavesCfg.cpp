@@ -615,6 +615,9 @@ void TestWavesCfg::storesRacingEditsEndWithTheNewestSnapshot()
          }},
         false);
     QVERIFY(ended);
+    // Read through the flag the editing thread set last: orders its snapshot before the compare
+    // (also for the thread sanitizer, which does not see QThread's wait).
+    QVERIFY(done.load());
     f.cfg.WaitCfgIoDone();
     QCOMPARE(TestFiles::Read(f.cfgPath), last);
 }

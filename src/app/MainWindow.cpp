@@ -26,6 +26,9 @@
 #include "foundation/VelMsgBox.h"
 #include "probe/connection/ConnectProbeDialog.h"
 #include "probe/connection/ProbeIntf.h"
+#include "capture/control/SystemControl.h"
+#include "capture/download/SystemGetData.h"
+#include "capture/link/SystemConfiguration.h"
 #include "project/ArchiveManagerDialog.h"
 #include "project/NewProjectDialog.h"
 #include "project/SaveChangesDialog.h"
@@ -129,6 +132,22 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
                                    m_probeIntf->GetMMRAccess(), m_probeIntf->GetSPIFlash(),
                                    m_probeIntf->GetPacketIntf(), m_probeIntf->GetOscillator());
 
+    // The capture engine, right after the probe connection; channel-7 packets go to its download
+    // from the first probe opened on.
+    m_systemControl = new SystemControl(&m_project, m_probeIntf);
+    m_probeIntf->SetSampleDataReceiver(m_systemControl->GetSystemGetData()->GetSampleQueue());
+    connect(m_systemControl, qOverload<QString, quint32, bool>(&SystemControl::Log), m_logWindow,
+            qOverload<const QString &, uint, bool>(&LogWindow::Log));
+    connect(m_systemControl, &SystemControl::UpdateCfg, this, &MainWindow::UpdateCfg);
+    connect(m_connectProbeDialog, &ConnectProbeDialog::ProbeStartup, m_systemControl, &SystemControl::ProbeStartup);
+    connect(m_connectProbeDialog, &ConnectProbeDialog::DisableCheckIpLink, m_systemControl,
+            &SystemControl::DisableCheckIpLink);
+    connect(m_systemControl, &SystemControl::DisconnectDevice, m_connectProbeDialog,
+            &ConnectProbeDialog::UsbDisconnected);
+    connect(m_systemControl, &SystemControl::IpLinkStateChange, &m_statusIndicators,
+            &StatusIndicators::SetFpgaConnected);
+    connect(m_probeIntf, &ProbeIntf::Message, m_systemControl, &SystemControl::Message);
+
     ui->splitter->setSizes({8, 2});
     ui->splitter->setStretchFactor(0, 1);
     ui->splitter->setStretchFactor(1, 0);
@@ -166,6 +185,11 @@ MainWindow::~MainWindow()
     // The transceiver models outlive the window: they must not keep reading its project.
     if (m_linkTransceivers)
         m_linkTransceivers->SetLinkCfg(nullptr);
+    // The capture engine goes before the probe connection it uses; packets no longer reach it.
+    if (m_probeIntf)
+        m_probeIntf->SetSampleDataReceiver(nullptr);
+    delete m_systemControl;
+    m_systemControl = nullptr;
     // The dialog releases an open probe while the connection it uses still exists.
     delete m_connectProbeDialog;
     m_connectProbeDialog = nullptr;
@@ -380,6 +404,8 @@ quint32 MainWindow::OpenProjectFile(const QString &path, bool addToRecent, bool 
     m_statusIndicators.SetFlowType(m_project.FlowName());
     SetTitle(file);
     EnableProjectActions(true);
+    if (m_systemControl)
+        m_systemControl->GetSystemConfiguration()->HandleEvent(SystemConfiguration::ProjectOpened);
     return 0;
 }
 
@@ -396,6 +422,8 @@ void MainWindow::CloseProject()
     SetTitle(QString());
     m_statusIndicators.SetFlowType(QString());
     EnableProjectActions(false);
+    if (m_systemControl)
+        m_systemControl->GetSystemConfiguration()->HandleEvent(SystemConfiguration::ProjectClosed);
 }
 
 bool MainWindow::ProjectFileChanged() const

@@ -12,6 +12,7 @@ class CoreInsertion;
 class LinkTransceivers;
 class LogWindow;
 class ProbeIntf;
+class SystemControl;
 class WelcomePane;
 namespace Ui {
 class MainWindow;
@@ -63,6 +64,7 @@ public:
     StatusIndicators *Indicators() { return &m_statusIndicators; }
     ConnectProbeDialog *ProbeDialog() const { return m_connectProbeDialog; }
     ProbeIntf *Probe() const { return m_probeIntf; }
+    SystemControl *CaptureEngine() const { return m_systemControl; }
 
 public slots:
     void RaiseWindow();
@@ -122,6 +124,7 @@ private:
     LogWindow *m_logWindow = nullptr;
     ConnectProbeDialog *m_connectProbeDialog = nullptr;
     ProbeIntf *m_probeIntf = nullptr;
+    SystemControl *m_systemControl = nullptr;
     const AppArguments *m_commandLine = nullptr;
     int m_installerTimeoutMs = ShortcutInstallerTimeoutMs;
 };

@@ -1,0 +1,322 @@
+// capture_download: how fast a capture goes from the probe into its database.
+//
+//   capture_download [--quick] [--words W]... [--rows R]... [--threads T]... [--density P]... [--mb M]
+//
+// For each combination of words per sample (default 1 4 16 64), block rows (256 8192), encoder
+// threads (1 8) and change density in percent (1 100):
+//   end to end  the simulated probe streams the unit's blocks in channel-7 packets through the USB
+//               transport and packet dispatch into the sample queue; the download worker converts
+//               them and the encoder writes the file. Time runs from the end of capture to the
+//               end of encoding.
+//   conversion  the same packets, made beforehand, handed to the block conversion one by one on
+//               one thread, encoder included.
+// MB/s counts sample bytes (rows x words x 2); rows/s the sample rows. M (default 64) is the sample
+// data per run in MB. Each run's file is read back: a lost or reordered block (wrong count, or a
+// block whose first row is not the one sent) fails the program.
+
+#include "capture/control/CaptureMemoryMap.h"
+#include "capture/download/BlocksToSamples.h"
+#include "capture/download/SystemGetData.h"
+#include "foundation/AppRuntimeSettings.h"
+#include "probe/connection/ProbeIntf.h"
+#include "probe/packet/SampleDataQueue.h"
+#include "probe/usb/Driver.h"
+#include "project/CfgDBCaptureSettings.h"
+#include "project/CfgDBCaptureUnit.h"
+#include "project/CfgDBCaptureUnitSettings.h"
+#include "project/CfgDBCaptureUnitSignal.h"
+#include "project/CfgDBCaptureUnits.h"
+#include "project/CfgDBCoreInsertion.h"
+#include "project/CfgDBDataGroup.h"
+#include "project/CfgDBDataGroupSettings.h"
+#include "project/CfgDBDesignDebugging.h"
+#include "project/CfgDBLinkSettings.h"
+#include "project/CfgDBProbe.h"
+#include "project/CfgDBProbesDictionary.h"
+#include "project/CfgDBUpstream.h"
+#include "project/CfgDBWaveViewer.h"
+#include "sigdb/encode/EncoderThreadCount.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SignalDataBaseDecoder.h"
+#include "sigdb/read/SignalValue.h"
+#include "sim/SimBench.h"
+#include "sim/SimBlockStream.h"
+#include "sim/SimBus.h"
+#include "sim/SimPacket.h"
+#include "sim/SimProbe.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Word k of row i: a value that changes about every 1 / density rows, the same every time.
+quint16 Value(quint64 row, int word, double density)
+{
+    const quint64 epoch = density >= 1.0 ? row : quint64(double(row + quint64(word) * 37) * density);
+    quint64 x = epoch * 0x9E3779B97F4A7C15ull + quint64(word + 1) * 0xC2B2AE3D27D4EB4Full;
+    x ^= x >> 29;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 32;
+    return quint16(x);
+}
+
+// The unit's blocks, made on request (two buffers: the stream keeps the last block for a repeat).
+struct Rows
+{
+    int words = 1;
+    int rowsPerBlock = 256;
+    quint64 blocks = 0;
+    double density = 0.01;
+    std::vector<quint16> buffer[2];
+
+    bool Block(quint64 index, SimBlockStream::Block *block)
+    {
+        if (index >= blocks)
+            return false;
+        std::vector<quint16> &b = buffer[index % 2];
+        b.resize(size_t(rowsPerBlock) * size_t(words));
+        for (int r = 0; r < rowsPerBlock; ++r)
+            for (int k = 0; k < words; ++k)
+                b[size_t(r) * size_t(words) + size_t(k)] = Value(index * quint64(rowsPerBlock) + quint64(r), k, density);
+        block->rows = b.data();
+        block->rowCount = rowsPerBlock;
+        return true;
+    }
+};
+
+// A one-unit project whose data group is 2 x words byte-wide probes.
+struct Project
+{
+    CfgDBProbesDictionary dictionary;
+    CfgDBCoreInsertion core;
+    CfgDBDesignDebugging debugging;
+
+    Project(int words, int rows, quint64 segments)
+    {
+        core.SetProbesDictionary(&dictionary);
+        debugging.SetProbesDictionary(&dictionary);
+        core.LinkSettings()->Upstream()->SetEnableMGT(0, true);
+        core.CaptureUnits()->AddCaptureUnit(true);
+        CfgDBCaptureUnit *unit = core.CaptureUnits()->CaptureUnit(0);
+        unit->SetFifoDepth(1024);
+        for (int i = 0; i < 2 * words; ++i) {
+            CfgDBProbe p(QStringLiteral("b%1").arg(i), i, 8);
+            dictionary.AddProbe(p);
+            auto *s = new CfgDBCaptureUnitSignal;
+            s->SetProbe(dictionary.Probe(i));
+            s->SetData(true);
+            unit->DataGroup(0)->AppendSignal(s);
+        }
+        debugging.Synchronize(core.CaptureUnits());
+        CfgDBCaptureSettings *s = debugging.CaptureUnitSettings(0)->CaptureSettings();
+        s->SetTransferMode(0);
+        s->SetSamplesPerSegmentBurst(quint64(rows));
+        s->SetNumberOfSegments(segments);
+        s->SetTriggerPosition(0);
+    }
+    CfgDBWaveViewer *Viewer()
+    {
+        CfgDBCaptureUnitSettings *e = debugging.CaptureUnitSettings(0);
+        return e->DataGroups()->DataGroupSettings(e->DataGroup())->WaveViewer();
+    }
+};
+
+// Reads the file back: the row count and the first row of every block (word 0's low byte, and the
+// last word's high byte).
+bool Verify(const QString &file, const Rows &rows)
+{
+    SdfFileLocal sdf(file);
+    SignalDataBaseDecoder decoder;
+    if (decoder.Open(&sdf) != 0) {
+        std::printf("FAIL: %s cannot be read\n", qPrintable(file));
+        return false;
+    }
+    const quint64 total = rows.blocks * quint64(rows.rowsPerBlock);
+    if (decoder.GetSamplesInfo()->GetNrOfSamples() != total) {
+        std::printf("FAIL: %llu rows, %llu sent\n", static_cast<unsigned long long>(decoder.GetSamplesInfo()->GetNrOfSamples()),
+                    static_cast<unsigned long long>(total));
+        return false;
+    }
+    const quint64 step = qMax<quint64>(1, rows.blocks / 512);
+    for (quint64 b = 0; b < rows.blocks; b += step) {
+        const quint64 sample = b * quint64(rows.rowsPerBlock);
+        const quint32 ids[2] = {1, quint32(2 * rows.words)};
+        const quint8 want[2] = {quint8(Value(sample, 0, rows.density)),
+                                quint8(Value(sample, rows.words - 1, rows.density) >> 8)};
+        for (int i = 0; i < 2; ++i) {
+            SignalValueRequest r;
+            r.signalId = ids[i];
+            r.sample = sample;
+            SignalValue *v = decoder.GetValue(&r);
+            if (!v || v->GetData(0)[0] != want[i]) {
+                std::printf("FAIL: block %llu is not the block sent there\n", static_cast<unsigned long long>(b));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+struct Figures
+{
+    double seconds = 0;
+    bool ok = false;
+};
+
+Figures EndToEnd(int words, int rowsPerBlock, quint64 blocks, double density, const QString &folder)
+{
+    Figures f;
+    auto bus = std::make_shared<SimBus>();
+    std::shared_ptr<SimProbe> probe = bus->AddProbe(SimBus::MultiDeviceProductId, 7);
+    SimBench::Install(bus);
+    Rows rows;
+    rows.words = words;
+    rows.rowsPerBlock = rowsPerBlock;
+    rows.blocks = blocks;
+    rows.density = density;
+    SimBlockStream stream;
+    SimBlockStream::Faults faults;
+    probe->SetChannel7Source([&stream](quint16 *payload) { return stream.NextPayload(payload); });
+    probe->SetRegisterWriteHook(64, [&](quint8, quint16, quint16 value) {
+        if (value & 0x0010)
+            stream.Start(words, [&rows](quint64 i, SimBlockStream::Block *b) { return rows.Block(i, b); }, faults);
+    });
+    {
+        Project project(words, rowsPerBlock, blocks);
+        ProbeIntf intf;
+        if (intf.GetDriver()->Open(7) != 0) {
+            std::printf("FAIL: the simulated probe did not open\n");
+            SimBench::Uninstall();
+            return f;
+        }
+        SystemGetData download(&project.core, &project.debugging, intf.GetMMRAccess());
+        intf.SetSampleDataReceiver(download.GetSampleQueue());
+        bool done = false;
+        bool ok = false;
+        QObject::connect(&download, &SystemGetData::SdfEncodingDone, [&](uint, bool good) {
+            done = true;
+            ok = good;
+        });
+        QStringList logs;
+        QObject::connect(&download, qOverload<QString, uint, bool>(&SystemGetData::Log),
+                         [&](const QString &t, uint, bool) { logs << t; });
+        AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Path"), folder);
+        AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Name"), QStringLiteral("e2e"));
+        QElapsedTimer timer;
+        timer.start();
+        download.EndOfCapture(0, quint32(blocks));
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        f.seconds = double(timer.nsecsElapsed()) / 1e9;
+        f.ok = ok && logs.isEmpty() && Verify(project.Viewer()->SdfFile(), rows);
+        if (!logs.isEmpty())
+            std::printf("FAIL: %s\n", qPrintable(logs.join(QLatin1Char('\n'))));
+        intf.SetSampleDataReceiver(nullptr);
+        intf.GetDriver()->Close();
+    }
+    SimBench::Uninstall();
+    return f;
+}
+
+Figures ConversionAlone(int words, int rowsPerBlock, quint64 blocks, double density, const QString &folder)
+{
+    Figures f;
+    Rows rows;
+    rows.words = words;
+    rows.rowsPerBlock = rowsPerBlock;
+    rows.blocks = blocks;
+    rows.density = density;
+    SimBlockStream stream;
+    stream.Start(words, [&rows](quint64 i, SimBlockStream::Block *b) { return rows.Block(i, b); });
+    std::vector<PacketType> packets;
+    for (;;) {
+        PacketType p(PacketWords, 0);
+        if (stream.NextPacket(p.data(), 0) == 0)
+            break;
+        packets.push_back(p);
+    }
+    Project project(words, rowsPerBlock, blocks);
+    AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Path"), folder);
+    AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Name"), QStringLiteral("conv"));
+    BlocksToSamples conv;
+    CfgDBCaptureUnitSettings *e = project.debugging.CaptureUnitSettings(0);
+    conv.SetCaptureUnit(0);
+    conv.SetCaptureSettings(e->CaptureSettings());
+    conv.SetSampleWords(words);
+    conv.SetDataGroup(project.core.CaptureUnits()->CaptureUnit(0)->DataGroup(0));
+    conv.SetWaveViewer(project.Viewer());
+    conv.SetBlockRows(rowsPerBlock);
+    conv.SetNrOfCaptures(blocks);
+    conv.SetTriggerPosition(0);
+    bool ok = false;
+    QObject::connect(&conv, &BlocksToSamples::SdfEncodingDone, [&](uint, bool good) { ok = good; });
+    QElapsedTimer timer;
+    timer.start();
+    conv.Open();
+    conv.SetExpectedSamples(blocks * quint64(rowsPerBlock));
+    quint32 status = 0;
+    for (const PacketType &p : packets)
+        status |= conv.Packet_DDR3(&p);
+    conv.Finish(false);
+    f.seconds = double(timer.nsecsElapsed()) / 1e9;
+    f.ok = ok && status == 0 && Verify(project.Viewer()->SdfFile(), rows);
+    return f;
+}
+
+QList<int> Ints(const QStringList &args, const QString &name, const QList<int> &defaults)
+{
+    QList<int> out;
+    for (int i = 0; i + 1 < args.size(); ++i)
+        if (args.at(i) == name)
+            out << args.at(i + 1).toInt();
+    return out.isEmpty() ? defaults : out;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool quick = args.contains(QStringLiteral("--quick"));
+    const QList<int> wordsList = Ints(args, QStringLiteral("--words"), quick ? QList<int>{4} : QList<int>{1, 4, 16, 64});
+    const QList<int> rowsList = Ints(args, QStringLiteral("--rows"), {256, 8192});
+    const QList<int> threadsList = Ints(args, QStringLiteral("--threads"), quick ? QList<int>{8} : QList<int>{1, 8});
+    const QList<int> densityList = Ints(args, QStringLiteral("--density"), quick ? QList<int>{1} : QList<int>{1, 100});
+    const int mb = Ints(args, QStringLiteral("--mb"), {quick ? 16 : 64}).first();
+
+    QTemporaryDir dir;
+    bool allOk = true;
+    std::printf("%5s %5s %7s %7s | %12s %12s | %12s %12s\n", "words", "R", "threads", "density", "e2e MB/s",
+                "e2e rows/s", "conv MB/s", "conv rows/s");
+    for (int words : wordsList)
+        for (int rows : rowsList)
+            for (int threads : threadsList)
+                for (int density : densityList) {
+                    SetEncoderThreadCount(threads);
+                    const quint64 rowBytes = quint64(words) * 2;
+                    const quint64 blocks =
+                        qMax<quint64>(1, quint64(mb) * 1024 * 1024 / rowBytes / quint64(rows));
+                    const double totalRows = double(blocks) * rows;
+                    const double totalMb = totalRows * double(rowBytes) / (1024.0 * 1024.0);
+                    const Figures e = EndToEnd(words, rows, blocks, density / 100.0, dir.path());
+                    const Figures c = ConversionAlone(words, rows, blocks, density / 100.0, dir.path());
+                    allOk = allOk && e.ok && c.ok;
+                    std::printf("%5d %5d %7d %6d%% | %12.1f %12.0f | %12.1f %12.0f%s\n", words, rows, threads, density,
+                                totalMb / e.seconds, totalRows / e.seconds, totalMb / c.seconds, totalRows / c.seconds,
+                                e.ok && c.ok ? "" : "  FAILED");
+                    std::fflush(stdout);
+                }
+    SetEncoderThreadCount(0);
+    return allOk ? 0 : 1;
+}

@@ -1,0 +1,445 @@
+// Captures end to end on the simulated probe and core, driven through the capture engine the
+// program uses: start, progress, end of capture, download and conversion into one database per
+// unit, compared row by row with what the simulated core stored; and what goes wrong on the way
+// (a skipped block index, a lost packet, surplus data, an abort amid packets, an unplugged probe, a
+// start of a running unit).
+
+#include "capture/control/CaptureProgress.h"
+#include "capture/control/SystemCaptureControl.h"
+#include "capture/control/SystemCaptureProgress.h"
+#include "capture/control/SystemControl.h"
+#include "capture/download/BlocksToSamples.h"
+#include "capture/download/SystemGetData.h"
+#include "foundation/AppRuntimeSettings.h"
+#include "probe/connection/ProbeIntf.h"
+#include "probe/usb/Driver.h"
+#include "project/CfgDB.h"
+#include "project/CfgDBAndOrEquation.h"
+#include "project/CfgDBCaptureSettings.h"
+#include "project/CfgDBCaptureUnit.h"
+#include "project/CfgDBCaptureUnitSettings.h"
+#include "project/CfgDBCaptureUnitSignal.h"
+#include "project/CfgDBCaptureUnits.h"
+#include "project/CfgDBCoreInsertion.h"
+#include "project/CfgDBDataGroup.h"
+#include "project/CfgDBDataGroupSettings.h"
+#include "project/CfgDBDesignDebugging.h"
+#include "project/CfgDBEquation.h"
+#include "project/CfgDBEquationSignal.h"
+#include "project/CfgDBLinkSettings.h"
+#include "project/CfgDBProbe.h"
+#include "project/CfgDBSystem.h"
+#include "project/CfgDBTriggerSettings.h"
+#include "project/CfgDBUpstream.h"
+#include "project/CfgDBWaveViewer.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/format/SdfFormat.h"
+#include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SignalDataBaseDecoder.h"
+#include "sigdb/read/SignalValue.h"
+#include "sim/SimBench.h"
+#include "sim/SimBus.h"
+#include "sim/SimCaptureUnits.h"
+#include "sim/SimDebugCore.h"
+#include "sim/SimProbe.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr int kWait = 60000;
+
+struct UnitSpec
+{
+    int words = 1;         // 16-bit probes: "cnt" (trigger and data) and words - 1 data probes
+    int mode = 0;          // 0 burst, 1 stream
+    int fifo = 1024;
+    quint64 samples = 64;  // per segment
+    quint64 segments = 1;
+    quint64 trigger = 8;
+    bool qualification = false;
+    bool immediate = false;
+};
+
+// The simulated bench and the capture engine of the program on it, with fast timings.
+class Road
+{
+public:
+    explicit Road(const QList<UnitSpec> &units)
+    {
+        AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Path"), dir.path());
+        AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Name"), QStringLiteral("proj"));
+        int id = 0;
+        CfgDBCoreInsertion *core = db.CoreInsertion();
+        core->LinkSettings()->Upstream()->SetEnableMGT(0, true);
+        for (int u = 0; u < units.size(); ++u) {
+            const UnitSpec &spec = units.at(u);
+            core->CaptureUnits()->AddCaptureUnit(true);
+            CfgDBCaptureUnit *unit = core->CaptureUnits()->CaptureUnit(u);
+            unit->SetFifoDepth(spec.fifo);
+            unit->SetCounterWidth(0);
+            if (spec.qualification) {
+                unit->SetStorageQualification(true);
+                unit->SetNrOfTriggerUnits(2);
+            }
+            unit->DataGroup(0)->SetName(QStringLiteral("g%1").arg(u));
+            for (int w = 0; w < spec.words; ++w) {
+                CfgDBProbe p(w == 0 ? QStringLiteral("cnt%1").arg(u) : QStringLiteral("d%1_%2").arg(u).arg(w), id, 16);
+                db.ProbesDictionary()->AddProbe(p);
+                auto *s = new CfgDBCaptureUnitSignal;
+                s->SetProbe(db.ProbesDictionary()->Probe(id++));
+                s->SetTrigger(w == 0);
+                s->SetData(true);
+                unit->DataGroup(0)->AppendSignal(s);
+            }
+        }
+        db.DesignDebugging()->Synchronize(core->CaptureUnits());
+        for (int u = 0; u < units.size(); ++u) {
+            const UnitSpec &spec = units.at(u);
+            CfgDBCaptureSettings *s = Settings(u);
+            s->SetTransferMode(quint32(spec.mode));
+            s->SetSamplesPerSegmentBurst(spec.samples);
+            s->SetSamplesPerSegmentStream(spec.samples);
+            s->SetNumberOfSegments(spec.segments);
+            s->SetTriggerPosition(spec.trigger);
+            s->SetImmediateRun(spec.immediate);
+            CfgDBTriggerSettings *t = db.DesignDebugging()->CaptureUnitSettings(u)->DataGroups()->DataGroupSettings(0)
+                                          ->TriggerSettings();
+            Condition(t->TriggerEquation(), u, QStringLiteral("0001001000110100"));
+            if (spec.qualification)
+                Condition(t->QualificationEquation(), u, QStringLiteral("XXXXXXXXXXXXXXX1"));
+        }
+    }
+
+    ~Road()
+    {
+        control.reset();
+        if (intf)
+            intf->SetSampleDataReceiver(nullptr);
+        intf.reset();
+        SimBench::Uninstall();
+    }
+
+    // Builds the simulated core from the project and the capture engine on a probe opened to it.
+    void Build()
+    {
+        bus = std::make_shared<SimBus>();
+        probe = bus->AddProbe(SimBus::MultiDeviceProductId, 7);
+        SimBench::Install(bus);
+        core = std::make_shared<SimDebugCore>();
+        core->LoadProject(*db.CoreInsertion());
+        SimDebugCore::Attach(probe, core);
+        units = SimCaptureUnits::Attach(probe, core, *db.CoreInsertion(), db.System()->Device()->MemorySize());
+        intf = std::make_unique<ProbeIntf>();
+        control = std::make_unique<SystemControl>(&db, intf.get());
+        intf->SetSampleDataReceiver(control->GetSystemGetData()->GetSampleQueue());
+        control->GetSystemCaptureProgress()->SetPollIntervalMs(2);
+        control->GetSystemCaptureProgress()->SetEndFlagTimeoutMs(2000);
+        control->GetSystemGetData()->SetStallTimeoutMs(300);
+        QObject::connect(control.get(), &SystemControl::Progress,
+                         [this](int u, CaptureProgress *p) { statuses[u] << p->Status(); });
+        QObject::connect(control.get(), &SystemControl::SdfEncodingDone,
+                         [this](uint u, bool ok) { ends << qMakePair(u, ok); });
+        QObject::connect(control.get(), qOverload<QString, quint32, bool>(&SystemControl::Log),
+                         [this](const QString &t, quint32, bool) { logs << t; });
+        QObject::connect(control.get(), qOverload<QString, quint32>(&SystemControl::Log),
+                         [this](const QString &t, quint32) { logs << t; });
+        QCOMPARE(intf->GetDriver()->Open(7), 0);
+    }
+
+    CfgDBCaptureSettings *Settings(int u) { return db.DesignDebugging()->CaptureUnitSettings(u)->CaptureSettings(); }
+    QString SdfFile(int u)
+    {
+        CfgDBCaptureUnitSettings *e = db.DesignDebugging()->CaptureUnitSettings(u);
+        return e->DataGroups()->DataGroupSettings(e->DataGroup())->WaveViewer()->SdfFile();
+    }
+    bool WaitEnds(int n) { return QTest::qWaitFor([&] { return ends.size() >= n; }, kWait); }
+    QString Logs() const { return logs.join(QLatin1Char('\n')); }
+
+    // Every signal of unit u's file at every row against the rows the simulated core stored.
+    void CompareWithCore(int u, const UnitSpec &spec)
+    {
+        const SimCaptureUnits::Capture cap = units->Captured(u);
+        QVector<QByteArray> rows;
+        for (const SimCaptureUnits::Segment &s : cap.segments)
+            rows += s.rows;
+        QCOMPARE(quint64(cap.segments.size()), spec.segments);
+        SdfFileLocal sdf(SdfFile(u));
+        SignalDataBaseDecoder decoder;
+        QCOMPARE(decoder.Open(&sdf), 0);
+        QCOMPARE(decoder.GetSamplesInfo()->GetNrOfSamples(), quint64(rows.size()));
+        QCOMPARE(decoder.GetSamplesInfo()->GetNrOfSamples(), spec.samples * spec.segments);
+        QCOMPARE(decoder.GetSamplesInfo()->GetTriggerPosition(),
+                 spec.immediate ? SdfFormat::kNoTrigger : spec.trigger);
+        if (!spec.immediate)
+            for (const SimCaptureUnits::Segment &s : cap.segments)
+                QCOMPARE(quint64(s.triggerRow), spec.trigger);
+        QCOMPARE(decoder.GetSignalIds().size(), spec.words);
+        for (int k = 0; k < spec.words; ++k) {
+            const quint32 id = quint32(k + 1);
+            for (int r = 0; r < rows.size(); ++r) {
+                SignalValueRequest q;
+                q.signalId = id;
+                q.sample = quint64(r);
+                SignalValue *v = decoder.GetValue(&q);
+                QVERIFY(v);
+                const uchar *got = v->GetData(0);
+                const quint16 value = quint16(got[0] | (got[1] << 8));
+                const quint16 want = quint16(quint8(rows[r].at(2 * k)) | (quint8(rows[r].at(2 * k + 1)) << 8));
+                if (value != want)
+                    QFAIL(qPrintable(QStringLiteral("unit %1 signal %2 row %3: %4, the core stored %5")
+                                         .arg(u).arg(k).arg(r).arg(value, 0, 16).arg(want, 0, 16)));
+            }
+        }
+    }
+
+    QTemporaryDir dir;
+    CfgDB db;
+    std::shared_ptr<SimBus> bus;
+    std::shared_ptr<SimProbe> probe;
+    std::shared_ptr<SimDebugCore> core;
+    std::shared_ptr<SimCaptureUnits> units;
+    std::unique_ptr<ProbeIntf> intf;
+    std::unique_ptr<SystemControl> control;
+    QMap<int, QList<int>> statuses;
+    QList<QPair<uint, bool>> ends;
+    QStringList logs;
+
+private:
+    void Condition(CfgDBEquation *equation, int unit, const QString &bits)
+    {
+        auto *c = new CfgDBEquationSignal;
+        c->SetProbesDictionary(db.ProbesDictionary());
+        c->SetProbe(db.CoreInsertion()->CaptureUnits()->CaptureUnit(unit)->DataGroup(0)->Signal(0)->Probe());
+        c->SetEnable(true);
+        c->SetOperation(0);
+        c->SetValue1(bits);
+        c->SetValue1Radix(QStringLiteral("bin"));
+        c->SetValue2(bits);
+        c->SetValue2Radix(QStringLiteral("bin"));
+        equation->AndEquation()->AppendSignal(c);
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(UnitSpec)
+
+class TestCaptureRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void twoUnitsTriggerOnTheCount();
+    void capturesMatchTheCore_data();
+    void capturesMatchTheCore();
+    void skippedBlockIndexIsReported();
+    void lostPacketEndsNotOkWithoutHanging();
+    void surplusDataIsReportedAndTheFileClosed();
+    void abortAmidPacketsRemovesTheFile();
+    void unplugStopsUnitsInOrderAndDisconnectsOnce();
+    void startOfARunningUnitIsRefused();
+};
+
+void TestCaptureRoad::twoUnitsTriggerOnTheCount()
+{
+    UnitSpec a;
+    a.samples = 256;
+    a.trigger = 64;
+    UnitSpec b;
+    b.words = 2;
+    b.samples = 128;
+    b.segments = 2;
+    b.trigger = 16;
+    Road road({a, b});
+    road.Build();
+    road.control->StartCapture(false, {0, 1});
+    QVERIFY2(road.WaitEnds(2), qPrintable(road.Logs()));
+    QCOMPARE(road.ends.size(), 2);
+    for (const auto &e : road.ends)
+        QVERIFY(e.second);
+    for (int u = 0; u < 2; ++u) {
+        const QList<int> s = road.statuses.value(u);
+        for (int code : {16, 17, 18, 19, 32})
+            QVERIFY2(s.contains(code), qPrintable(QStringLiteral("unit %1 never showed %2").arg(u).arg(code)));
+        QCOMPARE(s.last(), 48);
+        QVERIFY(road.SdfFile(u).endsWith(QStringLiteral("/proj/CU%1.g%1.sdf").arg(u)));
+    }
+    road.CompareWithCore(0, a);
+    road.CompareWithCore(1, b);
+    // The trigger row holds the count the trigger asked for.
+    QCOMPARE(road.units->Captured(0).segments.at(0).samples.at(64), quint64(0x1234));
+    QVERIFY(!road.control->GetSystemCaptureProgress()->IsPolling());
+    QVERIFY2(road.logs.isEmpty(), qPrintable(road.Logs()));
+}
+
+void TestCaptureRoad::capturesMatchTheCore_data()
+{
+    QTest::addColumn<UnitSpec>("spec");
+    QTest::addColumn<QVector<int>>("payloads");
+    auto spec = [](int words, int mode, int fifo, quint64 samples, quint64 segments, quint64 trigger) {
+        UnitSpec s;
+        s.words = words;
+        s.mode = mode;
+        s.fifo = fifo;
+        s.samples = samples;
+        s.segments = segments;
+        s.trigger = trigger;
+        return s;
+    };
+    QTest::newRow("burst, R 2") << spec(1, 0, 1024, 2, 1, 1) << QVector<int>{};
+    QTest::newRow("burst, R 17, W 3") << spec(3, 0, 1024, 17, 1, 5) << QVector<int>{};
+    QTest::newRow("burst, 3 segments of 1024, W 8, split headers")
+        << spec(8, 0, 1024, 1024, 3, 100) << QVector<int>{1, 2, 7, 509, 3};
+    QTest::newRow("burst, R 8192, W 2") << spec(2, 0, 1024, 8192, 1, 4000) << QVector<int>{300};
+    QTest::newRow("stream, 1 segment, W 1") << spec(1, 1, 64, 256, 1, 10) << QVector<int>{5, 509};
+    QTest::newRow("stream, 3 segments, W 5") << spec(5, 1, 256, 512, 3, 20) << QVector<int>{};
+    UnitSpec qualified = spec(1, 0, 1024, 64, 1, 8);
+    qualified.qualification = true;
+    QTest::newRow("storage qualification") << qualified << QVector<int>{};
+    UnitSpec immediate = spec(4, 0, 1024, 100, 3, 0);
+    immediate.immediate = true;
+    QTest::newRow("immediate run") << immediate << QVector<int>{11};
+}
+
+void TestCaptureRoad::capturesMatchTheCore()
+{
+    QFETCH(UnitSpec, spec);
+    QFETCH(QVector<int>, payloads);
+    Road road({spec});
+    road.Build();
+    SimCaptureUnits::DownloadFaults faults;
+    faults.payloadWords = payloads;
+    road.units->SetDownloadFaults(faults);
+    road.control->StartCapture(spec.immediate, {0});
+    QVERIFY2(road.WaitEnds(1), qPrintable(road.Logs()));
+    QCOMPARE(road.ends.first(), qMakePair(0u, true));
+    road.CompareWithCore(0, spec);
+    if (spec.qualification) {
+        const SimCaptureUnits::Capture cap = road.units->Captured(0);
+        for (quint64 sample : cap.segments.at(0).samples)
+            QVERIFY2(sample == 0x1234 || (sample & 1) == 1, qPrintable(QString::number(sample, 16)));
+    }
+    QVERIFY2(road.logs.isEmpty(), qPrintable(road.Logs()));
+}
+
+void TestCaptureRoad::skippedBlockIndexIsReported()
+{
+    UnitSpec spec;
+    spec.samples = 16;
+    spec.segments = 8;
+    Road road({spec});
+    road.Build();
+    SimCaptureUnits::DownloadFaults faults;
+    faults.skipIndexBlock = 4;
+    road.units->SetDownloadFaults(faults);
+    road.control->StartCapture(false, {0});
+    QVERIFY(road.WaitEnds(1));
+    QVERIFY2(road.Logs().contains(QStringLiteral("Received index is 5, expectedchecksum is 4.")), qPrintable(road.Logs()));
+    // The block is still converted: the file holds every row.
+    QCOMPARE(road.ends.first(), qMakePair(0u, true));
+    road.CompareWithCore(0, spec);
+}
+
+void TestCaptureRoad::lostPacketEndsNotOkWithoutHanging()
+{
+    UnitSpec spec;
+    spec.samples = 1024;
+    spec.segments = 3;
+    Road road({spec});
+    road.Build();
+    SimCaptureUnits::DownloadFaults faults;
+    faults.dropPacket = 2;
+    road.units->SetDownloadFaults(faults);
+    road.control->StartCapture(false, {0});
+    QVERIFY(road.WaitEnds(1));
+    QCOMPARE(road.ends.first(), qMakePair(0u, false));
+    QVERIFY2(road.Logs().contains(QStringLiteral("stalled")), qPrintable(road.Logs()));
+    QCOMPARE(road.control->GetSystemCaptureProgress()->CaptureProgressOf(0)->Status(), int(CaptureProgress::Failed));
+    QVERIFY(!road.control->GetSystemGetData()->IsBusy());
+}
+
+void TestCaptureRoad::surplusDataIsReportedAndTheFileClosed()
+{
+    UnitSpec spec;
+    spec.samples = 64;
+    spec.segments = 2;
+    Road road({spec});
+    road.Build();
+    SimCaptureUnits::DownloadFaults faults;
+    faults.extraBlock = true;
+    road.units->SetDownloadFaults(faults);
+    road.control->StartCapture(false, {0});
+    QVERIFY(road.WaitEnds(1));
+    QVERIFY(QTest::qWaitFor([&] { return road.Logs().contains(QStringLiteral("0x80020c01")); }, kWait));
+    QCOMPARE(road.ends, (QList<QPair<uint, bool>>{{0, true}}));
+    road.CompareWithCore(0, spec);
+}
+
+void TestCaptureRoad::abortAmidPacketsRemovesTheFile()
+{
+    UnitSpec spec;
+    spec.samples = 1024;
+    spec.segments = 4;
+    spec.words = 2;
+    Road road({spec});
+    road.Build();
+    SimCaptureUnits::DownloadFaults faults;
+    faults.stallAfterPacket = 3;
+    faults.payloadWords = {100};
+    road.units->SetDownloadFaults(faults);
+    road.control->StartCapture(false, {0});
+    // The stream stalls after three packets; the abort lands as the rest arrives.
+    QVERIFY(QTest::qWaitFor([&] { return road.units->PacketsSent() >= 3; }, kWait));
+    const QString file = road.SdfFile(0);
+    road.units->ReleaseStall();
+    road.probe->KickUpstream();
+    road.control->GetSystemGetData()->AbortDownload();
+    QVERIFY(road.WaitEnds(1));
+    QCOMPARE(road.ends.first(), qMakePair(0u, false));
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(road.SdfFile(0).isEmpty());
+    QTest::qWait(100);
+    QCOMPARE(road.ends.size(), 1);
+}
+
+void TestCaptureRoad::unplugStopsUnitsInOrderAndDisconnectsOnce()
+{
+    UnitSpec spec;
+    spec.samples = 64;
+    Road road({spec, spec});
+    road.Build();
+    road.units->SetStepSamples(1); // the units keep waiting for their trigger
+    road.control->StartCapture(false, {1, 0});
+    QSignalSpy disconnected(road.control.get(), &SystemControl::DisconnectDevice);
+    QSignalSpy link(road.control.get(), &SystemControl::IpLinkStateChange);
+    QList<int> aborted;
+    QObject::connect(road.control.get(), &SystemControl::Progress, [&](int u, CaptureProgress *p) {
+        if (p->Status() == CaptureProgress::Aborted && !aborted.contains(u))
+            aborted << u;
+    });
+    road.probe->UnplugAfterPackets(1);
+    QVERIFY(QTest::qWaitFor([&] { return disconnected.size() == 1; }, kWait));
+    QCOMPARE(aborted, (QList<int>{0, 1}));
+    QCOMPARE(road.control->GetSystemCaptureControl()->NrOfRunningUnits(), 0);
+    QTest::qWait(100);
+    QCOMPARE(disconnected.size(), 1);
+}
+
+void TestCaptureRoad::startOfARunningUnitIsRefused()
+{
+    UnitSpec spec;
+    Road road({spec, spec});
+    road.Build();
+    road.units->SetStepSamples(1);
+    road.control->StartCapture(false, {0});
+    road.control->StartCapture(false, {1, 0});
+    QVERIFY2(road.Logs().contains(QStringLiteral("VELDRIX IP capture unit already running.\nMessage id : 0x80030209")),
+             qPrintable(road.Logs()));
+    QCOMPARE(road.control->GetSystemCaptureControl()->RunningList(), (QList<bool>{true, false}));
+}
+
+QTEST_MAIN(TestCaptureRoad)
+#include "tst_CaptureRoad.moc"

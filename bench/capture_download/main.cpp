@@ -188,8 +188,10 @@ Figures EndToEnd(int words, int rowsPerBlock, quint64 blocks, double density, co
     SimBlockStream::Faults faults;
     probe->SetChannel7Source([&stream](quint16 *payload) { return stream.NextPayload(payload); });
     probe->SetRegisterWriteHook(64, [&](quint8, quint16, quint16 value) {
-        if (value & 0x0010)
+        if (value & 0x0010) {
             stream.Start(words, [&rows](quint64 i, SimBlockStream::Block *b) { return rows.Block(i, b); }, faults);
+            probe->KickUpstream();
+        }
     });
     {
         Project project(words, rowsPerBlock, blocks);

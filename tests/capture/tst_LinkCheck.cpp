@@ -253,6 +253,14 @@ void TestLinkCheck::linkDownRestartsTheCheck()
     QVERIFY(b.startUp.CheckRunning());
     QTRY_COMPARE_WITH_TIMEOUT(b.linkState.count(), 3, Generous);
     QCOMPARE(b.linkState.last().first().toBool(), true);
+
+    // A lost link stays down until a new check resets the probe's upstream and brings it up again.
+    b.equipment.link->LoseLink();
+    QVERIFY(!b.equipment.link->LanesUp());
+    b.startUp.IpLinkDown(true);
+    QTRY_COMPARE_WITH_TIMEOUT(b.linkState.count(), 5, Generous);
+    QCOMPARE(b.linkState.last().first().toBool(), true);
+    QVERIFY(b.equipment.link->LanesUp());
 }
 
 void TestLinkCheck::qualityErrorsKeepTrying()

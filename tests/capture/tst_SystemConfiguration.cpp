@@ -183,8 +183,13 @@ void TestSystemConfiguration::matchingArchiveOffered()
 
     auto onDialog = [](const std::function<void(ArchiveManagerDialog *, QTreeWidget *)> &act) {
         QTimer::singleShot(0, [act] {
-            auto *dialog = qobject_cast<ArchiveManagerDialog *>(QApplication::activeModalWidget());
-            QVERIFY(dialog != nullptr);
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *dialog = qobject_cast<ArchiveManagerDialog *>(modal);
+            if (dialog == nullptr) {
+                if (modal != nullptr)
+                    modal->close(); // never leave the check waiting on another window
+                QFAIL("the archive dialog is not the modal window");
+            }
             act(dialog, dialog->findChild<QTreeWidget *>("treeWidget"));
         });
     };

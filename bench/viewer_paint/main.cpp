@@ -3,6 +3,7 @@
 // viewer_paint --search [folder] [samples]: the value search over a counter capture (default
 // 10^8 samples) and the paint frames while it runs.
 // viewer_paint --list [folder] [signals]: the all-signals list over that many signals (10,000).
+// viewer_paint --view [folder] [samples...]: the same captures through the sample view.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 
 #include "ListBench.h"
 #include "SearchBench.h"
+#include "ViewBench.h"
 #include "common/ProcessMemory.h"
 #include "sigdb/encode/SamplesEncoder.h"
 #include "support/SmallSdf.h"
@@ -156,9 +158,12 @@ int main(int argc, char **argv)
     if (args.size() > 1 && args[1] == QLatin1String("--search"))
         return RunSearchBench(args.size() > 2 ? args[2] : QDir::tempPath(),
                               args.size() > 3 ? args[3].toULongLong() : 100000000ULL);
-    const QString folder = args.size() > 1 ? args[1] : QDir::tempPath();
+    // --view: the same captures through the sample view's refresh steps.
+    const bool view = args.size() > 1 && args[1] == QLatin1String("--view");
+    const int base = view ? 2 : 1;
+    const QString folder = args.size() > base ? args[base] : QDir::tempPath();
     QList<quint64> lengths;
-    for (int i = 2; i < args.size(); ++i)
+    for (int i = base + 1; i < args.size(); ++i)
         lengths << args[i].toULongLong();
     if (lengths.isEmpty())
         lengths << 10000000ULL << 1000000ULL;
@@ -173,6 +178,11 @@ int main(int argc, char **argv)
                 return 1;
             }
             std::printf("generated %s in %.1f s\n", qPrintable(path), double(t.elapsed()) / 1000);
+        }
+        if (view) {
+            if (RunViewBench(path, n) != 0)
+                return 1;
+            continue;
         }
         for (int workers : {1, 2, all}) {
             QElapsedTimer open;

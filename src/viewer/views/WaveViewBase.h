@@ -4,10 +4,10 @@
 
 #include <atomic>
 
+#include "viewer/shell/UserAction.h"
 #include "viewer/views/QPaintingWidget.h"
 
 class DrawingWidget;
-class UserAction;
 class WavesCfg;
 
 // The common base of the sample view and the two label columns: the panel they belong to, the

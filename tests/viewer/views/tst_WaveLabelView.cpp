@@ -9,6 +9,7 @@
 #include "viewer/views/labels/WaveSeparator.h"
 #include "viewer/views/labels/WaveValueView.h"
 
+#include "support/PixelBlend.h"
 #include "support/ViewerTestCfg.h"
 
 #include <QPainter>
@@ -85,16 +86,6 @@ QPair<int, int> Span(const QImage &img, int y0, int h, QRgb colour, int from = 0
                 break;
             }
     return {first, last};
-}
-
-QRgb Blend(const QColor &under, const QColor &over)
-{
-    QImage one(1, 1, QImage::Format_RGB32);
-    one.fill(under);
-    QPainter p(&one);
-    p.fillRect(0, 0, 1, 1, over);
-    p.end();
-    return one.pixel(0, 0);
 }
 } // namespace
 
@@ -210,7 +201,7 @@ void tst_WaveLabelView::selectedRowTinted()
     Columns c;
     c.clk->SetSelected(true);
     c.Update();
-    const QRgb tint = Blend(TolvexPersistentSettings::Instance()->BackgroundColor(), QColor(61, 96, 89, 192));
+    const QRgb tint = PixelBlend(TolvexPersistentSettings::Instance()->BackgroundColor(), QColor(61, 96, 89, 192));
     const QImage names = Columns::Grab(c.names.get());
     QCOMPARE(names.pixel(150, 2), tint);
     QCOMPARE(names.pixel(150, 32), TolvexPersistentSettings::Instance()->BackgroundColor().rgb());

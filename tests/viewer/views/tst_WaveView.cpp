@@ -10,6 +10,7 @@
 #include "viewer/views/sample/WaveViewDrawingWidget.h"
 
 #include "sigdb/read/SdfFileLocal.h"
+#include "support/PixelBlend.h"
 #include "support/ViewerTestCfg.h"
 #include "support/ViewerTestDb.h"
 
@@ -78,16 +79,6 @@ QList<int> ColourColumns(const QImage &img, int y, QRgb colour, int from = 0, in
         if (img.pixel(x, y) == colour)
             xs << x;
     return xs;
-}
-
-QRgb Blend(const QColor &under, const QColor &over)
-{
-    QImage one(1, 1, QImage::Format_RGB32);
-    one.fill(under);
-    QPainter p(&one);
-    p.fillRect(0, 0, 1, 1, over);
-    p.end();
-    return one.pixel(0, 0);
 }
 } // namespace
 
@@ -364,7 +355,7 @@ void tst_WaveView::paintShowsRows()
         for (int y = high; y <= low; ++y)
             QCOMPARE(img.pixel(s * 2, y), Green());
     // cnt is selected: its row is tinted where nothing is drawn.
-    QCOMPARE(img.pixel(1, 30 + 15), Blend(Background(), QColor(61, 96, 89, 192)));
+    QCOMPARE(img.pixel(1, 30 + 15), PixelBlend(Background(), QColor(61, 96, 89, 192)));
     QCOMPARE(img.pixel(1, 15), Background());
     // k: one cell in the wave colour over the whole window, with white text.
     QCOMPARE(img.pixel(200, 60 + high), Green());
@@ -487,7 +478,7 @@ void tst_WaveView::zoomBand()
     QCOMPARE(end, quint32(300));
     const QImage img = f.Grab();
     img.save(QStringLiteral(VEL_BINARY_DIR "/tst_WaveView_zoom.png"));
-    const QRgb shaded = Blend(Background(), QColor(6, 128, 128, 96));
+    const QRgb shaded = PixelBlend(Background(), QColor(6, 128, 128, 96));
     QCOMPARE(img.pixel(50, 200), shaded);
     QCOMPARE(img.pixel(350, 200), shaded);
     QCOMPARE(img.pixel(200, 200), Background());

@@ -182,7 +182,9 @@ void WaveLabelView::RequestHScrollbar()
             ApplyHScrollbar();
         return;
     }
-    std::atomic<bool> done{false};
+    // Stored atomically: the flag crosses Qt's event queue, which the thread checker cannot see.
+    std::atomic<bool> done;
+    done.store(false);
     emit DefineHScrollbar(&done);
     WaitDone(done);
 }

@@ -102,7 +102,9 @@ WaveView::~WaveView()
 
 void WaveView::RequestGui(Request request)
 {
-    std::atomic<bool> done{false};
+    // Stored atomically: the flag crosses Qt's event queue, which the thread checker cannot see.
+    std::atomic<bool> done;
+    done.store(false);
     emit(this->*request)(&done);
     WaitDone(done);
 }

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The sample view's frames over a written capture (the main bench's file of n samples): first
+// paint, zoom and scroll frames through the view's refresh steps (window, rows of the vertical
+// window, paint pass, copy to the screen), events read per frame and memory, at 1, 2 and all
+// painting threads.
+int RunViewBench(const QString &path, quint64 n);

@@ -458,7 +458,8 @@ quint32 CheckIpLinkWorker::AlignUpstream()
     timer.start();
     while (!*m_aligned) {
         int count = 0;
-        quint32 s = ReadLaneAlignment(&count);
+        // A lane status that cannot be read counts as a link that did not align.
+        quint32 s = ReadLaneAlignment(&count) == 0 ? 0 : UpstreamNotAligned;
         if (s == 0) {
             if (count == wanted)
                 *m_aligned = true;

@@ -32,7 +32,7 @@ qint32 CopyOne(VelFile *source, const QString &destinationName, bool local)
         source->close();
         return DatabaseFileCopy::CannotOpen;
     }
-    std::vector<char> buffer(size_t(DatabaseFileCopy::ChunkBytes));
+    std::vector<char> buffer(static_cast<size_t>(DatabaseFileCopy::ChunkBytes));
     qint64 remaining = source->size();
     qint32 result = DatabaseFileCopy::Copied;
     while (remaining > 0) {

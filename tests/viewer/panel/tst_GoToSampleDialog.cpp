@@ -90,9 +90,9 @@ void TestGoToSampleDialog::cancelMovesNothing()
 
 void TestGoToSampleDialog::sixtyFourBitSamples()
 {
-    const quint64 last = 18446744073709551614ull;
+    constexpr quint64 last = 18446744073709551614ull;
     quint64 sample = 0;
-    QVERIFY(Ask(0, last, &sample, [last](QWidget *d) {
+    QVERIFY(Ask(0, last, &sample, [](QWidget *d) {
         Edit(d)->setText(QString::number(last));
         QCOMPARE(Edit(d)->text(), QString::number(last));
         Edit(d)->setText(QStringLiteral("18446744073709551615"));

@@ -2,7 +2,10 @@
 
 #include "support/ThreadRun.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
+
+#include <atomic>
 
 class TestGuiThreadCall : public QObject
 {
@@ -10,6 +13,7 @@ class TestGuiThreadCall : public QObject
 
 private slots:
     void runsOnTheGuiThreadAndWaits();
+    void servesTheCallersEventsMeanwhile();
 };
 
 void TestGuiThreadCall::runsOnTheGuiThreadAndWaits()
@@ -20,25 +24,40 @@ void TestGuiThreadCall::runsOnTheGuiThreadAndWaits()
     GuiThreadCall::Run([&] { ranOn = QThread::currentThread(); });
     QCOMPARE(ranOn, gui);
 
-    // From a worker, both ways of waiting: the function has run on the GUI thread when Run returns,
-    // and with ProcessingEvents the worker's own queued events are served meanwhile.
+    // From a worker, both ways of waiting: the function has run on the GUI thread when Run returns.
     for (GuiThreadCall::Wait wait : {GuiThreadCall::Wait::ProcessingEvents, GuiThreadCall::Wait::Sleeping}) {
         ranOn = nullptr;
         bool afterReturn = false;
-        bool workerEventServed = false;
         QVERIFY(ThreadRun::Run(
             [&] {
-                QObject receiver;
-                QMetaObject::invokeMethod(&receiver, [&] { workerEventServed = true; }, Qt::QueuedConnection);
                 GuiThreadCall::Run([&] { ranOn = QThread::currentThread(); }, wait);
                 afterReturn = ranOn == gui;
-                if (wait == GuiThreadCall::Wait::Sleeping)
-                    QCoreApplication::processEvents();
             },
             true));
         QVERIFY(afterReturn);
-        QVERIFY(workerEventServed);
     }
+}
+
+void TestGuiThreadCall::servesTheCallersEventsMeanwhile()
+{
+    // The GUI side finishes only once the caller has served an event queued to it: a caller that
+    // did not process its events while waiting would never return.
+    std::atomic<bool> served{false};
+    bool finished = false;
+    QVERIFY(ThreadRun::Run(
+        [&] {
+            QObject receiver;
+            QMetaObject::invokeMethod(&receiver, [&] { served.store(true); }, Qt::QueuedConnection);
+            GuiThreadCall::Run([&] {
+                QElapsedTimer t;
+                t.start();
+                while (!served.load() && t.elapsed() < ThreadRun::GuardMs)
+                    QThread::usleep(10);
+            });
+            finished = served.load();
+        },
+        true));
+    QVERIFY(finished);
 }
 
 QTEST_MAIN(TestGuiThreadCall)

@@ -46,8 +46,10 @@ void DrawBusCell::DrawEvent(const WaveEvent *event, const WaveEvent *next, bool 
     const int x1 = static_cast<int>(start);
     const int pixels = last ? m_width - x1 : static_cast<int>(length);
     if (pixels <= 0) {
+        // One tick per pixel column, however many changes fall into it.
         if (end != x1)
             DrawTick(x1);
+        end = x1;
         return;
     }
     DrawOutline(x1, pixels);
@@ -58,7 +60,8 @@ void DrawBusCell::DrawEvent(const WaveEvent *event, const WaveEvent *next, bool 
 
 void DrawBusCell::DrawTick(int x)
 {
-    m_painter->setPen(m_outlineColor);
+    if (m_painter->pen().color() != m_outlineColor)
+        m_painter->setPen(m_outlineColor);
     m_painter->drawLine(x, m_top, x, m_height - 1 - m_bottom);
 }
 

@@ -27,8 +27,16 @@ void DrawSingleBitLine::DrawEvent(const WaveEvent *event, const WaveEvent *next,
     const int x2 = static_cast<int>(thisEnd + 0.5);
     if (pixels <= 1 && end == static_cast<double>(x1))
         return;
-    if (end != -1)
+    if (end == -1) {
+        m_edgeColumn = -1;
+    } else if (x1 != m_edgeColumn) {
         DrawEdge(x1, false, true);
+        m_edgeColumn = x1;
+    } else if (x2 == x1) {
+        // A change inside the column whose full-height edge is drawn: nothing of it would show.
+        end = thisEnd;
+        return;
+    }
     DrawLevel(x1, x2, value != 0);
     end = thisEnd;
 }

@@ -20,4 +20,8 @@ protected:
 private:
     void DrawEvent(const WaveEvent *event, const WaveEvent *next, bool last, uchar value, double &end);
     int Y(bool high) const { return high ? m_top : m_height - 1 - m_bottom; }
+
+    // The pixel column of the last full-height edge: many changes within one column (a busy
+    // signal over a wide window) draw it once.
+    int m_edgeColumn = -1;
 };

@@ -73,6 +73,20 @@ void tst_FoldedLoading::busyClockShownWhole()
     for (int x = 0; x < width; ++x)
         coloured += img.pixel(x, 10) != background ? 1 : 0;
     QVERIFY(coloured > width / 2);
+
+    // Raw, ten changes per pixel column: every column but the first holds a full-height edge
+    // (however many changes share it).
+    cfg.SetRedraw(true);
+    QVERIFY(WaveEventLoader::Load(&db, &wave, 0, 9999, width, 0, &events));
+    QCOMPARE(events, 9999); // the changes before the last sample
+    wave.Draw(false);
+    const QImage raw = wave.GetImage()->copy();
+    const QRgb colour = TolvexPersistentSettings::Instance()->WaveColorForPreset(QColor(Qt::green)).rgb();
+    const int top = int(TolvexPersistentSettings::Instance()->WaveSpacingTop());
+    const int bottom = 20 - 1 - int(TolvexPersistentSettings::Instance()->WaveSpacingBottom());
+    for (int x = 1; x < width; ++x)
+        for (int y = top; y <= bottom; ++y)
+            QCOMPARE(raw.pixel(x, y), colour);
 }
 
 QTEST_MAIN(tst_FoldedLoading)

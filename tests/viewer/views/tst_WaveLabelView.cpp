@@ -130,6 +130,25 @@ void tst_WaveLabelView::textPlaces()
     for (int row : {3, 4})
         QCOMPARE(Span(values, row * 30, 30, qRgb(255, 255, 0)).first, -1);
     QCOMPARE(Span(values, 0, 30, qRgb(255, 255, 0)).first, -1); // clk has no value text yet
+
+    // A row lower than the group icon: the icon stays centred on the row, clipped by it.
+    c.group->SetHeight(10);
+    c.Refresh();
+    c.Update();
+    auto *group = dynamic_cast<WaveGroup *>(c.names->Labels()[3]);
+    QVERIFY(group);
+    QCOMPARE(group->ImageHeight(), 10);
+    const QImage icon = QImage(QStringLiteral(":/images/icons/group_expanded.png"))
+                            .scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                            .convertToFormat(QImage::Format_ARGB32);
+    int opaque = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (qAlpha(icon.pixel(x, y + 3)) == 255) {
+                ++opaque;
+                QCOMPARE(group->GetImage()->pixel(1 + x, y), icon.pixel(x, y + 3));
+            }
+    QVERIFY(opaque > 20);
 }
 
 void tst_WaveLabelView::expanderArrowAndClick()

@@ -147,6 +147,11 @@ void tst_Waves::busCellsAndText()
     QCOMPARE(whites(Draw(cnt, 0, 99, 500), 0, 500), 0);
     const QImage wide = Draw(cnt, 0, 24, 500);
     QVERIFY(whites(wide, 0, 500) > 0);
+    // Five changes per pixel column: one tick of full cell height in every column.
+    const QImage busy = Draw(cnt, 0, 1999, 400);
+    for (int x = 1; x < 399; ++x)
+        for (int y = Top(); y <= H - 1 - Bottom(); ++y)
+            QCOMPARE(busy.pixel(x, y), WaveColour());
     // Equal values draw identical cells: samples 0 and 256 both hold cnt 0.
     const QImage a = Draw(cnt, 0, 24, 500).copy(0, 0, 20, H);
     const QImage b = Draw(cnt, 256, 280, 500).copy(0, 0, 20, H);

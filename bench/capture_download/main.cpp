@@ -73,6 +73,12 @@ quint16 Value(quint64 row, int word, double density)
 // The unit's blocks, made on request (two buffers: the stream keeps the last block for a repeat).
 struct Rows
 {
+    Rows(int w, int r, quint64 b, double d) : words(w), rowsPerBlock(r), blocks(b), density(d) {}
+    SimBlockStream::BlockSource Source()
+    {
+        return [this](quint64 i, SimBlockStream::Block *b) { return Block(i, b); };
+    }
+
     int words = 1;
     int rowsPerBlock = 256;
     quint64 blocks = 0;
@@ -179,17 +185,13 @@ Figures EndToEnd(int words, int rowsPerBlock, quint64 blocks, double density, co
     auto bus = std::make_shared<SimBus>();
     std::shared_ptr<SimProbe> probe = bus->AddProbe(SimBus::MultiDeviceProductId, 7);
     SimBench::Install(bus);
-    Rows rows;
-    rows.words = words;
-    rows.rowsPerBlock = rowsPerBlock;
-    rows.blocks = blocks;
-    rows.density = density;
+    Rows rows(words, rowsPerBlock, blocks, density);
     SimBlockStream stream;
     SimBlockStream::Faults faults;
     probe->SetChannel7Source([&stream](quint16 *payload) { return stream.NextPayload(payload); });
     probe->SetRegisterWriteHook(64, [&](quint8, quint16, quint16 value) {
         if (value & 0x0010) {
-            stream.Start(words, [&rows](quint64 i, SimBlockStream::Block *b) { return rows.Block(i, b); }, faults);
+            stream.Start(words, rows.Source(), faults);
             probe->KickUpstream();
         }
     });
@@ -233,13 +235,9 @@ Figures EndToEnd(int words, int rowsPerBlock, quint64 blocks, double density, co
 Figures ConversionAlone(int words, int rowsPerBlock, quint64 blocks, double density, const QString &folder)
 {
     Figures f;
-    Rows rows;
-    rows.words = words;
-    rows.rowsPerBlock = rowsPerBlock;
-    rows.blocks = blocks;
-    rows.density = density;
+    Rows rows(words, rowsPerBlock, blocks, density);
     SimBlockStream stream;
-    stream.Start(words, [&rows](quint64 i, SimBlockStream::Block *b) { return rows.Block(i, b); });
+    stream.Start(words, rows.Source());
     std::vector<PacketType> packets;
     for (;;) {
         PacketType p(PacketWords, 0);

@@ -53,6 +53,15 @@ constexpr int kWait = 60000;
 
 struct UnitSpec
 {
+    static UnitSpec Of(quint64 samples, quint64 segments, int words = 1)
+    {
+        UnitSpec s;
+        s.samples = samples;
+        s.segments = segments;
+        s.words = words;
+        return s;
+    }
+
     int words = 1;         // 16-bit probes: "cnt" (trigger and data) and words - 1 data probes
     int mode = 0;          // 0 burst, 1 stream
     int fifo = 1024;
@@ -147,6 +156,14 @@ public:
         QObject::connect(control.get(), qOverload<QString, quint32>(&SystemControl::Log),
                          [this](const QString &t, quint32) { logs << t; });
         QCOMPARE(intf->GetDriver()->Open(7), 0);
+    }
+
+    // Builds the bench, sets the download faults and starts a capture of the units.
+    void Start(const SimCaptureUnits::DownloadFaults &faults, bool immediate = false, const QList<quint32> &list = {0})
+    {
+        Build();
+        units->SetDownloadFaults(faults);
+        control->StartCapture(immediate, list);
     }
 
     CfgDBCaptureSettings *Settings(int u) { return db.DesignDebugging()->CaptureUnitSettings(u)->CaptureSettings(); }
@@ -309,11 +326,9 @@ void TestCaptureRoad::capturesMatchTheCore()
     QFETCH(UnitSpec, spec);
     QFETCH(QVector<int>, payloads);
     Road road({spec});
-    road.Build();
     SimCaptureUnits::DownloadFaults faults;
     faults.payloadWords = payloads;
-    road.units->SetDownloadFaults(faults);
-    road.control->StartCapture(spec.immediate, {0});
+    road.Start(faults, spec.immediate);
     QVERIFY2(road.WaitEnds(1), qPrintable(road.Logs()));
     QCOMPARE(road.ends.first(), qMakePair(0u, true));
     road.CompareWithCore(0, spec);
@@ -327,15 +342,11 @@ void TestCaptureRoad::capturesMatchTheCore()
 
 void TestCaptureRoad::skippedBlockIndexIsReported()
 {
-    UnitSpec spec;
-    spec.samples = 16;
-    spec.segments = 8;
+    const UnitSpec spec = UnitSpec::Of(16, 8);
     Road road({spec});
-    road.Build();
     SimCaptureUnits::DownloadFaults faults;
     faults.skipIndexBlock = 4;
-    road.units->SetDownloadFaults(faults);
-    road.control->StartCapture(false, {0});
+    road.Start(faults);
     QVERIFY(road.WaitEnds(1));
     QVERIFY2(road.Logs().contains(QStringLiteral("Received index is 5, expectedchecksum is 4.")), qPrintable(road.Logs()));
     // The block is still converted: the file holds every row.
@@ -345,15 +356,11 @@ void TestCaptureRoad::skippedBlockIndexIsReported()
 
 void TestCaptureRoad::lostPacketEndsNotOkWithoutHanging()
 {
-    UnitSpec spec;
-    spec.samples = 1024;
-    spec.segments = 3;
+    const UnitSpec spec = UnitSpec::Of(1024, 3);
     Road road({spec});
-    road.Build();
     SimCaptureUnits::DownloadFaults faults;
     faults.dropPacket = 2;
-    road.units->SetDownloadFaults(faults);
-    road.control->StartCapture(false, {0});
+    road.Start(faults);
     QVERIFY(road.WaitEnds(1));
     QCOMPARE(road.ends.first(), qMakePair(0u, false));
     QVERIFY2(road.Logs().contains(QStringLiteral("stalled")), qPrintable(road.Logs()));
@@ -363,15 +370,11 @@ void TestCaptureRoad::lostPacketEndsNotOkWithoutHanging()
 
 void TestCaptureRoad::surplusDataIsReportedAndTheFileClosed()
 {
-    UnitSpec spec;
-    spec.samples = 64;
-    spec.segments = 2;
+    const UnitSpec spec = UnitSpec::Of(64, 2);
     Road road({spec});
-    road.Build();
     SimCaptureUnits::DownloadFaults faults;
     faults.extraBlock = true;
-    road.units->SetDownloadFaults(faults);
-    road.control->StartCapture(false, {0});
+    road.Start(faults);
     QVERIFY(road.WaitEnds(1));
     QVERIFY(QTest::qWaitFor([&] { return road.Logs().contains(QStringLiteral("0x80020c01")); }, kWait));
     QCOMPARE(road.ends, (QList<QPair<uint, bool>>{{0, true}}));
@@ -380,17 +383,12 @@ void TestCaptureRoad::surplusDataIsReportedAndTheFileClosed()
 
 void TestCaptureRoad::abortAmidPacketsRemovesTheFile()
 {
-    UnitSpec spec;
-    spec.samples = 1024;
-    spec.segments = 4;
-    spec.words = 2;
+    const UnitSpec spec = UnitSpec::Of(1024, 4, 2);
     Road road({spec});
-    road.Build();
     SimCaptureUnits::DownloadFaults faults;
     faults.stallAfterPacket = 3;
     faults.payloadWords = {100};
-    road.units->SetDownloadFaults(faults);
-    road.control->StartCapture(false, {0});
+    road.Start(faults);
     // The stream stalls after three packets; the abort lands as the rest arrives.
     QVERIFY(QTest::qWaitFor([&] { return road.units->PacketsSent() >= 3; }, kWait));
     const QString file = road.SdfFile(0);

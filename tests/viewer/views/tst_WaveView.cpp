@@ -96,6 +96,7 @@ private slots:
     void dragPansWindowAndRows();
     void dragBelowOneSampleAccumulates();
     void shortContentResetsOffset();
+    void scrollToSelection();
     void bisection_data();
     void bisection();
     void verticalWindowFollowsOffset();
@@ -273,6 +274,43 @@ void tst_WaveView::shortContentResetsOffset()
     QVERIFY(scroll);
     QCOMPARE(scroll->GetOffset(), 0);
     QCOMPARE(f.view->VerticalScrollBar()->maximum(), 0);
+}
+
+void tst_WaveView::scrollToSelection()
+{
+    Fixture f(&m_sdf, 400, 75); // rows at 0 clk, 30 cnt, 60 k, 90 tri, 150 separator; maximum 120
+    f.Show(0, 199);
+    // A selected row outside the vertical window comes into view: the offset is the height of
+    // the rows above it, less one.
+    f.tri->SetSelected(true);
+    f.view->ScrollToSelection();
+    QCOMPARE(f.view->GetVerticalOffset(), 89);
+    QCOMPARE(f.Last<UserActionScrollVertical>()->GetOffset(), 89);
+    // A selected row already in view keeps the offset (the action still reports it).
+    f.Show(0, 199);
+    f.actions.clear();
+    f.view->ScrollToSelection();
+    QCOMPARE(f.view->GetVerticalOffset(), 89);
+    QCOMPARE(f.Last<UserActionScrollVertical>()->GetOffset(), 89);
+    // Past the maximum: the maximum.
+    f.tri->SetSelected(false);
+    f.group->SetSelected(true);
+    f.view->SetVerticalOffset(0);
+    f.Show(0, 199);
+    f.view->ScrollToSelection();
+    QCOMPARE(f.view->GetVerticalOffset(), 120);
+    // Top and bottom.
+    f.view->ScrollToTop();
+    QCOMPARE(f.Last<UserActionScrollVertical>()->GetOffset(), 0);
+    f.view->ScrollToBottom();
+    QCOMPARE(f.Last<UserActionScrollVertical>()->GetOffset(), 120);
+    // Nothing to scroll: nothing done.
+    Fixture all(&m_sdf, 400, 400);
+    all.Show(0, 199);
+    all.tri->SetSelected(true);
+    all.actions.clear();
+    all.view->ScrollToSelection();
+    QVERIFY(all.actions.empty());
 }
 
 void tst_WaveView::bisection_data()

@@ -37,12 +37,19 @@ void DrawingWidget::SetKind(int kind)
 
 void DrawingWidget::SetRows(const QList<WaveObject *> &rows, int shift)
 {
-    // Rows that moved on the surface (another list or offset) are copied again, all of them.
-    if (shift != m_shift || rows != m_rows) {
+    QVector<Place> places;
+    places.reserve(rows.size());
+    for (WaveObject *row : rows) {
+        const CfgObject *object = row->GetCfgObject();
+        places.append(Place{object->GetVerticalOffset(), object->GetHeight()});
+    }
+    // Rows that moved on the surface (another list, offset or height) are copied again, all of them.
+    if (shift != m_shift || rows != m_rows || places != m_places) {
         for (WaveObject *row : rows)
             row->SetNeedsRepaint(true);
     }
     m_rows = rows;
+    m_places = places;
     m_shift = shift;
 }
 
@@ -139,14 +146,14 @@ void DrawingWidget::UpdateBacking()
         return;
     }
     int bottom = -1;
-    for (WaveObject *row : m_rows) {
+    for (int i = 0; i < m_rows.size(); ++i) {
+        WaveObject *row = m_rows[i];
         const QImage *image = row->GetImage();
-        const CfgObject *object = row->GetCfgObject();
-        const int y = object->GetVerticalOffset() + m_shift;
-        bottom = y + object->GetHeight() - 1;
+        const int y = m_places[i].top + m_shift;
+        bottom = y + m_places[i].height - 1;
         if (image == nullptr) {
             // A row left undrawn (no value in the window) shows the background, not older rows.
-            painter.fillRect(0, y, m_backing->width(), object->GetHeight(), background);
+            painter.fillRect(0, y, m_backing->width(), m_places[i].height, background);
             continue;
         }
         if (row->NeedsRepaint()) {

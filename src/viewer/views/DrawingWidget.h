@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QVector>
 #include <QWidget>
 
 #include <memory>
@@ -22,7 +23,8 @@ public:
 
     void SetKind(int kind);
     int GetKind() const { return m_kind; }
-    // Owners call it under the drawing mutex.
+    // Owners call it under the drawing mutex. The rows' places (vertical offset and height) are taken
+    // now: painting never reads the configuration objects that a refresh pass is changing.
     void SetRows(const QList<WaveObject *> &rows, int shift);
     // The source code of the user actions of this kind of surface.
     int Source() const;
@@ -53,7 +55,13 @@ private:
     void UpdateBacking();
 
     int m_kind = 0;
+    struct Place {
+        int top;
+        int height;
+        bool operator==(const Place &other) const { return top == other.top && height == other.height; }
+    };
     QList<WaveObject *> m_rows;
+    QVector<Place> m_places;
     int m_shift = 0;
     std::unique_ptr<QImage> m_backing;
 };

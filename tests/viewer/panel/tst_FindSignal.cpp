@@ -74,6 +74,7 @@ void TestFindSignal::historyAndOptionsAreKept()
     settings.SetSignalSearch(start);
     {
         FindSignal dialog(&settings);
+        connect(&dialog, &FindSignal::UserActionEvent, [](UserAction *action) { delete action; });
         auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("findValue_comboBox"));
         QCOMPARE(Items(combo), (QStringList{"a", "b", "c"}));
         QVERIFY(dialog.findChild<QCheckBox *>(QStringLiteral("matchWholeWord_checkBox"))->isChecked());

@@ -1,5 +1,8 @@
 #include "viewer/config/SdfIntf.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include "sigdb/actions/SdfActionsEngine.h"
 #include "sigdb/read/SdfFile.h"
 #include "sigdb/read/SdfFileRemote.h"
@@ -20,7 +23,8 @@ SdfIntf::~SdfIntf()
 int SdfIntf::Open(SdfFile *file)
 {
     // Not under a reader that is between its Lock and Unlock.
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    LockServingEvents();
+    std::lock_guard<std::recursive_mutex> lock(m_mutex, std::adopt_lock);
     delete m_cfgFile;
     m_cfgFile = nullptr;
     if (file != m_file) {
@@ -55,7 +59,8 @@ int SdfIntf::Reopen()
 void SdfIntf::Close()
 {
     // Not under a reader that is between its Lock and Unlock.
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    LockServingEvents();
+    std::lock_guard<std::recursive_mutex> lock(m_mutex, std::adopt_lock);
     delete m_decoder;
     m_decoder = nullptr;
     m_selected = nullptr;
@@ -88,6 +93,22 @@ void SdfIntf::Lock(bool keepBlockCache)
     m_mutex.lock();
     if (m_decoder != nullptr)
         m_decoder->SetKeepBlockCache(&keepBlockCache);
+}
+
+void SdfIntf::LockServingEvents()
+{
+    // A reader may hold the lock while it waits for the GUI thread (a paint pass asking for a
+    // scroll-bar update): the GUI thread keeps serving its events, user input excluded, until the
+    // lock is free.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() != app->thread()) {
+        m_mutex.lock();
+        return;
+    }
+    while (!m_mutex.try_lock()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::usleep(100);
+    }
 }
 
 bool SdfIntf::TryLock(bool keepBlockCache)

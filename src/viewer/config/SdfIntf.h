@@ -80,6 +80,8 @@ signals:
     void Log(const QString &text);
 
 private:
+    // Open and Close take the lock this way: on the GUI thread while serving its events.
+    void LockServingEvents();
     bool TriggerSampleNear(qint64 sample, int step, qint64 *trigger) const;
     // The signal a swapped copy was made from, 0 when the definition is no swapped copy.
     static quint32 SwapSourceOf(const SignalDefinition *definition);

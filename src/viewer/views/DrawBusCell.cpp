@@ -60,9 +60,8 @@ void DrawBusCell::DrawEvent(const WaveEvent *event, const WaveEvent *next, bool 
 
 void DrawBusCell::DrawTick(int x)
 {
-    if (m_painter->pen().color() != m_outlineColor)
-        m_painter->setPen(m_outlineColor);
-    m_painter->drawLine(x, m_top, x, m_height - 1 - m_bottom);
+    // A one-pixel column filled directly: the same pixels as a vertical line, without the stroker.
+    m_painter->fillRect(QRect(x, m_top, 1, m_height - m_bottom - m_top), m_outlineColor);
 }
 
 void DrawBusCell::DrawOutline(int x, int w)

@@ -41,12 +41,16 @@ void DrawSingleBitLine::DrawEvent(const WaveEvent *event, const WaveEvent *next,
     end = thisEnd;
 }
 
+// Edges and levels are one-pixel rectangles filled in the pen's colour: the same pixels as the
+// lines between the same end points, without the line stroker (busy rows draw thousands).
 void DrawSingleBitLine::DrawEdge(int x, bool fromHigh, bool toHigh)
 {
-    m_painter->drawLine(x, Y(fromHigh), x, Y(toHigh));
+    const int y1 = qMin(Y(fromHigh), Y(toHigh));
+    const int y2 = qMax(Y(fromHigh), Y(toHigh));
+    m_painter->fillRect(QRect(x, y1, 1, y2 - y1 + 1), m_painter->pen().color());
 }
 
 void DrawSingleBitLine::DrawLevel(int x1, int x2, bool high)
 {
-    m_painter->drawLine(x1, Y(high), x2, Y(high));
+    m_painter->fillRect(QRect(qMin(x1, x2), Y(high), qAbs(x2 - x1) + 1, 1), m_painter->pen().color());
 }

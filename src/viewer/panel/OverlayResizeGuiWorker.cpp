@@ -1,0 +1,11 @@
+#include "viewer/panel/OverlayResizeGuiWorker.h"
+
+#include <QWidget>
+
+OverlayResizeGuiWorker::OverlayResizeGuiWorker(QWidget *overlay) : m_overlay(overlay) {}
+
+void OverlayResizeGuiWorker::Resize(QRect rect, RequestDone *done)
+{
+    m_overlay->resize(qMax(0, rect.x() + rect.width()), qMax(0, rect.y() + rect.height()));
+    done->Set();
+}

@@ -1,0 +1,50 @@
+#include "viewer/panel/WaveMarkersGuiWorker.h"
+
+#include <QBoxLayout>
+
+#include "viewer/panel/WaveMarker.h"
+#include "viewer/panel/WaveMarkers.h"
+#include "viewer/panel/WaveMarkerLabel.h"
+#include "viewer/panel/WaveMarkerPointer.h"
+
+WaveMarkersGuiWorker::WaveMarkersGuiWorker(WaveMarkers *markers) : m_markers(markers) {}
+
+void WaveMarkersGuiWorker::MakeNewWaveMarker(WaveMarker **marker, RequestDone *done)
+{
+    *marker = new WaveMarker(m_markers);
+    done->Set();
+}
+
+void WaveMarkersGuiWorker::AddMarker(WaveMarker *marker, RequestDone *done)
+{
+    m_markers->NameRowLayout()->addWidget(marker->NameLabel());
+    m_markers->ValueRowLayout()->addWidget(marker->ValueLabel());
+    m_markers->PointerRowLayout()->addWidget(marker->Pointer());
+    for (QWidget *row : {static_cast<QWidget *>(marker->NameLabel()), static_cast<QWidget *>(marker->ValueLabel()),
+                         static_cast<QWidget *>(marker->Pointer())}) {
+        if (row->parentWidget() != marker)
+            row->show();
+    }
+    done->Set();
+}
+
+void WaveMarkersGuiWorker::RemoveCurrentMarker(RequestDone *done)
+{
+    m_markers->RemoveCurrent(true);
+    done->Set();
+}
+
+void WaveMarkersGuiWorker::RemoveAllMarkers(RequestDone *done)
+{
+    for (;;) {
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_markers->m_listMutex);
+            if (m_markers->m_markers.isEmpty())
+                break;
+            m_markers->m_current = m_markers->m_markers.first();
+        }
+        m_markers->RemoveCurrent(false);
+    }
+    done->Set();
+}
+

@@ -1,0 +1,245 @@
+#include "viewer/panel/WavePanel.h"
+
+#include <QBoxLayout>
+#include <QResizeEvent>
+#include <QThread>
+#include <QTimer>
+
+#include "viewer/config/CfgFile.h"
+#include "viewer/config/ObjectReorder.h"
+#include "viewer/config/SdfIntf.h"
+#include "viewer/config/WavesCfg.h"
+#include "viewer/panel/ActionProgressPoller.h"
+#include "viewer/panel/GuiRequestWait.h"
+#include "viewer/panel/ProgressDialog.h"
+#include "viewer/panel/WaveCaptures.h"
+#include "viewer/panel/WaveMarkers.h"
+#include "viewer/panel/WavePanelGuiWorker.h"
+#include "viewer/panel/WavePanelRefresh.h"
+#include "viewer/panel/WavePanelUah.h"
+#include "viewer/shell/KeyMapStore.h"
+#include "viewer/shell/UserAction.h"
+#include "viewer/shell/UserActionSource.h"
+#include "viewer/shell/UserActionType.h"
+#include "viewer/shell/TolvexPersistentSettings.h"
+#include "viewer/shell/UiLocker.h"
+#include "viewer/views/Splitter.h"
+#include "viewer/views/WaveTimeScale.h"
+
+WavePanel::WavePanel(QWidget *parent) : QPaintingWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+    static const int refreshFlagsType = qRegisterMetaType<WavePanel::RefreshFlags>("WavePanel::RefreshFlags");
+    Q_UNUSED(refreshFlagsType)
+    UiFeature::RegisterMetaType();
+
+    m_sdfIntf = new SdfIntf;
+    m_cfg = new WavesCfg(m_sdfIntf);
+    m_cfg->SetIdCounter(&m_idCounter);
+    m_guiThread = QThread::currentThread();
+    m_guiWorker = new WavePanelGuiWorker(this);
+    m_guiWorker->moveToThread(m_guiThread);
+    connect(m_guiWorker, &WavePanelGuiWorker::UserActionEvent, this, &WavePanel::UserActionEvent);
+    connect(this, &WavePanel::UpdateWaveTimeScale, m_guiWorker, &WavePanelGuiWorker::UpdateWaveTimeScale);
+    connect(this, &WavePanel::setCursorReq, m_guiWorker, &WavePanelGuiWorker::setCursor);
+
+    setUpdatesEnabled(true);
+    m_uah = new WavePanelUah(this);
+    m_captures = new WaveCaptures(this);
+    m_timeScale = new WaveTimeScale(this);
+    m_markers = new WaveMarkers(this);
+    m_refresh = new WavePanelRefresh(this);
+
+    connect(m_markers, &WaveMarkers::UserActionEvent, this, &WavePanel::UserActionEvent);
+    connect(this, &WavePanel::ShowProgressBusDialog, this, &WavePanel::ShowProgressBusDialogSlot);
+    connect(this, &WavePanel::UpdateProgress, this, &WavePanel::UpdateProgressSlot);
+    connect(m_timeScale, &WaveTimeScale::UserActionEvent, this, &WavePanel::UserActionEvent);
+    connect(m_refresh, &WavePanelRefresh::UiSetLock, this, &WavePanel::UiSetLock);
+    connect(m_cfg, &WavesCfg::Log, this, &WavePanel::Log);
+    connect(m_sdfIntf, qOverload<const QString &, VelLog::MessageType, bool>(&SdfIntf::Log), this, &WavePanel::Log);
+
+    m_keyMapStore = new KeyMapStore;
+    LoadShortcutSet();
+    SetWavesCfg();
+}
+
+WavePanel::~WavePanel()
+{
+    ShowProgressBusDialogSlot(QString(), false);
+    delete m_keyMapStore;
+    delete m_refresh;
+    delete m_uah;
+    delete m_markers;
+    delete m_timeScale;
+    delete m_captures;
+    delete m_guiWorker;
+    delete m_cfg;
+    delete m_sdfIntf;
+}
+
+void WavePanel::SetWavesCfg()
+{
+    m_captures->SetWavesCfg(m_cfg);
+    m_guiWorker->SetSdfIntf(m_sdfIntf);
+    m_guiWorker->SetWavesCfg(m_cfg);
+}
+
+void WavePanel::LoadShortcutSet()
+{
+    m_shortcutSet = m_keyMapStore->CurrentSet();
+}
+
+void WavePanel::CreateViews()
+{
+    m_cfg->SetIdCounter(&m_idCounter);
+    m_splitter = new Splitter(Qt::Horizontal, this);
+    m_splitter->setBackgroundRole(QPalette::Highlight);
+    connect(m_splitter, &Splitter::UserActionEvent, this, &WavePanel::UserActionEvent);
+
+    m_reorder = new ObjectReorder(m_cfg, this);
+    m_cfg->SetObjectReorder(m_reorder);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_splitter);
+    m_markers->raise();
+    m_captures->raise();
+}
+
+void WavePanel::Stop()
+{
+    m_uah->Disable();
+    m_refresh->Stop();
+}
+
+QString WavePanel::FileName() const
+{
+    CfgFile *cfgFile = m_sdfIntf->GetCfgFile();
+    return cfgFile != nullptr ? cfgFile->getFileName() : QString();
+}
+
+void WavePanel::StoreCfg()
+{
+    m_cfg->StoreCfg(false);
+}
+
+void WavePanel::RefreshDefaultSettingsChanged(void *sender)
+{
+    if (sender != this)
+        Refresh(SettingsChanged);
+}
+
+void WavePanel::SetVerticalOffset(const int *offset, const bool *refresh)
+{
+    m_verticalOffset.store(*offset);
+    if (*refresh)
+        Refresh(VerticalScroll);
+}
+
+void WavePanel::NameColumnScrolled()
+{
+    Refresh(NamesScrolled);
+}
+
+void WavePanel::ValueColumnScrolled()
+{
+    Refresh(ValuesScrolled);
+}
+
+void WavePanel::ToggleShortNames()
+{
+    m_cfg->SetShortSignalNames(!m_cfg->GetShortSignalNames());
+    Refresh(VerticalScroll);
+    m_cfg->StoreCfg(false);
+}
+
+void WavePanel::ToggleSnapToTransition()
+{
+    m_cfg->SetSnapToTransition(!m_cfg->GetSnapToTransition());
+}
+
+void WavePanel::Refresh(WavePanel::RefreshFlags code)
+{
+    m_refresh->RequestRefresh(code);
+}
+
+void WavePanel::LockUi(UiFeatures feature)
+{
+    if (m_uiLocker != nullptr)
+        m_uiLocker->LockFeature(feature);
+}
+
+void WavePanel::UnlockUi(UiFeatures feature)
+{
+    if (m_uiLocker != nullptr)
+        m_uiLocker->UnlockFeature(feature);
+}
+
+void WavePanel::resizeEvent(QResizeEvent *event)
+{
+    QPaintingWidget::resizeEvent(event);
+    emit UserActionEvent(new UserAction(UserActionSource::PanelPaint, UserActionType::Repaint, UserActionThread::Worker));
+}
+
+void WavePanel::ShowProgressBusDialogSlot(const QString &text, bool show)
+{
+    if (!show) {
+        delete m_progressDialog.data();
+        return;
+    }
+    if (m_progressDialog != nullptr) {
+        m_progressDialog->setLabelText(text);
+        return;
+    }
+    m_progressDialog = new ProgressDialog(text, this);
+    QPointer<ProgressDialog> dialog = m_progressDialog;
+    QTimer::singleShot(m_timing.progressDialogDelayMs, m_progressDialog, [dialog] {
+        if (dialog != nullptr)
+            dialog->show();
+    });
+}
+
+void WavePanel::UpdateProgressSlot(qint8 percent)
+{
+    if (m_progressDialog != nullptr)
+        m_progressDialog->SetPercent(percent);
+}
+
+ActionProgressPoller *WavePanel::StartProgressPoller(qint8 *progress)
+{
+    return new ActionProgressPoller(progress, m_timing.progressPollMs, [this](qint8 percent) { emit UpdateProgress(percent); });
+}
+
+void WavePanel::StopProgressPoller(ActionProgressPoller *poller)
+{
+    delete poller;
+}
+
+void WavePanel::SetWaitCursor()
+{
+    emit setCursorReq(QCursor(Qt::BusyCursor));
+}
+
+void WavePanel::SetDefaultCursor()
+{
+    emit setCursorReq(QCursor(Qt::ArrowCursor));
+}
+
+void WavePanel::StartBusyCursorTimer(QTimer *timer)
+{
+    timer->setSingleShot(true);
+    timer->setInterval(m_timing.busyCursorDelayMs);
+    connect(timer, &QTimer::timeout, this, &WavePanel::SetWaitCursor, Qt::DirectConnection);
+    timer->start();
+}
+
+void WavePanel::RepaintAll()
+{
+    update();
+    for (QWidget *child : {static_cast<QWidget *>(m_captures), static_cast<QWidget *>(m_timeScale),
+                           static_cast<QWidget *>(m_markers), static_cast<QWidget *>(m_splitter)}) {
+        if (child != nullptr)
+            child->update();
+    }
+}

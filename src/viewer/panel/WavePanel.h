@@ -1,0 +1,238 @@
+#pragma once
+
+#include <QPair>
+#include <QPointer>
+#include <QVector>
+
+#include <atomic>
+#include <mutex>
+
+#include "foundation/VelLog.h"
+#include "viewer/panel/PanelMetaTypes.h"
+#include "viewer/panel/ProgressDialog.h"
+#include "viewer/panel/WavePanelRefreshTarget.h"
+#include "viewer/shell/UiFeatures.h"
+#include "viewer/views/QPaintingWidget.h"
+
+class ActionProgressPoller;
+class KeyMapStore;
+class ObjectReorder;
+class QTimer;
+class SdfFile;
+class ShortcutSet;
+class SdfIntf;
+class Splitter;
+class UiLocker;
+class UserAction;
+class WaveCaptures;
+class WaveMarkers;
+class WavePanelGuiWorker;
+class WavePanelRefresh;
+class WavePanelUah;
+class WaveTimeScale;
+class WavesCfg;
+
+// The viewer window's central panel: owns the open signal database (through SdfIntf), its display
+// configuration, the columns, time scale, captures strip and markers, and the refresh engine.
+// Every operation starts as a user action handled by WavePanelUah on the action worker (or the
+// GUI thread); every change ends in a refresh request whose pass runs the step operations below
+// on the refresh thread.
+class WavePanel : public QPaintingWidget, public WavePanelRefreshTarget
+{
+    Q_OBJECT
+public:
+    enum RefreshFlags : int {
+        Loaded = 0,
+        Reloaded = 1,
+        Closed = 2,
+        MarkersChanged = 3,
+        RangeChanged = 4,
+        ZoomGesture = 5,
+        ColumnsResized = 6,
+        MarkerMoved = 7,
+        SelectionChanged = 8,
+        VerticalScroll = 9,
+        BusCreated = 10,
+        BusSplit = 11,
+        SignalsSwapped = 12,
+        Renamed = 14,
+        HeightChanged = 15,
+        ColorChanged = 16,
+        RadixChanged = 17,
+        FormatChanged = 18,
+        BusExpanded = 19,
+        NamesScrolled = 20,
+        ValuesScrolled = 21,
+        ConfigChanged = 22,
+        Nothing = 23,
+        SeparatorAdded = 24,
+        GroupsChanged = 25,
+        SettingsChanged = 26,
+        AllSelected = 27,
+    };
+
+    // Delays and intervals; tests shorten them.
+    struct Timing {
+        int progressPollMs = 100;
+        int progressDialogDelayMs = 250;
+        int busyCursorDelayMs = 300;
+    };
+    static constexpr int MaxZoomHistory = 16;
+
+    explicit WavePanel(QWidget *parent = nullptr);
+    ~WavePanel() override;
+    int Kind() const override { return KindPanel; }
+
+    // Owner's set-up and tear-down.
+    void SetUiLocker(UiLocker *locker) { m_uiLocker = locker; }
+    UiLocker *GetUiLocker() const { return m_uiLocker; }
+    void CreateViews();
+    void Stop();
+    SdfIntf *GetSdfIntf() const { return m_sdfIntf; }
+    WavesCfg *GetWavesCfg() const { return m_cfg; }
+    WavePanelUah *GetUah() const { return m_uah; }
+    WaveMarkers *GetMarkers() const { return m_markers; }
+    WaveCaptures *GetCaptures() const { return m_captures; }
+    WaveTimeScale *GetTimeScale() const { return m_timeScale; }
+    WavePanelRefresh *GetRefresh() const { return m_refresh; }
+    KeyMapStore *GetKeyMapStore() const { return m_keyMapStore; }
+    ShortcutSet *GetShortcutSet() const { return m_shortcutSet; }
+    ObjectReorder *GetObjectReorder() const { return m_reorder; }
+    Splitter *GetSplitter() const { return m_splitter; }
+    Timing &GetTiming() { return m_timing; }
+    QString FileName() const;
+    void GetVisibleSamples(quint64 &first, quint64 &last);
+    void LoadShortcutSet();
+    void StoreCfg();
+    void RefreshDefaultSettingsChanged(void *sender);
+    void SetVerticalOffset(const int *offset, const bool *refresh);
+    int VerticalOffset() const { return m_verticalOffset; }
+    void NameColumnScrolled();
+    void ValueColumnScrolled();
+    void ToggleShortNames();
+    void ToggleSnapToTransition();
+
+    // The database: open by suffix, load, read or build the configuration, reload, close.
+    int OpenFile(const QString &path);
+    int OpenSdfFile(const QString &path);
+    int OpenDatabase(SdfFile *file, bool refresh);
+    int LoadDatabase(SdfFile *file, bool refresh);
+    int Reload(const bool *lockUi);
+    int CloseDatabase(bool lockUi);
+    int ReadCfg(SdfFile *file);
+    int BuildDefaultCfg();
+    void ApplyStoredRange();
+    int ImportVcdFile(const QString &path);
+    int ImportHdfFile(const QString &path);
+
+    // The visible window and zoom.
+    void SetVisibleRange(const quint64 *first, const quint64 *last, bool refresh, bool recompute);
+    void ReapplyVisibleRange();
+    void SetRange(const quint64 *first, const quint64 *last, const bool *recompute);
+    void CenterOnSample(qint64 sample);
+    void CenterOnCurrentMarker();
+    void ShowCurrentMarker();
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomFull();
+    void ZoomLast();
+    void PushZoomHistory();
+    void PopZoomHistory();
+    QVector<QPair<quint64, quint64>> ZoomHistory();
+    // The sample under the mouse pointer for zooming in; tests put their own in place.
+    void SetPointerSampleSource(std::function<quint64()> source) { m_pointerSample = std::move(source); }
+
+    // Markers.
+    void AddMarker(bool atPointer);
+    void RemoveCurrentMarker();
+    void ToggleCurrentMarkerLock();
+    void UpdateCurrentMarker(int x);
+
+    // Refresh steps (refresh thread).
+    void RunRefreshStep(const RefreshSteps::Entry &step) override;
+    void RepaintAll() override;
+    void ClearViews();
+    void ShowFullRange();
+    void UpdateMarkers(bool reset, bool keepEmpty);
+    void UpdateLayout();
+    void UpdateVisibleObjects();
+    void UpdateVScrollbar();
+    void ResetVerticalOffset();
+    void UpdateWaveObjects();
+    void UpdateNameLabels(bool remeasure, bool redrawAll, bool invalidate);
+    bool UpdateValuesAtMarker(bool remeasure, bool redrawAll, bool invalidate);
+    void UpdateTimeScale(bool flag);
+    bool PaintSamples(bool force, bool invalidate);
+    void StartBusyCursorTimer(QTimer *timer);
+
+    // Progress of long database work (configuration read, bus edits): polled into UpdateProgress.
+    ActionProgressPoller *StartProgressPoller(qint8 *progress);
+    void StopProgressPoller(ActionProgressPoller *poller);
+    ProgressDialog *GetProgressDialog() const { return m_progressDialog; }
+
+signals:
+    void UserActionEvent(UserAction *action);
+    void FindSignalMessage(const QString &text, qint32 durationMs);
+    void FindValueUpdateSignal();
+    void ShowProgressBusDialog(const QString &text, bool show);
+    void UpdateProgress(qint8 percent);
+    void UiSetLock(UiFeatures feature, bool lock);
+    void DataBaseChanged(const QString &fileName);
+    void DefaultSettingsChanged(void *panel);
+    // Messages of the configuration, the database and the panel for the viewer's log.
+    void Log(const QString &text, VelLog::MessageType type, bool msgBox);
+    // Requests to the GUI-thread companion.
+    void UpdateWaveTimeScale(WaveTimeScale *timeScale, bool *flag, RequestDone *done);
+    void setCursorReq(const QCursor &cursor);
+
+public slots:
+    void ShowProgressBusDialogSlot(const QString &text, bool show);
+    void UpdateProgressSlot(qint8 percent);
+    void SetWaitCursor();
+    void SetDefaultCursor();
+    void Refresh(WavePanel::RefreshFlags code);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void SetWavesCfg();
+    void LockUi(UiFeatures feature);
+    void UnlockUi(UiFeatures feature);
+    // The window last applied (first, last); the wave view shows it.
+    void VisibleWindow(quint64 &first, quint64 &last);
+    void ApplyWindow(quint64 first, quint64 last, bool recompute);
+    // Orders the ends, keeps them below n (when n is known) and widens a window narrower than
+    // three samples as far as the capture allows.
+    static void NormalizeWindow(quint64 &first, quint64 &last, quint64 n);
+    quint64 PointerSample();
+    void CriticalBox(const QString &title, const QString &text);
+
+    UiLocker *m_uiLocker = nullptr;
+    WavePanelUah *m_uah = nullptr;
+    SdfIntf *m_sdfIntf = nullptr;
+    WavesCfg *m_cfg = nullptr;
+    int m_idCounter = 0;
+    WaveCaptures *m_captures = nullptr;
+    WaveTimeScale *m_timeScale = nullptr;
+    WaveMarkers *m_markers = nullptr;
+    Splitter *m_splitter = nullptr;
+    WavePanelRefresh *m_refresh = nullptr;
+    KeyMapStore *m_keyMapStore = nullptr;
+    ShortcutSet *m_shortcutSet = nullptr;
+    ObjectReorder *m_reorder = nullptr;
+    QPointer<ProgressDialog> m_progressDialog;
+    QThread *m_guiThread = nullptr;
+    WavePanelGuiWorker *m_guiWorker = nullptr;
+    Timing m_timing;
+
+    std::mutex m_windowMutex;
+    quint64 m_first = 0;
+    quint64 m_last = 0;
+    QVector<QPair<quint64, quint64>> m_zoomHistory;
+    std::atomic<int> m_verticalOffset{0};
+    int m_viewWidth = -1;
+    std::function<quint64()> m_pointerSample;
+};
+
+Q_DECLARE_METATYPE(WavePanel::RefreshFlags)

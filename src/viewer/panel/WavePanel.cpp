@@ -192,12 +192,7 @@ void WavePanel::ShowProgressBusDialogSlot(const QString &text, bool show)
         m_progressDialog->setLabelText(text);
         return;
     }
-    m_progressDialog = new ProgressDialog(text, this);
-    QPointer<ProgressDialog> dialog = m_progressDialog;
-    QTimer::singleShot(m_timing.progressDialogDelayMs, m_progressDialog, [dialog] {
-        if (dialog != nullptr)
-            dialog->show();
-    });
+    m_progressDialog = new ProgressDialog(text, this, Qt::WindowFlags(), m_timing.progressDialogDelayMs);
 }
 
 void WavePanel::UpdateProgressSlot(qint8 percent)

@@ -192,8 +192,14 @@ int WavePanel::CloseDatabase(bool lockUi)
     WaitCursor::Instance()->Request();
     {
         // No pass may read the tree or the decoder while they go: the refresh mutex keeps passes
-        // out, the database lock keeps out readers outside a pass.
-        std::lock_guard<std::recursive_mutex> refreshLock(m_refresh->RefreshMutex());
+        // out, the database lock keeps out readers outside a pass. A running pass may wait on this
+        // thread (GUI requests), so its events are served while the mutex is awaited.
+        std::recursive_mutex &refreshMutex = m_refresh->RefreshMutex();
+        while (!refreshMutex.try_lock()) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QThread::usleep(1);
+        }
+        std::lock_guard<std::recursive_mutex> refreshLock(refreshMutex, std::adopt_lock);
         m_sdfIntf->Lock(false);
         m_sdfIntf->Close();
         m_sdfIntf->Unlock();

@@ -111,7 +111,7 @@ void WaveMarkerPointer::paintEvent(QPaintEvent *event)
         m_labelBox = QRect(QPoint(x1, 1), QPoint(x1 + lw - 1, h - 2));
         painter.drawRect(m_labelBox);
         const int tx = m_sampleX - tw / 2;
-        painter.drawText(QRect(QPoint(tx, 2), QPoint(tx + tw - 1, h - 3)), Qt::AlignCenter, text);
+        painter.drawText(QRect(QPoint(tx, 2), QPoint(tx + tw - 1, h - 3)), Qt::AlignCenter | Qt::TextDontClip, text);
     }
 }
 
@@ -186,5 +186,5 @@ void WaveMarkerPointer::DrawDistanceText(QPainter &painter, const QRect &box, qu
     const int d = box.bottom() - box.top();
     const QRect textBox(x1 + (x2 - x1 + 1 - tw) / 2, 1, tw, d + 1);
     painter.fillRect(textBox, TolvexPersistentSettings::Instance()->BackgroundColor());
-    painter.drawText(textBox, Qt::AlignCenter, text);
+    painter.drawText(textBox, Qt::AlignCenter | Qt::TextDontClip, text);
 }

@@ -13,6 +13,7 @@
 #include "viewer/panel/GuiRequestWait.h"
 #include "viewer/panel/ProgressDialog.h"
 #include "viewer/panel/WaveCaptures.h"
+#include "viewer/panel/WaveCaptureTriggerMarker.h"
 #include "viewer/panel/WaveMarkers.h"
 #include "viewer/panel/WavePanelGuiWorker.h"
 #include "viewer/panel/WavePanelRefresh.h"
@@ -25,6 +26,16 @@
 #include "viewer/shell/UiLocker.h"
 #include "viewer/views/Splitter.h"
 #include "viewer/views/WaveTimeScale.h"
+#include "viewer/views/WaveTimeScaleButtons.h"
+#include "viewer/views/WaveTimeScaleLabel.h"
+#include "viewer/views/WaveTimeScaleRuler.h"
+#include "viewer/views/WaveCapturesLabel.h"
+#include "viewer/views/WaveCapturesRuler.h"
+#include "viewer/views/sample/WaveView.h"
+#include "viewer/views/WaveSelection.h"
+#include "viewer/views/labels/WaveNameView.h"
+#include "viewer/views/labels/WaveValueView.h"
+#include "viewer/views/sample/WaveViewDrawingWidget.h"
 
 WavePanel::WavePanel(QWidget *parent) : QPaintingWidget(parent)
 {
@@ -50,12 +61,14 @@ WavePanel::WavePanel(QWidget *parent) : QPaintingWidget(parent)
     m_timeScale = new WaveTimeScale(this);
     m_markers = new WaveMarkers(this);
     m_refresh = new WavePanelRefresh(this);
+    m_selection = new WaveSelection;
 
     connect(m_markers, &WaveMarkers::UserActionEvent, this, &WavePanel::UserActionEvent);
     connect(this, &WavePanel::ShowProgressBusDialog, this, &WavePanel::ShowProgressBusDialogSlot);
     connect(this, &WavePanel::UpdateProgress, this, &WavePanel::UpdateProgressSlot);
     connect(m_timeScale, &WaveTimeScale::UserActionEvent, this, &WavePanel::UserActionEvent);
-    connect(m_refresh, &WavePanelRefresh::UiSetLock, this, &WavePanel::UiSetLock);
+    // Relayed as the pass ends (the locker takes unlocks from any thread).
+    connect(m_refresh, &WavePanelRefresh::UiSetLock, this, &WavePanel::UiSetLock, Qt::DirectConnection);
     connect(m_cfg, &WavesCfg::Log, this, &WavePanel::Log);
     connect(m_sdfIntf, qOverload<const QString &, VelLog::MessageType, bool>(&SdfIntf::Log), this, &WavePanel::Log);
 
@@ -68,6 +81,7 @@ WavePanel::~WavePanel()
 {
     ShowProgressBusDialogSlot(QString(), false);
     delete m_keyMapStore;
+    delete m_selection;
     delete m_refresh;
     delete m_uah;
     delete m_markers;
@@ -81,6 +95,7 @@ WavePanel::~WavePanel()
 void WavePanel::SetWavesCfg()
 {
     m_captures->SetWavesCfg(m_cfg);
+    m_selection->SetWavesCfg(m_cfg);
     m_guiWorker->SetSdfIntf(m_sdfIntf);
     m_guiWorker->SetWavesCfg(m_cfg);
 }
@@ -96,6 +111,33 @@ void WavePanel::CreateViews()
     m_splitter = new Splitter(Qt::Horizontal, this);
     m_splitter->setBackgroundRole(QPalette::Highlight);
     connect(m_splitter, &Splitter::UserActionEvent, this, &WavePanel::UserActionEvent);
+
+    m_nameView = new WaveNameView(this, m_cfg, m_timeScale->GetButtons(), m_markers->NameRowLayout(),
+                                  m_captures->NameLabel());
+    m_nameView->StartGuiWorker();
+    m_splitter->addWidget(m_nameView);
+    connect(m_nameView, &WaveNameView::UserActionEvent, this, &WavePanel::UserActionEvent);
+    m_valueView = new WaveValueView(this, m_cfg, m_timeScale->GetLabel(), m_markers->ValueRowLayout(),
+                                    m_captures->ValueLabel());
+    m_valueView->StartGuiWorker();
+    m_splitter->addWidget(m_valueView);
+    connect(m_valueView, &WaveValueView::UserActionEvent, this, &WavePanel::UserActionEvent);
+    m_waveView = new WaveView(this, m_cfg, m_timeScale->GetRuler(), m_markers->PointerRowLayout(), m_captures->Ruler());
+    m_splitter->addWidget(m_waveView);
+    connect(m_waveView, &WaveView::UserActionEvent, this, &WavePanel::UserActionEvent);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 0);
+    m_splitter->setStretchFactor(2, 1);
+    m_splitter->setSizes({InitialNameWidth, InitialValueWidth, InitialWaveWidth});
+    // The markers and the trigger overlay draw over the samples.
+    m_markers->setParent(m_waveView);
+    m_captures->setParent(m_waveView);
+    m_markers->move(0, 0);
+    m_captures->move(0, 0);
+    m_markers->show();
+    m_captures->show();
+    // Its three parts went to the columns.
+    m_timeScale->hide();
 
     m_reorder = new ObjectReorder(m_cfg, this);
     m_cfg->SetObjectReorder(m_reorder);
@@ -133,6 +175,11 @@ void WavePanel::RefreshDefaultSettingsChanged(void *sender)
 void WavePanel::SetVerticalOffset(const int *offset, const bool *refresh)
 {
     m_verticalOffset.store(*offset);
+    if (m_waveView != nullptr) {
+        m_nameView->SetVerticalOffset(*offset);
+        m_valueView->SetVerticalOffset(*offset);
+        m_waveView->SetVerticalOffset(*offset);
+    }
     if (*refresh)
         Refresh(VerticalScroll);
 }
@@ -149,7 +196,10 @@ void WavePanel::ValueColumnScrolled()
 
 void WavePanel::ToggleShortNames()
 {
-    m_cfg->SetShortSignalNames(!m_cfg->GetShortSignalNames());
+    if (m_nameView != nullptr)
+        m_nameView->SetShortNames(!m_nameView->GetShortNames());
+    else
+        m_cfg->SetShortSignalNames(!m_cfg->GetShortSignalNames());
     Refresh(VerticalScroll);
     m_cfg->StoreCfg(false);
 }
@@ -179,7 +229,10 @@ void WavePanel::UnlockUi(UiFeatures feature)
 void WavePanel::resizeEvent(QResizeEvent *event)
 {
     QPaintingWidget::resizeEvent(event);
-    emit UserActionEvent(new UserAction(UserActionSource::PanelPaint, UserActionType::Repaint, UserActionThread::Worker));
+    // Nobody to answer (no window yet): no action, which would only be lost.
+    if (receivers(SIGNAL(UserActionEvent(UserAction *))) > 0)
+        emit UserActionEvent(
+            new UserAction(UserActionSource::PanelPaint, UserActionType::Repaint, UserActionThread::Worker));
 }
 
 void WavePanel::ShowProgressBusDialogSlot(const QString &text, bool show)
@@ -232,8 +285,11 @@ void WavePanel::StartBusyCursorTimer(QTimer *timer)
 void WavePanel::RepaintAll()
 {
     update();
+    QWidget *area = m_waveView != nullptr ? m_waveView->SampleArea() : nullptr;
     for (QWidget *child : {static_cast<QWidget *>(m_captures), static_cast<QWidget *>(m_timeScale),
-                           static_cast<QWidget *>(m_markers), static_cast<QWidget *>(m_splitter)}) {
+                           static_cast<QWidget *>(m_markers), static_cast<QWidget *>(m_splitter),
+                           static_cast<QWidget *>(m_waveView), area,
+                           static_cast<QWidget *>(m_nameView), static_cast<QWidget *>(m_valueView), static_cast<QWidget *>(m_captures->TriggerMarker())}) {
         if (child != nullptr)
             child->update();
     }

@@ -30,6 +30,10 @@ class WavePanelGuiWorker;
 class WavePanelRefresh;
 class WavePanelUah;
 class WaveTimeScale;
+class WaveView;
+class WaveNameView;
+class WaveSelection;
+class WaveValueView;
 class WavesCfg;
 
 // The viewer window's central panel: owns the open signal database (through SdfIntf), its display
@@ -78,6 +82,9 @@ public:
         int busyCursorDelayMs = 300;
     };
     static constexpr int MaxZoomHistory = 16;
+    static constexpr int InitialNameWidth = 100;
+    static constexpr int InitialValueWidth = 50;
+    static constexpr int InitialWaveWidth = 700;
 
     explicit WavePanel(QWidget *parent = nullptr);
     ~WavePanel() override;
@@ -99,6 +106,10 @@ public:
     ShortcutSet *GetShortcutSet() const { return m_shortcutSet; }
     ObjectReorder *GetObjectReorder() const { return m_reorder; }
     Splitter *GetSplitter() const { return m_splitter; }
+    WaveView *GetWaveView() const { return m_waveView; }
+    WaveNameView *GetNameView() const { return m_nameView; }
+    WaveValueView *GetValueView() const { return m_valueView; }
+    WaveSelection *GetSelection() const { return m_selection; }
     Timing &GetTiming() { return m_timing; }
     QString FileName() const;
     void GetVisibleSamples(quint64 &first, quint64 &last);
@@ -217,6 +228,10 @@ private:
     WaveTimeScale *m_timeScale = nullptr;
     WaveMarkers *m_markers = nullptr;
     Splitter *m_splitter = nullptr;
+    WaveNameView *m_nameView = nullptr;
+    WaveValueView *m_valueView = nullptr;
+    WaveView *m_waveView = nullptr;
+    WaveSelection *m_selection = nullptr;
     WavePanelRefresh *m_refresh = nullptr;
     KeyMapStore *m_keyMapStore = nullptr;
     ShortcutSet *m_shortcutSet = nullptr;

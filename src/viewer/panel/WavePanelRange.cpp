@@ -9,6 +9,7 @@
 #include "viewer/panel/WaveMarker.h"
 #include "viewer/panel/WaveMarkers.h"
 #include "viewer/views/WaveTimeScale.h"
+#include "viewer/views/sample/WaveView.h"
 
 namespace {
 quint64 NrOfSamples(SdfIntf *sdfIntf)
@@ -54,12 +55,13 @@ void WavePanel::GetVisibleSamples(quint64 &first, quint64 &last)
 
 void WavePanel::ApplyWindow(quint64 first, quint64 last, bool recompute)
 {
-    Q_UNUSED(recompute)
     {
         std::lock_guard<std::mutex> lock(m_windowMutex);
         m_first = first;
         m_last = last;
     }
+    if (m_waveView != nullptr)
+        m_waveView->SetVisibleSamples(first, last, recompute);
     m_timeScale->SetVisibleSamples(first, last);
     m_captures->SetVisibleRange(first, last);
     m_markers->ActionSetRange(first, last);

@@ -12,6 +12,9 @@
 #include "viewer/panel/WaveMarkers.h"
 #include "viewer/views/DrawingMutexLocker.h"
 #include "viewer/views/WaveTimeScale.h"
+#include "viewer/views/sample/WaveView.h"
+#include "viewer/views/labels/WaveNameView.h"
+#include "viewer/views/labels/WaveValueView.h"
 
 void WavePanel::RunRefreshStep(const RefreshSteps::Entry &step)
 {
@@ -35,6 +38,11 @@ void WavePanel::RunRefreshStep(const RefreshSteps::Entry &step)
 
 void WavePanel::ClearViews()
 {
+    if (m_waveView != nullptr) {
+        m_nameView->ClearLabels();
+        m_valueView->ClearLabels();
+        m_waveView->ClearRequest();
+    }
     DrawingMutexLocker drawing;
     m_cfg->SetVisibleObjects({});
 }
@@ -60,22 +68,36 @@ void WavePanel::UpdateMarkers(bool reset, bool keepEmpty)
 
 void WavePanel::UpdateLayout()
 {
-    const QRect area = contentsRect();
-    if (area.width() != m_viewWidth) {
+    const QRect contents = contentsRect();
+    const int viewWidth = m_waveView != nullptr ? m_waveView->width() : m_viewWidth;
+    if (contents.width() != viewWidth) {
         for (CfgObject *object : m_cfg->GetVisibleObjects())
             object->SetRedraw(true);
-        m_viewWidth = area.width();
     }
-    m_markers->SetAreaRect(area);
-    m_captures->SetAreaRect(area);
+    m_viewWidth = contents.width();
+    if (m_waveView == nullptr) {
+        m_markers->SetAreaRect(contents);
+        m_captures->SetAreaRect(contents);
+        return;
+    }
+    m_waveView->SetZoomArea(contents);
+    m_markers->SetAreaRect(m_waveView->DrawingRect());
+    m_captures->SetAreaRect(m_waveView->CapturesRect());
 }
 
 void WavePanel::UpdateVisibleObjects()
 {
-    m_cfg->UpdateVerticalOffsets();
+    if (m_waveView != nullptr)
+        m_waveView->UpdateVerticalOffsets();
+    else
+        m_cfg->UpdateVerticalOffsets();
 }
 
-void WavePanel::UpdateVScrollbar() {}
+void WavePanel::UpdateVScrollbar()
+{
+    if (m_waveView != nullptr)
+        m_waveView->UpdateVScrollbar();
+}
 
 void WavePanel::ResetVerticalOffset()
 {
@@ -85,23 +107,28 @@ void WavePanel::ResetVerticalOffset()
     SetVerticalOffset(&offset, &refresh);
 }
 
-void WavePanel::UpdateWaveObjects() {}
+void WavePanel::UpdateWaveObjects()
+{
+    if (m_waveView != nullptr)
+        m_waveView->UpdateVisibleObjects();
+}
 
 void WavePanel::UpdateNameLabels(bool remeasure, bool redrawAll, bool invalidate)
 {
-    Q_UNUSED(remeasure)
-    Q_UNUSED(redrawAll)
-    Q_UNUSED(invalidate)
+    if (m_nameView == nullptr)
+        return;
+    m_nameView->UpdateLabels(&remeasure, redrawAll);
+    m_nameView->InvalidateLabels(invalidate);
 }
 
 bool WavePanel::UpdateValuesAtMarker(bool remeasure, bool redrawAll, bool invalidate)
 {
-    Q_UNUSED(remeasure)
-    Q_UNUSED(redrawAll)
-    Q_UNUSED(invalidate)
     quint64 sample = 0;
-    if (!m_markers->CurrentSample(&sample) || !m_sdfIntf->IsOpen())
+    if (!m_markers->CurrentSample(&sample) || !m_sdfIntf->IsOpen()) {
+        if (m_valueView != nullptr)
+            m_valueView->InvalidateLabels(invalidate);
         return true;
+    }
     const QVector<CfgObject *> objects = m_cfg->GetVisibleObjects();
     bool complete = true;
     m_sdfIntf->Lock(true);
@@ -120,6 +147,12 @@ bool WavePanel::UpdateValuesAtMarker(bool remeasure, bool redrawAll, bool invali
         wave->SetValueCurrent(value->GetText(0, quint32(radix >= 1 && radix <= 5 ? radix : 0)));
     }
     m_sdfIntf->Unlock();
+    // The column waits for the GUI thread: the database is not held meanwhile.
+    if (m_valueView != nullptr) {
+        if (complete)
+            m_valueView->UpdateLabels(&remeasure, redrawAll);
+        m_valueView->InvalidateLabels(invalidate);
+    }
     return complete;
 }
 
@@ -132,10 +165,14 @@ void WavePanel::UpdateTimeScale(bool flag)
 
 bool WavePanel::PaintSamples(bool force, bool invalidate)
 {
-    Q_UNUSED(force)
-    Q_UNUSED(invalidate)
     QTimer timer;
     StartBusyCursorTimer(&timer);
+    if (m_waveView != nullptr) {
+        m_waveView->UpdateWaveMap();
+        m_waveView->PaintWaves(force);
+        if (invalidate)
+            m_waveView->InvalidateWaveObjects(true);
+    }
     SetDefaultCursor();
     return true;
 }

@@ -1,0 +1,214 @@
+#include "viewer/panel/WavePanel.h"
+
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "support/ViewerTestDb.h"
+#include "support/Waits.h"
+#include "viewer/config/WaveCfg.h"
+#include "viewer/config/WavesCfg.h"
+#include "viewer/panel/WaveMarker.h"
+#include "viewer/panel/WaveMarkerPointer.h"
+#include "viewer/panel/WaveMarkers.h"
+#include "viewer/panel/WavePanelRefresh.h"
+#include "viewer/shell/TolvexPersistentSettings.h"
+#include "viewer/views/Splitter.h"
+#include "viewer/views/sample/WaveView.h"
+#include "viewer/views/sample/WaveViewDrawingWidget.h"
+
+namespace {
+// The panel on the test capture (2 x 1000 samples, trigger 100) with a 398-pixel sample area.
+struct ViewFixture {
+    static constexpr int AreaWidth = 398;
+    QTemporaryDir dir;
+    QString sdf;
+    WavePanel panel;
+    std::atomic<int> openUnlocks{0};
+
+    ViewFixture()
+    {
+        sdf = dir.filePath(QStringLiteral("capture.sdf"));
+        ViewerTestDb::Write(sdf);
+        QObject::connect(&panel, &WavePanel::UiSetLock, &panel, [this](UiFeatures feature, bool lock) {
+            if (feature == UiFeature::OpenDatabase && !lock)
+                ++openUnlocks;
+        }, Qt::DirectConnection);
+        panel.CreateViews();
+        Splitter *splitter = panel.GetSplitter();
+        panel.resize(100 + 50 + AreaWidth + WaveView::ScrollBarSize + 2 * splitter->handleWidth(), 360);
+        panel.show();
+        splitter->setSizes({100, 50, AreaWidth + WaveView::ScrollBarSize});
+        QCoreApplication::processEvents();
+        // Whatever the style's handles take: widen the panel until the sample area has its width.
+        const int missing = AreaWidth - View()->SampleArea()->width();
+        panel.resize(panel.width() + missing, panel.height());
+        splitter->setSizes({100, 50, View()->width() + missing});
+        QCoreApplication::processEvents();
+    }
+    ~ViewFixture() { panel.Stop(); }
+
+    void Open()
+    {
+        QCOMPARE(panel.OpenFile(sdf), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(openUnlocks.load(), 1, Waits::ReplyMs);
+        Settle();
+    }
+    void Settle()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.GetRefresh()->IsBusy(), Waits::ReplyMs);
+        QCoreApplication::processEvents();
+    }
+    void Show(quint64 first, quint64 last)
+    {
+        const bool recompute = true;
+        panel.SetRange(&first, &last, &recompute);
+        Settle();
+    }
+    WaveView *View() { return panel.GetWaveView(); }
+    QImage Area() { return View()->SampleArea()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage Whole() { return View()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // y of the sample area inside the view.
+    int AreaTop() { return View()->SampleArea()->mapTo(View(), QPoint(0, 0)).y(); }
+    WaveCfg *Row(int i) { return qobject_cast<WaveCfg *>(panel.GetWavesCfg()->Children().at(i)); }
+    QRgb WaveColour(int i)
+    {
+        return TolvexPersistentSettings::Instance()->WaveColorForPreset(Row(i)->GetWaveColor()).rgb();
+    }
+};
+
+int Top() { return int(TolvexPersistentSettings::Instance()->WaveSpacingTop()); }
+int Bottom() { return int(TolvexPersistentSettings::Instance()->WaveSpacingBottom()); }
+QRgb Background() { return TolvexPersistentSettings::Instance()->BackgroundColor().rgb(); }
+
+QList<int> Columns(const QImage &image, int y, QRgb colour)
+{
+    QList<int> xs;
+    for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) == colour)
+            xs << x;
+    return xs;
+}
+
+QRgb Blend(QRgb under, const QColor &over)
+{
+    QImage one(1, 1, QImage::Format_RGB32);
+    one.fill(QColor(under));
+    QPainter painter(&one);
+    painter.fillRect(0, 0, 1, 1, over);
+    painter.end();
+    return one.pixel(0, 0);
+}
+} // namespace
+
+// The panel's whole road: a capture opened through the panel, drawn by its views with the
+// markers and trigger overlays over them, scrolled through the action path.
+class tst_WavePanelView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openedCaptureIsDrawn()
+    {
+        ViewFixture f;
+        QCOMPARE(f.View()->SampleArea()->width(), ViewFixture::AreaWidth);
+        f.Open();
+        QImage whole = f.Whole();
+        whole.save(QStringLiteral(VEL_BINARY_DIR "/tst_WavePanelView_open.png"));
+        f.panel.grab().save(QStringLiteral(VEL_BINARY_DIR "/tst_WavePanelView_panel.png"));
+        const int areaTop = f.AreaTop();
+        const int rowsEnd = areaTop + 4 * 18;
+
+        // Red dotted trigger lines at samples 100 and 1100 below the rows, the band over capture 1.
+        const double pps = double(ViewFixture::AreaWidth) / 1999.0;
+        const QRgb red = QColor(Qt::red).rgb();
+        for (quint64 trigger : {100, 1100}) {
+            const int x = int(trigger * pps);
+            int dots = 0;
+            for (int y = rowsEnd + 2; y < rowsEnd + 60; ++y)
+                dots += whole.pixel(x, y) == red ? 1 : 0;
+            QVERIFY2(dots > 5 && dots < 55, qPrintable(QString::number(trigger)));
+        }
+        const int y = rowsEnd + 30;
+        QCOMPARE(whole.pixel(int(500 * pps), y), Background());
+        QCOMPARE(whole.pixel(int(1500 * pps), y), Blend(Background(), QColor(255, 255, 255, 25)));
+
+        // One marker in the middle, current: a 2-px yellow line over the samples.
+        WaveMarker *marker = f.panel.GetMarkers()->CurrentMarker();
+        QVERIFY(marker != nullptr);
+        QCOMPARE(marker->Sample(), quint64(999));
+        const QRgb yellow = WaveMarkerPointer::MarkerColor(true, false).rgb();
+        const QList<int> line = Columns(whole, rowsEnd + 10, yellow);
+        QCOMPARE(line.size(), 2);
+        QCOMPARE(line.at(1), line.at(0) + 1);
+
+        // The first rows: clk drawn in its colour, the time scale and the marker row below.
+        const QImage area = f.Area();
+        QVERIFY(!Columns(area, Top(), f.WaveColour(0)).isEmpty());
+        QVERIFY(!Columns(area, 18 - 1 - Bottom(), f.WaveColour(0)).isEmpty());
+    }
+
+    // 199 samples over 398 pixels: clk's full edges every 20 px; a 5-sample scroll moves each by 10.
+    void scrollMovesEdges()
+    {
+        ViewFixture f;
+        f.Open();
+        f.Show(0, 199);
+        QCOMPARE(f.View()->FirstVisibleSample(), quint64(0));
+        const int high = Top();
+        const int low = 18 - 1 - Bottom();
+        const QRgb green = f.WaveColour(0);
+        QImage before = f.Area();
+        before.save(QStringLiteral(VEL_BINARY_DIR "/tst_WavePanelView_clk.png"));
+        for (int period = 0; period < 9; ++period) {
+            const int x = period * 20 + 10;
+            const bool isHigh = period % 2 == 1;
+            QCOMPARE(before.pixel(x, isHigh ? high : low), green);
+            QVERIFY(before.pixel(x, isHigh ? low : high) != green);
+        }
+        const QList<int> edges = Columns(before, (high + low) / 2, green);
+        QVERIFY(edges.size() >= 15);
+        f.Show(5, 204);
+        const QList<int> after = Columns(f.Area(), (high + low) / 2, green);
+        int matched = 0;
+        for (int x : edges) {
+            if (x - 10 < 0)
+                continue;
+            QVERIFY2(after.contains(x - 10), qPrintable(QString::number(x)));
+            ++matched;
+        }
+        QVERIFY(matched >= 10);
+    }
+
+    // A selected row is tinted; the others keep the background.
+    void selectedRowTinted()
+    {
+        ViewFixture f;
+        f.Open();
+        f.Row(1)->SetSelected(true);
+        f.panel.Refresh(WavePanel::SelectionChanged);
+        f.Settle();
+        const QImage area = f.Area();
+        const QRgb tint = Blend(Background(), QColor(61, 96, 89, 192));
+        QVERIFY(!Columns(area, 18 + 1, tint).isEmpty() || !Columns(area, 18 + Top() + 1, tint).isEmpty());
+        QVERIFY(Columns(area, 1, tint).isEmpty());
+    }
+
+    // Close and deletion while passes run end cleanly (sanitizer builds run this too).
+    void closeAndDeleteDuringPasses()
+    {
+        auto f = std::make_unique<ViewFixture>();
+        f->Open();
+        for (int i = 0; i < 10; ++i) {
+            f->panel.Refresh(WavePanel::Loaded);
+            f->panel.Refresh(WavePanel::RangeChanged);
+        }
+        QCOMPARE(f->panel.CloseDatabase(true), 0);
+        for (int i = 0; i < 5; ++i)
+            f->panel.Refresh(WavePanel::RangeChanged);
+        f.reset();
+    }
+};
+
+QTEST_MAIN(tst_WavePanelView)
+#include "tst_WavePanelView.moc"

@@ -18,6 +18,7 @@
 #include "ListBench.h"
 #include "SearchBench.h"
 #include "ViewBench.h"
+#include "PanelBench.h"
 #include "common/ProcessMemory.h"
 #include "sigdb/encode/SamplesEncoder.h"
 #include "support/SmallSdf.h"
@@ -160,7 +161,9 @@ int main(int argc, char **argv)
                               args.size() > 3 ? args[3].toULongLong() : 100000000ULL);
     // --view: the same captures through the sample view's refresh steps.
     const bool view = args.size() > 1 && args[1] == QLatin1String("--view");
-    const int base = view ? 2 : 1;
+    // --panel: through an offscreen wave panel, each step an action queued to its repaint.
+    const bool panel = args.size() > 1 && args[1] == QLatin1String("--panel");
+    const int base = view || panel ? 2 : 1;
     const QString folder = args.size() > base ? args[base] : QDir::tempPath();
     QList<quint64> lengths;
     for (int i = base + 1; i < args.size(); ++i)
@@ -182,6 +185,12 @@ int main(int argc, char **argv)
         if (view) {
             if (RunViewBench(path, n) != 0)
                 return 1;
+            continue;
+        }
+        if (panel) {
+            for (int workers : {1, 2, all})
+                if (RunPanelBench(path, n, workers) != 0)
+                    return 1;
             continue;
         }
         for (int workers : {1, 2, all}) {

@@ -1,0 +1,151 @@
+#include "PanelBench.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+#include "common/ProcessMemory.h"
+#include "viewer/panel/WavePanel.h"
+#include "viewer/panel/WavePanelRefresh.h"
+#include "viewer/panel/WavePanelUah.h"
+#include "viewer/shell/UserActionMarker.h"
+#include "viewer/shell/UserActionSource.h"
+#include "viewer/shell/UserActionType.h"
+#include "viewer/views/UserActionScrollVertical.h"
+#include "viewer/views/UserActionZoom.h"
+#include "viewer/views/sample/WaveView.h"
+
+namespace {
+constexpr int kAreaWidth = 2000;
+constexpr int kPanelHeight = 1000; // about 50 rows of the default height
+
+long long RssKb()
+{
+    return static_cast<long long>(ProcessMemory::StatusKb("VmRSS:"));
+}
+
+// Until the refresh engine is idle and the repaint it asked for has been delivered.
+void WaitRepainted(WavePanel &panel)
+{
+    while (panel.GetRefresh()->IsBusy())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QCoreApplication::processEvents();
+}
+
+struct Series {
+    std::vector<double> ms;
+    qint64 events = 0;
+    void Report(const char *what)
+    {
+        if (ms.empty())
+            return;
+        std::sort(ms.begin(), ms.end());
+        std::printf("    %-20s median %8.2f ms  max %8.2f ms  events/frame %lld (last)\n", what, ms[ms.size() / 2],
+                    ms.back(), static_cast<long long>(events));
+    }
+};
+
+// One action through the panel's handler, to the end of its refresh pass and repaint.
+double Frame(WavePanel &panel, UserAction &action, Series *series)
+{
+    QElapsedTimer timer;
+    timer.start();
+    panel.GetUah()->Handle(&action);
+    WaitRepainted(panel);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (series != nullptr) {
+        series->ms.push_back(ms);
+        series->events = panel.GetWaveView()->LastPassEvents();
+    }
+    return ms;
+}
+
+double Zoom(WavePanel &panel, int type, Series *series)
+{
+    UserActionZoom zoom(UserActionSource::WaveArea, type);
+    return Frame(panel, zoom, series);
+}
+
+double SetRange(WavePanel &panel, quint64 first, quint64 last, Series *series)
+{
+    UserActionZoom range(UserActionSource::WaveArea, UserActionType::SetRange);
+    range.SetSamples(first, last);
+    range.SetUpdateScrollbar(true);
+    return Frame(panel, range, series);
+}
+} // namespace
+
+int RunPanelBench(const QString &path, quint64 samples, int workers)
+{
+    WavePanel panel;
+    panel.resize(kAreaWidth + WaveView::ScrollBarSize, kPanelHeight);
+    panel.CreateViews();
+    panel.show();
+    QCoreApplication::processEvents();
+    panel.GetWaveView()->SetPaintWorkers(workers);
+    std::atomic<bool> opened{false};
+    QObject::connect(&panel, &WavePanel::UiSetLock, &panel, [&opened](UiFeatures feature, bool lock) {
+        if (feature == 0 && !lock)
+            opened = true;
+    }, Qt::DirectConnection);
+
+    QElapsedTimer open;
+    open.start();
+    if (panel.OpenFile(path) != 0) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        return 1;
+    }
+    while (!opened)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    WaitRepainted(panel);
+    std::printf("  panel, %llu samples, %d painting threads: open to first paint %.1f ms (events %lld), RSS %lld KiB\n",
+                static_cast<unsigned long long>(samples), workers, double(open.nsecsElapsed()) / 1e6,
+                static_cast<long long>(panel.GetWaveView()->LastPassEvents()), RssKb());
+
+    panel.SetPointerSampleSource([&panel] {
+        quint64 first, last;
+        panel.GetVisibleSamples(first, last);
+        return first + (last - first) / 2;
+    });
+    Series full, in, out, hscroll, vscroll;
+    for (int i = 0; i < 5; ++i)
+        Zoom(panel, UserActionType::ZoomFull, &full);
+    for (int i = 0; i < 20; ++i)
+        Zoom(panel, UserActionType::ZoomIn, &in);
+    for (int i = 0; i < 20; ++i)
+        Zoom(panel, UserActionType::ZoomOut, &out);
+    quint64 first = samples / 3, last = first + samples / 100;
+    for (int i = 0; i < 20; ++i) {
+        const quint64 step = std::max<quint64>(1, (last - first) / 10);
+        first += step;
+        last = std::min(samples - 1, last + step);
+        SetRange(panel, first, last, &hscroll);
+    }
+    for (int i = 0; i < 20; ++i) {
+        UserActionScrollVertical scroll(UserActionSource::WaveArea, UserActionType::ScrollVertical);
+        scroll.SetOffset((i % 5) * 18);
+        Frame(panel, scroll, &vscroll);
+    }
+    full.Report("zoom full");
+    in.Report("zoom in");
+    out.Report("zoom out");
+    hscroll.Report("horizontal step");
+    vscroll.Report("vertical step");
+
+    for (int i = 0; i < 100; ++i)
+        Zoom(panel, i % 2 == 0 ? UserActionType::ZoomIn : UserActionType::ZoomOut, nullptr);
+    std::printf("    RSS after 100 zooms %lld KiB\n", RssKb());
+    for (int i = 0; i < 1000; ++i) {
+        UserActionMarker move(UserActionSource::WaveArea, UserActionType::MarkerMenu);
+        move.SetUpdateRequest(true);
+        move.SetValue((i * 37) % kAreaWidth);
+        Frame(panel, move, nullptr);
+    }
+    std::printf("    RSS after 1000 marker moves %lld KiB\n", RssKb());
+    panel.Stop();
+    return 0;
+}

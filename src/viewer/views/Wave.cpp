@@ -95,6 +95,11 @@ bool Wave::DrawFromCache()
     return true;
 }
 
+bool Wave::IsCached(quint64 firstSample, double scale) const
+{
+    return m_cache.Contains(m_wave->GetName(), Background(), Foreground(), m_wave->IsSelected(), firstSample, scale);
+}
+
 void Wave::ClearImageCache()
 {
     m_cache.Clear();

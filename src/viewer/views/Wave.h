@@ -37,6 +37,8 @@ public:
     double GetScale() const { return m_scale; }
     void CacheImage();
     bool DrawFromCache();
+    // Whether a rendering of the row for that window is stored (nothing drawn, nothing changed).
+    bool IsCached(quint64 firstSample, double scale) const;
     void ClearImageCache();
     WaveEventList *Events() const { return m_events.get(); }
 

@@ -7,11 +7,20 @@ std::list<WaveImageCache::Entry>::iterator WaveImageCache::Lookup(const QString 
                                                                   quint64 firstSample, double scale)
 {
     for (auto it = m_cached.begin(); it != m_cached.end(); ++it) {
-        if (it->text == text && it->background == background && it->foreground == foreground &&
-            it->selected == selected && it->firstSample == firstSample && it->scale == scale)
+        if (it->Matches(text, background, foreground, selected, firstSample, scale))
             return it;
     }
     return m_cached.end();
+}
+
+bool WaveImageCache::Contains(const QString &text, const QColor &background, const QColor &foreground,
+                              bool selected, quint64 firstSample, double scale) const
+{
+    for (const Entry &entry : m_cached) {
+        if (entry.Matches(text, background, foreground, selected, firstSample, scale))
+            return true;
+    }
+    return false;
 }
 
 const QImage *WaveImageCache::Find(const QString &text, const QColor &background, const QColor &foreground,

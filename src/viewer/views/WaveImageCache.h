@@ -24,6 +24,9 @@ public:
                 const QImage &image, quint64 firstSample, double scale);
     void InsertLabel(const QString &text, const QColor &background, const QColor &foreground, bool selected,
                      const QImage &image);
+    // Whether a rendering with these keys is stored (no flag or order changes).
+    bool Contains(const QString &text, const QColor &background, const QColor &foreground, bool selected,
+                  quint64 firstSample, double scale) const;
     void ClearCurrent();
     void Clear();
 
@@ -40,6 +43,13 @@ private:
         bool shown = false;
         quint64 firstSample = 0;
         double scale = 0;
+
+        // Texts as strings, colours as values, sample and scale exactly.
+        bool Matches(const QString &t, const QColor &b, const QColor &f, bool s, quint64 first, double sc) const
+        {
+            return text == t && background == b && foreground == f && selected == s && firstSample == first &&
+                   scale == sc;
+        }
     };
     std::list<Entry>::iterator Lookup(const QString &text, const QColor &background, const QColor &foreground,
                                       bool selected, quint64 firstSample, double scale);

@@ -32,6 +32,13 @@ void WaveViewPaintSamples::CreateThreads()
     emit RunThreads();
 }
 
+void WaveViewPaintSamples::Start()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_threads.isEmpty())
+        CreateThreads();
+}
+
 void WaveViewPaintSamples::Paint(Wave *wave, bool folded)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -23,6 +23,8 @@ public:
     explicit WaveViewPaintSamples(int workers = 0);
     ~WaveViewPaintSamples() override;
 
+    // Starts the workers now, on the calling thread, instead of at the first job.
+    void Start();
     void Paint(Wave *wave, bool folded);
     bool IsBusy();
     // Waits (running this thread's events) until every job is done, then stops the workers.

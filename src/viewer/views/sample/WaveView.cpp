@@ -528,6 +528,11 @@ int WaveView::PaintWaves(bool force)
             std::lock_guard<std::mutex> lock(m_paintMutex);
             if (!m_paint)
                 m_paint.reset(new WaveViewPaintSamples(m_paintWorkers));
+            // The painting threads are started here when a row will be drawn, so that they and their
+            // connections belong to this thread, whose events serve them; a pass served wholly from
+            // the rows' stored renderings starts none.
+            if (NeedsDrawing(force, width))
+                m_paint->Start();
         }
         // The pass runs on a thread of its own (never on a pool a waiting load may occupy) while
         // this thread serves its events: the painting threads report to it.
@@ -552,6 +557,22 @@ int WaveView::PaintWaves(bool force)
     DrawingMutexLocker lock;
     m_area->SetRows(m_waves, -m_verticalOffset.load());
     return 0;
+}
+
+bool WaveView::NeedsDrawing(bool force, int width) const
+{
+    const double pps = WaveEventLoader::Scale(m_first.load(), m_last.load(), width);
+    DrawingMutexLocker lock;
+    for (WaveObject *object : m_waves) {
+        const CfgObject *row = object->GetCfgObject();
+        if (row->GetObjectType() != CfgObject::Wave)
+            continue;
+        const auto *wave = static_cast<const Wave *>(object);
+        if (force || wave->GetWidth() != width || wave->ImageHeight() != row->GetHeight() ||
+            !wave->IsCached(m_first.load(), pps))
+            return true;
+    }
+    return false;
 }
 
 void WaveView::PaintPass(bool force, int width)

@@ -123,6 +123,8 @@ private:
     void EmitScrollVertical(int offset);
     quint64 SampleCount() const;
     void PaintPass(bool force, int width);
+    // Whether the pass will draw a row (rather than serve every row from its stored renderings).
+    bool NeedsDrawing(bool force, int width) const;
     WaveObject *CurrentObject(int id) const;
     // GUI thread, for the worker.
     void ClearWaveObjects();

@@ -6,14 +6,15 @@
 #include "viewer/panel/GroupMakeGuiWorker.h"
 #include "viewer/panel/NameRequest.h"
 
+#include "viewer/views/GuiThreadMutexLocker.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
 namespace {
 std::unique_lock<std::recursive_mutex> LockTree(std::recursive_mutex *mutex)
 {
-    return mutex != nullptr ? std::unique_lock<std::recursive_mutex>(*mutex)
-                            : std::unique_lock<std::recursive_mutex>();
+    return mutex != nullptr ? GuiThreadMutexLocker::Acquire(*mutex) : std::unique_lock<std::recursive_mutex>();
 }
 } // namespace
 

@@ -6,6 +6,8 @@
 #include "viewer/panel/NameRequest.h"
 #include "viewer/panel/SeparatorAddWorker.h"
 
+#include "viewer/views/GuiThreadMutexLocker.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -33,7 +35,7 @@ int SeparatorAdd::Run()
     {
         std::unique_lock<std::recursive_mutex> lock;
         if (m_treeMutex != nullptr)
-            lock = std::unique_lock<std::recursive_mutex>(*m_treeMutex);
+            lock = GuiThreadMutexLocker::Acquire(*m_treeMutex);
         for (CfgObject *object : m_cfg->GetSelectedObjects())
             selected.append(object);
     }

@@ -79,6 +79,7 @@ WavePanel::WavePanel(QWidget *parent) : QPaintingWidget(parent)
 
 WavePanel::~WavePanel()
 {
+    DeleteFindDialogs();
     ShowProgressBusDialogSlot(QString(), false);
     delete m_keyMapStore;
     delete m_selection;
@@ -147,6 +148,7 @@ void WavePanel::CreateViews()
     layout->addWidget(m_splitter);
     m_markers->raise();
     m_captures->raise();
+    SetUpEdits();
 }
 
 void WavePanel::Stop()

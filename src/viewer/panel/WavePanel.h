@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QColor>
 #include <QPair>
+#include <QPoint>
 #include <QPointer>
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "foundation/VelLog.h"
@@ -15,6 +18,15 @@
 #include "viewer/views/QPaintingWidget.h"
 
 class ActionProgressPoller;
+class AllSignalsDialog;
+class CfgObject;
+class DragAndDrop;
+class FindSignal;
+class FindValue;
+class SdfAction;
+class SdfActionBits;
+class WaveCfg;
+class WaveSearch;
 class KeyMapStore;
 class ObjectReorder;
 class QTimer;
@@ -123,6 +135,91 @@ public:
     void ToggleShortNames();
     void ToggleSnapToTransition();
 
+    // ---- Edits, dialogs, searches, files, keys and mouse (WavePanelEdit.cpp, WavePanelDialogs.cpp,
+    // WavePanelFiles.cpp, WavePanelInput.cpp) ----
+    void RenameSelectedWave();
+    void ApplyName(CfgObject *object, const QString &name);
+    void SetSelectedWaveHeight();
+    void ApplyHeight(int height);
+    void SetRadix(int radix);
+    void SetFormat(int format);
+    void SetColor(int code);
+    void SetNameColor(const QColor &color);
+    void SetValueColor(const QColor &color);
+    void SetWaveColor(const QColor &color);
+    void CreateBus();
+    void SplitBus();
+    void SwapBus();
+    int ExpandBus(WaveCfg *wave);
+    void SwapSelectedSignals();
+    void SwapSignals(const QVector<CfgObject *> &objects, bool withProgress);
+    void CopyWaves();
+    void CutWaves();
+    void PasteWaves();
+    void DeleteWaves();
+    void AddSeparator();
+    void MakeGroup();
+    void SplitGroup();
+    void CopyNamesAndValues(bool names, bool values);
+    void SelectObject(int id, int modifiers, bool force);
+    void SelectAll();
+    void SelectPrevious();
+    void SelectNext();
+    void FindSignalByName(const QString &text, bool forward);
+    // A go-to-sample action with a sample (a value-search hit) moves there; without, the dialog asks.
+    void GoToSample(const UserAction *action);
+    void GoToMarker(bool forward);
+    void FindAnyEdge(bool forward);
+    void FindRisingEdge(bool forward);
+    void FindFallingEdge(bool forward);
+    void FindTrigger(bool forward);
+    void SnapCurrentMarker();
+    void ShowFindSignalDialog();
+    void ShowFindValueDialog();
+    void FindValueRequest();
+    void RequestFindSignal();
+    void RequestFindValue();
+    // Cancels a running value search and waits for it (before the database is closed or opened).
+    void StopValueSearch();
+    void ToggleAllSignalsDialog();
+    void HideAllSignalsDialog();
+    AllSignalsDialog *GetAllSignalsDialog() const;
+    // Rows of the old default height or colour take the new defaults; a changed spacing moves the
+    // other heights by the difference (after the settings dialog or a settings import).
+    void ApplyDefaultWaveChanges(int oldHeight, int oldSpacing, const QColor &oldColor);
+    WaveSearch *Search();
+    void EditSettings();
+    int OpenFileDialog();
+    void CopyDatabaseFiles(const QString &folder, qint32 *result);
+    void DeleteDatabaseFiles(qint32 *result);
+    void ResetSettings();
+    void HandleShortcut(const int *source, const int *key);
+    void HandleKeyRelease(const int *source, const int *key);
+    void HandleMousePress(int button, QPoint position, int source);
+    void HandleMouseMove(QPoint position, int source);
+    void HandleMouse(int button, QPoint position, int source);
+    void HandleMouseWheel(const QPoint *angleDelta, int source);
+    QPoint WheelRemainder() const { return QPoint(m_wheelX, m_wheelY); }
+    void StartDrag(const bool *move, const bool *copy);
+    void StartExternalDrag();
+    void StopExternalDrag();
+    bool ToggleExpand(const QPoint &position);
+    CfgObject *ObjectAt(const QPoint &position);
+    int ObjectIdAt(const QPoint &position);
+    void MoveCurrentMarkerTo(int x);
+    void DragCurrentMarkerTo(int x);
+    void BeginZoomRectangle(const QPoint &point);
+    void MoveZoomRectangle(const QPoint &point);
+    bool EndZoomRectangle(const QPoint &point);
+    void BeginViewDrag(const QPoint &point);
+    void EndViewDrag();
+    void ShowContextMenu(const QPoint &position);
+    void ShowNameToolTip(const QPoint &position);
+    void ShowValueToolTip(const QPoint &position);
+    void ShowWaveToolTip(const QPoint &position);
+    DragAndDrop *GetDragAndDrop() const { return m_dragAndDrop; }
+    // ---- end of edits, dialogs, searches, files, keys and mouse ----
+
     // The database: open by suffix, load, read or build the configuration, reload, close.
     int OpenFile(const QString &path);
     int OpenSdfFile(const QString &path);
@@ -195,8 +292,12 @@ signals:
     // Requests to the GUI-thread companion.
     void UpdateWaveTimeScale(WaveTimeScale *timeScale, bool *flag, RequestDone *done);
     void setCursorReq(const QCursor &cursor);
+    void ShowToolTipReq(QPoint position, const QString &text);
 
 public slots:
+    void FindSignalNameFinished(int result);
+    void FindSignalValueFinished(int result);
+    void AllSignalsFinished(int result);
     void ShowProgressBusDialogSlot(const QString &text, bool show);
     void UpdateProgressSlot(qint8 percent);
     void SetWaitCursor();
@@ -207,6 +308,35 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // ---- edits, dialogs, searches, files, keys and mouse ----
+    std::unique_lock<std::recursive_mutex> LockTree();
+    int ApplyBusAction(SdfAction *action, bool *newSignal);
+    int RunBitsAction(SdfActionBits *action, WaveCfg *wave, bool split, bool *newSignal);
+    void FinishBusOperation(bool reload, RefreshFlags code);
+    void FindEdge(bool forward, int kind);
+    int ImportFile(const QString &path);
+    void DeleteFindDialogs();
+    bool Matches(const char *id, int key, int modifiers) const;
+    bool HandleAreaShortcut(const std::function<bool(const char *)> &is);
+    void HandleCommonShortcut(const std::function<bool(const char *)> &is);
+    QPoint ToolTipPoint(const QPoint &position, QWidget *column);
+    // The drag-and-drop overlay on the name column and the tooltip request (called by CreateViews).
+    void SetUpEdits();
+    WaveSearch *m_search = nullptr;
+    QPointer<FindSignal> m_findSignal;
+    QPointer<FindValue> m_findValue;
+    QPointer<AllSignalsDialog> m_allSignals;
+    DragAndDrop *m_dragAndDrop = nullptr;
+    int m_pressButton = 0;
+    QPoint m_pressPoint;
+    bool m_dragArmed = false;
+    bool m_zoomRectangle = false;
+    QPoint m_zoomStart;
+    bool m_viewDrag = false;
+    QPoint m_viewDragPoint;
+    int m_wheelX = 0;
+    int m_wheelY = 0;
+    // ---- end ----
     void SetWavesCfg();
     void LockUi(UiFeatures feature);
     void UnlockUi(UiFeatures feature);

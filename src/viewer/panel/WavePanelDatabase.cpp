@@ -59,6 +59,7 @@ int WavePanel::OpenSdfFile(const QString &path)
 
 int WavePanel::OpenDatabase(SdfFile *file, bool refresh)
 {
+    StopValueSearch();
     WaitCursor::Instance()->Request();
     QFuture<int> job = QtConcurrent::run([this, file, refresh] { return LoadDatabase(file, refresh); });
     while (!job.isFinished()) {
@@ -184,6 +185,7 @@ int WavePanel::Reload(const bool *lockUi)
 
 int WavePanel::CloseDatabase(bool lockUi)
 {
+    StopValueSearch();
     const QString name = FileName();
     if (name.isEmpty())
         return 0;

@@ -1,27 +1,25 @@
-// Opening a VCD or legacy file: the import converts it into a signal database, which is opened.
+// Opening a VCD or legacy file: the import front-end converts it into a signal database (its
+// progress dialog on the GUI thread, a "Syntax Error" box for a refused file), which is opened.
 #include "viewer/panel/WavePanel.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
-#include "import/ImportVcd.h"
-#include "import/ImportHdf.h"
 #include "sigdb/read/SdfFileLocal.h"
+#include "viewer/panel/Import.h"
 #include "viewer/panel/WavePanelUah.h"
 
 namespace {
-template <class Importer>
+// Converts the file with the import front-end while other commands are handled (the panel may be
+// stopped during a long import); the handling lock is taken back before the result is acted on.
 int RunImport(WavePanelUah *uah, const QString &path, QString *sdfPath)
 {
-    // Other commands are handled meanwhile (the panel may be stopped during a long import).
     const bool handling = uah->CurrentAction() != nullptr;
     if (handling)
         uah->UnlockHandling();
-    QString errorText;
     int result;
     {
-        Importer importer;
-        result = importer.Run(path, sdfPath, &errorText);
+        Import import;
+        result = import.ImportFile(path, sdfPath);
     }
     while (handling && !uah->TryLockHandling())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -29,10 +27,10 @@ int RunImport(WavePanelUah *uah, const QString &path, QString *sdfPath)
 }
 } // namespace
 
-int WavePanel::ImportVcdFile(const QString &path)
+int WavePanel::ImportFile(const QString &path)
 {
     QString sdfPath;
-    const int result = RunImport<ImportVcd>(m_uah, path, &sdfPath);
+    const int result = RunImport(m_uah, path, &sdfPath);
     if (result != 0) {
         UnlockUi(UiFeature::OpenDatabase);
         return result;
@@ -41,14 +39,12 @@ int WavePanel::ImportVcdFile(const QString &path)
     return 0;
 }
 
+int WavePanel::ImportVcdFile(const QString &path)
+{
+    return ImportFile(path);
+}
+
 int WavePanel::ImportHdfFile(const QString &path)
 {
-    QString sdfPath;
-    const int result = RunImport<ImportHdf>(m_uah, path, &sdfPath);
-    if (result != 0) {
-        UnlockUi(UiFeature::OpenDatabase);
-        return result;
-    }
-    OpenDatabase(new SdfFileLocal(sdfPath), true);
-    return 0;
+    return ImportFile(path);
 }

@@ -93,6 +93,15 @@ bool WavePanelUah::HandleShell(UserAction *action)
         m_panel->Reload(&lockUi);
         return true;
     }
+    case UserActionType::OpenDialog:
+        m_panel->OpenFileDialog();
+        return true;
+    case UserActionType::ResetSettings:
+        m_panel->ResetSettings();
+        return true;
+    case UserActionType::AllSignals:
+        m_panel->ToggleAllSignalsDialog();
+        return true;
     default:
         return false;
     }
@@ -145,7 +154,7 @@ bool WavePanelUah::HandleColumns(UserAction *action)
         m_panel->ToggleShortNames();
         return true;
     default:
-        return false;
+        return HandleEdits(action);
     }
 }
 
@@ -180,5 +189,5 @@ bool WavePanelUah::HandleColumnAdditions(UserAction *action)
             m_panel->UpdateCurrentMarker(marker->Value());
         return true;
     }
-    return false;
+    return HandleEditAdditions(action);
 }

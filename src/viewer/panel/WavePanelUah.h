@@ -30,6 +30,9 @@ private:
     bool HandleShell(UserAction *action);
     bool HandleColumns(UserAction *action);
     bool HandleColumnAdditions(UserAction *action);
+    // The edit, dialog, input and search rows (WavePanelUahEdit.cpp).
+    bool HandleEdits(UserAction *action);
+    bool HandleEditAdditions(UserAction *action);
 
     WavePanel *m_panel;
     UserAction *m_current = nullptr;

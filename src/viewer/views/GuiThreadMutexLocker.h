@@ -13,6 +13,10 @@ public:
     GuiThreadMutexLocker(const GuiThreadMutexLocker &) = delete;
     GuiThreadMutexLocker &operator=(const GuiThreadMutexLocker &) = delete;
 
+    // The same as a lock to move around: on the GUI thread taken while serving events, elsewhere
+    // taken plainly.
+    static std::unique_lock<std::recursive_mutex> Acquire(std::recursive_mutex &mutex);
+
 private:
     std::recursive_mutex *m_mutex;
 };

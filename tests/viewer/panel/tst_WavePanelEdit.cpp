@@ -1,0 +1,405 @@
+#include "viewer/panel/WavePanel.h"
+
+#include "foundation/VelMsgBox.h"
+#include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SignalDefinition.h"
+#include "viewer/config/GroupCfg.h"
+#include "viewer/config/HiddenWaves.h"
+#include "viewer/config/ObjectReorder.h"
+#include "viewer/views/sample/WaveView.h"
+#include "viewer/config/SdfActionCreateBus.h"
+#include "viewer/config/SdfActionNode.h"
+#include "viewer/config/SdfActionTree.h"
+#include "viewer/config/SdfIntf.h"
+#include "viewer/config/WaveCfg.h"
+#include "viewer/config/WavesCfg.h"
+#include "viewer/panel/WavePanelRefresh.h"
+#include "viewer/panel/WavePanelUah.h"
+#include "viewer/shell/TolvexPersistentSettings.h"
+#include "viewer/shell/UserAction.h"
+#include "viewer/views/RenameDialog.h"
+#include "viewer/views/WaveSelection.h"
+#include "viewer/views/labels/WaveNameView.h"
+
+#include "support/BoxRecorder.h"
+#include "support/ModalDialogs.h"
+#include "support/SmallSdf.h"
+#include "support/TestFiles.h"
+#include "support/Waits.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+Q_DECLARE_METATYPE(UserAction *)
+
+namespace {
+
+// Bits a, b, c (ids 1..3) and a 4-bit bus d (id 4), each sample a new row.
+bool WriteBits(const QString &path)
+{
+    EncSignalDefinitionList definitions;
+    SmallSdf::AddDefinition(definitions, 1, 1, 1, 0, QStringLiteral("a"));
+    SmallSdf::AddDefinition(definitions, 2, 1, 1, 1, QStringLiteral("b"));
+    SmallSdf::AddDefinition(definitions, 3, 1, 1, 2, QStringLiteral("c"));
+    SmallSdf::AddDefinition(definitions, 4, 2, 4, 4, QStringLiteral("d"));
+    SamplesInfo info;
+    info.SetNrOfSamples(200);
+    info.SetNrOfCaptures(1);
+    info.SetTriggerPosition(0);
+    SdfCloseOptions options;
+    options.SetNewFileDefaults();
+    SamplesEncoder encoder;
+    encoder.SetFileName(path);
+    encoder.SetRowSize(1);
+    encoder.SetSignalDefinitions(&definitions);
+    encoder.SetSamplesInfo(&info);
+    bool ok = encoder.Open(false) == 0;
+    std::vector<quint8> rows(200);
+    for (size_t s = 0; s < rows.size(); ++s)
+        rows[s] = quint8(s * 7);
+    ok = ok && encoder.WriteSamples(rows.data(), int(rows.size())) == 0;
+    ok = ok && encoder.Flush() == 0;
+    return encoder.Close(&options) == 0 && ok;
+}
+
+struct Panel
+{
+    Panel()
+    {
+        sdf = dir.filePath(QStringLiteral("bits.sdf"));
+        WriteBits(sdf);
+        QObject::connect(&panel, &WavePanel::UiSetLock, &panel,
+                         [this](UiFeatures f, bool lock) { locks.append({f, lock}); }, Qt::DirectConnection);
+        QObject::connect(&panel, &WavePanel::UserActionEvent, &panel, [this](UserAction *a) { actions.append(a); },
+                         Qt::DirectConnection);
+        panel.resize(1000, 400);
+        panel.CreateViews();
+        TolvexPersistentSettings::Instance()->SetBusSignalOrderShowDialog(false);
+        TolvexPersistentSettings::Instance()->SetBusSignalOrder(0);
+    }
+    ~Panel()
+    {
+        panel.Stop();
+        qDeleteAll(actions);
+    }
+
+    void Open()
+    {
+        QCOMPARE(panel.OpenFile(sdf), 0);
+        Settle();
+    }
+    void Settle() { QTRY_VERIFY_WITH_TIMEOUT(!panel.GetRefresh()->IsBusy(), Waits::ReplyMs); }
+
+    // The actions the panel sent to its queue, handled as the queue would.
+    void HandleSent()
+    {
+        while (!actions.isEmpty()) {
+            UserAction *action = actions.takeFirst();
+            panel.GetUah()->Handle(action);
+            delete action;
+        }
+    }
+
+    WavesCfg *Cfg() { return panel.GetWavesCfg(); }
+    CfgObject *Row(const QString &name)
+    {
+        for (CfgObject *o : Cfg()->CollectObjects(CfgObject::CollectAnyState | CfgObject::CollectDescend, nullptr))
+            if (o->GetName() == name)
+                return o;
+        return nullptr;
+    }
+    void Select(const QStringList &names)
+    {
+        panel.GetSelection()->ClearAll();
+        for (const QString &name : names)
+            panel.GetSelection()->SelectSignal(Row(name)->GetObjectId());
+        Cfg()->UpdateDisplayedObjects();
+    }
+    // "name(signal)[children]" of the rows.
+    QString Shape()
+    {
+        std::function<QString(const CfgObject *)> one = [&](const CfgObject *o) {
+            QString text = o->GetName();
+            if (auto *w = qobject_cast<const WaveCfg *>(o))
+                text += QStringLiteral("(%1)").arg(w->GetSignalId());
+            QStringList parts;
+            for (const CfgObject *c : o->Children())
+                parts << one(c);
+            if (!parts.isEmpty())
+                text += QLatin1Char('[') + parts.join(QLatin1Char(' ')) + QLatin1Char(']');
+            return text;
+        };
+        QStringList parts;
+        for (const CfgObject *o : Cfg()->Children())
+            parts << one(o);
+        return parts.join(QLatin1Char(' '));
+    }
+
+    QTemporaryDir dir;
+    QString sdf;
+    WavePanel panel;
+    QVector<QPair<int, bool>> locks;
+    QList<UserAction *> actions;
+};
+
+} // namespace
+
+class TestWavePanelEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qRegisterMetaType<UserAction *>("UserAction*"); }
+    void init() { VelMsgBox::SetShowDialogs(true); }
+    void createBusRecordsSourcesInReverse();
+    void swapTwiceReturnsTheFirstSignal();
+    void splitShowsTheBits();
+    void failedExpandLeavesTheBusCollapsed();
+    void renameAndResetToDefault();
+    void radixKeys();
+    void wheelSteps();
+    void ctrlDragEndingAtItsStart();
+    void deleteDuringScrollPasses();
+    void backupOfTheOpenDatabase();
+};
+
+void TestWavePanelEdit::createBusRecordsSourcesInReverse()
+{
+    Panel p;
+    p.Open();
+    p.Select({"a", "b", "c"});
+    p.panel.CreateBus();
+    p.Settle();
+    // One bus in a's place, named from the first bit, the members in selection order.
+    QCOMPARE(p.Shape(), QStringLiteral("a[2..0](5)[a(1) b(2) c(3)] d(4)"));
+    // The database has the bus; the recorded edit lists its sources c, b, a.
+    SdfIntf *sdf = p.panel.GetSdfIntf();
+    sdf->Lock(false);
+    const SignalDefinition *bus = sdf->GetSignalDefinition(5);
+    QVERIFY(bus != nullptr);
+    QCOMPARE(bus->GetMemberList(), (QVector<quint32>{3, 2, 1}));
+    sdf->Unlock();
+    const QList<SdfActionNode *> &recorded = p.Cfg()->GetSdfActionTree()->Children();
+    QCOMPARE(recorded.size(), 1);
+    auto *create = dynamic_cast<SdfActionCreateBus *>(recorded.first()->GetAction());
+    QVERIFY(create != nullptr);
+    QCOMPARE(create->GetSrcIds(), (QVector<quint32>{3, 2, 1}));
+    p.Cfg()->WaitCfgIoDone();
+    const QByteArray cfg = TestFiles::Read(SdfIntf::MakeCfgFileName(p.sdf));
+    QVERIFY2(cfg.contains("a[2..0]"), cfg.constData());
+    // UI feature 1 was held by the edit and given back by the reload's pass.
+    QVERIFY(p.locks.contains({1, false}));
+
+    // Reopening shows the same rows.
+    const bool lockUi = false;
+    QCOMPARE(p.panel.Reload(&lockUi), 0);
+    p.Settle();
+    QCOMPARE(p.Shape(), QStringLiteral("a[2..0](5)[a(1) b(2) c(3)] d(4)"));
+}
+
+void TestWavePanelEdit::swapTwiceReturnsTheFirstSignal()
+{
+    Panel p;
+    p.Open();
+    p.Select({"d"});
+    p.panel.SwapBus();
+    p.Settle();
+    auto *swapped = qobject_cast<WaveCfg *>(p.Cfg()->Children().last());
+    QVERIFY(swapped != nullptr);
+    QVERIFY(swapped->GetSignalId() != 4);
+    const qint64 sizeAfterFirst = QFileInfo(p.sdf).size();
+    p.Select({swapped->GetName()});
+    p.panel.SwapBus();
+    p.Settle();
+    QCOMPARE(qobject_cast<WaveCfg *>(p.Cfg()->Children().last())->GetSignalId(), quint32(4));
+    // The second swap found the recorded one: the database did not grow.
+    QCOMPARE(QFileInfo(p.sdf).size(), sizeAfterFirst);
+}
+
+void TestWavePanelEdit::splitShowsTheBits()
+{
+    Panel p;
+    p.Open();
+    p.Select({"d"});
+    p.panel.SplitBus();
+    p.Settle();
+    QStringList names;
+    for (CfgObject *o : p.Cfg()->Children())
+        names << o->GetName();
+    QCOMPARE(p.Shape(), QStringLiteral("a(1) b(2) c(3) d[0](5) d[1](6) d[2](7) d[3](8)"));
+    QCOMPARE(names.mid(3), (QStringList{"d[0]", "d[1]", "d[2]", "d[3]"}));
+}
+
+void TestWavePanelEdit::failedExpandLeavesTheBusCollapsed()
+{
+    Panel p;
+    p.Open();
+    auto *d = qobject_cast<WaveCfg *>(p.Row(QStringLiteral("d")));
+    // Children naming one id four times: the database refuses the edit.
+    for (int i = 0; i < 4; ++i) {
+        auto *bit = new WaveCfg;
+        bit->SetObjectType(CfgObject::Wave);
+        bit->SetSignalId(99);
+        bit->SetName(QStringLiteral("d[%1]").arg(i));
+        d->AppendChildren({bit}, true);
+    }
+    const qint64 size = QFileInfo(p.sdf).size();
+    d->SetExpanded(true); // the expander was clicked
+    QVERIFY(p.panel.ExpandBus(d) != 0);
+    p.Settle();
+    QVERIFY(!d->IsExpanded());
+    QCOMPARE(QFileInfo(p.sdf).size(), size);
+}
+
+void TestWavePanelEdit::renameAndResetToDefault()
+{
+    Panel p;
+    p.Open();
+    auto answer = [](const QString &text, bool reset) {
+        ModalDialogs::WhenModal([text, reset](QWidget *widget) {
+            auto *dialog = qobject_cast<RenameDialog *>(widget);
+            QVERIFY(dialog != nullptr);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Rename Signal"));
+            if (reset) {
+                dialog->on_action_pushButton_clicked();
+                return;
+            }
+            dialog->SetText(text);
+            dialog->accept();
+        });
+    };
+    p.Select({"b"});
+    answer(QStringLiteral("bee"), false);
+    p.panel.RenameSelectedWave();
+    QVERIFY(p.Row(QStringLiteral("bee")) != nullptr);
+    answer(QString(), true);
+    p.panel.RenameSelectedWave();
+    QVERIFY(p.Row(QStringLiteral("b")) != nullptr);
+
+    // On a group the reset changes nothing.
+    p.Select({"c"});
+    p.panel.GetObjectReorder()->MakeGroup(QStringLiteral("grp"), p.Cfg()->GetSelectedObjects());
+    p.Select({"grp"});
+    answer(QString(), true);
+    p.panel.RenameSelectedWave();
+    QVERIFY(p.Row(QStringLiteral("grp")) != nullptr);
+}
+
+void TestWavePanelEdit::radixKeys()
+{
+    Panel p;
+    p.Open();
+    p.Select({"d"});
+    const struct { int key; int radix; } keys[] = {
+        {Qt::Key_B, 1}, {Qt::Key_H, 2}, {Qt::Key_U, 3}, {Qt::Key_T, 4}, {Qt::Key_S, 5}};
+    QWidget *area = p.panel.GetWaveView();
+    QVERIFY(area != nullptr);
+    for (const auto &k : keys) {
+        QTest::keyPress(area, Qt::Key_Control, Qt::ControlModifier);
+        const int source = 0x60000000;
+        const int key = k.key;
+        QTest::keyPress(area, Qt::Key(k.key), Qt::ControlModifier);
+        p.panel.HandleShortcut(&source, &key);
+        QTest::keyRelease(area, Qt::Key(k.key), Qt::ControlModifier);
+        QTest::keyRelease(area, Qt::Key_Control);
+        QCOMPARE(qobject_cast<WaveCfg *>(p.Row(QStringLiteral("d")))->GetRadix(), k.radix);
+    }
+    qDeleteAll(p.actions);
+    p.actions.clear();
+}
+
+void TestWavePanelEdit::wheelSteps()
+{
+    Panel p;
+    p.Open();
+    const struct { int delta; int remainder; } events[] = {{60, 60}, {60, 0}, {240, 0}, {-150, -30}, {30, 0}};
+    for (const auto &e : events) {
+        const QPoint delta(0, e.delta);
+        p.panel.HandleMouseWheel(&delta, 0x40000000);
+        QCOMPARE(p.panel.WheelRemainder().y(), e.remainder);
+    }
+    // With Ctrl in the wave area, 240 units zoom in once, not twice.
+    quint64 first = 0, last = 0;
+    p.panel.GetVisibleSamples(first, last);
+    const quint64 before = last - first;
+    QWidget *area = p.panel.GetWaveView();
+    QTest::keyPress(area, Qt::Key_Control, Qt::ControlModifier);
+    const QPoint notches(0, 240);
+    p.panel.HandleMouseWheel(&notches, 0x60000000);
+    QTest::keyRelease(area, Qt::Key_Control);
+    p.Settle();
+    p.panel.GetVisibleSamples(first, last);
+    QVERIFY(last - first < before);
+    QVERIFY(last - first > before / 4);
+}
+
+void TestWavePanelEdit::ctrlDragEndingAtItsStart()
+{
+    Panel p;
+    p.Open();
+    p.Select({"a"});
+    quint64 first = 0, last = 0;
+    p.panel.GetVisibleSamples(first, last);
+    const int history = p.panel.ZoomHistory().size();
+    QWidget *area = p.panel.GetWaveView();
+    QTest::keyPress(area, Qt::Key_Control, Qt::ControlModifier);
+    p.panel.HandleMousePress(Qt::LeftButton, QPoint(300, 10), 0x60000000);
+    p.panel.HandleMouse(Qt::LeftButton, QPoint(300, 10), 0x60000000);
+    QTest::keyRelease(area, Qt::Key_Control);
+    p.Settle();
+    QCOMPARE(p.panel.ZoomHistory().size(), history + 1);
+    quint64 f2 = 0, l2 = 0;
+    p.panel.GetVisibleSamples(f2, l2);
+    QCOMPARE(f2, first);
+    QCOMPARE(l2, last);
+    // Nothing was selected by the release.
+    QCOMPARE(p.Cfg()->GetSelectedObjects().size(), 1);
+}
+
+void TestWavePanelEdit::deleteDuringScrollPasses()
+{
+    Panel p;
+    p.Open();
+    for (int round = 0; round < 20; ++round) {
+        p.panel.Refresh(WavePanel::VerticalScroll);
+        p.panel.Refresh(WavePanel::Loaded);
+        QStringList names;
+        for (CfgObject *o : p.Cfg()->Children())
+            names << o->GetName();
+        if (names.isEmpty())
+            break;
+        p.Select({names.first()});
+        p.panel.DeleteWaves();
+        p.HandleSent();
+    }
+    p.Settle();
+    QVERIFY(p.Cfg()->Children().isEmpty());
+    QCOMPARE(p.Cfg()->GetHiddenWaves()->Count(), 4);
+}
+
+void TestWavePanelEdit::backupOfTheOpenDatabase()
+{
+    Panel p;
+    p.Open();
+    qint32 result = 1;
+    p.panel.CopyDatabaseFiles(p.dir.filePath(QStringLiteral("missing")), &result);
+    QCOMPARE(result, -1);
+    const QByteArray before = TestFiles::Read(p.sdf);
+    p.panel.CopyDatabaseFiles(p.dir.path(), &result);
+    QCOMPARE(result, -5);
+    QCOMPARE(TestFiles::Read(p.sdf), before);
+    QDir(p.dir.path()).mkdir(QStringLiteral("backup"));
+    p.panel.CopyDatabaseFiles(p.dir.filePath(QStringLiteral("backup")), &result);
+    QCOMPARE(result, 0);
+    QCOMPARE(TestFiles::Read(p.dir.filePath(QStringLiteral("backup/bits.sdf"))), before);
+}
+
+QTEST_MAIN(TestWavePanelEdit)
+#include "tst_WavePanelEdit.moc"

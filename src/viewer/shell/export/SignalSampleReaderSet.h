@@ -1,17 +1,18 @@
 #pragma once
 
+#include "viewer/shell/export/SampleQueue.h"
+
 #include <QVector>
 
-#include <utility>
 #include <vector>
 
 class ExportSignal;
 class SdfIntf;
 class SignalSampleReader;
 
-// The readers of one export range. The next change of all signals comes off a min-heap of the
-// samples at which each reader's next value begins, so a step costs O(log signals) and does not
-// look at readers that do not change there.
+// The readers of one export range. The next change of all signals comes off a priority queue of
+// the samples at which each reader's next value begins, so a step does not look at readers that
+// do not change there.
 class SignalSampleReaderSet
 {
 public:
@@ -32,7 +33,7 @@ public:
     // (a signal whose first value begins later keeps none) and marks every target changed.
     void Start(quint64 first, quint64 last);
     // The next sample at which a target gets a new value, None when none up to the window's last.
-    quint64 NextChange() const { return m_heap.empty() ? None : m_heap.front().first; }
+    quint64 NextChange() { return m_queue.Empty() ? None : m_queue.Top(); }
     // Loads every value that begins at n (n must be NextChange()); only those targets are marked.
     void StepTo(quint64 n);
     // The ascending indexes of the readers the last StepTo loaded.
@@ -40,15 +41,12 @@ public:
 
 private:
     void Schedule(int index, quint64 sample);
-    // Restores the heap order after the top entry changed (or was removed when it was the last).
-    void SiftDown(size_t at);
 
     SdfIntf *m_sdf;
     QVector<SignalSampleReader *> m_readers;
     std::vector<char> m_loaded;
     std::vector<int> m_stepped;
     quint64 m_last = 0;
-    // A binary min-heap of (sample, reader index): the top is the earliest due value.
-    using Entry = std::pair<quint64, int>;
-    std::vector<Entry> m_heap;
+    // (sample, reader index) of every reader's next due value.
+    SampleQueue m_queue;
 };

@@ -191,46 +191,46 @@ int main(int argc, char **argv)
             if (!only.isEmpty() && only != keys.at(f))
                 continue;
             for (int r = 0; r < repeat; ++r) {
-            qint64 peakKb = 0;
-            qint64 baseKb = 0;
-            double cpu = 0;
-            const double seconds =
-                ExportDatabase(sdf, format.first, temp.path(), &peakKb, &baseKb, &cpu);
-            if (seconds < 0)
-                return 1;
-            const QString file = temp.filePath(format.first == 3 ? QStringLiteral("export.vcd")
-                                                                 : QStringLiteral("export.csv"));
-            const double mb = double(QFileInfo(file).size()) / 1e6;
-            std::printf("%8d %9llu %-11s %9.1f %9.1f %11.3g %9.1f %9.1f %7.2f\n",
-                        shape.signalCount, static_cast<unsigned long long>(shape.steps),
-                        format.second, mb, mb / seconds, double(changes) / seconds,
-                        double(peakKb) / 1024, double(baseKb) / 1024, cpu);
-            if (hash) {
-                QFile out(file);
-                QCryptographicHash md5(QCryptographicHash::Md5);
-                if (out.open(QIODevice::ReadOnly) && !out.readLine().isEmpty() &&
-                    md5.addData(&out))
-                    std::printf("%s\n", md5.result().toHex().constData());
-            }
-            std::fflush(stdout);
-            if (format.first == 3 && withFst) {
-                const QString fst = temp.filePath(QStringLiteral("export.fst"));
-                const QString back = temp.filePath(QStringLiteral("back.vcd"));
-                if (RunTool(QStringLiteral("vcd2fst"), {file, fst}) >= 0) {
-                    double fstCpu = 0;
-                    const double fstSeconds =
-                        RunTool(QStringLiteral("fst2vcd"), {fst}, back, &fstCpu);
-                    const double backMb = double(QFileInfo(back).size()) / 1e6;
-                    std::printf("%8d %9llu %-11s %9.1f %9.1f %11s %9s %9s %7.2f\n",
-                                shape.signalCount, static_cast<unsigned long long>(shape.steps),
-                                "fst2vcd", backMb, fstSeconds > 0 ? backMb / fstSeconds : -1.0, "",
-                                "", "", fstCpu);
-                    std::fflush(stdout);
+                qint64 peakKb = 0;
+                qint64 baseKb = 0;
+                double cpu = 0;
+                const double seconds =
+                    ExportDatabase(sdf, format.first, temp.path(), &peakKb, &baseKb, &cpu);
+                if (seconds < 0)
+                    return 1;
+                const QString file = temp.filePath(format.first == 3 ? QStringLiteral("export.vcd")
+                                                                     : QStringLiteral("export.csv"));
+                const double mb = double(QFileInfo(file).size()) / 1e6;
+                std::printf("%8d %9llu %-11s %9.1f %9.1f %11.3g %9.1f %9.1f %7.2f\n",
+                            shape.signalCount, static_cast<unsigned long long>(shape.steps),
+                            format.second, mb, mb / seconds, double(changes) / seconds,
+                            double(peakKb) / 1024, double(baseKb) / 1024, cpu);
+                if (hash) {
+                    QFile out(file);
+                    QCryptographicHash md5(QCryptographicHash::Md5);
+                    if (out.open(QIODevice::ReadOnly) && !out.readLine().isEmpty() &&
+                        md5.addData(&out))
+                        std::printf("%s\n", md5.result().toHex().constData());
                 }
-                QFile::remove(fst);
-                QFile::remove(back);
-            }
-            QFile::remove(file);
+                std::fflush(stdout);
+                if (format.first == 3 && withFst) {
+                    const QString fst = temp.filePath(QStringLiteral("export.fst"));
+                    const QString back = temp.filePath(QStringLiteral("back.vcd"));
+                    if (RunTool(QStringLiteral("vcd2fst"), {file, fst}) >= 0) {
+                        double fstCpu = 0;
+                        const double fstSeconds =
+                            RunTool(QStringLiteral("fst2vcd"), {fst}, back, &fstCpu);
+                        const double backMb = double(QFileInfo(back).size()) / 1e6;
+                        std::printf("%8d %9llu %-11s %9.1f %9.1f %11s %9s %9s %7.2f\n",
+                                    shape.signalCount, static_cast<unsigned long long>(shape.steps),
+                                    "fst2vcd", backMb, fstSeconds > 0 ? backMb / fstSeconds : -1.0, "",
+                                    "", "", fstCpu);
+                        std::fflush(stdout);
+                    }
+                    QFile::remove(fst);
+                    QFile::remove(back);
+                }
+                QFile::remove(file);
             }
         }
         if (keepDir.isEmpty())

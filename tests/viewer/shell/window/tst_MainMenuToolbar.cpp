@@ -215,9 +215,12 @@ void TestMainMenuToolbar::toolbarButtons()
     Catcher<MainToolbar> caught(&toolbar);
     QToolButton *button = Button(toolbar, tip);
     QVERIFY(button != nullptr);
-    // The icon is the program's own picture of that name.
-    const QImage shown = button->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage file = QImage(QStringLiteral(":/images/icons/%1.png").arg(icon)).convertToFormat(QImage::Format_ARGB32);
+    // The icon is the program's own picture of that name. Both are compared premultiplied, as
+    // the icon's pixmap holds it: going back to straight alpha rounds half-transparent pixels.
+    const QImage shown =
+        button->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage file = QImage(QStringLiteral(":/images/icons/%1.png").arg(icon))
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QVERIFY(!file.isNull());
     QCOMPARE(shown, file);
     button->click();

@@ -111,8 +111,10 @@ int SimBlockStream::Fill(quint16 *payload, int words)
     return n;
 }
 
-int SimBlockStream::NextPayload(quint16 *payload)
+int SimBlockStream::NextPayload(quint16 *payload, bool *lost)
 {
+    if (lost)
+        *lost = false;
     for (;;) {
         if (!m_active || m_stalled)
             return 0;
@@ -135,8 +137,11 @@ int SimBlockStream::NextPayload(quint16 *payload)
             m_active = false;
             m_unplug = true;
         }
-        if (index == m_faults.dropPacket)
-            continue; // made and lost on the way
+        if (index == m_faults.dropPacket) {
+            if (!lost)
+                continue; // made and lost on the way
+            *lost = true;
+        }
         return n;
     }
 }

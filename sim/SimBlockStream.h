@@ -12,7 +12,8 @@
 // boundaries, so headers and columns straddle packets.
 //
 // Fault switches act on the packets and blocks of this stream (indices count from 0):
-// a dropped packet is made and lost, a block with a bad checksum or a skipped index (that block
+// a dropped packet is made and lost (it takes its place in the probe's packet sequence, so the
+// host sees a gap), a block with a bad checksum or a skipped index (that block
 // alone carries index + 1), an extra block after the last one, a stall after a packet (no data
 // until released) and an unplug after a packet.
 class SimBlockStream
@@ -50,7 +51,9 @@ public:
     // Ends the stream at once (the transfer was aborted).
     void Abort();
     // Fills the next payload; 0 when the stream ended, is stalled or the probe is to leave now.
-    int NextPayload(quint16 *payload);
+    // A dropped packet is passed over, unless lost is given: then it is returned as made, with
+    // *lost set, for the probe to number and lose.
+    int NextPayload(quint16 *payload, bool *lost = nullptr);
     // A whole packet of 512 words (payload, then SimPacket::Seal on channel 7 with this
     // sequence field); returns the payload words, 0 as above.
     int NextPacket(quint16 *packet, quint16 sequenceField);

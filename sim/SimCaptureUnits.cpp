@@ -370,9 +370,10 @@ void SimCaptureUnits::StartDownload(int unit)
 int SimCaptureUnits::NextPayload(quint16 *payload, bool *unplug)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    const int n = m_stream.NextPayload(payload);
+    bool lost = false;
+    const int n = m_stream.NextPayload(payload, &lost);
     *unplug = m_stream.TakeUnplug();
-    return n;
+    return lost ? -n : n;
 }
 
 // ------------------------------------------------------------------------------ core side

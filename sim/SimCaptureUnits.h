@@ -102,6 +102,7 @@ public:
     void ProbeWrite(quint8 address, quint16 value);
     quint16 ProbeRead(quint8 address, quint16 stored) const;
     // Next channel-7 payload of the running download; unplug is set when the probe is to leave.
+    // A packet the drop switch loses comes back as its negated word count.
     int NextPayload(quint16 *payload, bool *unplug);
 
     // --- SimDebugCore::CaptureHooks

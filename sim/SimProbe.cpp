@@ -289,7 +289,12 @@ bool SimProbe::MakeSourceTransfer()
     int n = 0;
     while (n < MaxPacketsPerTransfer) {
         const int words = m_channel7Source(p + SimPacket::FirstPayloadWord);
-        if (words <= 0)
+        if (words < 0) {
+            SealUpstream(p, 7, std::min(-words, int(SimPacket::MaxPayloadWords)));
+            ++m_stats.droppedPackets;
+            continue;
+        }
+        if (words == 0)
             break;
         if (bytes.isEmpty())
             bytes.resize(MaxPacketsPerTransfer * SimPacket::Bytes);

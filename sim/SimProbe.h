@@ -68,6 +68,7 @@ public:
         int upTransfers = 0;       // announced to the host
         int upPackets = 0;
         int droppedTransfers = 0;
+        int droppedPackets = 0;    // channel-7 packets a source made and lost
         int interrupts = 0;
     };
 
@@ -127,6 +128,8 @@ public:
     quint64 Channel7Left() const;
     // Fills one channel-7 payload (returns 1 to 509 words, or 0 when it has nothing now); asked
     // whenever the host waits and the counting stream above is empty. Runs under the probe's lock.
+    // A negative count -n is a packet of n words made and lost on the way: it takes its sequence
+    // number, so the host sees the gap.
     using Channel7Source = std::function<int(quint16 *payload)>;
     void SetChannel7Source(Channel7Source source);
     // Wakes a host waiting for upstream data (after a source has data again).

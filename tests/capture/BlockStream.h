@@ -30,7 +30,8 @@ inline void AppendBlock(QVector<quint16> &stream, quint32 header, const QVector<
             stream << r[k];
 }
 
-// Cuts the stream into packets of the given payload sizes, cycling through them.
+// Cuts the stream into packets of the given payload sizes, cycling through them, numbered as the
+// probe numbers them (the first with the resync flag).
 inline QVector<PacketType> Packets(const QVector<quint16> &stream, const QVector<int> &sizes)
 {
     QVector<PacketType> out;
@@ -40,6 +41,7 @@ inline QVector<PacketType> Packets(const QVector<quint16> &stream, const QVector
         const int n = qMin(sizes[s++ % sizes.size()], stream.size() - pos);
         PacketType p(PacketWords, 0);
         p[0] = quint16((7u << 13) | (quint32(n - 1) << 4));
+        p[1] = out.isEmpty() ? quint16(0x800) : quint16(out.size() % 2048);
         for (int i = 0; i < n; ++i)
             p[PacketHeaderWords + i] = stream[pos + i];
         pos += n;

@@ -306,7 +306,8 @@ void TestCaptureRoad::capturesMatchTheCore_data()
         s.trigger = trigger;
         return s;
     };
-    QTest::newRow("burst, R 2") << spec(1, 0, 1024, 2, 1, 1) << QVector<int>{};
+    QTest::newRow("burst, R 1") << spec(1, 0, 1024, 1, 1, 0) << QVector<int>{};
+    QTest::newRow("burst, R 1, 3 segments, W 2") << spec(2, 0, 1024, 1, 3, 0) << QVector<int>{1};
     QTest::newRow("burst, R 17, W 3") << spec(3, 0, 1024, 17, 1, 5) << QVector<int>{};
     QTest::newRow("burst, 3 segments of 1024, W 8, split headers")
         << spec(8, 0, 1024, 1024, 3, 100) << QVector<int>{1, 2, 7, 509, 3};
@@ -359,11 +360,34 @@ void TestCaptureRoad::lostPacketEndsNotOkWithoutHanging()
     const UnitSpec spec = UnitSpec::Of(1024, 3);
     Road road({spec});
     SimCaptureUnits::DownloadFaults faults;
-    faults.dropPacket = 2;
+    // Five packets of 509 words carry two whole blocks (1026 words each) and part of the third.
+    faults.dropPacket = 5;
     road.Start(faults);
     QVERIFY(road.WaitEnds(1));
     QCOMPARE(road.ends.first(), qMakePair(0u, false));
+    QCOMPARE(road.probe->GetStats().droppedPackets, 1);
+    QVERIFY2(road.Logs().contains(QStringLiteral("Sample data lost: 1 packet(s) missing before packet 6 after 2048 of "
+                                                 "3072 samples.")),
+             qPrintable(road.Logs()));
     QVERIFY2(road.Logs().contains(QStringLiteral("stalled")), qPrintable(road.Logs()));
+    // The file keeps the rows before the gap, each where the core stored it; the page no longer
+    // points at it.
+    QVERIFY(road.SdfFile(0).isEmpty());
+    QVector<QByteArray> stored;
+    for (const SimCaptureUnits::Segment &s : road.units->Captured(0).segments)
+        stored += s.rows;
+    SdfFileLocal sdf(road.dir.filePath(QStringLiteral("proj/CU0.g0.sdf")));
+    SignalDataBaseDecoder decoder;
+    QCOMPARE(decoder.Open(&sdf), 0);
+    QCOMPARE(decoder.GetSamplesInfo()->GetNrOfSamples(), quint64(2048));
+    for (quint64 r : {quint64(0), quint64(1023), quint64(1024), quint64(2047)}) {
+        SignalValueRequest q;
+        q.signalId = 1;
+        q.sample = r;
+        SignalValue *v = decoder.GetValue(&q);
+        QVERIFY(v);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(v->GetData(0)), 2), stored.at(int(r)));
+    }
     QCOMPARE(road.control->GetSystemCaptureProgress()->CaptureProgressOf(0)->Status(), int(CaptureProgress::Failed));
     QVERIFY(!road.control->GetSystemGetData()->IsBusy());
 }

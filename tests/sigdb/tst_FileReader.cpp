@@ -199,7 +199,7 @@ private slots:
             });
         };
         QTest::newRow("other identifier") << otherUuid(SamplesInfoBytes(1000, 1)) << -10;
-        QTest::newRow("other identifier, bad SamplesInfo") << otherUuid(SamplesInfoBytes(1000, 1000)) << -20;
+        QTest::newRow("other identifier, bad SamplesInfo") << otherUuid(SamplesInfoBytes(1000, 1001)) << -20;
         QTest::newRow("other version") << Layout({GoodSection()}, SamplesInfoBytes(1000, 1),
                                                  [](const QVector<qint64> &s, qint64 at) {
                                                      return Tag(1) + SdfTest::Uuid() + Tag(2) + QByteArray("\x09\x09\x09\x09", 4)
@@ -207,7 +207,8 @@ private slots:
                                                  })
                                        << 0;
 
-        QTest::newRow("as many captures as samples") << Layout({GoodSection()}, SamplesInfoBytes(1000, 1000)) << -20;
+        QTest::newRow("one sample per capture") << Layout({GoodSection()}, SamplesInfoBytes(1000, 1000)) << 0;
+        QTest::newRow("one capture of one sample") << Layout({GoodSection()}, SamplesInfoBytes(1, 1)) << 0;
         QTest::newRow("one capture fewer") << Layout({GoodSection()}, SamplesInfoBytes(1000, 999)) << 0;
         QTest::newRow("more captures than samples") << Layout({GoodSection()}, SamplesInfoBytes(10, 11)) << -20;
         QTest::newRow("no captures") << Layout({GoodSection()}, SamplesInfoBytes(1000, 0)) << -20;

@@ -9,7 +9,10 @@
 
 namespace {
 constexpr quint32 kTooManyData = 0x80020C01;
-}
+constexpr int kSequenceModulo = 2048;
+constexpr quint16 kSequenceMask = 0x7FF;
+constexpr quint16 kResyncFlag = 0x800;
+} // namespace
 
 SystemGetDataWorker::SystemGetDataWorker(SampleDataQueue *queue, BlocksToSamples *converter)
     : m_queue(queue), m_converter(converter)
@@ -21,7 +24,21 @@ void SystemGetDataWorker::BeginDownload(DownloadProgressView *view)
     QMutexLocker lock(&m_viewMutex);
     m_view = view;
     m_aborted.store(false);
+    m_packetsLost.store(0);
     m_finishClaimed.store(false);
+}
+
+int SystemGetDataWorker::SequenceGap(const PacketType &packet)
+{
+    if (packet.size() < 2)
+        return 0;
+    const int sequence = packet.at(1) & kSequenceMask;
+    const bool resync = (packet.at(1) & kResyncFlag) != 0;
+    const int expected = m_nextSequence;
+    m_nextSequence = (sequence + 1) % kSequenceModulo;
+    if (resync || expected < 0)
+        return 0;
+    return (sequence - expected + kSequenceModulo) % kSequenceModulo;
 }
 
 void SystemGetDataWorker::ReleaseView()
@@ -41,6 +58,23 @@ void SystemGetDataWorker::Exec()
         }
         ++m_packetsSeen;
         quint32 status = 0;
+        const int gap = SequenceGap(*packet);
+        const bool claimed = m_finishClaimed.load();
+        if (gap > 0 && !claimed && m_packetsLost.load() == 0)
+            emit Log(QStringLiteral("Sample data lost: %1 packet(s) missing before packet %2 after %3 of %4 samples. "
+                                    "The rest of this download is left out.")
+                         .arg(gap)
+                         .arg(packet->at(1) & kSequenceMask)
+                         .arg(m_converter->SamplesProduced())
+                         .arg(m_converter->ExpectedSamples()),
+                     2, false);
+        if (gap > 0 && !claimed)
+            m_packetsLost += quint64(gap);
+        // After a gap the stall time ends the download with the rows before it.
+        if (m_packetsLost.load() > 0 && !claimed) {
+            m_queue->Pop();
+            continue;
+        }
         if (m_converter->AllSamplesReceived()) {
             status = kTooManyData;
         } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "probe/packet/PacketType.h"
+
 #include <QMutex>
 #include <QObject>
 
@@ -11,6 +13,10 @@ class SampleDataQueue;
 
 // The download loop on the thread "SystemGetDataWorker": takes each sample-data packet from the
 // queue and converts it; at the last expected sample it closes the unit's database.
+//
+// The probe numbers its sample-data packets; a gap in the numbers is a lost packet. Every word after
+// it would land in the wrong row and column, so the rest of that download is not converted: the
+// file keeps the rows before the gap and the download ends, not ok, when the data stop coming.
 class SystemGetDataWorker : public QObject
 {
     Q_OBJECT
@@ -29,6 +35,8 @@ public:
     bool IsRunning() const { return m_running.load(); }
     // Packets taken from the queue since construction.
     quint64 PacketsSeen() const { return m_packetsSeen.load(); }
+    // Packets found missing in the current download.
+    quint64 PacketsLost() const { return m_packetsLost.load(); }
 
 public slots:
     void Exec();
@@ -40,6 +48,9 @@ signals:
     void Log(QString text, uint level);
 
 private:
+    // Packets missing before this one (0 for the next in sequence, or the first of a run).
+    int SequenceGap(const PacketType &packet);
+
     SampleDataQueue *m_queue;
     BlocksToSamples *m_converter;
     QMutex m_viewMutex;
@@ -49,4 +60,6 @@ private:
     std::atomic<bool> m_aborted{false};
     std::atomic<bool> m_finishClaimed{true};
     std::atomic<quint64> m_packetsSeen{0};
+    std::atomic<quint64> m_packetsLost{0};
+    int m_nextSequence = -1; // worker thread only
 };

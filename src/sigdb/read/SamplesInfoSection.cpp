@@ -36,6 +36,8 @@ int SamplesInfoSection::Read(qint64 offset)
 
 bool SamplesInfoSection::IsValid(const SamplesInfo &samplesInfo)
 {
+    // Every capture holds at least one sample; a capture of one sample each is a real capture
+    // (one-row segments), not a damaged record.
     return samplesInfo.GetNrOfSamples() != 0 && samplesInfo.GetNrOfCaptures() != 0
-           && samplesInfo.GetNrOfSamples() > samplesInfo.GetNrOfCaptures();
+           && samplesInfo.GetNrOfSamples() >= samplesInfo.GetNrOfCaptures();
 }

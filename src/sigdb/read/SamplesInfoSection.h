@@ -12,7 +12,7 @@ public:
     SamplesInfoSection(FileBuffer *buffer, SamplesInfo *samplesInfo);
 
     int Read(qint64 offset);
-    // Valid when there are samples and captures, and more samples than captures.
+    // Valid when there are samples and captures, and at least one sample per capture.
     static bool IsValid(const SamplesInfo &samplesInfo);
 
 private:

@@ -51,7 +51,6 @@
 #include <QEventLoop>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -70,34 +69,34 @@ quint16 Value(quint64 row, int word, double density)
     return quint16(x);
 }
 
-// The unit's blocks, made on request (two buffers: the stream keeps the last block for a repeat).
+// The unit's blocks, made before the clock starts, so that the simulated probe hands them out as
+// fast as a real one: what is timed is the program, not the making of the data.
 struct Rows
 {
-    Rows(int w, int r, quint64 b, double d) : words(w), rowsPerBlock(r), blocks(b), density(d) {}
+    Rows(int w, int r, quint64 b, double d) : words(w), rowsPerBlock(r), blocks(b), density(d)
+    {
+        data.resize(size_t(blocks) * size_t(rowsPerBlock) * size_t(words));
+        size_t i = 0;
+        for (quint64 row = 0; row < blocks * quint64(rowsPerBlock); ++row)
+            for (int k = 0; k < words; ++k)
+                data[i++] = Value(row, k, density);
+    }
     SimBlockStream::BlockSource Source()
     {
-        return [this](quint64 i, SimBlockStream::Block *b) { return Block(i, b); };
+        return [this](quint64 i, SimBlockStream::Block *b) {
+            if (i >= blocks)
+                return false;
+            b->rows = data.data() + size_t(i) * size_t(rowsPerBlock) * size_t(words);
+            b->rowCount = rowsPerBlock;
+            return true;
+        };
     }
 
     int words = 1;
     int rowsPerBlock = 256;
     quint64 blocks = 0;
     double density = 0.01;
-    std::vector<quint16> buffer[2];
-
-    bool Block(quint64 index, SimBlockStream::Block *block)
-    {
-        if (index >= blocks)
-            return false;
-        std::vector<quint16> &b = buffer[index % 2];
-        b.resize(size_t(rowsPerBlock) * size_t(words));
-        for (int r = 0; r < rowsPerBlock; ++r)
-            for (int k = 0; k < words; ++k)
-                b[size_t(r) * size_t(words) + size_t(k)] = Value(index * quint64(rowsPerBlock) + quint64(r), k, density);
-        block->rows = b.data();
-        block->rowCount = rowsPerBlock;
-        return true;
-    }
+    std::vector<quint16> data;
 };
 
 // A one-unit project whose data group is 2 x words byte-wide probes.
@@ -216,11 +215,13 @@ Figures EndToEnd(int words, int rowsPerBlock, quint64 blocks, double density, co
                          [&](const QString &t, uint, bool) { logs << t; });
         AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Path"), folder);
         AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Name"), QStringLiteral("e2e"));
+        QEventLoop loop;
+        QObject::connect(&download, &SystemGetData::SdfEncodingDone, &loop, &QEventLoop::quit, Qt::QueuedConnection);
         QElapsedTimer timer;
         timer.start();
         download.EndOfCapture(0, quint32(blocks));
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (!done)
+            loop.exec();
         f.seconds = double(timer.nsecsElapsed()) / 1e9;
         f.ok = ok && logs.isEmpty() && Verify(project.Viewer()->SdfFile(), rows);
         if (!logs.isEmpty())

@@ -378,7 +378,8 @@ private slots:
             CheckDatabase(unit.viewer.SdfFile(), rows, 2, 0);
     }
 
-    // Signals that do not fit the unit's sample words cannot be written: the download ends not ok.
+    // Signals that do not fit the unit's sample words, or a file that cannot be created: the
+    // download ends not ok.
     void encoderFailureEndsNotOk()
     {
         Unit unit(QStringLiteral("g"), {16, 8});
@@ -391,6 +392,22 @@ private slots:
         QCOMPARE(done.size(), 1);
         QCOMPARE(done[0][1].toBool(), false);
         QVERIFY(unit.logs.join('\n').contains(QStringLiteral("Sdf encoder failed to create output file.")));
+
+        // A project folder nobody can create (not even root, under /proc): the encoder cannot
+        // open its file, the rows are taken and dropped, and the end still comes, not ok.
+        AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Path"), QStringLiteral("/proc/veldrix-none"));
+        Unit nowhere(QStringLiteral("g"), Bytes(1));
+        QSignalSpy nowhereDone(&nowhere.conv, &BlocksToSamples::SdfEncodingDone);
+        nowhere.Open(1, 1);
+        for (quint32 s : nowhere.Feed(Packets(stream, {509})))
+            QCOMPARE(s, 0u);
+        QCOMPARE(nowhere.conv.Finish(false), 0u);
+        QCOMPARE(nowhereDone.size(), 1);
+        QCOMPARE(nowhereDone[0][1].toBool(), false);
+        const QString logs = nowhere.logs.join('\n');
+        QVERIFY2(logs.contains(QStringLiteral("could not be created")) &&
+                     logs.contains(QStringLiteral("Sdf encoder failed to create output file.")),
+                 qPrintable(logs));
     }
 
     void outputFileChoice_data()

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int Generous = 20000;
+
 struct HandlerBench : LinkBench
 {
     SystemMessageHandler handler{Link()->Connector(), link.mmr.get(), &txCtrl};
@@ -21,6 +23,10 @@ struct HandlerBench : LinkBench
 
     HandlerBench()
     {
+        // No probe here ever fails to answer: waits for replies may be long on a loaded machine.
+        link.mmr->SetReadTimeoutMs(Generous);
+        link.i2c->SetReplyTimeoutMs(Generous);
+        oscillator.SetRecallTimeoutMs(Generous);
         QObject::connect(&handler, &SystemMessageHandler::Log, [this](const QString &t, quint32 level, bool box) {
             QVERIFY(!box);
             logged << t;
@@ -53,8 +59,6 @@ struct HandlerBench : LinkBench
         return acks;
     }
 };
-
-constexpr int Generous = 20000;
 
 QString Joined(const QVector<SimProbeLink::RegisterWrite> &writes)
 {

@@ -12,6 +12,7 @@
 #include "probe/transport/PacketDispatcher.h"
 #include "probe/transport/PacketDispatcherWorker.h"
 #include "probe/transport/PacketIntf.h"
+#include "probe/transport/ThreadShutdown.h"
 #include "probe/usb/DriverWin32.h"
 #include "sim/SimBench.h"
 #include "sim/SimBus.h"
@@ -26,12 +27,16 @@ class SimLink
 {
 public:
     static constexpr quint32 Port = 7;
+    static constexpr int ShutdownWaitMs = 60000;
 
     // Installs a bus with one multi-device probe on Port and builds the connection (not open).
     SimLink() : SimLink(MakeBus()) {}
 
     explicit SimLink(std::shared_ptr<SimBus> bus) : bus(std::move(bus))
     {
+        // On a loaded machine the threads may take longer than the program's 1 s to end; a test
+        // waits for them instead of terminating them mid-work.
+        ThreadShutdown::SetWaitMs(ShutdownWaitMs);
         SimBench::Install(this->bus);
         probe = this->bus->ProbeOnPort(Port);
         driver = std::make_unique<DriverWin32>();

@@ -2,6 +2,7 @@
 
 #include "capture/control/CaptureRecovery.h"
 #include "capture/control/SystemErrorWorker.h"
+#include "probe/transport/ThreadShutdown.h"
 
 #include <QThread>
 
@@ -47,11 +48,7 @@ void SystemError::StopWorker()
     if (!m_thread)
         return;
     m_worker->Cancel();
-    m_thread->quit();
-    if (!m_thread->wait(1000)) {
-        m_thread->terminate();
-        m_thread->wait(1000);
-    }
+    ThreadShutdown::Stop(*m_thread);
     delete m_worker;
     m_worker = nullptr;
     delete m_thread;

@@ -7,6 +7,7 @@
 #include "capture/download/SystemGetDataWorker.h"
 #include "probe/access/MMRAccess.h"
 #include "probe/packet/SampleDataQueue.h"
+#include "probe/transport/ThreadShutdown.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnitSettings.h"
@@ -51,11 +52,7 @@ SystemGetData::~SystemGetData()
     m_stallTimer.stop();
     if (m_thread.isRunning()) {
         m_worker->Stop();
-        m_thread.quit();
-        if (!m_thread.wait(1000)) {
-            m_thread.terminate();
-            m_thread.wait(1000);
-        }
+        ThreadShutdown::Stop(m_thread);
     }
     delete m_worker;
     delete m_view;

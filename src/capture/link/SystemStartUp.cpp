@@ -2,6 +2,7 @@
 
 #include "foundation/AppRuntimeSettings.h"
 #include "probe/access/MMRAccess.h"
+#include "probe/transport/ThreadShutdown.h"
 #include "project/CfgDBConnector.h"
 #include "project/CfgDBDownstream.h"
 #include "project/CfgDBLinkSettings.h"
@@ -73,11 +74,7 @@ void SystemStartUp::RunCheckIpLink(bool start, bool reconfigure)
     if (thread != nullptr && thread->isRunning()) {
         if (worker != nullptr)
             worker->StopAndWait();
-        thread->quit();
-        if (!thread->wait(1000)) {
-            thread->terminate();
-            thread->wait(1000);
-        }
+        ThreadShutdown::Stop(*thread);
     }
     delete worker;
     delete thread;

@@ -61,7 +61,7 @@ void PacketIntf::Stop()
     m_transferDecoder->StopThread();
 
     // A sender that took a packet before the stop holds the transmit lock until it has sent it.
-    if (m_txMutex.tryLock(ThreadShutdown::WaitMs)) {
+    if (m_txMutex.tryLock(ThreadShutdown::CurrentWaitMs())) {
         delete m_txPackets;
         m_txPackets = nullptr;
         m_txMutex.unlock();
@@ -81,7 +81,7 @@ void PacketIntf::Stop()
     delete m_transferDecoder;
     m_transferDecoder = nullptr;
     // The dispatcher may still be handling the last packet: the receive lock waits for it.
-    if (m_rxMutex.tryLock(ThreadShutdown::WaitMs)) {
+    if (m_rxMutex.tryLock(ThreadShutdown::CurrentWaitMs())) {
         delete m_rxPackets;
         m_rxPackets = nullptr;
         m_rxMutex.unlock();

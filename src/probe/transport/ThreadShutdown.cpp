@@ -6,10 +6,13 @@
 
 namespace {
 std::atomic<int> g_terminations{0};
-}
+std::atomic<int> g_waitMs{ThreadShutdown::WaitMs};
+} // namespace
 
 bool ThreadShutdown::Stop(QThread &thread, int waitMs)
 {
+    if (waitMs < 0)
+        waitMs = g_waitMs.load();
     if (!thread.isRunning())
         return true;
     thread.quit();
@@ -20,6 +23,16 @@ bool ThreadShutdown::Stop(QThread &thread, int waitMs)
     thread.terminate();
     thread.wait(waitMs);
     return false;
+}
+
+void ThreadShutdown::SetWaitMs(int ms)
+{
+    g_waitMs.store(ms < 0 ? WaitMs : ms);
+}
+
+int ThreadShutdown::CurrentWaitMs()
+{
+    return g_waitMs.load();
 }
 
 int ThreadShutdown::Terminations()

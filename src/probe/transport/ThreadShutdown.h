@@ -11,8 +11,13 @@ public:
     // Wait for each of the two steps, in milliseconds.
     static constexpr int WaitMs = 1000;
 
-    // Returns true when the thread ended without being terminated (or was not running).
-    static bool Stop(QThread &thread, int waitMs = WaitMs);
+    // Returns true when the thread ended without being terminated (or was not running). A wait
+    // below 0 is the process-wide one (WaitMs unless a test changed it).
+    static bool Stop(QThread &thread, int waitMs = -1);
+    // Tests on a loaded machine: the wait of every later stop, so that a thread that is ending,
+    // only slowly, is not terminated under their feet.
+    static void SetWaitMs(int ms);
+    static int CurrentWaitMs();
     // Threads terminated in this process so far.
     static int Terminations();
 };

@@ -13,8 +13,12 @@ public:
     TransferBuf(const TransferBuf &) = delete;
     TransferBuf &operator=(const TransferBuf &) = delete;
 
-    // Length 0; the bytes stay.
-    void Clear() { m_length = 0; }
+    // Length 0, not the last; the bytes stay.
+    void Clear()
+    {
+        m_length = 0;
+        m_last = false;
+    }
     // Copies one 1024-byte packet behind the filled bytes. Only while not full.
     void AppendPacket(const void *packet);
     bool IsFull() const { return m_length == Capacity; }
@@ -22,9 +26,15 @@ public:
     const quint8 *Data() const { return m_data; }
     int Length() const { return m_length; }
     void SetLength(int length) { m_length = length; }
+    // The producing stage's final transfer: the consuming stage ends after it. A stage that ended
+    // on its own stop flag instead could take that final transfer before its flag was set and
+    // then wait for ever for another.
+    void SetLast() { m_last = true; }
+    bool IsLast() const { return m_last; }
 
 private:
     quint8 *m_data;
     quint8 *m_end;
     int m_length = 0;
+    bool m_last = false;
 };

@@ -19,9 +19,10 @@ void ReceiveDataWorker::DoWork()
             transfer = nullptr;
         }
     }
-    // An empty transfer wakes the decoding stage, which then sees its own stop flag.
+    // An empty last transfer ends the decoding stage.
     if (!transfer)
         transfer = transfers->GetWriteSlot();
     transfer->SetLength(0);
+    transfer->SetLast();
     transfers->CommitWrite();
 }

@@ -7,9 +7,13 @@ void SendDataWorker::DoWork()
 {
     auto *transfers = static_cast<TransferDblBuf *>(m_input);
     auto *driver = static_cast<Driver *>(m_output);
-    while (!m_stop) {
+    // Runs until the encoder's last transfer, which the encoder sends once it is stopping.
+    for (;;) {
         TransferBuf *transfer = transfers->GetReadSlot();
         driver->Write(transfer->Data(), transfer->Length());
+        const bool last = transfer->IsLast();
         transfers->ReleaseRead();
+        if (last)
+            break;
     }
 }

@@ -10,8 +10,10 @@ void TransferDecoderWorker::DoWork()
 {
     auto *transfers = static_cast<TransferDblBuf *>(m_input);
     auto *packets = static_cast<PacketDblBuf *>(m_output);
-    while (!m_stop) {
+    // Runs until the receive stage's last transfer; once stopping, transfers are passed over.
+    for (;;) {
         TransferBuf *transfer = transfers->GetReadSlot();
+        const bool last = transfer->IsLast();
         const int length = transfer->Length();
         int offset = 0;
         while (offset < length && !m_stop) {
@@ -32,6 +34,8 @@ void TransferDecoderWorker::DoWork()
             offset += PacketBytes;
         }
         transfers->ReleaseRead();
+        if (last)
+            break;
     }
     // An empty packet wakes the packet dispatcher, which then sees its own stop flag.
     packets->GetWriteSlot();

@@ -18,12 +18,18 @@ void TransferEncoderWorker::DoWork()
             send = transfer->IsFull();
         }
         if (send || m_stop) {
+            const bool last = m_stop;
+            if (last)
+                transfer->SetLast();
             transfers->CommitWrite();
-            transfer = m_stop ? nullptr : transfers->GetWriteSlot();
+            transfer = last ? nullptr : transfers->GetWriteSlot();
         }
         packets->ReleaseRead();
     }
-    // The transfer in progress, possibly empty, goes out on stop: it wakes the send stage.
-    if (transfer)
+    // The transfer in progress, possibly empty, goes out on stop as the last: it ends the send
+    // stage.
+    if (transfer) {
+        transfer->SetLast();
         transfers->CommitWrite();
+    }
 }

@@ -146,7 +146,6 @@ public:
         intf->SetSampleDataReceiver(control->GetSystemGetData()->GetSampleQueue());
         control->GetSystemCaptureProgress()->SetPollIntervalMs(2);
         control->GetSystemCaptureProgress()->SetEndFlagTimeoutMs(2000);
-        control->GetSystemGetData()->SetStallTimeoutMs(300);
         QObject::connect(control.get(), &SystemControl::Progress,
                          [this](int u, CaptureProgress *p) { statuses[u] << p->Status(); });
         QObject::connect(control.get(), &SystemControl::SdfEncodingDone,
@@ -362,7 +361,10 @@ void TestCaptureRoad::lostPacketEndsNotOkWithoutHanging()
     SimCaptureUnits::DownloadFaults faults;
     // Five packets of 509 words carry two whole blocks (1026 words each) and part of the third.
     faults.dropPacket = 5;
-    road.Start(faults);
+    road.Build();
+    road.control->GetSystemGetData()->SetStallTimeoutMs(1000);
+    road.units->SetDownloadFaults(faults);
+    road.control->StartCapture(false, {0});
     QVERIFY(road.WaitEnds(1));
     QCOMPARE(road.ends.first(), qMakePair(0u, false));
     QCOMPARE(road.probe->GetStats().droppedPackets, 1);

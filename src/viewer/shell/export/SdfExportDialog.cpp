@@ -209,14 +209,19 @@ int SdfExportDialog::RunExport()
             if (RangeType() == 2)
                 list.SetMultiplier(m_sdf != nullptr ? qint64(m_sdf->GetSamplesPerCapture()) : 0);
             rangesOk = list.Parse(m_rangeText);
-            if (!rangesOk)
+            if (!rangesOk) {
                 VelMsgBox::critical(nullptr, tr("Range Error"), list.ErrorText(), QMessageBox::Ok,
                                     QMessageBox::NoButton);
+                result = RangesRefused;
+            }
             ranges = list.Ranges();
             break;
         }
         }
-        if (rangesOk && m_sdf != nullptr && job.CheckRanges(ranges) == 0) {
+        const bool rangesChecked = rangesOk && m_sdf != nullptr && job.CheckRanges(ranges) == 0;
+        if (rangesOk && m_sdf != nullptr && !rangesChecked)
+            result = RangesRefused;
+        if (rangesChecked) {
             if (VelMsgBox::ShowDialogs()) {
                 m_progressDialog = new SdfExportProgressDialog(this);
                 connect(&job, &ExportSdf::Progress, m_progressDialog, &SdfExportProgressDialog::setPos);

@@ -35,7 +35,10 @@ public:
     void SetVisibleSamples(quint64 first, quint64 last);
     chSdfExportDialog *ScriptHandler() const { return m_scriptHandler.get(); }
 
-    // The export as the Export button runs it: 0 on success.
+    // RunExport's answer when the ranges were refused (their error box was shown): nothing ran.
+    static constexpr int RangesRefused = 1;
+    // The export as the Export button runs it: 0 on success, RangesRefused, or a failure (-1 or
+    // the writer's open status) after "Failed to export the database.".
     int RunExport();
 
     int RangeType() const;

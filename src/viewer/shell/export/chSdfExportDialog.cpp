@@ -119,7 +119,11 @@ void chSdfExportDialog::Execute(ScriptCmd &cmd, ScriptCmdReply &reply)
             return;
         }
     } else if (here && action == QLatin1String("execute") && item == QLatin1String("export")) {
-        m_dialog->RunExport();
+        // A refused range answers "Done." after its own error box; an export that ran and failed
+        // (nothing written, or aborted) is no success.
+        const int result = m_dialog->RunExport();
+        if (result != 0 && result != SdfExportDialog::RangesRefused)
+            return Fail(cmd, reply, QStringLiteral("Failed to export the database."));
         return Succeed(cmd, reply, QStringLiteral("Done."));
     }
     ScriptCmdHandler::Execute(cmd, reply);

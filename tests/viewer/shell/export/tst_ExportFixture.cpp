@@ -135,10 +135,40 @@ QByteArray Hex(const QByteArray &value, int width)
     return bytes.toHex();
 }
 
+// The decimal text of a value of up to 127 bits: unsigned (radix 2), two's complement (3) or
+// sign and magnitude (4).
+QByteArray Decimal(const QByteArray &value, int width, int radix)
+{
+    unsigned __int128 v = 0;
+    for (int b = value.size() - 1; b >= 0; --b)
+        v = (v << 8) | quint8(value[b]);
+    const unsigned __int128 top = static_cast<unsigned __int128>(1) << (width - 1);
+    bool negative = false;
+    if (radix == 3 && (v & top) != 0) {
+        v = (top << 1) - v;
+        negative = true;
+    } else if (radix == 4 && (v & top) != 0) {
+        v &= top - 1;
+        negative = v != 0;
+    }
+    QByteArray digits;
+    do {
+        digits.prepend(char('0' + int(v % 10)));
+        v /= 10;
+    } while (v != 0);
+    return negative ? '-' + digits : digits;
+}
+
 QByteArray ReadAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A golden file of the fixture's exports.
+QByteArray Golden(const char *name)
+{
+    return ReadAll(QStringLiteral(VEL_TEST_FIXTURES "/export/") + QLatin1String(name));
 }
 
 QList<quint64> Samples(const QList<SampleRange> &ranges)
@@ -255,6 +285,7 @@ void TestExportFixture::exports()
         const QList<QByteArray> header = ReadAll(out.filePath(QStringLiteral("fx.hdr"))).split('\n');
         QCOMPARE(header.value(1).left(22), QByteArray("# -,1,3,9,12,16,64,65,"));
         QCOMPARE(header.value(2).left(26), QByteArray("# -,0,1,2,4,6,8,16,25,38,3"));
+        QCOMPARE(ReadAll(out.filePath(QStringLiteral("fx.hdr"))), Golden("fixture.hdr"));
         const QByteArray raw = ReadAll(out.filePath(QStringLiteral("fx.raw")));
         int at = 0;
         for (quint64 n : samples) {
@@ -274,6 +305,8 @@ void TestExportFixture::exports()
         QCOMPARE(lines.value(0).left(30), QByteArray("# Sample Nr,sig 0,sig 1,sig 2,"));
         const QByteArray radixName = QList<QByteArray>{"bin", "hex", "uint", "", ""}[radix];
         QCOMPARE(lines.value(2), "# -" + QByteArray(",").append(radixName).repeated(NrOfSignals));
+        if (radix == 1)
+            QCOMPARE(QByteArray(lines.mid(0, 4).join('\n') + '\n'), Golden("fixture_hex.csv"));
         int line = 4;
         QList<QByteArray> previous;
         qint64 rangeStart = -1;
@@ -300,19 +333,8 @@ void TestExportFixture::exports()
                     QCOMPARE(cells[s + 1], Binary(values[s], f.Width(s)));
                 else if (radix == 1)
                     QCOMPARE(cells[s + 1], Hex(values[s], f.Width(s)));
-                else if (f.Width(s) <= 16) {
-                    quint64 v = 0;
-                    for (int b = values[s].size() - 1; b >= 0; --b)
-                        v = (v << 8) | quint8(values[s][b]);
-                    const int w = f.Width(s);
-                    const bool negative = (v >> (w - 1)) & 1;
-                    qint64 expected = qint64(v);
-                    if (radix == 3 && negative)
-                        expected = qint64(v) - (qint64(1) << w);
-                    if (radix == 4 && negative)
-                        expected = -qint64(v & ((quint64(1) << (w - 1)) - 1));
-                    QCOMPARE(cells[s + 1], QByteArray::number(expected));
-                }
+                else
+                    QCOMPARE(cells[s + 1], Decimal(values[s], f.Width(s), radix));
             }
         }
         QCOMPARE(lines.size(), line + 1);
@@ -323,6 +345,11 @@ void TestExportFixture::exports()
     // signal's value at every time (x before the first value).
     const QString vcd = out.filePath(QStringLiteral("fx.vcd"));
     const QByteArray text = ReadAll(vcd);
+    // The header after its $date line.
+    const int headerStart = text.indexOf('\n') + 1;
+    const QByteArray definitionsEnd("$enddefinitions $end\n");
+    QCOMPARE(text.mid(headerStart, text.indexOf(definitionsEnd) + definitionsEnd.size() - headerStart),
+             Golden("fixture_header.vcd"));
     QVERIFY(text.contains("$var wire 1 ba sig_26 $end"));
     QVERIFY(text.contains("$var wire 1 baa sig_676 $end"));
     QVERIFY(text.contains("$var wire 100 h sig_7 $end"));

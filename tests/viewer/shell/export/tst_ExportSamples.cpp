@@ -3,8 +3,10 @@
 
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBDataGroup.h"
+#include "foundation/UserFeedback.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,6 +64,7 @@ private slots:
     void bitFieldsTakeTheSignalsBits_data();
     void bitFieldsTakeTheSignalsBits();
     void onlyChangedValuesAreWritten();
+    void failedOpenIsLoggedAndNothingWritten();
 };
 
 void TestExportSamples::bitFieldsTakeTheSignalsBits_data()
@@ -111,6 +114,31 @@ void TestExportSamples::onlyChangedValuesAreWritten()
     // A VCD of no sample ends with #0.
     QCOMPARE(ExportRows(3, {}, dir.path()).mid(ExportRows(3, {}, dir.path()).size() - 2),
              (QList<QByteArray>{"#0", ""}));
+}
+
+void TestExportSamples::failedOpenIsLoggedAndNothingWritten()
+{
+    // The output folder is a file: the capture-time export cannot create its file, says so in
+    // the log, takes no rows and leaves the file alone.
+    QTemporaryDir dir;
+    const QString notAFolder = dir.filePath(QStringLiteral("older"));
+    {
+        QFile older(notAFolder);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    QSignalSpy log(UserFeedback::instance(), &UserFeedback::ShowLogMessage);
+    for (int format : {0, 1, 2, 3}) {
+        log.clear();
+        QVERIFY(ExportRows(format, {Row(1, 2, 1)}, notAFolder).isEmpty());
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log.at(0).at(0).toString().startsWith(QStringLiteral("Export: Cannot create ")),
+                 qPrintable(log.at(0).at(0).toString()));
+        QCOMPARE(log.at(0).at(1).toUInt(), 2u);
+    }
+    QFile older(notAFolder);
+    QVERIFY(older.open(QIODevice::ReadOnly));
+    QCOMPARE(older.readAll(), QByteArray("older"));
 }
 
 QTEST_MAIN(TestExportSamples)

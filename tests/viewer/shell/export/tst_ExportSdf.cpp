@@ -15,6 +15,8 @@
 #include "support/SmallSdf.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -350,16 +352,33 @@ void TestExportSdf::failuresLeaveNoFileAndKeepTheOlderOne()
         QCOMPARE(RunExport(format, 1, {SampleRange(0, 299)}, csv), -1);
     QCOMPARE(ReadAll(csv), QByteArray("older"));
 
+    // A read-only folder holding older files. Root writes into any folder: there the folder is
+    // made immutable as well, where the file system allows it.
     QDir(out.path()).mkdir(QStringLiteral("ro"));
     const QString ro = out.filePath(QStringLiteral("ro"));
-    QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner);
-    if (::geteuid() != 0) {
-        for (int format : {0, 1, 3}) {
-            QCOMPARE(RunExport(format, 1, {SampleRange(0, 299)}, ro), -1);
-            QVERIFY(QDir(ro).entryList(QDir::Files).isEmpty());
-        }
+    const QStringList older = {QStringLiteral("out.csv"), QStringLiteral("out.vcd")};
+    for (const QString &name : older) {
+        QFile file(ro + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("older");
     }
-    QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner);
+    const bool immutable =
+        ::geteuid() == 0 && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), ro}) == 0;
+    const auto writable = qScopeGuard([&] {
+        if (immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), ro});
+        QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    if (::geteuid() != 0 || immutable) {
+        for (int format : {0, 1, 2, 3})
+            QCOMPARE(RunExport(format, 1, {SampleRange(0, 299)}, ro), -1);
+        QCOMPARE(QDir(ro).entryList(QDir::Files | QDir::Hidden), older);
+        for (const QString &name : older)
+            QCOMPARE(ReadAll(ro + QLatin1Char('/') + name), QByteArray("older"));
+    } else {
+        qInfo("read-only folder not tried: running as root without an immutable folder");
+    }
 }
 
 void TestExportSdf::aFileSizeLimitFailsTheExport()

@@ -145,7 +145,8 @@ void TestSdfExportDialog::scriptCommands_data()
                                   << "Missing parameters.\nCommand radix requires one paramater.";
     QTest::newRow("radix, other") << "set_property" << "radix" << "signed" << -1
                                   << "Failed to set radix to : signed";
-    QTest::newRow("export beyond the end") << "execute" << "export" << "" << 0 << "Done.";
+    QTest::newRow("export without a database") << "execute" << "export" << "" << -1
+                                               << "Failed to export the database.";
 }
 
 void TestSdfExportDialog::scriptCommands()
@@ -235,9 +236,18 @@ void TestSdfExportDialog::exportThroughTheScriptContext()
                                        "0,1,2,1,0\n1,7,3,0,1\n2,7,3,0,1\n"));
     QCOMPARE(texts(), QStringLiteral(": Data exported successfully."));
 
-    // A folder that cannot take the file: the failure box, and the script still answers "Done.".
-    QCOMPARE(Send(dialog, "set_property", "wave_viewer.export_waves.output_folder", csv.fileName()).code, 0);
+    // A range past the last sample: its error box, nothing exported, and "Done." as before.
+    QCOMPARE(Send(dialog, "set_property", "wave_viewer.export_waves.range", "4-10").code, 0);
     QCOMPARE(Send(dialog, "execute", "wave_viewer.export_waves.export").text, QStringLiteral("Done."));
+    QVERIFY(texts().endsWith(QStringLiteral("Range Error: The selected samples are exceeding the "
+                                            "last sample number, which is 9.")));
+    QCOMPARE(Send(dialog, "set_property", "wave_viewer.export_waves.range", "4-6").code, 0);
+
+    // A folder that cannot take the file: the failure box, and the script fails too.
+    QCOMPARE(Send(dialog, "set_property", "wave_viewer.export_waves.output_folder", csv.fileName()).code, 0);
+    const Answer failed = Send(dialog, "execute", "wave_viewer.export_waves.export");
+    QCOMPARE(failed.code, -1);
+    QCOMPARE(failed.text, QStringLiteral("Failed to export the database."));
     QVERIFY(texts().endsWith(QStringLiteral("Export Error: Failed to export the database.")));
     VelMsgBox::SetShowDialogs(false);
 }

@@ -21,11 +21,16 @@
 #include "viewer/shell/window/chTolvex.h"
 
 #include "support/BoxRecorder.h"
+#include "support/ModalDialogs.h"
 #include "support/ViewerTestDb.h"
 #include "support/Waits.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QFile>
 #include <QMenuBar>
 #include <QPointer>
@@ -37,6 +42,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <private/qzipwriter_p.h>
 
 #include <atomic>
 #include <functional>
@@ -229,6 +235,54 @@ Answer Send(Tolvex &window, const QString &action, const QString &path, const QS
     return {cmd.IsHandled(), reply.Code(), reply.Code() == 0 ? reply.Result() : reply.Message()};
 }
 
+// Runs the window's settings import on a bundle: the file dialog gets the path, the bundle dialog
+// its action button.
+void ImportBundle(Viewer &v, const QString &path)
+{
+    ModalDialogs::WhenModal([path](QWidget *modal) {
+        auto *files = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(files != nullptr, modal->metaObject()->className());
+        files->selectFile(path);
+        ModalDialogs::WhenModal(
+            [](QWidget *bundle) {
+                auto *action = bundle->findChild<QPushButton *>(QStringLiteral("action_pushButton"));
+                QVERIFY2(action != nullptr && action->isEnabled(), bundle->metaObject()->className());
+                action->click();
+            },
+            files);
+        static_cast<QDialog *>(files)->done(QDialog::Accepted);
+    });
+    MenuEntry(v.window, QStringLiteral("&Import settings"))->trigger();
+    v.Drain();
+}
+
+QByteArray GlobalStream(const QList<QPair<QString, QVariant>> &pairs)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_12);
+    for (const auto &pair : pairs)
+        out << pair.first << pair.second;
+    return bytes;
+}
+
+bool WriteBundle(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
+{
+    QZipWriter zip(path);
+    for (const auto &entry : entries)
+        zip.addFile(entry.first, entry.second);
+    zip.close();
+    return zip.status() == QZipWriter::NoError;
+}
+
+QVector<int> Heights(Viewer &v)
+{
+    QVector<int> heights;
+    for (CfgObject *row : v.window.Panel()->GetWavesCfg()->Children())
+        heights << row->GetHeight();
+    return heights;
+}
+
 QString Program(const char *name)
 {
     return QStringLiteral(VEL_BINARY_DIR "/bin/") + QLatin1String(name);
@@ -254,6 +308,8 @@ private slots:
     void exportWavesThroughTheWindowContext();
     void scriptExportTakesTheVisibleSamples();
     void exportSettingsSurviveARestart();
+    void importedDefaultsReachTheRows();
+    void importedWaveConfigurationReopensTheDatabase();
     void panelDrawsInsideTheWindow();
 };
 
@@ -665,6 +721,73 @@ void TestTolvex::exportSettingsSurviveARestart()
     QCOMPARE(dialog->FileFormat(), 3);
     QCOMPARE(dialog->Radix(), 0);
     QCOMPARE(Send(again, "get_property", "wave_viewer.export_waves.file_format").text, QStringLiteral("vcd_format"));
+}
+
+// A bundle of viewer settings only: rows of the old default height take the new one, the others
+// follow the change of the spacing; a bundle of the same values changes no row.
+void TestTolvex::importedDefaultsReachTheRows()
+{
+    Viewer v;
+    QVERIFY(v.Open());
+    TolvexPersistentSettings *settings = TolvexPersistentSettings::Instance();
+    const int height = int(settings->DefaultWaveHeight());
+    const int spacing = int(settings->WaveSpacing());
+    v.window.Panel()->GetWavesCfg()->Children().at(1)->SetHeight(height + 10);
+    const QVector<int> before = {height, height + 10, height, height};
+    QCOMPARE(Heights(v), before);
+
+    const QString same = v.dir.filePath(QStringLiteral("same.sef"));
+    QVERIFY(WriteBundle(same, {{QStringLiteral("Global.cfg"),
+                                GlobalStream({{QStringLiteral("Custom/Default Wave Height"), height},
+                                              {QStringLiteral("Custom/Wave Spacing"), spacing}})}}));
+    ImportBundle(v, same);
+    QCOMPARE(Heights(v), before);
+    QCOMPARE(v.databases.count(), 1);
+
+    const QString changed = v.dir.filePath(QStringLiteral("changed.sef"));
+    QVERIFY(WriteBundle(changed, {{QStringLiteral("Global.cfg"),
+                                   GlobalStream({{QStringLiteral("Custom/Default Wave Height"), height + 8},
+                                                 {QStringLiteral("Custom/Wave Spacing"), spacing + 2}})}}));
+    ImportBundle(v, changed);
+    QCOMPARE(int(settings->DefaultWaveHeight()), height + 8);
+    QCOMPARE(int(settings->WaveSpacing()), spacing + 2);
+    QCOMPARE(Heights(v), (QVector<int>{height + 8, height + 12, height + 8, height + 8}));
+    // Settings only: the database stays open as it was.
+    QCOMPARE(v.databases.count(), 1);
+}
+
+// A bundle with a wave configuration replaces the database's and opens the database again with
+// it: the rows are the bundle's.
+void TestTolvex::importedWaveConfigurationReopensTheDatabase()
+{
+    Viewer v;
+    QVERIFY(v.Open());
+    WavesCfg *cfg = v.window.Panel()->GetWavesCfg();
+    auto names = [cfg] {
+        QStringList n;
+        for (CfgObject *row : cfg->Children())
+            n << row->GetName();
+        return n;
+    };
+    // The configuration as another session left it: k renamed.
+    v.window.Panel()->ApplyName(cfg->Children().at(2), QStringLiteral("key"));
+    v.Drain();
+    cfg->WaitCfgIoDone();
+    QFile stored(v.window.FileName());
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    const QByteArray bundled = stored.readAll();
+    stored.close();
+    v.window.Panel()->ApplyName(cfg->Children().at(2), QStringLiteral("top/k"));
+    v.Drain();
+    cfg->WaitCfgIoDone();
+    QCOMPARE(names(), QStringList({"top/clk", "top/cnt", "top/k", "top/tri"}));
+
+    const QString bundle = v.dir.filePath(QStringLiteral("waves.sef"));
+    QVERIFY(WriteBundle(bundle, {{QStringLiteral("WavesConfiguration.cfg"), bundled}}));
+    ImportBundle(v, bundle);
+    QCOMPARE(names(), QStringList({"top/clk", "top/cnt", "key", "top/tri"}));
+    QCOMPARE(v.databases.count(), 2);
+    QCOMPARE(v.databases.at(1).at(0).toString(), v.sdf);
 }
 
 // The window with the test capture open: the panel draws its names and waves inside it.

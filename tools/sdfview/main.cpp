@@ -3,7 +3,7 @@
 // Shows the viewer window with the file opened through Tolvex::OpenFile: a signal database
 // (.sdf) is opened, a VCD (.vcd) or legacy (.hdf) file is converted by the panel's import and the
 // database made from it is opened. Every DataBaseChanged of the window is printed on stdout as
-// "DataBaseChanged <path>".
+// "DataBaseChanged <path>"; the panel's log lines go to stderr ("Log: <text>").
 //
 // --exit: once the open has been handled and the panel has drawn it, quits instead of waiting for
 //         the window to be closed; message boxes are printed on stderr ("<title>: <text>") instead
@@ -116,6 +116,10 @@ int main(int argc, char *argv[])
         opened = true;
         std::printf("DataBaseChanged %s\n", qPrintable(name));
         std::fflush(stdout);
+    });
+    QObject::connect(window.Panel(), &WavePanel::Log, [](const QString &text, VelLog::MessageType, bool) {
+        std::fprintf(stderr, "Log: %s\n", qPrintable(text));
+        std::fflush(stderr);
     });
     window.show();
 

@@ -8,6 +8,8 @@
 #include "viewer/config/WavesCfgRead.h"
 
 #include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SdfFileRemote.h"
+#include "foundation/RemoteFileService.h"
 #include "sigdb/read/SignalDefinition.h"
 
 #include "support/SmallSdf.h"
@@ -17,6 +19,7 @@
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <csignal>
@@ -60,6 +63,90 @@ struct Fixture
     int counter = 1;
     SdfIntf intf;
     WavesCfg cfg{&intf};
+};
+
+// Files held in memory behind the remote file service. Write call number failWrite (counted
+// from 1 over all writes) fails half way, as on a remote disk that filled up; later writes go
+// through again.
+class MemoryDisk : public RemoteFileService
+{
+public:
+    QMap<QString, QByteArray> files;
+    int failWrite = 0;
+    int writes = 0;
+
+    static VelRes Failed(const QString &text)
+    {
+        VelRes r;
+        r.AddMessage(VelResMessage(7, text, VelResMessage::Error, false, false));
+        return r;
+    }
+    VelRes open(const QString &name, QIODevice::OpenMode mode, int &handle) override
+    {
+        if (mode & QIODevice::WriteOnly)
+            files[name].clear();
+        else if (!files.contains(name))
+            return Failed(QStringLiteral("no such file"));
+        handle = ++m_next;
+        m_handles[handle] = {name, 0};
+        return VelRes();
+    }
+    VelRes close(int handle) override
+    {
+        m_handles.remove(handle);
+        return VelRes();
+    }
+    VelRes flush(int) override { return VelRes(); }
+    VelRes size(const QString &name, qint64 &size) override
+    {
+        size = files.value(name).size();
+        return VelRes();
+    }
+    VelRes exists(const QString &name, bool &exists) override
+    {
+        exists = files.contains(name);
+        return VelRes();
+    }
+    VelRes remove(const QString &name) override
+    {
+        files.remove(name);
+        return VelRes();
+    }
+    VelRes read(int handle, char *data, qint64 &length) override
+    {
+        Handle &h = m_handles[handle];
+        const QByteArray &bytes = files[h.name];
+        length = qBound<qint64>(0, qMin<qint64>(length, bytes.size() - h.position), length);
+        memcpy(data, bytes.constData() + h.position, size_t(length));
+        h.position += length;
+        return VelRes();
+    }
+    VelRes write(int handle, const char *data, qint64 &length) override
+    {
+        const bool fail = ++writes == failWrite;
+        if (fail)
+            length /= 2;
+        files[m_handles[handle].name].append(data, int(length));
+        return fail ? Failed(QStringLiteral("disk full")) : VelRes();
+    }
+    VelRes map(int handle, qint64 offset, qint64 size, uchar *buffer) override
+    {
+        const QByteArray &bytes = files[m_handles[handle].name];
+        if (offset < 0 || size < 0 || offset + size > bytes.size())
+            return Failed(QStringLiteral("map past the end"));
+        memcpy(buffer, bytes.constData() + offset, size_t(size));
+        return VelRes();
+    }
+    VelRes unmap(int, uchar *) override { return VelRes(); }
+
+private:
+    struct Handle
+    {
+        QString name;
+        qint64 position;
+    };
+    QMap<int, Handle> m_handles;
+    int m_next = 0;
 };
 
 // The tree as "type:name(signal)[children]" text, hidden waves after "|".
@@ -114,6 +201,7 @@ private slots:
     void loadPrunesDeletedSplitBitsAndKeepsAnUnchangedFile();
     void loadReplaysRecordedEditsWithTheirIds();
     void aFailedStoreKeepsTheOldFile();
+    void aFailedRemoteStoreKeepsTheOldFile();
     void storesRacingEditsEndWithTheNewestSnapshot();
 
 private:
@@ -548,8 +636,18 @@ void TestWavesCfg::loadReplaysRecordedEditsWithTheirIds()
     qint8 progress = 0;
     WavesCfgRead reader(&f.intf, f.intf.GetSdfFile(), &f.cfg);
     QSignalSpy busy(&reader, &WavesCfgRead::ShowProgressBusDialog);
-    QCOMPARE(reader.LoadCfg(&progress), 0);
-    QVERIFY(busy.count() > 0);
+    // The load runs on the global pool as the panel runs it, here with a single thread: nothing it
+    // waits for (store, progress monitor, encoder jobs) may need a second one.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    std::atomic<int> result{-1};
+    pool->start([&] { result = reader.LoadCfg(&progress); });
+    const bool finished = pool->waitForDone(60000);
+    pool->setMaxThreadCount(threads);
+    QVERIFY(finished);
+    QCOMPARE(result.load(), 0);
+    QTRY_VERIFY(busy.count() > 0); // sent from the pool thread, served here
     const SignalDefinition *copy = f.intf.GetSignalDefinition(20);
     QVERIFY(copy != nullptr);
     QCOMPARE(copy->GetCopySourceId(), quint32(1));
@@ -587,6 +685,44 @@ void TestWavesCfg::aFailedStoreKeepsTheOldFile()
     QVERIFY(logs[0][0].toString().contains(f.cfgPath));
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("full.cfg*")}, QDir::Files),
              QStringList{QStringLiteral("full.cfg")});
+}
+
+void TestWavesCfg::aFailedRemoteStoreKeepsTheOldFile()
+{
+    // The database and its configuration behind a remote file service.
+    Fixture local(m_dir.path(), QStringLiteral("remote"));
+    QVERIFY(local.ok);
+    MemoryDisk disk;
+    disk.files[QStringLiteral("/r/x.sdf")] = TestFiles::Read(local.sdfPath);
+    const QByteArray old("<Root><Wave SignalId=\"3\" Name=\"old\"/></Root>\n");
+    disk.files[QStringLiteral("/r/x.cfg")] = old;
+    auto *database = new SdfFileRemote;
+    database->SetRemoteService(&disk);
+    database->setFileName(QStringLiteral("/r/x.sdf"));
+    SdfIntf intf;
+    QCOMPARE(intf.Open(database), 0);
+    int counter = 1;
+    WavesCfg cfg(&intf);
+    cfg.SetIdCounter(&counter);
+    cfg.ClearAll(true);
+    QCOMPARE(cfg.ReadCfgFile(), 0);
+    QCOMPARE(cfg.FindWaveBySignalId(3)->GetName(), QStringLiteral("old"));
+    cfg.FindWaveBySignalId(3)->SetName(QStringLiteral("new"));
+    QSignalSpy logs(&cfg, &WavesCfg::Log);
+
+    // A write that fails half way, on the caller's thread and on the writer's: the old text is put
+    // back and the failure logged.
+    for (bool wait : {true, false}) {
+        disk.failWrite = disk.writes + 1;
+        QCOMPARE(cfg.StoreCfg(wait), 0);
+        cfg.WaitCfgIoDone();
+        QCOMPARE(disk.files.value(QStringLiteral("/r/x.cfg")), old);
+    }
+    QCOMPARE(logs.count(), 2);
+    QVERIFY(logs[0][0].toString().contains(QStringLiteral("/r/x.cfg")));
+    // The next store goes through.
+    QCOMPARE(cfg.StoreCfg(true), 0);
+    QCOMPARE(disk.files.value(QStringLiteral("/r/x.cfg")), cfg.SerializeCfg());
 }
 
 void TestWavesCfg::storesRacingEditsEndWithTheNewestSnapshot()

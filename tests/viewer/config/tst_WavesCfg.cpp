@@ -200,6 +200,7 @@ private slots:
     void loadReplacesRenamedAndAppendsMissingSignals();
     void loadPrunesDeletedSplitBitsAndKeepsAnUnchangedFile();
     void loadReplaysRecordedEditsWithTheirIds();
+    void aFailedReplayKeepsItsRowsAndRecord();
     void aFailedStoreKeepsTheOldFile();
     void aFailedRemoteStoreKeepsTheOldFile();
     void storesRacingEditsEndWithTheNewestSnapshot();
@@ -659,6 +660,42 @@ void TestWavesCfg::loadReplaysRecordedEditsWithTheirIds()
     QList<SdfAction *> recorded;
     f.cfg.GetSdfActionTree()->CollectDescendantActions(recorded);
     QCOMPARE(recorded.size(), 2);
+}
+
+void TestWavesCfg::aFailedReplayKeepsItsRowsAndRecord()
+{
+    Fixture f(m_dir.path(), QStringLiteral("refused"));
+    QVERIFY(f.ok);
+    const QByteArray database = TestFiles::Read(f.sdfPath);
+    // A recorded split whose ids now include an existing signal (3): the engine refuses it.
+    QVERIFY(TestFiles::Write(
+        f.cfgPath, QByteArray("<Root><SdfActionList>"
+                              "<SdfAction Type=\"SplitBus\" SrcId=\"2\" DstIds=\"40,3,41,42\"/>"
+                              "</SdfActionList>"
+                              "<Wave SignalId=\"1\" Name=\"bus\"/><Wave SignalId=\"2\" Name=\"data\"/>"
+                              "<Wave SignalId=\"3\" Name=\"a\"/><Wave SignalId=\"4\" Name=\"b\"/>"
+                              "<Wave SignalId=\"40\" Name=\"d0\"/><Wave SignalId=\"41\" Name=\"d2\"/>"
+                              "<Wave SignalId=\"42\" Name=\"d3\"/></Root>")));
+    QStringList warnings;
+    connect(&f.cfg, &WavesCfg::Log, this, [&](const QString &text, VelLog::MessageType type, bool) {
+        if (type == VelLog::Warning)
+            warnings << text;
+    });
+    // Logged, the rows and the record kept, no fall-back (0), the database untouched; the same again
+    // at the next load.
+    for (int load = 0; load < 2; ++load) {
+        qint8 progress = 0;
+        WavesCfgRead reader(&f.intf, f.intf.GetSdfFile(), &f.cfg);
+        QCOMPARE(reader.LoadCfg(&progress), 0);
+        QCOMPARE(warnings.size(), load + 1);
+        QCOMPARE(Shape(f.cfg), QStringLiteral("W:bus(1) W:data(2) W:a(3) W:b(4) W:d0(40) W:d2(41) W:d3(42)"));
+        QList<SdfAction *> recorded;
+        f.cfg.GetSdfActionTree()->CollectDescendantActions(recorded);
+        QCOMPARE(recorded.size(), 1);
+        f.cfg.WaitCfgIoDone();
+        QVERIFY(TestFiles::Read(f.cfgPath).contains("DstIds=\"40,3,41,42\""));
+    }
+    QCOMPARE(TestFiles::Read(f.sdfPath), database);
 }
 
 void TestWavesCfg::aFailedStoreKeepsTheOldFile()

@@ -9,9 +9,9 @@
 
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/read/SdfFileRemote.h"
-#include "foundation/RemoteFileService.h"
 #include "sigdb/read/SignalDefinition.h"
 
+#include "../../sigdb/MemoryFileService.h"
 #include "support/SmallSdf.h"
 #include "support/TestFiles.h"
 #include "support/ThreadRun.h"
@@ -65,47 +65,22 @@ struct Fixture
     WavesCfg cfg{&intf};
 };
 
-// Files held in memory behind the remote file service. Write call number failWrite (counted
-// from 1 over all writes) fails half way, as on a remote disk that filled up; later writes go
-// through again.
-class MemoryDisk : public RemoteFileService
+// Files held in memory behind the remote file service, readable and writable. Write call number
+// failWrite (counted from 1 over all writes) fails half way, as on a remote disk that filled up;
+// later writes go through again.
+class MemoryDisk : public MemoryFileService
 {
 public:
-    QMap<QString, QByteArray> files;
     int failWrite = 0;
     int writes = 0;
 
-    static VelRes Failed(const QString &text)
-    {
-        VelRes r;
-        r.AddMessage(VelResMessage(7, text, VelResMessage::Error, false, false));
-        return r;
-    }
     VelRes open(const QString &name, QIODevice::OpenMode mode, int &handle) override
     {
         if (mode & QIODevice::WriteOnly)
             files[name].clear();
-        else if (!files.contains(name))
-            return Failed(QStringLiteral("no such file"));
-        handle = ++m_next;
-        m_handles[handle] = {name, 0};
-        return VelRes();
-    }
-    VelRes close(int handle) override
-    {
-        m_handles.remove(handle);
-        return VelRes();
-    }
-    VelRes flush(int) override { return VelRes(); }
-    VelRes size(const QString &name, qint64 &size) override
-    {
-        size = files.value(name).size();
-        return VelRes();
-    }
-    VelRes exists(const QString &name, bool &exists) override
-    {
-        exists = files.contains(name);
-        return VelRes();
+        const VelRes result = MemoryFileService::open(name, mode, handle);
+        m_positions[handle] = 0;
+        return result;
     }
     VelRes remove(const QString &name) override
     {
@@ -114,11 +89,11 @@ public:
     }
     VelRes read(int handle, char *data, qint64 &length) override
     {
-        Handle &h = m_handles[handle];
-        const QByteArray &bytes = files[h.name];
-        length = qBound<qint64>(0, qMin<qint64>(length, bytes.size() - h.position), length);
-        memcpy(data, bytes.constData() + h.position, size_t(length));
-        h.position += length;
+        const QByteArray &bytes = files[handles.value(handle)];
+        qint64 &position = m_positions[handle];
+        length = qMax<qint64>(0, qMin<qint64>(length, bytes.size() - position));
+        memcpy(data, bytes.constData() + position, size_t(length));
+        position += length;
         return VelRes();
     }
     VelRes write(int handle, const char *data, qint64 &length) override
@@ -126,27 +101,12 @@ public:
         const bool fail = ++writes == failWrite;
         if (fail)
             length /= 2;
-        files[m_handles[handle].name].append(data, int(length));
+        files[handles.value(handle)].append(data, int(length));
         return fail ? Failed(QStringLiteral("disk full")) : VelRes();
     }
-    VelRes map(int handle, qint64 offset, qint64 size, uchar *buffer) override
-    {
-        const QByteArray &bytes = files[m_handles[handle].name];
-        if (offset < 0 || size < 0 || offset + size > bytes.size())
-            return Failed(QStringLiteral("map past the end"));
-        memcpy(buffer, bytes.constData() + offset, size_t(size));
-        return VelRes();
-    }
-    VelRes unmap(int, uchar *) override { return VelRes(); }
 
 private:
-    struct Handle
-    {
-        QString name;
-        qint64 position;
-    };
-    QMap<int, Handle> m_handles;
-    int m_next = 0;
+    QMap<int, qint64> m_positions;
 };
 
 // The tree as "type:name(signal)[children]" text, hidden waves after "|".

@@ -139,6 +139,10 @@ void TestLinkBringUp::faults_data()
                                              "version.\nReason : could not fully align link.\n";
     QTest::newRow("only DFE works, LPM programmed")
         << 0 << "dfe" << 0x80020603u << "Failed to align probe's upstream link. (Error : 0x80020603).";
+    QTest::newRow("lane status unreadable")
+        << 0 << "unreadable" << 0x80020603u << "Failed to align probe's upstream link. (Error : 0x80020603).";
+    QTest::newRow("no line rate") << 0 << "rate" << 0x80020F01u
+                                  << "Could not find a valid frequency to program the probe oscillator (Error : 0x80020f01).";
     QTest::newRow("core unreachable") << 0 << "core" << 0x80030204u
                                       << "Failed to reset the upstream VELDRIX IP link (Error : 0x80030204).";
     QTest::newRow("no downstream lane") << 1 << "downstream" << 0x80030103u
@@ -165,6 +169,17 @@ void TestLinkBringUp::faults()
             f.equalisation = SimProbeLink::Equalisation::DfeOnly;
     });
     b.core->SetUnreachable(fault == "core");
+    if (fault == "unreadable") {
+        // Lane S4's status never answers: its read times out.
+        b.link.mmr->SetReadTimeoutMs(50);
+        const SimProbe::CommandHandler read = b.link.probe->CommandHandlerOf(0x19);
+        b.link.probe->SetCommandHandler(0x19, [read](const quint16 *command, int words) {
+            if (quint8(command[0]) != 28)
+                read(command, words);
+        });
+    }
+    if (fault == "rate")
+        b.Link()->RefClock()->SetLineRate(0);
     auto worker = b.Worker();
     worker->SetDfe(false);
     QCOMPARE(worker->BringUpLink(), status);
@@ -174,6 +189,9 @@ void TestLinkBringUp::faults()
     QVERIFY(!AppRuntimeSettings::instance()->value("IP/Connected").toBool());
     // The link messages stay masked after a failed bring-up.
     QCOMPARE(b.link.probe->Register(245) & 0x0C00, 0x0C00);
+    // Without a line rate the link timer is written as 0.
+    if (fault == "rate")
+        QCOMPARE(b.link.probe->Register(82) | b.link.probe->Register(83), 0);
 }
 
 void TestLinkBringUp::laneClockDeviation_data()

@@ -7,6 +7,7 @@
 #include "capture/link/SystemStartUp.h"
 #include "project/CfgDB.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -65,6 +66,7 @@ private slots:
     void noProbeNoCheck();
     void reconfigurationIsQuiet();
     void linkDownRestartsTheCheck();
+    void linkUpOfAStoppedCheckIsIgnored();
     void qualityErrorsKeepTrying();
     void outputPowerSwitch_data();
     void outputPowerSwitch();
@@ -261,6 +263,26 @@ void TestLinkCheck::linkDownRestartsTheCheck()
     QTRY_COMPARE_WITH_TIMEOUT(b.linkState.count(), 5, Generous);
     QCOMPARE(b.linkState.last().first().toBool(), true);
     QVERIFY(b.equipment.link->LanesUp());
+}
+
+void TestLinkCheck::linkUpOfAStoppedCheckIsIgnored()
+{
+    StartUpBench b;
+    QVERIFY(b.Open());
+    b.startUp.InitProbe();
+    // Let the check bring the link up without serving this thread's events: its report waits here.
+    const CheckIpLinkWorker *worker = b.startUp.Worker();
+    QVERIFY(worker != nullptr);
+    QDeadlineTimer deadline(Generous);
+    while ((worker->Rounds() == 0 || worker->Running()) && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    QVERIFY(!worker->Running());
+    // The user stops the check before the report is served: the report is stale.
+    b.startUp.DisableCheckIpLink();
+    QCoreApplication::processEvents();
+    QCOMPARE(b.linkState.count(), 0);
+    QCOMPARE(b.Count("\nConnected to VELDRIX IP"), 0);
+    QVERIFY(!b.startUp.CheckRunning());
 }
 
 void TestLinkCheck::qualityErrorsKeepTrying()

@@ -10,6 +10,7 @@
 #include "project/CfgDBArchive.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -195,12 +196,18 @@ void TestSystemConfiguration::matchingArchiveOffered()
     };
     int rows = -1;
     QString uuid;
+    bool choiceMode = false;
     onDialog([&](ArchiveManagerDialog *dialog, QTreeWidget *tree) {
+        // The choice of matching archives: restore or close, nothing else.
+        choiceMode = !dialog->findChild<QLabel *>("useArchive_label")->isHidden()
+                     && !dialog->findChild<QPushButton *>("archiveCurrent_pushButton")->isEnabled()
+                     && !dialog->findChild<QPushButton *>("deleteArchive_ushButton")->isEnabled();
         rows = tree->topLevelItemCount();
         uuid = tree->topLevelItem(0)->text(ArchiveManagerDialog::UuidColumn);
         dialog->findChild<QPushButton *>("close_pushButton")->click();
     });
     b.check->IpLinkStateChange(true);
+    QVERIFY(choiceMode);
     QCOMPARE(rows, 1);
     QVERIFY(uuid.contains(built.toString(QUuid::WithoutBraces), Qt::CaseInsensitive));
     QCOMPARE(b.enables, QList<bool>{false});

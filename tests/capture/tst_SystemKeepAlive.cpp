@@ -1,4 +1,5 @@
 #include "../probe/SimLink.h"
+#include "ProbeRegisterLog.h"
 #include "capture/SystemKeepAlive.h"
 
 #include <QTemporaryDir>
@@ -58,31 +59,33 @@ void TestSystemKeepAlive::heartbeatOnRegister15()
     SimLink link;
     QCOMPARE(link.Open(), 0);
     QCOMPARE(link.mmr->Write(15, 0x00F0), 0u);
+    QCOMPARE(Reg15(link), quint16(0x00F0));
+    ProbeRegisterLog log;
+    log.Install(link.probe, SystemKeepAlive::Register, SystemKeepAlive::Register);
     SystemKeepAlive k(link.mmr.get(), Ini(dir, "KeepAlive = true\n"));
     QCOMPARE(k.Timer().interval(), SystemKeepAlive::PeriodMs);
+    // Started twice: bit 0 written once, one timer.
     k.Control(true);
     k.Control(true);
     QVERIFY(k.Running() && k.Timer().isActive());
     QCOMPARE(Reg15(link), quint16(0x00F1));
-    QCOMPARE(link.mmr->Write(15, 0x00F1), 0u);
-    k.Timeout();
-    QCOMPARE(Reg15(link), quint16(0x00F3));
+    QCOMPARE(log.Take(), (QList<ProbeRegisterLog::Write>{{15, 0x00F1}}));
 
-    k.Control(false);
+    // Every tick is one heartbeat: a write of bit 1 alone. Three periods, three heartbeats.
+    int ticks = 0;
+    connect(&k.Timer(), &QTimer::timeout, [&] {
+        if (++ticks == 3)
+            k.Control(false);
+    });
+    k.SetPeriodMs(5);
+    QTRY_COMPARE(ticks, 3);
     QVERIFY(!k.Running() && !k.Timer().isActive());
     QCOMPARE(Reg15(link), quint16(0x00F3)); // bit 0 stays without clear
+    QCOMPARE(log.Take(), (QList<ProbeRegisterLog::Write>{{15, 0x00F3}, {15, 0x00F3}, {15, 0x00F3}}));
+
     k.Control(true);
     k.Control(false, true);
     QCOMPARE(Reg15(link) & 1, 0);
-
-    // Three ticks of a short period reach the probe as heartbeats.
-    int ticks = 0;
-    connect(&k.Timer(), &QTimer::timeout, [&ticks] { ++ticks; });
-    k.SetPeriodMs(5);
-    k.Control(true);
-    QTRY_VERIFY(ticks >= 3);
-    k.Control(false, true);
-    QCOMPARE(Reg15(link) & 3, 2);
 }
 
 void TestSystemKeepAlive::disabledNeverWrites()

@@ -335,10 +335,14 @@ void TestSdfActionsEngine::aFailingWriteLeavesTheFileReadable()
         std::signal(SIGXFSZ, oldHandler);
     }
     QCOMPARE(result, -1);
+    // Finished again (byte 0), without the copy, the old signals intact.
+    QCOMPARE(quint8(TestFiles::Read(m_path).at(0)), quint8(0x01));
     Opened db(m_path);
     QCOMPARE(db.result, 0);
     QVERIFY(db.decoder.GetSignalDefinition(quint32(copy)) == nullptr);
     QCOMPARE(db.Values(1), original);
+    QString errors;
+    QVERIFY2(DumpIsClean(m_path, &errors), qPrintable(errors));
 }
 
 void TestSdfActionsEngine::seventyThousandChangesStayIntact()
@@ -364,6 +368,8 @@ void TestSdfActionsEngine::seventyThousandChangesStayIntact()
     for (int i = 0; i < 70000; i += 997)
         QCOMPARE(swapped[i], qMakePair(quint64(i) * 2, quint64(Reverse8(quint8((i % 255) + 1)))));
     QCOMPARE(swapped.last(), qMakePair(quint64(69999) * 2, quint64(Reverse8(quint8((69999 % 255) + 1)))));
+    QString errors;
+    QVERIFY2(DumpIsClean(m_path, &errors), qPrintable(errors));
 }
 
 QTEST_GUILESS_MAIN(TestSdfActionsEngine)

@@ -1,7 +1,5 @@
 #include "sigdb/actions/ActionProgressMonitor.h"
 
-#include <QThreadPool>
-
 #include <chrono>
 
 ActionProgressMonitor::ActionProgressMonitor(const std::atomic<quint64> *currentSample,
@@ -10,37 +8,35 @@ ActionProgressMonitor::ActionProgressMonitor(const std::atomic<quint64> *current
     : m_current(currentSample), m_nrOfSamples(nrOfSamples), m_percentage(percentage),
       m_intervalMs(intervalMs)
 {
-    setAutoDelete(false);
 }
 
-ActionProgressMonitor::~ActionProgressMonitor() = default;
+ActionProgressMonitor::~ActionProgressMonitor()
+{
+    Stop();
+}
 
 void ActionProgressMonitor::Start()
 {
-    m_handedOver.store(true, std::memory_order_release);
-    QThreadPool::globalInstance()->start(this);
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { Run(); });
 }
 
 void ActionProgressMonitor::Stop()
 {
-    // A monitor still waiting for a pool thread never runs: the pool may be busy with the very
-    // work this action waits for.
-    if (QThreadPool::globalInstance()->tryTake(this))
-        return;
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_stop = true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
     m_changed.notify_all();
-    m_changed.wait(lock, [this] { return m_ended; });
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
-void ActionProgressMonitor::run()
+void ActionProgressMonitor::Run()
 {
-    m_handedOver.load(std::memory_order_acquire);
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_changed.wait_for(lock, std::chrono::milliseconds(m_intervalMs), [this] { return m_stop; }))
         Publish();
-    m_ended = true;
-    m_changed.notify_all();
 }
 
 void ActionProgressMonitor::Publish()

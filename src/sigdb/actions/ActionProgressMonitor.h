@@ -1,28 +1,35 @@
 #pragma once
 
-#include <QRunnable>
+#include <QtGlobal>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
-// Publishes the progress of a derived-signal action as a percentage while it runs: on a thread of
-// the process-wide pool, every interval it stores current sample x 100 / number of samples.
-// Stop cancels it when it never started and otherwise waits for its end.
-class ActionProgressMonitor : public QRunnable
+// Publishes the progress of a derived-signal action as a percentage while it runs: every interval
+// it stores current sample x 100 / number of samples. It runs on a thread of its own, not on the
+// process-wide pool: an action may itself run on a pool thread and wait for its encoder's jobs on
+// that pool, and a monitor holding a pool thread for the whole action could starve them.
+class ActionProgressMonitor
 {
 public:
     static constexpr int IntervalMs = 100;
 
     ActionProgressMonitor(const std::atomic<quint64> *currentSample, quint64 nrOfSamples,
                           qint8 *percentage, int intervalMs = IntervalMs);
-    ~ActionProgressMonitor() override;
+    // Stops the monitor when it still runs.
+    ~ActionProgressMonitor();
+
+    ActionProgressMonitor(const ActionProgressMonitor &) = delete;
+    ActionProgressMonitor &operator=(const ActionProgressMonitor &) = delete;
 
     void Start();
+    // Ends the monitor and waits for its thread (at once: the wait between reports is cut short).
     void Stop();
-    void run() override;
 
 private:
+    void Run();
     void Publish();
 
     const std::atomic<quint64> *m_current;
@@ -32,8 +39,5 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_stop = false;
-    bool m_ended = false;
-    // Set before the pool gets the monitor and read first by run(): the pool's own hand-over is
-    // invisible to the thread sanitizer.
-    std::atomic<bool> m_handedOver{false};
+    std::thread m_thread;
 };

@@ -22,9 +22,8 @@ int CreateBusTreeEdit::Execute()
         return 0;
     WavesCfg *cfg = GetWavesCfg();
     cfg->GetHiddenWaves()->RemoveBySignalId(int(m_newSignalId));
+    // A copy of the first wave, rows of its own included: the members follow them.
     auto *bus = new WaveCfg(*first);
-    qDeleteAll(*bus->GetChildren());
-    bus->GetChildren()->clear();
     bus->SetParentObject(nullptr);
     bus->SetObjectType(CfgObject::Wave);
     bus->SetSignalId(m_newSignalId);

@@ -337,10 +337,20 @@ int WavesCfg::PruneSdfActions(bool *changed)
 int WavesCfg::RemoveMissingWaves(bool *changed)
 {
     UpdateDisplayedObjects();
+    // The rows of a recorded bus edit whose replay failed stay with its record: the edit is tried
+    // again at the next load instead of being pruned with them.
+    QSet<quint32> recorded;
+    QList<SdfAction *> actions;
+    m_actionTree->CollectDescendantActions(actions);
+    for (const SdfAction *action : qAsConst(actions)) {
+        for (quint32 id : action->DstIds())
+            recorded.insert(id);
+    }
     QVector<CfgObject *> missing;
     for (CfgObject *object : qAsConst(m_displayedObjects)) {
         auto *wave = qobject_cast<WaveCfg *>(object);
-        if (wave != nullptr && m_sdfIntf->GetSignalDefinition(wave->GetSignalId()) == nullptr)
+        if (wave != nullptr && !recorded.contains(wave->GetSignalId())
+            && m_sdfIntf->GetSignalDefinition(wave->GetSignalId()) == nullptr)
             missing.append(wave);
     }
     if (!missing.isEmpty()) {

@@ -178,6 +178,19 @@ void TestObjectReorder::splitBusEdit()
     second.SetDstIds({20, 21});
     second.Execute();
     QCOMPARE(s.Shape(), QStringLiteral("d[1](20) d[0](21) | d(1)~"));
+
+    // The bits of an earlier expand move out as they are (names, colours, signals); the ids given
+    // are not looked at.
+    CfgTree e;
+    WaveCfg *expanded = e.Wave(&e.cfg, 1, QStringLiteral("d"));
+    e.Wave(expanded, 31, QStringLiteral("mine1"))->SetNameColor(QColor(1, 2, 3, 4));
+    e.Wave(expanded, 30, QStringLiteral("mine0"));
+    SplitBusTreeEdit third(&e.intf, &e.cfg, &e.reorder);
+    third.SetSourceWave(expanded);
+    third.SetDstIds({40, 41});
+    third.Execute();
+    QCOMPARE(e.Shape(), QStringLiteral("mine1(31) mine0(30) | d(1)"));
+    QCOMPARE(e.cfg.FindWaveBySignalId(31)->GetNameColor(), QColor(1, 2, 3, 4));
 }
 
 void TestObjectReorder::expandBusEdit()
@@ -214,6 +227,18 @@ void TestObjectReorder::createBusEdit()
     QCOMPARE(t.Shape(), QStringLiteral("bus(1)[bus[0](11)] addr[2..0](40)[a(2) b(3) bus[0](11)]"));
     QCOMPARE(t.cfg.FindWaveBySignalId(40)->GetRadix(), 0);
     QCOMPARE(t.cfg.FindWaveBySignalId(40)->GetWidthInBits(), 3);
+
+    // A first selected wave with rows of its own: the bus starts with clones of them, then the members.
+    CfgTree c;
+    WaveCfg *p = c.Wave(&c.cfg, 2, QStringLiteral("p"));
+    c.Wave(p, 21, QStringLiteral("p.x"));
+    WaveCfg *q = c.Wave(&c.cfg, 3, QStringLiteral("q"));
+    CreateBusTreeEdit withRows(&c.intf, &c.cfg, &c.reorder);
+    withRows.SetWaves({p, q});
+    withRows.SetNewSignalId(40);
+    withRows.SetBusName(QStringLiteral("n"));
+    withRows.Execute();
+    QCOMPARE(c.Shape(), QStringLiteral("n[1..0](40)[p.x(21) p(2)[p.x(21)] q(3)]"));
 
     // The create-bus dialog proposes names that already carry the range: it is not added twice.
     const struct { const char *name; int width; const char *bus; } names[] = {

@@ -8,8 +8,10 @@
 #include "viewer/config/WavesCfgRead.h"
 
 #include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SdfFileRemote.h"
 #include "sigdb/read/SignalDefinition.h"
 
+#include "../../sigdb/MemoryFileService.h"
 #include "support/SmallSdf.h"
 #include "support/TestFiles.h"
 #include "support/ThreadRun.h"
@@ -17,6 +19,7 @@
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <csignal>
@@ -60,6 +63,50 @@ struct Fixture
     int counter = 1;
     SdfIntf intf;
     WavesCfg cfg{&intf};
+};
+
+// Files held in memory behind the remote file service, readable and writable. Write call number
+// failWrite (counted from 1 over all writes) fails half way, as on a remote disk that filled up;
+// later writes go through again.
+class MemoryDisk : public MemoryFileService
+{
+public:
+    int failWrite = 0;
+    int writes = 0;
+
+    VelRes open(const QString &name, QIODevice::OpenMode mode, int &handle) override
+    {
+        if (mode & QIODevice::WriteOnly)
+            files[name].clear();
+        const VelRes result = MemoryFileService::open(name, mode, handle);
+        m_positions[handle] = 0;
+        return result;
+    }
+    VelRes remove(const QString &name) override
+    {
+        files.remove(name);
+        return VelRes();
+    }
+    VelRes read(int handle, char *data, qint64 &length) override
+    {
+        const QByteArray &bytes = files[handles.value(handle)];
+        qint64 &position = m_positions[handle];
+        length = qMax<qint64>(0, qMin<qint64>(length, bytes.size() - position));
+        memcpy(data, bytes.constData() + position, size_t(length));
+        position += length;
+        return VelRes();
+    }
+    VelRes write(int handle, const char *data, qint64 &length) override
+    {
+        const bool fail = ++writes == failWrite;
+        if (fail)
+            length /= 2;
+        files[handles.value(handle)].append(data, int(length));
+        return fail ? Failed(QStringLiteral("disk full")) : VelRes();
+    }
+
+private:
+    QMap<int, qint64> m_positions;
 };
 
 // The tree as "type:name(signal)[children]" text, hidden waves after "|".
@@ -113,7 +160,9 @@ private slots:
     void loadReplacesRenamedAndAppendsMissingSignals();
     void loadPrunesDeletedSplitBitsAndKeepsAnUnchangedFile();
     void loadReplaysRecordedEditsWithTheirIds();
+    void aFailedReplayKeepsItsRowsAndRecord();
     void aFailedStoreKeepsTheOldFile();
+    void aFailedRemoteStoreKeepsTheOldFile();
     void storesRacingEditsEndWithTheNewestSnapshot();
 
 private:
@@ -548,8 +597,18 @@ void TestWavesCfg::loadReplaysRecordedEditsWithTheirIds()
     qint8 progress = 0;
     WavesCfgRead reader(&f.intf, f.intf.GetSdfFile(), &f.cfg);
     QSignalSpy busy(&reader, &WavesCfgRead::ShowProgressBusDialog);
-    QCOMPARE(reader.LoadCfg(&progress), 0);
-    QVERIFY(busy.count() > 0);
+    // The load runs on the global pool as the panel runs it, here with a single thread: nothing it
+    // waits for (store, progress monitor, encoder jobs) may need a second one.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    std::atomic<int> result{-1};
+    pool->start([&] { result = reader.LoadCfg(&progress); });
+    const bool finished = pool->waitForDone(60000);
+    pool->setMaxThreadCount(threads);
+    QVERIFY(finished);
+    QCOMPARE(result.load(), 0);
+    QTRY_VERIFY(busy.count() > 0); // sent from the pool thread, served here
     const SignalDefinition *copy = f.intf.GetSignalDefinition(20);
     QVERIFY(copy != nullptr);
     QCOMPARE(copy->GetCopySourceId(), quint32(1));
@@ -561,6 +620,42 @@ void TestWavesCfg::loadReplaysRecordedEditsWithTheirIds()
     QList<SdfAction *> recorded;
     f.cfg.GetSdfActionTree()->CollectDescendantActions(recorded);
     QCOMPARE(recorded.size(), 2);
+}
+
+void TestWavesCfg::aFailedReplayKeepsItsRowsAndRecord()
+{
+    Fixture f(m_dir.path(), QStringLiteral("refused"));
+    QVERIFY(f.ok);
+    const QByteArray database = TestFiles::Read(f.sdfPath);
+    // A recorded split whose ids now include an existing signal (3): the engine refuses it.
+    QVERIFY(TestFiles::Write(
+        f.cfgPath, QByteArray("<Root><SdfActionList>"
+                              "<SdfAction Type=\"SplitBus\" SrcId=\"2\" DstIds=\"40,3,41,42\"/>"
+                              "</SdfActionList>"
+                              "<Wave SignalId=\"1\" Name=\"bus\"/><Wave SignalId=\"2\" Name=\"data\"/>"
+                              "<Wave SignalId=\"3\" Name=\"a\"/><Wave SignalId=\"4\" Name=\"b\"/>"
+                              "<Wave SignalId=\"40\" Name=\"d0\"/><Wave SignalId=\"41\" Name=\"d2\"/>"
+                              "<Wave SignalId=\"42\" Name=\"d3\"/></Root>")));
+    QStringList warnings;
+    connect(&f.cfg, &WavesCfg::Log, this, [&](const QString &text, VelLog::MessageType type, bool) {
+        if (type == VelLog::Warning)
+            warnings << text;
+    });
+    // Logged, the rows and the record kept, no fall-back (0), the database untouched; the same again
+    // at the next load.
+    for (int load = 0; load < 2; ++load) {
+        qint8 progress = 0;
+        WavesCfgRead reader(&f.intf, f.intf.GetSdfFile(), &f.cfg);
+        QCOMPARE(reader.LoadCfg(&progress), 0);
+        QCOMPARE(warnings.size(), load + 1);
+        QCOMPARE(Shape(f.cfg), QStringLiteral("W:bus(1) W:data(2) W:a(3) W:b(4) W:d0(40) W:d2(41) W:d3(42)"));
+        QList<SdfAction *> recorded;
+        f.cfg.GetSdfActionTree()->CollectDescendantActions(recorded);
+        QCOMPARE(recorded.size(), 1);
+        f.cfg.WaitCfgIoDone();
+        QVERIFY(TestFiles::Read(f.cfgPath).contains("DstIds=\"40,3,41,42\""));
+    }
+    QCOMPARE(TestFiles::Read(f.sdfPath), database);
 }
 
 void TestWavesCfg::aFailedStoreKeepsTheOldFile()
@@ -587,6 +682,44 @@ void TestWavesCfg::aFailedStoreKeepsTheOldFile()
     QVERIFY(logs[0][0].toString().contains(f.cfgPath));
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("full.cfg*")}, QDir::Files),
              QStringList{QStringLiteral("full.cfg")});
+}
+
+void TestWavesCfg::aFailedRemoteStoreKeepsTheOldFile()
+{
+    // The database and its configuration behind a remote file service.
+    Fixture local(m_dir.path(), QStringLiteral("remote"));
+    QVERIFY(local.ok);
+    MemoryDisk disk;
+    disk.files[QStringLiteral("/r/x.sdf")] = TestFiles::Read(local.sdfPath);
+    const QByteArray old("<Root><Wave SignalId=\"3\" Name=\"old\"/></Root>\n");
+    disk.files[QStringLiteral("/r/x.cfg")] = old;
+    auto *database = new SdfFileRemote;
+    database->SetRemoteService(&disk);
+    database->setFileName(QStringLiteral("/r/x.sdf"));
+    SdfIntf intf;
+    QCOMPARE(intf.Open(database), 0);
+    int counter = 1;
+    WavesCfg cfg(&intf);
+    cfg.SetIdCounter(&counter);
+    cfg.ClearAll(true);
+    QCOMPARE(cfg.ReadCfgFile(), 0);
+    QCOMPARE(cfg.FindWaveBySignalId(3)->GetName(), QStringLiteral("old"));
+    cfg.FindWaveBySignalId(3)->SetName(QStringLiteral("new"));
+    QSignalSpy logs(&cfg, &WavesCfg::Log);
+
+    // A write that fails half way, on the caller's thread and on the writer's: the old text is put
+    // back and the failure logged.
+    for (bool wait : {true, false}) {
+        disk.failWrite = disk.writes + 1;
+        QCOMPARE(cfg.StoreCfg(wait), 0);
+        cfg.WaitCfgIoDone();
+        QCOMPARE(disk.files.value(QStringLiteral("/r/x.cfg")), old);
+    }
+    QCOMPARE(logs.count(), 2);
+    QVERIFY(logs[0][0].toString().contains(QStringLiteral("/r/x.cfg")));
+    // The next store goes through.
+    QCOMPARE(cfg.StoreCfg(true), 0);
+    QCOMPARE(disk.files.value(QStringLiteral("/r/x.cfg")), cfg.SerializeCfg());
 }
 
 void TestWavesCfg::storesRacingEditsEndWithTheNewestSnapshot()

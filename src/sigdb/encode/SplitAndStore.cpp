@@ -52,8 +52,14 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
     m_marks.resize(size_t(count));
     for (int k = 0; k < count; ++k) {
         SplitAndStoreStage::Signal& signal = signalStates[size_t(m_first + k)];
-        lists.append(signal.list);
+        SignalList* list = signal.list;
+        lists.append(list);
         m_stage->Open(signal).SetMark(&m_marks[size_t(k)]);
+        // A list that will fill up between two drains gets its share of the drained bytes at
+        // once, rather than in the many steps of a growing list.
+        const qint64 share = SplitSamples::kDrainBytes / (qint64(count) * list->ElementSize());
+        if (share > 128 && signal.expectedBytes > share * (list->PlaneSize() + 2))
+            list->Reserve(int(qMin<qint64>(share, StoreAndFold::kKeptListEntries - 1)));
     }
     // Dense blocks are sized from where the buffer's rows end.
     m_endSample = dynamic_cast<SamplesWithTimestampBuffer*>(buffer)

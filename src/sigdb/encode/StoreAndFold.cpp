@@ -16,8 +16,6 @@
 namespace {
 // Bytes the open block keeps between blocks; a dense signal's storage goes back once written.
 constexpr int kKeptBlockBytes = 16 * 1024;
-// Entries the list keeps room for between blocks.
-constexpr int kKeptListEntries = 4096;
 } // namespace
 
 StoreAndFold::StoreAndFold(BlockWriter* writer, SignalList* list, JobTracker* tracker,

@@ -49,6 +49,8 @@ public:
     // endSample: where the block will end at the earliest (the end of the rows being split), to
     // size the open block's storage from; 0 when not known.
     void Take(quint64 endSample = 0);
+    // Entries the list keeps room for between blocks.
+    static constexpr int kKeptListEntries = 4096;
     void Close();
     // Where the open block takes large storage from and gives it back to (none: its own).
     void SetSpareStorage(SpareStorage* spare) { m_spare = spare; }

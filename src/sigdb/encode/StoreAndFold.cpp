@@ -195,7 +195,8 @@ void StoreAndFold::OpenRoom(qint64 bytes, qint64 expected)
 
 qint64 StoreAndFold::HeldBytes() const
 {
-    return (m_open.GetCursor() - m_open.Start()) + m_level1->HeldBytes();
+    // The open block's storage as taken (a dense block takes it ahead of its bytes).
+    return m_open.GetCapacity() + m_level1->HeldBytes();
 }
 
 void StoreAndFold::SetMark(Mark* mark) const
@@ -221,6 +222,16 @@ void StoreAndFold::Restore(const Mark& mark)
     m_listTaken = mark.listTaken;
     m_open.Reset();
     m_open.Skip(int(mark.length));
+    if (m_spare && m_open.GetCapacity() > kKeptBlockBytes && mark.length < kKeptBlockBytes) {
+        // The storage taken for the entries taken back goes back too.
+        auto* storage = static_cast<quint8*>(std::malloc(size_t(kKeptBlockBytes)));
+        if (storage) {
+            quint8* previous = nullptr;
+            qint64 previousCapacity = 0;
+            m_open.Adopt(storage, kKeptBlockBytes, &previous, &previousCapacity);
+            m_spare->Give(previous, previousCapacity);
+        }
+    }
     m_encoded = mark.encoded;
     m_pending = mark.pending;
     m_base = mark.base;

@@ -57,7 +57,7 @@ public:
     // Entries taken since the last Close, a first one that repeats the block before included
     // (what the list would hold for Store).
     quint32 Pending() const { return m_pending; }
-    // Bytes held for the blocks being built: the open block and level 1's entries.
+    // Bytes held for the blocks being built: the open block's storage and level 1's entries.
     qint64 HeldBytes() const;
 
     // The state of the pieces before a Take, to go back to when the entries taken since are

@@ -194,6 +194,7 @@ private slots:
     void poolThreadCallerDoesNotDeadlock();
     void heldMemoryStaysBoundedBehindASlowWriter();
     void runsSplitAndJoinAroundABurst();
+    void signalsSharingRowBitsKeepEveryChange();
 
 private:
     QString Path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
@@ -686,6 +687,67 @@ void TestSampleEncoding::runsSplitAndJoinAroundABurst()
         layouts << layout.join(QLatin1Char('\n'));
     }
     QCOMPARE(layouts[1], layouts[0]);
+}
+
+void TestSampleEncoding::signalsSharingRowBitsKeepEveryChange()
+{
+    // A bus, a field inside it and one of its bits: the signals share row bits, so each is split
+    // on its own, slice by slice; the bus changes so often that the lists are taken into the open
+    // blocks many times per buffer.
+    const Rows rows({{16, 0, 0.7}}, 2 * 65536 + 555, 53);
+    struct Field
+    {
+        int width;
+        int offset;
+    };
+    const QVector<Field> fields{{16, 0}, {8, 4}, {1, 5}};
+    EncSignalDefinitionList definitions;
+    for (int i = 0; i < fields.size(); ++i) {
+        EncSignalDefinition d;
+        d.SetId(i + 1);
+        d.SetFlags(fields[i].width == 1 ? 1 : 2);
+        d.SetName(QStringLiteral("f%1").arg(i));
+        d.SetWidth(fields[i].width);
+        d.SetBitOffset(fields[i].offset);
+        definitions.Add(d);
+    }
+    SamplesInfo info;
+    info.SetNrOfSamples(quint64(rows.RowCount()));
+    info.SetNrOfCaptures(1);
+    SdfCloseOptions options;
+    options.SetNewFileDefaults();
+    const QString path = Path(QStringLiteral("shared.sdf"));
+    {
+        SamplesEncoder encoder;
+        encoder.SetFileName(path);
+        encoder.SetRowSize(rows.RowSize());
+        encoder.SetSignalDefinitions(&definitions);
+        encoder.SetSamplesInfo(&info);
+        QCOMPARE(encoder.Open(false), 0);
+        QCOMPARE(encoder.WriteSamples(rows.Row(0), rows.RowCount()), 0);
+        QCOMPARE(encoder.Flush(), 0);
+        QCOMPARE(encoder.Close(&options), 0);
+    }
+    definitions.Clear();
+    const Dump dump(path);
+    QCOMPARE(dump.ExitCode(), 0);
+    for (int i = 0; i < fields.size(); ++i) {
+        // The field's value in every row, as sdfdump prints level 0.
+        QStringList expected;
+        QByteArray previous;
+        for (int r = 0; r < rows.RowCount(); ++r) {
+            const quint64 row = quint64(quint8(rows.Row(r)[0])) | quint64(quint8(rows.Row(r)[1])) << 8;
+            const quint64 v = (row >> fields[i].offset) & ((Q_UINT64_C(1) << fields[i].width) - 1);
+            QByteArray value;
+            for (int b = 0; b < (fields[i].width + 7) / 8; ++b)
+                value.append(char(quint8(v >> (8 * b))));
+            if (r == 0 || value != previous)
+                expected << QStringLiteral("%1 %2").arg(r).arg(Rows::Hex(value));
+            previous = value;
+        }
+        QCOMPARE(dump.Entries(i + 1, 0), expected);
+        QVERIFY(dump.Levels(i + 1).contains(1));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSampleEncoding)

@@ -73,18 +73,8 @@ quint32 BlockEncoder::Encode(SignalList* list, quint8** firstStored)
     const quint64 base = SignalList::Sample(first);
     quint8* out = buffer.Cursor();
     const int planeSize = list->PlaneSize();
-    constexpr int kValue = EncSignalValueBase::kTimeWordSize;
-    if (m_level == 0 && planeSize == 1) {
-        for (quint8* p = first; p <= last; p += elementSize) {
-            out += CompactInt::EncodeSample(SignalList::Sample(p) - base, out);
-            *out++ = p[kValue];
-        }
-    } else if (m_level == 0) {
-        for (quint8* p = first; p <= last; p += elementSize) {
-            out += CompactInt::EncodeSample(SignalList::Sample(p) - base, out);
-            std::memcpy(out, p + kValue, size_t(planeSize));
-            out += planeSize;
-        }
+    if (m_level == 0) {
+        out = EncodeRawEntries(first, last, elementSize, planeSize, base, out);
     } else {
         for (quint8* p = first; p <= last; p += elementSize) {
             out += CompactInt::EncodeSample(SignalList::Sample(p) - base, out);
@@ -98,4 +88,43 @@ quint32 BlockEncoder::Encode(SignalList* list, quint8** firstStored)
     list->SetPreviousFrom(last);
     *firstStored = first;
     return count;
+}
+
+quint8* BlockEncoder::EncodeRawEntries(const quint8* first, const quint8* last, int elementSize,
+                                       int planeSize, quint64 base, quint8* out)
+{
+    constexpr int kValue = EncSignalValueBase::kTimeWordSize;
+    if (planeSize == 1) {
+        for (const quint8* p = first; p <= last; p += elementSize) {
+            // The offsets of a block's entries mostly take one to three bytes: those written here
+            // as the compact integer writes them.
+            const quint64 offset = SignalList::Sample(p) - base;
+            if (offset < 16) {
+                *out++ = quint8(0x10 | offset);
+            } else if (offset < 256) {
+                out[0] = 0x20;
+                out[1] = quint8(offset);
+                out += 2;
+            } else if (offset < 4096) {
+                out[0] = quint8(0x30 | (offset >> 8));
+                out[1] = quint8(offset);
+                out += 2;
+            } else if (offset < 65536) {
+                out[0] = 0x40;
+                out[1] = quint8(offset >> 8);
+                out[2] = quint8(offset);
+                out += 3;
+            } else {
+                out += CompactInt::EncodeSample(offset, out);
+            }
+            *out++ = p[kValue];
+        }
+    } else {
+        for (const quint8* p = first; p <= last; p += elementSize) {
+            out += CompactInt::EncodeSample(SignalList::Sample(p) - base, out);
+            std::memcpy(out, p + kValue, size_t(planeSize));
+            out += planeSize;
+        }
+    }
+    return out;
 }

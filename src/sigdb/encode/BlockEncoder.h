@@ -27,6 +27,11 @@ public:
     // encoded; *firstStored receives the first of them (null when none). Afterwards the list's
     // previous value is its last entry, or none when the list held no entry.
     quint32 Encode(SignalList* list, quint8** firstStored);
+    // Level 0: writes the entries first .. last (element size apart, values of planeSize bytes)
+    // at out as compact offsets from base and raw values; returns the end of what was written
+    // (at most CompactInt::kMaxEncodedSize + planeSize bytes per entry).
+    static quint8* EncodeRawEntries(const quint8* first, const quint8* last, int elementSize,
+                                    int planeSize, quint64 base, quint8* out);
     // Forgets the block bytes.
     void Rewind()
     {

@@ -3,6 +3,7 @@
 #include "sigdb/encode/MemoryAccount.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 ElementBuffer::~ElementBuffer()
@@ -31,6 +32,34 @@ void ElementBuffer::Shrink(int keepCount)
     if (!m_start || m_capacity <= keep || m_cursor - m_start >= keep)
         return;
     Reallocate(keep);
+}
+
+void ElementBuffer::Adopt(quint8* storage, qint64 capacity, quint8** previous,
+                          qint64* previousCapacity)
+{
+    const qptrdiff cursorOffset = m_start ? m_cursor - m_start : 0;
+    if (cursorOffset > 0)
+        std::memcpy(storage, m_start, size_t(cursorOffset));
+    *previous = m_start;
+    *previousCapacity = m_capacity;
+    if (m_account)
+        m_account->Add(capacity - m_capacity);
+    m_start = storage;
+    m_capacity = capacity;
+    m_cursor = m_start + cursorOffset;
+    m_end = m_start + m_capacity;
+    m_last = m_end - m_elementSize;
+}
+
+quint8* ElementBuffer::Release(qint64* capacity)
+{
+    quint8* storage = m_start;
+    *capacity = m_capacity;
+    if (m_account)
+        m_account->Add(-m_capacity);
+    m_start = m_cursor = m_last = m_end = nullptr;
+    m_capacity = 0;
+    return storage;
 }
 
 bool ElementBuffer::Reallocate(qint64 capacity)

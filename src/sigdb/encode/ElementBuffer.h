@@ -39,6 +39,13 @@ public:
     // Gives back the storage beyond keepCount elements (and the end-marker slot), keeping the
     // elements before the cursor and its offset.
     void Shrink(int keepCount);
+    // Moves the elements before the cursor into storage (from std::malloc, capacity bytes, large
+    // enough for them) and takes it over; hands the storage it had to the caller through
+    // *previous and *previousCapacity (null and 0 when it had none).
+    void Adopt(quint8* storage, qint64 capacity, quint8** previous, qint64* previousCapacity);
+    // Hands the storage to the caller (its size through *capacity) and keeps none; the next
+    // EnsureRoom allocates afresh.
+    quint8* Release(qint64* capacity);
     // Reports the storage to the account from now on (null: to none).
     void SetAccount(MemoryAccount* account);
 

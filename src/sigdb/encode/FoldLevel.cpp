@@ -62,7 +62,7 @@ void FoldLevel::CloseAccumulator()
     m_list->Append();
 }
 
-void FoldLevel::Fold(const quint8* first)
+void FoldLevel::Fold(const quint8* first, bool blockStart)
 {
     const int inputSize = m_rawInputs ? m_list->PlaneSize() + 8 : m_list->ElementSize();
     const quint8* input = first;
@@ -72,7 +72,7 @@ void FoldLevel::Fold(const quint8* first)
         // A new block begins. An input that repeats the last entry of the block before adds
         // nothing to it. Within a block the inputs meet the entry being built instead: the
         // last entry written long before says nothing about them.
-        if (m_list->HasPrevious()) {
+        if (blockStart && m_list->HasPrevious()) {
             m_input->SetEntry(const_cast<quint8*>(input));
             if (m_list->PreviousValueView()->Equals(*m_input))
                 input += inputSize;
@@ -146,11 +146,43 @@ void FoldLevel::FoldRawBits(const quint8* input)
 
 void FoldLevel::FoldAndMaybeFlush(const quint8* first)
 {
+    FoldMore(first, true);
+    MaybeFlush();
+}
+
+void FoldLevel::FoldMore(const quint8* first, bool blockStart)
+{
     if (m_level > kMaxLevel || (m_status && m_status->Failed()))
         return;
-    Fold(first);
+    Fold(first, blockStart);
+}
+
+void FoldLevel::MaybeFlush()
+{
+    if (m_level > kMaxLevel || (m_status && m_status->Failed()))
+        return;
     if (m_list->Count() > kFlushThreshold)
         FlushLevel();
+}
+
+void FoldLevel::SetMark(Mark* mark) const
+{
+    mark->count = m_list->Count();
+    mark->inputCount = m_inputCount;
+    const quint8* slot = m_list->Current();
+    mark->accumulator.assign(slot, slot + m_list->ElementSize());
+}
+
+void FoldLevel::Restore(const Mark& mark)
+{
+    m_list->Truncate(mark.count);
+    std::memcpy(m_list->Current(), mark.accumulator.data(), mark.accumulator.size());
+    m_inputCount = mark.inputCount;
+}
+
+qint64 FoldLevel::HeldBytes() const
+{
+    return qint64(m_list->Count()) * m_list->ElementSize();
 }
 
 void FoldLevel::FlushLevel()

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <vector>
+
 class BlockEncoder;
 class EncSignalDefinition;
 class EncSignalValueBase;
@@ -32,6 +34,23 @@ public:
     // Folds the inputs from `first` up to the first entry that is not present, then writes a
     // block when enough entries are complete.
     void FoldAndMaybeFlush(const quint8* first);
+    // The same in pieces: the inputs of one block below arrive in several FoldMore calls, the
+    // first of them with blockStart set; MaybeFlush follows the block's last piece.
+    void FoldMore(const quint8* first, bool blockStart);
+    void MaybeFlush();
+
+    // What this level holds of the block being built, to go back to when the inputs folded since
+    // are taken back (no block may have been written in between).
+    struct Mark
+    {
+        int count = 0;
+        quint32 inputCount = 0;
+        std::vector<quint8> accumulator;
+    };
+    void SetMark(Mark* mark) const;
+    void Restore(const Mark& mark);
+    // Bytes of the completed entries held.
+    qint64 HeldBytes() const;
     // Writes everything this level holds as its last block; the level above folds it.
     void FlushLevel();
     // End of a writing pass: every level that has written a block writes the rest.
@@ -46,7 +65,8 @@ public:
     quint32 WrittenEntries() const { return m_record.nrOfEntries; }
 
 private:
-    void Fold(const quint8* first);
+    // blockStart: `first` is the first input of a block of the level below.
+    void Fold(const quint8* first, bool blockStart);
     // Fold's loop for raw inputs of a one-bit signal, without the value views.
     void FoldRawBits(const quint8* input);
     void InitAccumulator(const quint8* input);

@@ -3,6 +3,7 @@
 #include "sigdb/encode/JobTracker.h"
 #include "sigdb/encode/PipelineStatus.h"
 #include "sigdb/encode/SamplesBuffer.h"
+#include "sigdb/encode/SamplesWithTimestampBuffer.h"
 #include "sigdb/encode/SignalList.h"
 #include "sigdb/encode/SplitAndStoreStage.h"
 #include "sigdb/encode/SplitSamples.h"
@@ -45,52 +46,70 @@ void SplitAndStore::run()
 bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
 {
     auto& signalStates = m_stage->m_signals;
+    const int count = m_end - m_first;
     QVector<SignalList*> lists;
-    QVector<int> held;
-    lists.reserve(m_end - m_first);
-    held.reserve(m_end - m_first);
-    for (int i = m_first; i < m_end; ++i) {
-        SignalList* list = signalStates[size_t(i)].list;
+    lists.reserve(count);
+    m_marks.resize(size_t(count));
+    for (int k = 0; k < count; ++k) {
+        SplitAndStoreStage::Signal& signal = signalStates[size_t(m_first + k)];
+        SignalList* list = signal.list;
         lists.append(list);
-        held.append(list->Count());
-        // Room for as many changes as the buffer before brought, made at once rather than in
-        // the many steps of a growing list.
-        const qint64 expected = signalStates[size_t(i)].expectedBytes / list->ElementSize();
-        if (expected > 128)
-            list->Reserve(int(qMin<qint64>(expected + expected / 8, buffer->RowCount())));
+        m_stage->Open(signal).SetMark(&m_marks[size_t(k)]);
+        // A list that will fill up between two drains gets its share of the drained bytes at
+        // once, rather than in the many steps of a growing list.
+        const qint64 share = SplitSamples::kDrainBytes / (qint64(count) * list->ElementSize());
+        if (share > 128 && signal.expectedBytes > share * (list->PlaneSize() + 2))
+            list->Reserve(int(qMin<qint64>(share, StoreAndFold::kKeptListEntries - 1)));
     }
+    // Dense blocks are sized from where the buffer's rows end.
+    m_endSample = dynamic_cast<SamplesWithTimestampBuffer*>(buffer)
+                      ? 0
+                      : buffer->GetFirstSampleNumber() + quint64(buffer->RowCount());
     SplitSamples splitter(nullptr, nullptr);
-    if (!splitter.Append(buffer, lists, m_budget)) {
-        // Expect as many changes in the rest of the buffer as in the rows split, and leave the
-        // lists as they were: smaller jobs do the buffer again.
+    if (!splitter.Append(buffer, lists, m_budget, this)) {
+        // Expect as many bytes in the rest of the buffer as in the rows split, and put the
+        // signals back where they were: smaller jobs do the buffer again.
+        Drain();
         const double scale = double(buffer->RowCount()) / qMax(1, splitter.RowsSplit());
-        for (int k = 0; k < lists.size(); ++k) {
-            SignalList* list = lists[k];
-            const qint64 bytes = qint64(list->Count() - held[k]) * list->ElementSize();
-            signalStates[size_t(m_first + k)].expectedBytes = qint64(double(bytes) * scale);
-            list->TruncateAndShrink(held[k]);
+        for (int k = 0; k < count; ++k) {
+            SplitAndStoreStage::Signal& signal = signalStates[size_t(m_first + k)];
+            const qint64 bytes = signal.store->HeldBytes() - m_marks[size_t(k)].held;
+            signal.expectedBytes = qint64(double(bytes) * scale);
+            signal.store->Restore(m_marks[size_t(k)]);
         }
         return false;
     }
-    for (int k = 0; k < lists.size(); ++k) {
+    Drain();
+    for (int k = 0; k < count; ++k) {
         SplitAndStoreStage::Signal& signal = signalStates[size_t(m_first + k)];
-        SignalList* list = lists[k];
-        signal.expectedBytes = qint64(list->Count() - held[k]) * list->ElementSize();
-        if (list->Count() >= SignalsPoolItem::kPublishThreshold)
-            m_stage->Store(signal);
+        signal.expectedBytes = signal.store->HeldBytes() - m_marks[size_t(k)].held;
+        if (signal.store->Pending() >= quint32(SignalsPoolItem::kPublishThreshold))
+            signal.store->Close();
     }
     m_stage->m_blocks.WriteCollected();
     return true;
+}
+
+qint64 SplitAndStore::Drain()
+{
+    auto& signalStates = m_stage->m_signals;
+    qint64 held = 0;
+    for (int k = 0; k < m_end - m_first; ++k) {
+        StoreAndFold* store = signalStates[size_t(m_first + k)].store;
+        store->Take(m_endSample);
+        held += store->HeldBytes() - m_marks[size_t(k)].held;
+    }
+    return held;
 }
 
 void SplitAndStore::FlushSignals()
 {
     for (int i = m_first; i < m_end; ++i) {
         SplitAndStoreStage::Signal& signal = m_stage->m_signals[size_t(i)];
-        if (signal.list->Count() > 0)
-            m_stage->Store(signal);
-        if (signal.store)
-            signal.store->FlushLevels();
+        if (!signal.store)
+            continue;
+        signal.store->Close();
+        signal.store->FlushLevels();
     }
     m_stage->m_blocks.WriteCollected();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "sigdb/encode/SplitSamples.h"
+#include "sigdb/encode/StoreAndFold.h"
+
 #include <QRunnable>
 #include <QtGlobal>
 
@@ -12,7 +15,7 @@ class SplitAndStoreStage;
 // sample buffers of one batch, in order, storing after each buffer the lists that have grown
 // enough; or, without buffers, stores what the signals hold at the end of the pass and flushes
 // their folding levels.
-class SplitAndStore : public QRunnable
+class SplitAndStore : public QRunnable, private SplitSamples::Sink
 {
 public:
     SplitAndStore(SplitAndStoreStage* stage, int first, int end,
@@ -34,6 +37,9 @@ private:
     // False when the lists outgrew the budget.
     bool SplitBuffer(SamplesBuffer* buffer);
     void FlushSignals();
+    // The lists' entries into the signals' open blocks; returns the bytes the blocks gained since
+    // the buffer began.
+    qint64 Drain() override;
 
     SplitAndStoreStage* m_stage;
     int m_first;
@@ -42,4 +48,7 @@ private:
     int m_fromBuffer;
     qint64 m_budget;
     int m_overflowedAt = -1;
+    // Per signal of the run: where its blocks stood when the buffer began.
+    std::vector<StoreAndFold::Mark> m_marks;
+    quint64 m_endSample = 0;  // end of the buffer being split (0: not known)
 };

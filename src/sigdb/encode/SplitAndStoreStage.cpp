@@ -15,9 +15,6 @@
 #include <algorithm>
 
 namespace {
-// Entries a signal's list keeps room for between two blocks; a list that took a dense buffer
-// gives the rest back once its block is written.
-constexpr int kKeptEntries = 4096;
 // Below this many expected bytes a job is not worth its start.
 constexpr qint64 kMinJobBytes = 64 * 1024;
 } // namespace
@@ -30,6 +27,7 @@ SplitAndStoreStage::SplitAndStoreStage(SamplesBufferPool* buffers,
     , m_blocks(writer, status)
     , m_status(status)
     , m_account(account)
+    , m_spare(qint64(qMax(1, EncoderThreadCount())) * kJobBudget / 2, account)
 {
     const auto& map = definitions->GetMap();
     m_signals.reserve(size_t(map.size()));
@@ -250,10 +248,11 @@ void SplitAndStoreStage::Flush()
     WaitIdleLocked(lock);
 }
 
-void SplitAndStoreStage::Store(Signal& signal)
+StoreAndFold& SplitAndStoreStage::Open(Signal& signal)
 {
-    if (!signal.store)
+    if (!signal.store) {
         signal.store = new StoreAndFold(&m_blocks, signal.list, nullptr, m_status, m_account);
-    signal.store->Store();
-    signal.list->Trim(kKeptEntries);
+        signal.store->SetSpareStorage(&m_spare);
+    }
+    return *signal.store;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sigdb/encode/JobTracker.h"
+#include "sigdb/encode/SpareStorage.h"
 #include "sigdb/encode/StagedBlockWriter.h"
 
 #include <QtGlobal>
@@ -61,7 +62,7 @@ private:
     {
         SignalList* list = nullptr;
         StoreAndFold* store = nullptr;
-        qint64 expectedBytes = 0;  // change bytes the signal is expected to take per buffer
+        qint64 expectedBytes = 0;  // bytes the signal's blocks are expected to take per buffer
     };
 
     // A run of signals [first, end) and the sequence number of the next buffer it splits.
@@ -98,13 +99,14 @@ private:
     void JobDone(SplitAndStore* job);
     bool BusyLocked() const;
     void WaitIdleLocked(std::unique_lock<std::mutex>& lock);
-    // Writes the signal's list as a block through its store-and-fold and empties the list.
-    void Store(Signal& signal);
+    // The signal's store-and-fold, made on first use.
+    StoreAndFold& Open(Signal& signal);
 
     SamplesBufferPool* m_buffers;
     StagedBlockWriter m_blocks;  // the jobs' blocks, to the file writer a buffer at a time
     PipelineStatus* m_status;
     MemoryAccount* m_account;
+    SpareStorage m_spare;  // the dense blocks' storage, handed from block to block
     std::vector<Signal> m_signals;
     JobTracker m_tracker;
 

@@ -50,6 +50,7 @@ void SplitSamples::run()
 {
     JobTracker::Enter();
     m_append = false;
+    m_sink = nullptr;
     m_budget = std::numeric_limits<qint64>::max();
     if (m_preparedFor != m_output) {
         m_preparedFor = m_output;
@@ -72,8 +73,10 @@ void SplitSamples::run()
     tracker->Finished();
 }
 
-bool SplitSamples::Append(SamplesBuffer* buffer, const QVector<SignalList*>& lists, qint64 budget)
+bool SplitSamples::Append(SamplesBuffer* buffer, const QVector<SignalList*>& lists, qint64 budget,
+                          Sink* sink)
 {
+    m_sink = sink;
     SetInput(buffer, -1);
     m_preparedFor = nullptr;
     m_lists = lists;
@@ -89,14 +92,21 @@ bool SplitSamples::SplitSlices()
     m_rowsSplit = 0;
     const int rows = m_input->RowCount();
     const int slice = qMax(1, kSliceBytes / qMax(1, m_input->Stride()));
+    qint64 held = 0;  // what the sink holds
+    qint64 listed = 0;  // what the lists took since they were drained
     for (int first = 0; first < rows; first += slice) {
         const int end = qMin(rows, first + slice);
         for (SignalList* list : qAsConst(m_lists)) {
             const int before = list->Count();
             Split(list, first, end);
-            m_kept += qint64(list->Count() - before) * list->ElementSize();
+            listed += qint64(list->Count() - before) * list->ElementSize();
         }
         m_rowsSplit = end;
+        if (m_sink && listed > kDrainBytes && end < rows) {
+            held = m_sink->Drain();
+            listed = 0;
+        }
+        m_kept = held + listed;
         if (OverBudget())
             return false;
     }
@@ -111,6 +121,7 @@ bool SplitSamples::PrepareRows()
     m_signals.clear();
     m_owner.fill(-1, words * 64);
     m_ownedBits.fill(0, words);
+    m_singleBits.fill(0, words);
     bool disjoint = true;
     for (int i = 0; i < m_lists.size(); ++i) {
         SignalList* list = m_lists[i];
@@ -137,6 +148,8 @@ bool SplitSamples::PrepareRows()
                 disjoint = false;
             m_owner[bit] = i;
             m_ownedBits[bit / 64] |= Q_UINT64_C(1) << (bit % 64);
+            if (width == 1)
+                m_singleBits[bit / 64] |= Q_UINT64_C(1) << (bit % 64);
         }
         m_signals.push_back(signal);
     }
@@ -254,9 +267,13 @@ bool SplitSamples::SplitRowsOf()
         }
     }
     const quint64* const owned = m_ownedBits.constData();
+    const quint64* const single = m_singleBits.constData();
     const int* const owner = m_owner.constData();
     Signal* const states = m_signals.data();
     const qint64 budget = m_budget;
+    Sink* const sink = m_sink;
+    const qint64 drainAt = sink ? kDrainBytes : std::numeric_limits<qint64>::max();
+    qint64 held = 0;  // what the sink holds
     // Rows lie a stride apart, often further than the hardware looks ahead: ask for the words of
     // the rows a little ahead (only within the buffer).
     constexpr int kAhead = 8;
@@ -270,28 +287,55 @@ bool SplitSamples::SplitRowsOf()
             for (int w = firstWord; w < endWord; w += 8)
                 __builtin_prefetch(ahead + 8 * w);
         }
+        const quint64 rowSample = sampleOf(row);
         for (int w = firstWord; w < endWord; ++w) {
-            quint64 diff = (Load64(row + 8 * w) ^ Load64(previous + 8 * w)) & owned[w];
+            const quint64 now = Load64(row + 8 * w);
+            quint64 diff = (now ^ Load64(previous + 8 * w)) & owned[w];
+            // One-bit signals first: the changed bit is the value, and a signal changes at most
+            // once per row.
+            quint64 bits = diff & single[w];
+            diff &= ~single[w];
+            while (bits) {
+                const int bit = __builtin_ctzll(bits);
+                Signal& signal = states[owner[64 * w + bit]];
+                quint8* entry = signal.cursor;
+                if (Q_UNLIKELY(entry > signal.limit))
+                    entry = Grow(signal);
+                const quint64 word = (rowSample & EncSignalValueBase::kSampleMask) |
+                                     EncSignalValueBase::kPresentFlag;
+                std::memcpy(entry, &word, sizeof word);
+                entry[8] = quint8((now >> bit) & 1);
+                signal.cursor = entry + signal.elementSize;
+                kept += signal.elementSize;
+                bits &= bits - 1;
+            }
             while (diff) {
                 const int bit = 64 * w + __builtin_ctzll(diff);
                 Signal& signal = states[owner[bit]];
                 if (signal.touched != quint32(r)) {
                     signal.touched = quint32(r);
-                    kept += Keep(signal, row, sampleOf(row));
+                    kept += Keep(signal, row, rowSample);
                 }
                 // Past the signal's bits in this word.
                 const int end = signal.endBit - 64 * w;
                 diff = end >= 64 ? 0 : diff & (~Q_UINT64_C(0) << end);
             }
         }
-        if (kept > budget) {
-            m_kept = kept;
+        if (kept > drainAt && r + 1 < rows) {
+            CommitAll();
+            held = sink->Drain();
+            kept = 0;
+            for (Signal& signal : m_signals)
+                Open(signal);
+        }
+        if (held + kept > budget) {
+            m_kept = held + kept;
             m_rowsSplit = r + 1;
             CommitAll();
             return false;
         }
     }
-    m_kept = kept;
+    m_kept = held + kept;
     CommitAll();
     return true;
 }

@@ -31,11 +31,25 @@ public:
     // afresh; later ranges continue it.
     void Split(SignalList* list, int firstRow, int endRow);
 
+    // Takes the entries out of the lists while a buffer is split, so that the lists stay small.
+    class Sink
+    {
+    public:
+        virtual ~Sink() = default;
+        // Called between rows (the lists' entries committed); returns the bytes the sink holds
+        // for what it took since the split began, which count against the budget.
+        virtual qint64 Drain() = 0;
+    };
+
     // Splits every row of the buffer into the given lists, appending to what each list holds: the
     // buffer's first value of a signal is left out when it repeats the list's last entry. Gives
-    // up, returning false, once the lists have taken more than budget bytes (a list of one signal
-    // never gives up); the lists then hold part of the buffer and the caller truncates them.
-    bool Append(SamplesBuffer* buffer, const QVector<SignalList*>& lists, qint64 budget);
+    // up, returning false, once the lists (and the sink) have taken more than budget bytes (a
+    // list of one signal never gives up); the lists then hold part of the buffer and the caller
+    // takes it back. With a sink, the lists are drained into it whenever they hold more than
+    // kDrainBytes; it is not called for the entries the lists hold at the end.
+    bool Append(SamplesBuffer* buffer, const QVector<SignalList*>& lists, qint64 budget,
+                Sink* sink = nullptr);
+    static constexpr qint64 kDrainBytes = 256 * 1024;
     // Rows of the buffer split by the last Append (all of them unless it gave up).
     int RowsSplit() const { return m_rowsSplit; }
 
@@ -107,6 +121,7 @@ private:
     qint64 m_kept = 0;
     qint64 m_budget = 0;
     int m_rowsSplit = 0;
+    Sink* m_sink = nullptr;
 
     // Row layout of the signals split, built on first use.
     QVector<SignalList*> m_lists;
@@ -115,6 +130,7 @@ private:
     std::vector<Signal> m_signals;
     QVector<int> m_owner;         // signal index owning each row bit, -1 for none
     QVector<quint64> m_ownedBits; // per 64-bit word of the row: the bits some signal owns
+    QVector<quint64> m_singleBits; // the owned bits of one-bit signals
     int m_firstWord = 0;          // the words that hold owned bits: [m_firstWord, m_endWord)
     int m_endWord = 0;
 };

@@ -7,6 +7,16 @@
 #include "sigdb/encode/PipelineStatus.h"
 #include "sigdb/write/BlockWriter.h"
 #include "sigdb/encode/SignalList.h"
+#include "sigdb/encode/SpareStorage.h"
+#include "sigdb/format/CompactInt.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+// Bytes the open block keeps between blocks; a dense signal's storage goes back once written.
+constexpr int kKeptBlockBytes = 16 * 1024;
+} // namespace
 
 StoreAndFold::StoreAndFold(BlockWriter* writer, SignalList* list, JobTracker* tracker,
                            PipelineStatus* status, MemoryAccount* account, QObject* parent)
@@ -21,6 +31,13 @@ StoreAndFold::StoreAndFold(BlockWriter* writer, SignalList* list, JobTracker* tr
     setAutoDelete(false);
     m_record.definition = list->GetDefinition();
     m_record.foldingLevel = 0;
+    m_open.SetValueSize(1);
+    m_open.SetElementSize(1);
+    m_open.SetInitialCount(256);
+    m_open.SetGrowCount(4096);
+    if (account)
+        m_open.SetAccount(account);
+    m_last.resize(size_t(list->ElementSize()));
 }
 
 StoreAndFold::~StoreAndFold()
@@ -69,4 +86,155 @@ void StoreAndFold::FlushLevels()
 {
     if (!m_status->Failed())
         m_level1->FlushLevels();
+}
+
+void StoreAndFold::Take(quint64 endSample)
+{
+    const int elementSize = m_list->ElementSize();
+    const int skip = m_listTaken ? 1 : 0;
+    const int count = m_list->Count() - skip;
+    if (count <= 0 || m_status->Failed())
+        return;
+    const quint8* first = m_list->Entries().At(skip);
+    const quint8* last = first + qptrdiff(count - 1) * elementSize;
+    const quint8* from = first;
+    if (m_pending == 0 && m_list->HasPrevious() &&
+        std::memcmp(m_list->PreviousValue() + 8, first + 8, size_t(m_list->ValueSize())) == 0)
+        from += elementSize;  // repeats the last value of the block before
+    m_pending += quint32(count);
+    if (from <= last) {
+        const bool blockStart = m_encoded == 0;
+        if (blockStart)
+            m_base = SignalList::Sample(from);
+        const int entries = int((last - from) / elementSize) + 1;
+        const int planeSize = m_list->PlaneSize();
+        const qint64 room = qint64(entries) * (CompactInt::kMaxEncodedSize + planeSize);
+        qint64 expected = 0;
+        const quint64 lastSample = SignalList::Sample(last);
+        if (endSample > lastSample) {
+            // As many bytes per sample up to the end as so far.
+            const qint64 bytes = (m_open.GetCursor() - m_open.Start()) + room;
+            const double spanned = double(lastSample - m_base + 1);
+            expected = qint64(double(bytes) * double(endSample - m_base) / spanned);
+        }
+        OpenRoom(room, expected);
+        quint8* out = m_open.GetCursor();
+        quint8* end = BlockEncoder::EncodeRawEntries(from, last, elementSize, planeSize, m_base, out);
+        m_open.Skip(int(end - out));
+        m_encoded += quint32(entries);
+        std::memcpy(m_last.data(), last, size_t(elementSize));
+        // The slot after the last entry is not present: the fold stops there.
+        m_level1->FoldMore(from, blockStart);
+    }
+    // Only the last entry stays, to meet the next one.
+    if (last != m_list->Entries().At(0))
+        std::memcpy(m_list->Entries().At(0), last, size_t(elementSize));
+    m_list->Truncate(1);
+    m_listTaken = true;
+    if (m_list->Entries().GetCapacity() > qint64(kKeptListEntries) * elementSize) {
+        std::vector<quint8> kept(m_list->Entries().At(0), m_list->Entries().At(1));
+        m_list->Trim(kKeptListEntries);
+        std::memcpy(m_list->Entries().At(0), kept.data(), kept.size());
+        m_list->Truncate(1);
+    }
+}
+
+void StoreAndFold::Close()
+{
+    if (m_pending == 0)
+        return;
+    if (m_encoded > 0 && !m_status->Failed()) {
+        m_record.bytes = m_open.Start();
+        m_record.length = m_open.GetCursor() - m_open.Start();
+        m_record.startSample = m_base;
+        m_record.nrOfEntries = m_encoded;
+        m_record.fileOffset = -1;
+        m_list->SetPreviousFrom(m_last.data());
+        if (m_writer->WriteBlock(m_record) != 0)
+            m_status->Fail();
+        else
+            m_level1->MaybeFlush();
+    }
+    m_pending = 0;
+    m_encoded = 0;
+    m_lastBlockBytes = m_open.GetCursor() - m_open.Start();
+    if (m_spare && m_open.GetCapacity() > kKeptBlockBytes) {
+        qint64 capacity = 0;
+        quint8* storage = m_open.Release(&capacity);
+        m_spare->Give(storage, capacity);
+    } else {
+        m_open.Trim(kKeptBlockBytes);
+    }
+    m_list->Trim(kKeptListEntries);
+    m_listTaken = false;
+}
+
+void StoreAndFold::OpenRoom(qint64 bytes, qint64 expected)
+{
+    const qint64 needed = (m_open.GetCursor() - m_open.Start()) + bytes + 1;
+    if (m_spare && needed > m_open.GetCapacity() && needed > kKeptBlockBytes) {
+        // A dense block: storage for as much as it is expected to take (the last block, or what
+        // the rows so far promise, trusted up to a few times what it needs now), from the spare
+        // buffers, rather than many steps of growth.
+        qint64 wanted = qMax(needed, 2 * m_open.GetCapacity());
+        wanted = qMax(wanted, m_lastBlockBytes + m_lastBlockBytes / 8);
+        wanted = qMax(wanted, qMin(expected + expected / 8, 16 * needed));
+        wanted = (wanted + 4095) & ~qint64(4095);
+        qint64 capacity = 0;
+        quint8* storage = m_spare->Take(wanted, &capacity);
+        quint8* previous = nullptr;
+        qint64 previousCapacity = 0;
+        m_open.Adopt(storage, capacity, &previous, &previousCapacity);
+        if (previousCapacity > kKeptBlockBytes)
+            m_spare->Give(previous, previousCapacity);
+        else
+            std::free(previous);
+    }
+    m_open.EnsureRoom(int(bytes));
+}
+
+qint64 StoreAndFold::HeldBytes() const
+{
+    // The open block's storage as taken (a dense block takes it ahead of its bytes).
+    return m_open.GetCapacity() + m_level1->HeldBytes();
+}
+
+void StoreAndFold::SetMark(Mark* mark) const
+{
+    mark->listCount = m_list->Count();
+    mark->listTaken = m_listTaken;
+    if (mark->listCount > 0)
+        mark->listEntry.assign(m_list->Entries().At(0), m_list->Entries().At(1));
+    mark->length = m_open.GetCursor() - m_open.Start();
+    mark->encoded = m_encoded;
+    mark->pending = m_pending;
+    mark->base = m_base;
+    mark->last = m_last;
+    mark->held = HeldBytes();
+    m_level1->SetMark(&mark->level1);
+}
+
+void StoreAndFold::Restore(const Mark& mark)
+{
+    if (mark.listCount > 0)
+        std::memcpy(m_list->Entries().At(0), mark.listEntry.data(), mark.listEntry.size());
+    m_list->TruncateAndShrink(mark.listCount);
+    m_listTaken = mark.listTaken;
+    m_open.Reset();
+    m_open.Skip(int(mark.length));
+    if (m_spare && m_open.GetCapacity() > kKeptBlockBytes && mark.length < kKeptBlockBytes) {
+        // The storage taken for the entries taken back goes back too.
+        auto* storage = static_cast<quint8*>(std::malloc(size_t(kKeptBlockBytes)));
+        if (storage) {
+            quint8* previous = nullptr;
+            qint64 previousCapacity = 0;
+            m_open.Adopt(storage, kKeptBlockBytes, &previous, &previousCapacity);
+            m_spare->Give(previous, previousCapacity);
+        }
+    }
+    m_encoded = mark.encoded;
+    m_pending = mark.pending;
+    m_base = mark.base;
+    m_last = mark.last;
+    m_level1->Restore(mark.level1);
 }

@@ -2,16 +2,21 @@
 
 #include "sigdb/write/BlockRecord.h"
 
+#include "sigdb/encode/ElementBuffer.h"
+#include "sigdb/encode/FoldLevel.h"
+
 #include <QObject>
 #include <QRunnable>
 
+#include <vector>
+
 class BlockEncoder;
-class FoldLevel;
 class JobTracker;
 class MemoryAccount;
 class PipelineStatus;
 class BlockWriter;
 class SignalList;
+class SpareStorage;
 
 // Job of the store-and-fold stage for one signal: writes the published value list as one level-0
 // block and folds it into the levels above. Lives as long as the stage; its levels carry over
@@ -35,6 +40,44 @@ public:
     int SignalId() const;
     FoldLevel* FirstLevel() const { return m_level1; }
 
+    // The same work in pieces, for a list that is filled while the block is built: Take encodes
+    // the entries the list gained since the last Take into the open block and folds them into
+    // level 1, and keeps only the list's last entry (for the next value to be compared with).
+    // Close writes the open block and lets level 1 write its own when it holds enough; the list
+    // is left empty. Together they write the blocks and levels Store would write for the list
+    // holding every entry taken since the last Close.
+    // endSample: where the block will end at the earliest (the end of the rows being split), to
+    // size the open block's storage from; 0 when not known.
+    void Take(quint64 endSample = 0);
+    // Entries the list keeps room for between blocks.
+    static constexpr int kKeptListEntries = 4096;
+    void Close();
+    // Where the open block takes large storage from and gives it back to (none: its own).
+    void SetSpareStorage(SpareStorage* spare) { m_spare = spare; }
+    // Entries taken since the last Close, a first one that repeats the block before included
+    // (what the list would hold for Store).
+    quint32 Pending() const { return m_pending; }
+    // Bytes held for the blocks being built: the open block's storage and level 1's entries.
+    qint64 HeldBytes() const;
+
+    // The state of the pieces before a Take, to go back to when the entries taken since are
+    // taken back (no Close in between).
+    struct Mark
+    {
+        int listCount = 0;
+        bool listTaken = false;
+        std::vector<quint8> listEntry;  // the list's kept entry, if any
+        qint64 length = 0;
+        quint32 encoded = 0;
+        quint32 pending = 0;
+        quint64 base = 0;
+        std::vector<quint8> last;
+        qint64 held = 0;
+        FoldLevel::Mark level1;
+    };
+    void SetMark(Mark* mark) const;
+    void Restore(const Mark& mark);
+
 signals:
     void Done(int signalId);
 
@@ -46,4 +89,18 @@ private:
     BlockEncoder* m_encoder;
     BlockRecord m_record;
     FoldLevel* m_level1;
+
+    // The open block of Take and Close: its bytes, entries and first sample, the entries taken
+    // (a leading repeat included) and the last entry encoded.
+    ElementBuffer m_open;
+    SpareStorage* m_spare = nullptr;
+    qint64 m_lastBlockBytes = 0;
+    quint32 m_encoded = 0;
+    quint32 m_pending = 0;
+    quint64 m_base = 0;
+    std::vector<quint8> m_last;
+    // Room for bytes more in the open block, which is expected to reach about `expected` bytes.
+    void OpenRoom(qint64 bytes, qint64 expected);
+    // The list's first entry was taken already (kept only to be compared with).
+    bool m_listTaken = false;
 };

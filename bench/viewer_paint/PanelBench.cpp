@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -31,10 +32,14 @@ long long RssKb()
 }
 
 // Until the refresh engine is idle and the repaint it asked for has been delivered.
+// The GUI thread sleeps in its event loop meanwhile (a 1-ms timer wakes it to look), so its own
+// spinning neither costs CPU nor takes a core from the painting threads.
 void WaitRepainted(WavePanel &panel)
 {
+    QTimer tick;
+    tick.start(1);
     while (panel.GetRefresh()->IsBusy())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
 }
 
@@ -116,8 +121,12 @@ int RunPanelBench(const QString &path, quint64 samples, int workers)
         return 1;
     }
     const double loaded = double(open.nsecsElapsed()) / 1e6;
-    while (!opened)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    {
+        QTimer tick;
+        tick.start(1);
+        while (!opened)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     WaitRepainted(panel);
     std::printf("  panel, %llu samples, %d painting threads: open to first paint %.1f ms (loaded after %.1f ms, CPU "
                 "%.1f ms, events %lld), RSS %lld KiB\n",

@@ -4,6 +4,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+#include <mutex>
+#include <vector>
+
 #include "support/PixelBlend.h"
 #include "support/ViewerTestDb.h"
 #include "support/Waits.h"
@@ -14,6 +18,7 @@
 #include "viewer/panel/WaveMarkers.h"
 #include "viewer/panel/WavePanelRefresh.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
+#include "viewer/shell/UserAction.h"
 #include "viewer/views/Splitter.h"
 #include "viewer/views/sample/WaveView.h"
 #include "viewer/views/sample/WaveViewDrawingWidget.h"
@@ -24,6 +29,10 @@ struct ViewFixture {
     static constexpr int AreaWidth = 398;
     QTemporaryDir dir;
     QString sdf;
+    // The actions the panel sends to the window's queue (resizes, scrolls), owned as the queue would
+    // (declared before the panel, so they outlive it).
+    std::mutex actionsMutex;
+    std::vector<std::unique_ptr<UserAction>> actions;
     WavePanel panel;
     std::atomic<int> openUnlocks{0};
 
@@ -34,6 +43,10 @@ struct ViewFixture {
         QObject::connect(&panel, &WavePanel::UiSetLock, &panel, [this](UiFeatures feature, bool lock) {
             if (feature == UiFeature::OpenDatabase && !lock)
                 ++openUnlocks;
+        }, Qt::DirectConnection);
+        QObject::connect(&panel, &WavePanel::UserActionEvent, &panel, [this](UserAction *action) {
+            std::lock_guard<std::mutex> lock(actionsMutex);
+            actions.emplace_back(action);
         }, Qt::DirectConnection);
         panel.CreateViews();
         Splitter *splitter = panel.GetSplitter();

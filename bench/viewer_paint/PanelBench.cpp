@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "common/ProcessMemory.h"
+#include "viewer/config/SdfIntf.h"
 #include "viewer/panel/WavePanel.h"
 #include "viewer/panel/WavePanelRefresh.h"
 #include "viewer/panel/WavePanelUah.h"
@@ -29,23 +32,29 @@ long long RssKb()
 }
 
 // Until the refresh engine is idle and the repaint it asked for has been delivered.
+// The GUI thread sleeps in its event loop meanwhile (a 1-ms timer wakes it to look), so its own
+// spinning neither costs CPU nor takes a core from the painting threads.
 void WaitRepainted(WavePanel &panel)
 {
+    QTimer tick;
+    tick.start(1);
     while (panel.GetRefresh()->IsBusy())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
 }
 
 struct Series {
     std::vector<double> ms;
+    double cpuSeconds = 0; // the whole process, all threads
     qint64 events = 0;
     void Report(const char *what)
     {
         if (ms.empty())
             return;
+        const double cpuPerFrame = cpuSeconds * 1000 / double(ms.size());
         std::sort(ms.begin(), ms.end());
-        std::printf("    %-20s median %8.2f ms  max %8.2f ms  events/frame %lld (last)\n", what, ms[ms.size() / 2],
-                    ms.back(), static_cast<long long>(events));
+        std::printf("    %-20s median %8.2f ms  max %8.2f ms  CPU %7.2f ms/frame  events/frame %lld (last)\n", what,
+                    ms[ms.size() / 2], ms.back(), cpuPerFrame, static_cast<long long>(events));
     }
 };
 
@@ -54,11 +63,20 @@ double Frame(WavePanel &panel, UserAction &action, Series *series)
 {
     QElapsedTimer timer;
     timer.start();
+    const double cpu = ProcessMemory::CpuSeconds();
     panel.GetUah()->Handle(&action);
     WaitRepainted(panel);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (series != nullptr) {
         series->ms.push_back(ms);
+        series->cpuSeconds += ProcessMemory::CpuSeconds() - cpu;
+        if (qEnvironmentVariableIsSet("VIEWER_PAINT_FRAMES")) {
+            quint64 first = 0, last = 0;
+            panel.GetVisibleSamples(first, last);
+            std::printf("      frame %llu..%llu: %.2f ms, CPU %.2f ms, events %lld\n", static_cast<unsigned long long>(first),
+                        static_cast<unsigned long long>(last), ms, (ProcessMemory::CpuSeconds() - cpu) * 1000,
+                        static_cast<long long>(panel.GetWaveView()->LastPassEvents()));
+        }
         series->events = panel.GetWaveView()->LastPassEvents();
     }
     return ms;
@@ -93,17 +111,27 @@ int RunPanelBench(const QString &path, quint64 samples, int workers)
             opened = true;
     }, Qt::DirectConnection);
 
+    // A fresh open: no window stored by an earlier run.
+    QFile::remove(SdfIntf::MakeCfgFileName(path));
     QElapsedTimer open;
     open.start();
+    const double openCpu = ProcessMemory::CpuSeconds();
     if (panel.OpenFile(path) != 0) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
         return 1;
     }
-    while (!opened)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    const double loaded = double(open.nsecsElapsed()) / 1e6;
+    {
+        QTimer tick;
+        tick.start(1);
+        while (!opened)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     WaitRepainted(panel);
-    std::printf("  panel, %llu samples, %d painting threads: open to first paint %.1f ms (events %lld), RSS %lld KiB\n",
-                static_cast<unsigned long long>(samples), workers, double(open.nsecsElapsed()) / 1e6,
+    std::printf("  panel, %llu samples, %d painting threads: open to first paint %.1f ms (loaded after %.1f ms, CPU "
+                "%.1f ms, events %lld), RSS %lld KiB\n",
+                static_cast<unsigned long long>(samples), workers, double(open.nsecsElapsed()) / 1e6, loaded,
+                (ProcessMemory::CpuSeconds() - openCpu) * 1000,
                 static_cast<long long>(panel.GetWaveView()->LastPassEvents()), RssKb());
 
     panel.SetPointerSampleSource([&panel] {

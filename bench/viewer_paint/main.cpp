@@ -4,6 +4,8 @@
 // 10^8 samples) and the paint frames while it runs.
 // viewer_paint --list [folder] [signals]: the all-signals list over that many signals (10,000).
 // viewer_paint --view [folder] [samples...]: the same captures through the sample view.
+// viewer_paint --panel [folder] [samples...]: the same captures through an offscreen wave panel.
+// Any of the worker runs takes --workers=1,2 (default 1, 2 and all cores).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -153,7 +155,17 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const int all = std::max(1, QThread::idealThreadCount());
+    QList<int> workerCounts{1, 2, all};
+    for (int i = args.size() - 1; i > 0; --i) {
+        if (!args[i].startsWith(QLatin1String("--workers=")))
+            continue;
+        workerCounts.clear();
+        for (const QString &count : args[i].mid(10).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            workerCounts << std::max(1, count.toInt());
+        args.removeAt(i);
+    }
     if (args.size() > 1 && args[1] == QLatin1String("--list"))
         return RunListBench(args.size() > 2 ? args[2] : QDir::tempPath(), args.size() > 3 ? args[3].toInt() : 10000);
     if (args.size() > 1 && args[1] == QLatin1String("--search"))
@@ -170,7 +182,6 @@ int main(int argc, char **argv)
         lengths << args[i].toULongLong();
     if (lengths.isEmpty())
         lengths << 10000000ULL << 1000000ULL;
-    const int all = std::max(1, QThread::idealThreadCount());
     for (quint64 n : lengths) {
         const QString path = QDir(folder).filePath(QStringLiteral("viewer_paint_%1.sdf").arg(n));
         if (!QFileInfo::exists(path)) {
@@ -188,12 +199,12 @@ int main(int argc, char **argv)
             continue;
         }
         if (panel) {
-            for (int workers : {1, 2, all})
+            for (int workers : qAsConst(workerCounts))
                 if (RunPanelBench(path, n, workers) != 0)
                     return 1;
             continue;
         }
-        for (int workers : {1, 2, all}) {
+        for (int workers : qAsConst(workerCounts)) {
             QElapsedTimer open;
             open.start();
             SdfIntf db;

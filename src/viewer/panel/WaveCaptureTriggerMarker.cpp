@@ -28,7 +28,11 @@ WaveCaptureTriggerMarker::~WaveCaptureTriggerMarker()
 
 void WaveCaptureTriggerMarker::SetAreaRect(const QRect &rect)
 {
-    m_area = rect;
+    {
+        // The refresh thread sets the rectangle the GUI thread paints by.
+        DrawingMutexLocker drawing;
+        m_area = rect;
+    }
     RequestDone done;
     emit Resize(rect, &done);
     GuiRequestWait::Sleeping(done);

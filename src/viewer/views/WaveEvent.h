@@ -3,7 +3,7 @@
 #include <QtGlobal>
 
 #include <initializer_list>
-#include <vector>
+#include <memory>
 
 class SignalValue;
 
@@ -33,13 +33,24 @@ public:
     void SetValid(bool valid) { m_valid = valid; }
     int WidthInBytes() const { return m_widthInBytes; }
     // The part at index i of the kind's selector list.
-    const uchar *Part(size_t i) const { return m_parts[i].data(); }
-    uchar *PartData(size_t i) { return m_parts[i].data(); }
+    const uchar *Part(size_t i) const { return Bytes() + i * static_cast<size_t>(m_widthInBytes); }
+    uchar *PartData(size_t i) { return Bytes() + i * static_cast<size_t>(m_widthInBytes); }
+
+    static constexpr int MaxParts = 4;
+    // Parts of values up to this many bytes in all live inside the event (no allocation of their own).
+    static constexpr int InlineBytes = 16;
 
 private:
+    const uchar *Bytes() const { return m_heap ? m_heap.get() : m_inline; }
+    uchar *Bytes() { return m_heap ? m_heap.get() : m_inline; }
+
+    // A wave holds up to 16 events per pixel column of its window, reused from frame to frame:
+    // one allocation per event, the parts side by side.
     quint64 m_sample = 0;
     bool m_valid = false;
+    quint8 m_partCount = 0;
+    quint8 m_selectors[MaxParts] = {};
     int m_widthInBytes;
-    std::vector<quint32> m_selectors;
-    std::vector<std::vector<uchar>> m_parts;
+    uchar m_inline[InlineBytes] = {};
+    std::unique_ptr<uchar[]> m_heap;
 };

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "foundation/VelMsgBox.h"
+#include "support/BoxRecorder.h"
 #include "support/ViewerTestDb.h"
 #include "support/Waits.h"
 #include "viewer/config/SdfIntf.h"
@@ -16,36 +17,13 @@
 #include "viewer/panel/WaveMarkers.h"
 #include "viewer/panel/WavePanelRefresh.h"
 #include "viewer/panel/WavePanelUah.h"
+#include "viewer/shell/UiLocker.h"
 #include "viewer/shell/UserAction.h"
 #include "viewer/shell/UserActionSource.h"
 #include "viewer/shell/UserActionType.h"
 #include "viewer/views/UserActionZoom.h"
 
 namespace {
-struct Box {
-    QString title;
-    QString text;
-};
-
-// Records every message box instead of showing it.
-class BoxRecorder
-{
-public:
-    BoxRecorder()
-    {
-        m_before = VelMsgBox::SetPresenter([this](VelMsgBox::Kind, QWidget *, const QString &title, const QString &text,
-                                                  QMessageBox::StandardButtons, QMessageBox::StandardButton) {
-            boxes.append({title, text});
-            return QMessageBox::Ok;
-        });
-    }
-    ~BoxRecorder() { VelMsgBox::SetPresenter(m_before); }
-    QVector<Box> boxes;
-
-private:
-    VelMsgBox::Presenter m_before;
-};
-
 // A panel on the test capture; the window the panel shows is read back from it.
 struct PanelFixture {
     QTemporaryDir dir;
@@ -121,6 +99,10 @@ private slots:
     void openRefusals()
     {
         PanelFixture f;
+        // The window's locker, fed by the panel's own locks and by the unlocks of its passes.
+        UiLocker locker;
+        f.panel.SetUiLocker(&locker);
+        QObject::connect(&f.panel, &WavePanel::UiSetLock, &locker, &UiLocker::SetFeatureLock, Qt::DirectConnection);
         BoxRecorder boxes;
         const QString upper = f.dir.filePath(QStringLiteral("trace.SDF"));
         QFile::copy(f.sdf, upper);
@@ -128,9 +110,12 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes.at(0).title, QStringLiteral("Invalid File"));
         QCOMPARE(boxes.boxes.at(0).text, QStringLiteral("Files with a .SDF suffix are not supported."));
+        QCOMPARE(locker.LockedFeatures(), QVector<int>());
+        QVERIFY(f.panel.FileName().isEmpty());
 
         QCOMPARE(f.panel.OpenFile(f.dir.filePath(QStringLiteral("missing.sdf"))), -1);
         QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(locker.LockedFeatures(), QVector<int>());
 
         const QString text = f.dir.filePath(QStringLiteral("notes.sdf"));
         QFile file(text);
@@ -149,6 +134,13 @@ private slots:
         QVERIFY(f.panel.FileName().isEmpty());
         // The failed open still ran its pass, which gave feature 0 back.
         QCOMPARE(f.unlocks, (QVector<QPair<int, bool>>{{0, false}}));
+        QTRY_COMPARE_WITH_TIMEOUT(locker.LockedFeatures(), QVector<int>(), Waits::ReplyMs);
+        // The locker is free again: the next open locks and unlocks it as usual.
+        QCOMPARE(f.panel.OpenFile(f.sdf), 0);
+        f.Settle();
+        QTRY_COMPARE_WITH_TIMEOUT(locker.LockedFeatures(), QVector<int>(), Waits::ReplyMs);
+        QCOMPARE(f.panel.FileName(), f.CfgPath());
+        f.panel.SetUiLocker(nullptr);
     }
 
     // A .cfg that cannot be read: the capture is open with the default rows, reported as opened,

@@ -4,6 +4,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "support/PixelBlend.h"
 #include "support/ViewerTestDb.h"
 #include "support/Waits.h"
 #include "viewer/config/WaveCfg.h"
@@ -13,6 +18,7 @@
 #include "viewer/panel/WaveMarkers.h"
 #include "viewer/panel/WavePanelRefresh.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
+#include "viewer/shell/UserAction.h"
 #include "viewer/views/Splitter.h"
 #include "viewer/views/sample/WaveView.h"
 #include "viewer/views/sample/WaveViewDrawingWidget.h"
@@ -23,6 +29,10 @@ struct ViewFixture {
     static constexpr int AreaWidth = 398;
     QTemporaryDir dir;
     QString sdf;
+    // The actions the panel sends to the window's queue (resizes, scrolls), owned as the queue would
+    // (declared before the panel, so they outlive it).
+    std::mutex actionsMutex;
+    std::vector<std::unique_ptr<UserAction>> actions;
     WavePanel panel;
     std::atomic<int> openUnlocks{0};
 
@@ -33,6 +43,10 @@ struct ViewFixture {
         QObject::connect(&panel, &WavePanel::UiSetLock, &panel, [this](UiFeatures feature, bool lock) {
             if (feature == UiFeature::OpenDatabase && !lock)
                 ++openUnlocks;
+        }, Qt::DirectConnection);
+        QObject::connect(&panel, &WavePanel::UserActionEvent, &panel, [this](UserAction *action) {
+            std::lock_guard<std::mutex> lock(actionsMutex);
+            actions.emplace_back(action);
         }, Qt::DirectConnection);
         panel.CreateViews();
         Splitter *splitter = panel.GetSplitter();
@@ -90,14 +104,25 @@ QList<int> Columns(const QImage &image, int y, QRgb colour)
     return xs;
 }
 
-QRgb Blend(QRgb under, const QColor &over)
+QRgb Blend(QRgb under, const QColor &over) { return PixelBlend(QColor(under), over); }
+
+// Pixels of one colour inside a rectangle of the image.
+int Count(const QImage &image, const QRect &rect, QRgb colour)
 {
-    QImage one(1, 1, QImage::Format_RGB32);
-    one.fill(QColor(under));
-    QPainter painter(&one);
-    painter.fillRect(0, 0, 1, 1, over);
-    painter.end();
-    return one.pixel(0, 0);
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            n += image.pixel(x, y) == colour ? 1 : 0;
+    return n;
+}
+
+// Whether a column within reach of x holds the colour at y.
+bool Near(const QImage &image, int x, int y, QRgb colour, int reach = 1)
+{
+    for (int dx = -reach; dx <= reach; ++dx)
+        if (x + dx >= 0 && x + dx < image.width() && image.pixel(x + dx, y) == colour)
+            return true;
+    return false;
 }
 } // namespace
 
@@ -146,6 +171,85 @@ private slots:
         const QImage area = f.Area();
         QVERIFY(!Columns(area, Top(), f.WaveColour(0)).isEmpty());
         QVERIFY(!Columns(area, 18 - 1 - Bottom(), f.WaveColour(0)).isEmpty());
+    }
+
+    // The rows of the opened capture: clk's levels and full edges, cnt's and k's cells with their
+    // texts, tri drawn as an analog curve.
+    void rowsOfTheCapture()
+    {
+        ViewFixture f;
+        f.Open();
+        const int h = 18;
+        const int top = Top();
+        const int bottom = h - 1 - Bottom();
+        const int w = ViewFixture::AreaWidth;
+        const QRgb white = qRgb(255, 255, 255);
+        auto row = [&](const QImage &area, int i) { return area.copy(0, i * h, w, h); };
+
+        // 0..199: 1.99 px per sample. clk low, then flipping at 10, 20 ... with full-height edges.
+        f.Show(0, 199);
+        const double pps200 = double(w) / 200.0;
+        QImage area = f.Area();
+        area.save(QStringLiteral(VEL_BINARY_DIR "/tst_WavePanelView_rows.png"));
+        const QImage clk = row(area, 0);
+        const QRgb clkColour = f.WaveColour(0);
+        for (int s = 10; s < 200; s += 10)
+            for (int y = top; y <= bottom; ++y)
+                QVERIFY2(clk.pixel(int(s * pps200 + 0.5), y) == clkColour, qPrintable(QStringLiteral("edge %1 y %2").arg(s).arg(y)));
+        QVERIFY(clk.pixel(0, (top + bottom) / 2) != clkColour);
+
+        // k holds 0xABC throughout: one hexagon over the row, bevelled at its left end, in k's
+        // colour, with the white text inside.
+        const QImage k = row(area, 2);
+        const QRgb kColour = f.WaveColour(2);
+        const int mid = top + (h - top - Bottom()) / 2;
+        QCOMPARE(k.pixel(0, mid), kColour);
+        QVERIFY(k.pixel(0, top) != kColour);
+        QCOMPARE(k.pixel(2, top), kColour);
+        QCOMPARE(k.pixel(2, bottom), kColour);
+        QCOMPARE(k.pixel(w / 2, top), kColour);
+        QCOMPARE(k.pixel(w / 2, bottom), kColour);
+        QVERIFY(Count(k, QRect(0, top + 1, w, bottom - top - 1), white) > 10);
+
+        // cnt changes every sample: 2-px cells carry no text (nor do 7-px ones); 20-px cells do.
+        QCOMPARE(Count(row(area, 1), QRect(0, 0, w, h), white), 0);
+        f.Show(0, 56);
+        QCOMPARE(Count(row(f.Area(), 1), QRect(0, 0, w, h), white), 0);
+        f.Show(0, 19);
+        const QImage wide = f.Area();
+        QVERIFY(Count(row(wide, 1), QRect(0, 0, w, h), white) > 20);
+        // Equal values draw identical pixels: cnt and k hold the same values from 256 on as from 0.
+        f.Show(256, 275);
+        const QImage shifted = f.Area();
+        QCOMPARE(row(shifted, 1), row(wide, 1));
+        QCOMPARE(row(shifted, 2), row(wide, 2));
+
+        // tri as an analog curve over 0..255: on the baseline at its troughs (0, 510, 1020 ...),
+        // at the top at its peaks (255, 765 ...).
+        {
+            std::lock_guard<std::recursive_mutex> lock(f.panel.GetRefresh()->RefreshMutex());
+            WaveCfg *tri = f.Row(3);
+            tri->SetAnalog(true);
+            tri->GetAnalogCfg()->SetRangeAutomatic(false);
+            tri->GetAnalogCfg()->SetRangeMinimum(0);
+            tri->GetAnalogCfg()->SetRangeMaximum(255);
+            tri->SetRedraw(true);
+        }
+        f.panel.Refresh(WavePanel::FormatChanged);
+        f.Settle();
+        f.Show(0, 1999);
+        const QImage curve = row(f.Area(), 3);
+        curve.save(QStringLiteral(VEL_BINARY_DIR "/tst_WavePanelView_tri.png"));
+        const QRgb triColour = f.WaveColour(3);
+        const int baseline = h - 1 - top;
+        const int peak = Bottom();
+        const double pps = double(w) / 1999.0;
+        for (quint64 s : {510, 1020, 1530})
+            QVERIFY2(Near(curve, int(s * pps), baseline, triColour), qPrintable(QString::number(s)));
+        for (quint64 s : {255, 765, 1275, 1785}) {
+            QVERIFY2(Near(curve, int(s * pps), peak, triColour), qPrintable(QString::number(s)));
+            QVERIFY2(!Near(curve, int(s * pps), baseline, triColour, 3), qPrintable(QString::number(s)));
+        }
     }
 
     // 199 samples over 398 pixels: clk's full edges every 20 px; a 5-sample scroll moves each by 10.

@@ -35,6 +35,7 @@ private slots:
     void fewerEventsThanBefore();
     void manyWorkersDrawLikeOne();
     void imageCacheBounded();
+    void widerConfigurationThanValue();
 
 private:
     std::unique_ptr<WaveCfg> MakeCfg(quint32 id, int bits, int radix = 2, bool analog = false);
@@ -281,6 +282,34 @@ void tst_Waves::imageCacheBounded()
     for (int i = 100; i < 100 + int(WaveImageCache::MaxEntries) - 1; ++i)
         cache.Insert(QStringLiteral("w"), Qt::black, Qt::green, false, img, quint64(i), 1.0);
     QVERIFY(cache.Find(QStringLiteral("w"), Qt::black, Qt::green, false, 90, 1.0) != nullptr);
+}
+
+// A .cfg that gives k 64 bits (the database holds 12): the events keep k's two bytes and zeros
+// above them, and the cell shows the value padded to 16 digits.
+void tst_Waves::widerConfigurationThanValue()
+{
+    auto cfg = MakeCfg(ViewerTestDb::K, 64);
+    WaveBus k(cfg.get());
+    QVERIFY(WaveEventLoader::Load(&m_db, &k, 0, 999, 500, 0));
+    const WaveEvent *event = k.Events()->First(false);
+    QVERIFY(event->IsValid());
+    QCOMPARE(event->WidthInBytes(), 8);
+    const QByteArray bytes(reinterpret_cast<const char *>(event->Part(0)), 8);
+    QCOMPARE(bytes, QByteArray::fromHex("bc0a000000000000"));
+    cfg->SetRedraw(true);
+    k.Draw(false);
+    QVERIFY(!k.GetImage()->isNull());
+
+    // Folded events too.
+    auto analogCfg = MakeCfg(ViewerTestDb::Tri, 64, 3, true);
+    analogCfg->GetAnalogCfg()->GetRangeMaximum() = 255;
+    WaveAnalog tri(analogCfg.get());
+    const int level = qMin(1, int(m_db.GetMaxFoldingLevel(ViewerTestDb::Tri)));
+    QVERIFY(WaveEventLoader::Load(&m_db, &tri, 0, 1999, 100, level));
+    tri.Draw(level > 0);
+    for (const WaveEvent *e = tri.Events()->First(false); e->IsValid(); e = tri.Events()->Next(false))
+        for (int b = 1; b < 8; ++b)
+            QCOMPARE(int(e->Part(0)[b]), 0);
 }
 
 QTEST_MAIN(tst_Waves)

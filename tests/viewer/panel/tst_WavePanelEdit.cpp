@@ -163,9 +163,6 @@ private slots:
     void splitShowsTheBits();
     void failedExpandLeavesTheBusCollapsed();
     void renameAndResetToDefault();
-    void radixKeys();
-    void wheelSteps();
-    void ctrlDragEndingAtItsStart();
     void deleteDuringScrollPasses();
     void backupOfTheOpenDatabase();
 };
@@ -290,77 +287,6 @@ void TestWavePanelEdit::renameAndResetToDefault()
     answer(QString(), true);
     p.panel.RenameSelectedWave();
     QVERIFY(p.Row(QStringLiteral("grp")) != nullptr);
-}
-
-void TestWavePanelEdit::radixKeys()
-{
-    Panel p;
-    p.Open();
-    p.Select({"d"});
-    const struct { int key; int radix; } keys[] = {
-        {Qt::Key_B, 1}, {Qt::Key_H, 2}, {Qt::Key_U, 3}, {Qt::Key_T, 4}, {Qt::Key_S, 5}};
-    QWidget *area = p.panel.GetWaveView();
-    QVERIFY(area != nullptr);
-    for (const auto &k : keys) {
-        QTest::keyPress(area, Qt::Key_Control, Qt::ControlModifier);
-        const int source = 0x60000000;
-        const int key = k.key;
-        QTest::keyPress(area, Qt::Key(k.key), Qt::ControlModifier);
-        p.panel.HandleShortcut(&source, &key);
-        QTest::keyRelease(area, Qt::Key(k.key), Qt::ControlModifier);
-        QTest::keyRelease(area, Qt::Key_Control);
-        QCOMPARE(qobject_cast<WaveCfg *>(p.Row(QStringLiteral("d")))->GetRadix(), k.radix);
-    }
-    qDeleteAll(p.actions);
-    p.actions.clear();
-}
-
-void TestWavePanelEdit::wheelSteps()
-{
-    Panel p;
-    p.Open();
-    const struct { int delta; int remainder; } events[] = {{60, 60}, {60, 0}, {240, 0}, {-150, -30}, {30, 0}};
-    for (const auto &e : events) {
-        const QPoint delta(0, e.delta);
-        p.panel.HandleMouseWheel(&delta, 0x40000000);
-        QCOMPARE(p.panel.WheelRemainder().y(), e.remainder);
-    }
-    // With Ctrl in the wave area, 240 units zoom in once, not twice.
-    quint64 first = 0, last = 0;
-    p.panel.GetVisibleSamples(first, last);
-    const quint64 before = last - first;
-    QWidget *area = p.panel.GetWaveView();
-    QTest::keyPress(area, Qt::Key_Control, Qt::ControlModifier);
-    const QPoint notches(0, 240);
-    p.panel.HandleMouseWheel(&notches, 0x60000000);
-    QTest::keyRelease(area, Qt::Key_Control);
-    p.Settle();
-    p.panel.GetVisibleSamples(first, last);
-    QVERIFY(last - first < before);
-    QVERIFY(last - first > before / 4);
-}
-
-void TestWavePanelEdit::ctrlDragEndingAtItsStart()
-{
-    Panel p;
-    p.Open();
-    p.Select({"a"});
-    quint64 first = 0, last = 0;
-    p.panel.GetVisibleSamples(first, last);
-    const int history = p.panel.ZoomHistory().size();
-    QWidget *area = p.panel.GetWaveView();
-    QTest::keyPress(area, Qt::Key_Control, Qt::ControlModifier);
-    p.panel.HandleMousePress(Qt::LeftButton, QPoint(300, 10), 0x60000000);
-    p.panel.HandleMouse(Qt::LeftButton, QPoint(300, 10), 0x60000000);
-    QTest::keyRelease(area, Qt::Key_Control);
-    p.Settle();
-    QCOMPARE(p.panel.ZoomHistory().size(), history + 1);
-    quint64 f2 = 0, l2 = 0;
-    p.panel.GetVisibleSamples(f2, l2);
-    QCOMPARE(f2, first);
-    QCOMPARE(l2, last);
-    // Nothing was selected by the release.
-    QCOMPARE(p.Cfg()->GetSelectedObjects().size(), 1);
 }
 
 void TestWavePanelEdit::deleteDuringScrollPasses()

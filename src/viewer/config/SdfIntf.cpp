@@ -90,7 +90,11 @@ QString SdfIntf::MakeCfgFileName(const QString &databaseName)
 
 void SdfIntf::Lock(bool keepBlockCache)
 {
-    m_mutex.lock();
+    if (!m_mutex.try_lock()) {
+        ++m_waiting;
+        m_mutex.lock();
+        --m_waiting;
+    }
     if (m_decoder != nullptr)
         m_decoder->SetKeepBlockCache(&keepBlockCache);
 }
@@ -102,13 +106,21 @@ void SdfIntf::LockServingEvents()
     // lock is free.
     QCoreApplication *app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() != app->thread()) {
-        m_mutex.lock();
+        if (!m_mutex.try_lock()) {
+            ++m_waiting;
+            m_mutex.lock();
+            --m_waiting;
+        }
         return;
     }
+    if (m_mutex.try_lock())
+        return;
+    ++m_waiting;
     while (!m_mutex.try_lock()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::usleep(100);
     }
+    --m_waiting;
 }
 
 bool SdfIntf::TryLock(bool keepBlockCache)

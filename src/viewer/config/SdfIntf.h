@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QVector>
 
+#include <atomic>
 #include <mutex>
 
 class CfgFile;
@@ -42,6 +43,9 @@ public:
     // Lock without waiting: false when another thread holds the database.
     bool TryLock(bool keepBlockCache);
     void Unlock();
+    // Whether a reader waits for the lock now: a long reader that gives the lock up between
+    // batches (the value search) lets it go first instead of taking the lock straight back.
+    bool ReadersWaiting() const { return m_waiting.load() > 0; }
 
     quint64 GetNrOfSamples() const;
     quint64 GetNrOfCaptures() const;
@@ -88,6 +92,7 @@ private:
 
     SignalDataBaseDecoder *m_decoder = nullptr;
     std::recursive_mutex m_mutex;
+    std::atomic<int> m_waiting{0};
     SdfFile *m_file = nullptr;
     CfgFile *m_cfgFile = nullptr;
     SignalValueRequest m_request;

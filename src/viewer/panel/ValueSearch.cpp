@@ -90,7 +90,8 @@ ValueSearch::Outcome ValueSearch::Run(const Request &request, const std::atomic<
     bool first = true;
     qint64 resumeAt = -1; // start of the last candidate tested, where the next batch goes on
     for (;;) {
-        while (!request.sdf->TryLock(false)) {
+        // Readers waiting for the database (a paint pass) go first.
+        while (request.sdf->ReadersWaiting() || !request.sdf->TryLock(false)) {
             if (cancel.load())
                 return Cancelled;
             QThread::usleep(200);

@@ -66,13 +66,18 @@ void WavePanel::ResetSettings()
     StopValueSearch();
     {
         // Neither a refresh pass nor another reader may see the database closed and read again.
-        std::lock_guard<std::recursive_mutex> refreshLock(m_refresh->RefreshMutex());
+        // The reset comes on the GUI thread, which a running pass may be waiting for: its events
+        // are served while the refresh mutex is awaited.
+        auto refreshLock = LockTree();
         m_cfg->WaitCfgIoDone();
         const bool open = m_sdfIntf->IsOpen() && m_sdfIntf->GetSdfFile() != nullptr;
         const QString name = open ? m_sdfIntf->GetSdfFile()->getFileName() : QString();
         const int reset = SettingsReset().ResetAll(name);
         TolvexPersistentSettings::Instance()->Load();
         if (open && reset == 0) {
+            // The views drop their rows before the nodes they point to are rebuilt; a pass queued
+            // before this one would otherwise reach the old nodes.
+            ClearViews();
             m_sdfIntf->Lock(false);
             const int opened = m_sdfIntf->Open(m_sdfIntf->GetSdfFile());
             m_sdfIntf->Unlock();

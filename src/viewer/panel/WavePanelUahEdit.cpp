@@ -83,6 +83,25 @@ bool WavePanelUah::HandleEdits(UserAction *action)
     case UserActionType::GoToSample:
         m_panel->GoToSample(action);
         return true;
+    case UserActionType::Mouse: {
+        auto *mouse = dynamic_cast<UserActionMouse *>(action);
+        if (mouse == nullptr)
+            return false;
+        const int source = action->getSource();
+        if (mouse->GetPress()) {
+            m_panel->HandleMousePress(mouse->GetButton(), mouse->GetPosition(), source);
+        } else if (mouse->GetRelease()) {
+            m_panel->HandleMouse(mouse->GetButton(), mouse->GetPosition(), source);
+        } else if (mouse->GetMove()) {
+            m_panel->HandleMouseMove(mouse->GetPosition(), source);
+        } else if (mouse->GetWheel()) {
+            const QPoint delta = mouse->GetWheelDelta();
+            m_panel->HandleMouseWheel(&delta, source);
+        } else {
+            return false; // no kind: left unhandled
+        }
+        return true;
+    }
     case UserActionType::Keyboard:
         if (auto *key = dynamic_cast<UserActionKeyboard *>(action)) {
             const int source = action->getSource();

@@ -116,7 +116,10 @@ void WaveCapturesRuler::DrawTicks(QPainter &painter, quint64 from, quint64 to, b
 {
     const int w = m_image->width();
     const int h = m_image->height();
-    const quint64 step = qMax<quint64>(1, static_cast<quint64>(m_minorStep));
+    // No more ticks than pixel columns: without room for labels (major step 0) a window of more
+    // samples than pixels would otherwise get a tick at every one of its samples.
+    const quint64 perPixel = w > 0 ? m_range->Span() / static_cast<quint64>(w) : 0;
+    const quint64 step = qMax<quint64>(qMax<quint64>(1, static_cast<quint64>(m_minorStep)), perPixel);
     quint64 nextMajor = from;
     quint64 a = from;
     const quint64 s = m_range->SamplesPerCapture();

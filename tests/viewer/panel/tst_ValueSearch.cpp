@@ -4,17 +4,23 @@
 #include "sigdb/read/BusValueText.h"
 #include "sigdb/read/SdfFileLocal.h"
 #include "viewer/config/SdfIntf.h"
+#include "viewer/config/WavesCfg.h"
+#include "viewer/panel/WavePanel.h"
+#include "viewer/panel/WavePanelRefresh.h"
 #include "viewer/shell/UserActionGoToSample.h"
+#include "viewer/views/WaveSelection.h"
 
 #include "support/CfgTree.h"
 #include "support/CounterSdf.h"
 #include "support/ViewerTestDb.h"
+#include "support/Waits.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QtConcurrent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -69,6 +75,7 @@ private slots:
     void releasesTheDatabaseBetweenSteps();
     void batchesJoinWithoutGaps();
     void fastTextsEqualTheDatabaseTexts();
+    void thePanelStopsItsSearch();
 
 private:
     QTemporaryDir m_dir;
@@ -337,6 +344,47 @@ void TestValueSearch::fastTextsEqualTheDatabaseTexts()
     uchar one = 1;
     QVERIFY(!ValueSearch::FastText(&one, 8, 3, &fast));
     QVERIFY(!ValueSearch::FastText(nullptr, 8, 2, &fast));
+}
+
+void TestValueSearch::thePanelStopsItsSearch()
+{
+    // Close, open another database, or delete the panel while its dialog searches 10^7 values.
+    for (const char *how : {"close", "open", "delete"}) {
+        auto panel = std::make_unique<WavePanel>();
+        panel->CreateViews();
+        QCOMPARE(panel->OpenFile(m_bigPath), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->GetRefresh()->IsBusy(), Waits::ReplyMs);
+        WavesCfg *cfg = panel->GetWavesCfg();
+        panel->GetSelection()->SelectSignal(cfg->Children().first()->GetObjectId());
+        cfg->UpdateDisplayedObjects();
+        panel->ShowFindValueDialog();
+        QPointer<FindValue> dialog = panel->findChild<FindValue *>();
+        QVERIFY(dialog != nullptr);
+        dialog->findChild<QLineEdit *>(QStringLiteral("value_lineEdit"))->setText(QStringLiteral("G"));
+        dialog->findChild<QCheckBox *>(QStringLiteral("matchWholeWord_checkBox"))->setChecked(false);
+        dialog->findChild<QPushButton *>(QStringLiteral("findNext_pushButton"))->click();
+        QVERIFY2(dialog->IsSearching(), how);
+        QElapsedTimer timer;
+        timer.start();
+        const QString h = QString::fromLatin1(how);
+        if (h == QLatin1String("close")) {
+            QCOMPARE(panel->CloseDatabase(true), 0);
+            QVERIFY(!dialog->IsSearching());
+            QVERIFY(panel->FileName().isEmpty());
+        } else if (h == QLatin1String("open")) {
+            QCOMPARE(panel->OpenFile(m_small.GetSdfFile()->getFileName()), 0);
+            QVERIFY(!dialog->IsSearching());
+        } else {
+            panel->Stop();
+            panel.reset();
+            QVERIFY(dialog.isNull());
+        }
+        QVERIFY2(timer.elapsed() < 5000, how);
+        if (panel) {
+            QTRY_VERIFY_WITH_TIMEOUT(!panel->GetRefresh()->IsBusy(), Waits::ReplyMs);
+            panel->Stop();
+        }
+    }
 }
 
 QTEST_MAIN(TestValueSearch)

@@ -21,6 +21,7 @@
 #include "viewer/shell/UserAction.h"
 #include "viewer/shell/UserActionSource.h"
 #include "viewer/shell/UserActionType.h"
+#include "viewer/views/UserActionMouse.h"
 #include "viewer/views/UserActionZoom.h"
 
 namespace {
@@ -312,6 +313,16 @@ private slots:
         UserAction configNames(UserActionSource::NameColumn, UserActionType::ConfigChanged, UserActionThread::Worker);
         uah->Handle(&configNames);
         QVERIFY(configNames.getHandled());
+        // A mouse record without a kind stays unhandled; a wheel record is the panel's.
+        UserActionMouse noKind(UserActionSource::WaveArea, UserActionType::Mouse, UserActionThread::WorkerLong);
+        uah->Handle(&noKind);
+        QVERIFY(!noKind.getHandled());
+        UserActionMouse wheel(UserActionSource::WaveArea, UserActionType::Mouse, UserActionThread::WorkerLong);
+        wheel.SetWheel(true);
+        wheel.SetWheelDelta(QPoint(0, -60));
+        uah->Handle(&wheel);
+        QVERIFY(wheel.getHandled());
+        QCOMPARE(f.panel.WheelRemainder(), QPoint(0, -60));
         UserAction splitter(UserActionSource::Splitter, 12345, UserActionThread::Worker);
         uah->Handle(&splitter);
         QVERIFY(splitter.getHandled());

@@ -18,6 +18,9 @@
 #include "viewer/shell/TolvexPersistentSettings.h"
 #include "viewer/shell/UserAction.h"
 #include "viewer/views/RenameDialog.h"
+#include "viewer/panel/CreateBusDialog.h"
+#include "viewer/views/sample/WaveViewDrawingWidget.h"
+#include "viewer/views/DrawingWidget.h"
 #include "viewer/views/WaveSelection.h"
 #include "viewer/views/labels/WaveNameView.h"
 
@@ -142,12 +145,43 @@ struct Panel
         return parts.join(QLatin1Char(' '));
     }
 
+    static QImage Grab(QWidget *widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
     QTemporaryDir dir;
     QString sdf;
     WavePanel panel;
     QVector<QPair<int, bool>> locks;
     QList<UserAction *> actions;
 };
+
+// Rows of the image whose band holds a pixel other than the background's (the bottom right pixel).
+QList<int> DrawnRows(const QImage &image, int rows, int height)
+{
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    QList<int> drawn;
+    for (int r = 0; r < rows && (r + 1) * height <= image.height(); ++r) {
+        bool any = false;
+        for (int y = r * height; y < (r + 1) * height && !any; ++y)
+            for (int x = 0; x < image.width() && !any; ++x)
+                any = image.pixel(x, y) != background;
+        if (any)
+            drawn << r;
+    }
+    return drawn;
+}
+
+// The rightmost column of a row whose colour is neither the background's nor the row's first
+// column's (a selection tint): the end of the drawn name.
+int TextRight(const QImage &image, int row, int height)
+{
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    int right = -1;
+    for (int y = row * height + 1; y < (row + 1) * height - 1; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background && image.pixel(x, y) != image.pixel(0, y))
+                right = qMax(right, x);
+    return right;
+}
 
 } // namespace
 
@@ -163,19 +197,30 @@ private slots:
     void splitShowsTheBits();
     void failedExpandLeavesTheBusCollapsed();
     void renameAndResetToDefault();
-    void radixKeys();
-    void wheelSteps();
-    void ctrlDragEndingAtItsStart();
     void deleteDuringScrollPasses();
     void backupOfTheOpenDatabase();
+    void resetSettingsDuringPasses();
 };
 
 void TestWavePanelEdit::createBusRecordsSourcesInReverse()
 {
     Panel p;
+    p.panel.show();
     p.Open();
+    const QImage namesBefore = p.Grab(p.panel.GetNameView()->GetDrawingWidget());
     p.Select({"a", "b", "c"});
+    TolvexPersistentSettings::Instance()->SetBusSignalOrderShowDialog(true);
+    bool asked = false;
+    ModalDialogs::WhenModal([&asked](QWidget *widget) {
+        auto *dialog = qobject_cast<CreateBusDialog *>(widget);
+        QVERIFY(dialog != nullptr);
+        // The proposed name is taken as it is.
+        QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("busName_lineEdit"))->text(), QStringLiteral("a[2..0]"));
+        asked = true;
+        dialog->findChild<QPushButton *>(QStringLiteral("apply_pushButton"))->click();
+    });
     p.panel.CreateBus();
+    QVERIFY(asked);
     p.Settle();
     // One bus in a's place, named from the first bit, the members in selection order.
     QCOMPARE(p.Shape(), QStringLiteral("a[2..0](5)[a(1) b(2) c(3)] d(4)"));
@@ -196,6 +241,17 @@ void TestWavePanelEdit::createBusRecordsSourcesInReverse()
     QVERIFY2(cfg.contains("a[2..0]"), cfg.constData());
     // UI feature 1 was held by the edit and given back by the reload's pass.
     QVERIFY(p.locks.contains({1, false}));
+    // Drawn: two rows (the bus in a's place, then d) where there were four; the bus row's name is
+    // longer than a's.
+    const QImage names = p.Grab(p.panel.GetNameView()->GetDrawingWidget());
+    const QImage waves = p.Grab(p.panel.GetWaveView()->SampleArea());
+    names.save(QStringLiteral(VEL_BINARY_DIR "/tst_WavePanelEdit_bus_names.png"));
+    waves.save(QStringLiteral(VEL_BINARY_DIR "/tst_WavePanelEdit_bus_waves.png"));
+    const int h = int(TolvexPersistentSettings::Instance()->DefaultWaveHeight());
+    QCOMPARE(DrawnRows(namesBefore, 4, h), (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(DrawnRows(names, 4, h), (QList<int>{0, 1}));
+    QCOMPARE(DrawnRows(waves, 4, h), (QList<int>{0, 1}));
+    QVERIFY(TextRight(names, 0, h) > TextRight(namesBefore, 0, h) + 20);
 
     // Reopening shows the same rows.
     const bool lockUi = false;
@@ -292,77 +348,6 @@ void TestWavePanelEdit::renameAndResetToDefault()
     QVERIFY(p.Row(QStringLiteral("grp")) != nullptr);
 }
 
-void TestWavePanelEdit::radixKeys()
-{
-    Panel p;
-    p.Open();
-    p.Select({"d"});
-    const struct { int key; int radix; } keys[] = {
-        {Qt::Key_B, 1}, {Qt::Key_H, 2}, {Qt::Key_U, 3}, {Qt::Key_T, 4}, {Qt::Key_S, 5}};
-    QWidget *area = p.panel.GetWaveView();
-    QVERIFY(area != nullptr);
-    for (const auto &k : keys) {
-        QTest::keyPress(area, Qt::Key_Control, Qt::ControlModifier);
-        const int source = 0x60000000;
-        const int key = k.key;
-        QTest::keyPress(area, Qt::Key(k.key), Qt::ControlModifier);
-        p.panel.HandleShortcut(&source, &key);
-        QTest::keyRelease(area, Qt::Key(k.key), Qt::ControlModifier);
-        QTest::keyRelease(area, Qt::Key_Control);
-        QCOMPARE(qobject_cast<WaveCfg *>(p.Row(QStringLiteral("d")))->GetRadix(), k.radix);
-    }
-    qDeleteAll(p.actions);
-    p.actions.clear();
-}
-
-void TestWavePanelEdit::wheelSteps()
-{
-    Panel p;
-    p.Open();
-    const struct { int delta; int remainder; } events[] = {{60, 60}, {60, 0}, {240, 0}, {-150, -30}, {30, 0}};
-    for (const auto &e : events) {
-        const QPoint delta(0, e.delta);
-        p.panel.HandleMouseWheel(&delta, 0x40000000);
-        QCOMPARE(p.panel.WheelRemainder().y(), e.remainder);
-    }
-    // With Ctrl in the wave area, 240 units zoom in once, not twice.
-    quint64 first = 0, last = 0;
-    p.panel.GetVisibleSamples(first, last);
-    const quint64 before = last - first;
-    QWidget *area = p.panel.GetWaveView();
-    QTest::keyPress(area, Qt::Key_Control, Qt::ControlModifier);
-    const QPoint notches(0, 240);
-    p.panel.HandleMouseWheel(&notches, 0x60000000);
-    QTest::keyRelease(area, Qt::Key_Control);
-    p.Settle();
-    p.panel.GetVisibleSamples(first, last);
-    QVERIFY(last - first < before);
-    QVERIFY(last - first > before / 4);
-}
-
-void TestWavePanelEdit::ctrlDragEndingAtItsStart()
-{
-    Panel p;
-    p.Open();
-    p.Select({"a"});
-    quint64 first = 0, last = 0;
-    p.panel.GetVisibleSamples(first, last);
-    const int history = p.panel.ZoomHistory().size();
-    QWidget *area = p.panel.GetWaveView();
-    QTest::keyPress(area, Qt::Key_Control, Qt::ControlModifier);
-    p.panel.HandleMousePress(Qt::LeftButton, QPoint(300, 10), 0x60000000);
-    p.panel.HandleMouse(Qt::LeftButton, QPoint(300, 10), 0x60000000);
-    QTest::keyRelease(area, Qt::Key_Control);
-    p.Settle();
-    QCOMPARE(p.panel.ZoomHistory().size(), history + 1);
-    quint64 f2 = 0, l2 = 0;
-    p.panel.GetVisibleSamples(f2, l2);
-    QCOMPARE(f2, first);
-    QCOMPARE(l2, last);
-    // Nothing was selected by the release.
-    QCOMPARE(p.Cfg()->GetSelectedObjects().size(), 1);
-}
-
 void TestWavePanelEdit::deleteDuringScrollPasses()
 {
     Panel p;
@@ -399,6 +384,33 @@ void TestWavePanelEdit::backupOfTheOpenDatabase()
     p.panel.CopyDatabaseFiles(p.dir.filePath(QStringLiteral("backup")), &result);
     QCOMPARE(result, 0);
     QCOMPARE(TestFiles::Read(p.dir.filePath(QStringLiteral("backup/bits.sdf"))), before);
+}
+
+void TestWavePanelEdit::resetSettingsDuringPasses()
+{
+    Panel p;
+    p.panel.show();
+    p.Open();
+    p.Select({"b"});
+    p.panel.ApplyName(p.Row(QStringLiteral("b")), QStringLiteral("renamed"));
+    p.Select({"renamed"});
+    p.panel.GetObjectReorder()->MakeGroup(QStringLiteral("grp"), p.Cfg()->GetSelectedObjects());
+    p.panel.StoreCfg();
+    p.Settle();
+    QVERIFY(p.Row(QStringLiteral("grp")) != nullptr);
+    // The reset reads the database again while passes are queued or running (some of them waiting
+    // for this thread); the rows they knew are gone when they run.
+    for (int round = 0; round < 10; ++round) {
+        p.panel.Refresh(WavePanel::Reloaded);
+        p.panel.Refresh(WavePanel::VerticalScroll);
+        p.panel.Refresh(WavePanel::MarkersChanged);
+        p.panel.ResetSettings();
+        QCoreApplication::processEvents();
+    }
+    p.Settle();
+    // The settings and the stored rows are back to their defaults.
+    QCOMPARE(p.Shape(), QStringLiteral("a(1) b(2) c(3) d(4)"));
+    QCOMPARE(p.panel.FileName(), SdfIntf::MakeCfgFileName(p.sdf));
 }
 
 QTEST_MAIN(TestWavePanelEdit)

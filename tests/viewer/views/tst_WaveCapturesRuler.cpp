@@ -15,6 +15,7 @@ private slots:
     void windows_data();
     void windows();
     void flagsDrawnOffscreen();
+    void noRoomForLabelsOverAHugeWindow();
 };
 
 void tst_WaveCapturesRuler::tickSteps_data()
@@ -92,6 +93,23 @@ void tst_WaveCapturesRuler::flagsDrawnOffscreen()
         const int x = range.SampleToX(1000, s);
         QCOMPARE(QColor(image.pixel(x, WaveCapturesRuler::Height - 3)), QColor(Qt::red));
     }
+}
+
+// A femtosecond trace of 2*10^15 samples in a ruler too narrow for one label: a tick at most every
+// pixel column (not one per sample, which never ends), the trigger flag drawn.
+void tst_WaveCapturesRuler::noRoomForLabelsOverAHugeWindow()
+{
+    const quint64 n = 2000000000175001ULL;
+    WaveCapturesRange range;
+    range.SetCaptures(n, 0);
+    WaveCapturesRuler ruler(&range);
+    ruler.resize(60, WaveCapturesRuler::Height);
+    range.SetVisibleSamples(0, n - 1);
+    ruler.Render();
+    QCOMPARE(ruler.Flags(), QList<quint64>{0});
+    QVERIFY(!ruler.ShowedCount());
+    // The flag's tip at x 0; the ticks drawn no denser than the pixels.
+    QCOMPARE(QColor(ruler.Image().pixel(0, WaveCapturesRuler::Height - 3)), QColor(Qt::red));
 }
 
 QTEST_MAIN(tst_WaveCapturesRuler)

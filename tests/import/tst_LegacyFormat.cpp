@@ -237,6 +237,8 @@ void TestLegacyFormat::blockStreams_data()
     QTest::newRow("snapshot cut by the end") << Hex("0301405505") << "1:64=55" << false;
     QTest::newRow("code of five bytes") << Hex("0301405580808080") + Hex("01") << "1:64=55" << false;
     QTest::newRow("offset cut by the end") << Hex("0301405503ff") << "1:64=55" << false;
+    QTest::newRow("end byte before any list") << Hex("00") + Hex("03014055") << "" << true;
+    QTest::newRow("unknown code before any list") << Hex("0301") + Hex("41ff") + Hex("4055") << "" << false;
 }
 
 void TestLegacyFormat::blockStreams()
@@ -252,6 +254,9 @@ void TestLegacyFormat::blockStreams()
     std::vector<quint8> bytes(stream.begin(), stream.end());
     QCOMPARE(decoder.Decode(bytes.data(), quint32(bytes.size()), &block), whole);
     QCOMPARE(Describe(&block), lists);
+    // The block search reads only up to the first list: the same sample, 0 without a list.
+    const quint64 first = lists.isEmpty() ? 0 : lists.section(':', 0, 0).toULongLong();
+    QCOMPARE(decoder.FirstSample(bytes.data(), quint32(bytes.size())), first);
 }
 
 void TestLegacyFormat::foldedRecordAndSnapshot()
@@ -534,10 +539,23 @@ void TestLegacyFormat::blockCache()
     QVERIFY(!fresh.IsCached(0) && !fresh.IsCached(31) && fresh.IsCached(32) && fresh.IsCached(128));
     QCOMPARE(fresh.UseCount(40), 0u);
     // Evicted blocks are reused and decode their new content correctly.
-    QCOMPARE(fresh.BlockFirstSample(3), file->BlockFirstSample(3));
+    QCOMPARE(fresh.Block(3)->First()->Sample(), file->BlockFirstSample(3));
     QVERIFY(!fresh.Block(file->BlockCount()));
     QCOMPARE(fresh.BlockFirstSample(file->BlockCount()), quint64(0));
     QVERIFY(!fresh.BlockHasValues(file->BlockCount()));
+    // Measuring a block that is not cached neither decodes nor caches it, and gives the sample
+    // of its decoded first list.
+    WdfDataFile measured;
+    measured.SetHeader(&decoder.Header());
+    measured.SetSignal(64);
+    measured.SetLevel(0);
+    measured.SetBlockSize(1);
+    QCOMPARE(measured.Open(decoder.Header().DataFilePaths.value(WdfHeader::Key(64, 0))), 0u);
+    for (quint32 i = 32; i <= 128; ++i) {
+        QVERIFY(fresh.IsCached(i));
+        QCOMPARE(measured.BlockFirstSample(i), fresh.Block(i)->First()->Sample());
+    }
+    QCOMPARE(measured.CachedBlocks(), 0);
 }
 
 void TestLegacyFormat::blocksGoOnToTheNextDataFile()

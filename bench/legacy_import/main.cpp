@@ -69,6 +69,7 @@ double EncoderAlone(int count, quint64 samples, double activity, const QString& 
     ProcessMemory::ResetPeak();
     const qint64 baseKb = ProcessMemory::StatusKb("VmRSS:");
     const double cpuStart = ProcessMemory::CpuSeconds();
+    const double threadStart = ProcessMemory::ThreadCpuSeconds();
     double making = 0;
     qint64 nsecs = 0;
     QElapsedTimer timer;
@@ -104,7 +105,8 @@ double EncoderAlone(int count, quint64 samples, double activity, const QString& 
     encoder.Close(&options);
     nsecs += timer.nsecsElapsed();
     *cpuSeconds = ProcessMemory::CpuSeconds() - cpuStart - making;
-    std::printf("making the values (not counted): cpu %.2f s\n", making);
+    std::printf("making the values (not counted): cpu %.2f s; the feeding thread: cpu %.2f s\n", making,
+                ProcessMemory::ThreadCpuSeconds() - threadStart - making);
     *peakKb = ProcessMemory::StatusKb("VmHWM:") - baseKb;
     return double(nsecs) / 1e9;
 }
@@ -210,13 +212,15 @@ int main(int argc, char** argv)
     converter.SetHdfFile(folder + "/run.hdf");
     converter.SetSdfFile(dir.filePath("run.sdf"));
     const double cpuStart = ProcessMemory::CpuSeconds();
+    const double threadStart = ProcessMemory::ThreadCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     const qint32 status = converter.Convert();
+    const double threadCpu = ProcessMemory::ThreadCpuSeconds() - threadStart;
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const double cpu = ProcessMemory::CpuSeconds() - cpuStart;
-    std::printf("signals %d samples %llu activity %g block %d KiB: status %d\n", count,
-                static_cast<unsigned long long>(samples), activity, blockKiB, status);
+    std::printf("signals %d samples %llu activity %g block %d KiB: status %d; the converting thread: cpu %.2f s\n",
+                count, static_cast<unsigned long long>(samples), activity, blockKiB, status, threadCpu);
     std::printf("  .wdf %.1f MB in %.2f s (cpu %.2f s): %.1f MB/s, %.3g values/s, peak %lld MB (before %lld MB)\n",
                 double(wdfBytes) / 1e6, seconds, cpu, double(wdfBytes) / 1e6 / seconds, double(values) / seconds,
                 ProcessMemory::StatusKb("VmHWM:") / 1024, baseKb / 1024);

@@ -1,13 +1,17 @@
 // Converts writer-made legacy databases and feeds the same values straight into the per-signal
 // encoder, for the conversion's overhead over the encoder alone.
-// Usage: legacy_import [signals] [samples] [activity] [blockKiB] [convert|encoder] [folder]
+// Usage: legacy_import [signals] [samples] [activity] [blockKiB] [convert|encoder|decode] [folder]
 // (one case per process, so that peak memory is the case's own). With a folder the database is
 // written there once and later runs convert it as it is (for profiling the conversion alone).
+// "decode" walks every signal's lists as the conversion does, without the encoder: the reader's
+// own share of the conversion.
 
 #include "common/ProcessMemory.h"
 #include "tools/LegacyDatabaseWriter.h"
 
 #include "foundation/VelMsgBox.h"
+#include "import/legacy/CWdfDecoder.h"
+#include "import/legacy/CWdfSignalList.h"
 #include "import/legacy/Wdf2Sdf.h"
 #include "sigdb/encode/InputSignalsEncoder.h"
 #include "sigdb/format/EncSignalDefinition.h"
@@ -36,9 +40,12 @@ W::Signal MakeSignal(int i, quint64 samples, double activity)
 }
 
 // The same values through the encoder alone, in batches of 4096; seconds spent in it, and the
-// CPU seconds (user + system, all threads) in cpuSeconds.
+// CPU seconds (user + system, all threads) in cpuSeconds. Each signal's values are made just
+// before they are handed in (as the conversion decodes them), so that memory is the encoder's own;
+// the making is not timed and its CPU time is taken off, while the encoder's stages go on
+// meanwhile (which favours the encoder).
 double EncoderAlone(int count, quint64 samples, double activity, const QString& sdf, quint64* values,
-                    double* cpuSeconds)
+                    double* cpuSeconds, qint64* peakKb)
 {
     InputSignalsEncoder encoder;
     EncSignalDefinitionList definitions;
@@ -59,28 +66,33 @@ double EncoderAlone(int count, quint64 samples, double activity, const QString& 
     }
     encoder.SetSignalDefinitions(&definitions);
     encoder.SetSamplesInfo(&info);
-    // The values are made first, so that only the encoder is timed (its stages run beside).
-    std::vector<W::Signal> all;
-    for (int i = 0; i < count; ++i)
-        all.push_back(MakeSignal(i, samples, activity));
+    ProcessMemory::ResetPeak();
+    const qint64 baseKb = ProcessMemory::StatusKb("VmRSS:");
     const double cpuStart = ProcessMemory::CpuSeconds();
+    const double threadStart = ProcessMemory::ThreadCpuSeconds();
+    double making = 0;
+    qint64 nsecs = 0;
     QElapsedTimer timer;
     timer.start();
     encoder.Open(false);
     std::vector<quint8> bytes;
     std::vector<quint64> times;
     for (int i = 0; i < count; ++i) {
-        const W::Signal& s = all[size_t(i)];
-        const int n = int((s.width + 7) / 8);
+        nsecs += timer.nsecsElapsed();
+        const double makeStart = ProcessMemory::ThreadCpuSeconds();
+        const W::Signal s = MakeSignal(i, samples, activity);
+        const size_t n = (s.width + 7) / 8;
+        bytes.resize(s.changes.size() * n);
+        times.resize(s.changes.size());
+        for (size_t k = 0; k < s.changes.size(); ++k) {
+            std::memcpy(bytes.data() + k * n, s.changes[k].value.constData(), n);
+            times[k] = s.changes[k].sample;
+        }
+        making += ProcessMemory::ThreadCpuSeconds() - makeStart;
+        timer.restart();
         for (size_t at = 0; at < s.changes.size(); at += 4096) {
             const size_t end = qMin(s.changes.size(), at + 4096);
-            bytes.resize((end - at) * size_t(n));
-            times.resize(end - at);
-            for (size_t k = at; k < end; ++k) {
-                std::memcpy(bytes.data() + (k - at) * size_t(n), s.changes[k].value.constData(), size_t(n));
-                times[k - at] = s.changes[k].sample;
-            }
-            encoder.WriteSignalValues(i + 1, bytes.data(), times.data(), quint32(end - at));
+            encoder.WriteSignalValues(i + 1, bytes.data() + at * n, times.data() + at, quint32(end - at));
         }
         *values += s.changes.size();
     }
@@ -91,6 +103,34 @@ double EncoderAlone(int count, quint64 samples, double activity, const QString& 
     options.Clear();
     options.SetNewFileDefaults();
     encoder.Close(&options);
+    nsecs += timer.nsecsElapsed();
+    *cpuSeconds = ProcessMemory::CpuSeconds() - cpuStart - making;
+    std::printf("making the values (not counted): cpu %.2f s; the feeding thread: cpu %.2f s\n", making,
+                ProcessMemory::ThreadCpuSeconds() - threadStart - making);
+    *peakKb = ProcessMemory::StatusKb("VmHWM:") - baseKb;
+    return double(nsecs) / 1e9;
+}
+
+// The conversion's walk over the lists of every signal, the values counted; seconds spent.
+double DecodeAlone(const QString& folder, quint64* values, double* cpuSeconds)
+{
+    const double cpuStart = ProcessMemory::CpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    CWdfDecoder decoder;
+    decoder.SetBlockCacheLimit(Wdf2Sdf::kCachedBlocks);
+    if (decoder.Open(folder, true) != 0)
+        return 0;
+    decoder.SetRawOnly(true);
+    const quint64 last = quint64(decoder.Header().SamplesNr) - 1;
+    for (const WdfSignal* s : decoder.SignalTable().Order()) {
+        decoder.StoreRange(0, last);
+        decoder.SelectSignal(s->Id());
+        for (CWdfSignalListBase* l = decoder.FindFirst(); l; l = decoder.Next())
+            for (CWdfSignalValDecBase* v = l->FirstValue(); v; v = l->NextValue())
+                *values += v->Signal() && v->Signal()->Id() == s->Id() ? 1 : 0;
+        decoder.CloseDataFiles();
+    }
     *cpuSeconds = ProcessMemory::CpuSeconds() - cpuStart;
     return double(timer.nsecsElapsed()) / 1e9;
 }
@@ -112,10 +152,12 @@ int main(int argc, char** argv)
     if (mode == "encoder") {
         quint64 values = 0;
         double cpu = 0;
-        const double seconds = EncoderAlone(count, samples, activity, dir.filePath("enc.sdf"), &values, &cpu);
-        std::printf("encoder alone: %llu values in %.2f s (cpu %.2f s): %.3g values/s, peak %lld MB\n",
+        qint64 peakKb = 0;
+        const double seconds =
+            EncoderAlone(count, samples, activity, dir.filePath("enc.sdf"), &values, &cpu, &peakKb);
+        std::printf("encoder alone: %llu values in %.2f s (cpu %.2f s): %.3g values/s, peak %lld MB above the start\n",
                     static_cast<unsigned long long>(values), seconds, cpu, double(values) / seconds,
-                    ProcessMemory::StatusKb("VmHWM:") / 1024);
+                    peakKb / 1024);
         return 0;
     }
     // Written one signal at a time so that the writer's own memory stays small.
@@ -153,6 +195,16 @@ int main(int argc, char** argv)
     qint64 wdfBytes = 0;
     for (QDirIterator it(folder, {"*.wdf"}, QDir::Files); it.hasNext();)
         wdfBytes += QFileInfo(it.next()).size();
+    if (mode == "decode") {
+        ProcessMemory::ResetPeak();
+        quint64 decoded = 0;
+        double cpu = 0;
+        const double seconds = DecodeAlone(folder, &decoded, &cpu);
+        std::printf("decode alone: %llu values in %.2f s (cpu %.2f s): %.1f MB/s, %.3g values/s, peak %lld MB\n",
+                    static_cast<unsigned long long>(decoded), seconds, cpu, double(wdfBytes) / 1e6 / seconds,
+                    double(decoded) / seconds, ProcessMemory::StatusKb("VmHWM:") / 1024);
+        return 0;
+    }
 
     ProcessMemory::ResetPeak();
     const qint64 baseKb = ProcessMemory::StatusKb("VmRSS:");
@@ -160,13 +212,15 @@ int main(int argc, char** argv)
     converter.SetHdfFile(folder + "/run.hdf");
     converter.SetSdfFile(dir.filePath("run.sdf"));
     const double cpuStart = ProcessMemory::CpuSeconds();
+    const double threadStart = ProcessMemory::ThreadCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     const qint32 status = converter.Convert();
+    const double threadCpu = ProcessMemory::ThreadCpuSeconds() - threadStart;
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const double cpu = ProcessMemory::CpuSeconds() - cpuStart;
-    std::printf("signals %d samples %llu activity %g block %d KiB: status %d\n", count,
-                static_cast<unsigned long long>(samples), activity, blockKiB, status);
+    std::printf("signals %d samples %llu activity %g block %d KiB: status %d; the converting thread: cpu %.2f s\n",
+                count, static_cast<unsigned long long>(samples), activity, blockKiB, status, threadCpu);
     std::printf("  .wdf %.1f MB in %.2f s (cpu %.2f s): %.1f MB/s, %.3g values/s, peak %lld MB (before %lld MB)\n",
                 double(wdfBytes) / 1e6, seconds, cpu, double(wdfBytes) / 1e6 / seconds, double(values) / seconds,
                 ProcessMemory::StatusKb("VmHWM:") / 1024, baseKb / 1024);

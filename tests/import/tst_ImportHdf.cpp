@@ -101,6 +101,8 @@ private slots:
     void poolSizes_data();
     void poolSizes();
     void damagedCorpus();
+    void oddBlocks_data();
+    void oddBlocks();
 
 private:
     QTemporaryDir m_dir;
@@ -433,6 +435,48 @@ void TestImportHdf::damagedCorpus()
     }
     QVERIFY(converted > 0);
     QVERIFY(refused > 0);
+}
+
+void TestImportHdf::oddBlocks_data()
+{
+    // 1 KiB blocks of one 8-bit signal, written by hand: each block's stream, padded with end
+    // bytes; a block after the first opens with a time stamp and a snapshot of the value it
+    // carries. Whichever blocks lack lists, every recorded change reaches the database.
+    QTest::addColumn<QList<QByteArray>>("blocks");
+    QTest::addColumn<QString>("changes");
+    const QByteArray at10 = QByteArray::fromHex("030a4011");
+    const QByteArray at20 = QByteArray::fromHex("0214000000000000000511") + QByteArray::fromHex("03004022");
+    const QByteArray at30 = QByteArray::fromHex("021e000000000000000522") + QByteArray::fromHex("03004033") +
+                            QByteArray::fromHex("03014044");
+    QTest::newRow("first list after sample 0") << QList<QByteArray>{at10, at20} << "0:00 10:11 20:22";
+    QTest::newRow("a block without lists between")
+        << QList<QByteArray>{at10, QByteArray(), at20, at30} << "0:00 10:11 20:22 30:33 31:44";
+    QTest::newRow("a damaged block between")
+        << QList<QByteArray>{at10, QByteArray::fromHex("41ff"), at20} << "0:00 10:11 20:22";
+    QTest::newRow("first blocks without lists")
+        << QList<QByteArray>{QByteArray(), QByteArray(), at20, at30} << "0:00 20:22 30:33 31:44";
+    QTest::newRow("no lists at all") << QList<QByteArray>{QByteArray(), QByteArray()} << "0:00";
+}
+
+void TestImportHdf::oddBlocks()
+{
+    QFETCH(QList<QByteArray>, blocks);
+    QFETCH(QString, changes);
+    const QString folder = m_dir.filePath(QStringLiteral("odd/%1/run").arg(QTest::currentDataTag()));
+    QDir().mkpath(folder);
+    QByteArray data;
+    for (const QByteArray& b : blocks)
+        data += b + QByteArray(1024 - b.size(), 0);
+    TestFiles::Write(folder + "/s-0.wdf", data);
+    TestFiles::Write(folder + "/run.hdf", "<Cfg UUID=\"e48e0142-400a-11e4-8514-164230d1df67\"><Samples Nr=\"100\"/>"
+                                          "<Signals><Signal Marker=\"64\" Name=\"s\" Width=\"8\" Files=\"{s-0.wdf}\"/>"
+                                          "</Signals></Cfg>");
+    const Outcome out = RunImport(folder + "/run.hdf");
+    QCOMPARE(out.result, 0);
+    QStringList got;
+    for (const VcdReference::Change& c : ImportedDatabase::Read(out.sdfPath).signalMap.value("s").changes)
+        got << QStringLiteral("%1:%2").arg(c.time).arg(QString::fromLatin1(c.value.toHex()));
+    QCOMPARE(got.join(' '), changes);
 }
 
 QTEST_MAIN(TestImportHdf)

@@ -90,6 +90,8 @@ private slots:
     void blockCache();
     void blocksGoOnToTheNextDataFile();
     void damagedFiles();
+    void blockRangesAndListlessBlocks();
+    void everyTruncationAfterTheHeader();
 };
 
 void TestLegacyFormat::codes_data()
@@ -237,6 +239,8 @@ void TestLegacyFormat::blockStreams_data()
     QTest::newRow("snapshot cut by the end") << Hex("0301405505") << "1:64=55" << false;
     QTest::newRow("code of five bytes") << Hex("0301405580808080") + Hex("01") << "1:64=55" << false;
     QTest::newRow("offset cut by the end") << Hex("0301405503ff") << "1:64=55" << false;
+    QTest::newRow("end byte before any list") << Hex("00") + Hex("03014055") << "" << true;
+    QTest::newRow("unknown code before any list") << Hex("0301") + Hex("41ff") + Hex("4055") << "" << false;
 }
 
 void TestLegacyFormat::blockStreams()
@@ -252,6 +256,9 @@ void TestLegacyFormat::blockStreams()
     std::vector<quint8> bytes(stream.begin(), stream.end());
     QCOMPARE(decoder.Decode(bytes.data(), quint32(bytes.size()), &block), whole);
     QCOMPARE(Describe(&block), lists);
+    // The block search reads only up to the first list: the same sample, 0 without a list.
+    const quint64 first = lists.isEmpty() ? 0 : lists.section(':', 0, 0).toULongLong();
+    QCOMPARE(decoder.FirstSample(bytes.data(), quint32(bytes.size())), first);
 }
 
 void TestLegacyFormat::foldedRecordAndSnapshot()
@@ -534,10 +541,23 @@ void TestLegacyFormat::blockCache()
     QVERIFY(!fresh.IsCached(0) && !fresh.IsCached(31) && fresh.IsCached(32) && fresh.IsCached(128));
     QCOMPARE(fresh.UseCount(40), 0u);
     // Evicted blocks are reused and decode their new content correctly.
-    QCOMPARE(fresh.BlockFirstSample(3), file->BlockFirstSample(3));
+    QCOMPARE(fresh.Block(3)->First()->Sample(), file->BlockFirstSample(3));
     QVERIFY(!fresh.Block(file->BlockCount()));
     QCOMPARE(fresh.BlockFirstSample(file->BlockCount()), quint64(0));
     QVERIFY(!fresh.BlockHasValues(file->BlockCount()));
+    // Measuring a block that is not cached neither decodes nor caches it, and gives the sample
+    // of its decoded first list.
+    WdfDataFile measured;
+    measured.SetHeader(&decoder.Header());
+    measured.SetSignal(64);
+    measured.SetLevel(0);
+    measured.SetBlockSize(1);
+    QCOMPARE(measured.Open(decoder.Header().DataFilePaths.value(WdfHeader::Key(64, 0))), 0u);
+    for (quint32 i = 32; i <= 128; ++i) {
+        QVERIFY(fresh.IsCached(i));
+        QCOMPARE(measured.BlockFirstSample(i), fresh.Block(i)->First()->Sample());
+    }
+    QCOMPARE(measured.CachedBlocks(), 0);
 }
 
 void TestLegacyFormat::blocksGoOnToTheNextDataFile()
@@ -613,6 +633,121 @@ void TestLegacyFormat::damagedFiles()
     QVERIFY(!gone.FindFirst());
     QVERIFY(!gone.Next());
     QCOMPARE(gone.DataFile()->BlockCount(), 0u);
+}
+
+void TestLegacyFormat::blockRangesAndListlessBlocks()
+{
+    // Hand-made 1 KiB blocks: signal 64 has three (a list at 10, one without lists, a key frame
+    // and a change at 20), signal 65 one (a list at 5).
+    QTemporaryDir dir;
+    auto blocks = [](const QList<QByteArray>& streams) {
+        QByteArray data;
+        for (const QByteArray& b : streams)
+            data += b + QByteArray(1024 - b.size(), 0);
+        return data;
+    };
+    QFile a(dir.filePath("a-0.wdf"));
+    QVERIFY(a.open(QIODevice::WriteOnly));
+    a.write(blocks({Hex("030a4011"), QByteArray(), Hex("0214000000000000000511") + Hex("03004022")}));
+    a.close();
+    QFile b(dir.filePath("b-0.wdf"));
+    QVERIFY(b.open(QIODevice::WriteOnly));
+    b.write(blocks({Hex("02000000000000000005aa") + Hex("030541bb")}));
+    b.close();
+    QFile hdf(dir.filePath("h.hdf"));
+    QVERIFY(hdf.open(QIODevice::WriteOnly));
+    hdf.write("<Cfg UUID=\"e48e0142-400a-11e4-8514-164230d1df67\"><Samples Nr=\"100\"/><Signals>"
+              "<Signal Marker=\"64\" Width=\"8\" Files=\"{a-0.wdf}\"/><Signal Marker=\"65\" Width=\"8\" Files=\"{b-0.wdf}\"/>"
+              "</Signals></Cfg>");
+    hdf.close();
+    CWdfDecoder decoder;
+    // A new decoder stands at block 0 with nothing selected.
+    QCOMPARE(QList<quint32>({decoder.FirstBlock(), decoder.LastBlock(), decoder.CurrentBlockIndex()}),
+             QList<quint32>({0, 0, 0}));
+    QVERIFY(!decoder.FindFirst());
+    QVERIFY(!decoder.Next());
+    QCOMPARE(decoder.Open(dir.path(), true), 0u);
+    decoder.SetRawOnly(true);
+    decoder.SetRange(0, 99);
+    decoder.SelectSignal(64);
+    QCOMPARE(decoder.LastBlock(), 2u);
+    // A block without lists starts at sample 0 and holds no values.
+    WdfDataFile* file = decoder.DataFile();
+    QCOMPARE(file->BlockFirstSample(1), quint64(0));
+    QVERIFY(!file->BlockHasValues(1));
+    QVERIFY(file->BlockHasValues(0));
+    // The range starts before the signal's first list: no list in effect there.
+    QVERIFY(!decoder.FindFirst());
+    CWdfSignalListBase* l = decoder.FindFirstHolding();
+    QVERIFY(l);
+    QCOMPARE(l->Sample(), quint64(10));
+    l = decoder.Next(); // the key frame of block 2 is passed over
+    QVERIFY(l);
+    QCOMPARE(l->Sample(), quint64(20));
+    QCOMPARE(Bytes(l->FirstValue()->Data(), 1), Hex("22"));
+    QVERIFY(!decoder.Next());
+    // Each signal is searched in its own file: the one-block signal's range ends at its block 0,
+    // whatever the signal before had.
+    decoder.SelectSignal(65);
+    QCOMPARE(QList<quint32>({decoder.FirstBlock(), decoder.LastBlock()}), QList<quint32>({0, 0}));
+    l = decoder.FindFirst();
+    QVERIFY(l);
+    QCOMPARE(l->Sample(), quint64(0));
+    QCOMPARE(decoder.Next()->Sample(), quint64(5));
+    decoder.SelectSignal(64);
+    QCOMPARE(decoder.LastBlock(), 2u);
+}
+
+void TestLegacyFormat::everyTruncationAfterTheHeader()
+{
+    // The data file shrinks after the header counted its blocks, to every length near a block
+    // border and to every 29th length between: the walk reads only whole blocks, each list a
+    // change the writer made (no stale bytes of a block before), in order.
+    QTemporaryDir dir;
+    W::Signal s{QStringLiteral("t"), 64, 12, -1, 1, W::RandomChanges(12, 500, 1.0, 41)};
+    W::Options o;
+    o.samples = 500;
+    W::Write(dir.path(), QStringLiteral("trunc"), {s}, o);
+    const QString path = dir.filePath(W::FileName(s, 0));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    file.close();
+    QVERIFY(original.size() >= 3 * 1024);
+    QMap<quint64, QByteArray> written;
+    for (const W::Change& c : s.changes)
+        written.insert(c.sample, c.value);
+    // One decoder keeps the block counts of the whole file; the file is cut shorter and shorter,
+    // and each walk reads its blocks afresh.
+    CWdfDecoder decoder;
+    QCOMPARE(decoder.Open(dir.path(), true), 0u);
+    decoder.SetRawOnly(true);
+    for (int n = original.size(); n >= 0; --n) {
+        const int fromBorder = qMin(n % 1024, 1024 - n % 1024);
+        if (fromBorder > 8 && n % 29 != 0)
+            continue;
+        QVERIFY(QFile::resize(path, n));
+        decoder.StoreRange(0, 499);
+        decoder.SelectSignal(64);
+        CWdfSignalListBase* l = decoder.FindFirst();
+        if (!l)
+            l = decoder.FindFirstHolding();
+        quint64 last = 0;
+        int lists = 0;
+        for (; l; l = decoder.Next(), ++lists) {
+            QVERIFY2(l->Sample() >= last, qPrintable(QString::number(n)));
+            last = l->Sample();
+            const CWdfSignalValDecBase* v = l->FirstValue();
+            QVERIFY(v);
+            QVERIFY2(written.value(l->Sample()) == Bytes(v->Data(), v->Size()), qPrintable(QString::number(n)));
+        }
+        // Whole blocks only: nothing from a block the file no longer holds.
+        if (n < 1024)
+            QCOMPARE(lists, 0);
+        if (n == original.size())
+            QCOMPARE(lists, int(s.changes.size()));
+        decoder.CloseDataFiles();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLegacyFormat)

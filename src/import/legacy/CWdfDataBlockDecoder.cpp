@@ -34,6 +34,19 @@ void CWdfDataBlockDecoderBase::Init(const WdfHeader* header, quint32 signalId, q
 
 bool CWdfDataBlockDecoderBase::Decode(const quint8* bytes, quint32 length, CWdfDecodedBlock* block)
 {
+    return Parse(bytes, length, block, nullptr);
+}
+
+quint64 CWdfDataBlockDecoderBase::FirstSample(const quint8* bytes, quint32 length)
+{
+    quint64 sample = 0;
+    Parse(bytes, length, nullptr, &sample);
+    return sample;
+}
+
+bool CWdfDataBlockDecoderBase::Parse(const quint8* bytes, quint32 length, CWdfDecodedBlock* block,
+                                     quint64* firstSample)
+{
     if (!m_commands || !m_snapshotReader)
         return true;
     const quint8* pos = bytes;
@@ -43,11 +56,16 @@ bool CWdfDataBlockDecoderBase::Decode(const quint8* bytes, quint32 length, CWdfD
     CWdfSignalListBase* current = nullptr;
     quint64 lastCode = 0;  // no code: codes are 0x40 and above
     const WdfSignal* lastSignal = nullptr;
-    auto openList = [&] {
-        if (!current) {
-            current = block->NewList();
-            current->SetSample(baseTime + offset);
+    // Without a block only the sample of the first list is wanted: the parse ends where that
+    // list would open.
+    auto openList = [&](quint64 sample) {
+        if (!block) {
+            *firstSample = sample;
+            return false;
         }
+        current = block->NewList();
+        current->SetSample(sample);
+        return true;
     };
     while (pos != end) {
         const quint8 command = *pos++;
@@ -56,8 +74,8 @@ bool CWdfDataBlockDecoderBase::Decode(const quint8* bytes, quint32 length, CWdfD
         if (command == 0x02) {
             if (!CWdfCommands::ReadTime(&pos, end, &baseTime))
                 return false;
-            current = block->NewList();
-            current->SetSample(baseTime);
+            if (!openList(baseTime))
+                return true;
         } else if (command == 0x03) {
             if (!CWdfCommands::ReadNumber(&pos, end, &offset))
                 return false;
@@ -71,7 +89,8 @@ bool CWdfDataBlockDecoderBase::Decode(const quint8* bytes, quint32 length, CWdfD
             if (!CWdfCommands::ReadBytes(&pos, end, m_snapshotBytes, &snapshot))
                 return false;
             // A snapshot with no list current opens one, as a value record does.
-            openList();
+            if (!current && !openList(baseTime + offset))
+                return true;
             m_snapshotReader->SetList(current);
             m_snapshotReader->ExtractAll(snapshot, m_snapshotBytes);
             m_snapshotReader->SetList(nullptr);
@@ -110,7 +129,8 @@ bool CWdfDataBlockDecoderBase::Decode(const quint8* bytes, quint32 length, CWdfD
             }
             if (quint64(end - pos) < m_commands->ValueLength(signal))
                 return false;
-            openList();
+            if (!current && !openList(baseTime + offset))
+                return true;
             CWdfSignalValDecBase* value = current->AddValue(signal);
             m_commands->ReadValue(&pos, end, value);
         }

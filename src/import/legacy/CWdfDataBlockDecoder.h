@@ -22,6 +22,9 @@ public:
     // Appends the lists of `length` block bytes to a reset decoded block. False when the block
     // was damaged (its rest was skipped).
     bool Decode(const quint8* bytes, quint32 length, CWdfDecodedBlock* block);
+    // The sample of the list Decode would open first (0 when it would open none), without
+    // decoding the rest.
+    quint64 FirstSample(const quint8* bytes, quint32 length);
 
     const QMap<qint64, const WdfSignal*>& CodeMap() const { return m_codeMap; }
     quint32 SnapshotBytes() const { return m_snapshotBytes; }
@@ -33,6 +36,8 @@ protected:
     const WdfHeader* m_header = nullptr;
 
 private:
+    bool Parse(const quint8* bytes, quint32 length, CWdfDecodedBlock* block, quint64* firstSample);
+
     std::unique_ptr<CWdfCommandsDecoder> m_commands;
     QMap<qint64, const WdfSignal*> m_codeMap;
     std::unique_ptr<CWdfSignalFromSnapshotBase> m_snapshotReader;

@@ -290,10 +290,18 @@ CWdfSignalListBase* CWdfDecoder::FindFirstHolding()
 {
     m_currentFile = DataFile();
     const quint32 n = BlockCount();
-    for (m_currentIndex = m_firstBlock; m_currentIndex < n; ++m_currentIndex) {
+    for (m_currentIndex = 0; m_currentIndex < n; ++m_currentIndex) {
         LoadBlock();
-        if (CWdfSignalListBase* l = FirstHolding())
-            return l->Sample() > m_rangeLast ? nullptr : l;
+        CWdfSignalListBase* l = FirstHolding();
+        if (!l)
+            continue;
+        // A block's opening list gives way to a list of the same sample after it, as in FindFirst.
+        CWdfSignalListBase* next = NextHolding();
+        if (next && next->Sample() == l->Sample())
+            l = next;
+        else
+            FirstHolding(); // back on the opening list
+        return l->Sample() <= m_rangeLast ? l : nullptr;
     }
     m_currentBlock = nullptr;
     return nullptr;

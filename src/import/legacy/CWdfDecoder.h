@@ -39,8 +39,10 @@ public:
     CWdfSignalListBase* Next();
     CWdfSignalListBase* Previous();
     CWdfSignalListBase* OpenAtEdge(bool forward);
-    // The first list holding the signal from the range's first block on, without the block-start
-    // rule of Next: what a caller takes when the range starts before the signal's first list.
+    // The first list holding the signal from block 0 on (a list of the same sample after it taken
+    // in its place), null past range last: what a reader of the whole range takes when FindFirst
+    // finds none, because the range starts before the signal's first list or its search met a
+    // block without lists.
     CWdfSignalListBase* FindFirstHolding();
 
     WdfDataFile* DataFile();

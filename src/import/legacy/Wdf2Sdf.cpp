@@ -176,7 +176,9 @@ qint32 Wdf2Sdf::ConvertData()
 qint32 Wdf2Sdf::ConvertSignal(quint32 legacyId, quint32 databaseId, quint32 width)
 {
     const quint64 samplesNr = quint64(m_decoder->Header().SamplesNr);
-    m_decoder->SetRange(0, samplesNr - 1);
+    // The range is stored before the selection, so that the block range is searched once, in the
+    // new signal's file (the previous signal's files are closed).
+    m_decoder->StoreRange(0, samplesNr - 1);
     m_decoder->SelectSignal(legacyId);
     m_databaseId = databaseId;
     m_valueBytes = (width + 7) / 8;

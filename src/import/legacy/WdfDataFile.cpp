@@ -52,14 +52,17 @@ quint64 WdfDataFile::BlockFirstSample(quint32 index)
     QMutexLocker lock(&m_mutex);
     if (index >= BlockCount())
         return 0;
-    CWdfDecodedBlock* block = m_blocks.value(index, nullptr);
-    if (!block)
-        block = DecodeBlock(index);
+    if (CWdfDecodedBlock* block = m_blocks.value(index, nullptr)) {
+        CWdfSignalListBase* first = block->First();
+        return first ? first->Sample() : 0;
+    }
+    // A block searched for is read up to its first list: a search over a long file decodes none
+    // of the blocks it passes, and evicts none that a walk still needs.
+    const quint8* bytes = ReadBlock(index);
     // A block that cannot be read is searched as lying past every sample.
-    if (!block)
+    if (!bytes)
         return ~quint64(0);
-    CWdfSignalListBase* first = block->First();
-    return first ? first->Sample() : 0;
+    return m_decoder->FirstSample(bytes, BlockBytes());
 }
 
 bool WdfDataFile::BlockHasValues(quint32 index)

@@ -3,6 +3,9 @@
 #include "foundation/VelMsgBox.h"
 #include "script/ScriptCmd.h"
 #include "script/ScriptCmdReply.h"
+#include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SignalDefinition.h"
+#include "viewer/config/SdfIntf.h"
 #include "viewer/config/CfgObject.h"
 #include "viewer/config/WavesCfg.h"
 #include "viewer/panel/WaveMarkers.h"
@@ -22,8 +25,10 @@
 
 #include "support/BoxRecorder.h"
 #include "support/ModalDialogs.h"
+#include "support/TestFiles.h"
 #include "support/ViewerTestDb.h"
 #include "support/Waits.h"
+#include "tools/LegacyDatabaseWriter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -288,6 +293,40 @@ QString Program(const char *name)
     return QStringLiteral(VEL_BINARY_DIR "/bin/") + QLatin1String(name);
 }
 
+// A run of `sdfview --exit <file>`: exit code, stdout, stderr lines.
+struct ToolRun
+{
+    int code = -1;
+    QString out;
+    QStringList errors;
+};
+
+ToolRun RunSdfview(const QString &file)
+{
+    ToolRun run;
+    QProcess tool;
+    tool.start(Program("sdfview"), {QStringLiteral("--exit"), file});
+    if (!tool.waitForFinished(Waits::ReplyMs) || tool.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.code = tool.exitCode();
+    run.out = QString::fromUtf8(tool.readAllStandardOutput());
+    run.errors = QString::fromUtf8(tool.readAllStandardError()).split(QLatin1Char('\n'));
+    return run;
+}
+
+// The database's signal names, sorted; "<open failed>" when it cannot be opened.
+QStringList SignalNames(const QString &sdfPath)
+{
+    SdfIntf sdf;
+    if (sdf.Open(new SdfFileLocal(sdfPath)) != 0)
+        return {QStringLiteral("<open failed>")};
+    QStringList names;
+    for (const SignalDefinition *d : sdf.GetSignalDefinitions())
+        names << d->GetName();
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 class TestTolvex : public QObject
@@ -300,6 +339,8 @@ private slots:
     void sdfviewOpensTheFile();
     void sdfviewRefusals_data();
     void sdfviewRefusals();
+    void sdfviewImportsAVcd();
+    void sdfviewConvertsALegacyCapture();
     void openAndCloseGoThroughTheQueue();
     void commandsReachTheirHandlers_data();
     void commandsReachTheirHandlers();
@@ -411,6 +452,54 @@ void TestTolvex::sdfviewRefusals()
     QVERIFY2(lines.contains(error), qPrintable(lines.join(QLatin1Char('\n'))));
     QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()), QString());
     QCOMPARE(tool.exitCode(), code);
+}
+
+// A VCD goes through the panel's import: the database made beside it is opened; a refused VCD
+// shows its syntax error and opens nothing.
+void TestTolvex::sdfviewImportsAVcd()
+{
+    QTemporaryDir dir;
+    const QString vcd = dir.filePath(QStringLiteral("fixture.vcd"));
+    QVERIFY(TestFiles::Write(vcd, "$timescale 1ns $end\n$scope module t $end\n$var wire 1 ! a $end\n"
+                                  "$var wire 4 \" bus $end\n$upscope $end\n$enddefinitions $end\n"
+                                  "#0\n0!\nb0000 \"\n#5\n1!\nb1010 \"\n#10\n0!\n"));
+    const ToolRun good = RunSdfview(vcd);
+    const QString sdf = dir.filePath(QStringLiteral("fixture.sdf"));
+    QVERIFY2(good.code == 0, qPrintable(good.errors.join(QLatin1Char('\n'))));
+    QCOMPARE(good.out, QStringLiteral("DataBaseChanged %1\n").arg(sdf));
+    QCOMPARE(SignalNames(sdf), (QStringList{QStringLiteral("/t/a"), QStringLiteral("/t/bus")}));
+
+    const QString bad = dir.filePath(QStringLiteral("bad.vcd"));
+    QVERIFY(TestFiles::Write(bad, "$timescale 1ns $end\n$scope module t $end\n$var wire 1 ! a $end\n"
+                                  "$upscope $end\n$enddefinitions $end\n#0\n0!\n#5\nr1.5 !\n"));
+    const ToolRun refused = RunSdfview(bad);
+    QCOMPARE(refused.code, 1);
+    QCOMPARE(refused.out, QString());
+    const QString joined = refused.errors.join(QLatin1Char('\n'));
+    QVERIFY2(joined.contains(QStringLiteral("Syntax Error: Real values are not supported.")), qPrintable(joined));
+    QVERIFY2(joined.contains(QStringLiteral("Line content is : r1.5 !")), qPrintable(joined));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("bad.sdf"))));
+}
+
+// A legacy capture (a folder with its .hdf header) is converted to a database beside the folder,
+// which is opened with the capture's signals.
+void TestTolvex::sdfviewConvertsALegacyCapture()
+{
+    namespace W = LegacyDatabaseWriter;
+    QTemporaryDir dir;
+    W::Options o;
+    o.samples = 64;
+    o.trigger = 10;
+    const std::vector<W::Signal> sigs{
+        {QStringLiteral("clk"), 64, 1, -1, 1, W::RandomChanges(1, 64, 0.5, 3)},
+        {QStringLiteral("data"), 65, 12, -1, 1, W::RandomChanges(12, 64, 0.2, 4)},
+    };
+    const QString hdf = W::Write(dir.filePath(QStringLiteral("run1")), QStringLiteral("run1"), sigs, o);
+    const ToolRun run = RunSdfview(hdf);
+    const QString sdf = dir.filePath(QStringLiteral("run1.sdf"));
+    QVERIFY2(run.code == 0, qPrintable(run.errors.join(QLatin1Char('\n'))));
+    QCOMPARE(run.out, QStringLiteral("DataBaseChanged %1\n").arg(sdf));
+    QCOMPARE(SignalNames(sdf), (QStringList{QStringLiteral("clk"), QStringLiteral("data")}));
 }
 
 // OpenFile and a queued close are actions of the queue: in order, an open of a path already

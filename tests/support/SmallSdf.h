@@ -31,14 +31,12 @@ inline quint16 Row(quint8 bus, quint8 data, quint8 a, quint8 b)
     return quint16(bus | (data << 8) | (a << 12) | (b << 13));
 }
 
-inline bool Write(const QString &path, const QVector<quint16> &rows, const QVector<quint64> &samples,
-                  quint64 nrOfSamples, quint64 nrOfCaptures = 1, quint64 trigger = 0)
+// Writes count rows of rowSize bytes through the row encoder: row i at samples[i], or at sample i
+// when samples is null. The database holds nrOfSamples samples in nrOfCaptures captures.
+inline bool WriteRows(const QString &path, const EncSignalDefinitionList &definitions, int rowSize,
+                      const quint8 *rows, quint32 count, const quint64 *samples, quint64 nrOfSamples,
+                      quint64 nrOfCaptures = 1, quint64 trigger = 0)
 {
-    EncSignalDefinitionList definitions;
-    AddDefinition(definitions, 1, 2, 8, 0, QStringLiteral("bus"));
-    AddDefinition(definitions, 2, 2, 4, 8, QStringLiteral("data"));
-    AddDefinition(definitions, 3, 1, 1, 12, QStringLiteral("a"));
-    AddDefinition(definitions, 4, 1, 1, 13, QStringLiteral("b"));
     SamplesInfo info;
     info.SetNrOfSamples(nrOfSamples);
     info.SetNrOfCaptures(nrOfCaptures);
@@ -47,15 +45,29 @@ inline bool Write(const QString &path, const QVector<quint16> &rows, const QVect
     options.SetNewFileDefaults();
     SamplesEncoder encoder;
     encoder.SetFileName(path);
-    encoder.SetRowSize(2);
-    encoder.SetTimestamped(true);
+    encoder.SetRowSize(rowSize);
+    encoder.SetTimestamped(samples != nullptr);
     encoder.SetSignalDefinitions(&definitions);
     encoder.SetSamplesInfo(&info);
     bool ok = encoder.Open(false) == 0;
-    ok = ok && encoder.WriteSamplesWithTimestamps(reinterpret_cast<const quint8 *>(rows.constData()),
-                                                  samples.constData(), quint32(rows.size())) == 0;
+    if (samples != nullptr)
+        ok = ok && encoder.WriteSamplesWithTimestamps(rows, samples, count) == 0;
+    else
+        ok = ok && encoder.WriteSamples(rows, int(count)) == 0;
     ok = ok && encoder.Flush() == 0;
     return encoder.Close(&options) == 0 && ok;
+}
+
+inline bool Write(const QString &path, const QVector<quint16> &rows, const QVector<quint64> &samples,
+                  quint64 nrOfSamples, quint64 nrOfCaptures = 1, quint64 trigger = 0)
+{
+    EncSignalDefinitionList definitions;
+    AddDefinition(definitions, 1, 2, 8, 0, QStringLiteral("bus"));
+    AddDefinition(definitions, 2, 2, 4, 8, QStringLiteral("data"));
+    AddDefinition(definitions, 3, 1, 1, 12, QStringLiteral("a"));
+    AddDefinition(definitions, 4, 1, 1, 13, QStringLiteral("b"));
+    return WriteRows(path, definitions, 2, reinterpret_cast<const quint8 *>(rows.constData()), quint32(rows.size()),
+                     samples.constData(), nrOfSamples, nrOfCaptures, trigger);
 }
 
 } // namespace SmallSdf

@@ -22,27 +22,12 @@ inline bool Write(const QString &path, quint64 samplesPerCapture = 1000, quint64
     SmallSdf::AddDefinition(definitions, K, 2, 12, 16, QStringLiteral("top/k"));
     SmallSdf::AddDefinition(definitions, Tri, 2, 8, 32, QStringLiteral("top/tri"));
     const quint64 n = samplesPerCapture * captures;
-    SamplesInfo info;
-    info.SetNrOfSamples(n);
-    info.SetNrOfCaptures(captures);
-    info.SetTriggerPosition(100);
-    SdfCloseOptions options;
-    options.SetNewFileDefaults();
-    SamplesEncoder encoder;
-    encoder.SetFileName(path);
-    encoder.SetRowSize(5);
-    encoder.SetTimestamped(true);
-    encoder.SetSignalDefinitions(&definitions);
-    encoder.SetSamplesInfo(&info);
-    bool ok = encoder.Open(false) == 0;
     QVector<quint8> rows;
     QVector<quint64> samples;
     for (quint64 s = 0; s < n; ++s) {
         rows << quint8((s / 10) % 2) << quint8(s & 0xFF) << quint8(0xBC) << quint8(0x0A) << quint8(TriangleAt(s));
         samples << s;
     }
-    ok = ok && encoder.WriteSamplesWithTimestamps(rows.constData(), samples.constData(), quint32(n)) == 0;
-    ok = ok && encoder.Flush() == 0;
-    return encoder.Close(&options) == 0 && ok;
+    return SmallSdf::WriteRows(path, definitions, 5, rows.constData(), quint32(n), samples.constData(), n, captures, 100);
 }
 } // namespace ViewerTestDb

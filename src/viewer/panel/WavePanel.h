@@ -313,6 +313,9 @@ private:
     int ApplyBusAction(SdfAction *action, bool *newSignal);
     int RunBitsAction(SdfActionBits *action, WaveCfg *wave, bool split, bool *newSignal);
     void FinishBusOperation(bool reload, RefreshFlags code);
+    // Applies edit to every selected row under the tree lock, redraws those it changed (edit returns
+    // true), then refreshes with code and stores the configuration.
+    void EditSelected(RefreshFlags code, const std::function<bool(CfgObject *)> &edit);
     void FindEdge(bool forward, int kind);
     int ImportFile(const QString &path);
     void DeleteFindDialogs();

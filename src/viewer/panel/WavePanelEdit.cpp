@@ -136,14 +136,22 @@ void WavePanel::SetSelectedWaveHeight()
 
 void WavePanel::ApplyHeight(int height)
 {
+    EditSelected(HeightChanged, [height](CfgObject *object) {
+        object->SetHeight(height);
+        return true;
+    });
+}
+
+void WavePanel::EditSelected(RefreshFlags code, const std::function<bool(CfgObject *)> &edit)
+{
     {
         auto lock = LockTree();
         for (CfgObject *object : m_cfg->GetSelectedObjects()) {
-            object->SetHeight(height);
-            object->SetRedraw(true);
+            if (edit(object))
+                object->SetRedraw(true);
         }
     }
-    Refresh(HeightChanged);
+    Refresh(code);
     StoreCfg();
 }
 
@@ -276,45 +284,30 @@ void WavePanel::SetColor(int code)
 
 void WavePanel::SetNameColor(const QColor &color)
 {
-    {
-        auto lock = LockTree();
-        for (CfgObject *object : m_cfg->GetSelectedObjects()) {
-            object->SetNameColor(color);
-            object->SetRedraw(true);
-        }
-    }
-    Refresh(ColorChanged);
-    StoreCfg();
+    EditSelected(ColorChanged, [&color](CfgObject *object) {
+        object->SetNameColor(color);
+        return true;
+    });
 }
 
 void WavePanel::SetValueColor(const QColor &color)
 {
-    {
-        auto lock = LockTree();
-        for (CfgObject *object : m_cfg->GetSelectedObjects()) {
-            if (auto *wave = qobject_cast<WaveCfg *>(object)) {
-                wave->SetValueColor(color);
-                wave->SetRedraw(true);
-            }
-        }
-    }
-    Refresh(ColorChanged);
-    StoreCfg();
+    EditSelected(ColorChanged, [&color](CfgObject *object) {
+        auto *wave = qobject_cast<WaveCfg *>(object);
+        if (wave != nullptr)
+            wave->SetValueColor(color);
+        return wave != nullptr;
+    });
 }
 
 void WavePanel::SetWaveColor(const QColor &color)
 {
-    {
-        auto lock = LockTree();
-        for (CfgObject *object : m_cfg->GetSelectedObjects()) {
-            if (auto *wave = qobject_cast<WaveCfg *>(object)) {
-                wave->SetWaveColor(color);
-                wave->SetRedraw(true);
-            }
-        }
-    }
-    Refresh(ColorChanged);
-    StoreCfg();
+    EditSelected(ColorChanged, [&color](CfgObject *object) {
+        auto *wave = qobject_cast<WaveCfg *>(object);
+        if (wave != nullptr)
+            wave->SetWaveColor(color);
+        return wave != nullptr;
+    });
 }
 
 // Buses ----------------------------------------------------------------------------------------

@@ -52,24 +52,10 @@ bool WriteBits(const QString &path)
     SmallSdf::AddDefinition(definitions, 2, 1, 1, 1, QStringLiteral("b"));
     SmallSdf::AddDefinition(definitions, 3, 1, 1, 2, QStringLiteral("c"));
     SmallSdf::AddDefinition(definitions, 4, 2, 4, 4, QStringLiteral("d"));
-    SamplesInfo info;
-    info.SetNrOfSamples(200);
-    info.SetNrOfCaptures(1);
-    info.SetTriggerPosition(0);
-    SdfCloseOptions options;
-    options.SetNewFileDefaults();
-    SamplesEncoder encoder;
-    encoder.SetFileName(path);
-    encoder.SetRowSize(1);
-    encoder.SetSignalDefinitions(&definitions);
-    encoder.SetSamplesInfo(&info);
-    bool ok = encoder.Open(false) == 0;
     std::vector<quint8> rows(200);
     for (size_t s = 0; s < rows.size(); ++s)
         rows[s] = quint8(s * 7);
-    ok = ok && encoder.WriteSamples(rows.data(), int(rows.size())) == 0;
-    ok = ok && encoder.Flush() == 0;
-    return encoder.Close(&options) == 0 && ok;
+    return SmallSdf::WriteRows(path, definitions, 1, rows.data(), 200, nullptr, 200);
 }
 
 struct Panel

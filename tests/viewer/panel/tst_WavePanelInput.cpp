@@ -41,24 +41,10 @@ bool WriteRows(const QString &path)
     SmallSdf::AddDefinition(definitions, 1, 2, 4, 0, QStringLiteral("d"));
     for (int i = 1; i < Rows; ++i)
         SmallSdf::AddDefinition(definitions, i + 1, 1, 1, 3 + i, QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0')));
-    SamplesInfo info;
-    info.SetNrOfSamples(100);
-    info.SetNrOfCaptures(1);
-    info.SetTriggerPosition(0);
-    SdfCloseOptions options;
-    options.SetNewFileDefaults();
-    SamplesEncoder encoder;
-    encoder.SetFileName(path);
-    encoder.SetRowSize(6);
-    encoder.SetSignalDefinitions(&definitions);
-    encoder.SetSamplesInfo(&info);
-    bool ok = encoder.Open(false) == 0;
     std::vector<quint8> rows(6 * 100);
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i] = quint8(i * 13 + i / 6);
-    ok = ok && encoder.WriteSamples(rows.data(), 100) == 0;
-    ok = ok && encoder.Flush() == 0;
-    return encoder.Close(&options) == 0 && ok;
+    return SmallSdf::WriteRows(path, definitions, 6, rows.data(), 100, nullptr, 100);
 }
 
 struct Panel

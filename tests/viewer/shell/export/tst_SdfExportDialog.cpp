@@ -9,6 +9,7 @@
 #include "viewer/shell/TolvexPersistentSettings.h"
 
 #include "support/BoxRecorder.h"
+#include "support/ExportWavesScript.h"
 #include "support/SmallSdf.h"
 
 #include <QComboBox>
@@ -104,47 +105,9 @@ void TestSdfExportDialog::freshDialogAndItsRangeRow()
 
 void TestSdfExportDialog::scriptCommands_data()
 {
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<QString>("item");
-    QTest::addColumn<QString>("arguments");
-    QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("samples") << "set_property" << "samples" << "range_of_samples" << 0
-                             << "Set samples selection to : range_of_samples";
-    QTest::newRow("get samples") << "get_property" << "samples" << "" << 0 << "range_of_samples";
-    QTest::newRow("samples, two words") << "set_property" << "samples" << "all_samples visible_samples"
-                                        << -1 << "Missing parameter.\nThe samples command requires exactly one integer parameter.";
-    QTest::newRow("samples, case") << "set_property" << "samples" << "All_Samples" << -1
-                                   << "Failed to set samples selection to : All_Samples";
-    QTest::newRow("range") << "set_property" << "range" << "0-10, 20" << 0 << "Set range to : 0-10, 20";
-    QTest::newRow("get range") << "get_property" << "range" << "" << 0 << "0-10, 20";
-    QTest::newRow("range, open") << "set_property" << "range" << "10-" << -1
-                                 << "Invalid syntax, failed to set range to : 10-";
-    QTest::newRow("range, empty") << "set_property" << "range" << "" << -1
-                                  << "Missing parameters.\nCommand range requires at least one paramater.";
-    QTest::newRow("folder") << "set_property" << "output_folder" << "/tmp/a b" << 0
-                            << "Set output folder to : /tmp/a b";
-    QTest::newRow("folder, empty") << "set_property" << "output_folder" << "" << -1
-                                   << "Missing parameters.\nCommand output_folder requires one paramater.";
-    QTest::newRow("get folder") << "get_property" << "output_folder" << "" << 0 << "/tmp/a b";
-    QTest::newRow("name") << "set_property" << "file_name" << "run1" << 0 << "Set file name to : run1";
-    QTest::newRow("name, empty") << "set_property" << "file_name" << "" << -1
-                                 << "Missing parameters.\nCommand file_name requires one paramater.";
-    QTest::newRow("get name") << "get_property" << "file_name" << "" << 0 << "run1";
-    QTest::newRow("format") << "set_property" << "file_format" << "vcd_format" << 0
-                            << "Set file format to : vcd_format";
-    QTest::newRow("format, two") << "set_property" << "file_format" << "a b" << -1
-                                 << "Missing parameter.\nThe file_format command requires exactly one parameter.";
-    QTest::newRow("format, unknown") << "set_property" << "file_format" << "fst" << -1
-                                     << "Failed to set file format to : fst";
-    QTest::newRow("get format") << "get_property" << "file_format" << "" << 0 << "vcd_format";
-    QTest::newRow("radix") << "set_property" << "radix" << "unsigned_integer" << 0
-                           << "Set radix to : unsigned_integer";
-    QTest::newRow("get radix") << "get_property" << "radix" << "" << 0 << "unsigned_integer";
-    QTest::newRow("radix, empty") << "set_property" << "radix" << "" << -1
-                                  << "Missing parameters.\nCommand radix requires one paramater.";
-    QTest::newRow("radix, other") << "set_property" << "radix" << "signed" << -1
-                                  << "Failed to set radix to : signed";
+    AddExportWavesScriptRows();
+    QTest::newRow("all samples") << "set_property" << "samples" << "all_samples" << 0
+                                 << "Set samples selection to : all_samples";
     QTest::newRow("export without a database") << "execute" << "export" << "" << -1
                                                << "Failed to export the database.";
 }
@@ -167,7 +130,7 @@ void TestSdfExportDialog::scriptCommands()
     QVERIFY(answer.handled);
     QCOMPARE(answer.code, code);
     QCOMPARE(answer.text, text);
-    if (item == QLatin1String("samples") && code == 0)
+    if (item == QLatin1String("samples") && code == 0 && arguments.startsWith(QLatin1String("range_of")))
         QVERIFY(dialog->RangeLineEdit() != nullptr);
 }
 

@@ -13,6 +13,7 @@
 
 #include "support/BoxRecorder.h"
 #include "support/ModalDialogs.h"
+#include "support/SettingsBundle.h"
 #include "support/TestFiles.h"
 #include "support/ViewerTestDb.h"
 
@@ -26,7 +27,6 @@
 #include <QTextEdit>
 #include <QtTest>
 #include <private/qzipreader_p.h>
-#include <private/qzipwriter_p.h>
 
 #include <csignal>
 #include <functional>
@@ -128,25 +128,6 @@ int RunImport(SettingsExportImport &bundle, const QString &path, const DialogSte
         },
         nullptr);
     return bundle.Import();
-}
-
-QByteArray GlobalStream(const QList<QPair<QString, QVariant>> &pairs)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_5_12);
-    for (const auto &pair : pairs)
-        out << pair.first << pair.second;
-    return bytes;
-}
-
-bool WriteBundle(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
-{
-    QZipWriter zip(path);
-    for (const auto &entry : entries)
-        zip.addFile(entry.first, entry.second);
-    zip.close();
-    return zip.status() == QZipWriter::NoError;
 }
 
 QString SettingsFile()
@@ -358,9 +339,9 @@ void TestSettingsExportImport::onlyTheViewersKeysInRange()
 void TestSettingsExportImport::importTakesKnownKeysAndKeepsTheBundleChoices()
 {
     const QString path = m_dir.path() + QStringLiteral("/known.sef");
-    QVERIFY(WriteBundle(
+    QVERIFY(SettingsBundle::Write(
         path, {{QStringLiteral("Global.cfg"),
-                GlobalStream({{QStringLiteral("Custom/Wave Spacing"), QVariant(10)},
+                SettingsBundle::GlobalStream({{QStringLiteral("Custom/Wave Spacing"), QVariant(10)},
                               {QStringLiteral("Custom/Default Wave Height"), QVariant(40)},
                               {QStringLiteral("Color/Preset"), QVariant(7)},
                               {QStringLiteral("Evil/Key"), QVariant(QStringLiteral("x"))},
@@ -401,9 +382,9 @@ void TestSettingsExportImport::truncatedGlobalImportsNothing()
     const QByteArray settingsBefore = TestFiles::Read(SettingsFile());
 
     const QByteArray whole =
-        GlobalStream({{QStringLiteral("Custom/Wave Spacing"), QVariant(10)},
+        SettingsBundle::GlobalStream({{QStringLiteral("Custom/Wave Spacing"), QVariant(10)},
                       {QStringLiteral("Export/Range"), QVariant(QStringLiteral("a long new range text"))}});
-    QVERIFY(WriteBundle(path, {{QStringLiteral("Global.cfg"), whole.left(whole.size() - 6)},
+    QVERIFY(SettingsBundle::Write(path, {{QStringLiteral("Global.cfg"), whole.left(whole.size() - 6)},
                                {QStringLiteral("KeyMap.cfg"), QByteArray("[New]\n")}}));
     SettingsExportImport bundle(nullptr);
     BoxRecorder boxes;
@@ -442,7 +423,7 @@ void TestSettingsExportImport::failingWaveConfigurationKeepsTheOldFile()
     QVERIFY(before.contains("top/k"));
 
     const QString path = dir + QStringLiteral("/bad.sef");
-    QVERIFY(WriteBundle(path, {{QStringLiteral("WavesConfiguration.cfg"), entry},
+    QVERIFY(SettingsBundle::Write(path, {{QStringLiteral("WavesConfiguration.cfg"), entry},
                                {QStringLiteral("KeyMap.cfg"), QByteArray("[Later]\n")}}));
     SettingsExportImport bundle(&v.cfg);
     BoxRecorder boxes;
@@ -462,7 +443,7 @@ void TestSettingsExportImport::unwritableKeyMapKeepsTheOldFile()
     QVERIFY(TestFiles::Write(KeyMapStore::KeyMapPath(), old));
     QByteArray bigger = "[New]\n" + QByteArray(4000, 'x');
     const QString path = m_dir.path() + QStringLiteral("/keys.sef");
-    QVERIFY(WriteBundle(path, {{QStringLiteral("KeyMap.cfg"), bigger}}));
+    QVERIFY(SettingsBundle::Write(path, {{QStringLiteral("KeyMap.cfg"), bigger}}));
     SettingsExportImport bundle(nullptr);
     BoxRecorder boxes;
     // The bundle and the dialogs are read first; the limit only hits the new key map.
@@ -546,7 +527,7 @@ void TestSettingsExportImport::fileNamesGetTheBundleSuffix()
 void TestSettingsExportImport::withoutDatabaseTheShortcutsStillImport()
 {
     const QString path = m_dir.path() + QStringLiteral("/nodb.sef");
-    QVERIFY(WriteBundle(path, {{QStringLiteral("WavesConfiguration.cfg"), QByteArray("<Root/>")},
+    QVERIFY(SettingsBundle::Write(path, {{QStringLiteral("WavesConfiguration.cfg"), QByteArray("<Root/>")},
                                {QStringLiteral("KeyMap.cfg"), QByteArray("[Imported]\n")}}));
     Viewer none(QString(), false);
     SettingsExportImport bundle(&none.cfg);
@@ -599,8 +580,8 @@ void TestSettingsExportImport::damagedArchivesImportNothing()
     QFETCH(int, damage);
     QFETCH(int, result);
     const QString good = m_dir.path() + QStringLiteral("/good.sef");
-    QVERIFY(WriteBundle(good, {{QStringLiteral("Global.cfg"),
-                                GlobalStream({{QStringLiteral("Custom/Wave Spacing"), QVariant(12)}})},
+    QVERIFY(SettingsBundle::Write(good, {{QStringLiteral("Global.cfg"),
+                                SettingsBundle::GlobalStream({{QStringLiteral("Custom/Wave Spacing"), QVariant(12)}})},
                                {QStringLiteral("KeyMap.cfg"), QByteArray("[Damaged]\n") + QByteArray(3000, 'z')},
                                {QStringLiteral("Note.txt"), QByteArray("note")}}));
     QByteArray bytes = TestFiles::Read(good);

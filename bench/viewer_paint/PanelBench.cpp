@@ -133,6 +133,10 @@ int RunPanelBench(const QString &path, quint64 samples, int workers)
                 static_cast<unsigned long long>(samples), workers, double(open.nsecsElapsed()) / 1e6, loaded,
                 (ProcessMemory::CpuSeconds() - openCpu) * 1000,
                 static_cast<long long>(panel.GetWaveView()->LastPassEvents()), RssKb());
+    if (qEnvironmentVariableIsSet("VIEWER_PAINT_OPEN_ONLY")) {
+        panel.Stop();
+        return 0;
+    }
 
     panel.SetPointerSampleSource([&panel] {
         quint64 first, last;

@@ -1,9 +1,111 @@
 #include "viewer/views/WaveEventLoader.h"
 
+#include "sigdb/read/SignalDataBaseDecoder.h"
 #include "sigdb/read/SignalValue.h"
+#include "sigdb/read/SignalValueRequest.h"
 #include "viewer/config/SdfIntf.h"
 #include "viewer/config/WaveCfg.h"
 #include "viewer/views/Wave.h"
+
+namespace {
+// Reads through the database's own decoder and value request, under its lock.
+class DatabaseSource
+{
+public:
+    explicit DatabaseSource(SdfIntf *database) : m_database(database) { m_database->Lock(true); }
+    ~DatabaseSource()
+    {
+        m_database->SetFoldingLevel(0);
+        m_database->Unlock();
+    }
+    DatabaseSource(const DatabaseSource &) = delete;
+    DatabaseSource &operator=(const DatabaseSource &) = delete;
+    bool Select(quint32 id, int level)
+    {
+        if (m_database->SelectSignal(id) == nullptr)
+            return false;
+        m_database->SetFoldingLevel(static_cast<quint8>(level));
+        return true;
+    }
+    SignalValue *Value(quint64 sample) { return m_database->GetValue(sample); }
+    SignalValue *Next() { return m_database->GetNextValue(); }
+
+private:
+    SdfIntf *m_database;
+};
+
+// Reads through a decoder of the caller's own; its decoded blocks are kept for the row's reading.
+class ReaderSource
+{
+public:
+    explicit ReaderSource(SignalDataBaseDecoder *reader) : m_reader(reader)
+    {
+        const bool keep = true;
+        m_reader->SetKeepBlockCache(&keep);
+    }
+    ~ReaderSource()
+    {
+        const bool keep = false;
+        m_reader->SetKeepBlockCache(&keep);
+    }
+    ReaderSource(const ReaderSource &) = delete;
+    ReaderSource &operator=(const ReaderSource &) = delete;
+    bool Select(quint32 id, int level)
+    {
+        if (m_reader->GetSignalDefinition(id) == nullptr)
+            return false;
+        m_request.signalId = id;
+        m_request.level = static_cast<quint8>(level);
+        return true;
+    }
+    SignalValue *Value(quint64 sample)
+    {
+        m_request.sample = sample;
+        return m_reader->GetValue(&m_request);
+    }
+    SignalValue *Next()
+    {
+        const qint64 noLimit = -1;
+        return m_reader->GetNextValue(&noLimit);
+    }
+
+private:
+    SignalDataBaseDecoder *m_reader;
+    SignalValueRequest m_request;
+};
+
+template <class Source>
+bool LoadFrom(Source &source, Wave *wave, quint64 first, quint64 last, int width, int level, int *events)
+{
+    WaveCfg *cfg = wave->GetWaveCfg();
+    const bool folded = level != 0;
+    bool loaded = false;
+    int count = 0;
+    if (source.Select(cfg->GetSignalId(), level)) {
+        SignalValue *value = source.Value(first);
+        if (value != nullptr) {
+            wave->SetWidth(width);
+            if (cfg->GetRedraw() || wave->GetImage() == nullptr) {
+                wave->Render(folded);
+                wave->SetFirstSample(first);
+                wave->SetScale(WaveEventLoader::Scale(first, last, width));
+            }
+            wave->SetFirstEvent(value);
+            ++count;
+            while ((value = source.Next()) != nullptr) {
+                if (value->GetSample() < 0 || static_cast<quint64>(value->GetSample()) >= last)
+                    break;
+                wave->AddEvent(value);
+                ++count;
+            }
+            loaded = true;
+        }
+    }
+    if (events != nullptr)
+        *events = count;
+    return loaded;
+}
+} // namespace
 
 double WaveEventLoader::Scale(quint64 first, quint64 last, int width)
 {
@@ -15,36 +117,23 @@ double WaveEventLoader::Scale(quint64 first, quint64 last, int width)
 bool WaveEventLoader::Load(SdfIntf *database, Wave *wave, quint64 first, quint64 last, int width, int level,
                            int *events)
 {
-    WaveCfg *cfg = wave->GetWaveCfg();
-    database->Lock(true);
-    const bool folded = level != 0;
     bool loaded = false;
-    int count = 0;
-    if (database->SelectSignal(cfg->GetSignalId()) != nullptr) {
-        database->SetFoldingLevel(static_cast<quint8>(level));
-        SignalValue *value = database->GetValue(first);
-        if (value != nullptr) {
-            wave->SetWidth(width);
-            if (cfg->GetRedraw() || wave->GetImage() == nullptr) {
-                wave->Render(folded);
-                wave->SetFirstSample(first);
-                wave->SetScale(Scale(first, last, width));
-            }
-            wave->SetFirstEvent(value);
-            ++count;
-            while ((value = database->GetNextValue()) != nullptr) {
-                if (value->GetSample() < 0 || static_cast<quint64>(value->GetSample()) >= last)
-                    break;
-                wave->AddEvent(value);
-                ++count;
-            }
-            loaded = true;
-        }
-        database->SetFoldingLevel(0);
+    {
+        DatabaseSource source(database);
+        loaded = LoadFrom(source, wave, first, last, width, level, events);
     }
-    database->Unlock();
-    cfg->SetRedraw(false);
-    if (events != nullptr)
-        *events = count;
+    wave->GetWaveCfg()->SetRedraw(false);
+    return loaded;
+}
+
+bool WaveEventLoader::Load(SignalDataBaseDecoder *reader, Wave *wave, quint64 first, quint64 last, int width,
+                           int level, int *events)
+{
+    bool loaded = false;
+    {
+        ReaderSource source(reader);
+        loaded = LoadFrom(source, wave, first, last, width, level, events);
+    }
+    wave->GetWaveCfg()->SetRedraw(false);
     return loaded;
 }

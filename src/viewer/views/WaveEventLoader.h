@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 class SdfIntf;
+class SignalDataBaseDecoder;
 class Wave;
 
 // Loads a wave row's events for the visible window from the database and prepares its image:
@@ -14,6 +15,10 @@ public:
     // level: the folding level to read (0 raw). Clears the row's redraw flag.
     // events (when given) receives the number of events loaded.
     static bool Load(SdfIntf *database, Wave *wave, quint64 first, quint64 last, int width, int level,
+                     int *events = nullptr);
+    // The same through a decoder of the caller's own on the database's file (no lock taken: the
+    // caller keeps the file from changing meanwhile).
+    static bool Load(SignalDataBaseDecoder *reader, Wave *wave, quint64 first, quint64 last, int width, int level,
                      int *events = nullptr);
     // Pixels per sample for a window shown over width pixels.
     static double Scale(quint64 first, quint64 last, int width);

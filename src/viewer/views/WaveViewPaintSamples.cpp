@@ -1,9 +1,8 @@
 #include "viewer/views/WaveViewPaintSamples.h"
 
-#include <QCoreApplication>
 #include <QThread>
 
-#include "viewer/views/WaveViewPaintSamplesThread.h"
+#include "viewer/views/Wave.h"
 
 WaveViewPaintSamples::WaveViewPaintSamples(int workers)
     : m_workers(workers > 0 ? workers : qMax(1, QThread::idealThreadCount()))
@@ -17,52 +16,81 @@ WaveViewPaintSamples::~WaveViewPaintSamples()
 
 void WaveViewPaintSamples::CreateThreads()
 {
+    m_stop = false;
     for (int i = 0; i < m_workers; ++i) {
-        auto *thread = new QThread;
+        QThread *thread = QThread::create([this, i] { Work(i); });
         thread->setObjectName(QStringLiteral("WaveViewPaintSamplesThread %1").arg(i));
-        auto *worker = new WaveViewPaintSamplesThread;
-        worker->setObjectName(QStringLiteral("WaveViewPaintSamplesWorker %1").arg(i));
-        worker->moveToThread(thread);
-        m_idle.append(worker);
-        m_threads.append(thread);
-        connect(this, &WaveViewPaintSamples::RunThreads, worker, &WaveViewPaintSamplesThread::run);
-        connect(worker, &WaveViewPaintSamplesThread::Done, this, &WaveViewPaintSamples::PaintDone);
+        m_threads.push_back(thread);
         thread->start(QThread::InheritPriority);
     }
-    emit RunThreads();
+}
+
+std::deque<WaveViewPaintSamples::Job>::iterator WaveViewPaintSamples::NextJob(int index)
+{
+    auto job = m_pending.begin();
+    while (job != m_pending.end() && job->thread >= 0 && job->thread != index)
+        ++job;
+    return job;
+}
+
+void WaveViewPaintSamples::Work(int index)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_jobs.wait(lock, [this, index] { return NextJob(index) != m_pending.end() || m_stop; });
+        const auto next = NextJob(index);
+        if (next == m_pending.end())
+            return;
+        Job job = std::move(*next);
+        m_pending.erase(next);
+        ++m_running;
+        lock.unlock();
+        if (!job.load || job.load(index)) {
+            Wave *wave = job.wave;
+            if (wave->Draws())
+                wave->Draw(job.folded);
+            wave->CacheImage();
+            wave->SetNeedsRepaint(true);
+        }
+        job.load = nullptr;
+        lock.lock();
+        --m_running;
+        if (m_running == 0 && m_pending.empty())
+            m_idle.notify_all();
+    }
 }
 
 void WaveViewPaintSamples::Start()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_threads.isEmpty())
+    if (m_threads.empty())
         CreateThreads();
 }
 
 void WaveViewPaintSamples::Paint(Wave *wave, bool folded)
 {
+    LoadAndPaint(wave, folded, -1, Loader());
+}
+
+void WaveViewPaintSamples::LoadAndPaint(Wave *wave, bool folded, int thread, Loader load)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_threads.isEmpty())
+    if (m_threads.empty())
         CreateThreads();
-    if (m_idle.isEmpty()) {
-        m_pending.append(Job{wave, folded});
-        return;
-    }
-    WaveViewPaintSamplesThread *worker = m_idle.takeFirst();
-    m_busy.append(worker);
-    worker->Assign(wave, folded);
+    m_pending.push_back(Job{wave, folded, thread >= 0 ? thread % m_workers : -1, std::move(load)});
+    m_jobs.notify_all();
 }
 
 bool WaveViewPaintSamples::IsBusy()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return !m_busy.isEmpty() || !m_pending.isEmpty();
+    return m_running > 0 || !m_pending.empty();
 }
 
 int WaveViewPaintSamples::ThreadCount()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_threads.size();
+    return int(m_threads.size());
 }
 
 QStringList WaveViewPaintSamples::ThreadNames()
@@ -74,37 +102,21 @@ QStringList WaveViewPaintSamples::ThreadNames()
     return names;
 }
 
-void WaveViewPaintSamples::PaintDone(WaveViewPaintSamplesThread *worker)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_pending.isEmpty()) {
-        m_busy.removeOne(worker);
-        m_idle.append(worker);
-        return;
-    }
-    const Job job = m_pending.takeFirst();
-    worker->Assign(job.wave, job.folded);
-}
-
 void WaveViewPaintSamples::DeleteThreads()
 {
-    while (IsBusy())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (WaveViewPaintSamplesThread *worker : m_idle)
-        worker->StopWorker();
-    while (!m_threads.isEmpty()) {
-        QThread *thread = m_threads.takeFirst();
-        if (thread->isRunning()) {
-            thread->quit();
-            if (!thread->wait(ThreadQuitWaitMs)) {
-                thread->terminate();
-                thread->wait(ThreadQuitWaitMs);
-            }
+    std::vector<QThread *> threads;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_running == 0 && m_pending.empty(); });
+        m_stop = true;
+        m_jobs.notify_all();
+        threads.swap(m_threads);
+    }
+    for (QThread *thread : threads) {
+        if (!thread->wait(ThreadQuitWaitMs)) {
+            thread->terminate();
+            thread->wait(ThreadQuitWaitMs);
         }
         delete thread;
     }
-    // Deleted once their threads ended: a run call still starting cannot touch a freed worker.
-    qDeleteAll(m_idle);
-    m_idle.clear();
 }

@@ -104,6 +104,7 @@ private slots:
     void horizontalScrollMovesEdges();
     void objectsReusedAndCacheServesKnownWindow();
     void workersDrawLikeOne();
+    void readersFollowTheFileOnDisk();
     void stepsFromRefreshThread();
     void zoomBand();
     void pixelToSample_data();
@@ -478,6 +479,33 @@ void tst_WaveView::workersDrawLikeOne()
     const QImage one = draw(1);
     const QImage many = draw(0);
     QCOMPARE(many, one);
+}
+
+void tst_WaveView::readersFollowTheFileOnDisk()
+{
+    // The painting threads read the rows through readers of their own: a database written anew
+    // under the same name and opened again is drawn from the new file, as a view that never saw
+    // the old one draws it.
+    const QString path = m_dir.filePath(QStringLiteral("rewritten.sdf"));
+    QVERIFY(ViewerTestDb::Write(path, 1000, 1));
+    SdfIntf sdf;
+    QCOMPARE(sdf.Open(new SdfFileLocal(path)), 0);
+    Fixture f(&sdf, 398, 300);
+    f.Show(0, 198);
+    const QImage before = f.Grab();
+    QVERIFY(ViewerTestDb::Write(path, 100, 1)); // ends inside the window
+    QCOMPARE(sdf.Open(new SdfFileLocal(path)), 0);
+    f.Show(0, 198, true);
+    const QImage after = f.Grab();
+
+    const QString copy = m_dir.filePath(QStringLiteral("fresh.sdf"));
+    QVERIFY(QFile::copy(path, copy));
+    SdfIntf fresh;
+    QCOMPARE(fresh.Open(new SdfFileLocal(copy)), 0);
+    Fixture g(&fresh, 398, 300);
+    g.Show(0, 198);
+    QCOMPARE(after, g.Grab());
+    QVERIFY(after != before);
 }
 
 void tst_WaveView::stepsFromRefreshThread()

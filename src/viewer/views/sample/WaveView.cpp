@@ -25,6 +25,7 @@
 #include "viewer/views/WaveBit.h"
 #include "viewer/views/WaveBus.h"
 #include "viewer/views/WaveEventLoader.h"
+#include "viewer/views/WaveRowReaders.h"
 #include "viewer/views/WaveViewPaintSamples.h"
 #include "viewer/views/labels/WaveGroup.h"
 #include "viewer/views/labels/WaveSeparator.h"
@@ -34,7 +35,7 @@
 WaveView::WaveView(QWidget *panel, WavesCfg *cfg, QWidget *timeScaleRuler, QLayout *markerPointerRows,
                    QWidget *capturesRuler)
     : WaveViewBase(panel, cfg), m_capturesRuler(capturesRuler), m_markerRows(markerPointerRows),
-      m_sdf(cfg != nullptr ? cfg->GetSdfIntf() : nullptr)
+      m_sdf(cfg != nullptr ? cfg->GetSdfIntf() : nullptr), m_readers(new WaveRowReaders)
 {
     m_guiWorker = new WaveViewGuiWorker(this);
     m_guiWorker->moveToThread(QCoreApplication::instance()->thread());
@@ -112,6 +113,12 @@ void WaveView::RequestGui(Request request)
 void WaveView::ClearRequest()
 {
     RequestGui(&WaveView::Clear);
+    DropReaders();
+}
+
+void WaveView::DropReaders()
+{
+    m_readers->Drop();
 }
 
 void WaveView::ClearWaveObjects()
@@ -587,8 +594,14 @@ void WaveView::PaintPass(bool force, int width)
         std::lock_guard<std::mutex> lock(m_paintMutex);
         paint = m_paint.get();
     }
-    qint64 events = 0;
+    std::atomic<qint64> events{0};
     m_sdf->Lock(true);
+    // Rows are read side by side, each painting thread through a reader of its own, while this
+    // pass holds the database lock; without such readers they are read here one by one.
+    const bool ownReaders = m_readers->Prepare(m_sdf, paint->Workers());
+    std::mutex unreadMutex;
+    QList<Wave *> unread;
+    int drawn = 0;
     const QVector<CfgObject *> rows = m_cfg->GetVisibleObjects();
     for (CfgObject *row : rows) {
         WaveObject *object = nullptr;
@@ -622,6 +635,23 @@ void WaveView::PaintPass(bool force, int width)
             row->SetRedraw(true);
             const quint32 id = static_cast<WaveCfg *>(row)->GetSignalId();
             const int level = SampleWindow::FoldingLevel(first, last, width, m_sdf->GetMaxFoldingLevel(id));
+            if (ownReaders) {
+                // The n-th row drawn goes to thread n (modulo their number) in every pass, so that
+                // zooms and horizontal scrolls find its blocks decoded by that thread's reader.
+                paint->LoadAndPaint(wave, level > 0, drawn++, [&, wave, level](int thread) {
+                    const WaveRowReaders::Lease reader = m_readers->Reader(thread);
+                    if (reader.Decoder() == nullptr) {
+                        std::lock_guard<std::mutex> lock(unreadMutex);
+                        unread.append(wave);
+                        return false;
+                    }
+                    int loaded = 0;
+                    const bool draw = WaveEventLoader::Load(reader.Decoder(), wave, first, last, width, level, &loaded);
+                    events += loaded;
+                    return draw;
+                });
+                continue;
+            }
             int loaded = 0;
             if (WaveEventLoader::Load(m_sdf, wave, first, last, width, level, &loaded))
                 paint->Paint(wave, level > 0);
@@ -638,8 +668,22 @@ void WaveView::PaintPass(bool force, int width)
             group->SetNeedsRepaint(true);
         }
     }
+    if (ownReaders) {
+        // The readers read only while the database is held: wait for them before letting it go.
+        while (paint->IsBusy())
+            QThread::usleep(50);
+        // Rows whose thread could not open a reader are read here.
+        for (Wave *wave : qAsConst(unread)) {
+            const quint32 id = wave->GetWaveCfg()->GetSignalId();
+            const int level = SampleWindow::FoldingLevel(first, last, width, m_sdf->GetMaxFoldingLevel(id));
+            int loaded = 0;
+            if (WaveEventLoader::Load(m_sdf, wave, first, last, width, level, &loaded))
+                paint->Paint(wave, level > 0);
+            events += loaded;
+        }
+    }
     m_sdf->Unlock();
-    m_lastPassEvents.store(events);
+    m_lastPassEvents.store(events.load());
     while (paint->IsBusy())
         QThread::usleep(50);
 }

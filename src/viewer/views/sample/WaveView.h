@@ -22,6 +22,7 @@ class UserAction;
 class WaveObject;
 class WaveViewDrawingWidget;
 class WaveViewGuiWorker;
+class WaveRowReaders;
 class WaveViewPaintSamples;
 
 // The sample view: the third column of the wave panel, where the waves of the rows in the vertical
@@ -87,6 +88,8 @@ public:
     qint64 LastPassEvents() const { return m_lastPassEvents.load(); }
     // Painting threads of a pass; 0: one per ideal thread count.
     void SetPaintWorkers(int workers) { m_paintWorkers = workers; }
+    // Closes the painting threads' own readers of the database file (it closes or changes).
+    void DropReaders();
     double PixelsPerSample() const { return m_pixelsPerSample.load(); }
 
     // The index in rows (ordered by vertical offset) of the row at offset, or else of the last row
@@ -156,5 +159,6 @@ private:
     std::mutex m_paintMutex;
     std::unique_ptr<WaveViewPaintSamples> m_paint;
     int m_paintWorkers = 0;
+    std::unique_ptr<WaveRowReaders> m_readers;
     std::atomic<qint64> m_lastPassEvents{0};
 };

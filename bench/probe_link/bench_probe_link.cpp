@@ -21,7 +21,7 @@ constexpr int PayloadWords = 509;
 void Upstream(double mebibytes)
 {
     SimLink link;
-    SampleDataQueue queue;
+    SampleDataQueue queue(SampleDataQueue::DownloadCapacity);
     link.dispatcher->SetSampleQueue(&queue);
     if (link.Open() != 0) {
         std::printf("open failed\n");

@@ -412,16 +412,18 @@ void TestCaptureRoad::abortAmidPacketsRemovesTheFile()
     const UnitSpec spec = UnitSpec::Of(1024, 4, 2);
     Road road({spec});
     SimCaptureUnits::DownloadFaults faults;
-    faults.stallAfterPacket = 3;
+    // About 82 packets; the stream stalls before the last ones, so the download cannot end before
+    // the abort, which lands while the packets before the stall stream in and are converted. The
+    // rest arrive after it.
+    faults.stallAfterPacket = 70;
     faults.payloadWords = {100};
     road.Start(faults);
-    // The stream stalls after three packets; the abort lands as the rest arrives.
     QVERIFY(QTest::qWaitFor([&] { return road.units->PacketsSent() >= 3; }, kWait));
     const QString file = road.SdfFile(0);
-    road.units->ReleaseStall();
-    road.probe->KickUpstream();
     road.control->GetSystemGetData()->AbortDownload();
     QVERIFY(road.WaitEnds(1));
+    road.units->ReleaseStall();
+    road.probe->KickUpstream();
     QCOMPARE(road.ends.first(), qMakePair(0u, false));
     QVERIFY(!QFileInfo::exists(file));
     QVERIFY(road.SdfFile(0).isEmpty());

@@ -137,6 +137,61 @@ private slots:
         QCOMPARE(first.load(), 7);
     }
 
+    // Two threads hand many items through a small ring and a small queue as fast as they can, so
+    // that both sides keep falling asleep and being woken: a lost wake-up hangs, a slot handed
+    // over twice or early shows as a wrong or repeated number.
+    void handOversUnderFullLoad()
+    {
+        constexpr quint32 Items = 20000;
+        PacketDblBuf ring(3);
+        SampleDataQueue queue(5);
+        auto producer = Started([&] {
+            for (quint32 i = 0; i < Items; ++i) {
+                PacketBuf *slot = ring.GetWriteSlot();
+                slot->Data()[2] = quint16(i);
+                slot->Data()[3] = quint16(i >> 16);
+                ring.CommitWrite();
+            }
+        });
+        // The middle stage moves the items from the ring into the queue, in recycled packets.
+        auto middle = Started([&] {
+            for (quint32 i = 0; i < Items; ++i) {
+                const PacketBuf *slot = ring.GetReadSlot();
+                PacketType *packet = queue.NewPacket();
+                std::memcpy(packet->data(), slot->Data(), PacketBytes);
+                ring.ReleaseRead();
+                queue.Push(packet);
+            }
+        });
+        quint32 wrong = 0;
+        for (quint32 i = 0; i < Items; ++i) {
+            const PacketType *packet = queue.Front();
+            if (packet->size() != PacketWords || (packet->at(2) | quint32(packet->at(3)) << 16) != i)
+                ++wrong;
+            queue.Pop();
+        }
+        QVERIFY(producer->wait(EndsMs));
+        QVERIFY(middle->wait(EndsMs));
+        QCOMPARE(wrong, 0u);
+    }
+
+    // Popped packets come back to the producer full-sized: the empty packet that stops the
+    // consumer too, which the dispatcher would otherwise fill past its end.
+    void poppedPacketsComeBackFullSized()
+    {
+        SampleDataQueue queue;
+        queue.Push(new PacketType);
+        queue.Push(queue.NewPacket());
+        for (int i = 0; i < 2; ++i) {
+            queue.Front();
+            queue.Pop();
+        }
+        for (int i = 0; i < 3; ++i) {
+            std::unique_ptr<PacketType> packet(queue.NewPacket());
+            QCOMPARE(packet->size(), PacketWords);
+        }
+    }
+
     // Packets still queued are freed with the queue (checked by the sanitizer builds).
     void queueOwnsItsPackets()
     {

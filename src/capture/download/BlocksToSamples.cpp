@@ -302,13 +302,16 @@ quint32 BlocksToSamples::Packet_DDR3(const PacketType *packet)
 
     while (status == 0 && n > 0) {
         if (m_wordsLeft > 0) {
-            if (!m_buffer.Put(words[position], m_wordsLeft == 1)) {
+            // The column's words in this packet, at once.
+            const int run = qMin(n, m_wordsLeft);
+            const int written = int(m_buffer.Put(words + position, quint32(run), run == m_wordsLeft));
+            n -= written;
+            position += written;
+            m_wordsLeft -= written;
+            if (written < run) {
                 status = kTooManyData;
                 break;
             }
-            --n;
-            ++position;
-            --m_wordsLeft;
             if (m_buffer.IsFull())
                 status = HandOutBlock();
         } else if (m_columnsLeft > 0) {

@@ -19,13 +19,17 @@ void SampleBlockBuffer::Free()
     Reset();
 }
 
-bool SampleBlockBuffer::Put(quint16 word, bool endOfColumn)
+quint32 SampleBlockBuffer::Put(const quint16 *words, quint32 count, bool endOfColumn)
 {
     if (m_full || m_column >= m_columns || m_writeRow >= m_rows)
-        return false;
-    qToLittleEndian<quint16>(word, m_buffer.data() + (size_t(m_writeRow) * m_columns + m_column) * 2);
-    ++m_writeRow;
-    if (endOfColumn) {
+        return 0;
+    const quint32 n = qMin(count, m_rows - m_writeRow);
+    const size_t stride = size_t(m_columns) * 2;
+    quint8 *out = m_buffer.data() + (size_t(m_writeRow) * m_columns + m_column) * 2;
+    for (quint32 i = 0; i < n; ++i, out += stride)
+        qToLittleEndian<quint16>(words[i], out);
+    m_writeRow += n;
+    if (n == count && endOfColumn) {
         if (m_column + 1 == m_columns) {
             m_full = true;
             m_samplesLeft = m_writeRow;
@@ -36,7 +40,7 @@ bool SampleBlockBuffer::Put(quint16 word, bool endOfColumn)
             m_writeRow = 0;
         }
     }
-    return true;
+    return n;
 }
 
 const quint8 *SampleBlockBuffer::Take(quint32 maxRows, quint32 *count)

@@ -19,10 +19,11 @@ public:
     void Init(quint32 columns, quint32 rows);
     void Free();
 
-    // Writes one word of the current column and moves one row down. With endOfColumn the column is
-    // complete: after the last column the buffer is full and holds the rows written; otherwise the
-    // next column starts at row 0. Returns false, writing nothing, for a word past the last row.
-    bool Put(quint16 word, bool endOfColumn);
+    // Writes count words of the current column, one row down each. With endOfColumn the last of
+    // them completes the column: after the last column the buffer is full and holds the rows
+    // written; otherwise the next column starts at row 0. Returns the words written: fewer than
+    // count when the rest would be past the last row (the column is then not complete).
+    quint32 Put(const quint16 *words, quint32 count, bool endOfColumn);
 
     bool IsFull() const { return m_full; }
     bool IsEmpty() const { return m_samplesLeft == 0; }

@@ -24,7 +24,7 @@
 
 SystemGetData::SystemGetData(CfgDBCoreInsertion *core, CfgDBDesignDebugging *debugging, MMRAccess *mmr,
                              QObject *parent)
-    : QObject(parent), m_core(core), m_debugging(debugging), m_mmr(mmr), m_queue(new SampleDataQueue),
+    : QObject(parent), m_core(core), m_debugging(debugging), m_mmr(mmr), m_queue(new SampleDataQueue(SampleDataQueue::DownloadCapacity)),
       m_converter(new BlocksToSamples), m_pending(new PendingCaptureList)
 {
     m_thread.setObjectName(QStringLiteral("SystemGetDataWorker"));

@@ -70,11 +70,12 @@ bool PacketDecoder::CheckPacketSum()
     if (!m_packet || m_packet->isEmpty())
         return false;
     const int last = m_packet->size() - 1;
+    const quint16 *words = m_packet->constData();
     quint32 sum = 0;
     for (int i = 0; i < last; ++i)
-        sum += m_packet->at(i);
+        sum += words[i];
     const quint16 computed = quint16(sum);
-    const quint16 received = m_packet->at(last);
+    const quint16 received = words[last];
     if (received != computed) {
         emit Log(QString("On channel %1").arg(Channel())
                      + QString(", received packet checksum 0x%1").arg(received, 0, 16)

@@ -1,43 +1,67 @@
 #include "probe/packet/SampleDataQueue.h"
 
-#include "probe/packet/SemaphoreWait.h"
+#include <QtGlobal>
 
-SampleDataQueue::SampleDataQueue() : m_free(Capacity)
+SampleDataQueue::SampleDataQueue(int capacity)
+    : m_slots(size_t(qMax(1, capacity)), nullptr), m_free(qMax(1, capacity)), m_spare(m_slots.size() + 1, nullptr)
 {
 }
 
 SampleDataQueue::~SampleDataQueue()
 {
-    qDeleteAll(m_packets);
+    for (PacketType *packet : m_slots)
+        delete packet;
+    for (size_t i = m_spareTail.load(); i != m_spareHead.load(); i = (i + 1) % m_spare.size())
+        delete m_spare[i];
 }
 
 void SampleDataQueue::Push(PacketType *packet)
 {
-    SemaphoreWait::Acquire(m_free);
-    {
-        QMutexLocker lock(&m_mutex);
-        m_packets.append(packet);
-    }
-    m_filled.release();
+    const std::lock_guard<std::mutex> lock(m_pushMutex);
+    m_free.Acquire();
+    m_slots[m_write] = packet;
+    m_write = (m_write + 1) % m_slots.size();
+    m_filled.Release();
 }
 
 PacketType *SampleDataQueue::Front()
 {
-    // The permit is given back at once: Pop takes it for good.
-    SemaphoreWait::Acquire(m_filled);
-    m_filled.release();
-    QMutexLocker lock(&m_mutex);
-    return m_packets.first();
+    // The permit stays taken until Pop.
+    if (!m_frontTaken) {
+        m_filled.Acquire();
+        m_frontTaken = true;
+    }
+    return m_slots[m_read];
 }
 
 void SampleDataQueue::Pop()
 {
-    m_filled.acquire();
-    PacketType *packet = nullptr;
-    {
-        QMutexLocker lock(&m_mutex);
-        packet = m_packets.takeFirst();
+    if (!m_frontTaken)
+        m_filled.Acquire();
+    m_frontTaken = false;
+    PacketType *packet = m_slots[m_read];
+    m_slots[m_read] = nullptr;
+    m_read = (m_read + 1) % m_slots.size();
+    const size_t head = m_spareHead.load(std::memory_order_relaxed);
+    const size_t next = (head + 1) % m_spare.size();
+    if (next == m_spareTail.load(std::memory_order_acquire)) {
+        delete packet;
+    } else {
+        m_spare[head] = packet;
+        m_spareHead.store(next, std::memory_order_release);
     }
-    delete packet;
-    m_free.release();
+    m_free.Release();
+}
+
+PacketType *SampleDataQueue::NewPacket()
+{
+    const size_t tail = m_spareTail.load(std::memory_order_relaxed);
+    if (tail == m_spareHead.load(std::memory_order_acquire))
+        return new PacketType(PacketWords, 0);
+    PacketType *packet = m_spare[tail];
+    m_spareTail.store((tail + 1) % m_spare.size(), std::memory_order_release);
+    // The stop packet is empty. (Writing through data() gives a packet whose words are still
+    // shared elsewhere words of its own.)
+    packet->resize(PacketWords);
+    return packet;
 }

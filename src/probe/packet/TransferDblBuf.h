@@ -6,4 +6,6 @@
 // A ring of four 64 KiB USB transfers.
 class TransferDblBuf : public DblBuf<TransferBuf>
 {
+public:
+    using DblBuf<TransferBuf>::DblBuf;
 };

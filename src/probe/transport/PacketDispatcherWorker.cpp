@@ -4,6 +4,7 @@
 #include "probe/packet/SampleDataQueue.h"
 #include "probe/transport/PacketIntf.h"
 
+#include <algorithm>
 
 PacketDispatcherWorker::PacketDispatcherWorker(PacketIntf *packetIntf, QObject *parent)
     : QObject(parent), m_packetIntf(packetIntf)
@@ -26,19 +27,37 @@ void PacketDispatcherWorker::DoWork()
         if (!buf)
             break; // the transport has stopped
         if (buf->IsReady())
-            Process(PacketType(buf->Data(), buf->Data() + PacketWords));
+            Receive(buf->Data());
         m_packetIntf->ReleaseRxPacket();
     }
 }
 
-void PacketDispatcherWorker::Process(const PacketType &packet)
+void PacketDispatcherWorker::Receive(const quint16 *words)
+{
+    // Sample data goes straight into a packet of the queue: one copy, no allocation.
+    SampleDataQueue *queue = m_sampleQueue.load();
+    if ((words[0] >> 13) == 7 && queue) {
+        PacketType *packet = queue->NewPacket();
+        std::copy(words, words + PacketWords, packet->data());
+        Check(*packet);
+        queue->Push(packet);
+        return;
+    }
+    Process(PacketType(words, words + PacketWords));
+}
+
+void PacketDispatcherWorker::Check(const PacketType &packet)
 {
     m_decoder.SetPacket(&packet);
     m_decoder.CheckSequence();
     m_decoder.CheckHeaderChecksum();
     m_decoder.CheckPacketSum();
     m_decoder.SetPacket(nullptr);
+}
 
+void PacketDispatcherWorker::Process(const PacketType &packet)
+{
+    Check(packet);
     const int channel = packet.at(0) >> 13;
     switch (channel) {
     case 0:

@@ -36,6 +36,10 @@ signals:
     void Log(QString text, uint level);
 
 private:
+    // One packet from the receive ring (PacketWords words).
+    void Receive(const quint16 *words);
+    void Check(const PacketType &packet);
+
     PacketIntf *m_packetIntf;
     PacketDecoder m_decoder;
     std::atomic<SampleDataQueue *> m_sampleQueue{nullptr};

@@ -32,7 +32,7 @@ int PacketIntf::Start()
     m_rxTransfers = new TransferDblBuf;
     m_receiveData = new ReceiveData;
     m_receiveData->Start(m_driver, m_rxTransfers);
-    m_rxPackets = new PacketDblBuf;
+    m_rxPackets = new PacketDblBuf(ReceiveRingPackets);
     m_transferDecoder = new TransferDecoder;
     connect(m_transferDecoder, &DataTransferEngine::Log, this, &PacketIntf::Log, Qt::DirectConnection);
     m_transferDecoder->Start(m_rxTransfers, m_rxPackets);

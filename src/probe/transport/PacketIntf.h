@@ -22,6 +22,10 @@ class PacketIntf : public QObject
 {
     Q_OBJECT
 public:
+    // Packets of the receive packet ring: a whole transfer's worth, so that the dispatcher takes
+    // a transfer's packets without waiting for the decoder in between.
+    static constexpr int ReceiveRingPackets = 64;
+
     explicit PacketIntf(Driver *driver, QObject *parent = nullptr);
     ~PacketIntf() override;
 

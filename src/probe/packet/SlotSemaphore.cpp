@@ -1,0 +1,55 @@
+#include "probe/packet/SlotSemaphore.h"
+
+namespace {
+
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield" ::: "memory");
+#endif
+}
+
+} // namespace
+
+bool SlotSemaphore::TryAcquire()
+{
+    int permits = m_permits.load(std::memory_order_relaxed);
+    while (permits > 0) {
+        if (m_permits.compare_exchange_weak(permits, permits - 1))
+            return true;
+    }
+    return false;
+}
+
+void SlotSemaphore::Acquire()
+{
+    for (int i = 0; i < SpinTries; ++i) {
+        if (TryAcquire())
+            return;
+        CpuRelax();
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    ++m_sleepers;
+    for (;;) {
+        // Cleared before the last look at the permits: a permit given back after that look finds
+        // the flag clear and wakes this thread (through the mutex, so not before it waits).
+        m_wakeSent.store(false);
+        if (TryAcquire())
+            break;
+        m_wake.wait(lock);
+    }
+    --m_sleepers;
+}
+
+void SlotSemaphore::Release(int n)
+{
+    m_permits.fetch_add(n);
+    if (m_sleepers.load() == 0 || m_wakeSent.exchange(true))
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+    }
+    m_wake.notify_all();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+// The counting semaphore of the hand-overs between the probe link's threads (ring slots, queued
+// sample packets). Taking a permit that is there, or giving one back while nobody sleeps, is one
+// atomic operation. A taker that finds none spins briefly on the processor (the other side usually
+// gives one back within a microsecond or two) and only then sleeps.
+//
+// A sleeper is woken once: further permits given back before it runs make no further wake-up
+// calls. At full rate a woken thread waits a while for a processor; a wake-up call per permit in
+// that time cost as much as the work on the packets themselves.
+class SlotSemaphore
+{
+public:
+    explicit SlotSemaphore(int permits = 0) : m_permits(permits) {}
+    SlotSemaphore(const SlotSemaphore &) = delete;
+    SlotSemaphore &operator=(const SlotSemaphore &) = delete;
+
+    // Takes one permit, waiting for it.
+    void Acquire();
+    bool TryAcquire();
+    void Release(int n = 1);
+    int Available() const { return m_permits.load(); }
+
+private:
+    static constexpr int SpinTries = 256;
+
+    std::atomic<int> m_permits;
+    std::atomic<int> m_sleepers{0};
+    // A wake-up call went out since the sleepers last looked at the permits.
+    std::atomic<bool> m_wakeSent{false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+};

@@ -182,6 +182,8 @@ private slots:
     void equalValuesAcrossBordersAreStoredOnce();
     void rowAndValueEncodersAgree();
     void earlierFilesOfTheSameRowsDecodeAlike();
+    void higherLevelsDecodeAsBefore_data();
+    void higherLevelsDecodeAsBefore();
     void valueBatchesFoldIntoBlocksBeingBuilt_data();
     void valueBatchesFoldIntoBlocksBeingBuilt();
     void timestampedRowsKeepTheirSampleNumbers();
@@ -364,6 +366,46 @@ void TestSampleEncoding::earlierFilesOfTheSameRowsDecodeAlike()
         layoutNow.sort();
         layoutBefore.sort();
         QCOMPARE(layoutNow, layoutBefore);
+    }
+}
+
+void TestSampleEncoding::higherLevelsDecodeAsBefore_data()
+{
+    QTest::addColumn<bool>("byValues");
+    QTest::addColumn<QString>("reference");
+    // Written by the pipelines of the time when every folded level held its completed entries
+    // whole until it wrote their block.
+    QTest::newRow("rows") << false << QStringLiteral("levels_rows_reference.sdf");
+    QTest::newRow("values") << true << QStringLiteral("levels_values_reference.sdf");
+}
+
+void TestSampleEncoding::higherLevelsDecodeAsBefore()
+{
+    QFETCH(bool, byValues);
+    QFETCH(QString, reference);
+    // Sparse signals whose level 2 fills a block and writes the rest at the end, and a sparser
+    // one whose level 2 never fills one (so it is not written at all).
+    const Rows rows({{1, 0, 0.006}, {12, 1, 0.007}, {1, 13, 0.002}}, 1200000, 43);
+    const Dump before(QStringLiteral(VEL_TEST_FIXTURES "/sigdb/") + reference);
+    QCOMPARE(before.ExitCode(), 0);
+    QCOMPARE(before.Levels(1), (QList<int>{0, 1, 2}));
+    QCOMPARE(before.Levels(3), (QList<int>{0, 1}));
+    for (int threads : {1, 8}) {
+        ThreadCount count(threads);
+        const QString path = Path(QStringLiteral("levels%1.sdf").arg(threads));
+        QVERIFY(Succeeded(byValues ? EncodeValues(rows, path) : EncodeRows(rows, path)));
+        const Dump now(path);
+        QCOMPARE(now.ExitCode(), 0);
+        QCOMPARE(AllEntries(now, rows.SignalCount()), AllEntries(before, rows.SignalCount()));
+        QStringList layoutNow = BlockLayout(now);
+        QStringList layoutBefore = BlockLayout(before);
+        layoutNow.sort();
+        layoutBefore.sort();
+        QCOMPARE(layoutNow, layoutBefore);
+        for (int s = 0; s < rows.SignalCount(); ++s) {
+            const QString problem = FoldedLevelsProblem(now, rows, s);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
     }
 }
 

@@ -76,11 +76,7 @@ quint32 BlockEncoder::Encode(SignalList* list, quint8** firstStored)
     if (m_level == 0) {
         out = EncodeRawEntries(first, last, elementSize, planeSize, base, out);
     } else {
-        for (quint8* p = first; p <= last; p += elementSize) {
-            out += CompactInt::EncodeSample(SignalList::Sample(p) - base, out);
-            view->SetEntry(p);
-            out += m_encoder->Encode(*view, out);
-        }
+        out = EncodeFoldedEntries(first, last + elementSize, elementSize, base, view, out);
     }
     buffer.Advance(out - buffer.Cursor());
     m_bytes = buffer.Data();
@@ -125,6 +121,17 @@ quint8* BlockEncoder::EncodeRawEntries(const quint8* first, const quint8* last, 
             std::memcpy(out, p + kValue, size_t(planeSize));
             out += planeSize;
         }
+    }
+    return out;
+}
+
+quint8* BlockEncoder::EncodeFoldedEntries(const quint8* first, const quint8* end, int elementSize,
+                                          quint64 base, EncSignalValueBase* view, quint8* out) const
+{
+    for (const quint8* p = first; p < end; p += elementSize) {
+        out += CompactInt::EncodeSample(SignalList::Sample(p) - base, out);
+        view->SetEntry(const_cast<quint8*>(p));
+        out += m_encoder->Encode(*view, out);
     }
     return out;
 }

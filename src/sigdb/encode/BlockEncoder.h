@@ -32,6 +32,12 @@ public:
     // (at most CompactInt::kMaxEncodedSize + planeSize bytes per entry).
     static quint8* EncodeRawEntries(const quint8* first, const quint8* last, int elementSize,
                                     int planeSize, quint64 base, quint8* out);
+    // Levels above 0: writes the entries [first, end) (element size apart, read through view, a
+    // view of the list's kind) at out as compact offsets from base and stored values; returns the
+    // end of what was written (at most CompactInt::kMaxEncodedSize + EncodedValueSize() bytes per
+    // entry).
+    quint8* EncodeFoldedEntries(const quint8* first, const quint8* end, int elementSize,
+                                quint64 base, EncSignalValueBase* view, quint8* out) const;
     // Forgets the block bytes.
     void Rewind()
     {

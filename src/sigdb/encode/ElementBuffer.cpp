@@ -106,9 +106,11 @@ void ElementBuffer::GrowFor(qint64 bytes)
         return;
     }
     const qint64 step = qint64(m_elementSize) * qMax(m_growCount, 1);
-    // Whole grow steps, at least half the present capacity once it is large: a list that takes a
-    // whole buffer of changes reaches its size in a few reallocations instead of hundreds.
-    const qint64 steps = qMax<qint64>(qMax<qint64>(1, (bytes + step - 1) / step), m_capacity / (2 * step));
+    // Whole grow steps, at least a part (half unless set) of the present capacity once it is
+    // large: a list that takes a whole buffer of changes reaches its size in a few reallocations
+    // instead of hundreds.
+    const qint64 steps = qMax<qint64>(qMax<qint64>(1, (bytes + step - 1) / step),
+                                      m_capacity / (qint64(m_growDivisor) * step));
     if (!Reallocate(m_capacity + steps * step))
         throw std::bad_alloc();
 }

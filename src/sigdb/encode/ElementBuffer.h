@@ -23,6 +23,8 @@ public:
     void SetInitialCount(int count) { m_initialCount = count; }
     int GetGrowCount() const { return m_growCount; }
     void SetGrowCount(int count) { m_growCount = count; }
+    // A large buffer grows by at least 1/divisor of its capacity at a time (2 unless set).
+    void SetGrowDivisor(int divisor) { m_growDivisor = qMax(1, divisor); }
     qint64 GetCapacity() const { return m_capacity; }
     quint8* GetCursor() const { return m_cursor; }
     quint8* Start() const { return m_start; }
@@ -91,6 +93,7 @@ private:
     int m_elementSize = 0;
     int m_initialCount = 0;
     int m_growCount = 0;
+    int m_growDivisor = 2;
     qint64 m_capacity = 0;
     quint8* m_start = nullptr;
     quint8* m_cursor = nullptr;

@@ -8,7 +8,9 @@
 #include "sigdb/encode/PipelineStatus.h"
 #include "sigdb/write/BlockWriter.h"
 #include "sigdb/encode/SignalList.h"
+#include "sigdb/format/CompactInt.h"
 
+#include <cstdlib>
 #include <cstring>
 
 FoldLevel::FoldLevel(const EncSignalDefinition* definition, int level, BlockWriter* writer,
@@ -17,7 +19,8 @@ FoldLevel::FoldLevel(const EncSignalDefinition* definition, int level, BlockWrit
     , m_level(level)
     // 16^L; from level 14 on the window is wider than any 56-bit sample range.
     , m_window(level >= 15 ? ~Q_UINT64_C(0) : Q_UINT64_C(1) << (4 * level))
-    , m_list(new SignalList(definition, SignalList::FoldedKindFor(*definition)))
+    // Small lists: a level's completed entries leave it at every Settle.
+    , m_list(new SignalList(definition, SignalList::FoldedKindFor(*definition), 16, 128))
     , m_rawInputs(level == 1)
     , m_encoder(new BlockEncoder(definition, level))
     , m_writer(writer)
@@ -26,6 +29,17 @@ FoldLevel::FoldLevel(const EncSignalDefinition* definition, int level, BlockWrit
 {
     if (account)
         m_list->SetAccount(account);
+    m_bytes.SetValueSize(1);
+    m_bytes.SetElementSize(1);
+    m_bytes.SetInitialCount(256);
+    m_bytes.SetGrowCount(256);
+    // Held for thousands of signals at once until their blocks fill: little room to spare.
+    m_bytes.SetGrowDivisor(4);
+    if (account)
+        m_bytes.SetAccount(account);
+    m_lastEntry.resize(size_t(m_list->ElementSize()));
+    m_building.resize(size_t(m_list->ElementSize()));
+    m_view = m_list->NewView();
     m_accumulator = static_cast<EncSignalValueFolded*>(m_list->NewView());
     if (m_rawInputs)
         m_input = new EncSignalValueRaw(m_list->PlaneSize());
@@ -41,6 +55,7 @@ FoldLevel::~FoldLevel()
     delete m_encoder;
     delete m_input;
     delete m_accumulator;
+    delete m_view;
     delete m_list;
 }
 
@@ -62,11 +77,11 @@ void FoldLevel::CloseAccumulator()
     m_list->Append();
 }
 
-void FoldLevel::Fold(const quint8* first, bool blockStart)
+void FoldLevel::Fold(const quint8* first, const quint8* end, bool blockStart)
 {
     const int inputSize = m_rawInputs ? m_list->PlaneSize() + 8 : m_list->ElementSize();
     const quint8* input = first;
-    if (!input || !SignalList::IsPresent(input))
+    if (!input || input == end || !SignalList::IsPresent(input))
         return;
     if (!SignalList::IsPresent(m_list->Current())) {
         // A new block begins. An input that repeats the last entry of the block before adds
@@ -77,17 +92,17 @@ void FoldLevel::Fold(const quint8* first, bool blockStart)
             if (m_list->PreviousValueView()->Equals(*m_input))
                 input += inputSize;
         }
-        if (!SignalList::IsPresent(input))
+        if (input == end || !SignalList::IsPresent(input))
             return;
         InitAccumulator(input);
         input += inputSize;
     }
     if (m_rawInputs && m_list->GetKind() == SignalList::FoldedBit) {
-        FoldRawBits(input);
+        FoldRawBits(input, end);
         return;
     }
     m_accumulator->SetEntry(m_list->Current());
-    for (; SignalList::IsPresent(input); input += inputSize) {
+    for (; input != end && SignalList::IsPresent(input); input += inputSize) {
         const quint64 sample = SignalList::Sample(input);
         m_input->SetEntry(const_cast<quint8*>(input));
         if (sample - m_accumulator->GetSample() < m_window) {
@@ -106,7 +121,7 @@ void FoldLevel::Fold(const quint8* first, bool blockStart)
     }
 }
 
-void FoldLevel::FoldRawBits(const quint8* input)
+void FoldLevel::FoldRawBits(const quint8* input, const quint8* end)
 {
     // Level 1 of a one-bit signal, the bulk of a wide capture's folding: raw inputs of one byte
     // into entries of first, last and change bytes, the same steps as the views take.
@@ -117,7 +132,7 @@ void FoldLevel::FoldRawBits(const quint8* input)
     constexpr quint64 kTime = EncSignalValueBase::kSampleMask | EncSignalValueBase::kPresentFlag;
     quint8* accumulator = m_list->Current();
     quint64 accumulatorSample = SignalList::Sample(accumulator);
-    for (; SignalList::IsPresent(input); input += kInputSize) {
+    for (; input != end && SignalList::IsPresent(input); input += kInputSize) {
         const quint64 word = SignalList::TimeWord(input);
         const quint64 sample = word & EncSignalValueBase::kSampleMask;
         const quint8 value = input[8];
@@ -154,15 +169,79 @@ void FoldLevel::FoldMore(const quint8* first, bool blockStart)
 {
     if (m_level > kMaxLevel || (m_status && m_status->Failed()))
         return;
-    Fold(first, blockStart);
+    Fold(first, nullptr, blockStart);
 }
 
 void FoldLevel::MaybeFlush()
 {
     if (m_level > kMaxLevel || (m_status && m_status->Failed()))
         return;
-    if (m_list->Count() > kFlushThreshold)
+    if (m_blockInputs + quint32(m_list->Count()) > quint32(kFlushThreshold))
         FlushLevel();
+}
+
+void FoldLevel::Settle()
+{
+    for (FoldLevel* level = this; level; level = level->m_next) {
+        if (level->m_level > kMaxLevel || (m_status && m_status->Failed()))
+            return;
+        level->SettleOwn();
+    }
+}
+
+void FoldLevel::SettleOwn()
+{
+    const int count = m_list->Count();
+    if (count == 0)
+        return;
+    StoreCompleted(m_list->Entries().At(0), count);
+    // Only the entry being built stays, at the start of the list.
+    const bool building = SignalList::IsPresent(m_list->Current());
+    if (building)
+        std::memcpy(m_building.data(), m_list->Current(), m_building.size());
+    m_list->TruncateAndShrink(0);
+    if (building)
+        std::memcpy(m_list->Current(), m_building.data(), m_building.size());
+}
+
+void FoldLevel::StoreCompleted(const quint8* first, int count)
+{
+    const int elementSize = m_list->ElementSize();
+    const quint8* const end = first + qptrdiff(count) * elementSize;
+    const quint8* from = first;
+    if (m_blockInputs == 0 && m_list->HasPrevious()) {
+        // Repeats the last value of the block before: nothing to store.
+        m_view->SetEntry(const_cast<quint8*>(from));
+        if (m_list->PreviousValueView()->Equals(*m_view))
+            from += elementSize;
+    }
+    m_blockInputs += quint32(count);
+    std::memcpy(m_lastEntry.data(), end - elementSize, size_t(elementSize));
+    if (from == end)
+        return;
+    const bool blockStart = m_blockEntries == 0;
+    if (blockStart)
+        m_blockBase = SignalList::Sample(from);
+    const int entries = int((end - from) / elementSize);
+    // A few entries at a time, so that the room made for the longest encoding stays small.
+    constexpr int kChunk = 32;
+    const int most = CompactInt::kMaxEncodedSize + m_encoder->EncodedValueSize();
+    for (const quint8* chunk = from; chunk < end; chunk += qptrdiff(kChunk) * elementSize) {
+        const quint8* chunkEnd = end - chunk > qptrdiff(kChunk) * elementSize
+                                     ? chunk + qptrdiff(kChunk) * elementSize
+                                     : end;
+        m_bytes.EnsureRoom(kChunk * most);
+        quint8* out = m_bytes.GetCursor();
+        quint8* written = m_encoder->EncodeFoldedEntries(chunk, chunkEnd, elementSize, m_blockBase,
+                                                         m_view, out);
+        m_bytes.Skip(int(written - out));
+    }
+    m_blockEntries += quint32(entries);
+    if (m_level < kMaxLevel) {
+        if (!m_next)
+            m_next = new FoldLevel(m_definition, m_level + 1, m_writer, m_status, m_account);
+        m_next->Fold(from, end, blockStart);
+    }
 }
 
 void FoldLevel::SetMark(Mark* mark) const
@@ -182,33 +261,39 @@ void FoldLevel::Restore(const Mark& mark)
 
 qint64 FoldLevel::HeldBytes() const
 {
-    return qint64(m_list->Count()) * m_list->ElementSize();
+    return qint64(m_list->Count()) * m_list->ElementSize() + m_bytes.GetCapacity();
 }
 
 void FoldLevel::FlushLevel()
 {
     if (SignalList::IsPresent(m_list->Current()))
         CloseAccumulator();
-    quint8* stored = nullptr;
-    const quint32 count = m_encoder->Encode(m_list, &stored);
-    if (count > 0 && !(m_status && m_status->Failed())) {
-        m_record.bytes = m_encoder->Bytes();
-        m_record.length = m_encoder->Length();
-        m_record.startSample = SignalList::Sample(stored);
-        m_record.nrOfEntries = count;
-        m_record.fileOffset = -1;
-        if (m_writer->WriteBlock(m_record) != 0) {
-            if (m_status)
-                m_status->Fail();
-        } else if (m_level < kMaxLevel) {
-            if (!m_next)
-                m_next = new FoldLevel(m_definition, m_level + 1, m_writer, m_status, m_account);
-            m_next->FoldAndMaybeFlush(stored);
+    SettleOwn();
+    if (m_blockInputs == 0) {
+        m_list->ClearPrevious();
+    } else {
+        if (m_blockEntries > 0 && !(m_status && m_status->Failed())) {
+            m_record.bytes = m_bytes.Start();
+            m_record.length = m_bytes.GetCursor() - m_bytes.Start();
+            m_record.startSample = m_blockBase;
+            m_record.nrOfEntries = m_blockEntries;
+            m_record.fileOffset = -1;
+            if (m_writer->WriteBlock(m_record) != 0) {
+                if (m_status)
+                    m_status->Fail();
+            } else if (m_next) {
+                // It has folded this block's entries already.
+                m_next->MaybeFlush();
+            }
         }
+        m_list->SetPreviousFrom(m_lastEntry.data());
     }
     // Between blocks a level keeps only its first allocation: a capture may hold thousands of
     // signals, each with its levels for the whole pass.
-    m_encoder->Rewind();
+    qint64 capacity = 0;
+    std::free(m_bytes.Release(&capacity));
+    m_blockEntries = 0;
+    m_blockInputs = 0;
     m_list->Trim(0);
     m_inputCount = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sigdb/encode/ElementBuffer.h"
 #include "sigdb/write/BlockRecord.h"
 
 #include <QtGlobal>
@@ -17,6 +18,11 @@ class SignalList;
 
 // One folding level (1 to 16) of one signal: summarises the entries of the level below in
 // windows of 16^L samples and writes them as blocks once more than 2047 are complete.
+//
+// Completed entries wait in the level's list until Settle (or the block's write) encodes them
+// into the bytes of the block being built and folds them into the level above: a capture of
+// thousands of signals then holds a few bytes per entry for its levels, not whole entries, and the
+// levels above hold only the entry each is building.
 class FoldLevel
 {
 public:
@@ -38,6 +44,9 @@ public:
     // first of them with blockStart set; MaybeFlush follows the block's last piece.
     void FoldMore(const quint8* first, bool blockStart);
     void MaybeFlush();
+    // Encodes the completed entries of this level and of every level above into their blocks
+    // being built; each list keeps only the entry being built. Changes nothing that is written.
+    void Settle();
 
     // What this level holds of the block being built, to go back to when the inputs folded since
     // are taken back (no block may have been written in between).
@@ -49,7 +58,7 @@ public:
     };
     void SetMark(Mark* mark) const;
     void Restore(const Mark& mark);
-    // Bytes of the completed entries held.
+    // Bytes of the completed entries held, encoded or not.
     qint64 HeldBytes() const;
     // Writes everything this level holds as its last block; the level above folds it.
     void FlushLevel();
@@ -59,18 +68,26 @@ public:
     int GetLevel() const { return m_level; }
     quint64 GetWindow() const { return m_window; }
     FoldLevel* GetNextLevel() const { return m_next; }
+    // The completed entries not yet settled and the entry being built.
     const SignalList* GetList() const { return m_list; }
     // Entries of the most recent block written by this level (0: none written since the last
     // end-of-pass flush).
     quint32 WrittenEntries() const { return m_record.nrOfEntries; }
 
 private:
-    // blockStart: `first` is the first input of a block of the level below.
-    void Fold(const quint8* first, bool blockStart);
+    // Folds the inputs from `first` up to `end` or the first entry that is not present (end null:
+    // only the latter). blockStart: `first` is the first input of a block of the level below.
+    void Fold(const quint8* first, const quint8* end, bool blockStart);
     // Fold's loop for raw inputs of a one-bit signal, without the value views.
-    void FoldRawBits(const quint8* input);
+    void FoldRawBits(const quint8* input, const quint8* end);
     void InitAccumulator(const quint8* input);
     void CloseAccumulator();
+    // Settle for this level alone.
+    void SettleOwn();
+    // Encodes count completed entries from first into the block being built (a first entry of
+    // the block that repeats the last value written is left out) and folds them into the level
+    // above.
+    void StoreCompleted(const quint8* first, int count);
 
     const EncSignalDefinition* m_definition;
     int m_level;
@@ -86,4 +103,15 @@ private:
     PipelineStatus* m_status;
     MemoryAccount* m_account;
     FoldLevel* m_next = nullptr;
+
+    // The block being built: its stored entries encoded, their number, the completed entries
+    // since the last block (a left-out repeat included), its first sample and the last completed
+    // entry.
+    ElementBuffer m_bytes;
+    quint32 m_blockEntries = 0;
+    quint32 m_blockInputs = 0;
+    quint64 m_blockBase = 0;
+    std::vector<quint8> m_lastEntry;
+    std::vector<quint8> m_building;  // the entry being built, while the list is shrunk
+    EncSignalValueBase* m_view;      // an entry of the list's kind, for encoding
 };

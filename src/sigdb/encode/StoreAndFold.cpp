@@ -75,8 +75,10 @@ void StoreAndFold::Store()
             m_record.fileOffset = -1;
             if (m_writer->WriteBlock(m_record) != 0)
                 m_status->Fail();
-            else
+            else {
                 m_level1->FoldAndMaybeFlush(stored);
+                m_level1->Settle();
+            }
         }
     }
     m_encoder->Rewind();
@@ -167,6 +169,12 @@ void StoreAndFold::Close()
     }
     m_list->Trim(kKeptListEntries);
     m_listTaken = false;
+}
+
+void StoreAndFold::Settle()
+{
+    if (!m_status->Failed())
+        m_level1->Settle();
 }
 
 void StoreAndFold::OpenRoom(qint64 bytes, qint64 expected)

@@ -1,6 +1,7 @@
 #include "sim/SimCaptureUnits.h"
 
 #include "project/CfgDBCoreInsertion.h"
+#include "sim/SimBitWriter.h"
 #include "sim/SimProbe.h"
 
 #include <algorithm>
@@ -20,26 +21,6 @@ quint64 Mask(int bits)
 {
     return bits >= 64 ? ~quint64(0) : (quint64(1) << bits) - 1;
 }
-
-// Least significant bit first, as the core shifts its status out.
-class BitWriter
-{
-public:
-    void Put(quint64 v, int bits)
-    {
-        for (int k = 0; k < bits; ++k, ++m_bit) {
-            if (m_bit / 8 >= m_bytes.size())
-                m_bytes.append('\0');
-            if (k < 64 && ((v >> k) & 1))
-                m_bytes[m_bit / 8] = char(quint8(m_bytes.at(m_bit / 8)) | (1u << (m_bit % 8)));
-        }
-    }
-    QByteArray Bytes() const { return m_bytes; }
-
-private:
-    QByteArray m_bytes;
-    int m_bit = 0;
-};
 
 quint64 Field(const QByteArray &bytes, int &bit, int bits)
 {
@@ -464,7 +445,7 @@ QByteArray SimCaptureUnits::MemoryStatus(int unit)
         pointer = position % quarter;
     }
     const quint64 left = u.segments - std::min<quint64>(u.segments, quint64(u.captured.size()));
-    BitWriter out;
+    SimBitWriter out;
     out.Put(pointer, g.pointerBits);
     out.Put(blocks, g.depthBits);
     out.Put(left - (left > 0 ? 1 : 0), g.wordBits);
@@ -672,4 +653,15 @@ void SimCaptureUnits::Step(int unit, quint64 budget, bool toNextState)
         if (toNextState && u.state != before)
             return;
     }
+}
+
+QByteArray SimCaptureUnits::MemoryControl(const SimCaptureGeometry::Unit &unit, quint64 samplesPerSegment,
+                                          quint64 triggerPosition, quint64 segments)
+{
+    SimBitWriter out;
+    out.Put(samplesPerSegment - 2, unit.depthBits);
+    out.Put(triggerPosition - 2, unit.addressBits);
+    out.Put(segments - 1, unit.wordBits);
+    out.Put(0, 2);
+    return out.Bytes();
 }

@@ -105,6 +105,11 @@ public:
     // A packet the drop switch loses comes back as its negated word count.
     int NextPayload(quint16 *payload, bool *unplug);
 
+    // A unit's memory control stream as the core reads it at LoadCtrl (for runs set up without
+    // the program's capture set-up).
+    static QByteArray MemoryControl(const SimCaptureGeometry::Unit &unit, quint64 samplesPerSegment,
+                                    quint64 triggerPosition, quint64 segments);
+
     // --- SimDebugCore::CaptureHooks
     void RunControlWritten(int index, quint8 value) override;
     void LoadCtrl(const quint8 *runControl, const QByteArray *shift, const QByteArray *memoryCtrl) override;

@@ -8,6 +8,7 @@
 // capture  samples per second of one capture unit finding its trigger and storing a segment of
 //          8192 rows, with and without storage qualification.
 
+#include "sim/SimBitWriter.h"
 #include "sim/SimBlockStream.h"
 #include "sim/SimCaptureUnits.h"
 #include "sim/SimPacket.h"
@@ -48,24 +49,6 @@ void Feed(int words, int rows, quint64 megabytes)
                 double(payload) / 1e6 / sec, double(blocks) * rows / 1e6 / sec, double(payload) / 1e6);
 }
 
-QByteArray MemoryControl(const SimCaptureGeometry::Unit &u, quint64 samples, quint64 tp)
-{
-    QByteArray bytes;
-    int bit = 0;
-    auto put = [&](quint64 v, int bits) {
-        for (int k = 0; k < bits; ++k, ++bit) {
-            if (bit / 8 >= bytes.size())
-                bytes.append('\0');
-            if ((v >> k) & 1)
-                bytes[bit / 8] = char(bytes.at(bit / 8) | (1 << (bit % 8)));
-        }
-    };
-    put(samples - 2, u.depthBits);
-    put(tp - 2, u.addressBits);
-    put(0, u.wordBits + 2);
-    return bytes;
-}
-
 void Capture(bool qualification)
 {
     SimCaptureGeometry g;
@@ -80,32 +63,21 @@ void Capture(bool qualification)
     g.Complete();
     SimCaptureUnits units(g);
     // Trigger on 0xFFFF (symbol 1 in every bit), qualification on bit 0 == 0: AND parts only.
-    QByteArray shift;
-    {
-        int bit = 0;
-        auto put = [&](quint64 v, int bits) {
-            for (int k = 0; k < bits; ++k, ++bit) {
-                if (bit / 8 >= shift.size())
-                    shift.append('\0');
-                if ((v >> k) & 1)
-                    shift[bit / 8] = char(shift.at(bit / 8) | (1 << (bit % 8)));
-            }
-        };
-        const int t = u.triggerUnits;
+    SimBitWriter shift;
+    const int tu = u.triggerUnits;
+    for (int b = 0; b < 16; ++b)
+        shift.Put(1, 3);
+    if (tu == 2)
         for (int b = 0; b < 16; ++b)
-            put(1, 3);
-        if (t == 2)
-            for (int b = 0; b < 16; ++b)
-                put(b == 0 ? 0 : 7, 3);
-        put(0, 3 * t * 16); // logic modes and operators
-        put(0, 2 * t);      // polarities
-        for (int i = 0; i < t; ++i)
-            put(1, 2);      // final mode: AND part alone
-        put(0, t == 2 ? 1 : 0);
-    }
+            shift.Put(b == 0 ? 0 : 7, 3);
+    shift.Put(0, 3 * tu * 16); // logic modes and operators
+    shift.Put(0, 2 * tu);      // polarities
+    for (int i = 0; i < tu; ++i)
+        shift.Put(1, 2);      // final mode: AND part alone
+    shift.Put(0, tu == 2 ? 1 : 0);
     QByteArray shifts[16], memory[16];
-    shifts[0] = shift;
-    memory[0] = MemoryControl(g.units[0], 8192, 4096);
+    shifts[0] = shift.Bytes();
+    memory[0] = SimCaptureUnits::MemoryControl(g.units[0], 8192, 4096, 1);
     const quint8 run[8] = {0x02};
     QElapsedTimer t;
     t.start();

@@ -3,6 +3,7 @@
 // signals from the viewer configuration. Databases are read back through the reader.
 
 #include "BlockStream.h"
+#include "FileSizeLimit.h"
 #include "capture/download/BlocksToSamples.h"
 
 #include "foundation/AppRuntimeSettings.h"
@@ -408,6 +409,52 @@ private slots:
         QVERIFY2(logs.contains(QStringLiteral("could not be created")) &&
                      logs.contains(QStringLiteral("Sdf encoder failed to create output file.")),
                  qPrintable(logs));
+    }
+
+    // The disk fills up while the database is written: its blocks no longer fit (the encoder's
+    // Flush fails), or only its closing sections do not (Close fails). The download ends not ok
+    // and leaves no file that would never open.
+    void fullDiskLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("blocksFit");
+        QTest::newRow("blocks do not fit") << false;
+        QTest::newRow("closing sections do not fit") << true;
+    }
+
+    void fullDiskLeavesNoFile()
+    {
+        QFETCH(bool, blocksFit);
+        QRandomGenerator rng(23);
+        const int words = 2;
+        const QVector<Row> rows = RandomRows(rng, 2000, words);
+        QVector<quint16> stream;
+        AppendBlock(stream, Header(0, quint32(rows.size())), rows, words);
+        const QVector<PacketType> packets = Packets(stream, {509});
+
+        // The whole file, written once without a limit.
+        qint64 whole = 0;
+        {
+            Unit unit(QStringLiteral("g"), Bytes(words));
+            unit.Open(words, quint64(rows.size()));
+            unit.Feed(packets);
+            QCOMPARE(unit.conv.Finish(false), 0u);
+            whole = QFileInfo(unit.viewer.SdfFile()).size();
+        }
+        Unit unit(QStringLiteral("g"), Bytes(words));
+        QSignalSpy done(&unit.conv, &BlocksToSamples::SdfEncodingDone);
+        unit.Open(words, quint64(rows.size()));
+        const QString file = unit.viewer.SdfFile();
+        {
+            FileSizeLimit limit(blocksFit ? whole - 1 : QFileInfo(file).size());
+            QVERIFY(limit.IsSet());
+            for (quint32 s : unit.Feed(packets))
+                QCOMPARE(s, 0u);
+            unit.conv.Finish(false);
+        }
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(done[0][1].toBool(), false);
+        QVERIFY2(unit.logs.join('\n').contains(QStringLiteral("Sdf encoder failed")), qPrintable(unit.logs.join('\n')));
+        QVERIFY(!QFileInfo::exists(file));
     }
 
     void outputFileChoice_data()

@@ -1,9 +1,10 @@
 // Captures end to end on the simulated probe and core, driven through the capture engine the
 // program uses: start, progress, end of capture, download and conversion into one database per
 // unit, compared row by row with what the simulated core stored; and what goes wrong on the way
-// (a skipped block index, a lost packet, surplus data, an abort amid packets, an unplugged probe, a
-// start of a running unit).
+// (a skipped block index, a lost packet, surplus data, an abort amid packets, a full disk, an
+// unplugged probe, a start of a running unit).
 
+#include "FileSizeLimit.h"
 #include "capture/control/CaptureProgress.h"
 #include "capture/control/SystemCaptureControl.h"
 #include "capture/control/SystemCaptureProgress.h"
@@ -255,6 +256,7 @@ private slots:
     void lostPacketEndsNotOkWithoutHanging();
     void surplusDataIsReportedAndTheFileClosed();
     void abortAmidPacketsRemovesTheFile();
+    void fullDiskFailsTheCaptureWithoutAFile();
     void unplugStopsUnitsInOrderAndDisconnectsOnce();
     void startOfARunningUnitIsRefused();
 };
@@ -429,6 +431,33 @@ void TestCaptureRoad::abortAmidPacketsRemovesTheFile()
     QVERIFY(road.SdfFile(0).isEmpty());
     QTest::qWait(100);
     QCOMPARE(road.ends.size(), 1);
+}
+
+// The disk fills up after the database was opened: every block the encoder writes fails. The
+// capture ends not ok ("Failed"), leaves no file and the page no longer points at one.
+void TestCaptureRoad::fullDiskFailsTheCaptureWithoutAFile()
+{
+    const UnitSpec spec = UnitSpec::Of(1024, 3, 2);
+    Road road({spec});
+    SimCaptureUnits::DownloadFaults faults;
+    faults.stallAfterPacket = 0;
+    road.Start(faults);
+    QVERIFY(QTest::qWaitFor([&] { return road.units->PacketsSent() >= 1; }, kWait));
+    const QString file = road.SdfFile(0);
+    QVERIFY(QFileInfo::exists(file));
+    {
+        FileSizeLimit limit(QFileInfo(file).size());
+        QVERIFY(limit.IsSet());
+        road.units->ReleaseStall();
+        road.probe->KickUpstream();
+        QVERIFY(road.WaitEnds(1));
+    }
+    QCOMPARE(road.ends, (QList<QPair<uint, bool>>{{0, false}}));
+    QVERIFY2(road.Logs().contains(QStringLiteral("Sdf encoder failed")), qPrintable(road.Logs()));
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(road.SdfFile(0).isEmpty());
+    QCOMPARE(road.control->GetSystemCaptureProgress()->CaptureProgressOf(0)->Status(), int(CaptureProgress::Failed));
+    QVERIFY(!road.control->GetSystemGetData()->IsBusy());
 }
 
 void TestCaptureRoad::unplugStopsUnitsInOrderAndDisconnectsOnce()

@@ -26,25 +26,6 @@ SimCaptureGeometry Geometry()
     return g;
 }
 
-QByteArray MemoryControl(const SimCaptureGeometry::Unit &u, quint64 samples, quint64 triggerPosition, quint64 segments)
-{
-    QByteArray bytes;
-    int bit = 0;
-    auto put = [&](quint64 v, int bits) {
-        for (int k = 0; k < bits; ++k, ++bit) {
-            if (bit / 8 >= bytes.size())
-                bytes.append('\0');
-            if ((v >> k) & 1)
-                bytes[bit / 8] = char(bytes.at(bit / 8) | (1 << (bit % 8)));
-        }
-    };
-    put(samples - 2, u.depthBits);
-    put(triggerPosition - 2, u.addressBits);
-    put(segments - 1, u.wordBits);
-    put(0, 2);
-    return bytes;
-}
-
 quint16 Word(quint64 sample)
 {
     return quint16((sample & 0xFF) | ((SimCaptureUnits::DefaultSample(0, 0, 1, sample) & 0xFF) << 8));
@@ -68,7 +49,7 @@ class TestSimCaptureDownload : public QObject
         units = std::make_shared<SimCaptureUnits>(g);
         SimCaptureUnits::Attach(units, probe, nullptr);
         QByteArray shift[16], memory[16];
-        memory[0] = MemoryControl(g.units[0], 600, 0, 2);
+        memory[0] = SimCaptureUnits::MemoryControl(g.units[0], 600, 0, 2);
         const quint8 run[8] = {0x08};
         units->LoadCtrl(run, shift, memory);
         units->RunToEnd();

@@ -426,7 +426,9 @@ quint32 BlocksToSamples::Finish(bool abort)
     }
     CloseEncoder(abort);
     CloseAutoExport();
-    if (abort && m_waveViewer)
+    // Neither an aborted download nor a database the encoder could not write whole (a block or
+    // a closing section missing: it would never open) leaves a file behind.
+    if ((abort || m_encoderFailed) && m_waveViewer)
         QFile::remove(m_waveViewer->SdfFile());
     m_stopped.store(true);
     const bool ok = !abort && status == 0 && !m_encoderFailed && AllSamplesReceived();

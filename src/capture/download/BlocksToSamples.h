@@ -56,8 +56,9 @@ public:
     // 0x80020C02 (block index skipped) or 0x80020C03 (block checksum); a block whose header
     // fails a check is reported and still converted.
     quint32 Packet_DDR3(const PacketType *packet);
-    // Closes the database (and removes it with abort) and emits SdfEncodingDone, whose ok is false
-    // after an abort, an encoder failure, missing rows or a block left unfinished. 0, 0x80010302
+    // Closes the database (and removes it after an abort or an encoder failure) and emits
+    // SdfEncodingDone, whose ok is false after an abort, an encoder failure, missing rows or a
+    // block left unfinished. 0, 0x80010302
     // (nothing open) or 0x80010304 (a block was left unfinished; the rows before it are kept).
     quint32 Finish(bool abort);
 

@@ -48,8 +48,8 @@ void SlotSemaphore::Release(int n)
     m_permits.fetch_add(n);
     if (m_sleepers.load() == 0 || m_wakeSent.exchange(true))
         return;
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-    }
+    // Under the mutex: a sleeper leaves its wait only after the call is done, so its owner may
+    // delete the semaphore as soon as it has its permit.
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_wake.notify_all();
 }

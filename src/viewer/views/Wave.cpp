@@ -74,6 +74,15 @@ void Wave::Draw(bool)
 {
 }
 
+void Wave::DrawFed(bool folded, WaveEventList::Feed feed)
+{
+    if (!m_events || !Draws())
+        return;
+    m_events->SetFeed(std::move(feed));
+    Draw(folded);
+    m_events->SetFeed(nullptr);
+}
+
 void Wave::CacheImage()
 {
     if (m_image)

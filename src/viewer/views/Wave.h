@@ -30,6 +30,8 @@ public:
     void AddEvent(SignalValue *value);
     // Draws the loaded events; the base draws nothing.
     virtual void Draw(bool folded);
+    // Draws the first event (set already) and those the feed gives, as they come.
+    void DrawFed(bool folded, WaveEventList::Feed feed);
     virtual bool Draws() const { return false; }
     void SetFirstSample(quint64 sample) { m_firstSample = sample; }
     void SetScale(double scale) { m_scale = scale; }

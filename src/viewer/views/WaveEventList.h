@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
+class SignalValue;
 class WaveEvent;
 
 // A wave's pool of events: a raw and a folded list, each only growing. A loading overwrites events
@@ -25,6 +27,11 @@ public:
     // and the one after it are marked not valid.
     WaveEvent *Next(bool invalidate);
     size_t Size() const { return m_current->size(); }
+    // While a feed is set, the events after the first are read from it as they are asked for,
+    // into the first three events of the current list, so a row drawn straight from the database
+    // holds three events however many its window shows. The feed gives null after the last one.
+    using Feed = std::function<SignalValue *()>;
+    void SetFeed(Feed feed);
 
 private:
     WaveEvent *m_rawPrototype;
@@ -34,4 +41,6 @@ private:
     std::vector<WaveEvent *> *m_current;
     WaveEvent *m_prototype;
     size_t m_cursor = 0;
+    Feed m_feed;
+    bool m_fedToEnd = false;
 };

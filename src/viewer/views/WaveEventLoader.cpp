@@ -74,32 +74,49 @@ private:
     SignalValueRequest m_request;
 };
 
+// Positions the source at the window's first value and prepares the row's image and first event;
+// false when the signal has no value there.
+template <class Source>
+bool Start(Source &source, Wave *wave, quint64 first, quint64 last, int width, int level)
+{
+    WaveCfg *cfg = wave->GetWaveCfg();
+    if (!source.Select(cfg->GetSignalId(), level))
+        return false;
+    SignalValue *value = source.Value(first);
+    if (value == nullptr)
+        return false;
+    wave->SetWidth(width);
+    if (cfg->GetRedraw() || wave->GetImage() == nullptr) {
+        wave->Render(level != 0);
+        wave->SetFirstSample(first);
+        wave->SetScale(WaveEventLoader::Scale(first, last, width));
+    }
+    wave->SetFirstEvent(value);
+    return true;
+}
+
+// The source's next change before the window's last sample, or null.
+template <class Source>
+SignalValue *NextInWindow(Source &source, quint64 last)
+{
+    SignalValue *value = source.Next();
+    if (value == nullptr || value->GetSample() < 0 || static_cast<quint64>(value->GetSample()) >= last)
+        return nullptr;
+    return value;
+}
+
 template <class Source>
 bool LoadFrom(Source &source, Wave *wave, quint64 first, quint64 last, int width, int level, int *events)
 {
-    WaveCfg *cfg = wave->GetWaveCfg();
-    const bool folded = level != 0;
     bool loaded = false;
     int count = 0;
-    if (source.Select(cfg->GetSignalId(), level)) {
-        SignalValue *value = source.Value(first);
-        if (value != nullptr) {
-            wave->SetWidth(width);
-            if (cfg->GetRedraw() || wave->GetImage() == nullptr) {
-                wave->Render(folded);
-                wave->SetFirstSample(first);
-                wave->SetScale(WaveEventLoader::Scale(first, last, width));
-            }
-            wave->SetFirstEvent(value);
+    if (Start(source, wave, first, last, width, level)) {
+        ++count;
+        while (SignalValue *value = NextInWindow(source, last)) {
+            wave->AddEvent(value);
             ++count;
-            while ((value = source.Next()) != nullptr) {
-                if (value->GetSample() < 0 || static_cast<quint64>(value->GetSample()) >= last)
-                    break;
-                wave->AddEvent(value);
-                ++count;
-            }
-            loaded = true;
         }
+        loaded = true;
     }
     if (events != nullptr)
         *events = count;
@@ -126,14 +143,24 @@ bool WaveEventLoader::Load(SdfIntf *database, Wave *wave, quint64 first, quint64
     return loaded;
 }
 
-bool WaveEventLoader::Load(SignalDataBaseDecoder *reader, Wave *wave, quint64 first, quint64 last, int width,
-                           int level, int *events)
+
+bool WaveEventLoader::LoadAndDraw(SignalDataBaseDecoder *reader, Wave *wave, quint64 first, quint64 last, int width,
+                                  int level, int *events)
 {
-    bool loaded = false;
-    {
-        ReaderSource source(reader);
-        loaded = LoadFrom(source, wave, first, last, width, level, events);
-    }
+    ReaderSource source(reader);
+    int count = 0;
+    const bool started = Start(source, wave, first, last, width, level);
     wave->GetWaveCfg()->SetRedraw(false);
-    return loaded;
+    if (started) {
+        count = 1;
+        wave->DrawFed(level != 0, [&source, last, &count]() -> SignalValue * {
+            SignalValue *value = NextInWindow(source, last);
+            if (value != nullptr)
+                ++count;
+            return value;
+        });
+    }
+    if (events != nullptr)
+        *events = count;
+    return started;
 }

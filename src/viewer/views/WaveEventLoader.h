@@ -16,10 +16,11 @@ public:
     // events (when given) receives the number of events loaded.
     static bool Load(SdfIntf *database, Wave *wave, quint64 first, quint64 last, int width, int level,
                      int *events = nullptr);
-    // The same through a decoder of the caller's own on the database's file (no lock taken: the
-    // caller keeps the file from changing meanwhile).
-    static bool Load(SignalDataBaseDecoder *reader, Wave *wave, quint64 first, quint64 last, int width, int level,
-                     int *events = nullptr);
+    // Reads and draws at once through a decoder of the caller's own on the database's file (no lock
+    // taken: the caller keeps the file from changing meanwhile). The events go from the decoder
+    // straight to the drawing (the row keeps three of them). False when there was nothing to draw.
+    static bool LoadAndDraw(SignalDataBaseDecoder *reader, Wave *wave, quint64 first, quint64 last, int width,
+                            int level, int *events = nullptr);
     // Pixels per sample for a window shown over width pixels.
     static double Scale(quint64 first, quint64 last, int width);
 };

@@ -45,10 +45,13 @@ void WaveViewPaintSamples::Work(int index)
         m_pending.erase(next);
         ++m_running;
         lock.unlock();
-        if (!job.load || job.load(index)) {
-            Wave *wave = job.wave;
-            if (wave->Draws())
-                wave->Draw(job.folded);
+        Wave *wave = job.wave;
+        bool drawn = true;
+        if (job.load)
+            drawn = job.load(index);
+        else if (wave->Draws())
+            wave->Draw(job.folded);
+        if (drawn) {
             wave->CacheImage();
             wave->SetNeedsRepaint(true);
         }

@@ -28,9 +28,9 @@ public:
     // Starts the workers now, on the calling thread, instead of at the first job.
     void Start();
     void Paint(Wave *wave, bool folded);
-    // Reads the wave's events on painting thread `thread` (0 to Workers() - 1) first, so that a
-    // row stays with the thread whose reader holds its data from pass to pass: load gets the
-    // thread's index and says whether there is anything to draw.
+    // Reads and draws the wave on painting thread `thread` (0 to Workers() - 1), so that a row
+    // stays with the thread whose reader holds its data from pass to pass: load gets the thread's
+    // index and says whether it drew (the image is then stored and shown).
     using Loader = std::function<bool(int thread)>;
     void LoadAndPaint(Wave *wave, bool folded, int thread, Loader load);
     bool IsBusy();

@@ -10,6 +10,7 @@
 #include "viewer/views/WaveViewPaintSamples.h"
 
 #include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SignalDataBaseDecoder.h"
 #include "support/TestFiles.h"
 #include "support/ViewerTestDb.h"
 
@@ -36,6 +37,8 @@ private slots:
     void manyWorkersDrawLikeOne();
     void imageCacheBounded();
     void widerConfigurationThanValue();
+    void drawnFromTheReaderAsFromTheList_data();
+    void drawnFromTheReaderAsFromTheList();
 
 private:
     std::unique_ptr<WaveCfg> MakeCfg(quint32 id, int bits, int radix = 2, bool analog = false);
@@ -314,3 +317,77 @@ void tst_Waves::widerConfigurationThanValue()
 
 QTEST_MAIN(tst_Waves)
 #include "tst_Waves.moc"
+
+void tst_Waves::drawnFromTheReaderAsFromTheList_data()
+{
+    QTest::addColumn<quint32>("id");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<bool>("analog");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<quint64>("first");
+    QTest::addColumn<quint64>("last");
+    QTest::addColumn<int>("width");
+    for (int level = 0; level <= 1; ++level) {
+        const char *folding = level == 0 ? "raw" : "folded";
+        QTest::addRow("clk %s", folding) << quint32(ViewerTestDb::Clk) << 1 << false << level << quint64(37)
+                                         << quint64(279811) << 300;
+        QTest::addRow("cnt %s", folding) << quint32(ViewerTestDb::Cnt) << 8 << false << level << quint64(37)
+                                         << quint64(279811) << 300;
+        QTest::addRow("tri %s", folding) << quint32(ViewerTestDb::Tri) << 8 << true << level << quint64(37)
+                                         << quint64(279811) << 300;
+        // More cells than pixels.
+        QTest::addRow("cnt %s narrow", folding) << quint32(ViewerTestDb::Cnt) << 8 << false << level << quint64(37)
+                                                << quint64(279811) << 40;
+    }
+    // A handful of events (the row's three are all there is) and a single one.
+    QTest::addRow("clk few") << quint32(ViewerTestDb::Clk) << 1 << false << 0 << quint64(5) << quint64(41) << 300;
+    QTest::addRow("k one") << quint32(ViewerTestDb::K) << 12 << false << 0 << quint64(5) << quint64(41) << 300;
+}
+
+void tst_Waves::drawnFromTheReaderAsFromTheList()
+{
+    // The paint pass draws a row straight from a reader of its own, the events never all held:
+    // the picture and the events read are those of the row loaded whole first.
+    QFETCH(quint32, id);
+    QFETCH(int, bits);
+    QFETCH(bool, analog);
+    QFETCH(int, level);
+    QFETCH(quint64, first);
+    QFETCH(quint64, last);
+    QFETCH(int, width);
+    const QString path = m_dir.filePath(QStringLiteral("long.sdf"));
+    if (!QFile::exists(path))
+        QVERIFY(ViewerTestDb::Write(path, 300000, 1));
+    SdfIntf db;
+    QCOMPARE(db.Open(new SdfFileLocal(path)), 0);
+    QVERIFY(level <= db.GetMaxFoldingLevel(id));
+    auto make = [&](std::unique_ptr<WaveCfg> &cfg) -> std::unique_ptr<Wave> {
+        cfg = MakeCfg(id, bits, 2, analog);
+        cfg->GetAnalogCfg()->GetRangeMaximum() = 255;
+        if (analog)
+            return std::make_unique<WaveAnalog>(cfg.get());
+        if (bits == 1)
+            return std::make_unique<WaveBit>(cfg.get());
+        return std::make_unique<WaveBus>(cfg.get());
+    };
+    std::unique_ptr<WaveCfg> listCfg;
+    std::unique_ptr<Wave> listed = make(listCfg);
+    int listedEvents = 0;
+    QVERIFY(WaveEventLoader::Load(&db, listed.get(), first, last, width, level, &listedEvents));
+    listed->Draw(level != 0);
+
+    SignalDataBaseDecoder reader;
+    SdfFileLocal file(path);
+    QCOMPARE(reader.Open(&file), 0);
+    std::unique_ptr<WaveCfg> fedCfg;
+    std::unique_ptr<Wave> fed = make(fedCfg);
+    // Drawn twice: the second drawing reuses the row's three events.
+    for (int pass = 0; pass < 2; ++pass) {
+        fedCfg->SetRedraw(true);
+        int fedEvents = 0;
+        QVERIFY(WaveEventLoader::LoadAndDraw(&reader, fed.get(), first, last, width, level, &fedEvents));
+        QCOMPARE(fedEvents, listedEvents);
+        QCOMPARE(*fed->GetImage(), *listed->GetImage());
+    }
+    QVERIFY(fed->Events()->Size() <= 3);
+}

@@ -646,9 +646,10 @@ void WaveView::PaintPass(bool force, int width)
                         return false;
                     }
                     int loaded = 0;
-                    const bool draw = WaveEventLoader::Load(reader.Decoder(), wave, first, last, width, level, &loaded);
+                    const bool drawn =
+                        WaveEventLoader::LoadAndDraw(reader.Decoder(), wave, first, last, width, level, &loaded);
                     events += loaded;
-                    return draw;
+                    return drawn;
                 });
                 continue;
             }

@@ -3,6 +3,8 @@
 
 #include <QTimer>
 
+#include <vector>
+
 #include "sigdb/read/SignalValue.h"
 #include "viewer/config/SdfIntf.h"
 #include "viewer/config/WaveCfg.h"
@@ -129,24 +131,40 @@ bool WavePanel::UpdateValuesAtMarker(bool remeasure, bool redrawAll, bool invali
             m_valueView->InvalidateLabels(invalidate);
         return true;
     }
-    const QVector<CfgObject *> objects = m_cfg->GetVisibleObjects();
-    bool complete = true;
+    QVector<WaveCfg *> waves;
+    for (CfgObject *object : m_cfg->GetVisibleObjects()) {
+        if (object->GetObjectType() == CfgObject::Wave)
+            waves.append(static_cast<WaveCfg *>(object));
+    }
+    // Each row's text at the marker, or none when its signal has no value there.
+    std::vector<QString> texts(size_t(waves.size()));
+    std::vector<char> found(size_t(waves.size()), 0);
+    auto read = [&waves, &texts, &found](int i, SignalValue *value) {
+        if (value == nullptr)
+            return;
+        const int radix = waves[i]->GetRadix();
+        texts[size_t(i)] = value->GetText(0, quint32(radix >= 1 && radix <= 5 ? radix : 0));
+        found[size_t(i)] = 1;
+    };
     m_sdfIntf->Lock(true);
-    m_sdfIntf->SetFoldingLevel(0);
-    for (CfgObject *object : objects) {
-        if (object->GetObjectType() != CfgObject::Wave)
-            continue;
-        auto *wave = static_cast<WaveCfg *>(object);
-        m_sdfIntf->SelectSignal(wave->GetSignalId());
-        SignalValue *value = m_sdfIntf->GetValue(sample);
-        if (value == nullptr) {
+    // Side by side through the sample view's readers where it has them, else one by one here.
+    if (m_waveView == nullptr || !m_waveView->ReadValuesAt(sample, waves, read)) {
+        m_sdfIntf->SetFoldingLevel(0);
+        for (int i = 0; i < waves.size(); ++i) {
+            m_sdfIntf->SelectSignal(waves[i]->GetSignalId());
+            read(i, m_sdfIntf->GetValue(sample));
+        }
+    }
+    m_sdfIntf->Unlock();
+    // Rows take their texts in order up to the first without a value.
+    bool complete = true;
+    for (int i = 0; i < waves.size(); ++i) {
+        if (!found[size_t(i)]) {
             complete = false;
             break;
         }
-        const int radix = wave->GetRadix();
-        wave->SetValueCurrent(value->GetText(0, quint32(radix >= 1 && radix <= 5 ? radix : 0)));
+        waves[i]->SetValueCurrent(texts[size_t(i)]);
     }
-    m_sdfIntf->Unlock();
     // The column waits for the GUI thread: the database is not held meanwhile.
     if (m_valueView != nullptr) {
         if (complete)

@@ -8,9 +8,12 @@
 #include <mutex>
 #include <vector>
 
+#include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SignalValue.h"
 #include "support/PixelBlend.h"
 #include "support/ViewerTestDb.h"
 #include "support/Waits.h"
+#include "viewer/config/SdfIntf.h"
 #include "viewer/config/WaveCfg.h"
 #include "viewer/config/WavesCfg.h"
 #include "viewer/panel/WaveMarker.h"
@@ -285,6 +288,39 @@ private slots:
     }
 
     // A selected row is tinted; the others keep the background.
+    void valuesAtTheMarker()
+    {
+        // The value column's texts are read side by side through the sample view's readers: each
+        // row shows its own signal's value at the marker, with one reading thread or several.
+        for (int workers : {1, 3}) {
+            ViewFixture f;
+            f.View()->SetPaintWorkers(workers);
+            f.Open();
+            quint64 sample = 0;
+            QVERIFY(f.panel.GetMarkers()->CurrentSample(&sample));
+            SdfIntf db;
+            QCOMPARE(db.Open(new SdfFileLocal(f.sdf)), 0);
+            const int rows = f.panel.GetWavesCfg()->Children().size();
+            QCOMPARE(rows, 4);
+            QStringList texts;
+            for (int i = 0; i < rows; ++i) {
+                WaveCfg *row = f.Row(i);
+                db.Lock(false);
+                db.SelectSignal(row->GetSignalId());
+                SignalValue *value = db.GetValue(sample);
+                const int radix = row->GetRadix();
+                const QString expected =
+                    value != nullptr ? value->GetText(0, quint32(radix >= 1 && radix <= 5 ? radix : 0)) : QString();
+                db.Unlock();
+                QVERIFY(!expected.isEmpty());
+                QCOMPARE(row->GetValueCurrent(), expected);
+                texts << expected;
+            }
+            // clk, cnt, k and tri differ there: a row showing another row's value would be seen.
+            QCOMPARE(texts.removeDuplicates(), 0);
+        }
+    }
+
     void selectedRowTinted()
     {
         ViewFixture f;

@@ -10,6 +10,8 @@
 #include <condition_variable>
 #include <thread>
 
+#include "sigdb/read/SignalDataBaseDecoder.h"
+#include "sigdb/read/SignalValueRequest.h"
 #include "viewer/config/CfgObject.h"
 #include "viewer/config/SdfIntf.h"
 #include "viewer/config/WaveCfg.h"
@@ -119,6 +121,46 @@ void WaveView::ClearRequest()
 void WaveView::DropReaders()
 {
     m_readers->Drop();
+}
+
+bool WaveView::ReadValuesAt(quint64 sample, const QVector<WaveCfg *> &rows,
+                            const std::function<void(int index, SignalValue *value)> &read)
+{
+    const int threads =
+        qMin(rows.size(), m_paintWorkers > 0 ? m_paintWorkers : qMax(1, QThread::idealThreadCount()));
+    if (m_sdf == nullptr || threads == 0 || !m_readers->Prepare(m_sdf, threads))
+        return false;
+    // Row n goes to thread n modulo their number, as in the paint pass.
+    std::atomic<bool> failed{false};
+    auto readEvery = [&](int thread) {
+        const WaveRowReaders::Lease reader = m_readers->Reader(thread);
+        SignalDataBaseDecoder *decoder = reader.Decoder();
+        if (decoder == nullptr) {
+            failed = true;
+            return;
+        }
+        const bool keep = true;
+        decoder->SetKeepBlockCache(&keep);
+        SignalValueRequest request;
+        request.sample = sample;
+        request.level = 0;
+        for (int i = thread; i < rows.size(); i += threads) {
+            request.signalId = rows[i]->GetSignalId();
+            SignalValue *value = decoder->GetSignalDefinition(request.signalId) != nullptr
+                                     ? decoder->GetValue(&request)
+                                     : nullptr;
+            read(i, value);
+        }
+        const bool release = false;
+        decoder->SetKeepBlockCache(&release);
+    };
+    std::vector<std::thread> others;
+    for (int t = 1; t < threads; ++t)
+        others.emplace_back(readEvery, t);
+    readEvery(0);
+    for (std::thread &other : others)
+        other.join();
+    return !failed;
 }
 
 void WaveView::ClearWaveObjects()

@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -18,6 +19,8 @@ class QLayout;
 class QScrollBar;
 class Scrollbar64;
 class SdfIntf;
+class SignalValue;
+class WaveCfg;
 class UserAction;
 class WaveObject;
 class WaveViewDrawingWidget;
@@ -90,6 +93,13 @@ public:
     void SetPaintWorkers(int workers) { m_paintWorkers = workers; }
     // Closes the painting threads' own readers of the database file (it closes or changes).
     void DropReaders();
+    // Reads every row's value at `sample` (raw values) side by side through the painting threads'
+    // readers: read(index, value) runs on a reading thread for each index of rows, with null when
+    // the row's signal has no value there. The caller holds the database lock. False when the
+    // database has no such readers, or one could not be opened (the caller then reads through the
+    // database itself; read may have been called for some rows).
+    bool ReadValuesAt(quint64 sample, const QVector<WaveCfg *> &rows,
+                      const std::function<void(int index, SignalValue *value)> &read);
     double PixelsPerSample() const { return m_pixelsPerSample.load(); }
 
     // The index in rows (ordered by vertical offset) of the row at offset, or else of the last row

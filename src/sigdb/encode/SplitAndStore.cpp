@@ -57,7 +57,9 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
         m_stage->Open(signal).SetMark(&m_marks[size_t(k)]);
         // A list that will fill up between two drains gets its share of the drained bytes at
         // once, rather than in the many steps of a growing list.
-        const qint64 share = SplitSamples::kDrainBytes / (qint64(count) * list->ElementSize());
+        // A signal that changes at every row takes one entry more than its share before the
+        // lists are drained.
+        const qint64 share = SplitSamples::kDrainBytes / (qint64(count) * list->ElementSize()) + 2;
         if (share > 128 && signal.expectedBytes > share * (list->PlaneSize() + 2))
             list->Reserve(int(qMin<qint64>(share, StoreAndFold::kKeptListEntries - 1)));
     }

@@ -120,9 +120,35 @@ int SdfFileWriter::WriteBlock(BlockRecord &block)
 int SdfFileWriter::WriteBlocks(BlockRecord *blocks, int count)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (int i = 0; i < count; ++i) {
-        if (WriteBlockLocked(blocks[i]) != 0)
-            return -1;
+    for (int i = 0; i < count;) {
+        // Blocks whose bytes lie back to back go to the file in one write.
+        int end = i + 1;
+        while (end < count && blocks[end].bytes && blocks[end - 1].bytes &&
+               blocks[end].bytes == blocks[end - 1].bytes + blocks[end - 1].length)
+            ++end;
+        if (end == i + 1) {
+            if (WriteBlockLocked(blocks[i]) != 0)
+                return -1;
+            i = end;
+            continue;
+        }
+        qint64 length = 0;
+        for (int k = i; k < end; ++k) {
+            if (m_blockWriteHook)
+                m_blockWriteHook();
+            if (m_failed || blocks[k].length < 0)
+                return -1;
+            length += blocks[k].length;
+        }
+        if (!WriteAll(blocks[i].bytes, length))
+            return Fail();
+        for (int k = i; k < end; ++k) {
+            blocks[k].fileOffset = m_writePosition;
+            if (m_sectionWriter->AddBlock(blocks[k]) < 0)
+                return Fail(); // a block that cannot be indexed is as good as missing
+            m_writePosition += blocks[k].length;
+        }
+        i = end;
     }
     return 0;
 }

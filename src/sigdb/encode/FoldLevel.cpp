@@ -32,7 +32,7 @@ FoldLevel::FoldLevel(const EncSignalDefinition* definition, int level, BlockWrit
     m_bytes.SetValueSize(1);
     m_bytes.SetElementSize(1);
     m_bytes.SetInitialCount(256);
-    m_bytes.SetGrowCount(256);
+    m_bytes.SetGrowCount(512);
     // Held for thousands of signals at once until their blocks fill: little room to spare.
     m_bytes.SetGrowDivisor(4);
     if (account)
@@ -180,28 +180,35 @@ void FoldLevel::MaybeFlush()
         FlushLevel();
 }
 
-void FoldLevel::Settle()
+void FoldLevel::Settle(bool everyLevel)
 {
     for (FoldLevel* level = this; level; level = level->m_next) {
         if (level->m_level > kMaxLevel || (m_status && m_status->Failed()))
             return;
-        level->SettleOwn();
+        if (!level->SettleOwn() && !everyLevel)
+            return;
     }
 }
 
-void FoldLevel::SettleOwn()
+bool FoldLevel::SettleOwn()
 {
     const int count = m_list->Count();
     if (count == 0)
-        return;
+        return false;
+    const quint32 stored = m_blockEntries;
     StoreCompleted(m_list->Entries().At(0), count);
     // Only the entry being built stays, at the start of the list.
     const bool building = SignalList::IsPresent(m_list->Current());
     if (building)
         std::memcpy(m_building.data(), m_list->Current(), m_building.size());
-    m_list->TruncateAndShrink(0);
+    // Storage for a few settles' worth of entries stays: a busy signal settles often.
+    if (m_list->Entries().GetCapacity() > qint64(kKeptEntries) * m_list->ElementSize())
+        m_list->TruncateAndShrink(0);
+    else
+        m_list->Truncate(0);
     if (building)
         std::memcpy(m_list->Current(), m_building.data(), m_building.size());
+    return m_blockEntries != stored && m_next != nullptr;
 }
 
 void FoldLevel::StoreCompleted(const quint8* first, int count)
@@ -220,8 +227,13 @@ void FoldLevel::StoreCompleted(const quint8* first, int count)
     if (from == end)
         return;
     const bool blockStart = m_blockEntries == 0;
-    if (blockStart)
+    if (blockStart) {
         m_blockBase = SignalList::Sample(from);
+        // Blocks of a level are much alike: room for one like the last at once, rather than
+        // many steps of growth through the heap.
+        if (m_lastBlockBytes > 0 && !m_bytes.Start())
+            m_bytes.EnsureRoom(int(m_lastBlockBytes + m_lastBlockBytes / 8));
+    }
     const int entries = int((end - from) / elementSize);
     // A few entries at a time, so that the room made for the longest encoding stays small.
     constexpr int kChunk = 32;
@@ -244,19 +256,52 @@ void FoldLevel::StoreCompleted(const quint8* first, int count)
     }
 }
 
-void FoldLevel::SetMark(Mark* mark) const
+void FoldLevel::SetMark(Mark* mark)
+{
+    Settle(true);
+    Record(mark);
+}
+
+void FoldLevel::Record(Mark* mark) const
 {
     mark->count = m_list->Count();
     mark->inputCount = m_inputCount;
     const quint8* slot = m_list->Current();
     mark->accumulator.assign(slot, slot + m_list->ElementSize());
+    mark->bytes = m_bytes.Start() ? m_bytes.GetCursor() - m_bytes.Start() : 0;
+    mark->blockEntries = m_blockEntries;
+    mark->blockInputs = m_blockInputs;
+    mark->blockBase = m_blockBase;
+    mark->lastEntry = m_lastEntry;
+    mark->hadNext = m_next != nullptr;
+    if (m_next) {
+        if (!mark->next)
+            mark->next.reset(new Mark);
+        m_next->Record(mark->next.get());
+    }
 }
 
 void FoldLevel::Restore(const Mark& mark)
 {
+    // Settled entries left the list for good: a mark is set with none unsettled, or the list
+    // still holds them.
     m_list->Truncate(mark.count);
     std::memcpy(m_list->Current(), mark.accumulator.data(), mark.accumulator.size());
     m_inputCount = mark.inputCount;
+    if (m_bytes.Start()) {
+        m_bytes.Reset();
+        m_bytes.Skip(int(mark.bytes));
+    }
+    m_blockEntries = mark.blockEntries;
+    m_blockInputs = mark.blockInputs;
+    m_blockBase = mark.blockBase;
+    m_lastEntry = mark.lastEntry;
+    if (!mark.hadNext) {
+        delete m_next;
+        m_next = nullptr;
+    } else if (m_next) {
+        m_next->Restore(*mark.next);
+    }
 }
 
 qint64 FoldLevel::HeldBytes() const
@@ -278,6 +323,7 @@ void FoldLevel::FlushLevel()
             m_record.startSample = m_blockBase;
             m_record.nrOfEntries = m_blockEntries;
             m_record.fileOffset = -1;
+            m_lastBlockBytes = m_record.length;
             if (m_writer->WriteBlock(m_record) != 0) {
                 if (m_status)
                     m_status->Fail();

@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
 
 class BlockEncoder;
@@ -29,6 +30,8 @@ public:
     static constexpr int kMaxLevel = 16;
     // A level writes a block once more than this many of its entries are complete.
     static constexpr int kFlushThreshold = 2047;
+    // Entries a level's list keeps room for between settles.
+    static constexpr int kKeptEntries = 256;
 
     // The storage of its list and block buffer is reported to the account when one is given.
     FoldLevel(const EncSignalDefinition* definition, int level, BlockWriter* writer,
@@ -44,19 +47,31 @@ public:
     // first of them with blockStart set; MaybeFlush follows the block's last piece.
     void FoldMore(const quint8* first, bool blockStart);
     void MaybeFlush();
-    // Encodes the completed entries of this level and of every level above into their blocks
-    // being built; each list keeps only the entry being built. Changes nothing that is written.
-    void Settle();
+    // Encodes the completed entries of this level into the block being built and folds them into
+    // the level above, which settles in turn when it got any (every level above: everyLevel);
+    // each list settled keeps only the entry being built. Changes nothing that is written.
+    void Settle(bool everyLevel = false);
+    // Entries a level's list takes before its owner settles it.
+    static constexpr int kSettleEntries = 64;
 
-    // What this level holds of the block being built, to go back to when the inputs folded since
-    // are taken back (no block may have been written in between).
+    // What this level and the levels above hold of the blocks being built, to go back to when
+    // the inputs folded since are taken back (no block may have been written in between).
     struct Mark
     {
         int count = 0;
         quint32 inputCount = 0;
         std::vector<quint8> accumulator;
+        qint64 bytes = 0;
+        quint32 blockEntries = 0;
+        quint32 blockInputs = 0;
+        quint64 blockBase = 0;
+        std::vector<quint8> lastEntry;
+        bool hadNext = false;
+        std::unique_ptr<Mark> next;  // the level above's, when it had one
     };
-    void SetMark(Mark* mark) const;
+    // Settles every level first: the entries folded since the mark are the only ones a Restore
+    // takes back.
+    void SetMark(Mark* mark);
     void Restore(const Mark& mark);
     // Bytes of the completed entries held, encoded or not.
     qint64 HeldBytes() const;
@@ -82,8 +97,9 @@ private:
     void FoldRawBits(const quint8* input, const quint8* end);
     void InitAccumulator(const quint8* input);
     void CloseAccumulator();
-    // Settle for this level alone.
-    void SettleOwn();
+    // Settle for this level alone; true when it folded entries into the level above.
+    bool SettleOwn();
+    void Record(Mark* mark) const;
     // Encodes count completed entries from first into the block being built (a first entry of
     // the block that repeats the last value written is left out) and folds them into the level
     // above.
@@ -111,6 +127,7 @@ private:
     quint32 m_blockEntries = 0;
     quint32 m_blockInputs = 0;
     quint64 m_blockBase = 0;
+    qint64 m_lastBlockBytes = 0;  // bytes of the block written last
     std::vector<quint8> m_lastEntry;
     std::vector<quint8> m_building;  // the entry being built, while the list is shrunk
     EncSignalValueBase* m_view;      // an entry of the list's kind, for encoding

@@ -85,7 +85,6 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
     for (int k = 0; k < count; ++k) {
         SplitAndStoreStage::Signal& signal = signalStates[size_t(m_first + k)];
         signal.expectedBytes = signal.store->HeldBytes() - m_marks[size_t(k)].held;
-        signal.store->Settle();
         if (signal.store->Pending() >= quint32(SignalsPoolItem::kPublishThreshold))
             signal.store->Close();
     }

@@ -125,8 +125,11 @@ void StoreAndFold::Take(quint64 endSample)
         m_open.Skip(int(end - out));
         m_encoded += quint32(entries);
         std::memcpy(m_last.data(), last, size_t(elementSize));
-        // The slot after the last entry is not present: the fold stops there.
+        // The slot after the last entry is not present: the fold stops there. The completed
+        // entries are encoded now and then (a Restore takes them back too).
         m_level1->FoldMore(from, blockStart);
+        if (m_level1->GetList()->Count() >= FoldLevel::kSettleEntries)
+            m_level1->Settle();
     }
     // Only the last entry stays, to meet the next one.
     if (last != m_list->Entries().At(0))
@@ -171,12 +174,6 @@ void StoreAndFold::Close()
     m_listTaken = false;
 }
 
-void StoreAndFold::Settle()
-{
-    if (!m_status->Failed())
-        m_level1->Settle();
-}
-
 void StoreAndFold::OpenRoom(qint64 bytes, qint64 expected)
 {
     const qint64 needed = (m_open.GetCursor() - m_open.Start()) + bytes + 1;
@@ -207,8 +204,9 @@ qint64 StoreAndFold::HeldBytes() const
     return m_open.GetCapacity() + m_level1->HeldBytes();
 }
 
-void StoreAndFold::SetMark(Mark* mark) const
+void StoreAndFold::SetMark(Mark* mark)
 {
+    m_level1->SetMark(&mark->level1);
     mark->listCount = m_list->Count();
     mark->listTaken = m_listTaken;
     if (mark->listCount > 0)
@@ -219,7 +217,6 @@ void StoreAndFold::SetMark(Mark* mark) const
     mark->base = m_base;
     mark->last = m_last;
     mark->held = HeldBytes();
-    m_level1->SetMark(&mark->level1);
 }
 
 void StoreAndFold::Restore(const Mark& mark)

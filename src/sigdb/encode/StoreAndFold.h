@@ -52,9 +52,6 @@ public:
     // Entries the list keeps room for between blocks.
     static constexpr int kKeptListEntries = 4096;
     void Close();
-    // The entries taken so far stay (no Restore to a mark before this call): the levels encode
-    // their completed entries, so that between buffers a signal holds few bytes for them.
-    void Settle();
     // Where the open block takes large storage from and gives it back to (none: its own).
     void SetSpareStorage(SpareStorage* spare) { m_spare = spare; }
     // Entries taken since the last Close, a first one that repeats the block before included
@@ -78,7 +75,7 @@ public:
         qint64 held = 0;
         FoldLevel::Mark level1;
     };
-    void SetMark(Mark* mark) const;
+    void SetMark(Mark* mark);
     void Restore(const Mark& mark);
 
 signals:

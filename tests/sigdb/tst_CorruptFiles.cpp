@@ -1,7 +1,7 @@
 // A corpus of damaged database files: every truncation of a small file, random byte changes, huge
 // counts and malformed compact integers. Each must give an error result or a database whose every
 // query answers without reading past a buffer (run under the address and undefined-behaviour
-// sanitizers too).
+// sanitizers too), and whose streams end.
 
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/read/SdfFileRemote.h"
@@ -11,6 +11,7 @@
 
 #include "MemoryFileService.h"
 #include "SdfQueryAll.h"
+#include "SdfStreamCheck.h"
 #include "SdfTestFile.h"
 
 #include <QRandomGenerator>
@@ -102,6 +103,8 @@ private:
         ++m_opened;
         const QString problem = SdfQuery::AskEverything(decoder);
         QVERIFY2(problem.isEmpty(), (what + ": " + problem.toUtf8()).constData());
+        const QString streamed = SdfStreamCheck::StreamsMatchTheDecoder(decoder, false);
+        QVERIFY2(streamed.isEmpty(), (what + ": " + streamed.toUtf8()).constData());
     }
 
 private slots:

@@ -11,6 +11,7 @@
 #include "sigdb/format/SdfFormat.h"
 
 #include "RoundTrip.h"
+#include "SdfStreamCheck.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -270,6 +271,40 @@ private slots:
         QCOMPARE(decoder.GetSamplesInfo()->GetTriggerPosition(), samples / 3);
         QCOMPARE(decoder.GetSignalIds().size(), widths.size());
         RoundTrip::Check(decoder, g, seed);
+    }
+
+    // Streams over the round trip's databases (blocks of every source, folded levels) and the
+    // small one (blocks of two entries) walk as the decoder steps.
+    void streamsWalkAsTheDecoderSteps_data()
+    {
+        roundTrip_data();
+    }
+
+    void streamsWalkAsTheDecoderSteps()
+    {
+        QFETCH(int, source);
+        QFETCH(quint32, seed);
+        QFETCH(quint64, samples);
+        QFETCH(QVector<quint32>, widths);
+        QFETCH(QVector<int>, changeEvery);
+
+        const RoundTrip::Generated g = RoundTrip::Generate(seed, samples, widths, changeEvery);
+        SdfTest::Database db;
+        db.samples = samples;
+        db.captures = 1;
+        RoundTrip::AddToDatabase(g, db, seed);
+        const QString path = NewPath();
+        SamplesInfo info;
+        info.SetNrOfSamples(db.samples);
+        info.SetNrOfCaptures(db.captures);
+        QVERIFY(WriteDatabase(source, db, g, info, path));
+        for (const QString &file : {path, SmallDatabase()}) {
+            SignalDataBaseDecoder decoder;
+            SdfFileLocal local(file);
+            QCOMPARE(decoder.Open(&local), 0);
+            const QString problem = SdfStreamCheck::StreamsMatchTheDecoder(decoder);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
     }
 
     void appendedSectionReadsBackWithTheFirst()

@@ -20,8 +20,19 @@ public:
     // Copies the sample and valueSize bytes of the value; false when the block is full.
     bool Append(qint64 sample, const uchar *value);
 
+    // Empties the block for another decode into the same memory.
+    void Clear()
+    {
+        m_count = 0;
+        m_cursor = 0;
+    }
+
     size_t ValueSize() const { return m_valueSize; }
     quint32 Count() const { return m_count; }
+    quint32 Capacity() const { return m_capacity; }
+    // The entries' samples and their values, valueSize bytes each, in entry order.
+    const qint64 *Samples() const { return m_samples.get(); }
+    const uchar *Values() const { return m_values.get(); }
     size_t ByteSize() const { return size_t(m_capacity) * (sizeof(qint64) + m_valueSize); }
 
     BlockEntry First();

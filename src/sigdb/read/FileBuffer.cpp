@@ -3,14 +3,21 @@
 #include "foundation/VelFile.h"
 #include "sigdb/format/CompactInt.h"
 
+#include <QFileDevice>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstring>
+#include <new>
+
+#include <unistd.h>
 
 FileBuffer::FileBuffer(VelFile *file) : m_file(file), m_cache(file)
 {
-    if (m_file)
+    if (m_file) {
         m_fileSize = qMax<qint64>(0, m_file->size());
+        m_localFile = dynamic_cast<QFileDevice *>(m_file);
+    }
 }
 
 FileBuffer::~FileBuffer() = default;
@@ -29,6 +36,43 @@ int FileBuffer::Seek(qint64 pos)
     m_data = m_cache.Get(pos, m_windowSize);
     m_available = m_data ? m_windowSize : 0;
     return m_data ? 0 : -1;
+}
+
+int FileBuffer::LoadExact(qint64 pos, qint64 size)
+{
+    if (!m_localFile || pos < 0 || size <= 0 || pos > m_fileSize || size > m_fileSize - pos)
+        return -1;
+    const int fd = m_localFile->handle();
+    if (fd < 0)
+        return -1;
+    // The window may lie in the memory about to be overwritten: it is empty until the read is done.
+    m_data = nullptr;
+    m_available = 0;
+    if (m_exactCapacity < size) {
+        // Grown in steps so that blocks of slowly growing size do not reallocate every time.
+        const qint64 capacity = qMax(size, 2 * m_exactCapacity);
+        std::unique_ptr<uchar[]> bytes(new (std::nothrow) uchar[size_t(capacity)]);
+        if (!bytes)
+            return -1;
+        m_exact = std::move(bytes);
+        m_exactCapacity = capacity;
+    }
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, m_exact.get() + done, size_t(size - done), off_t(pos + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return -1;
+        done += n;
+    }
+    m_position = pos;
+    m_data = m_exact.get();
+    m_windowSize = size;
+    m_available = size;
+    m_atEnd = pos + size == m_fileSize;
+    m_refillThreshold = 0;
+    return 0;
 }
 
 int FileBuffer::Advance(qint64 n)

@@ -4,6 +4,9 @@
 
 #include <QtGlobal>
 
+#include <memory>
+
+class QFileDevice;
 class VelFile;
 
 // A read window over one open file: a position, the bytes at that position and how many of them
@@ -19,6 +22,11 @@ public:
     FileBuffer &operator=(const FileBuffer &) = delete;
 
     int Seek(qint64 pos);
+    // Reads exactly size bytes at pos of a local file into the buffer's own memory, past the
+    // chunk cache, and makes them the window (without refills). -1 when the range is not in the
+    // file or the file is not local (the window is then unchanged), or when the read fails (the
+    // window is then empty). A read that wants more than the window gets it through Require.
+    int LoadExact(qint64 pos, qint64 size);
     int Advance(qint64 n);
     void Refill();
     // Makes at least n bytes available at the position, with a larger window when needed;
@@ -58,4 +66,7 @@ private:
     qint32 m_refillThreshold = 0;
     bool m_atEnd = false;
     ChunkCache m_cache;
+    QFileDevice *m_localFile = nullptr;
+    std::unique_ptr<uchar[]> m_exact;
+    qint64 m_exactCapacity = 0;
 };

@@ -54,6 +54,31 @@ void FileIndex::Finalise()
     }
 }
 
+void FileIndex::MeasureSpans(quint64 fileSize)
+{
+    std::vector<BlockIndexEntry *> blocks;
+    blocks.reserve(size_t(BlockCount()));
+    for (auto &entry : m_lists) {
+        for (BlockIndexEntry &block : *entry.second)
+            blocks.push_back(&block);
+    }
+    std::sort(blocks.begin(), blocks.end(), [](const BlockIndexEntry *a, const BlockIndexEntry *b) {
+        return a->GetOffset() < b->GetOffset();
+    });
+    size_t next = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const quint64 offset = blocks[i]->GetOffset();
+        // Blocks listed at the same offset share the next distinct one as their end.
+        if (next <= i)
+            next = i + 1;
+        while (next < blocks.size() && blocks[next]->GetOffset() == offset)
+            ++next;
+        const quint64 end = next < blocks.size() ? blocks[next]->GetOffset() : fileSize;
+        const quint64 span = end > offset ? end - offset : 0;
+        blocks[i]->SetByteSpan(span <= 0xFFFFFFFFu ? quint32(span) : 0);
+    }
+}
+
 quint8 FileIndex::GetMaxFoldingLevel(quint32 id) const
 {
     return m_maxLevel.value(id, 0);

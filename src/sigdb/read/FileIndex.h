@@ -30,8 +30,17 @@ public:
     void SortLists();
     bool HasSignal(quint32 id) const;
     void Finalise();
+    // Gives every block the bytes from its offset to the next block's offset (or to the end of
+    // the file): a block's entries lie within them unless the file is damaged.
+    void MeasureSpans(quint64 fileSize);
     quint8 GetMaxFoldingLevel(quint32 id) const;
 
+    // The blocks of (signal, level) by start sample, null when there are none; valid until Clear.
+    const BlockList *List(quint32 id, quint8 level) const
+    {
+        const auto found = m_lists.find(Key(id, level));
+        return found == m_lists.end() ? nullptr : found->second.get();
+    }
     const BlockIndexEntry *FindBlock(const SignalValueRequest *request);
     void Select(const SignalValueRequest *request);
     const BlockIndexEntry *NextBlock();

@@ -127,6 +127,7 @@ int FileReader::ReadSections()
     if (!BlocksFitTheFile())
         return SdfReadCorrupt;
     m_index->Finalise();
+    m_index->MeasureSpans(quint64(m_buffer->FileSize()));
     return SdfReadOk;
 }
 

@@ -7,15 +7,11 @@
 #include "sigdb/read/FileReader.h"
 #include "sigdb/format/SamplesInfo.h"
 #include "sigdb/read/SignalDefinition.h"
+#include "sigdb/read/SignalStream.h"
 #include "sigdb/read/SignalTable.h"
 #include "sigdb/read/SignalValueFoldedBit.h"
 #include "sigdb/read/SignalValueFoldedBus.h"
 #include "sigdb/read/SignalValueRaw.h"
-
-namespace {
-constexpr qint64 kBlockWindowSize = 0x10000;
-constexpr int kBlockRefillThreshold = 1024;
-} // namespace
 
 SignalDataBaseDecoder::SignalDataBaseDecoder(QObject *parent)
     : QObject(parent),
@@ -157,11 +153,8 @@ bool SignalDataBaseDecoder::LoadBlock(const BlockIndexEntry *entry)
     FileBuffer *buffer = m_reader->GetBuffer();
     if (!definition || !buffer)
         return false;
-    if (buffer->Seek(qint64(entry->GetOffset())) != 0)
-        return false;
-    buffer->SetWindowSize(kBlockWindowSize);
-    buffer->SetRefillThreshold(kBlockRefillThreshold);
-    if (buffer->Seek(qint64(entry->GetOffset())) != 0)
+    const BlockDecoder *decoder = m_decoders.Select(m_request.level, definition->GetWidthInBits());
+    if (!decoder->PositionAt(buffer, *entry, definition->GetWidthInBits()))
         return false;
     BlockLoadRequest load;
     load.signalId = m_request.signalId;
@@ -169,7 +162,7 @@ bool SignalDataBaseDecoder::LoadBlock(const BlockIndexEntry *entry)
     load.startSample = entry->GetStartSample();
     load.buffer = buffer;
     load.count = entry->GetCount();
-    load.decoder = m_decoders.Select(m_request.level, definition->GetWidthInBits());
+    load.decoder = decoder;
     return m_cache->AddBlock(&load);
 }
 
@@ -268,6 +261,16 @@ SignalValue *SignalDataBaseDecoder::GetNextValue(const qint64 *upperLimit)
         return nullptr;
     m_currentValue->SetPosition(entry);
     return m_currentValue;
+}
+
+std::unique_ptr<SignalStream> SignalDataBaseDecoder::OpenStream(quint32 id, quint8 level) const
+{
+    const SignalDefinition *definition = m_table->Find(id);
+    if (!definition)
+        return nullptr;
+    return std::make_unique<SignalStream>(m_index->List(id, quint8(level)), m_reader->GetBuffer(),
+                                          m_decoders.Select(level, definition->GetWidthInBits()),
+                                          definition);
 }
 
 BlockEntry SignalDataBaseDecoder::CurrentEntry() const

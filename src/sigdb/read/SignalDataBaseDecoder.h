@@ -23,6 +23,7 @@ class SignalValue;
 class SignalValueFoldedBit;
 class SignalValueFoldedBus;
 class SignalValueRaw;
+class SignalStream;
 
 // The read interface of one signal database file: which signals exist, how many samples and
 // captures it holds, a signal's value at a sample and folding level, and its previous and next
@@ -68,6 +69,11 @@ public:
     // below the lower or above the upper limit gives null.
     SignalValue *GetPreviousValue(const qint64 *lowerLimit);
     SignalValue *GetNextValue(const qint64 *upperLimit);
+
+    // A stream of the (signal, level)'s changes read past the block cache, for one walk forward
+    // through them; null when the signal is not defined. It must not outlive the file: Open and
+    // Close end it.
+    std::unique_ptr<SignalStream> OpenStream(quint32 id, quint8 level) const;
 
     BlockEntry CurrentEntry() const;
     BlockEntry PreviousEntry();

@@ -8,6 +8,7 @@
 #include "sigdb/read/SdfFileRemote.h"
 #include "sigdb/read/SignalDataBaseDecoder.h"
 #include "sigdb/read/SignalDefinition.h"
+#include "sigdb/read/SignalStream.h"
 #include "viewer/config/CfgFileLocal.h"
 #include "viewer/config/CfgFileRemote.h"
 
@@ -253,6 +254,11 @@ SignalValue *SdfIntf::ReselectSignal(quint32 id)
 {
     m_request.signalId = id;
     return m_decoder ? m_decoder->SelectSignal(&m_request) : nullptr;
+}
+
+std::unique_ptr<SignalStream> SdfIntf::OpenStream(quint32 id)
+{
+    return m_decoder ? m_decoder->OpenStream(id, m_request.level) : nullptr;
 }
 
 quint32 SdfIntf::SwapSourceOf(const SignalDefinition *definition)

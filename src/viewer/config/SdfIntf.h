@@ -8,12 +8,14 @@
 #include <QVector>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 class CfgFile;
 class SdfFile;
 class SignalDataBaseDecoder;
 class SignalDefinition;
+class SignalStream;
 class SignalValue;
 
 // The viewer's door to one open signal database: owns the file object, the decoder and the name
@@ -68,6 +70,10 @@ public:
     SignalValue *GetPreviousValue();
     SignalValue *GetCurrentValue() const;
     SignalValue *ReselectSignal(quint32 id);
+    // The signal's changes at the folding level for one walk forward, read past the block cache
+    // (see SignalStream); null without a database or signal. Hold the lock while using it; it
+    // must not outlive the open file.
+    std::unique_ptr<SignalStream> OpenStream(quint32 id);
 
     // 0, or the engine's result. changed (when given) tells whether the engine ran.
     int SwapBus(quint32 src, quint32 &dst, qint8 *progress, bool *changed);

@@ -1,0 +1,107 @@
+#include "sigdb/read/SignalStream.h"
+
+#include "sigdb/read/BlockDecoder.h"
+#include "sigdb/read/BlockReadRequest.h"
+#include "sigdb/read/SignalDefinition.h"
+
+#include <algorithm>
+#include <cstring>
+
+SignalStream::SignalStream(const std::vector<BlockIndexEntry> *blocks, FileBuffer *buffer,
+                           const BlockDecoder *decoder, const SignalDefinition *definition)
+    : m_blocks(blocks), m_buffer(buffer), m_decoder(decoder),
+      m_width(definition ? definition->GetWidthInBits() : 0),
+      m_valueSize(decoder ? decoder->ValueSize(m_width) : 0), m_carry(m_valueSize ? m_valueSize : 1)
+{
+}
+
+SignalStream::~SignalStream() = default;
+
+void SignalStream::Clear()
+{
+    m_ended = true;
+    m_lastChange = false;
+    m_sample = None;
+    m_value = nullptr;
+}
+
+bool SignalStream::Load(size_t block)
+{
+    if (!m_blocks || !m_buffer || !m_decoder || block >= m_blocks->size())
+        return false;
+    const BlockIndexEntry &entry = (*m_blocks)[block];
+    // A block without entries gives no value, as the cache gives none for it.
+    if (entry.GetCount() == 0 || !m_decoder->PositionAt(m_buffer, entry, m_width))
+        return false;
+    if (!m_decoded || m_decoded->Capacity() < entry.GetCount()) {
+        m_decoded.reset(DecodedBlock::Create(m_valueSize, entry.GetCount()));
+        if (!m_decoded)
+            return false;
+    }
+    m_decoded->Clear();
+    BlockReadRequest read;
+    read.buffer = m_buffer;
+    read.count = entry.GetCount();
+    read.width = m_width;
+    read.startSample = entry.GetStartSample();
+    read.target = m_decoded.get();
+    if (!m_decoder->Decode(&read))
+        return false;
+    m_block = block;
+    return true;
+}
+
+bool SignalStream::Seek(quint64 sample)
+{
+    Clear();
+    if (!m_blocks || m_blocks->empty())
+        return false;
+    // The first block starting at the sample, else the last one starting before it, else the
+    // first block; in it the first entry at the sample, else the last one before, else the first.
+    const BlockIndexEntry probe(0, sample, 0);
+    auto it = std::lower_bound(m_blocks->begin(), m_blocks->end(), probe, BlockIndexEntry::StartsBefore);
+    if ((it == m_blocks->end() || it->GetStartSample() != sample) && it != m_blocks->begin())
+        --it;
+    if (!Load(size_t(it - m_blocks->begin())))
+        return false;
+    const qint64 *begin = m_decoded->Samples();
+    const qint64 *end = begin + m_decoded->Count();
+    const qint64 *at = std::lower_bound(begin, end, qint64(sample));
+    if ((at == end || *at != qint64(sample)) && at != begin)
+        --at;
+    m_index = at - begin;
+    m_sample = *at;
+    m_value = m_decoded->Values() + size_t(m_index) * m_valueSize;
+    m_ended = false;
+    return true;
+}
+
+qint64 SignalStream::PeekNext()
+{
+    if (m_ended || m_lastChange)
+        return None;
+    if (m_index + 1 < qint64(m_decoded->Count()))
+        return m_decoded->Samples()[m_index + 1];
+    // The current change is the block's last: keep it while the next block takes the memory.
+    if (m_valueSize)
+        std::memcpy(m_carry.data(), m_value, m_valueSize);
+    m_value = m_carry.data();
+    m_index = -1;
+    if (!Load(m_block + 1)) {
+        m_lastChange = true;
+        return None;
+    }
+    return m_decoded->Samples()[0];
+}
+
+bool SignalStream::Next()
+{
+    if (PeekNext() == None) {
+        Clear();
+        return false;
+    }
+    ++m_index;
+    m_sample = m_decoded->Samples()[m_index];
+    m_value = m_decoded->Values() + size_t(m_index) * m_valueSize;
+    return true;
+}

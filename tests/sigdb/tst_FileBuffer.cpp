@@ -149,6 +149,48 @@ private slots:
         QCOMPARE(buffer.Position(), qint64(0x10));
     }
 
+    // An exact window holds just the bytes asked for, leaves the chunk cache alone and is not
+    // refilled; a field past its end still comes from the file. Ranges outside the file fail.
+    void exactWindows()
+    {
+        auto file = MakeFile("exact.bin", 0x3000);
+        QVERIFY(file);
+        FileBuffer buffer(file.get());
+        buffer.SetWindowSize(0x100);
+        buffer.SetRefillThreshold(16);
+        QCOMPARE(buffer.LoadExact(0x1234, 40), 0);
+        QCOMPARE(buffer.Position(), qint64(0x1234));
+        QCOMPARE(buffer.Available(), qint64(40));
+        QCOMPARE(int(buffer.Data()[39]), (0x1234 + 39) % 251);
+        QCOMPARE(buffer.Cache().ChunkCount(), 0);
+        QCOMPARE(buffer.Advance(35), 0);
+        QCOMPARE(buffer.Available(), qint64(5)); // below the threshold, yet not refilled
+        quint8 field[8];
+        QCOMPARE(buffer.ReadRaw(field, 8), 0);
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(int(field[i]), (0x1234 + 35 + i) % 251);
+        QCOMPARE(buffer.Position(), qint64(0x1234 + 43));
+
+        // A larger block after a smaller one, and the file's last bytes.
+        QCOMPARE(buffer.LoadExact(0x100, 0x2000), 0);
+        QCOMPARE(int(buffer.Data()[0x1FFF]), (0x100 + 0x1FFF) % 251);
+        QCOMPARE(buffer.LoadExact(0x2FF0, 0x10), 0);
+        QVERIFY(buffer.AtEnd());
+        QCOMPARE(int(buffer.Data()[15]), 0x2FFF % 251);
+
+        struct Case
+        {
+            qint64 pos;
+            qint64 size;
+        };
+        const Case outside[] = {{-1, 4}, {0x2FF0, 0x11}, {0x3001, 1}, {0, 0}, {0x10, -5}};
+        for (const Case &c : outside) {
+            QCOMPARE(buffer.LoadExact(c.pos, c.size), -1);
+            QCOMPARE(buffer.Position(), qint64(0x2FF0));
+            QCOMPARE(buffer.Available(), qint64(0x10));
+        }
+    }
+
     void compactFields_data()
     {
         QTest::addColumn<QByteArray>("bytes");

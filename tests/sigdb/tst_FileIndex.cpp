@@ -149,6 +149,36 @@ private slots:
         QCOMPARE((*list)[2].GetOffset(), quint64(30));
     }
 
+    // A block's bytes run to the next block in the file, whatever its signal or level; blocks
+    // listed at one offset end at the next offset; the last block ends with the file.
+    void spansReachTheNextBlock()
+    {
+        FileIndex index;
+        index.GetOrCreateList(1, 0)->emplace_back(100, 0, 5);
+        index.GetOrCreateList(2, 0)->emplace_back(160, 0, 5);
+        index.GetOrCreateList(1, 0)->emplace_back(300, 50, 5);
+        index.GetOrCreateList(1, 1)->emplace_back(230, 0, 5);
+        index.GetOrCreateList(2, 0)->emplace_back(230, 70, 5);
+        index.SortLists();
+        index.MeasureSpans(1000);
+        struct Case
+        {
+            quint32 id;
+            quint8 level;
+            int block;
+            quint32 span;
+        };
+        const Case cases[] = {{1, 0, 0, 60}, {2, 0, 0, 70}, {1, 1, 0, 70}, {2, 0, 1, 70}, {1, 0, 1, 700}};
+        for (const Case &c : cases)
+            QCOMPARE((*index.List(c.id, c.level))[size_t(c.block)].GetByteSpan(), c.span);
+        // A block past the end of the file has no known span.
+        index.GetOrCreateList(3, 0)->emplace_back(2000, 0, 1);
+        index.MeasureSpans(1000);
+        QCOMPARE((*index.List(3, 0))[0].GetByteSpan(), 0u);
+        QCOMPARE((*index.List(1, 0))[1].GetByteSpan(), 1700u); // up to the block past the end
+        QVERIFY(!index.List(4, 0));
+    }
+
     void clearDropsTheSelection()
     {
         FileIndex index;

@@ -1,5 +1,6 @@
 #include "SearchBench.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -14,13 +15,11 @@
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/read/SignalValue.h"
 #include "support/CounterSdf.h"
+#include "support/ViewerTestCfg.h"
 #include "viewer/config/SdfIntf.h"
-#include "viewer/config/WaveCfg.h"
 #include "viewer/panel/ValueSearch.h"
-#include "viewer/views/SampleWindow.h"
-#include "viewer/views/WaveBus.h"
-#include "viewer/views/WaveEventLoader.h"
-#include "viewer/views/WaveViewPaintSamples.h"
+#include "viewer/shell/UserAction.h"
+#include "viewer/views/sample/WaveView.h"
 
 namespace {
 
@@ -34,23 +33,40 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// One frame of 20 bus rows of the counter over the window.
-double Frame(SdfIntf &db, std::vector<std::unique_ptr<WaveCfg>> &cfgs, std::vector<std::unique_ptr<WaveBus>> &waves,
-             quint64 first, quint64 last)
+// The sample view over 20 bus rows of the counter; a frame is its paint pass over a window, run as
+// the refresh engine runs it (here on the GUI thread).
+class CounterView
 {
-    QElapsedTimer timer;
-    timer.start();
-    WaveViewPaintSamples painter(0);
-    for (size_t i = 0; i < waves.size(); ++i) {
-        const int level = SampleWindow::FoldingLevel(first, last, kWidth, db.GetMaxFoldingLevel(cfgs[i]->GetSignalId()));
-        cfgs[i]->SetRedraw(true);
-        int n = 0;
-        WaveEventLoader::Load(&db, waves[i].get(), first, last, kWidth, level, &n);
-        painter.Paint(waves[i].get(), level != 0);
+public:
+    explicit CounterView(SdfIntf *db) : m_rows(db)
+    {
+        for (int i = 0; i < 20; ++i)
+            m_rows.AddWave(1, 32, QStringLiteral("count%1").arg(i), 20);
+        m_rows.Update();
+        m_view.reset(new WaveView(nullptr, &m_rows.cfg, nullptr, nullptr, nullptr));
+        QObject::connect(m_view.get(), &WaveView::UserActionEvent, [](UserAction *action) { delete action; });
+        m_view->resize(kWidth + WaveView::ScrollBarSize, 20 * 20 + WaveView::ScrollBarSize);
+        m_view->show();
+        QCoreApplication::processEvents();
     }
-    painter.DeleteThreads();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+
+    double Frame(quint64 first, quint64 last)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        m_view->SetVisibleSamples(first, last, true);
+        m_view->UpdateVerticalOffsets();
+        m_view->UpdateVScrollbar();
+        m_view->UpdateVisibleObjects();
+        m_view->UpdateWaveMap();
+        m_view->PaintWaves(false);
+        return double(timer.nsecsElapsed()) / 1e6;
+    }
+
+private:
+    ViewerTestCfg m_rows;
+    std::unique_ptr<WaveView> m_view;
+};
 
 } // namespace
 
@@ -102,33 +118,24 @@ int RunSearchBench(const QString &folder, quint64 samples)
                 double(values) / aloneS / 1e6, walkS / aloneS * 100);
 
     // Frames of 20 rows scrolled in tenth-window steps while a search runs on the pool.
-    std::vector<std::unique_ptr<WaveCfg>> cfgs;
-    std::vector<std::unique_ptr<WaveBus>> waves;
-    for (int i = 0; i < 20; ++i) {
-        cfgs.emplace_back(new WaveCfg);
-        cfgs.back()->SetSignalId(1);
-        cfgs.back()->SetWidth(32);
-        cfgs.back()->SetHeight(20);
-        cfgs.back()->SetWaveColor(Qt::green);
-        waves.emplace_back(new WaveBus(cfgs.back().get()));
-    }
+    CounterView view(&db);
     std::vector<double> idle, during;
     quint64 first = samples / 3, last = first + 4000;
     for (int i = 0; i < 20; ++i)
-        idle.push_back(Frame(db, cfgs, waves, first + quint64(i) * 400, last + quint64(i) * 400));
+        idle.push_back(view.Frame(first + quint64(i) * 400, last + quint64(i) * 400));
     QElapsedTimer busy;
     busy.start();
     QFuture<int> search = QtConcurrent::run([&] { return int(ValueSearch::Run(request, cancel, &hit)); });
     int frames = 0;
     while (!search.isFinished()) {
-        during.push_back(Frame(db, cfgs, waves, first + quint64(frames % 1000) * 400, last + quint64(frames % 1000) * 400));
+        during.push_back(view.Frame(first + quint64(frames % 1000) * 400, last + quint64(frames % 1000) * 400));
         ++frames;
     }
     search.waitForFinished();
     const double busyS = double(busy.nsecsElapsed()) / 1e9;
     std::printf("  value search with frames: %.2f s, %.1f M values/s; %d frames\n", busyS,
                 double(values) / busyS / 1e6, frames);
-    std::printf("  scroll frame (20 rows, 4000 samples over 2000 px): idle median %.2f ms; during the search median %.2f ms, max %.2f ms\n",
+    std::printf("  scroll frame (sample view pass, 20 rows, 4000 samples over 2000 px): idle median %.2f ms; during the search median %.2f ms, max %.2f ms\n",
                 Median(idle), Median(during), during.empty() ? 0.0 : *std::max_element(during.begin(), during.end()));
     return 0;
 }

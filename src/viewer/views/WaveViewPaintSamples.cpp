@@ -18,10 +18,8 @@ void WaveViewPaintSamples::CreateThreads()
 {
     m_stop = false;
     for (int i = 0; i < m_workers; ++i) {
-        QThread *thread = QThread::create([this, i] { Work(i); });
-        thread->setObjectName(QStringLiteral("WaveViewPaintSamplesThread %1").arg(i));
-        m_threads.push_back(thread);
-        thread->start(QThread::InheritPriority);
+        m_names << QStringLiteral("WaveViewPaintSamplesThread %1").arg(i);
+        m_threads.emplace_back([this, i] { Work(i); });
     }
 }
 
@@ -99,27 +97,21 @@ int WaveViewPaintSamples::ThreadCount()
 QStringList WaveViewPaintSamples::ThreadNames()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    QStringList names;
-    for (QThread *thread : m_threads)
-        names << thread->objectName();
-    return names;
+    return m_threads.empty() ? QStringList() : m_names;
 }
 
 void WaveViewPaintSamples::DeleteThreads()
 {
-    std::vector<QThread *> threads;
+    std::vector<std::thread> threads;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_idle.wait(lock, [this] { return m_running == 0 && m_pending.empty(); });
         m_stop = true;
         m_jobs.notify_all();
         threads.swap(m_threads);
+        m_names.clear();
     }
-    for (QThread *thread : threads) {
-        if (!thread->wait(ThreadQuitWaitMs)) {
-            thread->terminate();
-            thread->wait(ThreadQuitWaitMs);
-        }
-        delete thread;
-    }
+    // Each worker returns as soon as it sees the stop with nothing pending.
+    for (std::thread &thread : threads)
+        thread.join();
 }

@@ -6,9 +6,9 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
-class QThread;
 class Wave;
 
 // Spreads the drawing of a paint pass's waves over one worker thread per ideal thread count, one
@@ -17,8 +17,6 @@ class Wave;
 class WaveViewPaintSamples
 {
 public:
-    static constexpr unsigned long ThreadQuitWaitMs = 1000;
-
     // workers 0: QThread::idealThreadCount().
     explicit WaveViewPaintSamples(int workers = 0);
     ~WaveViewPaintSamples();
@@ -60,5 +58,7 @@ private:
     std::deque<Job> m_pending;
     int m_running = 0;
     bool m_stop = false;
-    std::vector<QThread *> m_threads;
+    // Joined threads (std::thread, so that a thread checker sees each join before the queue goes).
+    std::vector<std::thread> m_threads;
+    QStringList m_names;
 };

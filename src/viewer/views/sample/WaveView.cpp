@@ -126,11 +126,10 @@ void WaveView::DropReaders()
 bool WaveView::ReadValuesAt(quint64 sample, const QVector<WaveCfg *> &rows,
                             const std::function<void(int index, SignalValue *value)> &read)
 {
-    const int threads =
-        qMin(rows.size(), m_paintWorkers > 0 ? m_paintWorkers : qMax(1, QThread::idealThreadCount()));
+    const int threads = m_paintWorkers > 0 ? m_paintWorkers : qMax(1, QThread::idealThreadCount());
     if (m_sdf == nullptr || threads == 0 || !m_readers->Prepare(m_sdf, threads))
         return false;
-    // Row n goes to thread n modulo their number, as in the paint pass.
+    // A signal goes to the thread that draws it (its id modulo their number), as in the paint pass.
     std::atomic<bool> failed{false};
     auto readEvery = [&](int thread) {
         const WaveRowReaders::Lease reader = m_readers->Reader(thread);
@@ -144,8 +143,10 @@ bool WaveView::ReadValuesAt(quint64 sample, const QVector<WaveCfg *> &rows,
         SignalValueRequest request;
         request.sample = sample;
         request.level = 0;
-        for (int i = thread; i < rows.size(); i += threads) {
+        for (int i = 0; i < rows.size(); ++i) {
             request.signalId = rows[i]->GetSignalId();
+            if (int(request.signalId % quint32(threads)) != thread)
+                continue;
             SignalValue *value = decoder->GetSignalDefinition(request.signalId) != nullptr
                                      ? decoder->GetValue(&request)
                                      : nullptr;
@@ -154,10 +155,22 @@ bool WaveView::ReadValuesAt(quint64 sample, const QVector<WaveCfg *> &rows,
         const bool release = false;
         decoder->SetKeepBlockCache(&release);
     };
+    // Only threads with rows run (and open their readers); the first of them runs here.
+    std::vector<char> used(size_t(threads), 0);
+    for (const WaveCfg *row : rows)
+        used[row->GetSignalId() % quint32(threads)] = 1;
     std::vector<std::thread> others;
-    for (int t = 1; t < threads; ++t)
-        others.emplace_back(readEvery, t);
-    readEvery(0);
+    int here = -1;
+    for (int t = 0; t < threads; ++t) {
+        if (!used[size_t(t)])
+            continue;
+        if (here < 0)
+            here = t;
+        else
+            others.emplace_back(readEvery, t);
+    }
+    if (here >= 0)
+        readEvery(here);
     for (std::thread &other : others)
         other.join();
     return !failed;
@@ -643,7 +656,6 @@ void WaveView::PaintPass(bool force, int width)
     const bool ownReaders = m_readers->Prepare(m_sdf, paint->Workers());
     std::mutex unreadMutex;
     QList<Wave *> unread;
-    int drawn = 0;
     const QVector<CfgObject *> rows = m_cfg->GetVisibleObjects();
     for (CfgObject *row : rows) {
         WaveObject *object = nullptr;
@@ -678,9 +690,10 @@ void WaveView::PaintPass(bool force, int width)
             const quint32 id = static_cast<WaveCfg *>(row)->GetSignalId();
             const int level = SampleWindow::FoldingLevel(first, last, width, m_sdf->GetMaxFoldingLevel(id));
             if (ownReaders) {
-                // The n-th row drawn goes to thread n (modulo their number) in every pass, so that
-                // zooms and horizontal scrolls find its blocks decoded by that thread's reader.
-                paint->LoadAndPaint(wave, level > 0, drawn++, [&, wave, level](int thread) {
+                // A signal is always read by the same thread (its id modulo their number), so that
+                // later passes - zooms, scrolls either way - find its blocks decoded by that
+                // thread's reader, and rows of one signal share them.
+                paint->LoadAndPaint(wave, level > 0, int(id % quint32(paint->Workers())), [&, wave, level](int thread) {
                     const WaveRowReaders::Lease reader = m_readers->Reader(thread);
                     if (reader.Decoder() == nullptr) {
                         std::lock_guard<std::mutex> lock(unreadMutex);

@@ -227,13 +227,8 @@ void FoldLevel::StoreCompleted(const quint8* first, int count)
     if (from == end)
         return;
     const bool blockStart = m_blockEntries == 0;
-    if (blockStart) {
+    if (blockStart)
         m_blockBase = SignalList::Sample(from);
-        // Blocks of a level are much alike: room for one like the last at once, rather than
-        // many steps of growth through the heap.
-        if (m_lastBlockBytes > 0 && !m_bytes.Start())
-            m_bytes.EnsureRoom(int(m_lastBlockBytes + m_lastBlockBytes / 8));
-    }
     const int entries = int((end - from) / elementSize);
     // A few entries at a time, so that the room made for the longest encoding stays small.
     constexpr int kChunk = 32;
@@ -323,7 +318,6 @@ void FoldLevel::FlushLevel()
             m_record.startSample = m_blockBase;
             m_record.nrOfEntries = m_blockEntries;
             m_record.fileOffset = -1;
-            m_lastBlockBytes = m_record.length;
             if (m_writer->WriteBlock(m_record) != 0) {
                 if (m_status)
                     m_status->Fail();

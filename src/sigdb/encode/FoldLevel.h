@@ -127,7 +127,6 @@ private:
     quint32 m_blockEntries = 0;
     quint32 m_blockInputs = 0;
     quint64 m_blockBase = 0;
-    qint64 m_lastBlockBytes = 0;  // bytes of the block written last
     std::vector<quint8> m_lastEntry;
     std::vector<quint8> m_building;  // the entry being built, while the list is shrunk
     EncSignalValueBase* m_view;      // an entry of the list's kind, for encoding

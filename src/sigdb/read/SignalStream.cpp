@@ -9,9 +9,9 @@
 
 SignalStream::SignalStream(const std::vector<BlockIndexEntry> *blocks, FileBuffer *buffer,
                            const BlockDecoder *decoder, const SignalDefinition *definition)
-    : m_blocks(blocks), m_buffer(buffer), m_decoder(decoder),
-      m_width(definition ? definition->GetWidthInBits() : 0),
-      m_valueSize(decoder ? decoder->ValueSize(m_width) : 0), m_carry(m_valueSize ? m_valueSize : 1)
+    : m_valueSize(decoder && definition ? decoder->ValueSize(definition->GetWidthInBits()) : 0),
+      m_blocks(blocks), m_buffer(buffer), m_decoder(decoder),
+      m_width(definition ? definition->GetWidthInBits() : 0), m_carry(m_valueSize ? m_valueSize : 1)
 {
 }
 
@@ -27,6 +27,9 @@ void SignalStream::Clear()
 
 bool SignalStream::Load(size_t block)
 {
+    m_samples = nullptr;
+    m_values = nullptr;
+    m_count = 0;
     if (!m_blocks || !m_buffer || !m_decoder || block >= m_blocks->size())
         return false;
     const BlockIndexEntry &entry = (*m_blocks)[block];
@@ -48,6 +51,9 @@ bool SignalStream::Load(size_t block)
     if (!m_decoder->Decode(&read))
         return false;
     m_block = block;
+    m_samples = m_decoded->Samples();
+    m_values = m_decoded->Values();
+    m_count = qint64(m_decoded->Count());
     return true;
 }
 
@@ -64,14 +70,14 @@ bool SignalStream::Seek(quint64 sample)
         --it;
     if (!Load(size_t(it - m_blocks->begin())))
         return false;
-    const qint64 *begin = m_decoded->Samples();
-    const qint64 *end = begin + m_decoded->Count();
+    const qint64 *begin = m_samples;
+    const qint64 *end = begin + m_count;
     const qint64 *at = std::lower_bound(begin, end, qint64(sample));
     if ((at == end || *at != qint64(sample)) && at != begin)
         --at;
     m_index = at - begin;
     m_sample = *at;
-    m_value = m_decoded->Values() + size_t(m_index) * m_valueSize;
+    m_value = m_values + size_t(m_index) * m_valueSize;
     m_ended = false;
     return true;
 }
@@ -80,8 +86,8 @@ qint64 SignalStream::PeekNext()
 {
     if (m_ended || m_lastChange)
         return None;
-    if (m_index + 1 < qint64(m_decoded->Count()))
-        return m_decoded->Samples()[m_index + 1];
+    if (m_index + 1 < m_count)
+        return m_samples[m_index + 1];
     // The current change is the block's last: keep it while the next block takes the memory.
     if (m_valueSize)
         std::memcpy(m_carry.data(), m_value, m_valueSize);
@@ -91,7 +97,7 @@ qint64 SignalStream::PeekNext()
         m_lastChange = true;
         return None;
     }
-    return m_decoded->Samples()[0];
+    return m_samples[0];
 }
 
 bool SignalStream::Next()
@@ -101,7 +107,7 @@ bool SignalStream::Next()
         return false;
     }
     ++m_index;
-    m_sample = m_decoded->Samples()[m_index];
-    m_value = m_decoded->Values() + size_t(m_index) * m_valueSize;
+    m_sample = m_samples[m_index];
+    m_value = m_values + size_t(m_index) * m_valueSize;
     return true;
 }

@@ -50,20 +50,25 @@ private:
     bool Load(size_t block);
     void Clear();
 
+    // What every step reads comes first, apart from the decoded block's object: with thousands
+    // of streams walked in turn, each pointer less to follow is a cache miss less.
+    const qint64 *m_samples = nullptr;
+    const uchar *m_values = nullptr;
+    qint64 m_count = 0;
+    // The current entry's index in the decoded block; -1 when the current change is the last one
+    // of the block before, kept in m_carry, and the decoded block is the one after it.
+    qint64 m_index = 0;
+    qint64 m_sample = None;
+    const uchar *m_value = nullptr;
+    size_t m_valueSize;
+    bool m_ended = true;
+    // The current change is the last one: the block after it has none or cannot be read.
+    bool m_lastChange = false;
     const std::vector<BlockIndexEntry> *m_blocks;
     FileBuffer *m_buffer;
     const BlockDecoder *m_decoder;
     quint32 m_width;
-    size_t m_valueSize;
     std::unique_ptr<DecodedBlock> m_decoded;
     size_t m_block = 0;
-    // The current entry's index in the decoded block; -1 when the current change is the last one
-    // of the block before, kept in m_carry, and the decoded block is the one after it.
-    qint64 m_index = 0;
-    bool m_ended = true;
-    // The current change is the last one: the block after it has none or cannot be read.
-    bool m_lastChange = false;
-    qint64 m_sample = None;
-    const uchar *m_value = nullptr;
     std::vector<uchar> m_carry;
 };

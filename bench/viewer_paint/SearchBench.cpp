@@ -1,4 +1,5 @@
 #include "SearchBench.h"
+#include "ViewBench.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,12 +55,7 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
-        m_view->SetVisibleSamples(first, last, true);
-        m_view->UpdateVerticalOffsets();
-        m_view->UpdateVScrollbar();
-        m_view->UpdateVisibleObjects();
-        m_view->UpdateWaveMap();
-        m_view->PaintWaves(false);
+        RunViewPass(m_view.get(), first, last);
         return double(timer.nsecsElapsed()) / 1e6;
     }
 

@@ -19,6 +19,16 @@
 #include "viewer/views/sample/WaveView.h"
 #include "viewer/views/sample/WaveViewDrawingWidget.h"
 
+void RunViewPass(WaveView *view, quint64 first, quint64 last)
+{
+    view->SetVisibleSamples(first, last, true);
+    view->UpdateVerticalOffsets();
+    view->UpdateVScrollbar();
+    view->UpdateVisibleObjects();
+    view->UpdateWaveMap();
+    view->PaintWaves(false);
+}
+
 namespace {
 
 constexpr int kWidth = 2000;
@@ -75,12 +85,7 @@ public:
     {
         QElapsedTimer t;
         t.start();
-        m_view->SetVisibleSamples(first, last, true);
-        m_view->UpdateVerticalOffsets();
-        m_view->UpdateVScrollbar();
-        m_view->UpdateVisibleObjects();
-        m_view->UpdateWaveMap();
-        m_view->PaintWaves(false);
+        RunViewPass(m_view.get(), first, last);
         m_view->SampleArea()->repaint();
         const double ms = double(t.nsecsElapsed()) / 1e6;
         if (series != nullptr) {

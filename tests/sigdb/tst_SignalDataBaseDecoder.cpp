@@ -174,6 +174,30 @@ class tst_SignalDataBaseDecoder : public QObject
     Q_OBJECT
 
 private:
+    // The round-trip table's row as a database written by its source (one capture, trigger at a
+    // third): g gets the generated values, path the file.
+    void WriteRoundTripRow(RoundTrip::Generated &g, QString &path)
+    {
+        QFETCH(int, source);
+        QFETCH(quint32, seed);
+        QFETCH(quint64, samples);
+        QFETCH(QVector<quint32>, widths);
+        QFETCH(QVector<int>, changeEvery);
+
+        g = RoundTrip::Generate(seed, samples, widths, changeEvery);
+        SdfTest::Database db;
+        db.samples = samples;
+        db.captures = 1;
+        db.trigger = samples / 3;
+        RoundTrip::AddToDatabase(g, db, seed);
+        path = NewPath();
+        SamplesInfo info;
+        info.SetNrOfSamples(db.samples);
+        info.SetNrOfCaptures(db.captures);
+        info.SetTriggerPosition(db.trigger);
+        QVERIFY(WriteDatabase(source, db, g, info, path));
+    }
+
     QTemporaryDir m_dir;
     int m_files = 0;
 
@@ -244,24 +268,14 @@ private slots:
 
     void roundTrip()
     {
-        QFETCH(int, source);
-        QFETCH(quint32, seed);
         QFETCH(quint64, samples);
         QFETCH(QVector<quint32>, widths);
-        QFETCH(QVector<int>, changeEvery);
-
-        const RoundTrip::Generated g = RoundTrip::Generate(seed, samples, widths, changeEvery);
-        SdfTest::Database db;
-        db.samples = samples;
-        db.captures = 1;
-        db.trigger = samples / 3;
-        RoundTrip::AddToDatabase(g, db, seed);
-        const QString path = NewPath();
-        SamplesInfo info;
-        info.SetNrOfSamples(db.samples);
-        info.SetNrOfCaptures(db.captures);
-        info.SetTriggerPosition(db.trigger);
-        QVERIFY(WriteDatabase(source, db, g, info, path));
+        QFETCH(quint32, seed);
+        RoundTrip::Generated g;
+        QString path;
+        WriteRoundTripRow(g, path);
+        if (QTest::currentTestFailed())
+            return;
 
         SignalDataBaseDecoder decoder;
         SdfFileLocal file(path);
@@ -282,22 +296,11 @@ private slots:
 
     void streamsWalkAsTheDecoderSteps()
     {
-        QFETCH(int, source);
-        QFETCH(quint32, seed);
-        QFETCH(quint64, samples);
-        QFETCH(QVector<quint32>, widths);
-        QFETCH(QVector<int>, changeEvery);
-
-        const RoundTrip::Generated g = RoundTrip::Generate(seed, samples, widths, changeEvery);
-        SdfTest::Database db;
-        db.samples = samples;
-        db.captures = 1;
-        RoundTrip::AddToDatabase(g, db, seed);
-        const QString path = NewPath();
-        SamplesInfo info;
-        info.SetNrOfSamples(db.samples);
-        info.SetNrOfCaptures(db.captures);
-        QVERIFY(WriteDatabase(source, db, g, info, path));
+        RoundTrip::Generated g;
+        QString path;
+        WriteRoundTripRow(g, path);
+        if (QTest::currentTestFailed())
+            return;
         for (const QString &file : {path, SmallDatabase()}) {
             SignalDataBaseDecoder decoder;
             SdfFileLocal local(file);

@@ -385,8 +385,12 @@ private slots:
         {
             // The image register cannot be read at the end: logged, and no start-up for it.
             Connection c;
-            c.bench.intf->GetMMRAccess()->SetReadTimeoutMs(50);
-            c.dialog.SetRevisionLog([&c](MMRAccess *, ConnectProbeDialog *) { c.bench.SimOn(7)->SetMute(true); });
+            // The short read bound starts with the mute: the reads before it must not time out on a
+            // loaded machine.
+            c.dialog.SetRevisionLog([&c](MMRAccess *access, ConnectProbeDialog *) {
+                access->SetReadTimeoutMs(50);
+                c.bench.SimOn(7)->SetMute(true);
+            });
             c.dialog.ScanUsb();
             QSignalSpy startup(&c.dialog, &ConnectProbeDialog::ProbeStartup);
             c.Button()->click();

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -12,11 +13,24 @@ using Input = QPair<quint64, quint32>;  // sample, value
 
 // The entries of the level's own list, the one being built included, as
 // "sample:first/last/change" (bits) or "sample:first/last/min/max" (buses).
+// The completed entries and the entry being built, in a copy that ends with an entry that is not
+// present: the slot behind the entry being built holds whatever the storage held before.
+std::vector<quint8> Held(const SignalList* list)
+{
+    const size_t size = size_t(list->ElementSize());
+    const size_t count = size_t(list->Count()) + (SignalList::IsPresent(list->Current()) ? 1 : 0);
+    std::vector<quint8> out((count + 1) * size, 0);
+    if (count > 0)
+        std::memcpy(out.data(), list->Entries().Start(), count * size);
+    return out;
+}
+
 QStringList Folded(const SignalList* list)
 {
     QStringList out;
     const int planes = list->GetKind() == SignalList::FoldedBit ? 3 : 4;
-    for (const quint8* e = list->Entries().Start(); SignalList::IsPresent(e); e += list->ElementSize()) {
+    const std::vector<quint8> held = Held(list);
+    for (const quint8* e = held.data(); SignalList::IsPresent(e); e += list->ElementSize()) {
         QStringList parts;
         for (int p = 0; p < planes; ++p) {
             quint32 v = 0;
@@ -98,7 +112,8 @@ void TestFoldLevel::groupsInputsByWindow()
         } else {
             FoldLevel below(&definition, 1, nullptr, nullptr);
             below.FoldAndMaybeFlush(raw.Entries().Start());
-            fold.FoldAndMaybeFlush(below.GetList()->Entries().Start());
+            const std::vector<quint8> entries = Held(below.GetList());
+            fold.FoldAndMaybeFlush(entries.data());
         }
     }
     QCOMPARE(Folded(fold.GetList()), expected);

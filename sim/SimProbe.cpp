@@ -298,7 +298,10 @@ bool SimProbe::MakeSourceTransfer()
             break;
         if (bytes.isEmpty())
             bytes.resize(MaxPacketsPerTransfer * SimPacket::Bytes);
-        SealUpstream(p, 7, std::min(words, int(SimPacket::MaxPayloadWords)));
+        // A short payload is padded with zeros, not with what the buffer held before.
+        const int payload = std::min(words, int(SimPacket::MaxPayloadWords));
+        std::fill(p + SimPacket::FirstPayloadWord + payload, p + SimPacket::SumWord, quint16(0));
+        SealUpstream(p, 7, payload);
         SimPacket::ToBytes(p, reinterpret_cast<quint8 *>(bytes.data()) + n * SimPacket::Bytes, SimPacket::Words);
         ++n;
     }

@@ -55,8 +55,12 @@ void TestDecodeInputSignals::outputIsHandedOnOnceTheInputIsFree()
             writer.Publish(1);
         QElapsedTimer timer;
         timer.start();
-        while (!input.AllFree())
+        // The stage runs on its own thread: give the CPU up while waiting (one core may be all
+        // there is).
+        while (!input.AllFree()) {
             QVERIFY2(timer.elapsed() < 10000, "the decoding stage does not finish");
+            QThread::yieldCurrentThread();
+        }
         PoolObjectIndexed* item = output.GetItem(1);
         QVERIFY(item);
         const bool givenBack = item->WriteAvailable() == 1 && output.ReadyCount() == 0;

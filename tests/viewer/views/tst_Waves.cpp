@@ -12,6 +12,7 @@
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/read/SignalDataBaseDecoder.h"
 #include "support/TestFiles.h"
+#include "support/Waits.h"
 #include "support/ViewerTestDb.h"
 
 #include <QPainter>
@@ -19,7 +20,12 @@
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
 
 // Wave rows drawn from a written capture: square waves, bus cells, analog curves, the painting
 // threads and the image cache.
@@ -35,6 +41,8 @@ private slots:
     void selectedRowTinted();
     void fewerEventsThanBefore();
     void manyWorkersDrawLikeOne();
+    void workersStayBetweenPasses();
+    void passRunsWhileCallerServes();
     void imageCacheBounded();
     void widerConfigurationThanValue();
     void drawnFromTheReaderAsFromTheList_data();
@@ -263,6 +271,104 @@ void tst_Waves::manyWorkersDrawLikeOne()
     QCOMPARE(one.size(), rows);
     for (int i = 0; i < rows; ++i)
         QVERIFY2(one[i] == all[i], qPrintable(QStringLiteral("row %1").arg(i)));
+}
+
+// The workers are kept from pass to pass: a job for thread t runs on the same thread every time,
+// Wait leaves them running, and DeleteThreads ends them (the next job starts new ones; a new
+// thread may get an ended one's id, so ids are not compared across it).
+void tst_Waves::workersStayBetweenPasses()
+{
+    WaveViewPaintSamples painter(3);
+    std::mutex mutex;
+    auto pass = [&] {
+        std::vector<std::thread::id> ids(3);
+        for (int t = 0; t < 3; ++t)
+            painter.Run(t, [&, t](int thread) {
+                std::lock_guard<std::mutex> lock(mutex);
+                ids[size_t(t)] = thread == t ? std::this_thread::get_id() : std::thread::id();
+            });
+        painter.Wait();
+        std::lock_guard<std::mutex> lock(mutex);
+        return ids;
+    };
+    const std::vector<std::thread::id> first = pass();
+    QCOMPARE(painter.ThreadCount(), 3);
+    QVERIFY(!painter.IsBusy());
+    const std::set<std::thread::id> distinct(first.begin(), first.end());
+    QCOMPARE(int(distinct.size()), 3);
+    QVERIFY(distinct.count(std::thread::id()) == 0);
+    QVERIFY(distinct.count(std::this_thread::get_id()) == 0);
+    QVERIFY(pass() == first);
+    // Rows drawn in between go to the same threads.
+    auto cfg = MakeCfg(ViewerTestDb::Clk, 1);
+    WaveBit clk(cfg.get());
+    QVERIFY(WaveEventLoader::Load(&m_db, &clk, 0, 999, 300, 0));
+    painter.Paint(&clk, false);
+    painter.Wait();
+    QVERIFY(clk.NeedsRepaint());
+    QVERIFY(pass() == first);
+    painter.DeleteThreads();
+    QCOMPARE(painter.ThreadCount(), 0);
+    const std::vector<std::thread::id> renewed = pass();
+    QCOMPARE(int(std::set<std::thread::id>(renewed.begin(), renewed.end()).size()), 3);
+    QCOMPARE(painter.ThreadCount(), 3);
+}
+
+// A pass runs on the pass thread while the caller serves: a pass that waits for the caller ends.
+// The pass thread is the same for every pass; a second caller whose pass is needed by the running
+// one gets a thread of its own instead of waiting behind it.
+void tst_Waves::passRunsWhileCallerServes()
+{
+    WaveViewPaintSamples painter(1);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool served = false;
+    std::thread::id passThread;
+    auto serve = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        served = true;
+        changed.notify_all();
+    };
+    auto waitFor = [&](bool &flag) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::milliseconds(Waits::ReplyMs), [&] { return flag; });
+    };
+    bool sawServe = false;
+    painter.RunPass([&] {
+        sawServe = waitFor(served);
+        passThread = std::this_thread::get_id();
+    }, serve);
+    QVERIFY(sawServe);
+    QVERIFY(passThread != std::this_thread::get_id());
+    std::thread::id again;
+    painter.RunPass([&] { again = std::this_thread::get_id(); }, [] {});
+    QCOMPARE(again, passThread);
+
+    bool otherRan = false;
+    bool otherDone = false;
+    std::thread other;
+    bool firstSawOther = false;
+    painter.RunPass([&] {
+        other = std::thread([&] {
+            painter.RunPass([&] {
+                std::lock_guard<std::mutex> lock(mutex);
+                otherRan = true;
+                changed.notify_all();
+            }, [] {});
+            std::lock_guard<std::mutex> lock(mutex);
+            otherDone = true;
+            changed.notify_all();
+        });
+        firstSawOther = waitFor(otherRan);
+    }, [] {});
+    QVERIFY(firstSawOther);
+    QVERIFY(waitFor(otherDone));
+    other.join();
+    painter.DeleteThreads();
+    std::thread::id afterDelete;
+    painter.RunPass([&] { afterDelete = std::this_thread::get_id(); }, [] {});
+    QVERIFY(afterDelete != std::thread::id());
+    QVERIFY(afterDelete != std::this_thread::get_id());
 }
 
 void tst_Waves::imageCacheBounded()

@@ -7,9 +7,6 @@
 #include <QScrollBar>
 #include <QThread>
 
-#include <condition_variable>
-#include <thread>
-
 #include "sigdb/read/SignalDataBaseDecoder.h"
 #include "sigdb/read/SignalValueRequest.h"
 #include "viewer/config/CfgObject.h"
@@ -126,8 +123,11 @@ void WaveView::DropReaders()
 bool WaveView::ReadValuesAt(quint64 sample, const QVector<WaveCfg *> &rows,
                             const std::function<void(int index, SignalValue *value)> &read)
 {
-    const int threads = m_paintWorkers > 0 ? m_paintWorkers : qMax(1, QThread::idealThreadCount());
-    if (m_sdf == nullptr || threads == 0 || !m_readers->Prepare(m_sdf, threads))
+    if (m_sdf == nullptr)
+        return false;
+    WaveViewPaintSamples *paint = Painter();
+    const int threads = paint->Workers();
+    if (!m_readers->Prepare(m_sdf, threads))
         return false;
     // A signal goes to the thread that draws it (its id modulo their number), as in the paint pass.
     std::atomic<bool> failed{false};
@@ -155,24 +155,15 @@ bool WaveView::ReadValuesAt(quint64 sample, const QVector<WaveCfg *> &rows,
         const bool release = false;
         decoder->SetKeepBlockCache(&release);
     };
-    // Only threads with rows run (and open their readers); the first of them runs here.
+    // Only threads with rows run (and open their readers).
     std::vector<char> used(size_t(threads), 0);
     for (const WaveCfg *row : rows)
         used[row->GetSignalId() % quint32(threads)] = 1;
-    std::vector<std::thread> others;
-    int here = -1;
     for (int t = 0; t < threads; ++t) {
-        if (!used[size_t(t)])
-            continue;
-        if (here < 0)
-            here = t;
-        else
-            others.emplace_back(readEvery, t);
+        if (used[size_t(t)])
+            paint->Run(t, readEvery);
     }
-    if (here >= 0)
-        readEvery(here);
-    for (std::thread &other : others)
-        other.join();
+    paint->Wait();
     return !failed;
 }
 
@@ -586,39 +577,28 @@ int WaveView::PaintWaves(bool force)
         const int width = m_area->width();
         if (width <= 0 || m_sdf == nullptr || !m_sdf->IsOpen())
             return 0;
-        {
-            std::lock_guard<std::mutex> lock(m_paintMutex);
-            if (!m_paint)
-                m_paint.reset(new WaveViewPaintSamples(m_paintWorkers));
-            // The painting threads are started here when a row will be drawn, so that they and their
-            // connections belong to this thread, whose events serve them; a pass served wholly from
-            // the rows' stored renderings starts none.
-            if (NeedsDrawing(force, width))
-                m_paint->Start();
-        }
+        WaveViewPaintSamples *paint = Painter();
+        // The painting threads are started here when a row will be drawn; a pass served wholly from
+        // the rows' stored renderings starts none. They stay for the next passes.
+        if (NeedsDrawing(force, width))
+            paint->Start();
         // The pass runs on a thread of its own (never on a pool a waiting load may occupy) while
-        // this thread serves its events: the painting threads report to it.
-        std::mutex doneMutex;
-        std::condition_variable doneSignal;
-        bool done = false;
-        std::thread pass([&] {
-            PaintPass(force, width);
-            std::lock_guard<std::mutex> lock(doneMutex);
-            done = true;
-            doneSignal.notify_all();
-        });
-        for (;;) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            std::unique_lock<std::mutex> lock(doneMutex);
-            if (doneSignal.wait_for(lock, std::chrono::milliseconds(1), [&] { return done; }))
-                break;
-        }
-        pass.join();
-        DeletePaintThreads();
+        // this thread serves its events (its timers, requests that wait on it).
+        paint->RunPass([&] { PaintPass(force, width); },
+                       [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
     }
     DrawingMutexLocker lock;
     m_area->SetRows(m_waves, -m_verticalOffset.load());
     return 0;
+}
+
+WaveViewPaintSamples *WaveView::Painter()
+{
+    std::lock_guard<std::mutex> lock(m_paintMutex);
+    const int workers = m_paintWorkers > 0 ? m_paintWorkers.load() : qMax(1, QThread::idealThreadCount());
+    if (!m_paint || m_paint->Workers() != workers)
+        m_paint.reset(new WaveViewPaintSamples(workers));
+    return m_paint.get();
 }
 
 bool WaveView::NeedsDrawing(bool force, int width) const
@@ -726,8 +706,7 @@ void WaveView::PaintPass(bool force, int width)
     }
     if (ownReaders) {
         // The readers read only while the database is held: wait for them before letting it go.
-        while (paint->IsBusy())
-            QThread::usleep(50);
+        paint->Wait();
         // Rows whose thread could not open a reader are read here.
         for (Wave *wave : qAsConst(unread)) {
             const quint32 id = wave->GetWaveCfg()->GetSignalId();
@@ -740,8 +719,7 @@ void WaveView::PaintPass(bool force, int width)
     }
     m_sdf->Unlock();
     m_lastPassEvents.store(events.load());
-    while (paint->IsBusy())
-        QThread::usleep(50);
+    paint->Wait();
 }
 
 void WaveView::DeletePaintThreads()

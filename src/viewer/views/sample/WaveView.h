@@ -89,7 +89,8 @@ public:
     QList<WaveObject *> WaveObjects() const { return m_waves; }
     // Events read from the database by the last paint pass (all rows).
     qint64 LastPassEvents() const { return m_lastPassEvents.load(); }
-    // Painting threads of a pass; 0: one per ideal thread count.
+    // Painting threads of a pass; 0: one per ideal thread count. They stay from pass to pass
+    // until the view goes or this count changes.
     void SetPaintWorkers(int workers) { m_paintWorkers = workers; }
     // Closes the painting threads' own readers of the database file (it closes or changes).
     void DropReaders();
@@ -136,6 +137,8 @@ private:
     void EmitScrollVertical(int offset);
     quint64 SampleCount() const;
     void PaintPass(bool force, int width);
+    // The painting threads (made for the current worker count).
+    WaveViewPaintSamples *Painter();
     // Whether the pass will draw a row (rather than serve every row from its stored renderings).
     bool NeedsDrawing(bool force, int width) const;
     WaveObject *CurrentObject(int id) const;
@@ -168,7 +171,7 @@ private:
     WaveViewGuiWorker *m_guiWorker;
     std::mutex m_paintMutex;
     std::unique_ptr<WaveViewPaintSamples> m_paint;
-    int m_paintWorkers = 0;
+    std::atomic<int> m_paintWorkers{0};
     std::unique_ptr<WaveRowReaders> m_readers;
     std::atomic<qint64> m_lastPassEvents{0};
 };

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <cstring>
+
 QString ExImFileIntfVcd::FileName() const
 {
     return MakeFileName(QStringLiteral("%1/%2.%3"), QStringLiteral("vcd"));
@@ -43,10 +45,12 @@ quint32 ExImFileIntfVcd::Open(bool write)
     Put(now.toString(QStringLiteral("yyyy/M/d HH:mm:ss")).toLatin1());
     Put(" $end\n$version VELDRIX Dashboard $end\n$timescale 1ns $end\n$scope module DUT $end\n");
     m_ids.clear();
+    m_widths.clear();
     const ExportSignalList *list = Spec()->signalList.get();
     for (int i = 0; i < list->Size(); ++i) {
         const ExportSignal *s = list->At(i);
         m_ids.append(Identifier(i));
+        m_widths.append(s->Width());
         Put("$var wire ");
         PutNumber(quint64(s->Width()));
         Put(' ');
@@ -60,21 +64,45 @@ quint32 ExImFileIntfVcd::Open(bool write)
     return 0;
 }
 
-void ExImFileIntfVcd::PutValue(int index, const uchar *data, int width)
+void ExImFileIntfVcd::FormatValueLine(char *out, int index, const uchar *data) const
 {
+    const int width = m_widths.at(index);
     if (width == 1) {
-        Put(data == nullptr ? 'x' : ((data[0] & 1) ? '1' : '0'));
+        *out++ = data == nullptr ? 'x' : ((data[0] & 1) ? '1' : '0');
     } else {
-        Put('b');
+        *out++ = 'b';
         if (data == nullptr) {
-            Put('x');
+            *out++ = 'x';
         } else {
-            WriteBinary(Reserve(width), data, width);
+            WriteBinary(out, data, width);
+            out += width;
         }
-        Put(' ');
+        *out++ = ' ';
     }
-    Put(m_ids.at(index));
+    const QByteArray &id = m_ids.at(index);
+    std::memcpy(out, id.constData(), size_t(id.size()));
+    out[id.size()] = '\n';
+}
+
+void ExImFileIntfVcd::PutValue(int index, const uchar *data)
+{
+    FormatValueLine(Reserve(ValueLineLength(index, data)), index, data);
+}
+
+void ExImFileIntfVcd::WriteChangeLines(quint64 time, const char *lines, size_t size)
+{
+    Put('#');
+    PutNumber(time);
     Put('\n');
+    // In pieces of at most a buffer, so the buffer keeps its size whatever the lines take.
+    while (size != 0) {
+        const size_t piece = qMin(size, size_t(BufferSize));
+        std::memcpy(Reserve(int(piece)), lines, piece);
+        lines += piece;
+        size -= piece;
+        MaybeFlush();
+    }
+    m_sampleCounter = time + 1;
 }
 
 int ExImFileIntfVcd::WriteSample(const ExImData &data)
@@ -85,7 +113,7 @@ int ExImFileIntfVcd::WriteSample(const ExImData &data)
         Put("$dumpvars\n");
         for (int i = 0; i < all.size(); ++i) {
             ExportSignal *s = all.at(i);
-            PutValue(i, s->Data(), s->Width());
+            PutValue(i, s->Data());
             s->SetChanged(false);
         }
         Put("$end\n\n");
@@ -102,7 +130,7 @@ int ExImFileIntfVcd::WriteSample(const ExImData &data)
                 Put('\n');
                 timeWritten = true;
             }
-            PutValue(i, s->Data(), s->Width());
+            PutValue(i, s->Data());
             s->SetChanged(false);
         };
         const std::vector<int> *hint = static_cast<const ExImDataSignals &>(data).ChangedIndexes();

@@ -5,7 +5,8 @@
 #include "viewer/config/SdfIntf.h"
 #include "viewer/config/WaveCfg.h"
 #include "viewer/config/WavesCfg.h"
-#include "viewer/shell/export/ExImFileIntf.h"
+#include "viewer/shell/export/ChangeWindow.h"
+#include "viewer/shell/export/ExImFileIntfVcd.h"
 #include "viewer/shell/export/ExportSignal.h"
 #include "viewer/shell/export/ExportSignalList.h"
 #include "viewer/shell/export/SignalSampleReaderSet.h"
@@ -19,7 +20,8 @@
 #include <functional>
 
 ExportSdf::ExportSdf(QObject *parent)
-    : Export(parent), m_readers(std::make_unique<SignalSampleReaderSet>(nullptr))
+    : Export(parent), m_readers(std::make_unique<SignalSampleReaderSet>(nullptr)),
+      m_window(std::make_unique<ChangeWindow>())
 {
     ExportSdf::Reset();
 }
@@ -213,6 +215,8 @@ bool ExportSdf::ExportRange(quint64 timeBase)
     m_readers->Start(m_rangeStart, m_rangeLast);
     const bool transitionsOnly = FileFormat() == 2 || FileFormat() == 3;
     writer->WriteSample(m_handle);
+    if (FileFormat() == 3)
+        return ExportVcdChanges(timeBase);
     // After the range's first sample only the stepped readers' targets are marked.
     m_handle.SetChangedIndexes(&m_readers->Stepped());
     if (transitionsOnly) {
@@ -241,4 +245,28 @@ bool ExportSdf::ExportRange(quint64 timeBase)
     }
     m_current = m_rangeLast;
     return !m_abort && !writer->Failed();
+}
+
+bool ExportSdf::ExportVcdChanges(quint64 timeBase)
+{
+    // The VCD writer gets the changes of a run of samples at a time, laid out signal after signal:
+    // each signal's data is read in one go for the run instead of once per change.
+    auto *vcd = static_cast<ExImFileIntfVcd *>(Writer());
+    const quint64 first = m_rangeStart + 1;
+    for (quint64 from = first; from <= m_rangeLast;) {
+        if (m_abort || vcd->Failed())
+            return false;
+        const quint64 to = m_window->Begin(from, m_rangeLast);
+        m_readers->Collect(to, [this, vcd](int index, quint64 sample, const uchar *value) {
+            const int n = vcd->ValueLineLength(index, value);
+            vcd->FormatValueLine(m_window->Append(sample, size_t(n)), index, value);
+        });
+        m_window->Flush([this, vcd, timeBase](quint64 sample, const char *text, size_t size) {
+            vcd->WriteChangeLines(timeBase + sample - m_rangeStart, text, size);
+        });
+        m_current = to;
+        from = to + 1;
+    }
+    m_current = m_rangeLast;
+    return !m_abort && !vcd->Failed();
 }

@@ -13,6 +13,7 @@
 class SdfIntf;
 class WavesCfg;
 class SignalSampleReaderSet;
+class ChangeWindow;
 
 // Exports chosen signals of an open signal database over chosen sample ranges into one file (one
 // pair for raw). Runs on a pool thread while the GUI thread keeps processing events; progress is
@@ -63,9 +64,11 @@ public slots:
 private:
     void BuildSignalList();
     bool ExportRange(quint64 timeBase);
+    bool ExportVcdChanges(quint64 timeBase);
 
     SdfIntf *m_sdf = nullptr;
     std::unique_ptr<SignalSampleReaderSet> m_readers;
+    std::unique_ptr<ChangeWindow> m_window;
     ExImDataSignals m_handle;
     WavesCfg *m_wavesCfg = nullptr;
     QList<SampleRange> m_ranges;

@@ -48,3 +48,13 @@ void SignalSampleReader::Load()
     std::memcpy(m_value.data(), m_stream->Value(), n);
     m_target->SetData(m_value.data());
 }
+
+const uchar *SignalSampleReader::Value()
+{
+    if (!m_positioned)
+        return nullptr;
+    if (m_stream->ValueSize() >= m_value.size())
+        return m_stream->Value();
+    std::memcpy(m_value.data(), m_stream->Value(), m_stream->ValueSize());
+    return m_value.data();
+}

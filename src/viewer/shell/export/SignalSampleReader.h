@@ -28,6 +28,9 @@ public:
     void Pop();
     // Points the target at the current value (marking it changed).
     void Load();
+    // The current value as Load gives it to the target, without touching the target; valid until
+    // the next Pop, NextSample or SetWindow.
+    const uchar *Value();
     ExportSignal *Target() const { return m_target; }
 
 private:

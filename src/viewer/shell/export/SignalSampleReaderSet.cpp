@@ -13,6 +13,7 @@ void SignalSampleReaderSet::Clear()
     qDeleteAll(m_readers);
     m_readers.clear();
     m_loaded.clear();
+    m_next.clear();
     m_queue.Clear();
 }
 
@@ -23,7 +24,9 @@ void SignalSampleReaderSet::AddReader(quint32 id, ExportSignal *target)
 
 void SignalSampleReaderSet::Schedule(int index, quint64 sample)
 {
-    if (sample != None && sample <= m_last)
+    const bool due = sample != None && sample <= m_last;
+    m_next[size_t(index)] = due ? sample : None;
+    if (due)
         m_queue.Push(sample, index);
 }
 
@@ -32,6 +35,7 @@ void SignalSampleReaderSet::Start(quint64 first, quint64 last)
     m_last = last;
     m_queue.Clear();
     m_loaded.assign(size_t(m_readers.size()), 0);
+    m_next.assign(size_t(m_readers.size()), None);
     for (int i = 0; i < m_readers.size(); ++i) {
         SignalSampleReader *reader = m_readers.at(i);
         reader->SetWindow(first, last);

@@ -249,6 +249,56 @@ private slots:
         QVERIFY(cache.TotalBytes() < 400 * blockBytes);
     }
 
+    void ownBudgetIsCheckedAtEveryLoad_data()
+    {
+        QTest::addColumn<int>("budgetBlocks");
+        QTest::newRow("4 blocks") << 4;
+        QTest::newRow("16 blocks") << 16;
+        QTest::newRow("40 blocks") << 40;
+    }
+
+    void ownBudgetIsCheckedAtEveryLoad()
+    {
+        // 64-KiB blocks of one signal: the cache never holds more than its budget and the block just
+        // loaded, evicts the oldest first, keeps the newest, and is not emptied below 15/16 of it.
+        QFETCH(int, budgetBlocks);
+        auto o = Open(Block64());
+        QVERIFY(o);
+        SignalTable table;
+        table.Add(Def(1, 64));
+        BlockCache cache(&table);
+        const size_t blockBytes = 4096 * 16;
+        const size_t budget = size_t(budgetBlocks) * blockBytes + blockBytes / 2;
+        cache.SetBudget(budget);
+        size_t largest = 0;
+        for (quint64 b = 0; b < 200; ++b) {
+            QVERIFY(Load(cache, o->buffer.get(), 1, 0, 64, 0, b * 10000, 4096));
+            largest = qMax(largest, cache.TotalBytes());
+        }
+        QVERIFY(largest <= budget + blockBytes);
+        QVERIFY(cache.TotalBytes() >= budget - budget / 16 - blockBytes);
+        BlockLoadRequest probe;
+        probe.signalId = 1;
+        probe.startSample = 199 * 10000;
+        QVERIFY(cache.HasBlock(&probe));
+        probe.startSample = (199 - quint64(budgetBlocks) + 1) * 10000;
+        QVERIFY(cache.HasBlock(&probe));
+        probe.startSample = (199 - quint64(budgetBlocks) - 1) * 10000;
+        QVERIFY(!cache.HasBlock(&probe));
+
+        // Kept, it holds everything; a smaller budget given later trims at once once no longer kept.
+        cache.SetKeep(true);
+        for (quint64 b = 200; b < 260; ++b)
+            QVERIFY(Load(cache, o->buffer.get(), 1, 0, 64, 0, b * 10000, 4096));
+        QVERIFY(cache.TotalBytes() >= 60 * blockBytes);
+        cache.SetBudget(2 * blockBytes);
+        QVERIFY(cache.TotalBytes() >= 60 * blockBytes);
+        cache.SetKeep(false);
+        QVERIFY(cache.TotalBytes() <= 2 * blockBytes);
+        probe.startSample = 259 * 10000;
+        QVERIFY(cache.HasBlock(&probe));
+    }
+
     void valueParts_data()
     {
         QTest::addColumn<int>("kind"); // 0 raw, 1 folded bus, 2 folded bit

@@ -25,6 +25,8 @@ bool BlockCache::AddBlock(const BlockLoadRequest *request)
 {
     if (m_keep) {
         m_loadsSinceTrim = 0;
+    } else if (m_budget != 0) {
+        Trim();
     } else if (m_loadsSinceTrim == kLoadsPerTrim) {
         Trim();
         m_loadsSinceTrim = 0;
@@ -103,9 +105,18 @@ void BlockCache::SetKeep(bool keep)
         Trim();
 }
 
+void BlockCache::SetBudget(size_t bytes)
+{
+    m_budget = bytes;
+    if (!m_keep)
+        Trim();
+}
+
 void BlockCache::Trim()
 {
-    if (m_totalBytes <= kTrimAbove)
+    const size_t above = m_budget != 0 ? m_budget : kTrimAbove;
+    const size_t to = m_budget != 0 ? m_budget - m_budget / 16 : kTrimTo;
+    if (m_totalBytes <= above)
         return;
     std::vector<SignalBlocks::EvictionCandidate> candidates;
     for (SignalBlocks *store : qAsConst(m_stores))
@@ -115,7 +126,7 @@ void BlockCache::Trim()
                   return a.loadSequence < b.loadSequence;
               });
     for (const SignalBlocks::EvictionCandidate &candidate : candidates) {
-        if (m_totalBytes < kTrimTo)
+        if (m_totalBytes < to)
             break;
         m_totalBytes -= candidate.store->EvictBlock(candidate.startSample);
     }

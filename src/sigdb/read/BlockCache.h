@@ -11,7 +11,9 @@ struct SignalValueRequest;
 
 // The decoded blocks of every (folding level, signal) of one database. Unless kept, it holds about
 // 16 MiB: every 129th load checks the size and evicts the oldest loads down to below 15 MiB,
-// never the block a store is positioned on.
+// never the block a store is positioned on. A cache given a budget of its own (one of several
+// readers of the same file sharing one) checks at every load instead and holds at most the budget
+// and the block just loaded, evicting down to below 15/16 of it.
 class BlockCache
 {
 public:
@@ -38,6 +40,9 @@ public:
     bool MoveToPreviousBlock();
     bool MoveToNextBlock();
     void SetKeep(bool keep);
+    // 0: the default (16 MiB, checked every 129th load).
+    void SetBudget(size_t bytes);
+    size_t Budget() const { return m_budget; }
     bool GetKeep() const { return m_keep; }
     size_t TotalBytes() const { return m_totalBytes; }
     void Trim();
@@ -49,4 +54,5 @@ private:
     bool m_keep = false;
     qint32 m_loadsSinceTrim = 0;
     size_t m_totalBytes = 0;
+    size_t m_budget = 0;
 };

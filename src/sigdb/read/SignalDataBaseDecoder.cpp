@@ -42,6 +42,7 @@ int SignalDataBaseDecoder::Open(SdfFile *file)
     // reader is about to replace.
     m_currentValue = nullptr;
     m_cache.reset(new BlockCache(m_table.get()));
+    m_cache->SetBudget(m_cacheBudget);
     qDeleteAll(m_rawValues);
     qDeleteAll(m_foldedBitValues);
     qDeleteAll(m_foldedBusValues);
@@ -104,6 +105,12 @@ quint8 SignalDataBaseDecoder::GetMaxFoldingLevel(quint32 id) const
 void SignalDataBaseDecoder::SetKeepBlockCache(const bool *keep)
 {
     m_cache->SetKeep(*keep);
+}
+
+void SignalDataBaseDecoder::SetCacheBudget(size_t bytes)
+{
+    m_cacheBudget = bytes;
+    m_cache->SetBudget(bytes);
 }
 
 bool SignalDataBaseDecoder::GetKeepBlockCache() const

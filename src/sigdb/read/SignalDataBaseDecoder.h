@@ -57,6 +57,9 @@ public:
 
     void SetKeepBlockCache(const bool *keep);
     bool GetKeepBlockCache() const;
+    // Bytes of decoded blocks this decoder holds at most (beyond the block just loaded), kept over
+    // Open and Close; 0: the cache's default. For readers that share a memory budget.
+    void SetCacheBudget(size_t bytes);
 
     // The value valid at the request's sample (the first change when the sample precedes every
     // change), or null.
@@ -94,6 +97,7 @@ private:
 
     std::unique_ptr<SignalTable> m_table;
     std::unique_ptr<BlockCache> m_cache;
+    size_t m_cacheBudget = 0;
     std::unique_ptr<FileIndex> m_index;
     std::unique_ptr<SamplesInfo> m_samplesInfo;
     std::unique_ptr<FileReader> m_reader;

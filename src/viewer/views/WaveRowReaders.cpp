@@ -32,8 +32,21 @@ bool WaveRowReaders::Prepare(SdfIntf *database, int threads)
         return false;
     if (!m_file)
         m_file.reset(local->Clone());
-    while (int(m_slots.size()) < threads)
-        m_slots.emplace_back(new Slot);
+    // One reader per thread: those of threads no longer run close.
+    m_slots.resize(size_t(qMax(threads, 1)));
+    for (std::unique_ptr<Slot> &slot : m_slots) {
+        if (!slot)
+            slot.reset(new Slot);
+    }
+    const size_t budget = CacheBytes / m_slots.size();
+    if (budget != m_budget) {
+        m_budget = budget;
+        for (const std::unique_ptr<Slot> &slot : m_slots) {
+            std::lock_guard<std::mutex> used(slot->mutex);
+            if (slot->decoder)
+                slot->decoder->SetCacheBudget(budget);
+        }
+    }
     return true;
 }
 
@@ -41,17 +54,20 @@ WaveRowReaders::Lease WaveRowReaders::Reader(int index)
 {
     Slot *slot = nullptr;
     const SdfFile *file = nullptr;
+    size_t budget = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (index < 0 || index >= int(m_slots.size()) || !m_file)
             return Lease();
         slot = m_slots[size_t(index)].get();
         file = m_file.get();
+        budget = m_budget;
     }
     Lease lease;
     lease.m_lock = std::unique_lock<std::mutex>(slot->mutex);
     if (!slot->decoder && !slot->failed) {
         std::unique_ptr<SignalDataBaseDecoder> decoder(new SignalDataBaseDecoder);
+        decoder->SetCacheBudget(budget);
         std::unique_ptr<SdfFile> copy(file->Clone());
         if (decoder->Open(copy.get()) == 0)
             slot->decoder = std::move(decoder);

@@ -15,7 +15,8 @@ class SignalDataBaseDecoder;
 // Decoders of their own for the painting threads, so that rows are read side by side instead of
 // one after another through the database's single decoder. Each opens the same local file again
 // (another file handle, block index and block cache) when its thread first asks for it, and stays
-// open for later passes while the file is unchanged.
+// open for later passes while the file is unchanged. Their block caches share one budget
+// (CacheBytes), so the memory they hold does not grow with the thread count.
 //
 // Readers are only used while the pass holds the database lock: nothing writes or closes the file
 // meanwhile. A database that is not a local file gets none (the pass then reads through the
@@ -23,6 +24,10 @@ class SignalDataBaseDecoder;
 class WaveRowReaders
 {
 public:
+    // Decoded blocks the readers hold together, shared out evenly: as much as the database's own
+    // decoder holds, however many painting threads there are.
+    static constexpr size_t CacheBytes = size_t(16) << 20;
+
     WaveRowReaders();
     ~WaveRowReaders();
     WaveRowReaders(const WaveRowReaders &) = delete;
@@ -71,5 +76,6 @@ private:
     std::vector<std::unique_ptr<Slot>> m_slots;
     std::unique_ptr<SdfFile> m_file;
     FileKey m_key;
+    size_t m_budget = CacheBytes;
     std::atomic<bool> m_stale{false};
 };

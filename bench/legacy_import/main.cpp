@@ -94,6 +94,8 @@ double EncoderAlone(int count, quint64 samples, double activity, const QString& 
             const size_t end = qMin(s.changes.size(), at + 4096);
             encoder.WriteSignalValues(i + 1, bytes.data() + at * n, times.data() + at, quint32(end - at));
         }
+        // As the conversion does: the signal is whole.
+        encoder.FinishSignal(i + 1);
         *values += s.changes.size();
     }
     encoder.Flush();

@@ -36,6 +36,11 @@ struct Outcome
     int write = 0;
     int flush = 0;
     int close = 0;
+    int finish = 0;
+    // The value encoder's held bytes: the most at any time, and what was left once every signal
+    // had been handed over (finished, when they were).
+    qint64 peakHeld = 0;
+    qint64 heldBeforeFlush = 0;
 };
 
 // What every encoder run of these tests is handed: the rows' signal definitions, SamplesInfo for
@@ -74,9 +79,17 @@ Outcome EncodeRows(const Rows& rows, const QString& path, int chunk = 10007)
     return outcome;
 }
 
-// Writes the same values per signal through an input encoder: only the changes, signal after
-// signal in slices of `slice` rows so that the signals interleave.
-Outcome EncodeValues(const Rows& rows, const QString& path, int slice = 3001)
+// How the values reach the input encoder.
+enum class Feed {
+    Interleaved,  // signal after signal in slices of rows, so that the signals interleave
+    Whole,        // each signal whole, one after the other, as the importers hand them in
+    WholeFinished // the same, each signal finished once handed in
+};
+
+// Writes the same values per signal through an input encoder: only the changes, in slices of
+// `slice` rows.
+Outcome EncodeValues(const Rows& rows, const QString& path, int slice = 3001,
+                     Feed feed = Feed::Interleaved)
 {
     EncoderInputs inputs(rows, quint64(rows.RowCount()));
     Outcome outcome;
@@ -85,28 +98,40 @@ Outcome EncodeValues(const Rows& rows, const QString& path, int slice = 3001)
     encoder.SetSignalDefinitions(&inputs.definitions);
     encoder.SetSamplesInfo(&inputs.info);
     outcome.open = encoder.Open(false);
-    for (int from = 0; from < rows.RowCount(); from += slice) {
+    auto write = [&](int s, int from) {
         const int to = qMin(rows.RowCount(), from + slice);
+        // Every value of the slice, repeats included: the decoding stage drops them.
+        QVector<quint64> samples;
+        for (int r = from; r < to; ++r)
+            samples << quint64(r);
+        const QByteArray values = rows.Values(s).mid(from * rows.ByteWidth(s),
+                                                    (to - from) * rows.ByteWidth(s));
+        outcome.write |= encoder.WriteSignalValues(
+            s + 1, reinterpret_cast<const quint8*>(values.constData()), samples.constData(),
+            quint32(samples.size()));
+    };
+    if (feed == Feed::Interleaved) {
+        for (int from = 0; from < rows.RowCount(); from += slice)
+            for (int s = 0; s < rows.SignalCount(); ++s)
+                write(s, from);
+    } else {
         for (int s = 0; s < rows.SignalCount(); ++s) {
-            // Every value of the slice, repeats included: the decoding stage drops them.
-            QVector<quint64> samples;
-            for (int r = from; r < to; ++r)
-                samples << quint64(r);
-            const QByteArray values = rows.Values(s).mid(from * rows.ByteWidth(s),
-                                                        (to - from) * rows.ByteWidth(s));
-            outcome.write |= encoder.WriteSignalValues(
-                s + 1, reinterpret_cast<const quint8*>(values.constData()), samples.constData(),
-                quint32(samples.size()));
+            for (int from = 0; from < rows.RowCount(); from += slice)
+                write(s, from);
+            if (feed == Feed::WholeFinished)
+                outcome.finish |= encoder.FinishSignal(s + 1);
         }
     }
+    outcome.heldBeforeFlush = encoder.HeldBytes();
     outcome.flush = encoder.Flush();
+    outcome.peakHeld = encoder.PeakHeldBytes();
     outcome.close = encoder.Close(&inputs.options);
     return outcome;
 }
 
 bool Succeeded(const Outcome& o)
 {
-    return o.open == 0 && o.write == 0 && o.flush == 0 && o.close == 0;
+    return o.open == 0 && o.write == 0 && o.finish == 0 && o.flush == 0 && o.close == 0;
 }
 
 // Every level of every signal, as sdfdump decodes it.
@@ -195,6 +220,8 @@ private slots:
     void poolThreadCallerDoesNotDeadlock_data();
     void poolThreadCallerDoesNotDeadlock();
     void heldMemoryStaysBoundedBehindASlowWriter();
+    void finishedSignalsFreeWhatTheyHeld();
+    void finishSignalCallsAreChecked();
     void runsSplitAndJoinAroundABurst();
     void signalsSharingRowBitsKeepEveryChange();
 
@@ -373,16 +400,25 @@ void TestSampleEncoding::higherLevelsDecodeAsBefore_data()
 {
     QTest::addColumn<bool>("byValues");
     QTest::addColumn<QString>("reference");
+    QTest::addColumn<int>("feed");
     // Written by the pipelines of the time when every folded level held its completed entries
     // whole until it wrote their block.
-    QTest::newRow("rows") << false << QStringLiteral("levels_rows_reference.sdf");
-    QTest::newRow("values") << true << QStringLiteral("levels_values_reference.sdf");
+    QTest::newRow("rows") << false << QStringLiteral("levels_rows_reference.sdf")
+                          << int(Feed::Interleaved);
+    QTest::newRow("values") << true << QStringLiteral("levels_values_reference.sdf")
+                            << int(Feed::Interleaved);
+    // A finished signal's levels write their rest at once rather than at the flush: the same
+    // blocks, elsewhere in the file.
+    QTest::newRow("values, each signal finished") << true
+                                                  << QStringLiteral("levels_values_reference.sdf")
+                                                  << int(Feed::WholeFinished);
 }
 
 void TestSampleEncoding::higherLevelsDecodeAsBefore()
 {
     QFETCH(bool, byValues);
     QFETCH(QString, reference);
+    QFETCH(int, feed);
     // Sparse signals whose level 2 fills a block and writes the rest at the end, and a sparser
     // one whose level 2 never fills one (so it is not written at all).
     const Rows rows({{1, 0, 0.006}, {12, 1, 0.007}, {1, 13, 0.002}}, 1200000, 43);
@@ -393,7 +429,8 @@ void TestSampleEncoding::higherLevelsDecodeAsBefore()
     for (int threads : {1, 8}) {
         ThreadCount count(threads);
         const QString path = Path(QStringLiteral("levels%1.sdf").arg(threads));
-        QVERIFY(Succeeded(byValues ? EncodeValues(rows, path) : EncodeRows(rows, path)));
+        QVERIFY(Succeeded(byValues ? EncodeValues(rows, path, 3001, Feed(feed))
+                                   : EncodeRows(rows, path)));
         const Dump now(path);
         QCOMPARE(now.ExitCode(), 0);
         QCOMPARE(AllEntries(now, rows.SignalCount()), AllEntries(before, rows.SignalCount()));
@@ -622,16 +659,21 @@ void TestSampleEncoding::poolThreadCallerDoesNotDeadlock_data()
 {
     QTest::addColumn<int>("poolThreads");
     QTest::addColumn<bool>("values");
-    QTest::newRow("rows, 1 pool thread") << 1 << false;
-    QTest::newRow("rows, 2 pool threads") << 2 << false;
-    QTest::newRow("values, 1 pool thread") << 1 << true;
-    QTest::newRow("values, 2 pool threads") << 2 << true;
+    QTest::addColumn<bool>("finishEach");
+    QTest::newRow("rows, 1 pool thread") << 1 << false << false;
+    QTest::newRow("rows, 2 pool threads") << 2 << false << false;
+    QTest::newRow("values, 1 pool thread") << 1 << true << false;
+    QTest::newRow("values, 2 pool threads") << 2 << true << false;
+    // Finishing a signal waits for the stages behind the caller.
+    QTest::newRow("values finished, 1 pool thread") << 1 << true << true;
+    QTest::newRow("values finished, 2 pool threads") << 2 << true << true;
 }
 
 void TestSampleEncoding::poolThreadCallerDoesNotDeadlock()
 {
     QFETCH(int, poolThreads);
     QFETCH(bool, values);
+    QFETCH(bool, finishEach);
     // More buffers than the rings hold, so the caller must wait on the stages behind it.
     const Rows rows({{16, 0, 0.3}, {1, 16, 0.5}}, 5 * 65536, 29);
     const QString path = Path(QStringLiteral("pool.sdf"));
@@ -650,7 +692,9 @@ void TestSampleEncoding::poolThreadCallerDoesNotDeadlock()
     pool->start([&] {
         handOver.lock();
         handOver.unlock();
-        done.set_value(values ? EncodeValues(rows, path) : EncodeRows(rows, path));
+        done.set_value(values ? EncodeValues(rows, path, 3001,
+                                             finishEach ? Feed::WholeFinished : Feed::Interleaved)
+                              : EncodeRows(rows, path));
     });
     handOver.unlock();
     const bool finished = outcome.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
@@ -698,6 +742,76 @@ void TestSampleEncoding::heldMemoryStaysBoundedBehindASlowWriter()
     QCOMPARE(dump.ExitCode(), 0);
     for (int s : {0, 1, 158, 159})
         QCOMPARE(dump.Entries(s + 1, 0), rows.Transitions(s));
+}
+
+void TestSampleEncoding::finishedSignalsFreeWhatTheyHeld()
+{
+    // Sparse signals whose levels hold part of a block each when their values end: kept until
+    // the flush unless the signal is finished.
+    QVector<SignalSpec> specs;
+    for (int s = 0; s < 16; ++s)
+        specs.append({s % 3 ? 12 : 1, 12 * s, 0.01});
+    const Rows rows(specs, 300000, 53);
+    ThreadCount threads(4);
+    const QString kept = Path(QStringLiteral("kept.sdf"));
+    const QString finished = Path(QStringLiteral("finished.sdf"));
+    const Outcome whole = EncodeValues(rows, kept, 4096, Feed::Whole);
+    const Outcome each = EncodeValues(rows, finished, 4096, Feed::WholeFinished);
+    QVERIFY(Succeeded(whole));
+    QVERIFY(Succeeded(each));
+    // Every signal handed in: unfinished ones still hold their batches, lists and levels;
+    // finished ones hold nothing.
+    QVERIFY2(whole.heldBeforeFlush > 16 * 16 * 1024,
+             qPrintable(QStringLiteral("held %1 bytes").arg(whole.heldBeforeFlush)));
+    QCOMPARE(each.heldBeforeFlush, qint64(0));
+    // At most a few signals' worth at any time, where the others grow with every signal.
+    QVERIFY2(each.peakHeld * 5 < whole.peakHeld,
+             qPrintable(QStringLiteral("peak %1 bytes finishing, %2 not")
+                            .arg(each.peakHeld)
+                            .arg(whole.peakHeld)));
+    const Dump a(kept), b(finished);
+    QCOMPARE(a.ExitCode(), 0);
+    QCOMPARE(b.ExitCode(), 0);
+    QCOMPARE(AllEntries(b, rows.SignalCount()), AllEntries(a, rows.SignalCount()));
+    QVERIFY(b.Levels(2).contains(1));
+    for (int s = 0; s < rows.SignalCount(); ++s)
+        QCOMPARE(b.Entries(s + 1, 0), rows.Transitions(s));
+}
+
+void TestSampleEncoding::finishSignalCallsAreChecked()
+{
+    const Rows rows({{8, 0, 0.5}, {8, 8, 0.5}, {1, 16, 0.5}}, 100, 31);
+    EncoderInputs inputs(rows, 100);
+    const QString path = Path(QStringLiteral("finish-calls.sdf"));
+    InputSignalsEncoder encoder;
+    encoder.SetFileName(path);
+    encoder.SetSignalDefinitions(&inputs.definitions);
+    encoder.SetSamplesInfo(&inputs.info);
+    QCOMPARE(encoder.FinishSignal(1), -1);  // not open
+    QCOMPARE(encoder.Open(false), 0);
+    const quint8 values[] = {1, 2, 3};
+    const quint64 samples[] = {10, 20, 30};
+    QCOMPARE(encoder.WriteSignalValues(1, values, samples, 3), 0);
+    QCOMPARE(encoder.FinishSignal(1), 0);
+    QCOMPARE(encoder.FinishSignal(1), 0);  // once more: nothing to do
+    // A finished signal takes no more values, not even later ones; the others go on.
+    const quint64 later[] = {40};
+    QCOMPARE(encoder.WriteSignalValues(1, values, later, 1), -1);
+    QCOMPARE(encoder.WriteSignalValues(2, values, samples, 2), 0);
+    QCOMPARE(encoder.FinishSignal(4), -1);  // no such signal
+    // Finished before its batch is full, the batch held by the caller's side.
+    QCOMPARE(encoder.WriteSignalValues(3, values, samples, 1), 0);
+    QCOMPARE(encoder.FinishSignal(3), 0);
+    QCOMPARE(encoder.Flush(), 0);
+    QCOMPARE(encoder.FinishSignal(2), -1);  // after the flush
+    QCOMPARE(encoder.Close(&inputs.options), 0);
+
+    const Dump dump(path);
+    QCOMPARE(dump.ExitCode(), 0);
+    QCOMPARE(dump.Entries(1, 0).size(), 3);
+    QCOMPARE(dump.Entries(1, 0).last().section(' ', 0, 0), QStringLiteral("30"));
+    QCOMPARE(dump.Entries(2, 0).size(), 2);
+    QCOMPARE(dump.Entries(3, 0).size(), 1);
 }
 
 void TestSampleEncoding::runsSplitAndJoinAroundABurst()

@@ -153,11 +153,15 @@ qint32 Wdf2Sdf::ConvertData()
         emit Progress(quint8((s->Id() * 100u - 6300u) / n));
         if (m_stop.load() || s->HasParent())
             continue;
-        const qint32 status = ConvertSignal(s->Id(), m_idMap.value(qint32(s->Id())), s->Width());
-        // A converted signal's blocks are not read again: memory stays that of one signal.
+        const quint32 databaseId = m_idMap.value(qint32(s->Id()));
+        const qint32 status = ConvertSignal(s->Id(), databaseId, s->Width());
+        // A converted signal's blocks are not read again, and the encoder stores the signal to
+        // the end and frees it: memory stays that of one signal.
         m_decoder->CloseDataFiles();
         if (status != 0)
             return status;
+        if (!m_stop.load() && m_encoder->FinishSignal(int(databaseId)) != 0)
+            return WriteFailed();
     }
     if (m_stop.load())
         return -1;

@@ -26,10 +26,11 @@ int EncoderOutput::OpenFile(const EncSignalDefinitionList* definitions, const QS
     return 0;
 }
 
-void EncoderOutput::CreateStore()
+void EncoderOutput::CreateStore(MemoryAccount* account)
 {
     m_pool = new SignalsPool;
-    m_store = new StoreAndFoldThread(m_writer, m_pool, 0, &m_status);
+    m_pool->SetAccount(account);
+    m_store = new StoreAndFoldThread(m_writer, m_pool, 0, &m_status, account);
 }
 
 int EncoderOutput::FlushStore(const std::atomic<bool>* aborted)
@@ -44,6 +45,22 @@ int EncoderOutput::FlushStore(const std::atomic<bool>* aborted)
     if (isAborted())
         return 0;
     m_store->Flush();
+    return Result();
+}
+
+int EncoderOutput::FinishSignal(int id, const std::atomic<bool>* aborted)
+{
+    auto isAborted = [aborted] { return aborted && aborted->load(); };
+    m_pool->PublishPending(id);
+    while (!m_pool->IsFree(id)) {
+        if (isAborted())
+            return 0;
+        PoolThreadWait::Pause(1);
+    }
+    if (isAborted())
+        return 0;
+    m_store->FinishSignal(id);
+    m_pool->RemoveItem(id);
     return Result();
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 
 class EncSignalDefinitionList;
+class MemoryAccount;
 class SamplesInfo;
 class SdfCloseOptions;
 class SdfFileWriter;
@@ -26,13 +27,19 @@ public:
     // Creates and opens the file writer; a failure marks the pipeline failed. Returns 0 or -1.
     int OpenFile(const EncSignalDefinitionList* definitions, const QString& fileName,
                  const SamplesInfo* samplesInfo, bool append);
-    // Creates the per-signal pool and the store-and-fold stage.
-    void CreateStore();
+    // Creates the per-signal pool and the store-and-fold stage; their lists and folding levels
+    // report their storage to the account when one is given.
+    void CreateStore(MemoryAccount* account = nullptr);
 
     // Hands every partly filled item to the store-and-fold stage, waits until it has released them
     // all and lets the folding levels write what they hold. Returns 0 early, without the folding
     // flush, when *aborted becomes true. Returns -1 when the pipeline has failed.
     int FlushStore(const std::atomic<bool>* aborted = nullptr);
+    // For a signal that gets no more values: hands its partly filled item to the store-and-fold
+    // stage, waits until it is released, lets the signal's folding levels write what they hold
+    // and frees the signal's item and levels. Returns 0 early once *aborted becomes true, -1 when
+    // the pipeline has failed.
+    int FinishSignal(int id, const std::atomic<bool>* aborted = nullptr);
     // Stops the store-and-fold stage (after its running jobs have finished).
     void StopStore();
     // Writes the closing sections and the header as the options choose and closes the file; a

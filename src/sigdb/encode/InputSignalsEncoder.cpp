@@ -27,8 +27,8 @@ int InputSignalsEncoder::Open(bool append)
     m_output = new EncoderOutput;
     const int result = m_output->OpenFile(m_definitions, m_fileName, m_samplesInfo, append);
     m_inputPool = new InputSignalsPool;
-    m_writer = new InputSignalsWriter(m_definitions, m_inputPool);
-    m_output->CreateStore();
+    m_writer = new InputSignalsWriter(m_definitions, m_inputPool, &m_account);
+    m_output->CreateStore(&m_account);
     m_decode = new DecodeInputSignalsThread(m_inputPool, m_output->Pool(), m_output->Status());
     return result;
 }
@@ -39,7 +39,7 @@ int InputSignalsEncoder::WriteSignalValues(int id, const quint8* values,
     if (!m_writer || m_flushed)
         return -1;
     const EncSignalDefinition* definition = m_definitions->Find(id);
-    if (!definition || (count > 0 && (!values || !sampleNumbers)))
+    if (!definition || (count > 0 && (!values || !sampleNumbers)) || m_finished.contains(id))
         return -1;
     auto last = m_lastSample.find(id);
     quint64 previous = last == m_lastSample.end() ? 0 : last.value();
@@ -54,6 +54,26 @@ int InputSignalsEncoder::WriteSignalValues(int id, const quint8* values,
     if (count > 0)
         m_lastSample.insert(id, previous);
     return m_output->Result();
+}
+
+int InputSignalsEncoder::FinishSignal(int id)
+{
+    if (!m_writer || m_flushed || !m_definitions->Find(id))
+        return -1;
+    if (m_finished.contains(id))
+        return m_output->Result();
+    m_finished.insert(id);
+    m_lastSample.remove(id);
+    // Its last batch goes to the decoding stage, which hands on what it made before it frees the
+    // batch: once the batch is free the signal's values are all in the store's pool.
+    m_writer->PublishHeld(id);
+    while (!m_inputPool->IsFree(id)) {
+        if (m_aborted.load())
+            return 0;
+        PoolThreadWait::Pause(1);
+    }
+    m_inputPool->RemoveItem(id);
+    return m_output->FinishSignal(id, &m_aborted);
 }
 
 int InputSignalsEncoder::Flush()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "sigdb/encode/MemoryAccount.h"
+
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -14,8 +17,8 @@ class SamplesInfo;
 class SdfCloseOptions;
 
 // Writes a signal database from the values of one signal at a time, each with its sample number
-// (the waveform import). Call order, from one thread: setters, Open, WriteSignalValues, Flush,
-// Close; Abort may come from any thread. Results as for the row encoder.
+// (the waveform import). Call order, from one thread: setters, Open, WriteSignalValues (and
+// FinishSignal), Flush, Close; Abort may come from any thread. Results as for the row encoder.
 class InputSignalsEncoder
 {
 public:
@@ -37,12 +40,23 @@ public:
     // value to value and stay below 2^56. A call that breaks this is refused as a whole.
     int WriteSignalValues(int id, const quint8* values, const quint64* sampleNumbers,
                           quint32 count);
+    // Optional, for an importer that hands over each signal whole: the signal gets no more values.
+    // Waits until its values are stored, lets its folding levels write what they hold and frees
+    // what the pipeline held for it, so that memory stays that of the signals still being
+    // written. The file decodes as without the call. Later values of the signal are refused; a
+    // second call does nothing. Returns 0 (also early, once Abort has been called) or -1 (no
+    // such signal, not open, flushed already or the pipeline failed).
+    int FinishSignal(int id);
     // Publishes everything queued, waits for the stages to drain and flushes the folding levels.
     // Returns early (0) once Abort has been called.
     int Flush();
     void Abort() { m_aborted.store(true); }
     bool IsAborted() const { return m_aborted.load(); }
     int Close(const SdfCloseOptions* options);
+    // Bytes of working memory the pipeline holds for the signals (value batches and lists, blocks
+    // and folding levels being built), now and at most so far.
+    qint64 HeldBytes() const { return m_account.Held(); }
+    qint64 PeakHeldBytes() const { return m_account.Peak(); }
 
 private:
     void StopStages();
@@ -56,6 +70,8 @@ private:
     std::atomic<bool> m_aborted{false};
     bool m_flushed = false;
     QHash<int, quint64> m_lastSample;
+    QSet<int> m_finished;
+    MemoryAccount m_account;
 
     InputSignalsPool* m_inputPool = nullptr;
     InputSignalsWriter* m_writer = nullptr;

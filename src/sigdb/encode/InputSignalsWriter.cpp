@@ -5,9 +5,10 @@
 #include "sigdb/encode/InputSignalsPoolItem.h"
 
 InputSignalsWriter::InputSignalsWriter(const EncSignalDefinitionList* definitions,
-                                       InputSignalsPool* pool)
+                                       InputSignalsPool* pool, MemoryAccount* account)
     : m_definitions(definitions)
     , m_pool(pool)
+    , m_account(account)
 {
 }
 
@@ -20,6 +21,8 @@ InputSignalsPoolItem* InputSignalsWriter::GetItem(int id)
         if (!definition)
             return nullptr;
         auto* item = new InputSignalsPoolItem(definition);
+        if (m_account)
+            item->SetAccount(m_account);
         item->Rewind();
         m_pool->AddItem(id, item);
     }
@@ -43,4 +46,10 @@ void InputSignalsWriter::Publish(int id)
 {
     m_pool->ReleaseWriteBuffer(id);
     m_held.remove(id);
+}
+
+void InputSignalsWriter::PublishHeld(int id)
+{
+    if (m_held.contains(id))
+        Publish(id);
 }

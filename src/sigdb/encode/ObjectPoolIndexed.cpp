@@ -91,18 +91,45 @@ void ObjectPoolIndexed::ReleaseReadBuffer(int id)
     m_published.insert(id, false);
 }
 
+void ObjectPoolIndexed::PublishPendingLocked(int id, PoolObjectIndexed* item)
+{
+    if (m_free.value(id) || m_published.value(id))
+        return;
+    // An item given back unpublished still holds its write count; take it so that the reader's
+    // release leaves the item with exactly one write count again.
+    item->TryAcquireWrite();
+    PublishLocked(id, item);
+}
+
 void ObjectPoolIndexed::PublishPending()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it) {
-        const int id = it.key();
-        if (m_free.value(id) || m_published.value(id))
-            continue;
-        // An item given back unpublished still holds its write count; take it so that the
-        // reader's release leaves the item with exactly one write count again.
-        it.value()->TryAcquireWrite();
-        PublishLocked(id, it.value());
-    }
+    for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it)
+        PublishPendingLocked(it.key(), it.value());
+}
+
+void ObjectPoolIndexed::PublishPending(int id)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (PoolObjectIndexed* item = m_items.value(id, nullptr))
+        PublishPendingLocked(id, item);
+}
+
+bool ObjectPoolIndexed::IsFree(int id) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_free.value(id, true);
+}
+
+bool ObjectPoolIndexed::RemoveItem(int id)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!m_items.contains(id) || !m_free.value(id, true))
+        return false;
+    delete m_items.take(id);
+    m_free.remove(id);
+    m_published.remove(id);
+    return true;
 }
 
 void ObjectPoolIndexed::SetFreeLocked(int id, bool free)

@@ -37,7 +37,13 @@ public:
     // Publishes every item that a writer holds or gave back and that is not published yet.
     // Used at flush, when no writer writes again.
     void PublishPending();
+    // The same for one id: publishes its item when a writer holds it or gave it back.
+    void PublishPending(int id);
     bool AllFree() const;
+    // True when no writer or reader holds the item of the id (or there is none).
+    bool IsFree(int id) const;
+    // Deletes the item of the id when it is free (true); the id may be added again later.
+    bool RemoveItem(int id);
     int ReadyCount() const;
 
     virtual int ReaderCount() const = 0;
@@ -47,6 +53,7 @@ signals:
 
 private:
     void PublishLocked(int id, PoolObjectIndexed* item);
+    void PublishPendingLocked(int id, PoolObjectIndexed* item);
     void SetFreeLocked(int id, bool free);
 
     QHash<int, PoolObjectIndexed*> m_items;

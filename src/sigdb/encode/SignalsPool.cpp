@@ -22,6 +22,8 @@ SignalsPoolItem* SignalsPool::ItemFor(const EncSignalDefinition* definition)
     if (SignalsPoolItem* item = Item(id))
         return item;
     auto* item = new SignalsPoolItem(definition, false);
+    if (m_account)
+        item->SetAccount(m_account);
     AddItem(id, item);
     return item;
 }

@@ -3,6 +3,7 @@
 #include "sigdb/encode/ObjectPoolIndexed.h"
 
 class EncSignalDefinition;
+class MemoryAccount;
 class SignalsPoolItem;
 
 // Per-signal value lists between the producing stages and the store-and-fold stage.
@@ -19,4 +20,9 @@ public:
     // The item of the definition's id, created empty and registered on first use.
     SignalsPoolItem* ItemFor(const EncSignalDefinition* definition);
     SignalsPoolItem* Item(int id) const;
+    // Items created from now on report their storage to the account.
+    void SetAccount(MemoryAccount* account) { m_account = account; }
+
+private:
+    MemoryAccount* m_account = nullptr;
 };

@@ -8,15 +8,18 @@
 #include <QThread>
 
 StoreAndFoldThread::StoreAndFoldThread(SdfFileWriter* writer, SignalsPool* pool, int level,
-                                       PipelineStatus* status, QObject* parent)
+                                       PipelineStatus* status, MemoryAccount* account,
+                                       QObject* parent)
     : QObject(parent)
     , m_tracker(new JobTracker)
-    , m_worker(new StoreAndFoldThreadWorker(writer, pool, level, m_tracker, status))
+    , m_worker(new StoreAndFoldThreadWorker(writer, pool, level, m_tracker, status, account))
     , m_thread(new QThread)
 {
     m_thread->setObjectName(QStringLiteral("StoreAndFoldThreadWorker"));
     m_worker->moveToThread(m_thread);
     connect(this, &StoreAndFoldThread::StartFlush, m_worker, &StoreAndFoldThreadWorker::Flush);
+    connect(this, &StoreAndFoldThread::StartFinishSignal, m_worker,
+            &StoreAndFoldThreadWorker::FinishSignal);
     connect(m_worker, &StoreAndFoldThreadWorker::FlushDone, this, &StoreAndFoldThread::FlushDone,
             Qt::DirectConnection);
     m_thread->start(QThread::InheritPriority);
@@ -33,6 +36,12 @@ StoreAndFoldThread::~StoreAndFoldThread()
 void StoreAndFoldThread::Flush()
 {
     emit StartFlush();
+    PoolThreadWait::Acquire(m_flushDone);
+}
+
+void StoreAndFoldThread::FinishSignal(int id)
+{
+    emit StartFinishSignal(id);
     PoolThreadWait::Acquire(m_flushDone);
 }
 

@@ -5,6 +5,7 @@
 #include <QObject>
 
 class JobTracker;
+class MemoryAccount;
 class PipelineStatus;
 class QThread;
 class SdfFileWriter;
@@ -17,16 +18,22 @@ class StoreAndFoldThread : public QObject
 {
     Q_OBJECT
 public:
+    // The jobs' block buffers and levels report to the account when one is given.
     StoreAndFoldThread(SdfFileWriter* writer, SignalsPool* pool, int level,
-                       PipelineStatus* status, QObject* parent = nullptr);
+                       PipelineStatus* status, MemoryAccount* account = nullptr,
+                       QObject* parent = nullptr);
     ~StoreAndFoldThread() override;
 
     // Lets every folding level write what it still holds and returns when that is done.
     // Call only once every item has been released by the stage.
     void Flush();
+    // Lets the folding levels of one signal write what they hold and frees them; returns when
+    // that is done. Call only once the signal's item is free and gets no more values.
+    void FinishSignal(int id);
 
 signals:
     void StartFlush();
+    void StartFinishSignal(int id);
 
 public slots:
     void FlushDone();

@@ -9,12 +9,13 @@
 
 StoreAndFoldThreadWorker::StoreAndFoldThreadWorker(SdfFileWriter* writer, SignalsPool* pool,
                                                    int level, JobTracker* tracker,
-                                                   PipelineStatus* status)
+                                                   PipelineStatus* status, MemoryAccount* account)
     : m_writer(writer)
     , m_pool(pool)
     , m_level(level)
     , m_tracker(tracker)
     , m_status(status)
+    , m_account(account)
     , m_slots(EncoderThreadCount())
 {
     connect(pool, &ObjectPoolIndexed::ReadBufferReady, this,
@@ -44,7 +45,7 @@ void StoreAndFoldThreadWorker::RunStoreAndFold(int id)
     m_pool->GetReadBuffer(id);
     StoreAndFold* job = m_jobs.value(id, nullptr);
     if (!job) {
-        job = new StoreAndFold(m_writer, m_pool->Item(id), m_tracker, m_status);
+        job = new StoreAndFold(m_writer, m_pool->Item(id), m_tracker, m_status, m_account);
         connect(job, &StoreAndFold::Done, this, &StoreAndFoldThreadWorker::Done);
         m_jobs.insert(id, job);
     }
@@ -65,5 +66,16 @@ void StoreAndFoldThreadWorker::Flush()
 {
     for (StoreAndFold* job : qAsConst(m_jobs))
         job->FlushLevels();
+    emit FlushDone();
+}
+
+void StoreAndFoldThreadWorker::FinishSignal(int id)
+{
+    if (StoreAndFold* job = m_jobs.take(id)) {
+        // Its last run reported before it left: wait until no run is left before it goes.
+        m_tracker->WaitIdle();
+        job->FlushLevels();
+        delete job;
+    }
     emit FlushDone();
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 
 class JobTracker;
+class MemoryAccount;
 class PipelineStatus;
 class SdfFileWriter;
 class SignalsPool;
@@ -19,7 +20,8 @@ class StoreAndFoldThreadWorker : public QObject
     Q_OBJECT
 public:
     StoreAndFoldThreadWorker(SdfFileWriter* writer, SignalsPool* pool, int level,
-                             JobTracker* tracker, PipelineStatus* status);
+                             JobTracker* tracker, PipelineStatus* status,
+                             MemoryAccount* account = nullptr);
     ~StoreAndFoldThreadWorker() override;
 
     StoreAndFold* Job(int id) const { return m_jobs.value(id, nullptr); }
@@ -33,6 +35,9 @@ public slots:
     void RunStoreAndFold(int id);
     void Done(int id);
     void Flush();
+    // The signal gets no more values (its item is free): its folding levels write what they hold
+    // and its job goes, with the storage of its levels.
+    void FinishSignal(int id);
 
 private:
     SdfFileWriter* m_writer;
@@ -40,6 +45,7 @@ private:
     int m_level;
     JobTracker* m_tracker;
     PipelineStatus* m_status;
+    MemoryAccount* m_account;
     QHash<int, StoreAndFold*> m_jobs;
     QList<int> m_waiting;
     CountingSemaphore m_slots;

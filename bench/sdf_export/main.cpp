@@ -1,7 +1,7 @@
 // sdf_export: throughput of the database export.
 //
 //   sdf_export [--steps N]... [--signals N]... [--out DIR] [--no-fst] [--only vcd|csv|chg]
-//              [--keep DIR] [--repeat N] [--hash]
+//              [--keep DIR] [--repeat N] [--hash] [--save-fst FILE]
 //
 // For each shape (default: 200 signals with 2*10^5 and 2*10^6 samples, and 4096 signals with
 // 2*10^5 samples) writes the benchmarks' VCD file, imports it into a signal database, and exports
@@ -13,7 +13,8 @@
 // --keep keeps each shape's database (and its count of changes) in DIR and reuses it on the next
 // run, so that a profile sees only the export; --repeat exports each format N times; --hash
 // prints the MD5 of each output after its first line (a VCD's first line holds the time of day;
-// the hash checks that a change keeps the output byte for byte).
+// the hash checks that a change keeps the output byte for byte); --save-fst keeps the FST file
+// made of the exported VCD as FILE, so that fst2vcd can be timed on its own against the export.
 // "cpu s" is the CPU time (user + system, all threads) of the export or of the outside tool.
 
 #include "common/ProcessMemory.h"
@@ -129,6 +130,7 @@ int main(int argc, char **argv)
     QString keepDir;
     int repeat = 1;
     bool hash = false;
+    QString saveFst;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--steps") && i + 1 < args.size())
             steps.append(args[++i].toULongLong());
@@ -144,6 +146,8 @@ int main(int argc, char **argv)
             keepDir = args[++i];
         else if (args[i] == QLatin1String("--repeat") && i + 1 < args.size())
             repeat = qMax(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--save-fst") && i + 1 < args.size())
+            saveFst = args[++i];
         else if (args[i] == QLatin1String("--hash"))
             hash = true;
     }
@@ -227,7 +231,8 @@ int main(int argc, char **argv)
                                     "", "", fstCpu);
                         std::fflush(stdout);
                     }
-                    QFile::remove(fst);
+                    if (saveFst.isEmpty() || !QFile::rename(fst, saveFst))
+                        QFile::remove(fst);
                     QFile::remove(back);
                 }
                 QFile::remove(file);

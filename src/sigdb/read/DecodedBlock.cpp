@@ -23,17 +23,6 @@ DecodedBlock::DecodedBlock(size_t valueSize, quint32 capacity, qint64 *samples, 
 
 DecodedBlock::~DecodedBlock() = default;
 
-bool DecodedBlock::Append(qint64 sample, const uchar *value)
-{
-    if (m_count >= m_capacity)
-        return false;
-    m_samples[m_count] = sample;
-    if (m_valueSize)
-        std::memcpy(m_values.get() + size_t(m_count) * m_valueSize, value, m_valueSize);
-    ++m_count;
-    return true;
-}
-
 BlockEntry DecodedBlock::EntryAt(quint32 index) const
 {
     BlockEntry entry;

@@ -3,6 +3,7 @@
 #include "sigdb/read/BlockEntry.h"
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 
 // The decoded entries of one block with a cursor for stepping. Samples and values are kept in two
@@ -17,8 +18,18 @@ public:
     DecodedBlock(const DecodedBlock &) = delete;
     DecodedBlock &operator=(const DecodedBlock &) = delete;
 
-    // Copies the sample and valueSize bytes of the value; false when the block is full.
-    bool Append(qint64 sample, const uchar *value);
+    // Copies the sample and valueSize bytes of the value; false when the block is full. Inline:
+    // a block decode calls it for every entry.
+    bool Append(qint64 sample, const uchar *value)
+    {
+        if (m_count >= m_capacity)
+            return false;
+        m_samples[m_count] = sample;
+        if (m_valueSize)
+            std::memcpy(m_values.get() + size_t(m_count) * m_valueSize, value, m_valueSize);
+        ++m_count;
+        return true;
+    }
 
     // Empties the block for another decode into the same memory.
     void Clear()

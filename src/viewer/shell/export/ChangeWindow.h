@@ -17,7 +17,7 @@
 class ChangeWindow
 {
 public:
-    static constexpr size_t Budget = size_t(2) << 20;
+    static constexpr size_t Budget = size_t(16) << 20;
     static constexpr quint64 MaxSamples = 4096;
 
     explicit ChangeWindow(size_t budget = Budget);

@@ -44,5 +44,7 @@ void ActionProgressMonitor::Publish()
     if (m_percentage == nullptr || m_nrOfSamples == 0)
         return;
     const quint64 percent = m_current->load(std::memory_order_relaxed) * 100 / m_nrOfSamples;
-    *m_percentage = qint8(qMin<quint64>(percent, 100));
+    // Others read the byte while the action runs (the panel's progress poller): store it as the
+    // single byte it is, never as a plain write they could race with.
+    __atomic_store_n(m_percentage, qint8(qMin<quint64>(percent, 100)), __ATOMIC_RELAXED);
 }

@@ -6,6 +6,7 @@ OverlayResizeGuiWorker::OverlayResizeGuiWorker(QWidget *overlay) : m_overlay(ove
 
 void OverlayResizeGuiWorker::Resize(QRect rect, RequestDone *done)
 {
+    done->Taken();
     m_overlay->resize(qMax(0, rect.x() + rect.width()), qMax(0, rect.y() + rect.height()));
     done->Set();
 }

@@ -11,12 +11,14 @@ WaveMarkersGuiWorker::WaveMarkersGuiWorker(WaveMarkers *markers) : m_markers(mar
 
 void WaveMarkersGuiWorker::MakeNewWaveMarker(WaveMarker **marker, RequestDone *done)
 {
+    done->Taken();
     *marker = new WaveMarker(m_markers);
     done->Set();
 }
 
 void WaveMarkersGuiWorker::AddMarker(WaveMarker *marker, RequestDone *done)
 {
+    done->Taken();
     m_markers->NameRowLayout()->addWidget(marker->NameLabel());
     m_markers->ValueRowLayout()->addWidget(marker->ValueLabel());
     m_markers->PointerRowLayout()->addWidget(marker->Pointer());
@@ -30,12 +32,14 @@ void WaveMarkersGuiWorker::AddMarker(WaveMarker *marker, RequestDone *done)
 
 void WaveMarkersGuiWorker::RemoveCurrentMarker(RequestDone *done)
 {
+    done->Taken();
     m_markers->RemoveCurrent(true);
     done->Set();
 }
 
 void WaveMarkersGuiWorker::RemoveAllMarkers(RequestDone *done)
 {
+    done->Taken();
     for (;;) {
         {
             std::lock_guard<std::recursive_mutex> lock(m_markers->m_listMutex);

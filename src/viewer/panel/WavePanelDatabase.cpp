@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+#include <thread>
 
 #include "foundation/VelMsgBox.h"
 #include "sigdb/read/SignalDefinition.h"
@@ -61,13 +63,22 @@ int WavePanel::OpenDatabase(SdfFile *file, bool refresh)
 {
     StopValueSearch();
     WaitCursor::Instance()->Request();
-    QFuture<int> job = QtConcurrent::run([this, file, refresh] { return LoadDatabase(file, refresh); });
-    while (!job.isFinished()) {
+    // A thread of its own, joined here: it never holds a place on the pool that the jobs it may
+    // wait for (recorded edits applied to the database) need, and the hand-over both ways is one
+    // the thread sanitizer sees (the pool's queue and a future's result pass through locks inside
+    // the Qt library).
+    int result = 0;
+    std::atomic<bool> loaded{false};
+    std::thread job([this, file, refresh, &result, &loaded] {
+        result = LoadDatabase(file, refresh);
+        loaded.store(true);
+    });
+    while (!loaded.load()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::usleep(1);
     }
+    job.join();
     WaitCursor::Instance()->Release();
-    const int result = job.result();
     if (result == 0)
         emit DataBaseChanged(file->getFileName());
     return result;

@@ -17,6 +17,7 @@ WavePanelGuiWorker::WavePanelGuiWorker(WavePanel *panel) : m_panel(panel)
 
 void WavePanelGuiWorker::UpdateWaveTimeScale(WaveTimeScale *timeScale, bool *flag, RequestDone *done)
 {
+    done->Taken();
     if (timeScale != nullptr)
         timeScale->EnableNamesButton(*flag);
     done->Set();

@@ -348,7 +348,8 @@ private slots:
         f.reset();
     }
 
-    // The load runs on the global pool; it also ends when the pool has one or two threads.
+    // A load that applies recorded edits (jobs on the global pool) ends also when the pool has one
+    // or two threads.
     void loadOnSmallPools_data()
     {
         QTest::addColumn<int>("threads");

@@ -341,12 +341,10 @@ void TestWavePanelEdit::deleteDuringScrollPasses()
     for (int round = 0; round < 20; ++round) {
         p.panel.Refresh(WavePanel::VerticalScroll);
         p.panel.Refresh(WavePanel::Loaded);
-        QStringList names;
-        for (CfgObject *o : p.Cfg()->Children())
-            names << o->GetName();
-        if (names.isEmpty())
+        if (p.Cfg()->Children().isEmpty())
             break;
-        p.Select({names.first()});
+        // Selected as a click selects, under the panel's tree lock: the passes read the flags.
+        p.panel.SelectObject(p.Cfg()->Children().first()->GetObjectId(), 0, true);
         p.panel.DeleteWaves();
         p.HandleSent();
     }

@@ -75,6 +75,9 @@ void WaveMarkerPointer::mouseMoveEvent(QMouseEvent *event)
 void WaveMarkerPointer::paintEvent(QPaintEvent *event)
 {
     event->accept();
+    std::unique_lock<std::recursive_mutex> lock;
+    if (m_stateMutex != nullptr)
+        lock = std::unique_lock<std::recursive_mutex>(*m_stateMutex);
     if (m_hidden)
         return;
     QPainter painter(this);

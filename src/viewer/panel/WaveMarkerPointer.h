@@ -5,6 +5,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <mutex>
+
 #include "viewer/config/TextWidthCache.h"
 #include "viewer/panel/MarkerInfo.h"
 
@@ -24,6 +26,9 @@ public:
     void SetGeometry(const QRect &rect);
     void SetSamplePointer(const quint64 *sample) { m_sample = sample; }
     void SetLockedPointer(const bool *locked) { m_locked = locked; }
+    // The lock under which the refresh thread moves the marker (its sample, position, range and
+    // area); the painting holds it too.
+    void SetStateMutex(std::recursive_mutex *mutex) { m_stateMutex = mutex; }
     void HideContent() { m_hidden = true; }
     void ShowContent(bool visible) { m_hidden = !visible; }
     bool ContentHidden() const { return m_hidden; }
@@ -63,6 +68,7 @@ private:
     quint64 m_span = 0;
     const quint64 *m_sample = nullptr;
     const bool *m_locked = nullptr;
+    std::recursive_mutex *m_stateMutex = nullptr;
     QRect m_labelBox;
     bool m_hidden = true;
     QRect m_area{0, 0, -1, -1};

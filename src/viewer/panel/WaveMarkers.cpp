@@ -96,7 +96,10 @@ WaveMarker *WaveMarkers::NewMarker(bool atCursor)
     emit AddMarker(marker, &done);
     GuiRequestWait::Sleeping(done);
     connect(marker, &WaveMarker::ShowContextMenu, this, &WaveMarkers::ShowContextMenu);
-    m_hidden = false;
+    {
+        Lock lock(m_listMutex);
+        m_hidden = false;
+    }
     SetCurrentMarker(marker);
     return marker;
 }
@@ -403,6 +406,7 @@ void WaveMarkers::RequestUpdate(int x)
 void WaveMarkers::paintEvent(QPaintEvent *event)
 {
     event->accept();
+    Lock lock(m_listMutex);
     if (m_hidden)
         return;
     QPainter painter(this);

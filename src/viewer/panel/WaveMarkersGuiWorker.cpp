@@ -13,6 +13,7 @@ void WaveMarkersGuiWorker::MakeNewWaveMarker(WaveMarker **marker, RequestDone *d
 {
     done->Taken();
     *marker = new WaveMarker(m_markers);
+    (*marker)->Pointer()->SetStateMutex(&m_markers->m_listMutex);
     done->Set();
 }
 

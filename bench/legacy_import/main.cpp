@@ -43,9 +43,10 @@ W::Signal MakeSignal(int i, quint64 samples, double activity)
 // CPU seconds (user + system, all threads) in cpuSeconds. Each signal's values are made just
 // before they are handed in (as the conversion decodes them), so that memory is the encoder's own;
 // the making is not timed and its CPU time is taken off, while the encoder's stages go on
-// meanwhile (which favours the encoder).
+// meanwhile (which favours the encoder). *heldKb: the most the pipeline itself held (batches,
+// lists, blocks and levels being built), without the bench's copy of a signal's values.
 double EncoderAlone(int count, quint64 samples, double activity, const QString& sdf, quint64* values,
-                    double* cpuSeconds, qint64* peakKb)
+                    double* cpuSeconds, qint64* peakKb, qint64* heldKb)
 {
     InputSignalsEncoder encoder;
     EncSignalDefinitionList definitions;
@@ -104,6 +105,7 @@ double EncoderAlone(int count, quint64 samples, double activity, const QString& 
     SdfCloseOptions options;
     options.Clear();
     options.SetNewFileDefaults();
+    *heldKb = encoder.PeakHeldBytes() / 1024;
     encoder.Close(&options);
     nsecs += timer.nsecsElapsed();
     *cpuSeconds = ProcessMemory::CpuSeconds() - cpuStart - making;
@@ -155,11 +157,13 @@ int main(int argc, char** argv)
         quint64 values = 0;
         double cpu = 0;
         qint64 peakKb = 0;
-        const double seconds =
-            EncoderAlone(count, samples, activity, dir.filePath("enc.sdf"), &values, &cpu, &peakKb);
-        std::printf("encoder alone: %llu values in %.2f s (cpu %.2f s): %.3g values/s, peak %lld MB above the start\n",
+        qint64 heldKb = 0;
+        const double seconds = EncoderAlone(count, samples, activity, dir.filePath("enc.sdf"), &values,
+                                            &cpu, &peakKb, &heldKb);
+        std::printf("encoder alone: %llu values in %.2f s (cpu %.2f s): %.3g values/s, peak %lld MB above the start"
+                    " (pipeline held at most %.1f MB)\n",
                     static_cast<unsigned long long>(values), seconds, cpu, double(values) / seconds,
-                    peakKb / 1024);
+                    peakKb / 1024, double(heldKb) / 1024.0);
         return 0;
     }
     // Written one signal at a time so that the writer's own memory stays small.

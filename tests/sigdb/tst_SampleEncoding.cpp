@@ -56,6 +56,14 @@ struct EncoderInputs
     }
     ~EncoderInputs() { definitions.Clear(); }
 
+    // A value encoder writing path from these inputs (not opened yet).
+    void SetUp(InputSignalsEncoder* encoder, const QString& path)
+    {
+        encoder->SetFileName(path);
+        encoder->SetSignalDefinitions(&definitions);
+        encoder->SetSamplesInfo(&info);
+    }
+
     EncSignalDefinitionList definitions;
     SamplesInfo info;
     SdfCloseOptions options;
@@ -94,9 +102,7 @@ Outcome EncodeValues(const Rows& rows, const QString& path, int slice = 3001,
     EncoderInputs inputs(rows, quint64(rows.RowCount()));
     Outcome outcome;
     InputSignalsEncoder encoder;
-    encoder.SetFileName(path);
-    encoder.SetSignalDefinitions(&inputs.definitions);
-    encoder.SetSamplesInfo(&inputs.info);
+    inputs.SetUp(&encoder, path);
     outcome.open = encoder.Open(false);
     auto write = [&](int s, int from) {
         const int to = qMin(rows.RowCount(), from + slice);
@@ -600,9 +606,7 @@ void TestSampleEncoding::signalValuesNeverGoBackInTime()
     EncoderInputs inputs(rows, 100);
     const QString path = Path(QStringLiteral("back-in-time.sdf"));
     InputSignalsEncoder encoder;
-    encoder.SetFileName(path);
-    encoder.SetSignalDefinitions(&inputs.definitions);
-    encoder.SetSamplesInfo(&inputs.info);
+    inputs.SetUp(&encoder, path);
     QCOMPARE(encoder.Open(false), 0);
     const quint8 values[] = {1, 2, 3};
     const quint64 first[] = {10, 20};
@@ -784,9 +788,7 @@ void TestSampleEncoding::finishSignalCallsAreChecked()
     EncoderInputs inputs(rows, 100);
     const QString path = Path(QStringLiteral("finish-calls.sdf"));
     InputSignalsEncoder encoder;
-    encoder.SetFileName(path);
-    encoder.SetSignalDefinitions(&inputs.definitions);
-    encoder.SetSamplesInfo(&inputs.info);
+    inputs.SetUp(&encoder, path);
     QCOMPARE(encoder.FinishSignal(1), -1);  // not open
     QCOMPARE(encoder.Open(false), 0);
     const quint8 values[] = {1, 2, 3};

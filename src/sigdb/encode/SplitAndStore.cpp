@@ -61,7 +61,7 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
         // lists are drained.
         const qint64 share = SplitSamples::kDrainBytes / (qint64(count) * list->ElementSize()) + 2;
         if (share > 128 && signal.expectedBytes > share * (list->PlaneSize() + 2))
-            list->Reserve(int(qMin<qint64>(share, StoreAndFold::kKeptListEntries - 1)));
+            list->Reserve(int(qMin<qint64>(share, StoreAndFold::kMaxListBytes / list->ElementSize() - 2)));
     }
     // Dense blocks are sized from where the buffer's rows end.
     m_endSample = dynamic_cast<SamplesWithTimestampBuffer*>(buffer)
@@ -70,14 +70,17 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
     SplitSamples splitter(nullptr, nullptr);
     if (!splitter.Append(buffer, lists, m_budget, this)) {
         // Expect as many bytes in the rest of the buffer as in the rows split, and put the
-        // signals back where they were: smaller jobs do the buffer again.
+        // signals back where they were: smaller jobs do the buffer again. A dense block took its
+        // storage up to the buffer's end already: that is not scaled.
         Drain();
         const double scale = double(buffer->RowCount()) / qMax(1, splitter.RowsSplit());
         for (int k = 0; k < count; ++k) {
             SplitAndStoreStage::Signal& signal = signalStates[size_t(m_first + k)];
-            const qint64 bytes = signal.store->HeldBytes() - m_marks[size_t(k)].held;
-            signal.expectedBytes = qint64(double(bytes) * scale);
-            signal.store->Restore(m_marks[size_t(k)]);
+            const StoreAndFold::Mark& mark = m_marks[size_t(k)];
+            const qint64 taken = signal.store->HeldBytes() - mark.held;
+            const qint64 used = signal.store->UsedBytes() - mark.used;
+            signal.expectedBytes = qMax(taken, qint64(double(used) * scale));
+            signal.store->Restore(mark);
         }
         return false;
     }

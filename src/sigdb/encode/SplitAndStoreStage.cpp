@@ -17,6 +17,10 @@
 namespace {
 // Below this many expected bytes a job is not worth its start.
 constexpr qint64 kMinJobBytes = 64 * 1024;
+// Most expected bytes of a run: the rest of the budget is for the lists between two drains and
+// for a buffer that takes a little more than the one before (a dense block takes its storage at
+// once: a run planned up to the whole budget would give up on its first drain).
+constexpr qint64 kMaxRunBytes = SplitAndStoreStage::kJobBudget * 3 / 4;
 } // namespace
 
 SplitAndStoreStage::SplitAndStoreStage(SamplesBufferPool* buffers,
@@ -89,7 +93,7 @@ std::vector<SplitAndStoreStage::Run> SplitAndStoreStage::PlanLocked(int first, i
     const qint64 total = ExpectedLocked(first, end);
     // A run for every thread, none above the budget. Runs are kept wide while the budget allows:
     // a job reads whole cache lines of every row, of which its signals may use a few bytes only.
-    const qint64 limit = qBound(kMinJobBytes, total / threads, kJobBudget);
+    const qint64 limit = qBound(kMinJobBytes, total / threads, kMaxRunBytes);
     int maxSignals = qMax(1, (count + threads - 1) / threads);
     if (split)
         maxSignals = qMin(maxSignals, qMax(1, (count + 1) / 2));
@@ -153,7 +157,7 @@ void SplitAndStoreStage::MergeLocked(size_t i)
     qint64 total = 0;
     for (const Run& run : m_runs)
         total += run.bytes;
-    const qint64 limit = qBound(kMinJobBytes, total / threads, kJobBudget);
+    const qint64 limit = qBound(kMinJobBytes, total / threads, kMaxRunBytes);
     const int maxSignals = qMax(1, int((m_signals.size() + size_t(threads) - 1) / size_t(threads)));
     auto joinable = [&](const Run& a, const Run& b) {
         return !a.busy && !b.busy && b.position == a.position && b.end - a.first <= maxSignals &&

@@ -18,6 +18,9 @@ struct Collected
     std::vector<quint8> bytes;
 };
 
+// Offset of a block whose bytes were not copied (its record points at them).
+constexpr qint64 kOwnBytes = -1;
+
 Collected& ThreadCollected()
 {
     thread_local Collected collected;
@@ -43,10 +46,17 @@ int StagedBlockWriter::WriteBlock(BlockRecord& block)
         collected.bytes.clear();
         collected.owner = this;
     }
+    if (block.length >= kDirectBytes) {
+        // A dense signal's block: copying it would cost as much as writing it. It goes after the
+        // blocks collected before it, in the same call to the file writer.
+        collected.records.push_back(block);
+        collected.offsets.push_back(kOwnBytes);
+        WriteCollected();
+        return m_status->Failed() ? -1 : 0;
+    }
     const qint64 at = qint64(collected.bytes.size());
-    collected.bytes.resize(size_t(at + block.length));
     if (block.length > 0)
-        std::memcpy(collected.bytes.data() + at, block.bytes, size_t(block.length));
+        collected.bytes.insert(collected.bytes.end(), block.bytes, block.bytes + block.length);
     collected.records.push_back(block);
     collected.offsets.push_back(at);
     if (qint64(collected.bytes.size()) >= kCollectBytes)
@@ -59,8 +69,10 @@ void StagedBlockWriter::WriteCollected()
     Collected& collected = ThreadCollected();
     if (collected.owner != this || collected.records.empty())
         return;
-    for (size_t i = 0; i < collected.records.size(); ++i)
-        collected.records[i].bytes = collected.bytes.data() + collected.offsets[i];
+    for (size_t i = 0; i < collected.records.size(); ++i) {
+        if (collected.offsets[i] != kOwnBytes)
+            collected.records[i].bytes = collected.bytes.data() + collected.offsets[i];
+    }
     const int result = m_status->Failed()
                            ? -1
                            : m_writer->WriteBlocks(collected.records.data(),

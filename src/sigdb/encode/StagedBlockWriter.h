@@ -16,10 +16,14 @@ class StagedBlockWriter : public BlockWriter
 public:
     // Bytes a thread collects before it writes them without waiting for WriteCollected.
     static constexpr qint64 kCollectBytes = 1024 * 1024;
+    // A block of at least this many bytes is not copied: it goes to the file writer at once from
+    // the caller's storage, after the blocks collected before it.
+    static constexpr qint64 kDirectBytes = 64 * 1024;
 
     StagedBlockWriter(SdfFileWriter* writer, PipelineStatus* status);
 
-    // Copies the block; 0, or -1 once the pipeline has failed.
+    // Copies the block (or writes a large one with what was collected); 0, or -1 once the
+    // pipeline has failed.
     int WriteBlock(BlockRecord& block) override;
     // Writes the blocks the calling thread collected, in the order they came.
     void WriteCollected();

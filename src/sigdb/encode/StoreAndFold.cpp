@@ -110,14 +110,20 @@ void StoreAndFold::Take(quint64 endSample)
             m_base = SignalList::Sample(from);
         const int entries = int((last - from) / elementSize) + 1;
         const int planeSize = m_list->PlaneSize();
-        const qint64 room = qint64(entries) * (CompactInt::kMaxEncodedSize + planeSize);
-        qint64 expected = 0;
+        // The entries are in sample order: none has a longer offset than the last one (the
+        // longest compact integer instead would take the storage of two or three dense blocks).
         const quint64 lastSample = SignalList::Sample(last);
+        quint8 scratch[CompactInt::kMaxEncodedSize];
+        const qint64 room =
+            qint64(entries) * (CompactInt::EncodeSample(lastSample - m_base, scratch) + planeSize);
+        qint64 expected = 0;
         if (endSample > lastSample) {
-            // As many bytes per sample up to the end as so far.
-            const qint64 bytes = (m_open.GetCursor() - m_open.Start()) + room;
+            // As many entries per sample up to the end as so far, none with an offset longer than
+            // the end's.
+            const int perEntry = CompactInt::EncodeSample(endSample - m_base, scratch) + planeSize;
             const double spanned = double(lastSample - m_base + 1);
-            expected = qint64(double(bytes) * double(endSample - m_base) / spanned);
+            const double taken = double(m_encoded) + double(entries);
+            expected = qint64(taken * double(endSample - m_base) / spanned) * perEntry;
         }
         OpenRoom(room, expected);
         quint8* out = m_open.GetCursor();
@@ -136,7 +142,7 @@ void StoreAndFold::Take(quint64 endSample)
         std::memcpy(m_list->Entries().At(0), last, size_t(elementSize));
     m_list->Truncate(1);
     m_listTaken = true;
-    if (m_list->Entries().GetCapacity() > qint64(kKeptListEntries) * elementSize) {
+    if (m_list->Entries().GetCapacity() > kMaxListBytes) {
         std::vector<quint8> kept(m_list->Entries().At(0), m_list->Entries().At(1));
         m_list->Trim(kKeptListEntries);
         std::memcpy(m_list->Entries().At(0), kept.data(), kept.size());
@@ -204,6 +210,11 @@ qint64 StoreAndFold::HeldBytes() const
     return m_open.GetCapacity() + m_level1->HeldBytes();
 }
 
+qint64 StoreAndFold::UsedBytes() const
+{
+    return (m_open.GetCursor() - m_open.Start()) + m_level1->HeldBytes();
+}
+
 void StoreAndFold::SetMark(Mark* mark)
 {
     m_level1->SetMark(&mark->level1);
@@ -217,6 +228,7 @@ void StoreAndFold::SetMark(Mark* mark)
     mark->base = m_base;
     mark->last = m_last;
     mark->held = HeldBytes();
+    mark->used = UsedBytes();
 }
 
 void StoreAndFold::Restore(const Mark& mark)

@@ -50,7 +50,10 @@ public:
     // size the open block's storage from; 0 when not known.
     void Take(quint64 endSample = 0);
     // Entries the list keeps room for between blocks.
-    static constexpr int kKeptListEntries = 4096;
+    static constexpr int kKeptListEntries = 512;
+    // Storage the list keeps from one Take to the next (the lists of a run of a few dense signals
+    // take this much between two drains, again and again).
+    static constexpr qint64 kMaxListBytes = 512 * 1024;
     void Close();
     // Where the open block takes large storage from and gives it back to (none: its own).
     void SetSpareStorage(SpareStorage* spare) { m_spare = spare; }
@@ -59,6 +62,9 @@ public:
     quint32 Pending() const { return m_pending; }
     // Bytes held for the blocks being built: the open block's storage and level 1's entries.
     qint64 HeldBytes() const;
+    // The same with the open block's bytes instead of its storage (a dense block takes storage
+    // for the rows' end when it begins).
+    qint64 UsedBytes() const;
 
     // The state of the pieces before a Take, to go back to when the entries taken since are
     // taken back (no Close in between).
@@ -73,6 +79,7 @@ public:
         quint64 base = 0;
         std::vector<quint8> last;
         qint64 held = 0;
+        qint64 used = 0;
         FoldLevel::Mark level1;
     };
     void SetMark(Mark* mark);

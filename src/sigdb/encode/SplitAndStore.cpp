@@ -49,12 +49,11 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
     const int count = m_end - m_first;
     QVector<SignalList*> lists;
     lists.reserve(count);
-    m_marks.resize(size_t(count));
     for (int k = 0; k < count; ++k) {
         SplitAndStoreStage::Signal& signal = signalStates[size_t(m_first + k)];
         SignalList* list = signal.list;
         lists.append(list);
-        m_stage->Open(signal).SetMark(&m_marks[size_t(k)]);
+        m_stage->Open(signal).SetMark(&signal.mark);
         // A list that will fill up between two drains gets its share of the drained bytes at
         // once, rather than in the many steps of a growing list.
         // A signal that changes at every row takes one entry more than its share before the
@@ -76,7 +75,7 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
         const double scale = double(buffer->RowCount()) / qMax(1, splitter.RowsSplit());
         for (int k = 0; k < count; ++k) {
             SplitAndStoreStage::Signal& signal = signalStates[size_t(m_first + k)];
-            const StoreAndFold::Mark& mark = m_marks[size_t(k)];
+            const StoreAndFold::Mark& mark = signal.mark;
             const qint64 taken = signal.store->HeldBytes() - mark.held;
             const qint64 used = signal.store->UsedBytes() - mark.used;
             signal.expectedBytes = qMax(taken, qint64(double(used) * scale));
@@ -87,7 +86,7 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
     Drain();
     for (int k = 0; k < count; ++k) {
         SplitAndStoreStage::Signal& signal = signalStates[size_t(m_first + k)];
-        signal.expectedBytes = signal.store->HeldBytes() - m_marks[size_t(k)].held;
+        signal.expectedBytes = signal.store->HeldBytes() - signal.mark.held;
         if (signal.store->Pending() >= quint32(SignalsPoolItem::kPublishThreshold))
             signal.store->Close();
     }
@@ -100,9 +99,9 @@ qint64 SplitAndStore::Drain()
     auto& signalStates = m_stage->m_signals;
     qint64 held = 0;
     for (int k = 0; k < m_end - m_first; ++k) {
-        StoreAndFold* store = signalStates[size_t(m_first + k)].store;
-        store->Take(m_endSample);
-        held += store->HeldBytes() - m_marks[size_t(k)].held;
+        SplitAndStoreStage::Signal& signal = signalStates[size_t(m_first + k)];
+        signal.store->Take(m_endSample);
+        held += signal.store->HeldBytes() - signal.mark.held;
     }
     return held;
 }

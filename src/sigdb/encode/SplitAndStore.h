@@ -48,7 +48,5 @@ private:
     int m_fromBuffer;
     qint64 m_budget;
     int m_overflowedAt = -1;
-    // Per signal of the run: where its blocks stood when the buffer began.
-    std::vector<StoreAndFold::Mark> m_marks;
     quint64 m_endSample = 0;  // end of the buffer being split (0: not known)
 };

@@ -36,11 +36,11 @@ SplitAndStoreStage::SplitAndStoreStage(SamplesBufferPool* buffers,
     const auto& map = definitions->GetMap();
     m_signals.reserve(size_t(map.size()));
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        Signal signal;
+        m_signals.emplace_back();
+        Signal& signal = m_signals.back();
         signal.list = new SignalList(it.value(), SignalList::Raw);
         if (account)
             signal.list->SetAccount(account);
-        m_signals.push_back(signal);
     }
 }
 

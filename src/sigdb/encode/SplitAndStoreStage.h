@@ -3,6 +3,7 @@
 #include "sigdb/encode/JobTracker.h"
 #include "sigdb/encode/SpareStorage.h"
 #include "sigdb/encode/StagedBlockWriter.h"
+#include "sigdb/encode/StoreAndFold.h"
 
 #include <QtGlobal>
 
@@ -19,7 +20,6 @@ class SamplesBufferPool;
 class SdfFileWriter;
 class SignalList;
 class SplitAndStore;
-class StoreAndFold;
 
 // The row encoder's work behind the sample buffers: splits each published buffer into the
 // signals' change lists, hands every list that holds at least 1024 entries to its signal's
@@ -63,6 +63,9 @@ private:
         SignalList* list = nullptr;
         StoreAndFold* store = nullptr;
         qint64 expectedBytes = 0;  // bytes the signal's blocks are expected to take per buffer
+        // Where its blocks stood when the buffer being split began (the job's that holds the
+        // signal; kept from job to job so that its storage is not made anew for every buffer).
+        StoreAndFold::Mark mark;
     };
 
     // A run of signals [first, end) and the sequence number of the next buffer it splits.

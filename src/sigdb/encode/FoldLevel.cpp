@@ -97,8 +97,11 @@ void FoldLevel::Fold(const quint8* first, const quint8* end, bool blockStart)
         InitAccumulator(input);
         input += inputSize;
     }
-    if (m_rawInputs && m_list->GetKind() == SignalList::FoldedBit) {
-        FoldRawBits(input, end);
+    if (m_list->GetKind() == SignalList::FoldedBit && m_list->PlaneSize() == 1) {
+        if (m_rawInputs)
+            FoldRawBits(input, end);
+        else
+            FoldFoldedBits(input, end);
         return;
     }
     m_accumulator->SetEntry(m_list->Current());
@@ -153,6 +156,45 @@ void FoldLevel::FoldRawBits(const quint8* input, const quint8* end)
             accumulator[kFirst] = value;
             accumulator[kLast] = value;
             accumulator[kChange] = 0;
+            accumulatorSample = sample;
+            m_inputCount = 1;
+        }
+    }
+}
+
+void FoldLevel::FoldFoldedBits(const quint8* input, const quint8* end)
+{
+    // The levels above level 1 of a one-bit signal: entries of first, last and change bytes
+    // folded into the same, the same steps as the views take.
+    const int inputSize = m_list->ElementSize();
+    constexpr int kFirst = 8 + EncSignalValueFoldedBit::kFirst;
+    constexpr int kLast = 8 + EncSignalValueFoldedBit::kLast;
+    constexpr int kChange = 8 + EncSignalValueFoldedBit::kChange;
+    constexpr quint64 kTime = EncSignalValueBase::kSampleMask | EncSignalValueBase::kPresentFlag;
+    quint8* accumulator = m_list->Current();
+    quint64 accumulatorSample = SignalList::Sample(accumulator);
+    for (; input != end && SignalList::IsPresent(input); input += inputSize) {
+        const quint64 word = SignalList::TimeWord(input);
+        const quint64 sample = word & EncSignalValueBase::kSampleMask;
+        if (sample - accumulatorSample < m_window) {
+            // Goes on from the accumulator's last value without a change of its own, or not.
+            if (input[kFirst] != accumulator[kLast] || input[kChange] != 0)
+                accumulator[kChange] = 1;
+            accumulator[kLast] = input[kLast];
+            ++m_inputCount;
+        } else if (m_inputCount == 1 && accumulator[kFirst] == input[kFirst] &&
+                   accumulator[kLast] == input[kLast] && accumulator[kChange] == input[kChange] &&
+                   accumulator[kChange] == 0) {
+            // The same constant summary again: the accumulator goes on.
+        } else {
+            CloseAccumulator();
+            accumulator = m_list->Current();
+            const quint64 time = (SignalList::TimeWord(accumulator) & ~kTime) | (word & kTime) |
+                                 EncSignalValueBase::kPresentFlag;
+            std::memcpy(accumulator, &time, sizeof time);
+            accumulator[kFirst] = input[kFirst];
+            accumulator[kLast] = input[kLast];
+            accumulator[kChange] = input[kChange];
             accumulatorSample = sample;
             m_inputCount = 1;
         }

@@ -95,6 +95,8 @@ private:
     void Fold(const quint8* first, const quint8* end, bool blockStart);
     // Fold's loop for raw inputs of a one-bit signal, without the value views.
     void FoldRawBits(const quint8* input, const quint8* end);
+    // The same for the folded inputs of the levels above.
+    void FoldFoldedBits(const quint8* input, const quint8* end);
     void InitAccumulator(const quint8* input);
     void CloseAccumulator();
     // Settle for this level alone; true when it folded entries into the level above.

@@ -13,6 +13,7 @@
 
 BlockEncoder::BlockEncoder(const EncSignalDefinition* definition, int foldingLevel)
     : m_level(foldingLevel)
+    , m_foldedBit(foldingLevel > 0 && definition->GetWidth() == 1)
 {
     if (foldingLevel == 0)
         m_encoder = new EncodeRaw;
@@ -128,6 +129,15 @@ quint8* BlockEncoder::EncodeRawEntries(const quint8* first, const quint8* last, 
 quint8* BlockEncoder::EncodeFoldedEntries(const quint8* first, const quint8* end, int elementSize,
                                           quint64 base, EncSignalValueBase* view, quint8* out) const
 {
+    if (m_foldedBit) {
+        // First, last and change planes of one byte each, stored as EncodeFoldedBit stores them.
+        constexpr int kValue = EncSignalValueBase::kTimeWordSize;
+        for (const quint8* p = first; p < end; p += elementSize) {
+            out += CompactInt::EncodeSample(SignalList::Sample(p) - base, out);
+            *out++ = quint8((p[kValue] & 1) | (p[kValue + 1] & 1) << 1 | (p[kValue + 2] ? 4 : 0));
+        }
+        return out;
+    }
     for (const quint8* p = first; p < end; p += elementSize) {
         out += CompactInt::EncodeSample(SignalList::Sample(p) - base, out);
         view->SetEntry(const_cast<quint8*>(p));

@@ -55,6 +55,7 @@ private:
     int m_level;
     EncodeSignalValue* m_encoder;
     int m_encodedValueSize;
+    bool m_foldedBit;  // a folded level of a one-bit signal: its entries are written inline
     const quint8* m_bytes = nullptr;
     qint64 m_length = 0;
 };

@@ -68,9 +68,12 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
                       : buffer->GetFirstSampleNumber() + quint64(buffer->RowCount());
     SplitSamples splitter(nullptr, nullptr);
     if (!splitter.Append(buffer, lists, m_budget, this)) {
-        // Expect as many bytes in the rest of the buffer as in the rows split, and put the
-        // signals back where they were: smaller jobs do the buffer again. A dense block took its
-        // storage up to the buffer's end already: that is not scaled.
+        // Expect as many bytes in the rest of the buffer as in the rows split, and a quarter more
+        // (the first rows' offsets are shorter than the later ones', and a dense block takes an
+        // eighth more storage than its bytes: a run planned too large gives up late, with most of
+        // the buffer done for nothing). Then put the signals back where they were: smaller jobs
+        // do the buffer again. A dense block took its storage up to the buffer's end already:
+        // that is not scaled.
         Drain();
         const double scale = double(buffer->RowCount()) / qMax(1, splitter.RowsSplit());
         for (int k = 0; k < count; ++k) {
@@ -78,7 +81,7 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
             const StoreAndFold::Mark& mark = signal.mark;
             const qint64 taken = signal.store->HeldBytes() - mark.held;
             const qint64 used = signal.store->UsedBytes() - mark.used;
-            signal.expectedBytes = qMax(taken, qint64(double(used) * scale));
+            signal.expectedBytes = qMax(taken, qint64(double(used) * scale * 1.25));
             signal.store->Restore(mark);
         }
         return false;

@@ -99,9 +99,9 @@ void FoldLevel::Fold(const quint8* first, const quint8* end, bool blockStart)
     }
     if (m_list->GetKind() == SignalList::FoldedBit && m_list->PlaneSize() == 1) {
         if (m_rawInputs)
-            FoldRawBits(input, end);
+            FoldBits<true>(input, end);
         else
-            FoldFoldedBits(input, end);
+            FoldBits<false>(input, end);
         return;
     }
     m_accumulator->SetEntry(m_list->Current());
@@ -124,49 +124,13 @@ void FoldLevel::Fold(const quint8* first, const quint8* end, bool blockStart)
     }
 }
 
-void FoldLevel::FoldRawBits(const quint8* input, const quint8* end)
+template <bool Raw>
+void FoldLevel::FoldBits(const quint8* input, const quint8* end)
 {
-    // Level 1 of a one-bit signal, the bulk of a wide capture's folding: raw inputs of one byte
-    // into entries of first, last and change bytes, the same steps as the views take.
-    constexpr int kInputSize = 8 + 1;
-    constexpr int kFirst = 8 + EncSignalValueFoldedBit::kFirst;
-    constexpr int kLast = 8 + EncSignalValueFoldedBit::kLast;
-    constexpr int kChange = 8 + EncSignalValueFoldedBit::kChange;
-    constexpr quint64 kTime = EncSignalValueBase::kSampleMask | EncSignalValueBase::kPresentFlag;
-    quint8* accumulator = m_list->Current();
-    quint64 accumulatorSample = SignalList::Sample(accumulator);
-    for (; input != end && SignalList::IsPresent(input); input += kInputSize) {
-        const quint64 word = SignalList::TimeWord(input);
-        const quint64 sample = word & EncSignalValueBase::kSampleMask;
-        const quint8 value = input[8];
-        if (sample - accumulatorSample < m_window) {
-            if (value != accumulator[kLast])
-                accumulator[kChange] = 1;
-            accumulator[kLast] = value;
-            ++m_inputCount;
-        } else if (m_inputCount == 1 && accumulator[kFirst] == value &&
-                   accumulator[kLast] == value && accumulator[kChange] == 0) {
-            // The same constant summary again: the accumulator goes on.
-        } else {
-            CloseAccumulator();
-            accumulator = m_list->Current();
-            const quint64 time = (SignalList::TimeWord(accumulator) & ~kTime) | (word & kTime) |
-                                 EncSignalValueBase::kPresentFlag;
-            std::memcpy(accumulator, &time, sizeof time);
-            accumulator[kFirst] = value;
-            accumulator[kLast] = value;
-            accumulator[kChange] = 0;
-            accumulatorSample = sample;
-            m_inputCount = 1;
-        }
-    }
-}
-
-void FoldLevel::FoldFoldedBits(const quint8* input, const quint8* end)
-{
-    // The levels above level 1 of a one-bit signal: entries of first, last and change bytes
-    // folded into the same, the same steps as the views take.
-    const int inputSize = m_list->ElementSize();
+    // A one-bit signal, the bulk of a wide capture's folding: level 1 takes raw inputs of one
+    // byte, the levels above entries of first, last and change bytes, into entries of first, last
+    // and change bytes; the same steps as the views take.
+    const int inputSize = Raw ? 8 + 1 : m_list->ElementSize();
     constexpr int kFirst = 8 + EncSignalValueFoldedBit::kFirst;
     constexpr int kLast = 8 + EncSignalValueFoldedBit::kLast;
     constexpr int kChange = 8 + EncSignalValueFoldedBit::kChange;
@@ -176,15 +140,18 @@ void FoldLevel::FoldFoldedBits(const quint8* input, const quint8* end)
     for (; input != end && SignalList::IsPresent(input); input += inputSize) {
         const quint64 word = SignalList::TimeWord(input);
         const quint64 sample = word & EncSignalValueBase::kSampleMask;
+        // A raw input is a value: first and last, no change of its own.
+        const quint8 first = input[kFirst];
+        const quint8 last = Raw ? first : input[kLast];
+        const quint8 change = Raw ? 0 : input[kChange];
         if (sample - accumulatorSample < m_window) {
             // Goes on from the accumulator's last value without a change of its own, or not.
-            if (input[kFirst] != accumulator[kLast] || input[kChange] != 0)
+            if (first != accumulator[kLast] || change != 0)
                 accumulator[kChange] = 1;
-            accumulator[kLast] = input[kLast];
+            accumulator[kLast] = last;
             ++m_inputCount;
-        } else if (m_inputCount == 1 && accumulator[kFirst] == input[kFirst] &&
-                   accumulator[kLast] == input[kLast] && accumulator[kChange] == input[kChange] &&
-                   accumulator[kChange] == 0) {
+        } else if (m_inputCount == 1 && change == 0 && accumulator[kChange] == 0 &&
+                   accumulator[kFirst] == first && accumulator[kLast] == last) {
             // The same constant summary again: the accumulator goes on.
         } else {
             CloseAccumulator();
@@ -192,9 +159,9 @@ void FoldLevel::FoldFoldedBits(const quint8* input, const quint8* end)
             const quint64 time = (SignalList::TimeWord(accumulator) & ~kTime) | (word & kTime) |
                                  EncSignalValueBase::kPresentFlag;
             std::memcpy(accumulator, &time, sizeof time);
-            accumulator[kFirst] = input[kFirst];
-            accumulator[kLast] = input[kLast];
-            accumulator[kChange] = input[kChange];
+            accumulator[kFirst] = first;
+            accumulator[kLast] = last;
+            accumulator[kChange] = change;
             accumulatorSample = sample;
             m_inputCount = 1;
         }

@@ -93,10 +93,10 @@ private:
     // Folds the inputs from `first` up to `end` or the first entry that is not present (end null:
     // only the latter). blockStart: `first` is the first input of a block of the level below.
     void Fold(const quint8* first, const quint8* end, bool blockStart);
-    // Fold's loop for raw inputs of a one-bit signal, without the value views.
-    void FoldRawBits(const quint8* input, const quint8* end);
-    // The same for the folded inputs of the levels above.
-    void FoldFoldedBits(const quint8* input, const quint8* end);
+    // Fold's loop for a one-bit signal, without the value views: raw inputs (level 1) or folded
+    // ones (the levels above).
+    template <bool Raw>
+    void FoldBits(const quint8* input, const quint8* end);
     void InitAccumulator(const quint8* input);
     void CloseAccumulator();
     // Settle for this level alone; true when it folded entries into the level above.

@@ -177,7 +177,7 @@ quint32 SystemGetData::StartNextDownload()
     }
     m_worker->BeginDownload(m_view);
     m_packetsAtStart = m_worker->PacketsSeen();
-    m_packetsAtLastCheck = m_packetsAtStart;
+    m_packetsAtLastCheck = m_queue->Pushed();
     m_stallTimer.start();
 
     QList<MMRAccessEntry> list;
@@ -216,9 +216,11 @@ void SystemGetData::AbortDownload()
 
 void SystemGetData::CheckStall()
 {
-    const quint64 seen = m_worker->PacketsSeen();
-    if (!m_busy || seen != m_packetsAtLastCheck) {
-        m_packetsAtLastCheck = seen;
+    // Stalled means the link brought nothing in the interval and nothing waits: packets queued
+    // for a download thread that a busy machine keeps waiting are data received, not a stall.
+    const quint64 pushed = m_queue->Pushed();
+    if (!m_busy || pushed != m_packetsAtLastCheck || m_queue->Waiting() > 0) {
+        m_packetsAtLastCheck = pushed;
         return;
     }
     EndStalled();

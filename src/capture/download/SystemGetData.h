@@ -84,6 +84,6 @@ private:
     DownloadProgressView *m_view = nullptr;
     QTimer m_stallTimer;
     quint64 m_packetsAtStart = 0;
-    quint64 m_packetsAtLastCheck = 0;
+    quint64 m_packetsAtLastCheck = 0;  // packets pushed to the queue at the last check
     int m_closeTimeoutMs = CloseDatabaseTimeoutMs;
 };

@@ -21,6 +21,7 @@ void SampleDataQueue::Push(PacketType *packet)
     m_free.Acquire();
     m_slots[m_write] = packet;
     m_write = (m_write + 1) % m_slots.size();
+    m_pushed.fetch_add(1, std::memory_order_release);
     m_filled.Release();
 }
 
@@ -50,6 +51,7 @@ void SampleDataQueue::Pop()
         m_spare[head] = packet;
         m_spareHead.store(next, std::memory_order_release);
     }
+    m_popped.fetch_add(1, std::memory_order_release);
     m_free.Release();
 }
 

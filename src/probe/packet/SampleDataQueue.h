@@ -39,6 +39,9 @@ public:
     PacketType *NewPacket();
 
     int Size() const { return int(m_slots.size()); }
+    // Packets pushed since the queue was made, and how many of them wait to be popped.
+    quint64 Pushed() const { return m_pushed.load(std::memory_order_acquire); }
+    quint64 Waiting() const { return Pushed() - m_popped.load(std::memory_order_acquire); }
 
 private:
     std::vector<PacketType *> m_slots;
@@ -52,4 +55,6 @@ private:
     std::vector<PacketType *> m_spare;
     std::atomic<size_t> m_spareHead{0};
     std::atomic<size_t> m_spareTail{0};
+    std::atomic<quint64> m_pushed{0};
+    std::atomic<quint64> m_popped{0};
 };

@@ -171,12 +171,14 @@ int RunPanelBench(const QString &path, quint64 samples, int workers)
     for (int i = 0; i < 100; ++i)
         Zoom(panel, i % 2 == 0 ? UserActionType::ZoomIn : UserActionType::ZoomOut, nullptr);
     std::printf("    RSS after 100 zooms %lld KiB\n", RssKb());
+    Series marker;
     for (int i = 0; i < 1000; ++i) {
         UserActionMarker move(UserActionSource::WaveArea, UserActionType::MarkerMenu);
         move.SetUpdateRequest(true);
         move.SetValue((i * 37) % kAreaWidth);
-        Frame(panel, move, nullptr);
+        Frame(panel, move, &marker);
     }
+    marker.Report("marker move");
     std::printf("    RSS after 1000 marker moves %lld KiB\n", RssKb());
     panel.Stop();
     return 0;

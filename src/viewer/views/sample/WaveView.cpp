@@ -138,8 +138,8 @@ bool WaveView::ReadValuesAt(quint64 sample, const QVector<WaveCfg *> &rows,
             failed = true;
             return;
         }
-        const bool keep = true;
-        decoder->SetKeepBlockCache(&keep);
+        // Each value is used up by read before the next is asked for, so the reader's cache keeps
+        // to its budget meanwhile (the block a value stands on is never evicted under it).
         SignalValueRequest request;
         request.sample = sample;
         request.level = 0;
@@ -152,8 +152,6 @@ bool WaveView::ReadValuesAt(quint64 sample, const QVector<WaveCfg *> &rows,
                                      : nullptr;
             read(i, value);
         }
-        const bool release = false;
-        decoder->SetKeepBlockCache(&release);
     };
     // Only threads with rows run (and open their readers).
     std::vector<char> used(size_t(threads), 0);

@@ -96,7 +96,8 @@ public:
     void DropReaders();
     // Reads every row's value at `sample` (raw values) side by side through the painting threads'
     // readers: read(index, value) runs on a reading thread for each index of rows, with null when
-    // the row's signal has no value there. The caller holds the database lock. False when the
+    // the row's signal has no value there; the value is valid only during that call. The caller
+    // holds the database lock. False when the
     // database has no such readers, or one could not be opened (the caller then reads through the
     // database itself; read may have been called for some rows).
     bool ReadValuesAt(quint64 sample, const QVector<WaveCfg *> &rows,

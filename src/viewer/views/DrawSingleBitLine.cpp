@@ -1,5 +1,6 @@
 #include "viewer/views/DrawSingleBitLine.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include "viewer/views/WaveEvent.h"
@@ -41,16 +42,58 @@ void DrawSingleBitLine::DrawEvent(const WaveEvent *event, const WaveEvent *next,
     end = thisEnd;
 }
 
+void DrawSingleBitLine::BeginRow()
+{
+    m_pixels = nullptr;
+    if (m_painter == nullptr || m_painter->device() == nullptr ||
+        m_painter->device()->devType() != QInternal::Image)
+        return;
+    auto *image = static_cast<QImage *>(m_painter->device());
+    const QColor colour = m_painter->pen().color();
+    // Filling with an opaque colour and nothing between the painter and the image (no clip,
+    // transform or other composition) sets each pixel of the rectangle to the colour.
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        colour.alpha() != 255 || m_painter->hasClipping() || !m_painter->transform().isIdentity() ||
+        m_painter->compositionMode() != QPainter::CompositionMode_SourceOver || m_painter->opacity() != 1.0 ||
+        image->bytesPerLine() % int(sizeof(QRgb)) != 0 || !image->isDetached())
+        return;
+    m_pixels = reinterpret_cast<QRgb *>(image->bits());
+    m_stride = image->bytesPerLine() / int(sizeof(QRgb));
+    m_imageWidth = image->width();
+    m_imageHeight = image->height();
+    m_pixel = colour.rgba();
+}
+
 // Edges and levels are one-pixel rectangles filled in the pen's colour: the same pixels as the
 // lines between the same end points, without the line stroker (busy rows draw thousands).
 void DrawSingleBitLine::DrawEdge(int x, bool fromHigh, bool toHigh)
 {
     const int y1 = qMin(Y(fromHigh), Y(toHigh));
     const int y2 = qMax(Y(fromHigh), Y(toHigh));
-    m_painter->fillRect(QRect(x, y1, 1, y2 - y1 + 1), m_painter->pen().color());
+    if (m_pixels == nullptr) {
+        m_painter->fillRect(QRect(x, y1, 1, y2 - y1 + 1), m_painter->pen().color());
+        return;
+    }
+    if (x < 0 || x >= m_imageWidth)
+        return;
+    for (int y = qMax(y1, 0), end = qMin(y2, m_imageHeight - 1); y <= end; ++y)
+        m_pixels[y * m_stride + x] = m_pixel;
 }
 
 void DrawSingleBitLine::DrawLevel(int x1, int x2, bool high)
 {
-    m_painter->fillRect(QRect(qMin(x1, x2), Y(high), qAbs(x2 - x1) + 1, 1), m_painter->pen().color());
+    const int left = qMin(x1, x2);
+    const int right = qMax(x1, x2);
+    const int y = Y(high);
+    if (m_pixels == nullptr) {
+        m_painter->fillRect(QRect(left, y, right - left + 1, 1), m_painter->pen().color());
+        return;
+    }
+    if (y < 0 || y >= m_imageHeight)
+        return;
+    QRgb *row = m_pixels + y * m_stride;
+    for (int x = qMax(left, 0), end = qMin(right, m_imageWidth - 1); x <= end; ++x)
+        row[x] = m_pixel;
 }

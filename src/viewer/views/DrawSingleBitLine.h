@@ -2,6 +2,8 @@
 
 #include "viewer/views/DrawPrimitive.h"
 
+#include <QRgb>
+
 class WaveEvent;
 
 // Draws a one-bit signal as a square wave: high at the row's top spacing, low at H - 1 - bottom,
@@ -12,6 +14,9 @@ public:
     // end: where the previous event ended in pixels (with its fraction); -1 before the first.
     void DrawRaw(const WaveEvent *event, const WaveEvent *next, bool last, double &end);
     void DrawFolded(const WaveEvent *event, const WaveEvent *next, bool last, double &end);
+    // Before a row's events: edges and levels go straight into the painter's image where that
+    // gives the pixels the painter would (an opaque pen on a 32-bit image, painted as is).
+    void BeginRow();
 
 protected:
     virtual void DrawEdge(int x, bool fromHigh, bool toHigh);
@@ -24,4 +29,10 @@ private:
     // The pixel column of the last full-height edge: many changes within one column (a busy
     // signal over a wide window) draw it once.
     int m_edgeColumn = -1;
+    // The image's pixels when drawn straight into it (else null), its size and the pen's pixel.
+    QRgb *m_pixels = nullptr;
+    int m_stride = 0;
+    int m_imageWidth = 0;
+    int m_imageHeight = 0;
+    QRgb m_pixel = 0;
 };

@@ -22,6 +22,7 @@ void WaveBit::Draw(bool folded)
     m_draw.SetWidth(m_width);
     m_draw.SetFirstSample(m_firstSample);
     m_draw.SetScale(m_scale);
+    m_draw.BeginRow();
     double end = -1;
     ForEachEvent([&](WaveEvent *event, WaveEvent *following, bool, bool last) {
         if (folded)

@@ -35,6 +35,8 @@ class tst_Waves : public QObject
 private slots:
     void initTestCase();
     void clockEdgesAndLevels();
+    void bitRowsStraightIntoTheImage_data();
+    void bitRowsStraightIntoTheImage();
     void scrollMovesEdges();
     void busCellsAndText();
     void analogTroughsAndPeaks();
@@ -115,6 +117,74 @@ void tst_Waves::clockEdgesAndLevels()
         for (int y = high; y <= low; ++y)
             QCOMPARE(img.pixel(s * 2, y), c);
     QVERIFY(img.pixel(0, (high + low) / 2) != c);
+}
+
+namespace {
+// A one-bit row whose painter clips to its image: every edge and level then goes through the
+// painter (nothing is written straight into the image), with the same pixels to be drawn.
+class PainterOnlyBit : public WaveBit
+{
+public:
+    using WaveBit::WaveBit;
+    void Render(bool folded) override
+    {
+        WaveBit::Render(folded);
+        m_painter->setClipRect(m_image->rect());
+    }
+};
+} // namespace
+
+void tst_Waves::bitRowsStraightIntoTheImage_data()
+{
+    QTest::addColumn<quint64>("first");
+    QTest::addColumn<quint64>("last");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("2 px per sample") << quint64(0) << quint64(199) << 400 << 0 << false;
+    QTest::newRow("starts inside an event") << quint64(5) << quint64(204) << 400 << 0 << false;
+    QTest::newRow("many changes per pixel") << quint64(0) << quint64(1999) << 150 << 0 << false;
+    QTest::newRow("folded") << quint64(37) << quint64(279811) << 300 << 1 << false;
+    QTest::newRow("selected row") << quint64(3) << quint64(700) << 333 << 0 << true;
+    QTest::newRow("one pixel") << quint64(0) << quint64(1999) << 1 << 0 << false;
+}
+
+void tst_Waves::bitRowsStraightIntoTheImage()
+{
+    QFETCH(quint64, first);
+    QFETCH(quint64, last);
+    QFETCH(int, width);
+    QFETCH(int, level);
+    QFETCH(bool, selected);
+    // The capture of 300,000 samples has folded levels.
+    const QString path = m_dir.filePath(QStringLiteral("long.sdf"));
+    if (!QFile::exists(path))
+        QVERIFY(ViewerTestDb::Write(path, 300000, 1));
+    SdfIntf db;
+    QCOMPARE(db.Open(new SdfFileLocal(path)), 0);
+    QVERIFY(level <= db.GetMaxFoldingLevel(ViewerTestDb::Clk));
+    auto draw = [&](Wave &wave) {
+        wave.GetWaveCfg()->SetSelected(selected);
+        wave.GetWaveCfg()->SetRedraw(true);
+        if (!WaveEventLoader::Load(&db, &wave, first, last, width, level))
+            return QImage();
+        wave.Draw(level != 0);
+        return wave.GetImage()->copy();
+    };
+    auto cfg = MakeCfg(ViewerTestDb::Clk, 1);
+    WaveBit straight(cfg.get());
+    PainterOnlyBit painted(cfg.get());
+    const QImage direct = draw(straight);
+    const QImage expected = draw(painted);
+    QVERIFY(!expected.isNull());
+    QCOMPARE(direct, expected);
+    // The row shows the wave colour at all (the comparison is not between two blank images).
+    bool coloured = false;
+    for (int y = 0; y < expected.height() && !coloured; ++y) {
+        for (int x = 0; x < expected.width() && !coloured; ++x)
+            coloured = expected.pixel(x, y) == WaveColour();
+    }
+    QVERIFY(coloured);
 }
 
 void tst_Waves::scrollMovesEdges()

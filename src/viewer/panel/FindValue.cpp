@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
-#include <QtConcurrent>
 
 FindValue::FindValue(WavesCfg *cfg, SdfIntf *sdf, MarkerSampleFn marker, QWidget *parent)
     : QDialog(parent), m_form(new Ui::FindValue), m_cfg(cfg), m_sdf(sdf), m_marker(std::move(marker))
@@ -25,7 +24,6 @@ FindValue::FindValue(WavesCfg *cfg, SdfIntf *sdf, MarkerSampleFn marker, QWidget
     setFixedWidth(width());
     LoadSettings();
     connect(this, &FindValue::ShowMessage, this, &FindValue::ShowMessageSlot, Qt::QueuedConnection);
-    connect(&m_watcher, &QFutureWatcher<int>::finished, this, &FindValue::SearchFinished);
     m_progressTimer.setInterval(ProgressMs);
     connect(&m_progressTimer, &QTimer::timeout, this, &FindValue::ShowProgress);
 }
@@ -117,9 +115,16 @@ void FindValue::Search()
     m_form->findPrevious_pushButton->setEnabled(false);
     m_progressTimer.start();
     m_searchPending = true;
-    m_watcher.setFuture(QtConcurrent::run([this, request] {
-        return int(ValueSearch::Run(request, m_cancelRequested, &m_hit, &m_position));
-    }));
+    const int generation = ++m_generation;
+    m_running.store(true);
+    // A thread of its own (joined before the results are read) rather than the pool with a future:
+    // both hand-overs are then ones the thread sanitizer sees.
+    m_thread = std::thread([this, request, generation] {
+        m_outcome.store(int(ValueSearch::Run(request, m_cancelRequested, &m_hit, &m_position)));
+        m_finished.store(generation);
+        m_running.store(false);
+        QMetaObject::invokeMethod(this, "SearchFinished", Qt::QueuedConnection);
+    });
 }
 
 void FindValue::ShowProgress()
@@ -134,8 +139,8 @@ void FindValue::ShowProgress()
 
 void FindValue::SearchFinished()
 {
-    // A finished notice of an earlier future may still arrive after the next search began.
-    if (!m_watcher.future().isFinished())
+    // A finished notice of an earlier search may still arrive after the next search began.
+    if (m_finished.load() != m_generation)
         return;
     FinishSearch(true);
 }
@@ -145,13 +150,14 @@ void FindValue::FinishSearch(bool deliver)
     if (!m_searchPending)
         return;
     m_searchPending = false;
+    // The thread has ended its search (it only posts its notice after that).
+    if (m_thread.joinable())
+        m_thread.join();
     m_progressTimer.stop();
     m_form->progress_groupBox->hide();
     m_form->findNext_pushButton->setEnabled(true);
     m_form->findPrevious_pushButton->setEnabled(true);
-    int outcome = m_watcher.future().resultCount() > 0 ? m_watcher.result() : int(ValueSearch::Cancelled);
-    if (!deliver)
-        outcome = ValueSearch::Cancelled;
+    const int outcome = deliver ? m_outcome.load() : int(ValueSearch::Cancelled);
     if (outcome == ValueSearch::Found) {
         m_currentSample = m_hit;
         auto *action = new UserActionGoToSample(UserActionSource::WaveArea, 1);
@@ -170,11 +176,12 @@ void FindValue::StopSearch()
     m_cancelRequested.store(true);
     // The search may wait for the database lock held by a thread that asks this (GUI) thread for
     // something: keep serving events meanwhile, user input excluded.
-    while (m_watcher.isRunning()) {
+    while (m_running.load()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::usleep(100);
     }
-    m_watcher.waitForFinished();
+    if (m_thread.joinable())
+        m_thread.join();
     FinishSearch(false);
 }
 

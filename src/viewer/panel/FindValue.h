@@ -3,12 +3,12 @@
 #include "viewer/panel/ValueSearch.h"
 
 #include <QDialog>
-#include <QFutureWatcher>
 #include <QTimer>
 
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 class SdfIntf;
 class UserAction;
@@ -19,7 +19,7 @@ class FindValue;
 }
 
 // The find-value dialog: searches the first selected wave's values for a text from the current
-// marker. The search runs on the global pool with its progress and a Cancel button; a hit moves
+// marker. The search runs on a thread of its own with its progress and a Cancel button; a hit moves
 // the marker through the user-action queue. The running search is cancelled and awaited before
 // the dialog closes or is deleted, and by StopSearch, which the panel calls before it closes or
 // opens a database.
@@ -58,11 +58,14 @@ public slots:
     void ShowMessageSlot(const QString &text);
     void EraseMessage();
 
+private slots:
+    // Posted by the search thread when it ended (found, not found, cancelled).
+    void SearchFinished();
+
 private:
     void LoadSettings();
     void SaveSettings();
     void Search();
-    void SearchFinished();
     // deliver: act on the outcome (marker move or message); else report a cancelled search.
     void FinishSearch(bool deliver);
     void ShowProgress();
@@ -82,6 +85,12 @@ private:
     std::atomic<quint64> m_position{0};
     quint64 m_hit = 0;
     bool m_searchPending = false;
-    QFutureWatcher<int> m_watcher;
+    // The search thread: it stores its outcome and the number of its search, clears m_running and
+    // posts SearchFinished; the GUI thread joins it before it reads m_hit and the outcome.
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    std::atomic<int> m_outcome{0};
+    std::atomic<int> m_finished{0};
+    int m_generation = 0;
     QTimer m_progressTimer;
 };

@@ -17,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QtConcurrent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -27,6 +26,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 Q_DECLARE_METATYPE(UserAction *)
 
@@ -258,10 +258,11 @@ void TestValueSearch::stopsWhenClosedMidSearch()
     request.text = QStringLiteral("G");
     std::atomic<bool> cancel{false};
     quint64 hit = 0;
-    QFuture<int> search = QtConcurrent::run([&] { return int(ValueSearch::Run(request, cancel, &hit)); });
+    int outcome = -1;
+    std::thread search([&] { outcome = int(ValueSearch::Run(request, cancel, &hit)); });
     big.Close();
-    search.waitForFinished();
-    QVERIFY(search.result() == ValueSearch::NoDatabase || search.result() == ValueSearch::NotFound);
+    search.join();
+    QVERIFY(outcome == ValueSearch::NoDatabase || outcome == ValueSearch::NotFound);
 }
 
 void TestValueSearch::releasesTheDatabaseBetweenSteps()

@@ -38,6 +38,11 @@ void ExportSdf::Reset()
     m_selection = 0;
 }
 
+void ExportSdf::SetVcdRunBudget(size_t bytes)
+{
+    m_window = std::make_unique<ChangeWindow>(bytes);
+}
+
 void ExportSdf::SetSdfIntf(SdfIntf *sdf)
 {
     m_sdf = sdf;

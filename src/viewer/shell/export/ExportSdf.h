@@ -41,6 +41,9 @@ public:
     void SetRangeType(const int &type) { m_rangeType = type; }
     // 0 every signal of the database, 1 and 2 the wave signal ids.
     void SetSignalSelection(const int &selection) { m_selection = selection; }
+    // The text a VCD export lays out before it writes a run of samples (ChangeWindow's budget);
+    // a smaller one makes the runs shorter, down to one sample.
+    void SetVcdRunBudget(size_t bytes);
 
     // 0, -1 (a range starts past the last sample) or -2 (a range ends past it); shows the
     // "Range Error" box on a failure. Keeps the ranges and their total.

@@ -192,6 +192,8 @@ private slots:
     void exports();
     void wavesOfTheConfigurationInItsOrder_data();
     void wavesOfTheConfigurationInItsOrder();
+    void vcdIsTheSameWhateverTheRunLength_data();
+    void vcdIsTheSameWhateverTheRunLength();
 
 private:
     // A wave of the signal, selected or not, appended below parent.
@@ -201,8 +203,9 @@ private:
         bool selected;
         int parent; // index of an earlier wave, or -1 for the top level
     };
+    // runBudget: the VCD run budget, 0 for the default.
     int Run(int format, int radix, const QList<SampleRange> &ranges, const QString &folder,
-            int selection = 0, const QVector<Shown> &waves = {});
+            int selection = 0, const QVector<Shown> &waves = {}, int runBudget = 0);
 
     QTemporaryDir m_dir;
     QString m_database;
@@ -218,7 +221,8 @@ void TestExportFixture::initTestCase()
 }
 
 int TestExportFixture::Run(int format, int radix, const QList<SampleRange> &ranges,
-                           const QString &folder, int selection, const QVector<Shown> &waves)
+                           const QString &folder, int selection, const QVector<Shown> &waves,
+                           int runBudget)
 {
     SdfIntf sdf;
     if (sdf.Open(new SdfFileLocal(m_database)) != 0)
@@ -247,6 +251,8 @@ int TestExportFixture::Run(int format, int radix, const QList<SampleRange> &rang
     job.SetRadix(radix);
     job.SetSignalSelection(selection);
     job.SetWavesCfg(&cfg);
+    if (runBudget > 0)
+        job.SetVcdRunBudget(size_t(runBudget));
     if (job.CheckRanges(ranges) != 0)
         return -200;
     return job.Execute();
@@ -397,6 +403,43 @@ void TestExportFixture::wavesOfTheConfigurationInItsOrder()
              0);
     const QByteArray csv = ReadAll(out.filePath(QStringLiteral("fx.csv")));
     QVERIFY2(csv.startsWith(header), csv.left(200).constData());
+}
+
+// The VCD export lays out runs of samples whose length follows the text they take: short runs
+// (one sample when every sample's text is over the budget, a few samples, changing lengths) must
+// write the same file as the default runs, which the exports test checks value by value.
+void TestExportFixture::vcdIsTheSameWhateverTheRunLength_data()
+{
+    QTest::addColumn<QList<SampleRange>>("ranges");
+    QTest::addColumn<int>("runBudget");
+    const QList<QPair<QString, QList<SampleRange>>> ranges = {
+        {"whole", {SampleRange(0, 299)}},
+        {"100-199", {SampleRange(100, 199)}},
+        {"0-99,200-299", {SampleRange(0, 99), SampleRange(200, 299)}},
+        {"single samples", {SampleRange(49, 49), SampleRange(50, 50), SampleRange(51, 51)}}};
+    for (const auto &r : ranges) {
+        QTest::addRow("one sample a run, %s", qPrintable(r.first)) << r.second << 1;
+        QTest::addRow("a few samples a run, %s", qPrintable(r.first)) << r.second << 6000;
+    }
+}
+
+void TestExportFixture::vcdIsTheSameWhateverTheRunLength()
+{
+    QFETCH(QList<SampleRange>, ranges);
+    QFETCH(int, runBudget);
+    QTemporaryDir defaultRuns;
+    QTemporaryDir shortRuns;
+    QCOMPARE(Run(3, 1, ranges, defaultRuns.path()), 0);
+    QCOMPARE(Run(3, 1, ranges, shortRuns.path(), 0, {}, runBudget), 0);
+    // The first line holds the time of day.
+    const auto body = [](const QString &folder) {
+        const QByteArray text = ReadAll(folder + QStringLiteral("/fx.vcd"));
+        return text.mid(text.indexOf('\n'));
+    };
+    const QByteArray expected = body(defaultRuns.path());
+    // Changes at many samples, so that the runs split them up.
+    QVERIFY(expected.count("\n#") > (ranges.size() == 3 ? 1 : 5));
+    QCOMPARE(body(shortRuns.path()), expected);
 }
 
 QTEST_MAIN(TestExportFixture)

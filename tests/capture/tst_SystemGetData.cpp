@@ -263,7 +263,9 @@ void TestSystemGetData::lostPacketEndsTheDownloadAfterTheStallTime()
     QCOMPARE(SamplesIn(file), 8u);
     QVERIFY(b.SdfFile(0).isEmpty());
     QVERIFY(!b.download.IsBusy());
-    QCOMPARE(b.link.probe->Register(64) & CaptureSetup::TransferAbortBit, int(CaptureSetup::TransferAbortBit));
+    // The abort write goes out without waiting for the probe.
+    QTRY_COMPARE_WITH_TIMEOUT(b.link.probe->Register(64) & CaptureSetup::TransferAbortBit,
+                              int(CaptureSetup::TransferAbortBit), kWait);
 }
 
 void TestSystemGetData::abortAmidPacketsRemovesTheFile()
@@ -296,7 +298,8 @@ void TestSystemGetData::abortAmidPacketsRemovesTheFile()
     QCOMPARE(b.ends, (QList<QPair<uint, bool>>{{0, false}}));
     QVERIFY(!QFileInfo::exists(file));
     QVERIFY(b.SdfFile(0).isEmpty());
-    QCOMPARE(b.link.probe->Register(64) & CaptureSetup::TransferAbortBit, int(CaptureSetup::TransferAbortBit));
+    QTRY_COMPARE_WITH_TIMEOUT(b.link.probe->Register(64) & CaptureSetup::TransferAbortBit,
+                              int(CaptureSetup::TransferAbortBit), kWait);
 }
 
 void TestSystemGetData::stoppedCaptureWithoutCapturesIsNotQueued()

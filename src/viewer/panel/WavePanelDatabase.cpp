@@ -3,6 +3,7 @@
 #include "viewer/panel/WavePanel.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QThread>
 
@@ -67,16 +68,15 @@ int WavePanel::OpenDatabase(SdfFile *file, bool refresh)
     // wait for (recorded edits applied to the database) need, and the hand-over both ways is one
     // the thread sanitizer sees (the pool's queue and a future's result pass through locks inside
     // the Qt library).
+    // The GUI thread serves the load's requests meanwhile, and sleeps in its event loop between
+    // them instead of polling (on two cores polling takes one of them from the load).
     int result = 0;
-    std::atomic<bool> loaded{false};
-    std::thread job([this, file, refresh, &result, &loaded] {
+    QEventLoop waitForLoad;
+    std::thread job([this, file, refresh, &result, &waitForLoad] {
         result = LoadDatabase(file, refresh);
-        loaded.store(true);
+        QMetaObject::invokeMethod(&waitForLoad, "quit", Qt::QueuedConnection);
     });
-    while (!loaded.load()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::usleep(1);
-    }
+    waitForLoad.exec(QEventLoop::ExcludeUserInputEvents);
     job.join();
     WaitCursor::Instance()->Release();
     if (result == 0)

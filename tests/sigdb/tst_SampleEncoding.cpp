@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -212,6 +213,7 @@ private slots:
     void equalValuesAcrossBordersAreStoredOnce_data();
     void equalValuesAcrossBordersAreStoredOnce();
     void rowAndValueEncodersAgree();
+    void earlierFilesOfTheSameRowsDecodeAlike_data();
     void earlierFilesOfTheSameRowsDecodeAlike();
     void higherLevelsDecodeAsBefore_data();
     void higherLevelsDecodeAsBefore();
@@ -374,28 +376,46 @@ void TestSampleEncoding::rowAndValueEncodersAgree()
     }
 }
 
+void TestSampleEncoding::earlierFilesOfTheSameRowsDecodeAlike_data()
+{
+    QTest::addColumn<int>("rowBytes");
+    QTest::newRow("rows as written then") << 0;
+    // The same signals in rows of 601 bytes, which the encoder takes in buffers of a quarter of a
+    // batch: the blocks still end where the batches end.
+    QTest::newRow("wide rows") << 601;
+}
+
 void TestSampleEncoding::earlierFilesOfTheSameRowsDecodeAlike()
 {
+    QFETCH(int, rowBytes);
     // The reference file was written from these rows by an earlier version of the row pipeline:
     // a buffer of rows at a time through every signal, each change list handed on by itself.
     // Dense, sparse and constant signals over several buffers, with folded levels.
-    const Rows rows({{1, 0, 0.3}, {4, 1, 0.01}, {16, 5, 0.001}, {65, 21, 0.02}, {1, 86, 0.0},
-                     {12, 90, 0.05}},
-                    200000, 41);
+    QVector<SignalSpec> specs{{1, 0, 0.3},  {4, 1, 0.01}, {16, 5, 0.001},
+                              {65, 21, 0.02}, {1, 86, 0.0}, {12, 90, 0.05}};
+    const int signalCount = specs.size();
+    // A constant bit at the end of a wide row (the signals before it get the same values).
+    if (rowBytes > 0)
+        specs.append({1, 8 * rowBytes - 1, 0.0});
+    const Rows rows(specs, 200000, 41);
     const Dump before(QStringLiteral(VEL_TEST_FIXTURES "/sigdb/rows_reference.sdf"));
     QCOMPARE(before.ExitCode(), 0);
     QVERIFY(before.Levels(1).contains(1));
+    const QString extra = QStringLiteral("signal %1 ").arg(signalCount + 1);
     for (int threads : {1, 8}) {
         ThreadCount count(threads);
         const QString path = Path(QStringLiteral("again%1.sdf").arg(threads));
         QVERIFY(Succeeded(EncodeRows(rows, path)));
         const Dump now(path);
         QCOMPARE(now.ExitCode(), 0);
-        QCOMPARE(AllEntries(now, rows.SignalCount()), AllEntries(before, rows.SignalCount()));
+        QCOMPARE(AllEntries(now, signalCount), AllEntries(before, signalCount));
         // The same blocks too, only placed elsewhere in the file.
         QStringList layoutNow = BlockLayout(now);
         QStringList layoutBefore = BlockLayout(before);
         QVERIFY(!layoutBefore.isEmpty());
+        layoutNow.erase(std::remove_if(layoutNow.begin(), layoutNow.end(),
+                                       [&extra](const QString& line) { return line.contains(extra); }),
+                        layoutNow.end());
         layoutNow.sort();
         layoutBefore.sort();
         QCOMPARE(layoutNow, layoutBefore);

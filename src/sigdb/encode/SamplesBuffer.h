@@ -12,6 +12,9 @@ class SamplesBuffer : public PoolObject
 public:
     // Spare bytes behind the storage for word-sized loads.
     static constexpr int kLoadPadding = 16;
+    // Rows of a batch: the stage stores the signals' change lists as blocks only where a batch
+    // ends (a buffer holds a whole batch or a part of one).
+    static constexpr int kRowsPerBatch = 0x10000;
 
     SamplesBuffer() = default;
     SamplesBuffer(int rowSize, int rows);
@@ -37,6 +40,9 @@ public:
     int RowCount() const { return m_stride ? int((m_writeCursor - m_start) / m_stride) : 0; }
     bool IsEmpty() const { return m_writeCursor == m_start; }
     bool IsFull() const { return m_writeCursor >= m_end; }
+    // The buffer's last row ends a batch (the end of the pass ends one too).
+    bool EndsBatch() const { return m_endsBatch; }
+    void SetEndsBatch(bool ends) { m_endsBatch = ends; }
     // Both cursors back to the start.
     void Rewind();
 
@@ -51,4 +57,5 @@ private:
     quint8* m_writeCursor = nullptr;
     quint8* m_readCursor = nullptr;
     int m_stride = 0;
+    bool m_endsBatch = false;
 };

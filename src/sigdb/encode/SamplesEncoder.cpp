@@ -46,13 +46,18 @@ int SamplesEncoder::Open(bool append)
         m_definitions = m_noDefinitions;
     }
     const int rowSize = qMax(m_rowSize, 0);
-    // The stage works on one buffer at a time: one being filled, one being split and one waiting
-    // are enough, more only while they are small.
+    // The runs of signals go through the buffers one after the other: one being filled, one or
+    // two being split and one waiting are enough, more only while they are small. Wide rows come
+    // in buffers of a part of a batch, so that the buffers are all in use after a few batches
+    // whatever the width.
     const qint64 stride = qint64(rowSize) + (m_timestamped ? 8 : 0);
-    const qint64 bufferBytes = stride * kRowsPerBuffer + SamplesBuffer::kLoadPadding;
-    const int buffers = int(qBound<qint64>(3, kBufferBytes / qMax<qint64>(1, bufferBytes),
-                                           qMax(3, 2 * EncoderThreadCount())));
-    m_bufferPool = new SamplesBufferPool(rowSize, kRowsPerBuffer, m_timestamped, buffers);
+    int rowsPerBuffer = kRowsPerBatch;
+    while (rowsPerBuffer > kRowsPerBatch / 4 && stride * rowsPerBuffer > kMaxBufferBytes)
+        rowsPerBuffer /= 2;
+    const qint64 bufferBytes = stride * rowsPerBuffer + SamplesBuffer::kLoadPadding;
+    const int buffers = int(qBound<qint64>(4, kBufferBytes / qMax<qint64>(1, bufferBytes),
+                                           qMax(4, 2 * EncoderThreadCount())));
+    m_bufferPool = new SamplesBufferPool(rowSize, rowsPerBuffer, m_timestamped, buffers);
     m_bufferBytes = bufferBytes * buffers;
     m_account.Add(m_bufferBytes);
     m_rowCounter = 0;
@@ -81,6 +86,7 @@ void SamplesEncoder::TakeBuffer(quint64 firstSample)
 
 void SamplesEncoder::HandOverBuffer()
 {
+    m_buffer->SetEndsBatch(m_rowCounter % kRowsPerBatch == 0);
     m_bufferPool->ReleaseWriteBuffer();
     m_buffer = nullptr;
     m_stage->BufferPublished();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sigdb/encode/MemoryAccount.h"
+#include "sigdb/encode/SamplesBuffer.h"
 
 #include <QString>
 
@@ -8,7 +9,6 @@
 
 class EncSignalDefinitionList;
 class EncoderOutput;
-class SamplesBuffer;
 class SamplesBufferPool;
 class SamplesInfo;
 class SdfCloseOptions;
@@ -24,10 +24,13 @@ class SplitAndStoreStage;
 class SamplesEncoder
 {
 public:
-    static constexpr int kRowsPerBuffer = 0x10000;
-    // Memory the sample buffers may take; at least three buffers are made and at most two per
+    static constexpr int kRowsPerBatch = SamplesBuffer::kRowsPerBatch;
+    // A batch goes to the stage in buffers of at most this many bytes (a quarter of the batch at
+    // least): rows of thousands of signals would otherwise take tens of MB per buffer.
+    static constexpr qint64 kMaxBufferBytes = 8 * 1024 * 1024;
+    // Memory the sample buffers may take; at least four buffers are made and at most two per
     // encoder thread.
-    static constexpr qint64 kBufferBytes = 64 * 1024 * 1024;
+    static constexpr qint64 kBufferBytes = 32 * 1024 * 1024;
 
     SamplesEncoder();
     ~SamplesEncoder();

@@ -62,10 +62,11 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
         if (share > 128 && signal.expectedBytes > share * (list->PlaneSize() + 2))
             list->Reserve(int(qMin<qint64>(share, StoreAndFold::kMaxListBytes / list->ElementSize() - 2)));
     }
-    // Dense blocks are sized from where the buffer's rows end.
+    // Dense blocks are sized from where the batch of the buffer's rows ends.
+    constexpr quint64 kBatch = SamplesBuffer::kRowsPerBatch;
     m_endSample = dynamic_cast<SamplesWithTimestampBuffer*>(buffer)
                       ? 0
-                      : buffer->GetFirstSampleNumber() + quint64(buffer->RowCount());
+                      : (buffer->GetFirstSampleNumber() / kBatch + 1) * kBatch;
     SplitSamples splitter(nullptr, nullptr);
     if (!splitter.Append(buffer, lists, m_budget, this)) {
         // Expect as many bytes in the rest of the buffer as in the rows split, and a quarter more
@@ -87,10 +88,15 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
         return false;
     }
     Drain();
+    // A block takes its storage in the first buffers of a batch: the runs are planned from the
+    // most a buffer of the batch took.
+    const bool batchStart = buffer->GetFirstSampleNumber() % kBatch == 0 || m_endSample == 0;
+    const bool batchEnd = buffer->EndsBatch();
     for (int k = 0; k < count; ++k) {
         SplitAndStoreStage::Signal& signal = signalStates[size_t(m_first + k)];
-        signal.expectedBytes = signal.store->HeldBytes() - signal.mark.held;
-        if (signal.store->Pending() >= quint32(SignalsPoolItem::kPublishThreshold))
+        const qint64 taken = signal.store->HeldBytes() - signal.mark.held;
+        signal.expectedBytes = batchStart ? taken : qMax(signal.expectedBytes, taken);
+        if (batchEnd && signal.store->Pending() >= quint32(SignalsPoolItem::kPublishThreshold))
             signal.store->Close();
     }
     m_stage->m_blocks.WriteCollected();

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QString>
 
+#include <malloc.h>
+#include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -24,6 +27,33 @@ inline qint64 StatusKb(const char* key)
             return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
+
+// What the resident set consists of, in KiB: anonymous and file-backed pages (/proc/self/status),
+// and the allocator's view - bytes handed out, bytes free in its arenas (resident or not), bytes
+// of large blocks mapped on their own, and its arenas' count.
+inline QString RssBreakdown()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    int arenas = 0;
+    // malloc_info lists one <heap> per arena; counted here rather than parsed in full.
+    if (FILE *out = tmpfile()) {
+        malloc_info(0, out);
+        rewind(out);
+        char line[512];
+        while (fgets(line, sizeof line, out) != nullptr) {
+            if (strstr(line, "<heap nr=") != nullptr)
+                ++arenas;
+        }
+        fclose(out);
+    }
+    return QStringLiteral("anon %1 file %2 | malloc in use %3 free %4 mmapped %5, %6 arenas")
+        .arg(StatusKb("RssAnon:"))
+        .arg(StatusKb("RssFile:"))
+        .arg(qint64(heap.uordblks + heap.hblkhd) / 1024)
+        .arg(qint64(heap.fordblks) / 1024)
+        .arg(qint64(heap.hblkhd) / 1024)
+        .arg(arenas);
 }
 
 // Starts the peak resident set (VmHWM) again from the current one.

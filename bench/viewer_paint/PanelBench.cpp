@@ -133,6 +133,7 @@ int RunPanelBench(const QString &path, quint64 samples, int workers)
                 static_cast<unsigned long long>(samples), workers, double(open.nsecsElapsed()) / 1e6, loaded,
                 (ProcessMemory::CpuSeconds() - openCpu) * 1000,
                 static_cast<long long>(panel.GetWaveView()->LastPassEvents()), RssKb());
+    std::printf("      (%s)\n", qPrintable(ProcessMemory::RssBreakdown()));
     if (qEnvironmentVariableIsSet("VIEWER_PAINT_OPEN_ONLY")) {
         panel.Stop();
         return 0;
@@ -170,7 +171,7 @@ int RunPanelBench(const QString &path, quint64 samples, int workers)
 
     for (int i = 0; i < 100; ++i)
         Zoom(panel, i % 2 == 0 ? UserActionType::ZoomIn : UserActionType::ZoomOut, nullptr);
-    std::printf("    RSS after 100 zooms %lld KiB\n", RssKb());
+    std::printf("    RSS after 100 zooms %lld KiB (%s)\n", RssKb(), qPrintable(ProcessMemory::RssBreakdown()));
     Series marker;
     for (int i = 0; i < 1000; ++i) {
         UserActionMarker move(UserActionSource::WaveArea, UserActionType::MarkerMenu);
@@ -179,7 +180,8 @@ int RunPanelBench(const QString &path, quint64 samples, int workers)
         Frame(panel, move, &marker);
     }
     marker.Report("marker move");
-    std::printf("    RSS after 1000 marker moves %lld KiB\n", RssKb());
+    std::printf("    RSS after 1000 marker moves %lld KiB (%s)\n", RssKb(),
+                qPrintable(ProcessMemory::RssBreakdown()));
     panel.Stop();
     return 0;
 }

@@ -299,6 +299,52 @@ private slots:
         QVERIFY(cache.HasBlock(&probe));
     }
 
+    void evictsTheLeastRecentlyUsedOnceNoPositionHoldsThem()
+    {
+        // Four 64-KiB blocks of one signal fit the budget; block 0, loaded first but searched
+        // since, outlives block 1 when two more come. A search pins nothing once the positions
+        // are forgotten.
+        auto o = Open(Block64());
+        QVERIFY(o);
+        SignalTable table;
+        table.Add(Def(1, 64));
+        table.Add(Def(2, 64));
+        BlockCache cache(&table);
+        const size_t blockBytes = 4096 * 16;
+        cache.SetBudget(4 * blockBytes + blockBytes / 2);
+        for (quint64 b = 0; b < 4; ++b)
+            QVERIFY(Load(cache, o->buffer.get(), 1, 0, 64, 0, b * 10000, 4096));
+        const SignalValueRequest early = Request(1, 5);
+        BlockEntry e;
+        QVERIFY(cache.FindEntry(&early, &e));
+        cache.ForgetPositions();
+        QVERIFY(cache.CurrentEntry().IsNull());
+        for (quint64 b = 4; b < 6; ++b)
+            QVERIFY(Load(cache, o->buffer.get(), 1, 0, 64, 0, b * 10000, 4096));
+        BlockLoadRequest probe;
+        probe.signalId = 1;
+        for (const auto &c : {std::make_pair(0, true), std::make_pair(1, false), std::make_pair(2, true),
+                              std::make_pair(5, true)}) {
+            probe.startSample = quint64(c.first) * 10000;
+            QVERIFY2(cache.HasBlock(&probe) == c.second, qPrintable(QString::number(c.first)));
+        }
+
+        // Nothing held: a smaller budget empties the cache.
+        cache.SetBudget(blockBytes);
+        QCOMPARE(cache.TotalBytes(), size_t(0));
+        // One block per signal searched: without forgetting, each one stays held past the budget.
+        QVERIFY(Load(cache, o->buffer.get(), 1, 0, 64, 0, 0, 4096));
+        QVERIFY(cache.FindEntry(&early, &e));
+        QVERIFY(Load(cache, o->buffer.get(), 2, 0, 64, 0, 0, 4096));
+        const SignalValueRequest two = Request(2, 5);
+        QVERIFY(cache.FindEntry(&two, &e));
+        QVERIFY(Load(cache, o->buffer.get(), 2, 0, 64, 0, 10000, 4096));
+        QCOMPARE(cache.TotalBytes(), 3 * blockBytes);
+        cache.ForgetPositions();
+        QVERIFY(Load(cache, o->buffer.get(), 2, 0, 64, 0, 20000, 4096));
+        QCOMPARE(cache.TotalBytes(), blockBytes);
+    }
+
     void valueParts_data()
     {
         QTest::addColumn<int>("kind"); // 0 raw, 1 folded bus, 2 folded bit

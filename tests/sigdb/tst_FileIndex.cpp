@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using SdfTest::Request;
 
 class tst_FileIndex : public QObject
@@ -177,6 +179,41 @@ private slots:
         QCOMPARE((*index.List(3, 0))[0].GetByteSpan(), 0u);
         QCOMPARE((*index.List(1, 0))[1].GetByteSpan(), 1700u); // up to the block past the end
         QVERIFY(!index.List(4, 0));
+    }
+
+    // Lists taken over from another index are read-only, outlive it and keep positions of their
+    // own; Clear gives the index writable lists of its own again.
+    void adoptedListsOutliveTheirFirstIndex()
+    {
+        std::unique_ptr<FileIndex> origin(new FileIndex);
+        AddBlocks(*origin, 1, 0, {0, 100, 200});
+        AddBlocks(*origin, 1, 2, {0});
+        origin->Finalise();
+        FileIndex other;
+        other.Adopt(origin->Share());
+        QVERIFY(other.IsAdopted());
+        QVERIFY(!other.GetOrCreateList(5, 0));
+        QVERIFY(!origin->GetOrCreateList(5, 0));
+        other.MeasureSpans(10000);
+        QCOMPARE((*other.List(1, 0))[0].GetByteSpan(), 0u);
+        const SignalValueRequest r = Request(1, 150);
+        QCOMPARE(origin->FindBlock(&r)->GetStartSample(), quint64(100));
+        origin.reset();
+
+        QCOMPARE(int(other.GetMaxFoldingLevel(1)), 2);
+        QCOMPARE(other.BlockCount(), qint64(4));
+        const SignalValueRequest first = Request(1, 0);
+        QCOMPARE(other.FindBlock(&first)->GetStartSample(), quint64(0));
+        QCOMPARE(other.NextBlock()->GetStartSample(), quint64(100));
+        // Forgotten positions: stepping needs a search first.
+        other.ForgetPositions();
+        QVERIFY(!other.NextBlock());
+        QVERIFY(!other.PreviousBlock());
+
+        other.Clear();
+        QVERIFY(!other.IsAdopted());
+        QCOMPARE(other.BlockCount(), qint64(0));
+        QVERIFY(other.GetOrCreateList(5, 0));
     }
 
     void clearDropsTheSelection()

@@ -1,6 +1,7 @@
 // Opening database files: the result of every header, section and SamplesInfo failure, and what
 // the reader loads from a good file.
 
+#include "sigdb/read/FileBuffer.h"
 #include "sigdb/read/FileIndex.h"
 #include "sigdb/read/FileReader.h"
 #include "sigdb/format/SamplesInfo.h"
@@ -366,6 +367,71 @@ private slots:
         QVERIFY(!reader.IsOpen());
         QVERIFY(reader.GetFileName().isEmpty());
         reader.Close();
+    }
+
+    void takesTheListsOfAnotherReaderOnlyWhenTheyMatch_data()
+    {
+        // Records of the second file against those of the first: signal 1 in two records, signal 2
+        // with two blocks.
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<bool>("taken");
+        const QByteArray one = IndexRecord(1, 0, {{64, 0, 2}});
+        const QByteArray oneLater = IndexRecord(1, 0, {{68, 10, 2}});
+        const QByteArray two = IndexRecord(2, 0, {{64, 0, 2}, {68, 10, 2}});
+        QTest::newRow("the same records") << one + two + oneLater << true;
+        QTest::newRow("the same blocks, records merged") << IndexRecord(1, 0, {{64, 0, 2}, {68, 10, 2}}) + two << true;
+        QTest::newRow("a block fewer") << one + two << false;
+        QTest::newRow("a block more") << one + two + oneLater + IndexRecord(2, 0, {{64, 20, 2}}) << false;
+        QTest::newRow("a list more") << one + two + oneLater + IndexRecord(2, 1, {{64, 0, 2}}) << false;
+    }
+
+    void takesTheListsOfAnotherReaderOnlyWhenTheyMatch()
+    {
+        QFETCH(QByteArray, records);
+        QFETCH(bool, taken);
+        const QByteArray definitions = Definitions({Definition(1, 1, 1, "clk"), Definition(2, 2, 12, "bus")});
+        const QString firstPath = Write(Layout({definitions + IndexRecord(1, 0, {{64, 0, 2}})
+                                                + IndexRecord(2, 0, {{64, 0, 2}, {68, 10, 2}})
+                                                + IndexRecord(1, 0, {{68, 10, 2}}) + Tag(0)}));
+        SignalTable firstTable;
+        FileIndex firstIndex;
+        SamplesInfo firstInfo;
+        FileReader first(&firstTable, &firstIndex, &firstInfo);
+        SdfFileLocal firstFile(firstPath);
+        QCOMPARE(first.Open(&firstFile), 0);
+        const std::shared_ptr<const FileIndexLists> lists = firstIndex.Share();
+        QVERIFY(lists);
+        QVERIFY(!firstIndex.GetOrCreateList(1, 0)); // shared lists no longer change
+
+        const QString secondPath = Write(Layout({definitions + records + Tag(0)}));
+        SignalTable table;
+        FileIndex index;
+        SamplesInfo info;
+        FileReader second(&table, &index, &info);
+        SdfFileLocal secondFile(secondPath);
+        QCOMPARE(second.Open(&secondFile, lists), 0);
+        QCOMPARE(index.Share() == lists, taken);
+        QCOMPARE(table.GetIds(), (QVector<quint32>{1, 2}));
+        // The bytes read to open the file are let go of.
+        QCOMPARE(second.GetBuffer()->Cache().ChunkCount(), 0);
+
+        // Whichever lists it reads, they are the second file's blocks, with positions of its own.
+        SignalValueRequest r;
+        r.signalId = 2;
+        QCOMPARE(index.FindBlock(&r)->GetStartSample(), quint64(0));
+        r.signalId = 1;
+        QCOMPARE(firstIndex.FindBlock(&r)->GetStartSample(), quint64(0));
+        r.signalId = 2;
+        index.Select(&r);
+        const BlockIndexEntry *next = index.NextBlock();
+        QVERIFY(next);
+        QCOMPARE(next->GetStartSample(), quint64(10));
+        QCOMPARE(firstIndex.NextBlock()->GetStartSample(), quint64(10)); // signal 1, not moved by the other
+
+        // The first reader opening again (or another file) leaves the lists taken as they were.
+        QCOMPARE(first.Open(&firstFile), 0);
+        QVERIFY(firstIndex.Share() != lists);
+        QCOMPARE(lists->lists.size(), size_t(2));
     }
 
     void headerEndIsJustAfterTheEndTag()

@@ -5,6 +5,7 @@
 #include "sigdb/format/EncSignalDefinitionList.h"
 #include "sigdb/encode/InputSignalsEncoder.h"
 #include "sigdb/encode/SamplesEncoder.h"
+#include "sigdb/read/FileIndex.h"
 #include "sigdb/write/SdfCloseOptions.h"
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/write/SdfFileWriter.h"
@@ -287,6 +288,35 @@ private slots:
         RoundTrip::Check(decoder, g, seed);
     }
 
+    // A second decoder of the file reads the first one's block index instead of a copy, and keeps
+    // it when the first moves on to another file.
+    void readerOfTheSameFileTakesTheIndex_data()
+    {
+        roundTrip_data();
+    }
+
+    void readerOfTheSameFileTakesTheIndex()
+    {
+        QFETCH(quint32, seed);
+        RoundTrip::Generated g;
+        QString path;
+        WriteRoundTripRow(g, path);
+        if (QTest::currentTestFailed())
+            return;
+        SignalDataBaseDecoder first;
+        SdfFileLocal file(path);
+        QCOMPARE(first.Open(&file), 0);
+        const std::shared_ptr<const FileIndexLists> lists = first.ShareIndex();
+        QVERIFY(lists);
+        SignalDataBaseDecoder second;
+        SdfFileLocal again(path);
+        QCOMPARE(second.Open(&again, lists), 0);
+        QCOMPARE(second.ShareIndex(), lists);
+        SdfFileLocal small(SmallDatabase());
+        QCOMPARE(first.Open(&small), 0);
+        RoundTrip::Check(second, g, seed);
+    }
+
     // Streams over the round trip's databases (blocks of every source, folded levels) and the
     // small one (blocks of two entries) walk as the decoder steps.
     void streamsWalkAsTheDecoderSteps_data()
@@ -507,6 +537,42 @@ private slots:
         QVERIFY(decoder.GetSignalDefinition(2));
         const SignalValueRequest bus = Request(2, 100);
         QVERIFY(!decoder.GetValue(&bus));
+    }
+
+    // Every search pins its block against eviction until the signal is searched again: a reader
+    // visiting many signals holds one block each beyond its budget unless it lets the positions go.
+    void releasedPositionsHoldNoBlock()
+    {
+        SignalDataBaseDecoder decoder;
+        decoder.SetCacheBudget(1);
+        SdfFileLocal file(SmallDatabase());
+        QCOMPARE(decoder.Open(&file), 0);
+        const qint64 none = -1;
+        const size_t bit = 2 * (8 + 1), bus = 2 * (8 + 2), byte = 8 + 1;
+        for (quint32 id : {1u, 2u, 7u}) {
+            const SignalValueRequest r = Request(id, 0);
+            QVERIFY(decoder.GetValue(&r));
+        }
+        QCOMPARE(decoder.CachedBytes(), bit + bus + byte);
+        QCOMPARE(decoder.Open(&file), 0);
+        for (quint32 id : {1u, 2u, 7u}) {
+            const SignalValueRequest r = Request(id, 0);
+            QVERIFY(decoder.GetValue(&r));
+            decoder.ReleasePositions();
+        }
+        QVERIFY(decoder.CachedBytes() <= bus);
+
+        // Stepping needs a search again; from there it goes on across blocks.
+        const SignalValueRequest r = Request(2, 250);
+        QCOMPARE(decoder.GetValue(&r)->GetText(0, SignalValue::RadixHex), QString("ABC"));
+        decoder.ReleasePositions();
+        QVERIFY(!decoder.GetCurrentValue());
+        QVERIFY(!decoder.GetNextValue(&none));
+        QVERIFY(!decoder.GetPreviousValue(&none));
+        QCOMPARE(decoder.GetValue(&r)->GetSample(), qint64(200));
+        QCOMPARE(decoder.GetNextValue(&none)->GetSample(), qint64(300));
+        QCOMPARE(decoder.GetNextValue(&none)->GetSample(), qint64(400));
+        QCOMPARE(decoder.GetPreviousValue(&none)->GetSample(), qint64(300));
     }
 
     void openingAnotherFileForgetsTheFirst()

@@ -96,6 +96,13 @@ bool BlockCache::MoveToNextBlock()
     return m_current && m_current->MoveToNextBlock();
 }
 
+void BlockCache::ForgetPositions()
+{
+    for (SignalBlocks *store : qAsConst(m_stores))
+        store->ForgetPosition();
+    m_current = nullptr;
+}
+
 void BlockCache::SetKeep(bool keep)
 {
     if (keep == m_keep)
@@ -123,7 +130,7 @@ void BlockCache::Trim()
         store->CollectBlocks(&candidates);
     std::sort(candidates.begin(), candidates.end(),
               [](const SignalBlocks::EvictionCandidate &a, const SignalBlocks::EvictionCandidate &b) {
-                  return a.loadSequence < b.loadSequence;
+                  return a.useSequence < b.useSequence;
               });
     for (const SignalBlocks::EvictionCandidate &candidate : candidates) {
         if (m_totalBytes < to)

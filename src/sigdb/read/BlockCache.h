@@ -10,10 +10,11 @@ struct BlockLoadRequest;
 struct SignalValueRequest;
 
 // The decoded blocks of every (folding level, signal) of one database. Unless kept, it holds about
-// 16 MiB: every 129th load checks the size and evicts the oldest loads down to below 15 MiB,
-// never the block a store is positioned on. A cache given a budget of its own (one of several
-// readers of the same file sharing one) checks at every load instead and holds at most the budget
-// and the block just loaded, evicting down to below 15/16 of it.
+// 16 MiB: every 129th load checks the size and evicts the least recently used blocks (loaded,
+// searched or stepped into longest ago) down to below 15 MiB, never the block a store is
+// positioned on (after ForgetPositions, none is). A cache given a budget of its own (one of
+// several readers of the same file sharing one) checks at every load instead and holds at most
+// the budget and the block just loaded, evicting down to below 15/16 of it.
 class BlockCache
 {
 public:
@@ -39,6 +40,8 @@ public:
     BlockEntry NextEntry();
     bool MoveToPreviousBlock();
     bool MoveToNextBlock();
+    // Every store forgets its current block: all blocks may go at the next trim.
+    void ForgetPositions();
     void SetKeep(bool keep);
     // 0: the default (16 MiB, checked every 129th load).
     void SetBudget(size_t bytes);

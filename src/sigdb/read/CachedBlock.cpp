@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-quint32 CachedBlock::NextLoadSequence()
+quint32 CachedBlock::NextUseSequence()
 {
     // Decoders of several viewers load blocks from their own threads.
     static std::atomic<quint32> counter{0};

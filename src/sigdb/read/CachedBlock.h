@@ -4,12 +4,13 @@
 
 #include <memory>
 
-// A decoded block in the cache, with the sequence number of its load (oldest loads go first).
+// A decoded block in the cache, with the sequence number of its last use: its load, or a search
+// or step that made it current (the least recently used go first).
 struct CachedBlock
 {
     std::unique_ptr<DecodedBlock> block;
-    quint32 loadSequence = 0;
+    quint32 useSequence = 0;
 
-    // The next value of the process-wide load counter (it counts every block decoded).
-    static quint32 NextLoadSequence();
+    // The next value of the process-wide use counter.
+    static quint32 NextUseSequence();
 };

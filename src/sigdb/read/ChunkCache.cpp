@@ -17,6 +17,14 @@ ChunkCache::ChunkCache(VelFile *file) : m_file(file)
 
 ChunkCache::~ChunkCache() = default;
 
+void ChunkCache::Clear()
+{
+    m_chunks.clear();
+    m_totalBytes = 0;
+    m_spare.reset();
+    m_spareCapacity = 0;
+}
+
 bool ChunkCache::LoadLocal(Chunk *chunk, qint64 start, qint64 size)
 {
     chunk->start = start - start % kLocalChunkAlignment;
@@ -52,7 +60,7 @@ const uchar *ChunkCache::Get(qint64 start, qint64 size)
     if (size == 0)
         return &kNothing; // an empty window at the end of the file
 
-    while (m_totalBytes > kMaxTotalBytes && !m_chunks.empty()) {
+    while (m_totalBytes > m_limit && !m_chunks.empty()) {
         Chunk &last = m_chunks.back();
         m_totalBytes -= last.size;
         if (last.capacity > m_spareCapacity) {

@@ -38,6 +38,15 @@ int FileBuffer::Seek(qint64 pos)
     return m_data ? 0 : -1;
 }
 
+void FileBuffer::ReleaseCache()
+{
+    m_data = nullptr;
+    m_available = 0;
+    m_exact.reset();
+    m_exactCapacity = 0;
+    m_cache.Clear();
+}
+
 int FileBuffer::LoadExact(qint64 pos, qint64 size)
 {
     if (!m_localFile || pos < 0 || size <= 0 || pos > m_fileSize || size > m_fileSize - pos)

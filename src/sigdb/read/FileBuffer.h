@@ -22,6 +22,9 @@ public:
     FileBuffer &operator=(const FileBuffer &) = delete;
 
     int Seek(qint64 pos);
+    // Lets go of every copy of the file held (the chunk cache and the window on it, and the
+    // buffer of exact reads): the next read fetches again.
+    void ReleaseCache();
     // Reads exactly size bytes at pos of a local file into the buffer's own memory, past the
     // chunk cache, and makes them the window (without refills). -1 when the range is not in the
     // file or the file is not local (the window is then unchanged), or when the read fails (the
@@ -53,6 +56,7 @@ public:
     qint64 Remaining() const { return m_fileSize - m_position; }
     bool AtEnd() const { return m_atEnd; }
     const ChunkCache &Cache() const { return m_cache; }
+    void SetCacheLimit(qint64 bytes) { m_cache.SetLimit(bytes); }
 
 private:
     int ReadCompactField(int fieldSize, quint64 *value);

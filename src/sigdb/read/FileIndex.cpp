@@ -4,32 +4,79 @@
 
 #include <algorithm>
 
-FileIndex::FileIndex() = default;
+FileIndex::FileIndex()
+{
+    Clear();
+}
 
 FileIndex::~FileIndex() = default;
 
 void FileIndex::Clear()
 {
-    m_lists.clear();
-    // The selection pointed into the lists just released. The highest levels and the positions
-    // described those lists too: kept, a file read next would report the levels of the one before.
+    // New lists: others may still read the old ones. The highest levels go with them: kept, a
+    // file read next would report the levels of the one before.
+    std::shared_ptr<Lists> fresh = std::make_shared<Lists>();
+    m_writable = fresh.get();
+    m_lists = std::move(fresh);
+    m_counted.clear();
+    // The selection pointed into the lists just released, and the positions described them.
     m_currentList = nullptr;
     m_currentKey = ~quint64(0);
-    m_maxLevel.clear();
+    m_positions.clear();
+}
+
+std::shared_ptr<const FileIndex::Lists> FileIndex::Share()
+{
+    m_writable = nullptr;
+    return m_lists;
+}
+
+void FileIndex::Adopt(std::shared_ptr<const Lists> lists)
+{
+    if (!lists) {
+        Clear();
+        return;
+    }
+    m_lists = std::move(lists);
+    m_writable = nullptr;
+    m_counted.clear();
+    m_currentList = nullptr;
+    m_currentKey = ~quint64(0);
     m_positions.clear();
 }
 
 FileIndex::BlockList *FileIndex::GetOrCreateList(quint32 id, quint8 level)
 {
-    std::unique_ptr<BlockList> &list = m_lists[Key(id, level)];
+    if (!m_writable)
+        return nullptr;
+    std::unique_ptr<BlockList> &list = m_writable->lists[Key(id, level)];
     if (!list)
         list.reset(new BlockList);
     return list.get();
 }
 
+void FileIndex::CountBlocks(quint32 id, quint8 level, quint64 count)
+{
+    m_counted[Key(id, level)] += count;
+}
+
+bool FileIndex::MatchesCounted() const
+{
+    if (size_t(m_counted.size()) != m_lists->lists.size())
+        return false;
+    for (const auto &entry : m_lists->lists) {
+        const auto counted = m_counted.constFind(entry.first);
+        if (counted == m_counted.constEnd() || *counted != entry.second->size())
+            return false;
+    }
+    return true;
+}
+
 void FileIndex::SortLists()
 {
-    for (auto &entry : m_lists) {
+    if (!m_writable)
+        return;
+    for (auto &entry : m_writable->lists) {
         BlockList &list = *entry.second;
         if (!std::is_sorted(list.begin(), list.end(), BlockIndexEntry::StartsBefore))
             std::stable_sort(list.begin(), list.end(), BlockIndexEntry::StartsBefore);
@@ -38,17 +85,20 @@ void FileIndex::SortLists()
 
 bool FileIndex::HasSignal(quint32 id) const
 {
-    return m_lists.find(Key(id, 0)) != m_lists.end();
+    return m_lists->lists.find(Key(id, 0)) != m_lists->lists.end();
 }
 
 void FileIndex::Finalise()
 {
-    for (const auto &entry : m_lists) {
+    if (!m_writable)
+        return;
+    QHash<quint32, quint8> &maxLevel = m_writable->maxLevel;
+    for (const auto &entry : m_writable->lists) {
         const quint32 id = quint32(entry.first & 0xFFFFFFFFu);
         const quint8 level = quint8(entry.first >> 32);
-        auto it = m_maxLevel.find(id);
-        if (it == m_maxLevel.end())
-            m_maxLevel.insert(id, level);
+        auto it = maxLevel.find(id);
+        if (it == maxLevel.end())
+            maxLevel.insert(id, level);
         else if (*it < level)
             *it = level;
     }
@@ -56,9 +106,11 @@ void FileIndex::Finalise()
 
 void FileIndex::MeasureSpans(quint64 fileSize)
 {
+    if (!m_writable)
+        return;
     std::vector<BlockIndexEntry *> blocks;
     blocks.reserve(size_t(BlockCount()));
-    for (auto &entry : m_lists) {
+    for (auto &entry : m_writable->lists) {
         for (BlockIndexEntry &block : *entry.second)
             blocks.push_back(&block);
     }
@@ -81,14 +133,14 @@ void FileIndex::MeasureSpans(quint64 fileSize)
 
 quint8 FileIndex::GetMaxFoldingLevel(quint32 id) const
 {
-    return m_maxLevel.value(id, 0);
+    return m_lists->maxLevel.value(id, 0);
 }
 
 const BlockIndexEntry *FileIndex::FindBlock(const SignalValueRequest *request)
 {
     m_currentKey = Key(request->signalId, request->level);
-    const auto found = m_lists.find(m_currentKey);
-    if (found == m_lists.end()) {
+    const auto found = m_lists->lists.find(m_currentKey);
+    if (found == m_lists->lists.end()) {
         // The list of the key searched before must not be stepped with this key's position.
         m_currentList = nullptr;
         return nullptr;
@@ -115,8 +167,15 @@ const BlockIndexEntry *FileIndex::FindBlock(const SignalValueRequest *request)
 void FileIndex::Select(const SignalValueRequest *request)
 {
     m_currentKey = Key(request->signalId, request->level);
-    const auto found = m_lists.find(m_currentKey);
-    m_currentList = found == m_lists.end() ? nullptr : found->second.get();
+    const auto found = m_lists->lists.find(m_currentKey);
+    m_currentList = found == m_lists->lists.end() ? nullptr : found->second.get();
+}
+
+void FileIndex::ForgetPositions()
+{
+    m_positions.clear();
+    m_currentList = nullptr;
+    m_currentKey = ~quint64(0);
 }
 
 const BlockIndexEntry *FileIndex::NextBlock()
@@ -144,7 +203,7 @@ const BlockIndexEntry *FileIndex::PreviousBlock()
 qint64 FileIndex::BlockCount() const
 {
     qint64 n = 0;
-    for (const auto &entry : m_lists)
+    for (const auto &entry : m_lists->lists)
         n += qint64(entry.second->size());
     return n;
 }
@@ -152,7 +211,7 @@ qint64 FileIndex::BlockCount() const
 void FileIndex::Dump() const
 {
     qDebug() << "FileIndex::Dump - begin";
-    for (const auto &entry : m_lists) {
+    for (const auto &entry : m_lists->lists) {
         qDebug() << "   folding =" << quint32(entry.first >> 32) << ", id ="
                  << quint32(entry.first & 0xFFFFFFFFu) << "(" << static_cast<const void *>(entry.second.get())
                  << ")";

@@ -42,6 +42,11 @@ QString FileReader::GetFileName() const
 
 int FileReader::Open(SdfFile *file)
 {
+    return Open(file, nullptr);
+}
+
+int FileReader::Open(SdfFile *file, std::shared_ptr<const FileIndexLists> lists)
+{
     Close();
     QString name;
     if (auto *remote = dynamic_cast<SdfFileRemote *>(file)) {
@@ -61,6 +66,7 @@ int FileReader::Open(SdfFile *file)
         result = SdfReadCannotOpen;
     } else {
         m_buffer.reset(new FileBuffer(m_file.get()));
+        m_buffer->SetCacheLimit(OpenCacheBytes);
         if (m_buffer->FileSize() <= 0)
             result = SdfReadCannotOpen;
     }
@@ -73,7 +79,7 @@ int FileReader::Open(SdfFile *file)
             m_headerEnd = m_header->GetHeaderEnd();
     }
     if (result == SdfReadOk)
-        result = ReadSections();
+        result = ReadSections(std::move(lists));
     if (result == SdfReadOk) {
         if (m_header->GetSamplesInfoOffset() < 0) {
             result = SdfReadCorrupt;
@@ -95,13 +101,20 @@ int FileReader::Open(SdfFile *file)
         m_table->Clear();
         m_index->Clear();
         Close();
+    } else {
+        m_buffer->ReleaseCache();
+        m_buffer->SetCacheLimit(ChunkCache::kMaxTotalBytes);
     }
     return result;
 }
 
-int FileReader::ReadSections()
+int FileReader::ReadSections(std::shared_ptr<const FileIndexLists> lists)
 {
-    m_index->Clear();
+    const bool adopted = lists != nullptr;
+    if (adopted)
+        m_index->Adopt(std::move(lists));
+    else
+        m_index->Clear();
     m_table->Clear();
     if (!m_sections)
         m_sections.reset(new SectionReader(m_buffer.get(), m_table, m_index));
@@ -116,6 +129,8 @@ int FileReader::ReadSections()
         if (result != SdfReadOk)
             break;
     }
+    if (adopted && (result != SdfReadOk || !m_index->MatchesCounted()))
+        return ReadSections(nullptr);
     m_index->SortLists();
     // A file without any block holds no values at all (a capture or import of zero rows): its
     // signals have nothing to index. A walk that failed half way proves no such thing.

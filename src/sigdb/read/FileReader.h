@@ -9,6 +9,7 @@
 
 class FileBuffer;
 class FileIndex;
+struct FileIndexLists;
 class HeaderReader;
 class SamplesInfo;
 class SamplesInfoSection;
@@ -23,15 +24,25 @@ class VelFile;
 // A database of a capture or import without rows has no blocks and 0 samples (its number of
 // captures may then be anything, 0 included); it opens with its signals and no values. A failed
 // Open leaves no definitions and no blocks.
+//
+// The bytes read to get there are not kept: the header and sections are read front to back
+// through a small window of the file (OpenCacheBytes, whatever the length of the file), which is
+// let go once the file is open; the sample data is read block by block later.
 class FileReader : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr qint64 OpenCacheBytes = 0x100000;
+
     FileReader(SignalTable *table, FileIndex *index, SamplesInfo *samplesInfo, QObject *parent = nullptr);
     ~FileReader() override;
 
     int Open(SdfFile *file);
+    // The same, with the block lists of another reader of this file (FileIndex::Share) instead of
+    // lists of its own, as long as the file's index records list exactly their blocks; lists that
+    // do not match are left and the file's own read.
+    int Open(SdfFile *file, std::shared_ptr<const FileIndexLists> lists);
     void Close();
     bool IsOpen() const { return m_file != nullptr; }
     QString GetFileName() const;
@@ -42,7 +53,7 @@ signals:
     void Log(const QString &text, VelLog::MessageType type, bool msgBox);
 
 private:
-    int ReadSections();
+    int ReadSections(std::shared_ptr<const FileIndexLists> lists);
     bool EveryDefinitionIndexed() const;
     bool BlocksFitTheFile() const;
 

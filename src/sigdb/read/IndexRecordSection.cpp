@@ -20,9 +20,11 @@ int IndexRecordSection::Read()
     // Every value takes at least one byte.
     if (m_valueCount > quint64(m_buffer->Remaining()))
         return SdfReadCorrupt;
+    // Lists taken over from another reader of the file are only checked against the record.
     FileIndex::BlockList *list = m_index->GetOrCreateList(m_signalId, m_level);
     const quint64 blocks = m_valueCount / 3;
-    list->reserve(list->size() + size_t(blocks));
+    if (list)
+        list->reserve(list->size() + size_t(blocks));
     for (quint64 i = 0; i < blocks; ++i) {
         quint64 offset = 0;
         quint64 start = 0;
@@ -30,7 +32,10 @@ int IndexRecordSection::Read()
         if (m_buffer->ReadCompact(&offset) != 0 || m_buffer->ReadCompact(&start) != 0
             || m_buffer->ReadCompact(&count) != 0)
             return SdfReadCorrupt;
-        list->emplace_back(offset, start, count);
+        if (list)
+            list->emplace_back(offset, start, count);
     }
+    if (!list)
+        m_index->CountBlocks(m_signalId, m_level, blocks);
     return SdfReadOk;
 }

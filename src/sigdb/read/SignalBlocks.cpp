@@ -29,11 +29,18 @@ size_t SignalBlocks::AddBlock(const BlockLoadRequest *request)
     if (!request->decoder->Decode(&read))
         return 0;
     std::unique_ptr<CachedBlock> cached(new CachedBlock);
-    cached->loadSequence = CachedBlock::NextLoadSequence();
+    cached->useSequence = CachedBlock::NextUseSequence();
     cached->block = std::move(decoded);
     const size_t bytes = cached->block->ByteSize();
     m_blocks.emplace(start, std::move(cached));
     return bytes;
+}
+
+void SignalBlocks::MakeCurrent(BlockMap::iterator it)
+{
+    m_current = it;
+    m_currentBlock = it->second.get();
+    m_currentBlock->useSequence = CachedBlock::NextUseSequence();
 }
 
 bool SignalBlocks::FindBlock(qint64 sample)
@@ -43,8 +50,7 @@ bool SignalBlocks::FindBlock(qint64 sample)
     auto it = m_blocks.upper_bound(sample);
     if (it != m_blocks.begin())
         --it;
-    m_current = it;
-    m_currentBlock = it->second.get();
+    MakeCurrent(it);
     return true;
 }
 
@@ -76,8 +82,7 @@ BlockEntry SignalBlocks::PreviousEntry()
         return m_currentBlock->block->Previous();
     if (m_blocks.empty())
         return BlockEntry();
-    m_current = std::prev(m_blocks.end());
-    m_currentBlock = m_current->second.get();
+    MakeCurrent(std::prev(m_blocks.end()));
     return m_currentBlock->block->Last();
 }
 
@@ -87,8 +92,7 @@ BlockEntry SignalBlocks::NextEntry()
         return m_currentBlock->block->Next();
     if (m_blocks.empty())
         return BlockEntry();
-    m_current = m_blocks.begin();
-    m_currentBlock = m_current->second.get();
+    MakeCurrent(m_blocks.begin());
     return m_currentBlock->block->First();
 }
 
@@ -96,8 +100,7 @@ bool SignalBlocks::MoveToPreviousBlock()
 {
     if (!m_currentBlock || m_current == m_blocks.begin())
         return false;
-    --m_current;
-    m_currentBlock = m_current->second.get();
+    MakeCurrent(std::prev(m_current));
     return true;
 }
 
@@ -108,15 +111,14 @@ bool SignalBlocks::MoveToNextBlock()
     auto next = std::next(m_current);
     if (next == m_blocks.end())
         return false;
-    m_current = next;
-    m_currentBlock = m_current->second.get();
+    MakeCurrent(next);
     return true;
 }
 
 void SignalBlocks::CollectBlocks(std::vector<EvictionCandidate> *out)
 {
     for (const auto &entry : m_blocks)
-        out->push_back(EvictionCandidate{entry.first, this, entry.second->loadSequence,
+        out->push_back(EvictionCandidate{entry.first, this, entry.second->useSequence,
                                          entry.second->block->ByteSize()});
 }
 

@@ -19,7 +19,7 @@ public:
     {
         qint64 startSample;
         SignalBlocks *store;
-        quint32 loadSequence;
+        quint32 useSequence;
         size_t byteSize;
     };
 
@@ -47,12 +47,18 @@ public:
     bool MoveToPreviousBlock();
     bool MoveToNextBlock();
 
+    // No block is current any more (and none is kept from eviction for it).
+    void ForgetPosition() { m_currentBlock = nullptr; }
+
     void CollectBlocks(std::vector<EvictionCandidate> *out);
     // Drops the block unless it is the current one; the bytes freed.
     size_t EvictBlock(qint64 startSample);
     int BlockCount() const { return int(m_blocks.size()); }
 
 private:
+    // The block becomes current, and the most recently used.
+    void MakeCurrent(std::map<qint64, std::unique_ptr<CachedBlock>>::iterator it);
+
     using BlockMap = std::map<qint64, std::unique_ptr<CachedBlock>>;
 
     const SignalDefinition *m_definition;

@@ -38,6 +38,11 @@ SignalDataBaseDecoder::~SignalDataBaseDecoder()
 
 int SignalDataBaseDecoder::Open(SdfFile *file)
 {
+    return Open(file, nullptr);
+}
+
+int SignalDataBaseDecoder::Open(SdfFile *file, std::shared_ptr<const FileIndexLists> index)
+{
     // Blocks and value objects of a file opened before point into its definitions, which the
     // reader is about to replace.
     m_currentValue = nullptr;
@@ -49,7 +54,12 @@ int SignalDataBaseDecoder::Open(SdfFile *file)
     m_rawValues.clear();
     m_foldedBitValues.clear();
     m_foldedBusValues.clear();
-    return m_reader->Open(file);
+    return m_reader->Open(file, std::move(index));
+}
+
+std::shared_ptr<const FileIndexLists> SignalDataBaseDecoder::ShareIndex()
+{
+    return m_reader->IsOpen() ? m_index->Share() : nullptr;
 }
 
 void SignalDataBaseDecoder::Close()
@@ -268,6 +278,13 @@ SignalValue *SignalDataBaseDecoder::GetNextValue(const qint64 *upperLimit)
         return nullptr;
     m_currentValue->SetPosition(entry);
     return m_currentValue;
+}
+
+void SignalDataBaseDecoder::ReleasePositions()
+{
+    m_currentValue = nullptr;
+    m_cache->ForgetPositions();
+    m_index->ForgetPositions();
 }
 
 std::unique_ptr<SignalStream> SignalDataBaseDecoder::OpenStream(quint32 id, quint8 level) const

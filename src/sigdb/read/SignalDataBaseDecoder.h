@@ -15,6 +15,7 @@
 class BlockCache;
 class BlockIndexEntry;
 class FileIndex;
+struct FileIndexLists;
 class FileReader;
 class SdfFile;
 class SignalDefinition;
@@ -42,6 +43,13 @@ public:
 
     // 0, -1, -2 to -6, -10 or -20 (SdfReadResult).
     int Open(SdfFile *file);
+    // The same for another reader of a file open here: it takes this decoder's block index
+    // (ShareIndex of the decoder that has the file open) instead of building a copy, unless the
+    // file's index records do not list exactly its blocks.
+    int Open(SdfFile *file, std::shared_ptr<const FileIndexLists> index);
+    // The open file's block index, read-only from now on, for other readers of the same file
+    // (null when none is open). It stays valid for them after this decoder closes or reopens.
+    std::shared_ptr<const FileIndexLists> ShareIndex();
     void Close();
     QString GetFileName() const;
     qint32 GetHeaderEnd() const;
@@ -72,6 +80,11 @@ public:
     // below the lower or above the upper limit gives null.
     SignalValue *GetPreviousValue(const qint64 *lowerLimit);
     SignalValue *GetNextValue(const qint64 *upperLimit);
+    // Every signal forgets where it was: no decoded block stays held for a position (each one
+    // pins its block against eviction, so a reader that visits many signals would otherwise keep
+    // one block per signal beyond its budget). Values handed out before are no longer valid;
+    // stepping needs a GetValue first.
+    void ReleasePositions();
 
     // A stream of the (signal, level)'s changes read past the block cache, for one walk forward
     // through them; null when the signal is not defined. It must not outlive the file: Open and

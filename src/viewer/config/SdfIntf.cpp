@@ -181,6 +181,11 @@ quint8 SdfIntf::GetMaxFoldingLevel(quint32 id) const
     return m_decoder ? m_decoder->GetMaxFoldingLevel(id) : 0;
 }
 
+std::shared_ptr<const FileIndexLists> SdfIntf::ShareIndex()
+{
+    return m_decoder ? m_decoder->ShareIndex() : nullptr;
+}
+
 bool SdfIntf::AllSignalsExist(const QVector<quint32> &ids) const
 {
     if (ids.isEmpty())

@@ -14,6 +14,7 @@
 class CfgFile;
 class SdfFile;
 class SignalDataBaseDecoder;
+struct FileIndexLists;
 class SignalDefinition;
 class SignalStream;
 class SignalValue;
@@ -57,6 +58,9 @@ public:
     const SignalDefinition *GetSignalDefinition(quint32 id) const;
     QList<SignalDefinition *> GetSignalDefinitions() const;
     quint8 GetMaxFoldingLevel(quint32 id) const;
+    // The open file's block index for decoders of their own on the same file (null when none is
+    // open); hold the lock while taking it.
+    std::shared_ptr<const FileIndexLists> ShareIndex();
     bool AllSignalsExist(const QVector<quint32> &ids) const;
     qint64 PreviousTriggerSample(qint64 sample) const;
     qint64 NextTriggerSample(qint64 sample) const;

@@ -45,6 +45,9 @@ public:
     }
     ~ReaderSource()
     {
+        // The row is drawn: its blocks stay cached for the next pass, but none stays pinned by
+        // the row's position, so the reader's budget holds for all its rows together.
+        m_reader->ReleasePositions();
         const bool keep = false;
         m_reader->SetKeepBlockCache(&keep);
     }

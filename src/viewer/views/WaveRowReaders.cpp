@@ -26,12 +26,15 @@ bool WaveRowReaders::Prepare(SdfIntf *database, int threads)
     if (m_stale.exchange(false) || !(key == m_key)) {
         m_slots.clear();
         m_file.reset();
+        m_index.reset();
         m_key = key;
     }
     if (local == nullptr || !database->IsOpen() || key.size < 0)
         return false;
-    if (!m_file)
+    if (!m_file) {
         m_file.reset(local->Clone());
+        m_index = database->ShareIndex();
+    }
     // One reader per thread: those of threads no longer run close.
     m_slots.resize(size_t(qMax(threads, 1)));
     for (std::unique_ptr<Slot> &slot : m_slots) {
@@ -54,6 +57,7 @@ WaveRowReaders::Lease WaveRowReaders::Reader(int index)
 {
     Slot *slot = nullptr;
     const SdfFile *file = nullptr;
+    std::shared_ptr<const FileIndexLists> lists;
     size_t budget = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -61,6 +65,7 @@ WaveRowReaders::Lease WaveRowReaders::Reader(int index)
             return Lease();
         slot = m_slots[size_t(index)].get();
         file = m_file.get();
+        lists = m_index;
         budget = m_budget;
     }
     Lease lease;
@@ -69,7 +74,7 @@ WaveRowReaders::Lease WaveRowReaders::Reader(int index)
         std::unique_ptr<SignalDataBaseDecoder> decoder(new SignalDataBaseDecoder);
         decoder->SetCacheBudget(budget);
         std::unique_ptr<SdfFile> copy(file->Clone());
-        if (decoder->Open(copy.get()) == 0)
+        if (decoder->Open(copy.get(), std::move(lists)) == 0)
             slot->decoder = std::move(decoder);
         else
             slot->failed = true;
@@ -94,6 +99,7 @@ void WaveRowReaders::Drop()
     }
     m_slots.clear();
     m_file.reset();
+    m_index.reset();
     m_key = FileKey();
 }
 

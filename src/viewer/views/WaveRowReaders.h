@@ -11,12 +11,15 @@
 class SdfFile;
 class SdfIntf;
 class SignalDataBaseDecoder;
+struct FileIndexLists;
 
 // Decoders of their own for the painting threads, so that rows are read side by side instead of
 // one after another through the database's single decoder. Each opens the same local file again
-// (another file handle, block index and block cache) when its thread first asks for it, and stays
-// open for later passes while the file is unchanged. Their block caches share one budget
-// (CacheBytes), so the memory they hold does not grow with the thread count.
+// (another file handle and block cache) when its thread first asks for it, and stays open for
+// later passes while the file is unchanged. They read the block index of the database's own
+// decoder rather than copies of it (it grows with the file), and their block caches share one
+// budget (CacheBytes), so the memory they hold grows neither with the thread count nor with the
+// length of the capture.
 //
 // Readers are only used while the pass holds the database lock: nothing writes or closes the file
 // meanwhile. A database that is not a local file gets none (the pass then reads through the
@@ -26,7 +29,7 @@ class WaveRowReaders
 public:
     // Decoded blocks the readers hold together, shared out evenly: as much as the database's own
     // decoder holds, however many painting threads there are.
-    static constexpr size_t CacheBytes = size_t(16) << 20;
+    static constexpr size_t CacheBytes = size_t(36) << 20;
 
     WaveRowReaders();
     ~WaveRowReaders();
@@ -75,6 +78,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::unique_ptr<Slot>> m_slots;
     std::unique_ptr<SdfFile> m_file;
+    std::shared_ptr<const FileIndexLists> m_index;
     FileKey m_key;
     size_t m_budget = CacheBytes;
     std::atomic<bool> m_stale{false};

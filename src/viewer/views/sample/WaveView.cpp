@@ -138,8 +138,8 @@ bool WaveView::ReadValuesAt(quint64 sample, const QVector<WaveCfg *> &rows,
             failed = true;
             return;
         }
-        // Each value is used up by read before the next is asked for, so the reader's cache keeps
-        // to its budget meanwhile (the block a value stands on is never evicted under it).
+        // Each value is used up by read before the next is asked for; its block is then let go of
+        // (a position pins its block), so the reader's cache keeps to its budget meanwhile.
         SignalValueRequest request;
         request.sample = sample;
         request.level = 0;
@@ -151,6 +151,7 @@ bool WaveView::ReadValuesAt(quint64 sample, const QVector<WaveCfg *> &rows,
                                      ? decoder->GetValue(&request)
                                      : nullptr;
             read(i, value);
+            decoder->ReleasePositions();
         }
     };
     // Only threads with rows run (and open their readers).

@@ -10,6 +10,7 @@
 #include "sigdb/encode/ObjectPoolIndexed.h"
 #include "sigdb/encode/PoolObject.h"
 #include "sigdb/encode/PoolObjectIndexed.h"
+#include "sigdb/encode/StorageStash.h"
 
 namespace {
 
@@ -58,6 +59,9 @@ private slots:
     void indexedReturnedItemIsPublishedByPublishPending();
     void indexedWriterWaitsWhilePublished();
     void elementBufferGrowsAndMovesTheSlot();
+    void elementBufferSlotsStayInsideTheirStorage_data();
+    void elementBufferSlotsStayInsideTheirStorage();
+    void stashHandsStorageBackOnItsThread();
 };
 
 void TestObjectPools::ringPublishesInTakeOrder_data()
@@ -240,6 +244,76 @@ void TestObjectPools::elementBufferGrowsAndMovesTheSlot()
     QCOMPARE(uchar(buffer.At(0)[15]), uchar(0xAB));  // content moved with the storage
     QCOMPARE(buffer.Reset(), buffer.At(0));
     QCOMPARE(buffer.Count(), 0);
+}
+
+void TestObjectPools::elementBufferSlotsStayInsideTheirStorage_data()
+{
+    QTest::addColumn<int>("elementSize");
+    QTest::addColumn<int>("initialCount");
+    // Element sizes that no size class is a multiple of: the storage ends inside an element.
+    QTest::newRow("folded bit entries") << 11 << 16;
+    QTest::newRow("raw bit entries") << 9 << 128;
+    QTest::newRow("odd wide entries") << 77 << 3;
+}
+
+void TestObjectPools::elementBufferSlotsStayInsideTheirStorage()
+{
+    QFETCH(int, elementSize);
+    QFETCH(int, initialCount);
+    ElementBuffer buffer;
+    buffer.SetElementSize(elementSize);
+    buffer.SetInitialCount(initialCount);
+    buffer.SetGrowCount(5);
+    buffer.Allocate();
+    QVERIFY(buffer.GetCapacity() >= qint64(elementSize) * initialCount);
+    for (int i = 0; i < 600; ++i) {
+        quint8* slot = nullptr;
+        buffer.AppendSlot(&slot);
+        // The slot and the one after it (owners mark the end there) lie inside the storage.
+        QVERIFY(buffer.GetCursor() + elementSize <= buffer.Start() + buffer.GetCapacity());
+        QVERIFY(buffer.End() <= buffer.Start() + buffer.GetCapacity());
+        memset(slot, quint8(i), size_t(elementSize));
+    }
+    buffer.EnsureRoom(1000);
+    QVERIFY(buffer.End() - buffer.GetCursor() >= qptrdiff(1001) * elementSize);
+    buffer.Reset();
+    buffer.Skip(40);
+    buffer.Shrink(40);  // the storage may move: the kept elements go with it
+    QVERIFY(buffer.GetCursor() + elementSize <= buffer.End());
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(int(buffer.At(i)[elementSize - 1]), i);
+}
+
+void TestObjectPools::stashHandsStorageBackOnItsThread()
+{
+    StorageStash stash;
+    qint64 capacity = 0;
+    quint8* first = stash.Take(1000, &capacity);
+    QCOMPARE(capacity, StorageStash::ClassBytes(1000));
+    QVERIFY(capacity >= 1000 && capacity <= 1250);
+    stash.Give(first, capacity);
+    QCOMPARE(stash.KeptBytes(), capacity);
+    qint64 again = 0;
+    QCOMPARE(stash.Take(capacity - 10, &again), first);  // the same class: the kept storage
+    QCOMPARE(again, capacity);
+    QCOMPARE(stash.KeptBytes(), qint64(0));
+    stash.Give(first, again);
+    // Storage whose size is no class size, large storage and storage beyond a class's share go
+    // back to the heap.
+    auto* odd = static_cast<quint8*>(std::malloc(1001));
+    stash.Give(odd, 1001);
+    qint64 large = 0;
+    stash.Give(stash.Take(StorageStash::kLargestClass + 1, &large), large);
+    QCOMPARE(large, StorageStash::kLargestClass + 1);
+    QCOMPARE(stash.KeptBytes(), capacity);
+    std::vector<quint8*> many;
+    for (int i = 0; i < 1000; ++i) {
+        qint64 c = 0;
+        many.push_back(stash.Take(StorageStash::kLargestClass, &c));
+    }
+    for (quint8* storage : many)
+        stash.Give(storage, StorageStash::kLargestClass);
+    QVERIFY(stash.KeptBytes() < capacity + 4 * StorageStash::kLargestClass);
 }
 
 QTEST_GUILESS_MAIN(TestObjectPools)

@@ -1,6 +1,7 @@
 #include "sigdb/encode/ElementBuffer.h"
 
 #include "sigdb/encode/MemoryAccount.h"
+#include "sigdb/encode/StorageStash.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,9 +9,17 @@
 
 ElementBuffer::~ElementBuffer()
 {
-    std::free(m_start);
+    StorageStash::GiveHere(m_start, m_capacity);
     if (m_account)
         m_account->Add(-m_capacity);
+}
+
+void ElementBuffer::SetEnd()
+{
+    // Storage of a size class may end inside an element: the buffer ends after its last whole one.
+    const qint64 whole = m_elementSize > 0 ? m_capacity - m_capacity % m_elementSize : m_capacity;
+    m_end = m_start + whole;
+    m_last = m_end - m_elementSize;
 }
 
 void ElementBuffer::SetAccount(MemoryAccount* account)
@@ -47,8 +56,7 @@ void ElementBuffer::Adopt(quint8* storage, qint64 capacity, quint8** previous,
     m_start = storage;
     m_capacity = capacity;
     m_cursor = m_start + cursorOffset;
-    m_end = m_start + m_capacity;
-    m_last = m_end - m_elementSize;
+    SetEnd();
 }
 
 quint8* ElementBuffer::Release(qint64* capacity)
@@ -65,33 +73,50 @@ quint8* ElementBuffer::Release(qint64* capacity)
 bool ElementBuffer::Reallocate(qint64 capacity)
 {
     const qptrdiff cursorOffset = m_cursor - m_start;
-    quint8* storage = static_cast<quint8*>(std::realloc(m_start, size_t(capacity)));
-    if (!storage)
-        return false;
+    quint8* storage = nullptr;
+    if (capacity > StorageStash::kLargestClass && m_capacity > StorageStash::kLargestClass) {
+        // Large storage grows in place where the heap can.
+        storage = static_cast<quint8*>(std::realloc(m_start, size_t(capacity)));
+        if (!storage)
+            return false;
+    } else {
+        // Small storage comes from the thread's stash in size classes, and the old goes back to
+        // it: no heap growth and trimming for every step of thousands of small buffers.
+        capacity = StorageStash::ClassBytes(capacity);
+        if (capacity == m_capacity)
+            return true;
+        try {
+            storage = StorageStash::TakeHere(capacity, &capacity);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        if (m_start)
+            std::memcpy(storage, m_start, size_t(qMin(capacity, m_capacity)));
+        StorageStash::GiveHere(m_start, m_capacity);
+    }
     m_start = storage;
     if (m_account)
         m_account->Add(capacity - m_capacity);
     m_capacity = capacity;
     m_cursor = m_start + cursorOffset;
-    m_end = m_start + m_capacity;
-    m_last = m_end - m_elementSize;
+    SetEnd();
     return true;
 }
 
 void ElementBuffer::Allocate()
 {
-    std::free(m_start);
+    StorageStash::GiveHere(m_start, m_capacity);
     if (m_account)
         m_account->Add(-m_capacity);
-    m_capacity = qint64(m_elementSize) * qMax(m_initialCount, 1);
+    m_start = m_cursor = m_last = m_end = nullptr;
+    m_capacity = 0;
+    qint64 capacity = 0;
+    m_start = StorageStash::TakeHere(qint64(m_elementSize) * qMax(m_initialCount, 1), &capacity);
+    m_capacity = capacity;
     if (m_account)
         m_account->Add(m_capacity);
-    m_start = static_cast<quint8*>(std::malloc(size_t(m_capacity)));
-    if (!m_start)
-        throw std::bad_alloc();
     m_cursor = m_start;
-    m_end = m_start + m_capacity;
-    m_last = m_end - m_elementSize;
+    SetEnd();
 }
 
 void ElementBuffer::Grow()

@@ -88,6 +88,8 @@ private:
     // Moves the storage to one of the given size, keeping the content and the cursor's offset;
     // false (nothing changed) when there is no memory for it.
     bool Reallocate(qint64 capacity);
+    // Sets the end of the storage from its start and capacity.
+    void SetEnd();
 
     int m_valueSize = 0;
     int m_elementSize = 0;

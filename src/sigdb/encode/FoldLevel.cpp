@@ -8,6 +8,7 @@
 #include "sigdb/encode/PipelineStatus.h"
 #include "sigdb/write/BlockWriter.h"
 #include "sigdb/encode/SignalList.h"
+#include "sigdb/encode/StorageStash.h"
 #include "sigdb/format/CompactInt.h"
 
 #include <cstdlib>
@@ -340,7 +341,8 @@ void FoldLevel::FlushLevel()
     // Between blocks a level keeps only its first allocation: a capture may hold thousands of
     // signals, each with its levels for the whole pass.
     qint64 capacity = 0;
-    std::free(m_bytes.Release(&capacity));
+    quint8* storage = m_bytes.Release(&capacity);
+    StorageStash::GiveHere(storage, capacity);
     m_blockEntries = 0;
     m_blockInputs = 0;
     m_list->Trim(0);

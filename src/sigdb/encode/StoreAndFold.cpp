@@ -8,6 +8,7 @@
 #include "sigdb/write/BlockWriter.h"
 #include "sigdb/encode/SignalList.h"
 #include "sigdb/encode/SpareStorage.h"
+#include "sigdb/encode/StorageStash.h"
 #include "sigdb/format/CompactInt.h"
 
 #include <cstdlib>
@@ -199,7 +200,7 @@ void StoreAndFold::OpenRoom(qint64 bytes, qint64 expected)
         if (previousCapacity > kKeptBlockBytes)
             m_spare->Give(previous, previousCapacity);
         else
-            std::free(previous);
+            StorageStash::GiveHere(previous, previousCapacity);
     }
     m_open.EnsureRoom(int(bytes));
 }
@@ -241,13 +242,12 @@ void StoreAndFold::Restore(const Mark& mark)
     m_open.Skip(int(mark.length));
     if (m_spare && m_open.GetCapacity() > kKeptBlockBytes && mark.length < kKeptBlockBytes) {
         // The storage taken for the entries taken back goes back too.
-        auto* storage = static_cast<quint8*>(std::malloc(size_t(kKeptBlockBytes)));
-        if (storage) {
-            quint8* previous = nullptr;
-            qint64 previousCapacity = 0;
-            m_open.Adopt(storage, kKeptBlockBytes, &previous, &previousCapacity);
-            m_spare->Give(previous, previousCapacity);
-        }
+        qint64 capacity = 0;
+        quint8* storage = StorageStash::TakeHere(kKeptBlockBytes, &capacity);
+        quint8* previous = nullptr;
+        qint64 previousCapacity = 0;
+        m_open.Adopt(storage, capacity, &previous, &previousCapacity);
+        m_spare->Give(previous, previousCapacity);
     }
     m_encoded = mark.encoded;
     m_pending = mark.pending;

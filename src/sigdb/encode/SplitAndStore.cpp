@@ -58,7 +58,7 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
         // once, rather than in the many steps of a growing list.
         // A signal that changes at every row takes one entry more than its share before the
         // lists are drained.
-        const qint64 share = SplitSamples::kDrainBytes / (qint64(count) * list->ElementSize()) + 2;
+        const qint64 share = SplitSamples::DrainBytes(count) / (qint64(count) * list->ElementSize()) + 2;
         if (share > 128 && signal.expectedBytes > share * (list->PlaneSize() + 2))
             list->Reserve(int(qMin<qint64>(share, StoreAndFold::kMaxListBytes / list->ElementSize() - 2)));
     }

@@ -102,7 +102,7 @@ bool SplitSamples::SplitSlices()
             listed += qint64(list->Count() - before) * list->ElementSize();
         }
         m_rowsSplit = end;
-        if (m_sink && listed > kDrainBytes && end < rows) {
+        if (m_sink && listed > DrainBytes(m_lists.size()) && end < rows) {
             held = m_sink->Drain();
             listed = 0;
         }
@@ -272,7 +272,7 @@ bool SplitSamples::SplitRowsOf()
     Signal* const states = m_signals.data();
     const qint64 budget = m_budget;
     Sink* const sink = m_sink;
-    const qint64 drainAt = sink ? kDrainBytes : std::numeric_limits<qint64>::max();
+    const qint64 drainAt = sink ? DrainBytes(m_lists.size()) : std::numeric_limits<qint64>::max();
     qint64 held = 0;  // what the sink holds
     // Rows lie a stride apart, often further than the hardware looks ahead: ask for the words of
     // the rows a little ahead (only within the buffer).

@@ -46,10 +46,15 @@ public:
     // up, returning false, once the lists (and the sink) have taken more than budget bytes (a
     // list of one signal never gives up); the lists then hold part of the buffer and the caller
     // takes it back. With a sink, the lists are drained into it whenever they hold more than
-    // kDrainBytes; it is not called for the entries the lists hold at the end.
+    // DrainBytes(lists.size()); it is not called for the entries the lists hold at the end.
     bool Append(SamplesBuffer* buffer, const QVector<SignalList*>& lists, qint64 budget,
                 Sink* sink = nullptr);
     static constexpr qint64 kDrainBytes = 256 * 1024;
+    // Bytes the given number of lists take between two drains: kDrainBytes, more for many lists (a
+    // drain visits every list, its store and its levels, so a list should bring a few dozen entries
+    // each time), up to kMostDrainBytes.
+    static constexpr qint64 kMostDrainBytes = 1024 * 1024;
+    static qint64 DrainBytes(int lists) { return qBound(kDrainBytes, qint64(lists) * 512, kMostDrainBytes); }
     // Rows of the buffer split by the last Append (all of them unless it gave up).
     int RowsSplit() const { return m_rowsSplit; }
 

@@ -4,6 +4,14 @@
 
 class MemoryAccount;
 
+// Asks the processor for the cache lines of bytes bytes at p (a hint only).
+inline void PrefetchLines(const void* p, int bytes)
+{
+    const auto* c = static_cast<const char*>(p);
+    for (int at = 0; at < bytes; at += 64)
+        __builtin_prefetch(c + at);
+}
+
 // A growable array of fixed-size elements. Storage grows by whole grow steps (by half its size
 // once it is large) through reallocation and is reused by rewinding the cursor; the buffer always keeps room for one element after the last one
 // appended, which owners use as an end marker.

@@ -169,6 +169,16 @@ void FoldLevel::FoldBits(const quint8* input, const quint8* end)
     }
 }
 
+void FoldLevel::PrefetchList() const
+{
+    PrefetchLines(m_list, int(sizeof *m_list));
+}
+
+void FoldLevel::PrefetchEntries() const
+{
+    __builtin_prefetch(m_list->Current(), 1);
+}
+
 void FoldLevel::FoldAndMaybeFlush(const quint8* first)
 {
     FoldMore(first, true);

@@ -51,6 +51,9 @@ public:
     // the level above, which settles in turn when it got any (every level above: everyLevel);
     // each list settled keeps only the entry being built. Changes nothing that is written.
     void Settle(bool everyLevel = false);
+    // Asks for the list object, or for the entry being built (after the list object is in).
+    void PrefetchList() const;
+    void PrefetchEntries() const;
     // Entries a level's list takes before its owner settles it.
     static constexpr int kSettleEntries = 64;
 

@@ -107,8 +107,21 @@ qint64 SplitAndStore::Drain()
 {
     auto& signalStates = m_stage->m_signals;
     qint64 held = 0;
-    for (int k = 0; k < m_end - m_first; ++k) {
+    const int count = m_end - m_first;
+    // The memory of the signals a few ahead is asked for in steps, each following the pointers the
+    // one before brought in (see StoreAndFold::Prefetch).
+    constexpr int kAhead[] = {12, 8, 5, 2};
+    auto prefetch = [&](int k) {
+        for (int step = 0; step < 4; ++step) {
+            if (k + kAhead[step] < count)
+                signalStates[size_t(m_first + k + kAhead[step])].store->Prefetch(step);
+        }
+    };
+    for (int k = 0; k < kAhead[0] && k < count; ++k)
+        signalStates[size_t(m_first + k)].store->Prefetch(0);
+    for (int k = 0; k < count; ++k) {
         SplitAndStoreStage::Signal& signal = signalStates[size_t(m_first + k)];
+        prefetch(k);
         signal.store->Take(m_endSample);
         held += signal.store->HeldBytes() - signal.mark.held;
     }

@@ -151,6 +151,27 @@ void StoreAndFold::Take(quint64 endSample)
     }
 }
 
+void StoreAndFold::Prefetch(int step) const
+{
+    switch (step) {
+    case 0:
+        PrefetchLines(this, int(sizeof *this));
+        break;
+    case 1:
+        PrefetchLines(m_list, int(sizeof *m_list));
+        __builtin_prefetch(m_open.GetCursor(), 1);
+        PrefetchLines(m_level1, int(sizeof *m_level1));
+        break;
+    case 2:
+        m_level1->PrefetchList();
+        __builtin_prefetch(m_list->Current());
+        break;
+    default:
+        m_level1->PrefetchEntries();
+        break;
+    }
+}
+
 void StoreAndFold::Close()
 {
     if (m_pending == 0)

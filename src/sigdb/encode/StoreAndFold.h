@@ -55,6 +55,11 @@ public:
     // take this much between two drains, again and again).
     static constexpr qint64 kMaxListBytes = 512 * 1024;
     void Close();
+    // A Take's first touches of this signal's memory miss the caches when thousands of signals
+    // take turns: a drain asks for them a few signals ahead, in steps that each follow pointers the
+    // step before brought in (step 0: this object; 1: the list's and level 1's storage cursors and
+    // level 1's object; 2: level 1's list; 3: its storage).
+    void Prefetch(int step) const;
     // Where the open block takes large storage from and gives it back to (none: its own).
     void SetSpareStorage(SpareStorage* spare) { m_spare = spare; }
     // Entries taken since the last Close, a first one that repeats the block before included

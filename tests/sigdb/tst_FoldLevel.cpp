@@ -1,3 +1,5 @@
+#include "sigdb/encode/BlockEncoder.h"
+#include "sigdb/encode/EncSignalValueBase.h"
 #include "sigdb/format/EncSignalDefinition.h"
 #include "sigdb/encode/FoldLevel.h"
 #include "sigdb/encode/SignalList.h"
@@ -5,6 +7,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -64,6 +67,8 @@ class TestFoldLevel : public QObject
 private slots:
     void groupsInputsByWindow_data();
     void groupsInputsByWindow();
+    void packedBlocksEncodeAsStored_data();
+    void packedBlocksEncodeAsStored();
 };
 
 void TestFoldLevel::groupsInputsByWindow_data()
@@ -118,6 +123,73 @@ void TestFoldLevel::groupsInputsByWindow()
     }
     QCOMPARE(Folded(fold.GetList()), expected);
     QCOMPARE(fold.GetWindow(), quint64(1) << (4 * level));
+}
+
+void TestFoldLevel::packedBlocksEncodeAsStored_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QList<quint64>>("distances");
+    // A level holds the block it builds packed and stores it when the block is written. The
+    // distances between entries sit at the limits of the packed form's bytes; a block's entries
+    // lie a window apart at least, the one below the window stands for any other.
+    for (int width : {1, 12}) {
+        for (int level : {1, 2, 13}) {
+            const quint64 w = quint64(1) << (4 * level);
+            QTest::addRow("width %d, level %d", width, level)
+                << width << level
+                << QList<quint64>{w, w + 1, w + 14, w + 15, w + 16, w + 127, w + 128, w + 2047,
+                                  w + 2048, 3, w + (quint64(1) << 40), 0};
+        }
+        // Windows wider than any sample range.
+        QTest::addRow("width %d, level 15", width)
+            << width << 15 << QList<quint64>{1, 16, 3000, quint64(1) << 50};
+    }
+}
+
+void TestFoldLevel::packedBlocksEncodeAsStored()
+{
+    QFETCH(int, width);
+    QFETCH(int, level);
+    QFETCH(QList<quint64>, distances);
+    EncSignalDefinition definition;
+    definition.SetId(1);
+    definition.SetWidth(width);
+    SignalList list(&definition, SignalList::FoldedKindFor(definition));
+    list.Rewind();
+    quint64 sample = 77;
+    for (int i = 0; i <= distances.size(); ++i) {
+        quint8* e = list.Current();
+        SignalList::SetPresentSample(e, sample);
+        for (int b = 0; b < list.ValueSize(); ++b)
+            e[8 + b] = quint8(width == 1 ? (i >> (b % 3)) & 1 : 37 * i + b);
+        list.Append();
+        if (i < distances.size())
+            sample += distances[i];
+    }
+    const quint8* first = list.Entries().Start();
+    const quint8* end = list.Current();
+    const quint64 window = level >= 15 ? ~quint64(0) : quint64(1) << (4 * level);
+    BlockEncoder encoder(&definition, level);
+    std::unique_ptr<EncSignalValueBase> view(list.NewView());
+    std::vector<quint8> stored(size_t(list.Count()) * size_t(9 + encoder.EncodedValueSize()));
+    const quint8* storedEnd = encoder.EncodeFoldedEntries(first, end, list.ElementSize(), 77,
+                                                          view.get(), stored.data());
+    stored.resize(size_t(storedEnd - stored.data()));
+    // Packed in two calls, as a level packs a block over several settles.
+    std::vector<quint8> packed(size_t(list.Count()) * size_t(encoder.MaxPackedSize()));
+    quint64 previous = 77;
+    const quint8* middle = first + 5 * list.ElementSize();
+    quint8* out = encoder.PackFoldedEntries(first, middle, list.ElementSize(), window, &previous,
+                                            view.get(), packed.data());
+    out = encoder.PackFoldedEntries(middle, end, list.ElementSize(), window, &previous, view.get(),
+                                    out);
+    QCOMPARE(previous, sample);
+    // Shorter, but where the windows are wider than any sample range (all distances whole).
+    if (level < 14)
+        QVERIFY(out - packed.data() < qptrdiff(stored.size()));
+    encoder.EncodePacked(packed.data(), quint32(list.Count()), 77, window);
+    QCOMPARE(std::vector<quint8>(encoder.Bytes(), encoder.Bytes() + encoder.Length()), stored);
 }
 
 QTEST_GUILESS_MAIN(TestFoldLevel)

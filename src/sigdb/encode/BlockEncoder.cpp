@@ -126,6 +126,125 @@ quint8* BlockEncoder::EncodeRawEntries(const quint8* first, const quint8* last, 
     return out;
 }
 
+namespace {
+// Unsigned LEB128: seven bits a byte, low bits first, bit 7 set on every byte but the last.
+inline quint8* PutVarint(quint64 value, quint8* out)
+{
+    while (value >= 0x80) {
+        *out++ = quint8(value | 0x80);
+        value >>= 7;
+    }
+    *out++ = quint8(value);
+    return out;
+}
+
+inline const quint8* GetVarint(const quint8* in, quint64* value)
+{
+    quint64 v = 0;
+    int shift = 0;
+    quint8 byte;
+    do {
+        byte = *in++;
+        v |= quint64(byte & 0x7F) << shift;
+        shift += 7;
+    } while (byte & 0x80);
+    *value = v;
+    return in;
+}
+
+// The packed distance: the distance less the window, plus one; 0 when the distance is below the
+// window (it then follows whole), which the entries of a block never are but the first.
+inline quint64 PackedDistance(quint64 distance, quint64 window)
+{
+    return distance >= window ? distance - window + 1 : 0;
+}
+} // namespace
+
+quint8* BlockEncoder::PackFoldedEntries(const quint8* first, const quint8* end, int elementSize,
+                                        quint64 window, quint64* previous,
+                                        EncSignalValueBase* view, quint8* out) const
+{
+    quint64 before = *previous;
+    if (m_foldedBit) {
+        // The three value bits and four bits of the distance in the first byte: one byte per
+        // entry for a signal that changes in every window, two for most others.
+        constexpr int kValue = EncSignalValueBase::kTimeWordSize;
+        for (const quint8* p = first; p < end; p += elementSize) {
+            const quint64 sample = SignalList::Sample(p);
+            const quint64 distance = sample - before;
+            before = sample;
+            const quint64 packed = PackedDistance(distance, window);
+            const quint8 value =
+                quint8((p[kValue] & 1) | (p[kValue + 1] & 1) << 1 | (p[kValue + 2] ? 4 : 0));
+            *out++ = quint8(value | (packed & 0x0F) << 3 | (packed > 0x0F ? 0x80 : 0));
+            if (packed > 0x0F)
+                out = PutVarint(packed >> 4, out);
+            else if (packed == 0)
+                out = PutVarint(distance, out);
+        }
+    } else {
+        for (const quint8* p = first; p < end; p += elementSize) {
+            const quint64 sample = SignalList::Sample(p);
+            const quint64 distance = sample - before;
+            before = sample;
+            const quint64 packed = PackedDistance(distance, window);
+            out = PutVarint(packed, out);
+            if (packed == 0)
+                out = PutVarint(distance, out);
+            view->SetEntry(const_cast<quint8*>(p));
+            out += m_encoder->Encode(*view, out);
+        }
+    }
+    *previous = before;
+    return out;
+}
+
+void BlockEncoder::EncodePacked(const quint8* packed, quint32 count, quint64 base, quint64 window)
+{
+    const qint64 worstCase = qint64(count) * (CompactInt::kMaxEncodedSize + m_encodedValueSize);
+    EncodedSignalMemory& buffer = ThreadBuffer();
+    buffer.Rewind();
+    if (buffer.Cursor() == nullptr || worstCase > buffer.GetCapacity() - buffer.GetHeadroom())
+        buffer.SetGrowSize(quint32(qMax<qint64>(buffer.GetGrowSize(), worstCase)));
+    buffer.EnsureRoom(worstCase);
+    quint8* out = buffer.Cursor();
+    quint64 sample = base;
+    const quint8* in = packed;
+    for (quint32 i = 0; i < count; ++i) {
+        quint64 distance = 0;
+        if (m_foldedBit) {
+            const quint8 first = *in++;
+            distance = (first >> 3) & 0x0F;
+            if (first & 0x80) {
+                quint64 high = 0;
+                in = GetVarint(in, &high);
+                distance |= high << 4;
+            }
+            if (distance == 0)
+                in = GetVarint(in, &distance);
+            else
+                distance += window - 1;
+            sample += distance;
+            out += CompactInt::EncodeSample(sample - base, out);
+            *out++ = quint8(first & 0x07);
+        } else {
+            in = GetVarint(in, &distance);
+            if (distance == 0)
+                in = GetVarint(in, &distance);
+            else
+                distance += window - 1;
+            sample += distance;
+            out += CompactInt::EncodeSample(sample - base, out);
+            std::memcpy(out, in, size_t(m_encodedValueSize));
+            in += m_encodedValueSize;
+            out += m_encodedValueSize;
+        }
+    }
+    buffer.Advance(out - buffer.Cursor());
+    m_bytes = buffer.Data();
+    m_length = buffer.UsedBytes();
+}
+
 quint8* BlockEncoder::EncodeFoldedEntries(const quint8* first, const quint8* end, int elementSize,
                                           quint64 base, EncSignalValueBase* view, quint8* out) const
 {

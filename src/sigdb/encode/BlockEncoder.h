@@ -38,6 +38,20 @@ public:
     // entry).
     quint8* EncodeFoldedEntries(const quint8* first, const quint8* end, int elementSize,
                                 quint64 base, EncSignalValueBase* view, quint8* out) const;
+    // Levels above 0, for a block that is built over many calls: writes the entries [first, end)
+    // at out in a packed form, far shorter than the stored one once a block's offsets grow long:
+    // per entry the distance from the entry before (*previous: that entry's sample; moved to the
+    // last entry written) less the level's window, which the entries of one block lie apart at
+    // least, and the stored value. Returns the end of what was written (at most MaxPackedSize()
+    // bytes per entry).
+    quint8* PackFoldedEntries(const quint8* first, const quint8* end, int elementSize,
+                              quint64 window, quint64* previous, EncSignalValueBase* view,
+                              quint8* out) const;
+    int MaxPackedSize() const { return kMaxPackedDistance + m_encodedValueSize; }
+    // Turns count entries that PackFoldedEntries wrote from the block's first entry on (its
+    // previous being base, the block's start sample) into the block's stored bytes (Bytes(),
+    // Length()).
+    void EncodePacked(const quint8* packed, quint32 count, quint64 base, quint64 window);
     // Forgets the block bytes.
     void Rewind()
     {
@@ -52,6 +66,9 @@ public:
     int GetFoldingLevel() const { return m_level; }
 
 private:
+    // Longest packed distance: a first byte and eight more.
+    static constexpr int kMaxPackedDistance = 9;
+
     int m_level;
     EncodeSignalValue* m_encoder;
     int m_encodedValueSize;

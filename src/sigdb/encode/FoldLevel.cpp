@@ -247,20 +247,24 @@ void FoldLevel::StoreCompleted(const quint8* first, int count)
     if (from == end)
         return;
     const bool blockStart = m_blockEntries == 0;
-    if (blockStart)
+    if (blockStart) {
         m_blockBase = SignalList::Sample(from);
+        m_packedSample = m_blockBase;
+    }
     const int entries = int((end - from) / elementSize);
-    // A few entries at a time, so that the room made for the longest encoding stays small.
+    // A few entries at a time, so that the room made for the longest encoding stays small. The
+    // block is held packed until it is written: a capture of thousands of signals holds the
+    // blocks of all their levels at once.
     constexpr int kChunk = 32;
-    const int most = CompactInt::kMaxEncodedSize + m_encoder->EncodedValueSize();
+    const int most = m_encoder->MaxPackedSize();
     for (const quint8* chunk = from; chunk < end; chunk += qptrdiff(kChunk) * elementSize) {
         const quint8* chunkEnd = end - chunk > qptrdiff(kChunk) * elementSize
                                      ? chunk + qptrdiff(kChunk) * elementSize
                                      : end;
         m_bytes.EnsureRoom(kChunk * most);
         quint8* out = m_bytes.GetCursor();
-        quint8* written = m_encoder->EncodeFoldedEntries(chunk, chunkEnd, elementSize, m_blockBase,
-                                                         m_view, out);
+        quint8* written = m_encoder->PackFoldedEntries(chunk, chunkEnd, elementSize, m_window,
+                                                       &m_packedSample, m_view, out);
         m_bytes.Skip(int(written - out));
     }
     m_blockEntries += quint32(entries);
@@ -287,6 +291,7 @@ void FoldLevel::Record(Mark* mark) const
     mark->blockEntries = m_blockEntries;
     mark->blockInputs = m_blockInputs;
     mark->blockBase = m_blockBase;
+    mark->packedSample = m_packedSample;
     mark->lastEntry = m_lastEntry;
     mark->hadNext = m_next != nullptr;
     if (m_next) {
@@ -310,6 +315,7 @@ void FoldLevel::Restore(const Mark& mark)
     m_blockEntries = mark.blockEntries;
     m_blockInputs = mark.blockInputs;
     m_blockBase = mark.blockBase;
+    m_packedSample = mark.packedSample;
     m_lastEntry = mark.lastEntry;
     if (!mark.hadNext) {
         delete m_next;
@@ -333,8 +339,9 @@ void FoldLevel::FlushLevel()
         m_list->ClearPrevious();
     } else {
         if (m_blockEntries > 0 && !(m_status && m_status->Failed())) {
-            m_record.bytes = m_bytes.Start();
-            m_record.length = m_bytes.GetCursor() - m_bytes.Start();
+            m_encoder->EncodePacked(m_bytes.Start(), m_blockEntries, m_blockBase, m_window);
+            m_record.bytes = m_encoder->Bytes();
+            m_record.length = m_encoder->Length();
             m_record.startSample = m_blockBase;
             m_record.nrOfEntries = m_blockEntries;
             m_record.fileOffset = -1;

@@ -68,6 +68,7 @@ public:
         quint32 blockEntries = 0;
         quint32 blockInputs = 0;
         quint64 blockBase = 0;
+        quint64 packedSample = 0;
         std::vector<quint8> lastEntry;
         bool hadNext = false;
         std::unique_ptr<Mark> next;  // the level above's, when it had one
@@ -125,13 +126,14 @@ private:
     MemoryAccount* m_account;
     FoldLevel* m_next = nullptr;
 
-    // The block being built: its stored entries encoded, their number, the completed entries
-    // since the last block (a left-out repeat included), its first sample and the last completed
-    // entry.
+    // The block being built: its stored entries packed (BlockEncoder::PackFoldedEntries), their
+    // number, the completed entries since the last block (a left-out repeat included), its first
+    // sample, the sample of the last entry packed and the last completed entry.
     ElementBuffer m_bytes;
     quint32 m_blockEntries = 0;
     quint32 m_blockInputs = 0;
     quint64 m_blockBase = 0;
+    quint64 m_packedSample = 0;
     std::vector<quint8> m_lastEntry;
     std::vector<quint8> m_building;  // the entry being built, while the list is shrunk
     EncSignalValueBase* m_view;      // an entry of the list's kind, for encoding

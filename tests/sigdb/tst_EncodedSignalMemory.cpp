@@ -1,4 +1,5 @@
 #include "sigdb/write/BlockRecord.h"
+#include "sigdb/format/CompactInt.h"
 #include "sigdb/format/EncSignalDefinition.h"
 #include "sigdb/encode/EncodedSignalBuffer.h"
 #include "sigdb/write/SignalIndices.h"
@@ -33,6 +34,7 @@ private slots:
     void bufferCountsEntriesAndRewinds();
     void indicesStoreTriplesAndHeader();
     void indicesRefuseUnstorableBlock();
+    void indicesGrowWithTheirBlocks();
 };
 
 void tst_EncodedSignalMemory::sizedFromWidth_data()
@@ -55,8 +57,10 @@ void tst_EncodedSignalMemory::sizedFromWidth()
     QCOMPARE(buffer.GetGrowSize(), size);
     QCOMPARE(buffer.GetHeadroom(), headroom);
     QCOMPARE(buffer.GetCapacity(), qint64(size));
+    // An index starts small whatever the width: its triples do not depend on it.
     SignalIndices indices(definition(1, width), 0);
-    QCOMPARE(indices.GetInitialSize(), size);
+    QCOMPARE(indices.GetInitialSize(), SignalIndices::kInitialBytes);
+    QCOMPARE(indices.GetCapacity(), qint64(SignalIndices::kInitialBytes));
     QCOMPARE(indices.GetHeadroom(), headroom);
 }
 
@@ -147,6 +151,39 @@ void tst_EncodedSignalMemory::indicesRefuseUnstorableBlock()
     QCOMPARE(indices.AddBlock(bad), -1);
     QCOMPARE(indices.GetNrOfValues(), quint64(0));
     QCOMPARE(indices.UsedBytes(), qint64(0));
+}
+
+void tst_EncodedSignalMemory::indicesGrowWithTheirBlocks()
+{
+    // From a few bytes to thousands of triples: every triple kept, the storage grown by half
+    // at a time, not by a fixed step.
+    SignalIndices indices(definition(3, 1), 0);
+    QByteArray expected;
+    quint8 one[CompactInt::kMaxEncodedSize];
+    int grows = 0;
+    qint64 capacity = indices.GetCapacity();
+    for (int i = 0; i < 5000; ++i) {
+        BlockRecord block;
+        block.fileOffset = 1024 + qint64(i) * 70001;
+        block.startSample = quint64(i) * 65536 + quint64(i % 7);
+        block.nrOfEntries = quint32(1024 + i % 300);
+        QCOMPARE(indices.AddBlock(block), 0);
+        for (const auto& field : {QPair<quint64, int>{quint64(block.fileOffset), 8},
+                                  QPair<quint64, int>{block.startSample, 8},
+                                  QPair<quint64, int>{block.nrOfEntries, 4}})
+            expected.append(reinterpret_cast<const char*>(one),
+                            CompactInt::EncodeValue(field.first, field.second, one));
+        if (indices.GetCapacity() != capacity) {
+            ++grows;
+            capacity = indices.GetCapacity();
+        }
+    }
+    const quint8 *bytes = nullptr;
+    qint64 length = 0;
+    indices.GetEntries(&bytes, &length);
+    QCOMPARE(bytesOf(bytes, length), expected);
+    QCOMPARE(indices.GetNrOfValues(), quint64(15000));
+    QVERIFY2(grows < 20, qPrintable(QString::number(grows)));
 }
 
 QTEST_GUILESS_MAIN(tst_EncodedSignalMemory)

@@ -17,7 +17,10 @@ quint8* AllocateStorage(size_t bytes)
 {
     void* storage = nullptr;
     if (bytes >= kHugePage) {
-        const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        // Whole small pages only: the padding behind the rows would otherwise take a huge page
+        // of its own.
+        constexpr size_t kPage = 4096;
+        const size_t rounded = (bytes + kPage - 1) / kPage * kPage;
         if (posix_memalign(&storage, kHugePage, rounded) != 0)
             storage = nullptr;
 #ifdef MADV_HUGEPAGE

@@ -8,7 +8,12 @@
 SignalIndices::SignalIndices(const EncSignalDefinition &definition, int foldingLevel)
     : m_signalId(quint32(definition.GetId())), m_foldingLevel(quint8(foldingLevel))
 {
+    // The triples take a few bytes per block, whatever the width: most (signal, level) pairs of a
+    // wide capture index a handful of blocks, and a capture may have thousands of signals with
+    // several levels each. The storage grows by half from there.
     SizeForPlane(SdfFormat::PlaneSize(definition.GetWidth()));
+    SetInitialSize(kInitialBytes);
+    SetGrowSize(kInitialBytes);
     Allocate();
 }
 
@@ -26,6 +31,8 @@ void SignalIndices::Rewind()
 
 int SignalIndices::AppendValue(quint64 value, int fieldSize)
 {
+    if (GetGrowSize() < GetCapacity() / 2)
+        SetGrowSize(quint32(GetCapacity() / 2));
     EnsureRoom(CompactInt::kMaxEncodedSize);
     const int length = CompactInt::EncodeValue(value, fieldSize, Cursor());
     if (length < 0)

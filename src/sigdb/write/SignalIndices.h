@@ -10,6 +10,9 @@ struct BlockRecord;
 class SignalIndices : public EncodedSignalMemory
 {
 public:
+    // Storage a new index takes (its headroom included).
+    static constexpr quint32 kInitialBytes = 64;
+
     SignalIndices(const EncSignalDefinition &definition, int foldingLevel);
 
     void Advance(qint64 n) override;

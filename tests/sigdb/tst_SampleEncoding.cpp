@@ -228,6 +228,7 @@ private slots:
     void poolThreadCallerDoesNotDeadlock_data();
     void poolThreadCallerDoesNotDeadlock();
     void heldMemoryStaysBoundedBehindASlowWriter();
+    void denseSignalsOfWideRowsStayBounded();
     void finishedSignalsFreeWhatTheyHeld();
     void finishSignalCallsAreChecked();
     void runsSplitAndJoinAroundABurst();
@@ -765,6 +766,41 @@ void TestSampleEncoding::heldMemoryStaysBoundedBehindASlowWriter()
     const Dump dump(path);
     QCOMPARE(dump.ExitCode(), 0);
     for (int s : {0, 1, 158, 159})
+        QCOMPARE(dump.Entries(s + 1, 0), rows.Transitions(s));
+}
+
+void TestSampleEncoding::denseSignalsOfWideRowsStayBounded()
+{
+    // Rows of 600 bytes come in buffers of a quarter of a batch, and the blocks of a batch are
+    // stored when it ends: were every signal split buffer after buffer, each would hold a batch's
+    // block at once (here some 70 MB), not only those of the jobs running.
+    QVector<SignalSpec> specs;
+    for (int s = 0; s < 640; ++s)
+        specs.append({1, s, 0.5});
+    specs.append({1, 8 * 600 - 1, 0.0});
+    const Rows rows(specs, 2 * 65536 + 3000, 61);
+    QCOMPARE(rows.RowSize(), 600);
+    const QString path = Path(QStringLiteral("wide.sdf"));
+    ThreadCount threads(2);
+    EncoderInputs inputs(rows, quint64(rows.RowCount()));
+    SamplesEncoder encoder;
+    encoder.SetFileName(path);
+    encoder.SetRowSize(rows.RowSize());
+    encoder.SetSignalDefinitions(&inputs.definitions);
+    encoder.SetSamplesInfo(&inputs.info);
+    QCOMPARE(encoder.Open(false), 0);
+    for (int r = 0; r < rows.RowCount(); r += 5000)
+        QCOMPARE(encoder.WriteSamples(rows.Row(r), qMin(5000, rows.RowCount() - r)), 0);
+    QCOMPARE(encoder.Flush(), 0);
+    QCOMPARE(encoder.Close(&inputs.options), 0);
+    // Five buffers of 16384 rows, and the blocks of the jobs running (two jobs' budgets), the
+    // storage kept for them and what the levels hold in far less than 64 MB.
+    const qint64 bound = 5 * 16384 * 600 + 64 * 1024 * 1024;
+    QVERIFY2(encoder.PeakHeldBytes() < bound,
+             qPrintable(QStringLiteral("held %1 bytes").arg(encoder.PeakHeldBytes())));
+    const Dump dump(path);
+    QCOMPARE(dump.ExitCode(), 0);
+    for (int s : {0, 1, 639, 640})
         QCOMPARE(dump.Entries(s + 1, 0), rows.Transitions(s));
 }
 

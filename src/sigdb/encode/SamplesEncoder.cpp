@@ -48,15 +48,18 @@ int SamplesEncoder::Open(bool append)
     const int rowSize = qMax(m_rowSize, 0);
     // The runs of signals go through the buffers one after the other: one being filled, one or
     // two being split and one waiting are enough, more only while they are small. Wide rows come
-    // in buffers of a part of a batch, so that the buffers are all in use after a few batches
-    // whatever the width.
+    // in buffers of a part of a batch, and a batch and one buffer are enough (dense signals are
+    // split a whole batch at a time): the buffers then take less than the three whole-batch
+    // buffers the stage needed, and they are all in use after some 10^5 rows.
     const qint64 stride = qint64(rowSize) + (m_timestamped ? 8 : 0);
     int rowsPerBuffer = kRowsPerBatch;
     while (rowsPerBuffer > kRowsPerBatch / 4 && stride * rowsPerBuffer > kMaxBufferBytes)
         rowsPerBuffer /= 2;
     const qint64 bufferBytes = stride * rowsPerBuffer + SamplesBuffer::kLoadPadding;
-    const int buffers = int(qBound<qint64>(4, kBufferBytes / qMax<qint64>(1, bufferBytes),
-                                           qMax(4, 2 * EncoderThreadCount())));
+    const int perBatch = kRowsPerBatch / rowsPerBuffer;
+    const int buffers = qMax(perBatch + 1,
+                             int(qBound<qint64>(4, kBufferBytes / qMax<qint64>(1, bufferBytes),
+                                                qMax(4, 2 * EncoderThreadCount()))));
     m_bufferPool = new SamplesBufferPool(rowSize, rowsPerBuffer, m_timestamped, buffers);
     m_bufferBytes = bufferBytes * buffers;
     m_account.Add(m_bufferBytes);
@@ -84,9 +87,9 @@ void SamplesEncoder::TakeBuffer(quint64 firstSample)
     m_buffer->Rewind();
 }
 
-void SamplesEncoder::HandOverBuffer()
+void SamplesEncoder::HandOverBuffer(bool last)
 {
-    m_buffer->SetEndsBatch(m_rowCounter % kRowsPerBatch == 0);
+    m_buffer->SetEndsBatch(last || m_rowCounter % kRowsPerBatch == 0);
     m_bufferPool->ReleaseWriteBuffer();
     m_buffer = nullptr;
     m_stage->BufferPublished();
@@ -149,7 +152,7 @@ int SamplesEncoder::Flush()
     if (m_flushed)
         return m_output->Result();
     if (m_buffer)
-        HandOverBuffer();
+        HandOverBuffer(true);
     m_stage->Flush();
     m_flushed = true;
     return m_output->Result();

@@ -28,8 +28,8 @@ public:
     // A batch goes to the stage in buffers of at most this many bytes (a quarter of the batch at
     // least): rows of thousands of signals would otherwise take tens of MB per buffer.
     static constexpr qint64 kMaxBufferBytes = 8 * 1024 * 1024;
-    // Memory the sample buffers may take; at least four buffers are made and at most two per
-    // encoder thread.
+    // Memory the sample buffers may take; at least four buffers and two batches are made, and
+    // more buffers up to two per encoder thread while they fit.
     static constexpr qint64 kBufferBytes = 32 * 1024 * 1024;
 
     SamplesEncoder();
@@ -69,7 +69,8 @@ public:
 private:
     bool DefinitionsFitRow() const;
     void TakeBuffer(quint64 firstSample);
-    void HandOverBuffer();
+    // last: the buffer ends the pass (and so the batch it holds rows of).
+    void HandOverBuffer(bool last = false);
     void StopStages();
     void DeletePipeline();
 

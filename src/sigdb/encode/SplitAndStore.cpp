@@ -88,16 +88,23 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
         return false;
     }
     Drain();
-    // A block takes its storage in the first buffers of a batch: the runs are planned from the
-    // most a buffer of the batch took.
-    const bool batchStart = buffer->GetFirstSampleNumber() % kBatch == 0 || m_endSample == 0;
     const bool batchEnd = buffer->EndsBatch();
     for (int k = 0; k < count; ++k) {
         SplitAndStoreStage::Signal& signal = signalStates[size_t(m_first + k)];
+        // A block takes its storage in the first buffers of a batch: the runs are planned from
+        // the most a buffer of the batch took.
         const qint64 taken = signal.store->HeldBytes() - signal.mark.held;
-        signal.expectedBytes = batchStart ? taken : qMax(signal.expectedBytes, taken);
-        if (batchEnd && signal.store->Pending() >= quint32(SignalsPoolItem::kPublishThreshold))
-            signal.store->Close();
+        signal.expectedBytes = signal.inBatch ? qMax(signal.expectedBytes, taken) : taken;
+        if (!signal.inBatch)
+            signal.usedAtBatchStart = signal.mark.used;
+        signal.inBatch = !batchEnd;
+        if (batchEnd) {
+            signal.known = true;
+            signal.dense = signal.store->UsedBytes() - signal.usedAtBatchStart >
+                           SplitAndStoreStage::kDenseBatchBytes;
+            if (signal.store->Pending() >= quint32(SignalsPoolItem::kPublishThreshold))
+                signal.store->Close();
+        }
     }
     m_stage->m_blocks.WriteCollected();
     return true;

@@ -64,7 +64,7 @@ void SplitAndStoreStage::BufferPublished()
     auto* buffer = static_cast<SamplesBuffer*>(m_buffers->GetReadBuffer(&index));
     const bool split = !buffer->IsEmpty() && !m_signals.empty() && !m_status->Failed() && !m_stopping;
     const quint64 position = m_windowStart + m_window.size();
-    m_window.push_back(Taken{split ? buffer : nullptr, index});
+    m_window.push_back(Taken{split ? buffer : nullptr, index, !split || buffer->EndsBatch()});
     // Every run idle and done with every buffer before this one: the runs are planned afresh
     // from what the signals took last.
     bool caughtUp = !m_signals.empty();
@@ -120,23 +120,47 @@ void SplitAndStoreStage::LaunchLocked()
     if (m_stopping)
         return;
     const int threads = qMax(1, EncoderThreadCount());
-    const quint64 windowEnd = m_windowStart + m_window.size();
     while (m_running < threads) {
         // The run furthest behind first: the oldest buffer goes back to the pool soonest.
         Run* next = nullptr;
+        quint64 nextEnd = 0;
         for (Run& run : m_runs) {
-            if (!run.busy && run.position < windowEnd && (!next || run.position < next->position))
+            if (run.busy || (next && run.position >= next->position))
+                continue;
+            const quint64 end = TakeEndLocked(run);
+            if (run.position < end) {
                 next = &run;
+                nextEnd = end;
+            }
         }
         if (!next)
             return;
         std::vector<SamplesBuffer*> buffers;
-        for (quint64 at = next->position; at < windowEnd; ++at)
+        for (quint64 at = next->position; at < nextEnd; ++at)
             buffers.push_back(m_window[size_t(at - m_windowStart)].buffer);
         next->busy = true;
         ++m_running;
         m_tracker.Start(new SplitAndStore(this, next->first, next->end, std::move(buffers), 0, kJobBudget));
     }
+}
+
+quint64 SplitAndStoreStage::TakeEndLocked(const Run& run) const
+{
+    const quint64 windowEnd = m_windowStart + m_window.size();
+    if (m_passEnded || run.position >= windowEnd)
+        return windowEnd;
+    // The signals of an idle run are not being changed.
+    bool whole = false;
+    for (int i = run.first; i < run.end && !whole; ++i)
+        whole = !m_signals[size_t(i)].known || m_signals[size_t(i)].dense;
+    if (!whole)
+        return windowEnd;
+    quint64 end = run.position;
+    for (quint64 at = run.position; at < windowEnd; ++at) {
+        if (m_window[size_t(at - m_windowStart)].endsBatch)
+            end = at + 1;
+    }
+    return end;
 }
 
 void SplitAndStoreStage::ReleaseDoneLocked()
@@ -231,12 +255,19 @@ void SplitAndStoreStage::WaitIdleLocked(std::unique_lock<std::mutex>& lock)
 void SplitAndStoreStage::Drain()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    // What was published so far is split, a batch published in part too.
+    const bool ended = m_passEnded;
+    m_passEnded = true;
+    LaunchLocked();
     WaitIdleLocked(lock);
+    m_passEnded = ended;
 }
 
 void SplitAndStoreStage::Flush()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    m_passEnded = true;
+    LaunchLocked();
     WaitIdleLocked(lock);
     if (m_signals.empty() || m_status->Failed())
         return;

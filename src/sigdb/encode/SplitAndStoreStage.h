@@ -39,6 +39,10 @@ class SplitAndStoreStage
 public:
     // New change bytes one job may take before it is split up (a job of one signal never is).
     static constexpr qint64 kJobBudget = 8 * 1024 * 1024;
+    // A signal whose blocks take more than this in a batch is dense: its run splits a batch only
+    // once it has all of it, so that its open blocks are those of the jobs running (the blocks of
+    // a batch are stored when the batch ends).
+    static constexpr qint64 kDenseBatchBytes = 16 * 1024;
 
     SplitAndStoreStage(SamplesBufferPool* buffers, const EncSignalDefinitionList* definitions,
                        SdfFileWriter* writer, PipelineStatus* status, MemoryAccount* account);
@@ -66,6 +70,13 @@ private:
         // Where its blocks stood when the buffer being split began (the job's that holds the
         // signal; kept from job to job so that its storage is not made anew for every buffer).
         StoreAndFold::Mark mark;
+        // Within a batch (a buffer of it split, the one that ends it not yet), the bytes its blocks
+        // used where the batch began, whether it ended a batch yet, and whether its blocks took
+        // more than kDenseBatchBytes in the last one.
+        bool inBatch = false;
+        qint64 usedAtBatchStart = 0;
+        bool known = false;
+        bool dense = false;
     };
 
     // A run of signals [first, end) and the sequence number of the next buffer it splits.
@@ -84,6 +95,7 @@ private:
     {
         SamplesBuffer* buffer;
         int index;
+        bool endsBatch;  // its last row ends a batch (or the pass: a buffer with no rows to split)
     };
 
     // Divides the signals [first, end) into runs at the given position, sized from the signals'
@@ -94,6 +106,10 @@ private:
     void LaunchLocked();
     // Gives back the buffers every run is past.
     void ReleaseDoneLocked();
+    // One past the last buffer a job of the run may take: the end of the window, or for a run
+    // of dense signals (or of signals not through a batch yet) the end of the last batch published
+    // whole, but at the end of the pass.
+    quint64 TakeEndLocked(const Run& run) const;
     // Joins the idle run at i with its idle neighbours at the same position while the budget
     // allows.
     void MergeLocked(size_t i);
@@ -120,5 +136,6 @@ private:
     quint64 m_windowStart = 0;   // sequence number of m_window.front()
     int m_running = 0;           // jobs started and not yet done
     int m_flushing = 0;          // flush jobs not yet done
+    bool m_passEnded = false;    // no more buffers come: a batch published in part is whole
     bool m_stopping = false;
 };

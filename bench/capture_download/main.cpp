@@ -1,6 +1,7 @@
 // capture_download: how fast a capture goes from the probe into its database.
 //
-//   capture_download [--quick] [--words W]... [--rows R]... [--threads T]... [--density P]... [--mb M]
+//   capture_download [--quick] [--stages] [--only e2e|conv] [--words W]... [--rows R]... [--threads T]...
+//                    [--density P]... [--mb M]
 //
 // For each combination of words per sample (default 1 4 16 64), block rows (256 8192), encoder
 // threads (1 8) and change density in percent (1 100):
@@ -12,7 +13,11 @@
 //               one thread, encoder included.
 // MB/s counts sample bytes (rows x words x 2); rows/s the sample rows. M (default 64) is the sample
 // data per run in MB. Each run's file is read back: a lost or reordered block (wrong count, or a
-// block whose first row is not the one sent) fails the program.
+// block whose first row is not the one sent) fails the program. --stages adds, under each line, the
+// CPU time and sleeps of every thread of the end-to-end run by thread name; --only runs one of the
+// two (for a profiler), the other's columns stay 0.
+
+#include "common/ThreadCpu.h"
 
 #include "capture/control/CaptureMemoryMap.h"
 #include "capture/download/BlocksToSamples.h"
@@ -176,6 +181,7 @@ struct Figures
 {
     double seconds = 0;
     bool ok = false;
+    ThreadCpu::Snapshot stages;
 };
 
 Figures EndToEnd(int words, int rowsPerBlock, quint64 blocks, double density, const QString &folder)
@@ -217,12 +223,14 @@ Figures EndToEnd(int words, int rowsPerBlock, quint64 blocks, double density, co
         AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Name"), QStringLiteral("e2e"));
         QEventLoop loop;
         QObject::connect(&download, &SystemGetData::SdfEncodingDone, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        const ThreadCpu::Snapshot before = ThreadCpu::Take();
         QElapsedTimer timer;
         timer.start();
         download.EndOfCapture(0, quint32(blocks));
         if (!done)
             loop.exec();
         f.seconds = double(timer.nsecsElapsed()) / 1e9;
+        f.stages = ThreadCpu::Difference(before, ThreadCpu::Take());
         f.ok = ok && logs.isEmpty() && Verify(project.Viewer()->SdfFile(), rows);
         if (!logs.isEmpty())
             std::printf("FAIL: %s\n", qPrintable(logs.join(QLatin1Char('\n'))));
@@ -290,6 +298,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool quick = args.contains(QStringLiteral("--quick"));
+    const bool stages = args.contains(QStringLiteral("--stages"));
+    const QString only = args.value(args.indexOf(QStringLiteral("--only")) + 1);
+    const bool runE2e = !args.contains(QStringLiteral("--only")) || only == QLatin1String("e2e");
+    const bool runConv = !args.contains(QStringLiteral("--only")) || only == QLatin1String("conv");
     const QList<int> wordsList = Ints(args, QStringLiteral("--words"), quick ? QList<int>{4} : QList<int>{1, 4, 16, 64});
     const QList<int> rowsList = Ints(args, QStringLiteral("--rows"), {256, 8192});
     const QList<int> threadsList = Ints(args, QStringLiteral("--threads"), quick ? QList<int>{8} : QList<int>{1, 8});
@@ -310,12 +322,27 @@ int main(int argc, char *argv[])
                         qMax<quint64>(1, quint64(mb) * 1024 * 1024 / rowBytes / quint64(rows));
                     const double totalRows = double(blocks) * rows;
                     const double totalMb = totalRows * double(rowBytes) / (1024.0 * 1024.0);
-                    const Figures e = EndToEnd(words, rows, blocks, density / 100.0, dir.path());
-                    const Figures c = ConversionAlone(words, rows, blocks, density / 100.0, dir.path());
+                    Figures e;
+                    Figures c;
+                    e.ok = c.ok = true;
+                    if (runE2e)
+                        e = EndToEnd(words, rows, blocks, density / 100.0, dir.path());
+                    if (runConv)
+                        c = ConversionAlone(words, rows, blocks, density / 100.0, dir.path());
                     allOk = allOk && e.ok && c.ok;
+                    const auto rate = [](double amount, double seconds) { return seconds > 0 ? amount / seconds : 0.0; };
                     std::printf("%5d %5d %7d %6d%% | %12.1f %12.0f | %12.1f %12.0f%s\n", words, rows, threads, density,
-                                totalMb / e.seconds, totalRows / e.seconds, totalMb / c.seconds, totalRows / c.seconds,
-                                e.ok && c.ok ? "" : "  FAILED");
+                                rate(totalMb, e.seconds), rate(totalRows, e.seconds), rate(totalMb, c.seconds),
+                                rate(totalRows, c.seconds), e.ok && c.ok ? "" : "  FAILED");
+                    if (stages) {
+                        double cpu = 0;
+                        for (auto it = e.stages.constBegin(); it != e.stages.constEnd(); ++it) {
+                            std::printf("        %-28s %8.1f ms CPU %8lld sleeps\n", qPrintable(it.key()),
+                                        it.value().cpuSeconds * 1e3, static_cast<long long>(it.value().sleeps));
+                            cpu += it.value().cpuSeconds;
+                        }
+                        std::printf("        %-28s %8.1f ms CPU in %.1f ms\n", "all", cpu * 1e3, e.seconds * 1e3);
+                    }
                     std::fflush(stdout);
                 }
     SetEncoderThreadCount(0);

@@ -175,6 +175,94 @@ private slots:
         QCOMPARE(wrong, 0u);
     }
 
+    // The batch forms take the slots there are, at most the maximum asked, in ring order; a
+    // waiting reader gets a whole committed batch at once.
+    void batchesTakeWhatIsThere()
+    {
+        PacketDblBuf ring;
+        QCOMPARE(ring.GetWriteSlots(3), 3);
+        for (int i = 0; i < 3; ++i)
+            ring.WriteSlot(i)->Data()[2] = quint16(10 + i);
+        ring.CommitWrites(3);
+        // One slot is left, whatever the maximum.
+        QCOMPARE(ring.GetWriteSlots(10), 1);
+        ring.WriteSlot(0)->Data()[2] = 13;
+        ring.CommitWrites(1);
+
+        QCOMPARE(ring.GetReadSlots(2), 2);
+        QCOMPARE(ring.ReadSlot(0)->Data()[2], quint16(10));
+        QCOMPARE(ring.ReadSlot(1)->Data()[2], quint16(11));
+        ring.ReleaseReads(2);
+        QCOMPARE(ring.GetReadSlots(8), 2);
+        QCOMPARE(ring.ReadSlot(1)->Data()[2], quint16(13));
+        ring.ReleaseReads(2);
+
+        std::atomic<int> taken{-1};
+        std::atomic<int> first{-1};
+        auto consumer = Started([&] {
+            const int n = ring.GetReadSlots(4);
+            first = ring.ReadSlot(0)->Data()[2];
+            ring.ReleaseReads(n);
+            taken = n;
+        });
+        QVERIFY(!consumer->wait(StillBlockedMs));
+        // The slots come round cleared, starting where the ring stopped.
+        QCOMPARE(ring.GetWriteSlots(4), 4);
+        QCOMPARE(ring.WriteSlot(0)->Data()[0], quint16(0));
+        for (int i = 0; i < 4; ++i)
+            ring.WriteSlot(i)->Data()[2] = quint16(20 + i);
+        ring.CommitWrites(4);
+        QVERIFY(consumer->wait(EndsMs));
+        QCOMPARE(taken.load(), 4);
+        QCOMPARE(first.load(), 20);
+    }
+
+    // The hand-over under full load again, in batches: runs longer than the ring or the queue
+    // hold must not hang (a pusher that waits for room has handed over what it placed), and
+    // every item arrives once and in order.
+    void batchHandOversUnderFullLoad()
+    {
+        constexpr quint32 Items = 20000;
+        PacketDblBuf ring(4);
+        SampleDataQueue queue(5);
+        auto producer = Started([&] {
+            quint32 i = 0;
+            for (int round = 0; i < Items; ++round) {
+                const int n = ring.GetWriteSlots(int(qMin<quint32>(Items - i, quint32(1 + round % 6))));
+                for (int k = 0; k < n; ++k, ++i) {
+                    ring.WriteSlot(k)->Data()[2] = quint16(i);
+                    ring.WriteSlot(k)->Data()[3] = quint16(i >> 16);
+                }
+                ring.CommitWrites(n);
+            }
+        });
+        auto middle = Started([&] {
+            PacketType *batch[8];
+            for (quint32 i = 0; i < Items;) {
+                const int n = ring.GetReadSlots(8);
+                for (int k = 0; k < n; ++k) {
+                    batch[k] = queue.NewPacket();
+                    std::memcpy(batch[k]->data(), ring.ReadSlot(k)->Data(), PacketBytes);
+                }
+                ring.ReleaseReads(n);
+                queue.Push(batch, n);
+                i += quint32(n);
+            }
+        });
+        quint32 wrong = 0;
+        for (quint32 i = 0; i < Items; ++i) {
+            const PacketType *packet = queue.Front();
+            if (packet->size() != PacketWords || (packet->at(2) | quint32(packet->at(3)) << 16) != i)
+                ++wrong;
+            queue.Pop();
+        }
+        QVERIFY(producer->wait(EndsMs));
+        QVERIFY(middle->wait(EndsMs));
+        QCOMPARE(wrong, 0u);
+        QCOMPARE(queue.Pushed(), quint64(Items));
+        QCOMPARE(queue.Waiting(), quint64(0));
+    }
+
     // Popped packets come back to the producer full-sized: the empty packet that stops the
     // consumer too, which the dispatcher would otherwise fill past its end.
     void poppedPacketsComeBackFullSized()

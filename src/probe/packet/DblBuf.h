@@ -3,12 +3,16 @@
 #include "probe/packet/BufBase.h"
 #include "probe/packet/SlotSemaphore.h"
 
-#include <QList>
+#include <QtGlobal>
+
+#include <vector>
 
 // A ring of slots (four unless the owner asks for more) between one producing and one consuming
 // side. The producer takes a cleared slot (GetWriteSlot), fills it in place and commits it; the
-// consumer reads the slot in place (GetReadSlot) and releases it. The two semaphores are the only
-// synchronisation: each index and slot pointer belongs to one side. Several producers (or
+// consumer reads the slot in place (GetReadSlot) and releases it. The batch forms take as many
+// slots as are there (up to a maximum, at least one) and hand them over together, so that a
+// stream of packets wakes the other side once per batch instead of once per packet. The two
+// semaphores are the only synchronisation: each index belongs to one side. Several producers (or
 // consumers) serialise themselves.
 template <class Slot>
 class DblBuf : public BufBase
@@ -19,16 +23,14 @@ public:
     explicit DblBuf(int slotCount = Slots) : m_count(qMax(1, slotCount))
     {
         for (int i = 0; i < m_count; ++i)
-            m_slots.append(new Slot);
-        m_writeSlot = m_slots.at(0);
-        m_readSlot = m_slots.at(0);
+            m_slots.push_back(new Slot);
         m_free.Release(m_count);
     }
 
     virtual ~DblBuf()
     {
-        while (!m_slots.isEmpty())
-            delete m_slots.takeFirst();
+        for (Slot *slot : m_slots)
+            delete slot;
     }
 
     DblBuf(const DblBuf &) = delete;
@@ -36,38 +38,53 @@ public:
 
     Slot *GetWriteSlot()
     {
-        m_free.Acquire();
-        m_writeSlot->Clear();
-        return m_writeSlot;
+        GetWriteSlots(1);
+        return WriteSlot(0);
     }
 
-    void CommitWrite()
-    {
-        m_writeIndex = (m_writeIndex + 1) % m_count;
-        m_writeSlot = m_slots.at(m_writeIndex);
-        m_filled.Release();
-    }
+    void CommitWrite() { CommitWrites(1); }
 
     Slot *GetReadSlot()
     {
         m_filled.Acquire();
-        return m_readSlot;
+        return ReadSlot(0);
     }
 
-    void ReleaseRead()
+    void ReleaseRead() { ReleaseReads(1); }
+
+    // Waits for a free slot and takes the free slots that are there, at most max; each is cleared.
+    // They are WriteSlot(0) .. WriteSlot(n - 1), in ring order; returns n.
+    int GetWriteSlots(int max)
     {
-        m_readIndex = (m_readIndex + 1) % m_count;
-        m_readSlot = m_slots.at(m_readIndex);
-        m_free.Release();
+        const int n = m_free.AcquireUpTo(qBound(1, max, m_count));
+        for (int i = 0; i < n; ++i)
+            WriteSlot(i)->Clear();
+        return n;
+    }
+    Slot *WriteSlot(int i) const { return m_slots[(m_writeIndex + i) % m_count]; }
+    // Hands the first n slots taken over to the consumer, in order.
+    void CommitWrites(int n)
+    {
+        m_writeIndex = (m_writeIndex + n) % m_count;
+        m_filled.Release(n);
+    }
+
+    // Waits for a filled slot and takes the filled slots that are there, at most max: ReadSlot(0)
+    // .. ReadSlot(n - 1), oldest first; returns n.
+    int GetReadSlots(int max) { return m_filled.AcquireUpTo(qBound(1, max, m_count)); }
+    Slot *ReadSlot(int i) const { return m_slots[(m_readIndex + i) % m_count]; }
+    // Gives the first n slots taken back to the producer.
+    void ReleaseReads(int n)
+    {
+        m_readIndex = (m_readIndex + n) % m_count;
+        m_free.Release(n);
     }
 
     int SlotCount() const { return m_count; }
 
 private:
     const int m_count;
-    QList<Slot *> m_slots;
-    Slot *m_writeSlot = nullptr;
-    Slot *m_readSlot = nullptr;
+    std::vector<Slot *> m_slots;
     int m_writeIndex = 0;
     int m_readIndex = 0;
     SlotSemaphore m_free;

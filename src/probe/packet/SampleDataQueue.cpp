@@ -17,12 +17,23 @@ SampleDataQueue::~SampleDataQueue()
 
 void SampleDataQueue::Push(PacketType *packet)
 {
+    Push(&packet, 1);
+}
+
+void SampleDataQueue::Push(PacketType *const *packets, int count)
+{
     const std::lock_guard<std::mutex> lock(m_pushMutex);
-    m_free.Acquire();
-    m_slots[m_write] = packet;
-    m_write = (m_write + 1) % m_slots.size();
-    m_pushed.fetch_add(1, std::memory_order_release);
-    m_filled.Release();
+    int i = 0;
+    while (i < count) {
+        // The free places there are now; the consumer sees this run before the pusher waits again.
+        const int n = m_free.AcquireUpTo(count - i);
+        for (int k = 0; k < n; ++k, ++i) {
+            m_slots[m_write] = packets[i];
+            m_write = (m_write + 1) % m_slots.size();
+        }
+        m_pushed.fetch_add(quint64(n), std::memory_order_release);
+        m_filled.Release(n);
+    }
 }
 
 PacketType *SampleDataQueue::Front()

@@ -30,6 +30,9 @@ public:
 
     // Takes ownership of the packet.
     void Push(PacketType *packet);
+    // Pushes count packets in order, taking ownership; the consumer is woken once for them (or
+    // once per run of them that fits while the queue is full).
+    void Push(PacketType *const *packets, int count);
     // Waits for a packet and returns the oldest, leaving it queued.
     PacketType *Front();
     // Removes the oldest packet; it is kept for NewPacket, or deleted.

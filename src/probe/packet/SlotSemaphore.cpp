@@ -13,34 +13,50 @@ inline void CpuRelax()
 
 } // namespace
 
-bool SlotSemaphore::TryAcquire()
+int SlotSemaphore::TryTake(int max)
 {
     int permits = m_permits.load(std::memory_order_relaxed);
     while (permits > 0) {
-        if (m_permits.compare_exchange_weak(permits, permits - 1))
-            return true;
+        const int take = permits < max ? permits : max;
+        if (m_permits.compare_exchange_weak(permits, permits - take))
+            return take;
     }
-    return false;
+    return 0;
+}
+
+bool SlotSemaphore::TryAcquire()
+{
+    return TryTake(1) == 1;
 }
 
 void SlotSemaphore::Acquire()
 {
+    AcquireUpTo(1);
+}
+
+int SlotSemaphore::AcquireUpTo(int max)
+{
+    if (max < 1)
+        max = 1;
     for (int i = 0; i < SpinTries; ++i) {
-        if (TryAcquire())
-            return;
+        if (const int taken = TryTake(max))
+            return taken;
         CpuRelax();
     }
     std::unique_lock<std::mutex> lock(m_mutex);
     ++m_sleepers;
+    int taken = 0;
     for (;;) {
         // Cleared before the last look at the permits: a permit given back after that look finds
         // the flag clear and wakes this thread (through the mutex, so not before it waits).
         m_wakeSent.store(false);
-        if (TryAcquire())
+        taken = TryTake(max);
+        if (taken > 0)
             break;
         m_wake.wait(lock);
     }
     --m_sleepers;
+    return taken;
 }
 
 void SlotSemaphore::Release(int n)

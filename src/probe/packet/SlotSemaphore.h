@@ -21,12 +21,17 @@ public:
 
     // Takes one permit, waiting for it.
     void Acquire();
+    // Takes the permits that are there, at most max (at least 1), waiting for the first one.
+    int AcquireUpTo(int max);
     bool TryAcquire();
     void Release(int n = 1);
     int Available() const { return m_permits.load(); }
 
 private:
     static constexpr int SpinTries = 256;
+
+    // Takes up to max permits if there are any; how many it took.
+    int TryTake(int max);
 
     std::atomic<int> m_permits;
     std::atomic<int> m_sleepers{0};

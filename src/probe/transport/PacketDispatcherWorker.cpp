@@ -23,12 +23,16 @@ void PacketDispatcherWorker::ShutDown()
 void PacketDispatcherWorker::DoWork()
 {
     while (!m_stop) {
-        PacketBuf *buf = m_packetIntf->GetRxPacket();
-        if (!buf)
+        const int n = m_packetIntf->GetRxPackets(Batch);
+        if (n == 0)
             break; // the transport has stopped
-        if (buf->IsReady())
-            Receive(buf->Data());
-        m_packetIntf->ReleaseRxPacket();
+        for (int i = 0; i < n; ++i) {
+            const PacketBuf *buf = m_packetIntf->RxPacket(i);
+            if (buf->IsReady())
+                Receive(buf->Data());
+        }
+        PushSamples();
+        m_packetIntf->ReleaseRxPackets();
     }
 }
 
@@ -37,13 +41,26 @@ void PacketDispatcherWorker::Receive(const quint16 *words)
     // Sample data goes straight into a packet of the queue: one copy, no allocation.
     SampleDataQueue *queue = m_sampleQueue.load();
     if ((words[0] >> 13) == 7 && queue) {
+        if (queue != m_pendingQueue)
+            PushSamples();
+        m_pendingQueue = queue;
         PacketType *packet = queue->NewPacket();
         std::copy(words, words + PacketWords, packet->data());
         Check(*packet);
-        queue->Push(packet);
+        m_pending[m_pendingCount++] = packet;
+        if (m_pendingCount == Batch)
+            PushSamples();
         return;
     }
+    PushSamples();
     Process(PacketType(words, words + PacketWords));
+}
+
+void PacketDispatcherWorker::PushSamples()
+{
+    if (m_pendingCount > 0)
+        m_pendingQueue->Push(m_pending, m_pendingCount);
+    m_pendingCount = 0;
 }
 
 void PacketDispatcherWorker::Check(const PacketType &packet)

@@ -36,12 +36,20 @@ signals:
     void Log(QString text, uint level);
 
 private:
+    // Packets taken from the receive ring at once; their sample packets go to the queue together.
+    static constexpr int Batch = 16;
+
     // One packet from the receive ring (PacketWords words).
     void Receive(const quint16 *words);
+    // Hands the sample packets of the batch to their queue.
+    void PushSamples();
     void Check(const PacketType &packet);
 
     PacketIntf *m_packetIntf;
     PacketDecoder m_decoder;
     std::atomic<SampleDataQueue *> m_sampleQueue{nullptr};
     std::atomic<bool> m_stop{false};
+    SampleDataQueue *m_pendingQueue = nullptr;
+    PacketType *m_pending[Batch] = {};
+    int m_pendingCount = 0;
 };

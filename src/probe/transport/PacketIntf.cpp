@@ -110,16 +110,33 @@ void PacketIntf::SendTxPacket()
 
 PacketBuf *PacketIntf::GetRxPacket()
 {
-    m_rxMutex.lock();
-    if (!m_rxPackets) {
-        m_rxMutex.unlock();
-        return nullptr;
-    }
-    return m_rxPackets->GetReadSlot();
+    return GetRxPackets(1) > 0 ? RxPacket(0) : nullptr;
 }
 
 void PacketIntf::ReleaseRxPacket()
 {
-    m_rxPackets->ReleaseRead();
+    ReleaseRxPackets();
+}
+
+int PacketIntf::GetRxPackets(int max)
+{
+    m_rxMutex.lock();
+    if (!m_rxPackets) {
+        m_rxMutex.unlock();
+        return 0;
+    }
+    m_rxTaken = m_rxPackets->GetReadSlots(max);
+    return m_rxTaken;
+}
+
+PacketBuf *PacketIntf::RxPacket(int i) const
+{
+    return m_rxPackets->ReadSlot(i);
+}
+
+void PacketIntf::ReleaseRxPackets()
+{
+    m_rxPackets->ReleaseReads(m_rxTaken);
+    m_rxTaken = 0;
     m_rxMutex.unlock();
 }

@@ -44,6 +44,12 @@ public:
     // is stopped (the lock is not taken then).
     PacketBuf *GetRxPacket();
     void ReleaseRxPacket();
+    // The received packets that are there, at most max (waiting for the first), with the receive
+    // lock taken: RxPacket(0) .. RxPacket(n - 1), oldest first. Returns n, or 0 once the
+    // transport is stopped (the lock is not taken then). ReleaseRxPackets gives all n back.
+    int GetRxPackets(int max);
+    PacketBuf *RxPacket(int i) const;
+    void ReleaseRxPackets();
 
 signals:
     // For the bench's command-packet tool; the transport itself never emits it.
@@ -62,5 +68,6 @@ private:
     TransferDecoder *m_transferDecoder = nullptr;
     QMutex m_txMutex;
     QMutex m_rxMutex;
+    int m_rxTaken = 0;
     bool m_started = false;
 };

@@ -4,6 +4,7 @@
 #include "probe/packet/PacketType.h"
 #include "probe/packet/TransferDblBuf.h"
 
+#include <algorithm>
 #include <cstring>
 
 void TransferDecoderWorker::DoWork()
@@ -15,23 +16,27 @@ void TransferDecoderWorker::DoWork()
         TransferBuf *transfer = transfers->GetReadSlot();
         const bool last = transfer->IsLast();
         const int length = transfer->Length();
-        int offset = 0;
-        while (offset < length && !m_stop) {
-            const int remaining = length - offset;
-            if (remaining < PacketBytes) {
-                // The bytes after the data would pass on as part of a packet: drop the tail.
-                emit Log(QString("Received a USB transfer of %1 bytes that does not end on a whole packet; "
-                                 "its last %2 bytes were dropped.")
-                             .arg(length)
-                             .arg(remaining),
-                         2, false);
-                break;
+        const int whole = length / PacketBytes;
+        int done = 0;
+        // The packets go over in runs of the free slots there are: one wake-up per run.
+        while (done < whole && !m_stop) {
+            const int n = packets->GetWriteSlots(std::min(whole - done, int(Batch)));
+            for (int i = 0; i < n; ++i) {
+                PacketBuf *packet = packets->WriteSlot(i);
+                std::memcpy(packet->Data(), transfer->Data() + size_t(done + i) * PacketBytes, PacketBytes);
+                packet->SetReady(false);
             }
-            PacketBuf *packet = packets->GetWriteSlot();
-            std::memcpy(packet->Data(), transfer->Data() + offset, PacketBytes);
-            packet->SetReady(false);
-            packets->CommitWrite();
-            offset += PacketBytes;
+            packets->CommitWrites(n);
+            done += n;
+        }
+        const int remaining = length - done * PacketBytes;
+        if (done == whole && remaining > 0 && !m_stop) {
+            // The bytes after the data would pass on as part of a packet: drop the tail.
+            emit Log(QString("Received a USB transfer of %1 bytes that does not end on a whole packet; "
+                             "its last %2 bytes were dropped.")
+                         .arg(length)
+                         .arg(remaining),
+                     2, false);
         }
         transfers->ReleaseRead();
         if (last)

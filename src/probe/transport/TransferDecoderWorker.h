@@ -8,4 +8,8 @@ class TransferDecoderWorker : public DataTransferEngineWorker
     Q_OBJECT
 public slots:
     void DoWork() override;
+
+private:
+    // Packets handed to the packet ring at once, at most.
+    static constexpr int Batch = 16;
 };

@@ -21,10 +21,18 @@ quint16 SimPacket::HeaderChecksum(quint16 word0, quint16 word1)
 
 quint16 SimPacket::Sum(const quint16 *words)
 {
-    quint32 sum = 0;
-    for (int i = 0; i < SumWord; ++i)
-        sum += words[i];
-    return quint16(sum);
+    // Four running sums side by side, so that the additions need not wait for each other.
+    quint32 sums[4] = {0, 0, 0, 0};
+    int i = 0;
+    for (; i + 4 <= SumWord; i += 4) {
+        sums[0] += words[i];
+        sums[1] += words[i + 1];
+        sums[2] += words[i + 2];
+        sums[3] += words[i + 3];
+    }
+    for (; i < SumWord; ++i)
+        sums[0] += words[i];
+    return quint16(sums[0] + sums[1] + sums[2] + sums[3]);
 }
 
 void SimPacket::Seal(quint16 *words, int channel, int payloadWords, quint16 sequenceField)

@@ -5,6 +5,8 @@
 #include "probe/packet/PacketBuf.h"
 #include "probe/packet/PacketDecoder.h"
 #include "probe/packet/PacketEncoder.h"
+#include "probe/packet/PacketType.h"
+#include "sim/SimPacket.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -138,6 +140,34 @@ private slots:
         QCOMPARE(packet[1], quint16(0x7800));
         PacketEncoder::Instance().UpdatePacketSum(packet);
         QCOMPARE(packet[PacketSumWord], quint16(0x001F + 0x7800 + 0x1105));
+    }
+
+    // The packet sum of the program and of the simulated probe, against the plain sum modulo
+    // 65536, on words whose additions carry (0xFFFF) and on a ramp; the program's sum of any
+    // length (the decoder sums short packets too) up to a whole packet.
+    void sumsWrapModulo65536_data()
+    {
+        QTest::addColumn<quint16>("first");
+        QTest::addColumn<quint16>("step");
+        QTest::newRow("all ones") << quint16(0xFFFF) << quint16(0);
+        QTest::newRow("ramp") << quint16(0xF00D) << quint16(0x0101);
+        QTest::newRow("alternating") << quint16(0x8001) << quint16(0x7FFF);
+    }
+
+    void sumsWrapModulo65536()
+    {
+        QFETCH(quint16, first);
+        QFETCH(quint16, step);
+        quint16 packet[PacketWords];
+        for (int i = 0; i < PacketWords; ++i)
+            packet[i] = quint16(first + i * step);
+        quint32 plain = 0;
+        for (int count = 0; count <= PacketSumWord; ++count) {
+            QCOMPARE(PacketEncoder::WordSum(packet, count), quint16(plain));
+            plain += packet[count];
+        }
+        QCOMPARE(PacketEncoder::PacketSum(packet), PacketEncoder::WordSum(packet, PacketSumWord));
+        QCOMPARE(SimPacket::Sum(packet), PacketEncoder::PacketSum(packet));
     }
 
     // Each row feeds one decoder packets in order and lists the log lines expected.

@@ -71,10 +71,7 @@ bool PacketDecoder::CheckPacketSum()
         return false;
     const int last = m_packet->size() - 1;
     const quint16 *words = m_packet->constData();
-    quint32 sum = 0;
-    for (int i = 0; i < last; ++i)
-        sum += words[i];
-    const quint16 computed = quint16(sum);
+    const quint16 computed = PacketEncoder::WordSum(words, last);
     const quint16 received = words[last];
     if (received != computed) {
         emit Log(QString("On channel %1").arg(Channel())

@@ -2,6 +2,8 @@
 
 #include "probe/packet/PacketType.h"
 
+#include <cstring>
+
 PacketEncoder &PacketEncoder::Instance()
 {
     static PacketEncoder encoder;
@@ -25,8 +27,25 @@ quint16 PacketEncoder::HeaderChecksum(quint16 word0, quint16 word1)
 
 quint16 PacketEncoder::PacketSum(const quint16 *words)
 {
-    quint32 sum = 0;
-    for (int i = 0; i < PacketSumWord; ++i)
+    return WordSum(words, PacketSumWord);
+}
+
+quint16 PacketEncoder::WordSum(const quint16 *words, int count)
+{
+    // Four words at a time: the even and the odd words of each group add up in two 32-bit lanes
+    // of their own accumulator, which cannot carry into each other (a lane takes at most 65535 x
+    // count / 4, well below 2^32 for any packet). Every received sample packet is summed.
+    quint64 even = 0;
+    quint64 odd = 0;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        quint64 group;
+        std::memcpy(&group, words + i, sizeof group);
+        even += group & 0x0000FFFF0000FFFFull;
+        odd += (group >> 16) & 0x0000FFFF0000FFFFull;
+    }
+    quint32 sum = quint32(even) + quint32(even >> 32) + quint32(odd) + quint32(odd >> 32);
+    for (; i < count; ++i)
         sum += words[i];
     return quint16(sum);
 }

@@ -29,6 +29,8 @@ public:
     static quint16 HeaderChecksum(quint16 word0, quint16 word1);
     // The sum of words 0 to 510 modulo 65536.
     static quint16 PacketSum(const quint16 *words);
+    // The sum of count words modulo 65536.
+    static quint16 WordSum(const quint16 *words, int count);
 
 private:
     PacketEncoder();

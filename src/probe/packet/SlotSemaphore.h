@@ -28,7 +28,10 @@ public:
     int Available() const { return m_permits.load(); }
 
 private:
-    static constexpr int SpinTries = 256;
+    // About a microsecond or two of pauses. Longer spins burnt more processor time than the
+    // sleeps they saved once the machine was busy (the hand-overs come in runs now, so the other
+    // side is seldom a moment away).
+    static constexpr int SpinTries = 64;
 
     // Takes up to max permits if there are any; how many it took.
     int TryTake(int max);

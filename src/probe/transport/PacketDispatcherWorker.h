@@ -37,7 +37,7 @@ signals:
 
 private:
     // Packets taken from the receive ring at once; their sample packets go to the queue together.
-    static constexpr int Batch = 16;
+    static constexpr int Batch = 32;
 
     // One packet from the receive ring (PacketWords words).
     void Receive(const quint16 *words);

@@ -11,5 +11,5 @@ public slots:
 
 private:
     // Packets handed to the packet ring at once, at most.
-    static constexpr int Batch = 16;
+    static constexpr int Batch = 32;
 };

@@ -14,7 +14,8 @@
 // MB/s counts sample bytes (rows x words x 2); rows/s the sample rows. M (default 64) is the sample
 // data per run in MB. Each run's file is read back: a lost or reordered block (wrong count, or a
 // block whose first row is not the one sent) fails the program. --stages adds, under each line, the
-// CPU time and sleeps of every thread of the end-to-end run by thread name; --only runs one of the
+// CPU time and sleeps of every thread of the end-to-end run by thread name, when the first and the
+// last sample packet reached the queue and how often it was found empty or full; --only runs one of the
 // two (for a profiler), the other's columns stay 0.
 
 #include "common/ThreadCpu.h"
@@ -56,7 +57,9 @@
 #include <QEventLoop>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -182,6 +185,13 @@ struct Figures
     double seconds = 0;
     bool ok = false;
     ThreadCpu::Snapshot stages;
+    // From the start: the first sample packet queued, the last one queued.
+    double firstPacketMs = 0;
+    double lastPacketMs = 0;
+    // Polls of the queue while the stream ran: how many found it empty, how many found it full.
+    quint64 polls = 0;
+    quint64 emptyPolls = 0;
+    quint64 fullPolls = 0;
 };
 
 Figures EndToEnd(int words, int rowsPerBlock, quint64 blocks, double density, const QString &folder)
@@ -226,10 +236,38 @@ Figures EndToEnd(int words, int rowsPerBlock, quint64 blocks, double density, co
         const ThreadCpu::Snapshot before = ThreadCpu::Take();
         QElapsedTimer timer;
         timer.start();
+        // Watches the queue's count on a thread of its own (a 0.1 ms poll) for when the stream
+        // began and ended.
+        const SampleDataQueue *queue = download.GetSampleQueue();
+        const quint64 pushedBefore = queue->Pushed();
+        std::atomic<bool> watching{true};
+        std::unique_ptr<QThread> watcher(QThread::create([&] {
+            quint64 last = pushedBefore;
+            while (watching.load()) {
+                const quint64 now = queue->Pushed();
+                if (last != pushedBefore) {
+                    const quint64 waiting = queue->Waiting();
+                    ++f.polls;
+                    f.emptyPolls += waiting == 0 ? 1 : 0;
+                    f.fullPolls += waiting >= quint64(queue->Size()) - 32 ? 1 : 0;
+                }
+                if (now != last) {
+                    const double ms = double(timer.nsecsElapsed()) / 1e6;
+                    if (last == pushedBefore)
+                        f.firstPacketMs = ms;
+                    f.lastPacketMs = ms;
+                    last = now;
+                }
+                QThread::usleep(100);
+            }
+        }));
+        watcher->start();
         download.EndOfCapture(0, quint32(blocks));
         if (!done)
             loop.exec();
         f.seconds = double(timer.nsecsElapsed()) / 1e9;
+        watching = false;
+        watcher->wait();
         f.stages = ThreadCpu::Difference(before, ThreadCpu::Take());
         f.ok = ok && logs.isEmpty() && Verify(project.Viewer()->SdfFile(), rows);
         if (!logs.isEmpty())
@@ -342,6 +380,11 @@ int main(int argc, char *argv[])
                             cpu += it.value().cpuSeconds;
                         }
                         std::printf("        %-28s %8.1f ms CPU in %.1f ms\n", "all", cpu * 1e3, e.seconds * 1e3);
+                        std::printf("        first packet queued after %.1f ms, last after %.1f ms; the queue was "
+                                    "empty at %.0f %%, (nearly) full at %.0f %% of %llu looks\n",
+                                    e.firstPacketMs, e.lastPacketMs, rate(100.0 * double(e.emptyPolls), double(e.polls)),
+                                    rate(100.0 * double(e.fullPolls), double(e.polls)),
+                                    static_cast<unsigned long long>(e.polls));
                     }
                     std::fflush(stdout);
                 }

@@ -26,6 +26,26 @@ std::unique_ptr<QThread> Started(std::function<void()> fn)
     return thread;
 }
 
+// Item i of a hand-over test carries its number in words 2 and 3.
+void Mark(quint16 *words, quint32 i)
+{
+    words[2] = quint16(i);
+    words[3] = quint16(i >> 16);
+}
+
+// Pops items packets; how many of them were not whole packets carrying the next number.
+quint32 PopInOrder(SampleDataQueue &queue, quint32 items)
+{
+    quint32 wrong = 0;
+    for (quint32 i = 0; i < items; ++i) {
+        const PacketType *packet = queue.Front();
+        if (packet->size() != PacketWords || (packet->at(2) | quint32(packet->at(3)) << 16) != i)
+            ++wrong;
+        queue.Pop();
+    }
+    return wrong;
+}
+
 } // namespace
 
 class RingsTest : public QObject
@@ -147,9 +167,7 @@ private slots:
         SampleDataQueue queue(5);
         auto producer = Started([&] {
             for (quint32 i = 0; i < Items; ++i) {
-                PacketBuf *slot = ring.GetWriteSlot();
-                slot->Data()[2] = quint16(i);
-                slot->Data()[3] = quint16(i >> 16);
+                Mark(ring.GetWriteSlot()->Data(), i);
                 ring.CommitWrite();
             }
         });
@@ -163,13 +181,7 @@ private slots:
                 queue.Push(packet);
             }
         });
-        quint32 wrong = 0;
-        for (quint32 i = 0; i < Items; ++i) {
-            const PacketType *packet = queue.Front();
-            if (packet->size() != PacketWords || (packet->at(2) | quint32(packet->at(3)) << 16) != i)
-                ++wrong;
-            queue.Pop();
-        }
+        const quint32 wrong = PopInOrder(queue, Items);
         QVERIFY(producer->wait(EndsMs));
         QVERIFY(middle->wait(EndsMs));
         QCOMPARE(wrong, 0u);
@@ -229,10 +241,8 @@ private slots:
             quint32 i = 0;
             for (int round = 0; i < Items; ++round) {
                 const int n = ring.GetWriteSlots(int(qMin<quint32>(Items - i, quint32(1 + round % 6))));
-                for (int k = 0; k < n; ++k, ++i) {
-                    ring.WriteSlot(k)->Data()[2] = quint16(i);
-                    ring.WriteSlot(k)->Data()[3] = quint16(i >> 16);
-                }
+                for (int k = 0; k < n; ++k, ++i)
+                    Mark(ring.WriteSlot(k)->Data(), i);
                 ring.CommitWrites(n);
             }
         });
@@ -249,13 +259,7 @@ private slots:
                 i += quint32(n);
             }
         });
-        quint32 wrong = 0;
-        for (quint32 i = 0; i < Items; ++i) {
-            const PacketType *packet = queue.Front();
-            if (packet->size() != PacketWords || (packet->at(2) | quint32(packet->at(3)) << 16) != i)
-                ++wrong;
-            queue.Pop();
-        }
+        const quint32 wrong = PopInOrder(queue, Items);
         QVERIFY(producer->wait(EndsMs));
         QVERIFY(middle->wait(EndsMs));
         QCOMPARE(wrong, 0u);

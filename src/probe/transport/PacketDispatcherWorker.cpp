@@ -58,8 +58,16 @@ void PacketDispatcherWorker::Receive(const quint16 *words)
 
 void PacketDispatcherWorker::PushSamples()
 {
-    if (m_pendingCount > 0)
+    if (m_pendingCount == 0)
+        return;
+    // The receiver is looked at again: one taken away meanwhile (its owner may delete it once the
+    // packets no longer reach it) gets nothing more, its packets of the batch are dropped.
+    if (m_sampleQueue.load() == m_pendingQueue) {
         m_pendingQueue->Push(m_pending, m_pendingCount);
+    } else {
+        for (int i = 0; i < m_pendingCount; ++i)
+            delete m_pending[i];
+    }
     m_pendingCount = 0;
 }
 

@@ -1,9 +1,9 @@
 #include "sigdb/encode/SpareStorage.h"
 
 #include "sigdb/encode/MemoryAccount.h"
+#include "sigdb/encode/StorageStash.h"
 
 #include <cstdlib>
-#include <new>
 
 SpareStorage::SpareStorage(qint64 limit, MemoryAccount* account)
     : m_limit(limit)
@@ -40,11 +40,8 @@ quint8* SpareStorage::Take(qint64 bytes, qint64* capacity)
             return found.storage;
         }
     }
-    auto* storage = static_cast<quint8*>(std::malloc(size_t(bytes)));
-    if (!storage)
-        throw std::bad_alloc();
     *capacity = bytes;
-    return storage;
+    return StorageStash::HeapStorage(bytes);
 }
 
 void SpareStorage::Give(quint8* storage, qint64 capacity)

@@ -43,6 +43,14 @@ namespace {
 thread_local bool t_stashGone = false;
 } // namespace
 
+quint8* StorageStash::HeapStorage(qint64 bytes)
+{
+    auto* storage = static_cast<quint8*>(std::malloc(size_t(bytes)));
+    if (!storage)
+        throw std::bad_alloc();
+    return storage;
+}
+
 StorageStash* StorageStash::ForThread()
 {
     if (t_stashGone)
@@ -55,11 +63,8 @@ quint8* StorageStash::TakeHere(qint64 bytes, qint64* capacity)
 {
     if (StorageStash* stash = ForThread())
         return stash->Take(bytes, capacity);
-    auto* storage = static_cast<quint8*>(std::malloc(size_t(bytes)));
-    if (!storage)
-        throw std::bad_alloc();
     *capacity = bytes;
-    return storage;
+    return HeapStorage(bytes);
 }
 
 void StorageStash::GiveHere(quint8* storage, qint64 capacity)
@@ -128,10 +133,7 @@ quint8* StorageStash::Take(qint64 bytes, qint64* capacity)
     } else {
         *capacity = bytes;
     }
-    auto* storage = static_cast<quint8*>(std::malloc(size_t(*capacity)));
-    if (!storage)
-        throw std::bad_alloc();
-    return storage;
+    return HeapStorage(*capacity);
 }
 
 void StorageStash::Give(quint8* storage, qint64 capacity)

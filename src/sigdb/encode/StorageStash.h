@@ -38,6 +38,8 @@ public:
     void Give(quint8* storage, qint64 capacity);
     // Size of the class that serves a request of bytes, or bytes above kLargestClass.
     static qint64 ClassBytes(qint64 bytes);
+    // New storage of bytes from the heap (std::malloc); throws std::bad_alloc when there is none.
+    static quint8* HeapStorage(qint64 bytes);
     // Bytes the stash keeps now.
     qint64 KeptBytes() const { return m_keptBytes; }
 

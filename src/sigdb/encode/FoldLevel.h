@@ -31,7 +31,7 @@ public:
     // A level writes a block once more than this many of its entries are complete.
     static constexpr int kFlushThreshold = 2047;
     // Entries a level's list keeps room for between settles.
-    static constexpr int kKeptEntries = 256;
+    static constexpr int kKeptEntries = 512;
 
     // The storage of its list and block buffer is reported to the account when one is given.
     FoldLevel(const EncSignalDefinition* definition, int level, BlockWriter* writer,
@@ -55,7 +55,7 @@ public:
     void PrefetchList() const;
     void PrefetchEntries() const;
     // Entries a level's list takes before its owner settles it.
-    static constexpr int kSettleEntries = 64;
+    static constexpr int kSettleEntries = 256;
 
     // What this level and the levels above hold of the blocks being built, to go back to when
     // the inputs folded since are taken back (no block may have been written in between).

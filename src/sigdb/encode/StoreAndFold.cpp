@@ -35,7 +35,11 @@ StoreAndFold::StoreAndFold(BlockWriter* writer, SignalList* list, JobTracker* tr
     m_open.SetValueSize(1);
     m_open.SetElementSize(1);
     m_open.SetInitialCount(256);
-    m_open.SetGrowCount(4096);
+    // A few kilobytes for most signals, held by thousands of them until their blocks are stored:
+    // small steps, a quarter of the storage once it is large (a dense block takes its storage at
+    // once).
+    m_open.SetGrowCount(1024);
+    m_open.SetGrowDivisor(4);
     if (account)
         m_open.SetAccount(account);
     m_last.resize(size_t(list->ElementSize()));

@@ -37,6 +37,17 @@ EncodedSignalMemory& ThreadBuffer()
 }
 } // namespace
 
+EncodedSignalMemory& BlockEncoder::RewoundThreadBuffer(quint32 count) const
+{
+    const qint64 worstCase = qint64(count) * (CompactInt::kMaxEncodedSize + m_encodedValueSize);
+    EncodedSignalMemory& buffer = ThreadBuffer();
+    buffer.Rewind();
+    if (buffer.Cursor() == nullptr || worstCase > buffer.GetCapacity() - buffer.GetHeadroom())
+        buffer.SetGrowSize(quint32(qMax<qint64>(buffer.GetGrowSize(), worstCase)));
+    buffer.EnsureRoom(worstCase);
+    return buffer;
+}
+
 quint32 BlockEncoder::Encode(SignalList* list, quint8** firstStored)
 {
     *firstStored = nullptr;
@@ -64,12 +75,7 @@ quint32 BlockEncoder::Encode(SignalList* list, quint8** firstStored)
         return 0;
     }
 
-    const qint64 worstCase = qint64(count) * (CompactInt::kMaxEncodedSize + m_encodedValueSize);
-    EncodedSignalMemory& buffer = ThreadBuffer();
-    buffer.Rewind();
-    if (buffer.Cursor() == nullptr || worstCase > buffer.GetCapacity() - buffer.GetHeadroom())
-        buffer.SetGrowSize(quint32(qMax<qint64>(buffer.GetGrowSize(), worstCase)));
-    buffer.EnsureRoom(worstCase);
+    EncodedSignalMemory& buffer = RewoundThreadBuffer(count);
 
     const quint64 base = SignalList::Sample(first);
     quint8* out = buffer.Cursor();
@@ -158,6 +164,16 @@ inline quint64 PackedDistance(quint64 distance, quint64 window)
 {
     return distance >= window ? distance - window + 1 : 0;
 }
+
+// The distance of a packed one; in: the bytes after it (the whole distance, for a 0).
+inline const quint8* UnpackDistance(quint64 packed, quint64 window, const quint8* in,
+                                    quint64* distance)
+{
+    if (packed == 0)
+        return GetVarint(in, distance);
+    *distance = packed + window - 1;
+    return in;
+}
 } // namespace
 
 quint8* BlockEncoder::PackFoldedEntries(const quint8* first, const quint8* end, int elementSize,
@@ -201,38 +217,28 @@ quint8* BlockEncoder::PackFoldedEntries(const quint8* first, const quint8* end, 
 
 void BlockEncoder::EncodePacked(const quint8* packed, quint32 count, quint64 base, quint64 window)
 {
-    const qint64 worstCase = qint64(count) * (CompactInt::kMaxEncodedSize + m_encodedValueSize);
-    EncodedSignalMemory& buffer = ThreadBuffer();
-    buffer.Rewind();
-    if (buffer.Cursor() == nullptr || worstCase > buffer.GetCapacity() - buffer.GetHeadroom())
-        buffer.SetGrowSize(quint32(qMax<qint64>(buffer.GetGrowSize(), worstCase)));
-    buffer.EnsureRoom(worstCase);
+    EncodedSignalMemory& buffer = RewoundThreadBuffer(count);
     quint8* out = buffer.Cursor();
     quint64 sample = base;
     const quint8* in = packed;
     for (quint32 i = 0; i < count; ++i) {
+        quint64 packedDistance = 0;
         quint64 distance = 0;
         if (m_foldedBit) {
             const quint8 first = *in++;
-            distance = (first >> 3) & 0x0F;
+            packedDistance = (first >> 3) & 0x0F;
             if (first & 0x80) {
                 quint64 high = 0;
                 in = GetVarint(in, &high);
-                distance |= high << 4;
+                packedDistance |= high << 4;
             }
-            if (distance == 0)
-                in = GetVarint(in, &distance);
-            else
-                distance += window - 1;
+            in = UnpackDistance(packedDistance, window, in, &distance);
             sample += distance;
             out += CompactInt::EncodeSample(sample - base, out);
             *out++ = quint8(first & 0x07);
         } else {
-            in = GetVarint(in, &distance);
-            if (distance == 0)
-                in = GetVarint(in, &distance);
-            else
-                distance += window - 1;
+            in = GetVarint(in, &packedDistance);
+            in = UnpackDistance(packedDistance, window, in, &distance);
             sample += distance;
             out += CompactInt::EncodeSample(sample - base, out);
             std::memcpy(out, in, size_t(m_encodedValueSize));

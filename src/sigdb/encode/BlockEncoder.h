@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 class EncSignalDefinition;
+class EncodedSignalMemory;
 class EncSignalValueBase;
 class EncodeSignalValue;
 class SignalList;
@@ -68,6 +69,9 @@ public:
 private:
     // Longest packed distance: a first byte and eight more.
     static constexpr int kMaxPackedDistance = 9;
+
+    // The calling thread's block buffer, rewound, with room for count entries of this level.
+    EncodedSignalMemory& RewoundThreadBuffer(quint32 count) const;
 
     int m_level;
     EncodeSignalValue* m_encoder;

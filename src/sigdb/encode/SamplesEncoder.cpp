@@ -57,9 +57,10 @@ int SamplesEncoder::Open(bool append)
         rowsPerBuffer /= 2;
     const qint64 bufferBytes = stride * rowsPerBuffer + SamplesBuffer::kLoadPadding;
     const int perBatch = kRowsPerBatch / rowsPerBuffer;
-    const int buffers = qMax(perBatch + 1,
-                             int(qBound<qint64>(4, kBufferBytes / qMax<qint64>(1, bufferBytes),
-                                                qMax(4, 2 * EncoderThreadCount()))));
+    const int buffers = perBatch > 1
+                            ? perBatch + 1
+                            : int(qBound<qint64>(4, kBufferBytes / qMax<qint64>(1, bufferBytes),
+                                                 qMax(4, 2 * EncoderThreadCount())));
     m_bufferPool = new SamplesBufferPool(rowSize, rowsPerBuffer, m_timestamped, buffers);
     m_bufferBytes = bufferBytes * buffers;
     m_account.Add(m_bufferBytes);

@@ -27,9 +27,9 @@ public:
     static constexpr int kRowsPerBatch = SamplesBuffer::kRowsPerBatch;
     // A batch goes to the stage in buffers of at most this many bytes (a quarter of the batch at
     // least): rows of thousands of signals would otherwise take tens of MB per buffer.
-    static constexpr qint64 kMaxBufferBytes = 8 * 1024 * 1024;
-    // Memory the sample buffers may take; at least four buffers and two batches are made, and
-    // more buffers up to two per encoder thread while they fit.
+    static constexpr qint64 kMaxBufferBytes = 2 * 1024 * 1024;
+    // Memory the buffers of whole batches may take: at least four buffers are made, and more up
+    // to two per encoder thread while they fit. Buffers of a part of a batch are a batch and one.
     static constexpr qint64 kBufferBytes = 32 * 1024 * 1024;
 
     SamplesEncoder();

@@ -4,12 +4,14 @@
 // 10^8 samples) and the paint frames while it runs.
 // viewer_paint --list [folder] [signals]: the all-signals list over that many signals (10,000).
 // viewer_paint --view [folder] [samples...]: the same captures through the sample view.
-// viewer_paint --panel [folder] [samples...]: the same captures through an offscreen wave panel.
+// viewer_paint --panel [folder] [samples...]: the same captures through an offscreen wave panel
+// (each length and worker count in a process of its own).
 // Any of the worker runs takes --workers=1,2 (default 1, 2 and all cores).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 
 #include <algorithm>
@@ -199,9 +201,24 @@ int main(int argc, char **argv)
             continue;
         }
         if (panel) {
-            for (int workers : qAsConst(workerCounts))
-                if (RunPanelBench(path, n, workers) != 0)
+            // Several runs: each in a process of its own, so that what one run's panel freed (kept
+            // by the allocator for reuse) does not count in the next one's figures.
+            const bool alone = lengths.size() == 1 && workerCounts.size() == 1;
+            for (int workers : qAsConst(workerCounts)) {
+                if (alone) {
+                    if (RunPanelBench(path, n, workers) != 0)
+                        return 1;
+                    continue;
+                }
+                std::fflush(stdout);
+                QProcess run;
+                run.setProcessChannelMode(QProcess::ForwardedChannels);
+                run.start(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--panel"), folder, QString::number(n),
+                           QStringLiteral("--workers=%1").arg(workers)});
+                if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
                     return 1;
+            }
             continue;
         }
         for (int workers : qAsConst(workerCounts)) {

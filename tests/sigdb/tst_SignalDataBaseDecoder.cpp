@@ -340,6 +340,72 @@ private slots:
         }
     }
 
+    // Runs read in place give the changes GetNextValue gives one by one, across block borders
+    // and at every level, and leave the decoder on the last of them, where stepping goes on.
+    void runsGiveTheChangesOfTheSteps_data()
+    {
+        roundTrip_data();
+    }
+
+    void runsGiveTheChangesOfTheSteps()
+    {
+        RoundTrip::Generated g;
+        QString path;
+        WriteRoundTripRow(g, path);
+        if (QTest::currentTestFailed())
+            return;
+        for (const QString &name : {path, SmallDatabase()}) {
+            SignalDataBaseDecoder decoder;
+            SdfFileLocal file(name);
+            QCOMPARE(decoder.Open(&file), 0);
+            const quint64 samples = decoder.GetSamplesInfo()->GetNrOfSamples();
+            for (quint32 id : decoder.GetSignalIds()) {
+                for (int level = 0; level <= decoder.GetMaxFoldingLevel(id); ++level) {
+                    for (quint64 from : {quint64(0), samples / 3, samples - 1}) {
+                        SignalValueRequest request = Request(id, from, quint8(level));
+                        const qint64 none = -1;
+                        // The samples of the changes stepped one by one.
+                        QVector<qint64> stepped;
+                        QVERIFY(decoder.GetValue(&request));
+                        while (decoder.GetNextValue(&none))
+                            stepped.append(*decoder.CurrentEntry().sample);
+                        QVERIFY(decoder.GetValue(&request));
+                        QVector<QPair<qint64, QByteArray>> run;
+                        size_t valueSize = 0;
+                        for (BlockRun r = decoder.GetNextRun(); r.count != 0; r = decoder.GetNextRun()) {
+                            QVERIFY(r.valueSize > 0);
+                            valueSize = r.valueSize;
+                            for (quint32 i = 0; i < r.count; ++i)
+                                run.append({r.samples[i], QByteArray(reinterpret_cast<const char *>(r.values) +
+                                                                         i * r.valueSize,
+                                                                     int(r.valueSize))});
+                            // The last of the run is the current change.
+                            QCOMPARE(decoder.GetCurrentValue()->GetSample(), r.samples[r.count - 1]);
+                            QCOMPARE(*decoder.CurrentEntry().sample, r.samples[r.count - 1]);
+                        }
+                        QCOMPARE(run.size(), stepped.size());
+                        // The values, stepped once more with their bytes.
+                        QVERIFY(decoder.GetValue(&request));
+                        for (int i = 0; i < run.size(); ++i) {
+                            QVERIFY(decoder.GetNextValue(&none));
+                            QCOMPARE(*decoder.CurrentEntry().sample, run[i].first);
+                            QCOMPARE(QByteArray(reinterpret_cast<const char *>(decoder.CurrentEntry().value),
+                                                int(valueSize)),
+                                     run[i].second);
+                        }
+                        // Stepping goes on after a run: a first run, then one step.
+                        QVERIFY(decoder.GetValue(&request));
+                        const BlockRun first = decoder.GetNextRun();
+                        if (first.count != 0 && int(first.count) < run.size()) {
+                            QVERIFY(decoder.GetNextValue(&none));
+                            QCOMPARE(decoder.GetCurrentValue()->GetSample(), run[int(first.count)].first);
+                        }
+                    }
+                }
+            }
+        }
+    }
+
     void appendedSectionReadsBackWithTheFirst()
     {
         const RoundTrip::Generated first = RoundTrip::Generate(21, 8000, {1, 24}, {5, 40});

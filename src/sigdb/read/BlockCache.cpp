@@ -86,6 +86,11 @@ BlockEntry BlockCache::NextEntry()
     return m_current ? m_current->NextEntry() : BlockEntry();
 }
 
+BlockRun BlockCache::TakeRest()
+{
+    return m_current ? m_current->TakeRest() : BlockRun();
+}
+
 bool BlockCache::MoveToPreviousBlock()
 {
     return m_current && m_current->MoveToPreviousBlock();

@@ -38,6 +38,7 @@ public:
     BlockEntry LastEntry();
     BlockEntry PreviousEntry();
     BlockEntry NextEntry();
+    BlockRun TakeRest();
     bool MoveToPreviousBlock();
     bool MoveToNextBlock();
     // Every store forgets its current block: all blocks may go at the next trim.

@@ -11,3 +11,13 @@ struct BlockEntry
 
     bool IsNull() const { return sample == nullptr; }
 };
+
+// Consecutive decoded entries of one block: entry i has its sample at samples[i] and its value at
+// values + i * valueSize. Valid as long as the block is cached; count 0 for none.
+struct BlockRun
+{
+    const qint64 *samples = nullptr;
+    const uchar *values = nullptr;
+    size_t valueSize = 0;
+    quint32 count = 0;
+};

@@ -66,6 +66,19 @@ BlockEntry DecodedBlock::Next()
     return EntryAt(m_cursor);
 }
 
+BlockRun DecodedBlock::TakeRest()
+{
+    BlockRun run;
+    if (m_cursor >= m_count)
+        return run;
+    run.samples = &m_samples[m_cursor];
+    run.values = m_values.get() + size_t(m_cursor) * m_valueSize;
+    run.valueSize = m_valueSize;
+    run.count = m_count - m_cursor;
+    m_cursor = m_count - 1;
+    return run;
+}
+
 BlockEntry DecodedBlock::Locate(qint64 sample)
 {
     const qint64 *begin = m_samples.get();

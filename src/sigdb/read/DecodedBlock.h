@@ -56,6 +56,9 @@ public:
     // The cursor goes to the first entry at the sample, else the last entry before it, else the
     // first entry.
     BlockEntry Locate(qint64 sample);
+    // The entries from the cursor to the last one (none when the cursor stands past it); the cursor
+    // then stands on the last.
+    BlockRun TakeRest();
 
 private:
     DecodedBlock(size_t valueSize, quint32 capacity, qint64 *samples, uchar *values);

@@ -44,6 +44,8 @@ public:
     BlockEntry LastEntry();
     BlockEntry PreviousEntry();
     BlockEntry NextEntry();
+    // The current block's entries from its cursor on (DecodedBlock::TakeRest).
+    BlockRun TakeRest() { return m_currentBlock ? m_currentBlock->block->TakeRest() : BlockRun(); }
     bool MoveToPreviousBlock();
     bool MoveToNextBlock();
 

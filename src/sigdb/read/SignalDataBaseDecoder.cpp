@@ -287,6 +287,22 @@ void SignalDataBaseDecoder::ReleasePositions()
     m_index->ForgetPositions();
 }
 
+BlockRun SignalDataBaseDecoder::GetNextRun()
+{
+    const BlockEntry entry = StepNext();
+    if (entry.IsNull() || !m_currentValue)
+        return BlockRun();
+    // StepNext left the cursor on the run's first entry.
+    const BlockRun run = m_cache->TakeRest();
+    if (run.count == 0)
+        return run;
+    BlockEntry last;
+    last.sample = run.samples + (run.count - 1);
+    last.value = run.values + size_t(run.count - 1) * run.valueSize;
+    m_currentValue->SetPosition(last);
+    return run;
+}
+
 std::unique_ptr<SignalStream> SignalDataBaseDecoder::OpenStream(quint32 id, quint8 level) const
 {
     const SignalDefinition *definition = m_table->Find(id);

@@ -85,6 +85,11 @@ public:
     // one block per signal beyond its budget). Values handed out before are no longer valid;
     // stepping needs a GetValue first.
     void ReleasePositions();
+    // The changes after the current one that follow it within one block, read in place: as many
+    // as GetNextValue would give one by one (without a limit) up to the end of the block that
+    // holds the first of them. The last of them becomes the current change. An empty run when
+    // there is no later change.
+    BlockRun GetNextRun();
 
     // A stream of the (signal, level)'s changes read past the block cache, for one walk forward
     // through them; null when the signal is not defined. It must not outlive the file: Open and

@@ -20,7 +20,18 @@ public:
 protected:
     virtual void SetupGeometry() {}
     // Start and length in pixels of an event starting at sample, followed by one at next.
-    void Extent(quint64 sample, quint64 next, double &start, double &length) const;
+    // Inline: drawn rows call it for every change.
+    void Extent(quint64 sample, quint64 next, double &start, double &length) const
+    {
+        const quint64 end = next < sample ? sample : next;
+        if (m_firstSample > sample) {
+            start = 0;
+            length = end > m_firstSample ? static_cast<double>(end - m_firstSample) * m_scale : 0;
+        } else {
+            start = static_cast<double>(sample - m_firstSample) * m_scale;
+            length = static_cast<double>(end - sample) * m_scale;
+        }
+    }
 
     QPainter *m_painter = nullptr;
     WaveCfg *m_wave = nullptr;

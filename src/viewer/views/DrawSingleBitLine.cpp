@@ -7,19 +7,19 @@
 
 void DrawSingleBitLine::DrawRaw(const WaveEvent *event, const WaveEvent *next, bool last, double &end)
 {
-    DrawEvent(event, next, last, event->Part(0)[0], end);
+    DrawEvent(event->GetSample(), last ? event->GetSample() : next->GetSample(), last, event->Part(0)[0], end);
 }
 
 void DrawSingleBitLine::DrawFolded(const WaveEvent *event, const WaveEvent *next, bool last, double &end)
 {
-    DrawEvent(event, next, last, event->Part(1)[0], end);
+    DrawEvent(event->GetSample(), last ? event->GetSample() : next->GetSample(), last, event->Part(1)[0], end);
 }
 
-void DrawSingleBitLine::DrawEvent(const WaveEvent *event, const WaveEvent *next, bool last, uchar value, double &end)
+void DrawSingleBitLine::DrawEvent(quint64 sample, quint64 next, bool last, uchar value, double &end)
 {
     double start = 0;
     double length = 0;
-    Extent(event->GetSample(), last ? event->GetSample() : next->GetSample(), start, length);
+    Extent(sample, last ? sample : next, start, length);
     if (last)
         length = m_width - start;
     const int x1 = static_cast<int>(start + 0.5);

@@ -14,16 +14,15 @@ public:
     // end: where the previous event ended in pixels (with its fraction); -1 before the first.
     void DrawRaw(const WaveEvent *event, const WaveEvent *next, bool last, double &end);
     void DrawFolded(const WaveEvent *event, const WaveEvent *next, bool last, double &end);
+    // One event by its start, the start of the one after it (ignored for the last) and its level.
+    void DrawEvent(quint64 sample, quint64 next, bool last, uchar value, double &end);
     // Before a row's events: edges and levels go straight into the painter's image where that
     // gives the pixels the painter would (an opaque pen on a 32-bit image, painted as is).
     void BeginRow();
 
-protected:
-    virtual void DrawEdge(int x, bool fromHigh, bool toHigh);
-    virtual void DrawLevel(int x1, int x2, bool high);
-
 private:
-    void DrawEvent(const WaveEvent *event, const WaveEvent *next, bool last, uchar value, double &end);
+    void DrawEdge(int x, bool fromHigh, bool toHigh);
+    void DrawLevel(int x1, int x2, bool high);
     int Y(bool high) const { return high ? m_top : m_height - 1 - m_bottom; }
 
     // The pixel column of the last full-height edge: many changes within one column (a busy

@@ -83,6 +83,11 @@ void Wave::DrawFed(bool folded, WaveEventList::Feed feed)
     m_events->SetFeed(nullptr);
 }
 
+bool Wave::DrawRuns(bool, const RunFeed &)
+{
+    return false;
+}
+
 void Wave::CacheImage()
 {
     if (m_image)

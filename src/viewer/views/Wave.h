@@ -2,7 +2,10 @@
 
 #include <QPen>
 
+#include <functional>
 #include <memory>
+
+#include "sigdb/read/BlockEntry.h"
 
 #include "viewer/views/WaveEvent.h"
 #include "viewer/views/WaveEventList.h"
@@ -33,6 +36,12 @@ public:
     // Draws the first event (set already) and those the feed gives, as they come.
     void DrawFed(bool folded, WaveEventList::Feed feed);
     virtual bool Draws() const { return false; }
+    // The changes after the first event, read in place from decoded blocks: each call gives the
+    // next run of them, an empty run after the last.
+    using RunFeed = std::function<BlockRun()>;
+    // Draws the first event (set already) and the changes the feed gives, as DrawFed would; false
+    // (nothing read, nothing drawn) for a kind that draws only from events.
+    virtual bool DrawRuns(bool folded, const RunFeed &feed);
     void SetFirstSample(quint64 sample) { m_firstSample = sample; }
     void SetScale(double scale) { m_scale = scale; }
     quint64 GetFirstSample() const { return m_firstSample; }

@@ -15,14 +15,53 @@ void WaveBit::Render(bool folded)
     m_draw.Setup(m_wave, m_painter.get());
 }
 
-void WaveBit::Draw(bool folded)
+namespace {
+// The level an event draws: a raw value's byte, a folded group's last level (as its events keep).
+uchar Level(const uchar *value, bool folded)
 {
-    if (!m_painter)
-        return;
+    return folded ? uchar((value[0] >> 1) & 1u) : value[0];
+}
+} // namespace
+
+void WaveBit::BeginDrawing()
+{
     m_draw.SetWidth(m_width);
     m_draw.SetFirstSample(m_firstSample);
     m_draw.SetScale(m_scale);
     m_draw.BeginRow();
+}
+
+bool WaveBit::DrawRuns(bool folded, const RunFeed &feed)
+{
+    if (!m_painter || !m_events)
+        return true;
+    BeginDrawing();
+    // The first event was read through its value object; the changes come straight from the
+    // decoded blocks, each drawn once the start of the one after it is known.
+    const WaveEvent *first = m_events->First(false);
+    if (!first->IsValid())
+        return true;
+    quint64 sample = first->GetSample();
+    uchar level = folded ? first->Part(1)[0] : first->Part(0)[0];
+    double end = -1;
+    for (BlockRun run = feed(); run.count != 0; run = feed()) {
+        const uchar *value = run.values;
+        for (quint32 i = 0; i < run.count; ++i, value += run.valueSize) {
+            const quint64 next = quint64(run.samples[i]);
+            m_draw.DrawEvent(sample, next, false, level, end);
+            sample = next;
+            level = Level(value, folded);
+        }
+    }
+    m_draw.DrawEvent(sample, sample, true, level, end);
+    return true;
+}
+
+void WaveBit::Draw(bool folded)
+{
+    if (!m_painter)
+        return;
+    BeginDrawing();
     double end = -1;
     ForEachEvent([&](WaveEvent *event, WaveEvent *following, bool, bool last) {
         if (folded)

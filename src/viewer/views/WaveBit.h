@@ -10,7 +10,9 @@ public:
     void Render(bool folded) override;
     void Draw(bool folded) override;
     bool Draws() const override { return true; }
+    bool DrawRuns(bool folded, const RunFeed &feed) override;
 
 private:
+    void BeginDrawing();
     DrawSingleBitLine m_draw;
 };

@@ -1,6 +1,7 @@
 #include "viewer/views/WaveEventLoader.h"
 
 #include "sigdb/read/SignalDataBaseDecoder.h"
+#include "sigdb/read/SignalDefinition.h"
 #include "sigdb/read/SignalValue.h"
 #include "sigdb/read/SignalValueRequest.h"
 #include "viewer/config/SdfIntf.h"
@@ -71,10 +72,36 @@ public:
         const qint64 noLimit = -1;
         return m_reader->GetNextValue(&noLimit);
     }
+    // The next run of changes before the window's last sample (NextInWindow's bounds), empty
+    // after the last of them.
+    BlockRun NextRunInWindow(quint64 last)
+    {
+        if (m_runsEnded)
+            return BlockRun();
+        BlockRun run = m_reader->GetNextRun();
+        for (quint32 i = 0; i < run.count; ++i) {
+            if (run.samples[i] < 0 || quint64(run.samples[i]) >= last) {
+                run.count = i;
+                m_runsEnded = true;
+                break;
+            }
+        }
+        if (run.count == 0)
+            m_runsEnded = true;
+        return run;
+    }
+    // Whether the signal's changes can be drawn from runs by the row: a one-bit signal in the
+    // database (its values are then the bytes a bit row reads).
+    bool RunsFit(quint32 id) const
+    {
+        const SignalDefinition *definition = m_reader->GetSignalDefinition(id);
+        return definition != nullptr && definition->GetWidthInBits() == 1;
+    }
 
 private:
     SignalDataBaseDecoder *m_reader;
     SignalValueRequest m_request;
+    bool m_runsEnded = false;
 };
 
 // Positions the source at the window's first value and prepares the row's image and first event;
@@ -154,7 +181,18 @@ bool WaveEventLoader::LoadAndDraw(SignalDataBaseDecoder *reader, Wave *wave, qui
     int count = 0;
     const bool started = Start(source, wave, first, last, width, level);
     wave->GetWaveCfg()->SetRedraw(false);
-    if (started) {
+    // Rows that can draw straight from the decoded blocks do (the same pixels, without a value
+    // object and an event per change); the others take the changes one by one.
+    bool drawn = false;
+    if (started && source.RunsFit(wave->GetWaveCfg()->GetSignalId())) {
+        count = 1;
+        drawn = wave->DrawRuns(level != 0, [&source, last, &count]() -> BlockRun {
+            const BlockRun run = source.NextRunInWindow(last);
+            count += int(run.count);
+            return run;
+        });
+    }
+    if (started && !drawn) {
         count = 1;
         wave->DrawFed(level != 0, [&source, last, &count]() -> SignalValue * {
             SignalValue *value = NextInWindow(source, last);

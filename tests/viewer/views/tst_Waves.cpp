@@ -511,6 +511,11 @@ void tst_Waves::drawnFromTheReaderAsFromTheList_data()
                                          << quint64(279811) << 300;
         QTest::addRow("tri %s", folding) << quint32(ViewerTestDb::Tri) << 8 << true << level << quint64(37)
                                          << quint64(279811) << 300;
+        // From a change to a block border (65536 rows a block), and across one.
+        QTest::addRow("clk %s to a block border", folding) << quint32(ViewerTestDb::Clk) << 1 << false << level
+                                                          << quint64(40) << quint64(65536) << 1000;
+        QTest::addRow("clk %s across a border", folding) << quint32(ViewerTestDb::Clk) << 1 << false << level
+                                                        << quint64(65530) << quint64(65600) << 300;
         // More cells than pixels.
         QTest::addRow("cnt %s narrow", folding) << quint32(ViewerTestDb::Cnt) << 8 << false << level << quint64(37)
                                                 << quint64(279811) << 40;

@@ -88,6 +88,13 @@ double Zoom(WavePanel &panel, int type, Series *series)
     return Frame(panel, zoom, series);
 }
 
+// VIEWER_PAINT_SERIES=full,in,out,hscroll,vscroll,memory,marker runs only those series (all when unset).
+bool Wanted(const char *series)
+{
+    const QByteArray wanted = qgetenv("VIEWER_PAINT_SERIES");
+    return wanted.isEmpty() || wanted.split(',').contains(QByteArray(series));
+}
+
 double SetRange(WavePanel &panel, quint64 first, quint64 last, Series *series)
 {
     UserActionZoom range(UserActionSource::WaveArea, UserActionType::SetRange);
@@ -145,20 +152,20 @@ int RunPanelBench(const QString &path, quint64 samples, int workers)
         return first + (last - first) / 2;
     });
     Series full, in, out, hscroll, vscroll;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; Wanted("full") && i < 5; ++i)
         Zoom(panel, UserActionType::ZoomFull, &full);
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; Wanted("in") && i < 20; ++i)
         Zoom(panel, UserActionType::ZoomIn, &in);
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; Wanted("out") && i < 20; ++i)
         Zoom(panel, UserActionType::ZoomOut, &out);
     quint64 first = samples / 3, last = first + samples / 100;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; Wanted("hscroll") && i < 20; ++i) {
         const quint64 step = std::max<quint64>(1, (last - first) / 10);
         first += step;
         last = std::min(samples - 1, last + step);
         SetRange(panel, first, last, &hscroll);
     }
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; Wanted("vscroll") && i < 20; ++i) {
         UserActionScrollVertical scroll(UserActionSource::WaveArea, UserActionType::ScrollVertical);
         scroll.SetOffset((i % 5) * 18);
         Frame(panel, scroll, &vscroll);
@@ -169,11 +176,11 @@ int RunPanelBench(const QString &path, quint64 samples, int workers)
     hscroll.Report("horizontal step");
     vscroll.Report("vertical step");
 
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; Wanted("memory") && i < 100; ++i)
         Zoom(panel, i % 2 == 0 ? UserActionType::ZoomIn : UserActionType::ZoomOut, nullptr);
     std::printf("    RSS after 100 zooms %lld KiB (%s)\n", RssKb(), qPrintable(ProcessMemory::RssBreakdown()));
     Series marker;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; Wanted("marker") && i < 1000; ++i) {
         UserActionMarker move(UserActionSource::WaveArea, UserActionType::MarkerMenu);
         move.SetUpdateRequest(true);
         move.SetValue((i * 37) % kAreaWidth);

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -156,6 +157,10 @@ void Report(const char *what, std::vector<double> ms, qint64 events)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Measured with the viewer's default settings (row heights, colours), not those a user or a
+    // test run left stored.
+    QTemporaryDir settingsHome;
+    qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     const int all = std::max(1, QThread::idealThreadCount());

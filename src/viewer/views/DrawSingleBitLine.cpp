@@ -17,6 +17,10 @@ void DrawSingleBitLine::DrawFolded(const WaveEvent *event, const WaveEvent *next
 
 void DrawSingleBitLine::DrawEvent(quint64 sample, quint64 next, bool last, uchar value, double &end)
 {
+    if (m_endPending) {
+        end = EndOf(m_pendingSample, m_pendingNext);
+        m_endPending = false;
+    }
     double start = 0;
     double length = 0;
     Extent(sample, last ? sample : next, start, length);
@@ -42,8 +46,33 @@ void DrawSingleBitLine::DrawEvent(quint64 sample, quint64 next, bool last, uchar
     end = thisEnd;
 }
 
+void DrawSingleBitLine::HideWithin(int column)
+{
+    // An event from a start within the column (at or after the edge's) to a change n draws
+    // nothing when n's exact position (n - first) * scale lies below column + 1/2 by more than
+    // the rounding of the doubles (far below 1e-6 pixels for positions below 2^50 samples): its
+    // end then rounds to the column as its start does. One sample less covers the rounding of
+    // this bound itself.
+    const double first = static_cast<double>(m_firstSample);
+    const double upTo = first + (static_cast<double>(column) + 0.5 - 1e-6) / m_scale;
+    m_hiddenUpTo = upTo >= 2 ? static_cast<quint64>(upTo) - 1 : 0;
+    // An end lands exactly on the column's centre only for a change within a fraction of a sample
+    // of first + column / scale.
+    const double centre = first + static_cast<double>(column) / m_scale;
+    m_centreFrom = centre >= 2 ? static_cast<quint64>(centre) - 1 : 0;
+    m_centreTo = static_cast<quint64>(centre) + 2;
+    m_hidingColumn = column;
+}
+
 void DrawSingleBitLine::BeginRow()
 {
+    m_edgeColumn = -1;
+    m_hidingColumn = -1;
+    m_endPending = false;
+    // Samples and pixel positions well inside the doubles' exact integers.
+    constexpr double kExact = 1125899906842624.0; // 2^50
+    m_hiding = m_scale > 0 && m_scale < 0.5 && static_cast<double>(m_firstSample) < kExact &&
+               static_cast<double>(m_width) / m_scale < kExact;
     m_pixels = nullptr;
     if (m_painter == nullptr || m_painter->device() == nullptr ||
         m_painter->device()->devType() != QInternal::Image)

@@ -48,7 +48,7 @@ bool WaveBit::DrawRuns(bool folded, const RunFeed &feed)
         const uchar *value = run.values;
         for (quint32 i = 0; i < run.count; ++i, value += run.valueSize) {
             const quint64 next = quint64(run.samples[i]);
-            m_draw.DrawEvent(sample, next, false, level, end);
+            m_draw.DrawInnerEvent(sample, next, level, end);
             sample = next;
             level = Level(value, folded);
         }

@@ -49,8 +49,14 @@ private slots:
     void widerConfigurationThanValue();
     void drawnFromTheReaderAsFromTheList_data();
     void drawnFromTheReaderAsFromTheList();
+    void irregularBitFromTheReaderAsFromTheList_data();
+    void irregularBitFromTheReaderAsFromTheList();
 
 private:
+    // Draws the window as the paint pass does (straight from a reader of its own) and from the
+    // row loaded whole: the same picture and events read.
+    void CompareReaderWithList(const QString &path, quint32 id, int bits, bool analog, int level, quint64 first,
+                               quint64 last, int width);
     std::unique_ptr<WaveCfg> MakeCfg(quint32 id, int bits, int radix = 2, bool analog = false);
     QImage Draw(Wave &wave, quint64 first, quint64 last, int width);
     int Top() const { return int(TolvexPersistentSettings::Instance()->WaveSpacingTop()); }
@@ -511,11 +517,20 @@ void tst_Waves::drawnFromTheReaderAsFromTheList_data()
                                          << quint64(279811) << 300;
         QTest::addRow("tri %s", folding) << quint32(ViewerTestDb::Tri) << 8 << true << level << quint64(37)
                                          << quint64(279811) << 300;
+        auto clk = [&](const char *what, quint64 first, quint64 last, int width) {
+            QTest::addRow("clk %s %s", folding, what) << quint32(ViewerTestDb::Clk) << 1 << false << level << first
+                                                      << last << width;
+        };
         // From a change to a block border (65536 rows a block), and across one.
-        QTest::addRow("clk %s to a block border", folding) << quint32(ViewerTestDb::Clk) << 1 << false << level
-                                                          << quint64(40) << quint64(65536) << 1000;
-        QTest::addRow("clk %s across a border", folding) << quint32(ViewerTestDb::Clk) << 1 << false << level
-                                                        << quint64(65530) << quint64(65600) << 300;
+        clk("to a block border", 40, 65536, 1000);
+        clk("across a border", 65530, 65600, 300);
+        // Many changes per pixel column, most drawn over by the column's edge: scales whose
+        // positions are exact (changes ending right on a column's centre) and others.
+        clk("128 samples a pixel", 0, 131071, 1024);
+        clk("32 samples a pixel, odd start", 7, 32774, 1024);
+        clk("64 / 3 samples a pixel", 1000, 64999, 3000);
+        clk("20 samples a pixel", 5, 40004, 2000);
+        clk("93 samples a pixel", 12345, 198344, 2000);
         // More cells than pixels.
         QTest::addRow("cnt %s narrow", folding) << quint32(ViewerTestDb::Cnt) << 8 << false << level << quint64(37)
                                                 << quint64(279811) << 40;
@@ -539,6 +554,57 @@ void tst_Waves::drawnFromTheReaderAsFromTheList()
     const QString path = m_dir.filePath(QStringLiteral("long.sdf"));
     if (!QFile::exists(path))
         QVERIFY(ViewerTestDb::Write(path, 300000, 1));
+    CompareReaderWithList(path, id, bits, analog, level, first, last, width);
+}
+
+void tst_Waves::irregularBitFromTheReaderAsFromTheList_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<quint64>("first");
+    QTest::addColumn<quint64>("last");
+    QTest::addColumn<int>("width");
+    for (int level = 0; level <= 1; ++level) {
+        const char *folding = level == 0 ? "raw" : "folded";
+        // Exact positions: changes end right on a column's centre, some followed by a long level.
+        QTest::addRow("%s 128 samples a pixel", folding) << level << quint64(0) << quint64(131071) << 1024;
+        QTest::addRow("%s 64 samples a pixel", folding) << level << quint64(640) << quint64(66175) << 1024;
+        QTest::addRow("%s 37.3 samples a pixel", folding) << level << quint64(999) << quint64(75597) << 2000;
+        QTest::addRow("%s 2.5 samples a pixel", folding) << level << quint64(17) << quint64(5016) << 2000;
+    }
+}
+
+void tst_Waves::irregularBitFromTheReaderAsFromTheList()
+{
+    // A one-bit signal with changes from one to a few hundred samples apart: columns with many
+    // changes, changes alone in theirs, and levels that start exactly on a column's centre.
+    QFETCH(int, level);
+    QFETCH(quint64, first);
+    QFETCH(quint64, last);
+    QFETCH(int, width);
+    const QString path = m_dir.filePath(QStringLiteral("irregular.sdf"));
+    if (!QFile::exists(path)) {
+        EncSignalDefinitionList definitions;
+        SmallSdf::AddDefinition(definitions, 1, 1, 1, 0, QStringLiteral("top/irregular"));
+        const quint32 n = 200000;
+        std::vector<quint8> rows(n);
+        quint32 random = 12345;
+        quint8 bit = 0;
+        for (quint32 s = 0; s < n; ++s) {
+            random = random * 1103515245u + 12345u;
+            // Bursts of changes every sample or two, then quiet stretches.
+            const quint32 draw = (random >> 16) % 1000;
+            if ((s / 512) % 2 == 0 ? draw < 400 : draw < 15)
+                bit ^= 1;
+            rows[s] = bit;
+        }
+        QVERIFY(SmallSdf::WriteRows(path, definitions, 1, rows.data(), n, nullptr, n));
+    }
+    CompareReaderWithList(path, 1, 1, false, level, first, last, width);
+}
+
+void tst_Waves::CompareReaderWithList(const QString &path, quint32 id, int bits, bool analog, int level,
+                                      quint64 first, quint64 last, int width)
+{
     SdfIntf db;
     QCOMPARE(db.Open(new SdfFileLocal(path)), 0);
     QVERIFY(level <= db.GetMaxFoldingLevel(id));

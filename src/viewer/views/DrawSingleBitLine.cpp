@@ -107,8 +107,13 @@ void DrawSingleBitLine::DrawEdge(int x, bool fromHigh, bool toHigh)
     }
     if (x < 0 || x >= m_imageWidth)
         return;
+    // Locals: a store through the pixels may alias the members (an unsigned int pixel and the
+    // int stride), which would be read again at every pixel.
+    const QRgb pixel = m_pixel;
+    const int stride = m_stride;
+    QRgb *at = m_pixels + x;
     for (int y = qMax(y1, 0), end = qMin(y2, m_imageHeight - 1); y <= end; ++y)
-        m_pixels[y * m_stride + x] = m_pixel;
+        at[y * stride] = pixel;
 }
 
 void DrawSingleBitLine::DrawLevel(int x1, int x2, bool high)
@@ -123,6 +128,7 @@ void DrawSingleBitLine::DrawLevel(int x1, int x2, bool high)
     if (y < 0 || y >= m_imageHeight)
         return;
     QRgb *row = m_pixels + y * m_stride;
+    const QRgb pixel = m_pixel;
     for (int x = qMax(left, 0), end = qMin(right, m_imageWidth - 1); x <= end; ++x)
-        row[x] = m_pixel;
+        row[x] = pixel;
 }

@@ -2,8 +2,15 @@
 
 #include "sigdb/read/FileIndex.h"
 
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/read/FileBuffer.h"
+#include "sigdb/read/FileReader.h"
+#include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SignalTable.h"
+
 #include "SdfTestFile.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -151,34 +158,41 @@ private slots:
         QCOMPARE((*list)[2].GetOffset(), quint64(30));
     }
 
-    // A block's bytes run to the next block in the file, whatever its signal or level; blocks
-    // listed at one offset end at the next offset; the last block ends with the file.
-    void spansReachTheNextBlock()
+    // A block handed out knows how far its list goes on: the bytes up to the next block of the
+    // list and the samples up to that block's start; the last block's samples run to the end of
+    // the samples. A next block that does not lie after it leaves the bytes unknown (0).
+    void blocksKnowTheNextBlockOfTheirList()
     {
         FileIndex index;
         index.GetOrCreateList(1, 0)->emplace_back(100, 0, 5);
         index.GetOrCreateList(2, 0)->emplace_back(160, 0, 5);
         index.GetOrCreateList(1, 0)->emplace_back(300, 50, 5);
         index.GetOrCreateList(1, 1)->emplace_back(230, 0, 5);
-        index.GetOrCreateList(2, 0)->emplace_back(230, 70, 5);
+        index.GetOrCreateList(2, 0)->emplace_back(130, 70, 5); // stored before the block ahead of it
+        index.GetOrCreateList(2, 0)->emplace_back(130, 70, 5); // the same start twice
         index.SortLists();
-        index.MeasureSpans(1000);
+        index.SetSampleCount(1000);
         struct Case
         {
             quint32 id;
             quint8 level;
-            int block;
-            quint32 span;
+            quint64 block;
+            quint32 bytes;
+            quint64 samples;
         };
-        const Case cases[] = {{1, 0, 0, 60}, {2, 0, 0, 70}, {1, 1, 0, 70}, {2, 0, 1, 70}, {1, 0, 1, 700}};
-        for (const Case &c : cases)
-            QCOMPARE((*index.List(c.id, c.level))[size_t(c.block)].GetByteSpan(), c.span);
-        // A block past the end of the file has no known span.
-        index.GetOrCreateList(3, 0)->emplace_back(2000, 0, 1);
-        index.MeasureSpans(1000);
-        QCOMPARE((*index.List(3, 0))[0].GetByteSpan(), 0u);
-        QCOMPARE((*index.List(1, 0))[1].GetByteSpan(), 1700u); // up to the block past the end
-        QVERIFY(!index.List(4, 0));
+        const Case cases[] = {{1, 0, 0, 200, 50}, {1, 0, 1, 0, 950}, {1, 1, 0, 0, 1000},
+                              {2, 0, 0, 0, 70},   {2, 0, 1, 0, 0},   {2, 0, 2, 0, 930}};
+        for (const Case &c : cases) {
+            BlockIndexEntry block;
+            QVERIFY(index.GetBlock(c.id, c.level, c.block, &block));
+            QCOMPARE(block.GetByteSpan(), c.bytes);
+            QCOMPARE(block.GetSampleSpan(), c.samples);
+        }
+        BlockIndexEntry none;
+        QVERIFY(!index.GetBlock(1, 0, 2, &none));
+        QVERIFY(!index.GetBlock(4, 0, 0, &none));
+        QCOMPARE(index.ListSize(2, 0), qint64(3));
+        QCOMPARE(index.ListSize(4, 0), qint64(-1));
     }
 
     // Lists taken over from another index are read-only, outlive it and keep positions of their
@@ -194,8 +208,6 @@ private slots:
         QVERIFY(other.IsAdopted());
         QVERIFY(!other.GetOrCreateList(5, 0));
         QVERIFY(!origin->GetOrCreateList(5, 0));
-        other.MeasureSpans(10000);
-        QCOMPARE((*other.List(1, 0))[0].GetByteSpan(), 0u);
         const SignalValueRequest r = Request(1, 150);
         QCOMPARE(origin->FindBlock(&r)->GetStartSample(), quint64(100));
         origin.reset();
@@ -214,6 +226,122 @@ private slots:
         QVERIFY(!other.IsAdopted());
         QCOMPARE(other.BlockCount(), qint64(0));
         QVERIFY(other.GetOrCreateList(5, 0));
+    }
+
+    // Lists read from the file's records, a page of blocks at a time, answer as the same blocks
+    // listed in memory: every search, the steps through all blocks both ways, and what each block
+    // knows of the next; also for a reader that takes them over. Lists of several records or out
+    // of order are read whole. Pages are read exactly, past the chunk cache.
+    void listsInTheFileAnswerAsListsInMemory_data()
+    {
+        QTest::addColumn<QVector<quint64>>("starts"); // in the order written
+        QTest::addColumn<QVector<int>>("sections");   // empty: all in the first
+        QTest::addColumn<quint32>("pageBlocks");
+        QTest::newRow("one page") << QVector<quint64>{0, 10, 20} << QVector<int>() << 4u;
+        QTest::newRow("last page full") << QVector<quint64>{0, 10, 20, 30, 40, 50, 60, 70, 80} << QVector<int>() << 3u;
+        QTest::newRow("last page short") << QVector<quint64>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90} << QVector<int>()
+                                         << 3u;
+        QTest::newRow("a block a page") << QVector<quint64>{0, 10, 20} << QVector<int>() << 1u;
+        QTest::newRow("equal starts across pages") << QVector<quint64>{0, 10, 10, 10, 10, 20, 30} << QVector<int>()
+                                                   << 3u;
+        QTest::newRow("all starts equal") << QVector<quint64>{5, 5, 5, 5, 5} << QVector<int>() << 2u;
+        QTest::newRow("out of order") << QVector<quint64>{0, 30, 10, 20, 40} << QVector<int>() << 2u;
+        QTest::newRow("two records") << QVector<quint64>{0, 20, 10, 30, 30} << QVector<int>{0, 0, 1, 1, 0} << 2u;
+    }
+
+    void listsInTheFileAnswerAsListsInMemory()
+    {
+        QFETCH(QVector<quint64>, starts);
+        QFETCH(QVector<int>, sections);
+        QFETCH(quint32, pageBlocks);
+        SdfTest::Database db;
+        SdfTest::Signal clk;
+        clk.id = 1;
+        clk.name = "clk";
+        db.AddSignal(clk);
+        quint64 last = 0;
+        for (int i = 0; i < starts.size(); ++i) {
+            SdfTest::Block block;
+            block.id = 1;
+            block.start = starts[i];
+            SdfTest::Entry entry;
+            entry.sample = starts[i];
+            entry.first = SdfTest::Value(1, char(i & 1));
+            block.entries = {entry};
+            block.section = sections.isEmpty() ? 0 : sections[i];
+            db.sectionCount = qMax(db.sectionCount, block.section + 1);
+            db.blocks.append(block);
+            last = qMax(last, starts[i]);
+        }
+        db.samples = last + 10;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("pages.sdf");
+        QVERIFY(SdfTest::WriteFile(path, db.Build()));
+
+        // The same blocks in memory, in the order the records are read.
+        FileIndex memory;
+        for (int section = 0; section < db.sectionCount; ++section) {
+            for (const SdfTest::Block &block : db.blocks) {
+                if (block.section == section)
+                    memory.GetOrCreateList(1, 0)->emplace_back(block.offset, block.start, 1);
+            }
+        }
+        memory.SortLists();
+        memory.SetSampleCount(db.samples);
+
+        SignalTable table;
+        FileIndex index;
+        index.SetPageBlocks(pageBlocks);
+        SamplesInfo info;
+        FileReader reader(&table, &index, &info);
+        SdfFileLocal file(path);
+        QCOMPARE(reader.Open(&file), 0);
+        SignalTable otherTable;
+        FileIndex other;
+        SamplesInfo otherInfo;
+        FileReader otherReader(&otherTable, &other, &otherInfo);
+        SdfFileLocal otherFile(path);
+        QCOMPARE(otherReader.Open(&otherFile, index.Share()), 0);
+        QVERIFY(other.IsAdopted());
+
+        const qint64 n = qint64(starts.size());
+        for (FileIndex *read : {&index, &other}) {
+            QCOMPARE(read->ListSize(1, 0), n);
+            QCOMPARE(read->BlockCount(), n);
+            QVector<quint64> samples;
+            for (quint64 sample = 0; sample <= last + 2; ++sample)
+                samples.append(sample);
+            samples.append(~quint64(0));
+            for (quint64 sample : samples) {
+                const SignalValueRequest r = SdfTest::Request(1, sample);
+                const BlockIndexEntry *expected = memory.FindBlock(&r);
+                const BlockIndexEntry *found = read->FindBlock(&r);
+                QVERIFY(expected && found);
+                QCOMPARE(found->GetOffset(), expected->GetOffset());
+                QCOMPARE(read->Search(1, 0, sample), memory.Search(1, 0, sample));
+            }
+            for (qint64 i = 0; i < n; ++i) {
+                BlockIndexEntry expected;
+                BlockIndexEntry found;
+                QVERIFY(memory.GetBlock(1, 0, quint64(i), &expected));
+                QVERIFY(read->GetBlock(1, 0, quint64(i), &found));
+                QCOMPARE(found.GetOffset(), expected.GetOffset());
+                QCOMPARE(found.GetStartSample(), expected.GetStartSample());
+                QCOMPARE(found.GetByteSpan(), expected.GetByteSpan());
+                QCOMPARE(found.GetSampleSpan(), expected.GetSampleSpan());
+            }
+            // From the first block to the last and back.
+            const SignalValueRequest first = SdfTest::Request(1, 0);
+            QCOMPARE(read->FindBlock(&first)->GetOffset(), memory.FindBlock(&first)->GetOffset());
+            for (qint64 i = 1; i < n; ++i)
+                QCOMPARE(read->NextBlock()->GetOffset(), memory.NextBlock()->GetOffset());
+            QVERIFY(!read->NextBlock());
+            for (qint64 i = 1; i < n; ++i)
+                QCOMPARE(read->PreviousBlock()->GetOffset(), memory.PreviousBlock()->GetOffset());
+            QVERIFY(!read->PreviousBlock());
+        }
+        QCOMPARE(reader.GetBuffer()->Cache().ChunkCount(), 0);
+        QCOMPARE(otherReader.GetBuffer()->Cache().ChunkCount(), 0);
     }
 
     void clearDropsTheSelection()

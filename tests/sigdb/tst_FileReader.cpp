@@ -379,7 +379,9 @@ private slots:
         const QByteArray oneLater = IndexRecord(1, 0, {{68, 10, 2}});
         const QByteArray two = IndexRecord(2, 0, {{64, 0, 2}, {68, 10, 2}});
         QTest::newRow("the same records") << one + two + oneLater << true;
-        QTest::newRow("the same blocks, records merged") << IndexRecord(1, 0, {{64, 0, 2}, {68, 10, 2}}) + two << true;
+        // Lists are read from the file a page at a time: the records must stand where they stood.
+        QTest::newRow("the same blocks, records merged") << IndexRecord(1, 0, {{64, 0, 2}, {68, 10, 2}}) + two << false;
+        QTest::newRow("the same blocks, records in another order") << oneLater + one + two << false;
         QTest::newRow("a block fewer") << one + two << false;
         QTest::newRow("a block more") << one + two + oneLater + IndexRecord(2, 0, {{64, 20, 2}}) << false;
         QTest::newRow("a list more") << one + two + oneLater + IndexRecord(2, 1, {{64, 0, 2}}) << false;

@@ -5,7 +5,15 @@
 #include "sigdb/format/EncSignalDefinitionList.h"
 #include "sigdb/encode/InputSignalsEncoder.h"
 #include "sigdb/encode/SamplesEncoder.h"
+#include "sigdb/format/SamplesInfo.h"
+#include "sigdb/read/BlockDecoderSet.h"
+#include "sigdb/read/BlockReadRequest.h"
+#include "sigdb/read/DecodedBlock.h"
+#include "sigdb/read/FileBuffer.h"
 #include "sigdb/read/FileIndex.h"
+#include "sigdb/read/FileReader.h"
+#include "sigdb/read/SignalDefinition.h"
+#include "sigdb/read/SignalTable.h"
 #include "sigdb/write/SdfCloseOptions.h"
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/write/SdfFileWriter.h"
@@ -315,6 +323,54 @@ private slots:
         SdfFileLocal small(SmallDatabase());
         QCOMPARE(first.Open(&small), 0);
         RoundTrip::Check(second, g, seed);
+    }
+
+    // Every block of the round trip's databases is read with one exact read of the bytes its
+    // index entry bounds (the distance to the next block of its list and to that block's start),
+    // never through the windows of the chunk cache: the bound is never short.
+    void blocksAreReadInOneGo_data()
+    {
+        roundTrip_data();
+    }
+
+    void blocksAreReadInOneGo()
+    {
+        RoundTrip::Generated g;
+        QString path;
+        WriteRoundTripRow(g, path);
+        if (QTest::currentTestFailed())
+            return;
+        SignalTable table;
+        FileIndex index;
+        SamplesInfo info;
+        FileReader reader(&table, &index, &info);
+        SdfFileLocal file(path);
+        QCOMPARE(reader.Open(&file), 0);
+        FileBuffer *buffer = reader.GetBuffer();
+        BlockDecoderSet decoders;
+        qint64 blocks = 0;
+        for (quint32 id : table.GetIds()) {
+            const quint32 width = table.Find(id)->GetWidthInBits();
+            for (int level = 0; level <= index.GetMaxFoldingLevel(id); ++level) {
+                const BlockDecoder *decoder = decoders.Select(quint8(level), width);
+                for (qint64 i = 0; i < index.ListSize(id, quint8(level)); ++i) {
+                    BlockIndexEntry entry;
+                    QVERIFY(index.GetBlock(id, quint8(level), quint64(i), &entry));
+                    QVERIFY(decoder->PositionAt(buffer, entry, width));
+                    std::unique_ptr<DecodedBlock> decoded(DecodedBlock::Create(decoder->ValueSize(width), entry.GetCount()));
+                    BlockReadRequest read;
+                    read.buffer = buffer;
+                    read.count = entry.GetCount();
+                    read.width = width;
+                    read.startSample = entry.GetStartSample();
+                    read.target = decoded.get();
+                    QVERIFY(decoder->Decode(&read));
+                    QCOMPARE(buffer->Cache().ChunkCount(), 0);
+                    ++blocks;
+                }
+            }
+        }
+        QCOMPARE(blocks, index.BlockCount());
     }
 
     // Streams over the round trip's databases (blocks of every source, folded levels) and the

@@ -14,11 +14,24 @@ BlockDecoder::~BlockDecoder() = default;
 
 bool BlockDecoder::PositionAt(FileBuffer *buffer, const BlockIndexEntry &block, quint32 widthBits) const
 {
-    // An entry takes at most 8 bytes of time offset and its value, and a block ends where the
-    // next one starts.
-    const quint64 longest = quint64(block.GetCount()) * (8 + quint64(ValueSize(widthBits)));
-    const qint64 span = qint64(qMin<quint64>(block.GetByteSpan(), longest));
-    if (span != 0 && buffer->LoadExact(qint64(block.GetOffset()), span) == 0)
+    // An entry takes its value and a time offset of at most 8 bytes, or of the size of the
+    // distance to the next block's start; the block ends before the next block of its list and
+    // the end of the file. Those bytes are read at once.
+    const quint64 valueSize = quint64(ValueSize(widthBits));
+    quint64 entryBytes = 8 + valueSize;
+    if (block.GetSampleSpan() != 0) {
+        const int offsetBytes = CompactInt::EncodedSize(block.GetSampleSpan(), 8);
+        if (offsetBytes > 0 && offsetBytes < 8)
+            entryBytes = quint64(offsetBytes) + valueSize;
+    }
+    const quint64 fileSize = quint64(qMax<qint64>(buffer->FileSize(), 0));
+    quint64 span = 0;
+    if (block.GetOffset() < fileSize && !__builtin_mul_overflow(quint64(block.GetCount()), entryBytes, &span)) {
+        if (block.GetByteSpan() != 0)
+            span = qMin<quint64>(span, block.GetByteSpan());
+        span = qMin(span, fileSize - block.GetOffset());
+    }
+    if (span != 0 && buffer->LoadExact(qint64(block.GetOffset()), qint64(span)) == 0)
         return true;
     buffer->SetWindowSize(kBlockWindowSize);
     buffer->SetRefillThreshold(kBlockRefillThreshold);

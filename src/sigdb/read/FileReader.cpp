@@ -28,6 +28,8 @@ FileReader::~FileReader()
 
 void FileReader::Close()
 {
+    // The index reads its pages through the buffer about to go.
+    m_index->SetFile(nullptr);
     m_samplesInfoReader.reset();
     m_sections.reset();
     m_header.reset();
@@ -87,6 +89,7 @@ int FileReader::Open(SdfFile *file, std::shared_ptr<const FileIndexLists> lists)
             if (!m_samplesInfoReader)
                 m_samplesInfoReader.reset(new SamplesInfoSection(m_buffer.get(), m_samplesInfo));
             result = m_samplesInfoReader->Read(m_header->GetSamplesInfoOffset());
+            m_index->SetSampleCount(m_samplesInfo->GetNrOfSamples());
             // A capture or import of zero rows is written without blocks and with 0 samples.
             const bool emptyDatabase = m_index->BlockCount() == 0 && m_samplesInfo->GetNrOfSamples() == 0;
             if (!SamplesInfoSection::IsValid(*m_samplesInfo) && !emptyDatabase)
@@ -115,6 +118,7 @@ int FileReader::ReadSections(std::shared_ptr<const FileIndexLists> lists)
         m_index->Adopt(std::move(lists));
     else
         m_index->Clear();
+    m_index->SetFile(m_buffer.get());
     m_table->Clear();
     if (!m_sections)
         m_sections.reset(new SectionReader(m_buffer.get(), m_table, m_index));
@@ -131,7 +135,10 @@ int FileReader::ReadSections(std::shared_ptr<const FileIndexLists> lists)
     }
     if (adopted && (result != SdfReadOk || !m_index->MatchesCounted()))
         return ReadSections(nullptr);
-    m_index->SortLists();
+    // Lists that must be read whole are read now (a failure to read them is a damaged file).
+    const bool sorted = m_index->SortLists();
+    if (result == SdfReadOk && !sorted)
+        result = SdfReadCorrupt;
     // A file without any block holds no values at all (a capture or import of zero rows): its
     // signals have nothing to index. A walk that failed half way proves no such thing.
     const bool noValues = result == SdfReadOk && m_index->BlockCount() == 0;
@@ -142,7 +149,6 @@ int FileReader::ReadSections(std::shared_ptr<const FileIndexLists> lists)
     if (!BlocksFitTheFile())
         return SdfReadCorrupt;
     m_index->Finalise();
-    m_index->MeasureSpans(quint64(m_buffer->FileSize()));
     return SdfReadOk;
 }
 
@@ -161,28 +167,10 @@ bool FileReader::BlocksFitTheFile() const
     // Every block must lie in the file with room for its entries: each entry is at least a
     // one-byte time offset and its value, so a count the file cannot hold never reaches an
     // allocation.
-    const quint64 fileSize = quint64(m_buffer->FileSize());
     BlockDecoderSet decoders;
-    bool fits = true;
-    m_index->ForEachList([&](quint32 id, quint8 level, const FileIndex::BlockList &list) {
-        if (!fits)
-            return;
+    return m_index->BlocksFit(quint64(m_buffer->FileSize()), [&](quint32 id, quint8 level) -> size_t {
         const SignalDefinition *definition = m_table->Find(id);
-        const size_t valueSize =
-            definition ? decoders.Select(level, definition->GetWidthInBits())->ValueSize(definition->GetWidthInBits())
-                       : 0;
-        for (const BlockIndexEntry &block : list) {
-            if (block.GetOffset() > fileSize) {
-                fits = false;
-                return;
-            }
-            quint64 needed = 0;
-            if (__builtin_mul_overflow(quint64(block.GetCount()), quint64(valueSize) + 1, &needed)
-                || needed > fileSize - block.GetOffset()) {
-                fits = false;
-                return;
-            }
-        }
+        return definition ? decoders.Select(level, definition->GetWidthInBits())->ValueSize(definition->GetWidthInBits())
+                          : 0;
     });
-    return fits;
 }

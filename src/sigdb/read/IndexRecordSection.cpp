@@ -20,22 +20,18 @@ int IndexRecordSection::Read()
     // Every value takes at least one byte.
     if (m_valueCount > quint64(m_buffer->Remaining()))
         return SdfReadCorrupt;
-    // Lists taken over from another reader of the file are only checked against the record.
-    FileIndex::BlockList *list = m_index->GetOrCreateList(m_signalId, m_level);
     const quint64 blocks = m_valueCount / 3;
-    if (list)
-        list->reserve(list->size() + size_t(blocks));
+    m_index->BeginRecord(m_signalId, m_level, quint64(m_buffer->Position()), blocks);
     for (quint64 i = 0; i < blocks; ++i) {
+        const quint64 position = quint64(m_buffer->Position());
         quint64 offset = 0;
         quint64 start = 0;
         quint32 count = 0;
         if (m_buffer->ReadCompact(&offset) != 0 || m_buffer->ReadCompact(&start) != 0
             || m_buffer->ReadCompact(&count) != 0)
             return SdfReadCorrupt;
-        if (list)
-            list->emplace_back(offset, start, count);
+        m_index->AddBlock(position, offset, start, count);
     }
-    if (!list)
-        m_index->CountBlocks(m_signalId, m_level, blocks);
+    m_index->EndRecord(quint64(m_buffer->Position()));
     return SdfReadOk;
 }

@@ -308,7 +308,7 @@ std::unique_ptr<SignalStream> SignalDataBaseDecoder::OpenStream(quint32 id, quin
     const SignalDefinition *definition = m_table->Find(id);
     if (!definition)
         return nullptr;
-    return std::make_unique<SignalStream>(m_index->List(id, quint8(level)), m_reader->GetBuffer(),
+    return std::make_unique<SignalStream>(m_index.get(), id, level, m_reader->GetBuffer(),
                                           m_decoders.Select(level, definition->GetWidthInBits()),
                                           definition);
 }

@@ -2,15 +2,16 @@
 
 #include "sigdb/read/BlockDecoder.h"
 #include "sigdb/read/BlockReadRequest.h"
+#include "sigdb/read/FileIndex.h"
 #include "sigdb/read/SignalDefinition.h"
 
 #include <algorithm>
 #include <cstring>
 
-SignalStream::SignalStream(const std::vector<BlockIndexEntry> *blocks, FileBuffer *buffer,
+SignalStream::SignalStream(FileIndex *index, quint32 id, quint8 level, FileBuffer *buffer,
                            const BlockDecoder *decoder, const SignalDefinition *definition)
     : m_valueSize(decoder && definition ? decoder->ValueSize(definition->GetWidthInBits()) : 0),
-      m_blocks(blocks), m_buffer(buffer), m_decoder(decoder),
+      m_fileIndex(index), m_id(id), m_level(level), m_buffer(buffer), m_decoder(decoder),
       m_width(definition ? definition->GetWidthInBits() : 0), m_carry(m_valueSize ? m_valueSize : 1)
 {
 }
@@ -25,14 +26,14 @@ void SignalStream::Clear()
     m_value = nullptr;
 }
 
-bool SignalStream::Load(size_t block)
+bool SignalStream::Load(quint64 block)
 {
     m_samples = nullptr;
     m_values = nullptr;
     m_count = 0;
-    if (!m_blocks || !m_buffer || !m_decoder || block >= m_blocks->size())
+    BlockIndexEntry entry;
+    if (!m_fileIndex || !m_buffer || !m_decoder || !m_fileIndex->GetBlock(m_id, m_level, block, &entry))
         return false;
-    const BlockIndexEntry &entry = (*m_blocks)[block];
     // A block without entries gives no value, as the cache gives none for it.
     if (entry.GetCount() == 0 || !m_decoder->PositionAt(m_buffer, entry, m_width))
         return false;
@@ -60,15 +61,10 @@ bool SignalStream::Load(size_t block)
 bool SignalStream::Seek(quint64 sample)
 {
     Clear();
-    if (!m_blocks || m_blocks->empty())
-        return false;
     // The first block starting at the sample, else the last one starting before it, else the
     // first block; in it the first entry at the sample, else the last one before, else the first.
-    const BlockIndexEntry probe(0, sample, 0);
-    auto it = std::lower_bound(m_blocks->begin(), m_blocks->end(), probe, BlockIndexEntry::StartsBefore);
-    if ((it == m_blocks->end() || it->GetStartSample() != sample) && it != m_blocks->begin())
-        --it;
-    if (!Load(size_t(it - m_blocks->begin())))
+    const qint64 block = m_fileIndex ? m_fileIndex->Search(m_id, m_level, sample) : -1;
+    if (block < 0 || !Load(quint64(block)))
         return false;
     const qint64 *begin = m_samples;
     const qint64 *end = begin + m_count;

@@ -10,6 +10,7 @@
 
 class BlockDecoder;
 class FileBuffer;
+class FileIndex;
 class SignalDefinition;
 
 // The changes of one (signal, folding level) in sample order, read straight from the file one
@@ -26,8 +27,9 @@ class SignalStream
 public:
     static constexpr qint64 None = -1;
 
-    SignalStream(const std::vector<BlockIndexEntry> *blocks, FileBuffer *buffer,
-                 const BlockDecoder *decoder, const SignalDefinition *definition);
+    // The blocks of (id, level) in the index (null: none).
+    SignalStream(FileIndex *index, quint32 id, quint8 level, FileBuffer *buffer, const BlockDecoder *decoder,
+                 const SignalDefinition *definition);
     ~SignalStream();
     SignalStream(const SignalStream &) = delete;
     SignalStream &operator=(const SignalStream &) = delete;
@@ -47,7 +49,7 @@ public:
     bool Next();
 
 private:
-    bool Load(size_t block);
+    bool Load(quint64 block);
     void Clear();
 
     // What every step reads comes first, apart from the decoded block's object: with thousands
@@ -64,11 +66,13 @@ private:
     bool m_ended = true;
     // The current change is the last one: the block after it has none or cannot be read.
     bool m_lastChange = false;
-    const std::vector<BlockIndexEntry> *m_blocks;
+    FileIndex *m_fileIndex;
+    quint32 m_id;
+    quint8 m_level;
     FileBuffer *m_buffer;
     const BlockDecoder *m_decoder;
     quint32 m_width;
     std::unique_ptr<DecodedBlock> m_decoded;
-    size_t m_block = 0;
+    quint64 m_block = 0;
     std::vector<uchar> m_carry;
 };

@@ -13,7 +13,9 @@
 
 BlockEncoder::BlockEncoder(const EncSignalDefinition* definition, int foldingLevel)
     : m_level(foldingLevel)
+    , m_planeSize(SdfFormat::PlaneSize(definition->GetWidth()))
     , m_foldedBit(foldingLevel > 0 && definition->GetWidth() == 1)
+    , m_oneBit(definition->GetWidth() == 1)
 {
     if (foldingLevel == 0)
         m_encoder = new EncodeRaw;
@@ -93,33 +95,40 @@ quint32 BlockEncoder::Encode(SignalList* list, quint8** firstStored)
     return count;
 }
 
+namespace {
+// The offset of a level-0 entry from its block's start as the compact integer writes it; those of
+// a block's entries mostly take one to three bytes, which are written here directly.
+inline quint8* PutOffset(quint64 offset, quint8* out)
+{
+    if (offset < 16) {
+        *out++ = quint8(0x10 | offset);
+    } else if (offset < 256) {
+        out[0] = 0x20;
+        out[1] = quint8(offset);
+        out += 2;
+    } else if (offset < 4096) {
+        out[0] = quint8(0x30 | (offset >> 8));
+        out[1] = quint8(offset);
+        out += 2;
+    } else if (offset < 65536) {
+        out[0] = 0x40;
+        out[1] = quint8(offset >> 8);
+        out[2] = quint8(offset);
+        out += 3;
+    } else {
+        out += CompactInt::EncodeSample(offset, out);
+    }
+    return out;
+}
+} // namespace
+
 quint8* BlockEncoder::EncodeRawEntries(const quint8* first, const quint8* last, int elementSize,
                                        int planeSize, quint64 base, quint8* out)
 {
     constexpr int kValue = EncSignalValueBase::kTimeWordSize;
     if (planeSize == 1) {
         for (const quint8* p = first; p <= last; p += elementSize) {
-            // The offsets of a block's entries mostly take one to three bytes: those written here
-            // as the compact integer writes them.
-            const quint64 offset = SignalList::Sample(p) - base;
-            if (offset < 16) {
-                *out++ = quint8(0x10 | offset);
-            } else if (offset < 256) {
-                out[0] = 0x20;
-                out[1] = quint8(offset);
-                out += 2;
-            } else if (offset < 4096) {
-                out[0] = quint8(0x30 | (offset >> 8));
-                out[1] = quint8(offset);
-                out += 2;
-            } else if (offset < 65536) {
-                out[0] = 0x40;
-                out[1] = quint8(offset >> 8);
-                out[2] = quint8(offset);
-                out += 3;
-            } else {
-                out += CompactInt::EncodeSample(offset, out);
-            }
+            out = PutOffset(SignalList::Sample(p) - base, out);
             *out++ = p[kValue];
         }
     } else {
@@ -213,6 +222,85 @@ quint8* BlockEncoder::PackFoldedEntries(const quint8* first, const quint8* end, 
     }
     *previous = before;
     return out;
+}
+
+quint8* BlockEncoder::PackRawEntries(const quint8* first, const quint8* last, int elementSize,
+                                     int planeSize, bool oneBit, quint64* previous, quint8* out)
+{
+    constexpr int kValue = EncSignalValueBase::kTimeWordSize;
+    quint64 before = *previous;
+    if (oneBit) {
+        // Bit 0: the value; bits 1-6: the distance's low bits; bit 7: more of it follows.
+        for (const quint8* p = first; p <= last; p += elementSize) {
+            const quint64 sample = SignalList::Sample(p);
+            const quint64 distance = sample - before;
+            before = sample;
+            *out++ = quint8((p[kValue] & 1) | (distance & 0x3F) << 1 | (distance > 0x3F ? 0x80 : 0));
+            if (distance > 0x3F)
+                out = PutVarint(distance >> 6, out);
+        }
+    } else {
+        for (const quint8* p = first; p <= last; p += elementSize) {
+            const quint64 sample = SignalList::Sample(p);
+            out = PutVarint(sample - before, out);
+            before = sample;
+            std::memcpy(out, p + kValue, size_t(planeSize));
+            out += planeSize;
+        }
+    }
+    *previous = before;
+    return out;
+}
+
+quint8* BlockEncoder::UnpackRawEntries(const quint8* packed, quint32 count, int planeSize,
+                                       bool oneBit, quint64 base, quint8* out)
+{
+    const quint8* in = packed;
+    quint64 sample = base;
+    if (oneBit) {
+        for (quint32 i = 0; i < count; ++i) {
+            const quint8 first = *in++;
+            quint64 distance = (first >> 1) & 0x3F;
+            if (first & 0x80) {
+                quint64 high = 0;
+                in = GetVarint(in, &high);
+                distance |= high << 6;
+            }
+            sample += distance;
+            out = PutOffset(sample - base, out);
+            *out++ = first & 1;
+        }
+    } else {
+        for (quint32 i = 0; i < count; ++i) {
+            quint64 distance = 0;
+            in = GetVarint(in, &distance);
+            sample += distance;
+            out = PutOffset(sample - base, out);
+            std::memcpy(out, in, size_t(planeSize));
+            in += planeSize;
+            out += planeSize;
+        }
+    }
+    return out;
+}
+
+qint64 BlockEncoder::RawEntriesLength(const quint8* stored, quint32 count, int planeSize)
+{
+    const quint8* in = stored;
+    for (quint32 i = 0; i < count; ++i) {
+        // Bits 7-5 of a compact integer's first byte count the bytes after it.
+        in += 1 + (*in >> 5) + planeSize;
+    }
+    return in - stored;
+}
+
+void BlockEncoder::EncodePackedRaw(const quint8* packed, quint32 count, quint64 base)
+{
+    EncodedSignalMemory& buffer = RewoundThreadBuffer(count);
+    quint8* out = UnpackRawEntries(packed, count, m_planeSize, m_oneBit, base, buffer.Cursor());
+    buffer.Advance(out - buffer.Cursor());
+    m_bytes = buffer.Data();
+    m_length = buffer.UsedBytes();
 }
 
 void BlockEncoder::EncodePacked(const quint8* packed, quint32 count, quint64 base, quint64 window)

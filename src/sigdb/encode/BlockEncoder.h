@@ -33,6 +33,31 @@ public:
     // (at most CompactInt::kMaxEncodedSize + planeSize bytes per entry).
     static quint8* EncodeRawEntries(const quint8* first, const quint8* last, int elementSize,
                                     int planeSize, quint64 base, quint8* out);
+    // Level 0, for a block that is built over many calls while thousands of others are too:
+    // writes the entries first .. last at out packed, per entry its distance from the entry
+    // before (*previous: that entry's sample, moved to last's) and its raw value. A one-bit value
+    // (oneBit) shares its first byte with six bits of the distance: one or two bytes for most
+    // entries, against three or four stored. Returns the end of what was written, which is at
+    // most PackedRawRoom bytes past out.
+    static quint8* PackRawEntries(const quint8* first, const quint8* last, int elementSize,
+                                  int planeSize, bool oneBit, quint64* previous, quint8* out);
+    // Room PackRawEntries needs for count entries that lie spanned samples past *previous.
+    static qint64 PackedRawRoom(qint64 count, quint64 spanned, int planeSize)
+    {
+        // A distance takes a byte more at every seventh bit (a one-bit entry's at the seventh
+        // and every seventh after it): the distances add up to spanned.
+        return count * (1 + planeSize) + qint64(spanned / 63) + 1;
+    }
+    // Writes count entries that PackRawEntries wrote from the block's first entry on (its
+    // previous being base, the block's start sample) at out as EncodeRawEntries writes them;
+    // returns the end (at most CompactInt::kMaxEncodedSize + planeSize bytes per entry).
+    static quint8* UnpackRawEntries(const quint8* packed, quint32 count, int planeSize,
+                                    bool oneBit, quint64 base, quint8* out);
+    // Bytes of the first count entries that EncodeRawEntries wrote at stored.
+    static qint64 RawEntriesLength(const quint8* stored, quint32 count, int planeSize);
+    // Level 0: turns count entries that PackRawEntries wrote from the block's first entry on
+    // (its previous being base) into the block's stored bytes (Bytes(), Length()).
+    void EncodePackedRaw(const quint8* packed, quint32 count, quint64 base);
     // Levels above 0: writes the entries [first, end) (element size apart, read through view, a
     // view of the list's kind) at out as compact offsets from base and stored values; returns the
     // end of what was written (at most CompactInt::kMaxEncodedSize + EncodedValueSize() bytes per
@@ -74,9 +99,11 @@ private:
     EncodedSignalMemory& RewoundThreadBuffer(quint32 count) const;
 
     int m_level;
+    int m_planeSize;
     EncodeSignalValue* m_encoder;
     int m_encodedValueSize;
     bool m_foldedBit;  // a folded level of a one-bit signal: its entries are written inline
+    bool m_oneBit;
     const quint8* m_bytes = nullptr;
     qint64 m_length = 0;
 };

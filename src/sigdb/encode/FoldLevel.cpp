@@ -32,10 +32,11 @@ FoldLevel::FoldLevel(const EncSignalDefinition* definition, int level, BlockWrit
         m_list->SetAccount(account);
     m_bytes.SetValueSize(1);
     m_bytes.SetElementSize(1);
-    m_bytes.SetInitialCount(256);
-    m_bytes.SetGrowCount(512);
-    // Held for thousands of signals at once until their blocks fill: little room to spare.
-    m_bytes.SetGrowDivisor(4);
+    // Held for thousands of signals at once until their blocks fill: little room to spare (the
+    // levels high up hold a few entries for a long time).
+    m_bytes.SetInitialCount(64);
+    m_bytes.SetGrowCount(256);
+    m_bytes.SetGrowDivisor(8);
     if (account)
         m_bytes.SetAccount(account);
     m_lastEntry.resize(size_t(m_list->ElementSize()));
@@ -252,20 +253,26 @@ void FoldLevel::StoreCompleted(const quint8* first, int count)
         m_packedSample = m_blockBase;
     }
     const int entries = int((end - from) / elementSize);
-    // A few entries at a time, so that the room made for the longest encoding stays small. The
-    // block is held packed until it is written: a capture of thousands of signals holds the
-    // blocks of all their levels at once.
+    // The block is held packed until it is written: a capture of thousands of signals holds the
+    // blocks of all their levels at once. A few entries at a time are packed aside and then
+    // added, so that the block's storage grows by what they took, not by room for the longest
+    // encoding (ten times as much for most entries, which left every level of every signal with
+    // hundreds of bytes to spare).
     constexpr int kChunk = 32;
     const int most = m_encoder->MaxPackedSize();
+    thread_local std::vector<quint8> packed;
+    if (packed.size() < size_t(kChunk) * size_t(most))
+        packed.resize(size_t(kChunk) * size_t(most));
     for (const quint8* chunk = from; chunk < end; chunk += qptrdiff(kChunk) * elementSize) {
         const quint8* chunkEnd = end - chunk > qptrdiff(kChunk) * elementSize
                                      ? chunk + qptrdiff(kChunk) * elementSize
                                      : end;
-        m_bytes.EnsureRoom(kChunk * most);
-        quint8* out = m_bytes.GetCursor();
-        quint8* written = m_encoder->PackFoldedEntries(chunk, chunkEnd, elementSize, m_window,
-                                                       &m_packedSample, m_view, out);
-        m_bytes.Skip(int(written - out));
+        const quint8* written = m_encoder->PackFoldedEntries(
+            chunk, chunkEnd, elementSize, m_window, &m_packedSample, m_view, packed.data());
+        const int length = int(written - packed.data());
+        m_bytes.EnsureRoom(length);
+        std::memcpy(m_bytes.GetCursor(), packed.data(), size_t(length));
+        m_bytes.Skip(length);
     }
     m_blockEntries += quint32(entries);
     if (m_level < kMaxLevel) {

@@ -28,6 +28,7 @@ StoreAndFold::StoreAndFold(BlockWriter* writer, SignalList* list, JobTracker* tr
     , m_status(status)
     , m_encoder(new BlockEncoder(list->GetDefinition(), 0))
     , m_level1(new FoldLevel(list->GetDefinition(), 1, writer, status, account))
+    , m_oneBit(list->GetDefinition()->GetWidth() == 1)
 {
     setAutoDelete(false);
     m_record.definition = list->GetDefinition();
@@ -111,29 +112,36 @@ void StoreAndFold::Take(quint64 endSample)
     m_pending += quint32(count);
     if (from <= last) {
         const bool blockStart = m_encoded == 0;
-        if (blockStart)
+        if (blockStart) {
             m_base = SignalList::Sample(from);
+            m_packed = true;
+            m_packedSample = m_base;
+        }
         const int entries = int((last - from) / elementSize) + 1;
         const int planeSize = m_list->PlaneSize();
+        const quint64 lastSample = SignalList::Sample(last);
         // The entries are in sample order: none has a longer offset than the last one (the
         // longest compact integer instead would take the storage of two or three dense blocks).
-        const quint64 lastSample = SignalList::Sample(last);
         quint8 scratch[CompactInt::kMaxEncodedSize];
-        const qint64 room =
-            qint64(entries) * (CompactInt::EncodeSample(lastSample - m_base, scratch) + planeSize);
-        qint64 expected = 0;
-        if (endSample > lastSample) {
-            // As many entries per sample up to the end as so far, none with an offset longer than
-            // the end's.
-            const int perEntry = CompactInt::EncodeSample(endSample - m_base, scratch) + planeSize;
-            const double spanned = double(lastSample - m_base + 1);
-            const double taken = double(m_encoded) + double(entries);
-            expected = qint64(taken * double(endSample - m_base) / spanned) * perEntry;
+        const int storedEntry = CompactInt::EncodeSample(lastSample - m_base, scratch) + planeSize;
+        // A block that may outgrow the storage kept between blocks is stored from then on.
+        if (m_packed && qint64(m_encoded + quint32(entries)) * storedEntry > kKeptBlockBytes)
+            StoreOpenBlock(endSample);
+        if (m_packed) {
+            m_open.EnsureRoom(int(BlockEncoder::PackedRawRoom(entries, lastSample - m_packedSample,
+                                                              planeSize)));
+            quint8* out = m_open.GetCursor();
+            quint8* end = BlockEncoder::PackRawEntries(from, last, elementSize, planeSize, m_oneBit,
+                                                       &m_packedSample, out);
+            m_open.Skip(int(end - out));
+        } else {
+            OpenRoom(qint64(entries) * storedEntry,
+                     ExpectedBytes(endSample, lastSample, m_encoded + quint32(entries)));
+            quint8* out = m_open.GetCursor();
+            quint8* end =
+                BlockEncoder::EncodeRawEntries(from, last, elementSize, planeSize, m_base, out);
+            m_open.Skip(int(end - out));
         }
-        OpenRoom(room, expected);
-        quint8* out = m_open.GetCursor();
-        quint8* end = BlockEncoder::EncodeRawEntries(from, last, elementSize, planeSize, m_base, out);
-        m_open.Skip(int(end - out));
         m_encoded += quint32(entries);
         std::memcpy(m_last.data(), last, size_t(elementSize));
         // The slot after the last entry is not present: the fold stops there. The completed
@@ -180,9 +188,17 @@ void StoreAndFold::Close()
 {
     if (m_pending == 0)
         return;
+    qint64 stored = 0;
     if (m_encoded > 0 && !m_status->Failed()) {
-        m_record.bytes = m_open.Start();
-        m_record.length = m_open.GetCursor() - m_open.Start();
+        if (m_packed) {
+            m_encoder->EncodePackedRaw(m_open.Start(), m_encoded, m_base);
+            m_record.bytes = m_encoder->Bytes();
+            m_record.length = m_encoder->Length();
+        } else {
+            m_record.bytes = m_open.Start();
+            m_record.length = m_open.GetCursor() - m_open.Start();
+        }
+        stored = m_record.length;
         m_record.startSample = m_base;
         m_record.nrOfEntries = m_encoded;
         m_record.fileOffset = -1;
@@ -191,10 +207,11 @@ void StoreAndFold::Close()
             m_status->Fail();
         else
             m_level1->MaybeFlush();
+        m_encoder->Rewind();
     }
     m_pending = 0;
     m_encoded = 0;
-    m_lastBlockBytes = m_open.GetCursor() - m_open.Start();
+    m_lastBlockBytes = stored;
     if (m_spare && m_open.GetCapacity() > kKeptBlockBytes) {
         qint64 capacity = 0;
         quint8* storage = m_open.Release(&capacity);
@@ -204,6 +221,32 @@ void StoreAndFold::Close()
     }
     m_list->Trim(kKeptListEntries);
     m_listTaken = false;
+}
+
+qint64 StoreAndFold::ExpectedBytes(quint64 endSample, quint64 lastSample, quint32 taken) const
+{
+    if (endSample <= lastSample)
+        return 0;
+    // As many entries per sample up to the end as so far, none with an offset longer than the
+    // end's.
+    quint8 scratch[CompactInt::kMaxEncodedSize];
+    const int perEntry = CompactInt::EncodeSample(endSample - m_base, scratch) + m_list->PlaneSize();
+    const double spanned = double(lastSample - m_base + 1);
+    return qint64(double(taken) * double(endSample - m_base) / spanned) * perEntry;
+}
+
+void StoreAndFold::StoreOpenBlock(quint64 endSample)
+{
+    m_packed = false;
+    if (m_encoded == 0)
+        return;
+    m_encoder->EncodePackedRaw(m_open.Start(), m_encoded, m_base);
+    const qint64 length = m_encoder->Length();
+    m_open.Reset();
+    OpenRoom(length, ExpectedBytes(endSample, m_packedSample, m_encoded));
+    std::memcpy(m_open.GetCursor(), m_encoder->Bytes(), size_t(length));
+    m_open.Skip(int(length));
+    m_encoder->Rewind();
 }
 
 void StoreAndFold::OpenRoom(qint64 bytes, qint64 expected)
@@ -252,6 +295,8 @@ void StoreAndFold::SetMark(Mark* mark)
     mark->encoded = m_encoded;
     mark->pending = m_pending;
     mark->base = m_base;
+    mark->packed = m_packed;
+    mark->packedSample = m_packedSample;
     mark->last = m_last;
     mark->held = HeldBytes();
     mark->used = UsedBytes();
@@ -263,9 +308,17 @@ void StoreAndFold::Restore(const Mark& mark)
         std::memcpy(m_list->Entries().At(0), mark.listEntry.data(), mark.listEntry.size());
     m_list->TruncateAndShrink(mark.listCount);
     m_listTaken = mark.listTaken;
+    qint64 length = mark.length;
+    if (mark.packed && !m_packed && mark.encoded > 0) {
+        // The block was stored since: its first entries stay, in their stored form.
+        length = BlockEncoder::RawEntriesLength(m_open.Start(), mark.encoded, m_list->PlaneSize());
+    } else {
+        m_packed = mark.packed;
+    }
+    m_packedSample = mark.packedSample;
     m_open.Reset();
-    m_open.Skip(int(mark.length));
-    if (m_spare && m_open.GetCapacity() > kKeptBlockBytes && mark.length < kKeptBlockBytes) {
+    m_open.Skip(int(length));
+    if (m_spare && m_open.GetCapacity() > kKeptBlockBytes && length < kKeptBlockBytes) {
         // The storage taken for the entries taken back goes back too.
         qint64 capacity = 0;
         quint8* storage = StorageStash::TakeHere(kKeptBlockBytes, &capacity);

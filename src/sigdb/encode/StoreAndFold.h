@@ -82,6 +82,8 @@ public:
         quint32 encoded = 0;
         quint32 pending = 0;
         quint64 base = 0;
+        bool packed = false;
+        quint64 packedSample = 0;
         std::vector<quint8> last;
         qint64 held = 0;
         qint64 used = 0;
@@ -104,7 +106,15 @@ private:
 
     // The open block of Take and Close: its bytes, entries and first sample, the entries taken
     // (a leading repeat included) and the last entry encoded.
+    //
+    // Thousands of signals each hold an open block until their batch ends: a block is held
+    // packed (BlockEncoder::PackRawEntries) and stored when it is written, unless its stored
+    // form may outgrow the storage kept between blocks (a dense signal's): it is stored from then
+    // on, in the storage a dense block takes.
     ElementBuffer m_open;
+    bool m_packed = false;
+    quint64 m_packedSample = 0;  // sample of the last entry packed
+    bool m_oneBit;
     SpareStorage* m_spare = nullptr;
     qint64 m_lastBlockBytes = 0;
     quint32 m_encoded = 0;
@@ -113,6 +123,11 @@ private:
     std::vector<quint8> m_last;
     // Room for bytes more in the open block, which is expected to reach about `expected` bytes.
     void OpenRoom(qint64 bytes, qint64 expected);
+    // Stored bytes the open block is expected to reach by endSample (0: not known) when it holds
+    // taken entries up to lastSample.
+    qint64 ExpectedBytes(quint64 endSample, quint64 lastSample, quint32 taken) const;
+    // The open block's entries (packed so far) in their stored form from now on.
+    void StoreOpenBlock(quint64 endSample);
     // The list's first entry was taken already (kept only to be compared with).
     bool m_listTaken = false;
 };

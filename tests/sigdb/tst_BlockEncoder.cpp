@@ -1,0 +1,112 @@
+#include "sigdb/encode/BlockEncoder.h"
+#include "sigdb/encode/SignalList.h"
+#include "sigdb/format/EncSignalDefinition.h"
+
+#include <QtTest>
+
+#include <vector>
+
+class TestBlockEncoder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void packedRawEntriesStoreAsEncoded_data();
+    void packedRawEntriesStoreAsEncoded();
+};
+
+void TestBlockEncoder::packedRawEntriesStoreAsEncoded_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QList<quint64>>("distances");
+    // An open level-0 block is held packed and stored when it is written. The distances between
+    // entries sit at the limits of the packed form's bytes (a one-bit entry keeps six bits of its
+    // distance in its first byte, others a whole varint) and of the stored offsets' bytes.
+    const QList<quint64> limits{1,    2,    62,   63,    64,    65,    126,   127,  128,
+                                129,  4000, 8191, 8192,  8193,  16383, 16384, 16385, 30000,
+                                65535, 1,   1,    quint64(1) << 20, quint64(1) << 32,
+                                (quint64(1) << 40) + 3, 5};
+    for (int width : {1, 4, 8, 16, 65})
+        QTest::addRow("width %d", width) << width << limits;
+    // A dense signal: every sample.
+    QList<quint64> everySample;
+    for (int i = 0; i < 300; ++i)
+        everySample << 1;
+    QTest::newRow("every sample, one bit") << 1 << everySample;
+}
+
+void TestBlockEncoder::packedRawEntriesStoreAsEncoded()
+{
+    QFETCH(int, width);
+    QFETCH(QList<quint64>, distances);
+    EncSignalDefinition definition;
+    definition.SetId(1);
+    definition.SetWidth(width);
+    SignalList list(&definition, SignalList::Raw);
+    list.Rewind();
+    const quint64 base = 1000;
+    quint64 sample = base;
+    for (int i = 0; i <= distances.size(); ++i) {
+        quint8* e = list.Current();
+        SignalList::SetPresentSample(e, sample);
+        for (int b = 0; b < list.PlaneSize(); ++b)
+            e[8 + b] = width == 1 ? quint8(i & 1) : quint8((37 * i + 11 * b) & (width < 8 ? 0x0F : 0xFF));
+        list.Append();
+        if (i < distances.size())
+            sample += distances[i];
+    }
+    const int count = list.Count();
+    const int elementSize = list.ElementSize();
+    const int planeSize = list.PlaneSize();
+    const quint8* first = list.Entries().Start();
+    const quint8* last = first + qptrdiff(count - 1) * elementSize;
+
+    // Packed in three calls, as an open block gets its entries over several takes; each call
+    // stays within the room it asks for.
+    std::vector<quint8> packed(size_t(count) * size_t(10 + planeSize) + 64);
+    quint64 previous = base;
+    quint8* out = packed.data();
+    const quint8* pieces[] = {first, first + 3 * elementSize, first + 20 * elementSize,
+                              last + elementSize};
+    for (int p = 0; p < 3; ++p) {
+        const quint8* to = pieces[p + 1] - elementSize;
+        const qint64 room = BlockEncoder::PackedRawRoom((to - pieces[p]) / elementSize + 1,
+                                                        SignalList::Sample(to) - previous, planeSize);
+        quint8* end = BlockEncoder::PackRawEntries(pieces[p], to, elementSize, planeSize, width == 1,
+                                                   &previous, out);
+        QVERIFY2(end - out <= room, qPrintable(QStringLiteral("piece %1").arg(p)));
+        out = end;
+    }
+    QCOMPARE(previous, sample);
+
+    std::vector<quint8> stored(size_t(count) * size_t(9 + planeSize));
+    const quint8* storedEnd =
+        BlockEncoder::EncodeRawEntries(first, last, elementSize, planeSize, base, stored.data());
+    stored.resize(size_t(storedEnd - stored.data()));
+    if (width == 1)
+        QVERIFY(out - packed.data() < qptrdiff(stored.size()));
+
+    std::vector<quint8> unpacked(size_t(count) * size_t(9 + planeSize));
+    const quint8* unpackedEnd = BlockEncoder::UnpackRawEntries(packed.data(), quint32(count),
+                                                               planeSize, width == 1, base,
+                                                               unpacked.data());
+    unpacked.resize(size_t(unpackedEnd - unpacked.data()));
+    QCOMPARE(unpacked, stored);
+
+    BlockEncoder encoder(&definition, 0);
+    encoder.EncodePackedRaw(packed.data(), quint32(count), base);
+    QCOMPARE(std::vector<quint8>(encoder.Bytes(), encoder.Bytes() + encoder.Length()), stored);
+
+    // The stored bytes of every leading part of the block.
+    for (int n = 0; n <= count; ++n) {
+        std::vector<quint8> part(size_t(count) * size_t(9 + planeSize));
+        const qint64 length =
+            n == 0 ? 0
+                   : BlockEncoder::EncodeRawEntries(first, first + qptrdiff(n - 1) * elementSize,
+                                                    elementSize, planeSize, base, part.data()) -
+                         part.data();
+        QCOMPARE(BlockEncoder::RawEntriesLength(stored.data(), quint32(n), planeSize), length);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestBlockEncoder)
+#include "tst_BlockEncoder.moc"

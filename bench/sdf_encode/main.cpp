@@ -11,8 +11,8 @@
 // repeated; --rows overrides the row count.
 //
 // Every run is a child process of its own, so that the memory one run leaves to the allocator
-// does not count for the next. Rows come from a pre-generated block of random rows (about 32 MB,
-// reused cyclically), so row generation is not measured. Time runs from Open to the return of
+// does not count for the next. Rows come from a pre-generated block of random rows (32 MB for
+// every row count, reused cyclically), so row generation is not measured. Time runs from Open to the return of
 // Close. "changes/s" counts the values the encoder stores at level 0 (every signal's first value
 // and each change). Peak memory is the process's peak resident set, the pre-generated rows
 // included ("base MB", measured before Open); "held MB" is the most the pipeline itself held in
@@ -147,7 +147,9 @@ int RunOne(int caseNumber, double density, int threads, quint64 rowsOverride, co
     const int rowSize = (c.signalCount * c.width + 7) / 8;
     quint64 rowCount = rowsOverride ? rowsOverride
                                     : (density >= 100.0 && c.denseRows ? c.denseRows : c.rows);
-    const int chunkRows = int(qMin<quint64>(rowCount, (32u << 20) / unsigned(rowSize)));
+    // The same block whatever the row count: the peak memory of runs of different lengths
+    // includes the same rows.
+    const int chunkRows = int((32u << 20) / unsigned(rowSize));
     std::vector<quint32> changesPerRow;
     const std::vector<quint8> rows = BuildRows(c, density, rowSize, chunkRows, &changesPerRow);
     const quint64 values = StoredValues(c, changesPerRow, rowCount);

@@ -227,6 +227,9 @@ quint8* BlockEncoder::PackFoldedEntries(const quint8* first, const quint8* end, 
 quint8* BlockEncoder::PackRawEntries(const quint8* first, const quint8* last, int elementSize,
                                      int planeSize, bool oneBit, quint64* previous, quint8* out)
 {
+    // The distances of a sparse signal's changes are random: whether one takes a second byte is
+    // not predictable, so the second byte is written anyway and counted or not. The room asked
+    // for holds two bytes per entry and its value.
     constexpr int kValue = EncSignalValueBase::kTimeWordSize;
     quint64 before = *previous;
     if (oneBit) {
@@ -235,15 +238,28 @@ quint8* BlockEncoder::PackRawEntries(const quint8* first, const quint8* last, in
             const quint64 sample = SignalList::Sample(p);
             const quint64 distance = sample - before;
             before = sample;
-            *out++ = quint8((p[kValue] & 1) | (distance & 0x3F) << 1 | (distance > 0x3F ? 0x80 : 0));
-            if (distance > 0x3F)
-                out = PutVarint(distance >> 6, out);
+            const unsigned more = distance > 0x3F ? 1 : 0;
+            out[0] = quint8((p[kValue] & 1) | (distance & 0x3F) << 1 | more << 7);
+            if (distance < (1u << 13)) {
+                out[1] = quint8(distance >> 6);
+                out += 1 + more;
+            } else {
+                out = PutVarint(distance >> 6, out + 1);
+            }
         }
     } else {
         for (const quint8* p = first; p <= last; p += elementSize) {
             const quint64 sample = SignalList::Sample(p);
-            out = PutVarint(sample - before, out);
+            const quint64 distance = sample - before;
             before = sample;
+            if (distance < (1u << 14)) {
+                const unsigned more = distance > 0x7F ? 1 : 0;
+                out[0] = quint8((distance & 0x7F) | more << 7);
+                out[1] = quint8(distance >> 7);
+                out += 1 + more;
+            } else {
+                out = PutVarint(distance, out);
+            }
             std::memcpy(out, p + kValue, size_t(planeSize));
             out += planeSize;
         }
@@ -255,25 +271,41 @@ quint8* BlockEncoder::PackRawEntries(const quint8* first, const quint8* last, in
 quint8* BlockEncoder::UnpackRawEntries(const quint8* packed, quint32 count, int planeSize,
                                        bool oneBit, quint64 base, quint8* out)
 {
+    // Distances of one or two bytes without a branch on which (see PackRawEntries); the byte
+    // after an entry of one byte is read and not used (the storage of a packed block has room for
+    // a byte more).
     const quint8* in = packed;
     quint64 sample = base;
     if (oneBit) {
         for (quint32 i = 0; i < count; ++i) {
-            const quint8 first = *in++;
-            quint64 distance = (first >> 1) & 0x3F;
-            if (first & 0x80) {
+            const unsigned first = in[0];
+            const unsigned second = in[1];
+            const unsigned more = first >> 7;
+            quint64 distance;
+            if (!(more & (second >> 7))) {
+                distance = ((first >> 1) & 0x3F) | ((second & (0u - more)) << 6);
+                in += 1 + more;
+            } else {
                 quint64 high = 0;
-                in = GetVarint(in, &high);
-                distance |= high << 6;
+                in = GetVarint(in + 1, &high);
+                distance = ((first >> 1) & 0x3F) | high << 6;
             }
             sample += distance;
             out = PutOffset(sample - base, out);
-            *out++ = first & 1;
+            *out++ = quint8(first & 1);
         }
     } else {
         for (quint32 i = 0; i < count; ++i) {
-            quint64 distance = 0;
-            in = GetVarint(in, &distance);
+            const unsigned first = in[0];
+            const unsigned second = in[1];
+            const unsigned more = first >> 7;
+            quint64 distance;
+            if (!(more & (second >> 7))) {
+                distance = (first & 0x7F) | ((second & (0u - more)) << 7);
+                in += 1 + more;
+            } else {
+                in = GetVarint(in, &distance);
+            }
             sample += distance;
             out = PutOffset(sample - base, out);
             std::memcpy(out, in, size_t(planeSize));

@@ -35,8 +35,8 @@ FoldLevel::FoldLevel(const EncSignalDefinition* definition, int level, BlockWrit
     // Held for thousands of signals at once until their blocks fill: little room to spare (the
     // levels high up hold a few entries for a long time).
     m_bytes.SetInitialCount(64);
-    m_bytes.SetGrowCount(256);
-    m_bytes.SetGrowDivisor(8);
+    m_bytes.SetGrowCount(512);
+    m_bytes.SetGrowDivisor(4);
     if (account)
         m_bytes.SetAccount(account);
     m_lastEntry.resize(size_t(m_list->ElementSize()));
@@ -254,24 +254,28 @@ void FoldLevel::StoreCompleted(const quint8* first, int count)
     }
     const int entries = int((end - from) / elementSize);
     // The block is held packed until it is written: a capture of thousands of signals holds the
-    // blocks of all their levels at once. A few entries at a time are packed aside and then
-    // added, so that the block's storage grows by what they took, not by room for the longest
-    // encoding (ten times as much for most entries, which left every level of every signal with
-    // hundreds of bytes to spare).
+    // blocks of all their levels at once. A few entries at a time are packed in place where the
+    // storage has room for their longest encoding, else aside and then added: the storage grows
+    // by what they took, not by room for the longest encoding (ten times as much for most
+    // entries, which left every level of every signal with hundreds of bytes to spare).
     constexpr int kChunk = 32;
     const int most = m_encoder->MaxPackedSize();
-    thread_local std::vector<quint8> packed;
-    if (packed.size() < size_t(kChunk) * size_t(most))
-        packed.resize(size_t(kChunk) * size_t(most));
+    thread_local std::vector<quint8> aside;
+    if (aside.size() < size_t(kChunk) * size_t(most))
+        aside.resize(size_t(kChunk) * size_t(most));
     for (const quint8* chunk = from; chunk < end; chunk += qptrdiff(kChunk) * elementSize) {
         const quint8* chunkEnd = end - chunk > qptrdiff(kChunk) * elementSize
                                      ? chunk + qptrdiff(kChunk) * elementSize
                                      : end;
-        const quint8* written = m_encoder->PackFoldedEntries(
-            chunk, chunkEnd, elementSize, m_window, &m_packedSample, m_view, packed.data());
-        const int length = int(written - packed.data());
-        m_bytes.EnsureRoom(length);
-        std::memcpy(m_bytes.GetCursor(), packed.data(), size_t(length));
+        const bool inPlace = m_bytes.Start() && m_bytes.End() - m_bytes.GetCursor() > kChunk * most;
+        quint8* out = inPlace ? m_bytes.GetCursor() : aside.data();
+        const quint8* written = m_encoder->PackFoldedEntries(chunk, chunkEnd, elementSize, m_window,
+                                                             &m_packedSample, m_view, out);
+        const int length = int(written - out);
+        if (!inPlace) {
+            m_bytes.EnsureRoom(length);
+            std::memcpy(m_bytes.GetCursor(), aside.data(), size_t(length));
+        }
         m_bytes.Skip(length);
     }
     m_blockEntries += quint32(entries);

@@ -268,44 +268,47 @@ quint8* BlockEncoder::PackRawEntries(const quint8* first, const quint8* last, in
     return out;
 }
 
+namespace {
+// A distance that PackRawEntries wrote at in, with kLowBits bits in the first byte (from bit 1 for
+// a one-bit entry, whose bit 0 is its value); returns the end of its bytes. One or two bytes
+// without a branch on which: the byte after an entry of one byte is read and not used (the
+// storage of a packed block has room for a byte more).
+template <bool OneBit>
+inline const quint8* GetPackedDistance(const quint8* in, quint64* distance)
+{
+    constexpr int kLowBits = OneBit ? 6 : 7;
+    const unsigned first = in[0];
+    const unsigned second = in[1];
+    const unsigned more = first >> 7;
+    const quint64 low = OneBit ? (first >> 1) & 0x3F : first & 0x7F;
+    if (!(more & (second >> 7))) {
+        *distance = low | quint64(second & (0u - more)) << kLowBits;
+        return in + 1 + more;
+    }
+    quint64 high = 0;
+    in = GetVarint(in + 1, &high);
+    *distance = low | high << kLowBits;
+    return in;
+}
+} // namespace
+
 quint8* BlockEncoder::UnpackRawEntries(const quint8* packed, quint32 count, int planeSize,
                                        bool oneBit, quint64 base, quint8* out)
 {
-    // Distances of one or two bytes without a branch on which (see PackRawEntries); the byte
-    // after an entry of one byte is read and not used (the storage of a packed block has room for
-    // a byte more).
     const quint8* in = packed;
     quint64 sample = base;
+    quint64 distance = 0;
     if (oneBit) {
         for (quint32 i = 0; i < count; ++i) {
-            const unsigned first = in[0];
-            const unsigned second = in[1];
-            const unsigned more = first >> 7;
-            quint64 distance;
-            if (!(more & (second >> 7))) {
-                distance = ((first >> 1) & 0x3F) | ((second & (0u - more)) << 6);
-                in += 1 + more;
-            } else {
-                quint64 high = 0;
-                in = GetVarint(in + 1, &high);
-                distance = ((first >> 1) & 0x3F) | high << 6;
-            }
+            const quint8 value = in[0] & 1;
+            in = GetPackedDistance<true>(in, &distance);
             sample += distance;
             out = PutOffset(sample - base, out);
-            *out++ = quint8(first & 1);
+            *out++ = value;
         }
     } else {
         for (quint32 i = 0; i < count; ++i) {
-            const unsigned first = in[0];
-            const unsigned second = in[1];
-            const unsigned more = first >> 7;
-            quint64 distance;
-            if (!(more & (second >> 7))) {
-                distance = (first & 0x7F) | ((second & (0u - more)) << 7);
-                in += 1 + more;
-            } else {
-                in = GetVarint(in, &distance);
-            }
+            in = GetPackedDistance<false>(in, &distance);
             sample += distance;
             out = PutOffset(sample - base, out);
             std::memcpy(out, in, size_t(planeSize));

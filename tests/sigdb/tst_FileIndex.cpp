@@ -230,8 +230,8 @@ private slots:
 
     // Lists read from the file's records, a page of blocks at a time, answer as the same blocks
     // listed in memory: every search, the steps through all blocks both ways, and what each block
-    // knows of the next; also for a reader that takes them over. Lists of several records or out
-    // of order are read whole. Pages are read exactly, past the chunk cache.
+    // knows of the next; also for a reader that takes them over. Short lists, lists of several
+    // records and lists out of order are kept whole. Pages are read exactly, past the chunk cache.
     void listsInTheFileAnswerAsListsInMemory_data()
     {
         QTest::addColumn<QVector<quint64>>("starts"); // in the order written
@@ -242,6 +242,7 @@ private slots:
         QTest::newRow("last page short") << QVector<quint64>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90} << QVector<int>()
                                          << 3u;
         QTest::newRow("a block a page") << QVector<quint64>{0, 10, 20} << QVector<int>() << 1u;
+        QTest::newRow("short list, kept whole") << QVector<quint64>{0, 10, 20, 30} << QVector<int>() << 16u;
         QTest::newRow("equal starts across pages") << QVector<quint64>{0, 10, 10, 10, 10, 20, 30} << QVector<int>()
                                                    << 3u;
         QTest::newRow("all starts equal") << QVector<quint64>{5, 5, 5, 5, 5} << QVector<int>() << 2u;

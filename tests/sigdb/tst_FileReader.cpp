@@ -374,22 +374,30 @@ private slots:
         // Records of the second file against those of the first: signal 1 in two records, signal 2
         // with two blocks.
         QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<quint32>("pageBlocks");
         QTest::addColumn<bool>("taken");
         const QByteArray one = IndexRecord(1, 0, {{64, 0, 2}});
         const QByteArray oneLater = IndexRecord(1, 0, {{68, 10, 2}});
         const QByteArray two = IndexRecord(2, 0, {{64, 0, 2}, {68, 10, 2}});
-        QTest::newRow("the same records") << one + two + oneLater << true;
-        // Lists are read from the file a page at a time: the records must stand where they stood.
-        QTest::newRow("the same blocks, records merged") << IndexRecord(1, 0, {{64, 0, 2}, {68, 10, 2}}) + two << false;
-        QTest::newRow("the same blocks, records in another order") << oneLater + one + two << false;
-        QTest::newRow("a block fewer") << one + two << false;
-        QTest::newRow("a block more") << one + two + oneLater + IndexRecord(2, 0, {{64, 20, 2}}) << false;
-        QTest::newRow("a list more") << one + two + oneLater + IndexRecord(2, 1, {{64, 0, 2}}) << false;
+        const QByteArray merged = IndexRecord(1, 0, {{64, 0, 2}, {68, 10, 2}}) + two;
+        const QByteArray reordered = oneLater + one + two;
+        const quint32 whole = FileIndex::DefaultPageBlocks;
+        QTest::newRow("the same records") << one + two + oneLater << whole << true;
+        QTest::newRow("the same records, lists in the file") << one + two + oneLater << 1u << true;
+        QTest::newRow("the same blocks, records merged") << merged << whole << true;
+        QTest::newRow("the same blocks, records in another order") << reordered << whole << true;
+        // Lists left in the file are read where their records stood: elsewhere they do not match.
+        QTest::newRow("records merged, lists in the file") << merged << 1u << false;
+        QTest::newRow("records in another order, lists in the file") << reordered << 1u << false;
+        QTest::newRow("a block fewer") << one + two << whole << false;
+        QTest::newRow("a block more") << one + two + oneLater + IndexRecord(2, 0, {{64, 20, 2}}) << whole << false;
+        QTest::newRow("a list more") << one + two + oneLater + IndexRecord(2, 1, {{64, 0, 2}}) << whole << false;
     }
 
     void takesTheListsOfAnotherReaderOnlyWhenTheyMatch()
     {
         QFETCH(QByteArray, records);
+        QFETCH(quint32, pageBlocks);
         QFETCH(bool, taken);
         const QByteArray definitions = Definitions({Definition(1, 1, 1, "clk"), Definition(2, 2, 12, "bus")});
         const QString firstPath = Write(Layout({definitions + IndexRecord(1, 0, {{64, 0, 2}})
@@ -397,6 +405,7 @@ private slots:
                                                 + IndexRecord(1, 0, {{68, 10, 2}}) + Tag(0)}));
         SignalTable firstTable;
         FileIndex firstIndex;
+        firstIndex.SetPageBlocks(pageBlocks);
         SamplesInfo firstInfo;
         FileReader first(&firstTable, &firstIndex, &firstInfo);
         SdfFileLocal firstFile(firstPath);

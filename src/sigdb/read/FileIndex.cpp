@@ -122,6 +122,9 @@ void FileIndex::BeginRecord(quint32 id, quint8 level, quint64 position, quint64 
         // is known.
         reading.more.emplace_back(position, blocks);
         reading.ordered = false;
+    } else if (blocks <= m_writable->pageBlocks / 4) {
+        list.resident.reset(new BlockList);
+        list.resident->reserve(size_t(blocks));
     } else {
         reading.begin = position;
         list.firstMark = m_writable->marks.size();
@@ -150,9 +153,13 @@ void FileIndex::AddBlock(quint64 position, quint64 offset, quint64 start, quint3
         list.room = 0;
     else if (count != 0)
         list.room = qMin(list.room, (fileSize - offset) / count);
-    if (list.resident)
-        return;
     Reading &reading = *m_recordState;
+    if (list.resident) {
+        // A short list's own record; further records are read once all are known.
+        if (reading.more.empty())
+            list.resident->emplace_back(offset, start, count);
+        return;
+    }
     if (reading.more.empty()) {
         if (list.blocks != 0 && start < reading.lastStart)
             reading.ordered = false;

@@ -15,9 +15,11 @@ class FileBuffer;
 // signal's highest level.
 //
 // A list read from a single index record in the writer's order (ascending starts) stays in the
-// file: only every page's first start and where its triple stands are kept (a sixteenth of a byte
-// or so a block), and the triples of a page are read again when it is needed. Lists made in
-// memory, and lists of several records or out of order, are kept whole and sorted (resident).
+// file: only every page's first start and where its triple stands are kept (half a byte a block),
+// and the triples of a page are read again when it is needed. Lists of at most a quarter page of
+// blocks (many signals of a short capture: a page read for each would cost more than they take),
+// lists made in memory, and lists of several records or out of order are kept whole and sorted
+// (resident).
 struct FileIndexLists
 {
     struct Mark
@@ -70,7 +72,7 @@ public:
     using Lists = FileIndexLists;
 
     static constexpr quint32 DefaultPageBlocks = 32;
-    static constexpr size_t CachedPages = 128;
+    static constexpr size_t CachedPages = 512;
 
     FileIndex();
     ~FileIndex();

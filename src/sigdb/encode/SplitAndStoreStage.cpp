@@ -28,7 +28,7 @@ SplitAndStoreStage::SplitAndStoreStage(SamplesBufferPool* buffers,
                                        SdfFileWriter* writer, PipelineStatus* status,
                                        MemoryAccount* account)
     : m_buffers(buffers)
-    , m_blocks(writer, status)
+    , m_blocks(writer, status, qMax(2, EncoderThreadCount()) * kUnwrittenBytesPerThread, account)
     , m_status(status)
     , m_account(account)
     , m_spare(qint64(qMax(1, EncoderThreadCount())) * kJobBudget / 2, account)
@@ -261,6 +261,8 @@ void SplitAndStoreStage::Drain()
     LaunchLocked();
     WaitIdleLocked(lock);
     m_passEnded = ended;
+    lock.unlock();
+    m_blocks.WaitWritten();
 }
 
 void SplitAndStoreStage::Flush()
@@ -269,8 +271,11 @@ void SplitAndStoreStage::Flush()
     m_passEnded = true;
     LaunchLocked();
     WaitIdleLocked(lock);
-    if (m_signals.empty() || m_status->Failed())
+    if (m_signals.empty() || m_status->Failed()) {
+        lock.unlock();
+        m_blocks.WaitWritten();
         return;
+    }
     // Every signal is worth the same here: spread them evenly.
     for (Signal& signal : m_signals)
         signal.expectedBytes = 0;
@@ -281,6 +286,8 @@ void SplitAndStoreStage::Flush()
         m_tracker.Start(new SplitAndStore(this, run.first, run.end, {}, 0, kJobBudget));
     }
     WaitIdleLocked(lock);
+    lock.unlock();
+    m_blocks.WaitWritten();
 }
 
 StoreAndFold& SplitAndStoreStage::Open(Signal& signal)

@@ -43,6 +43,9 @@ public:
     // once it has all of it, so that its open blocks are those of the jobs running (the blocks of
     // a batch are stored when the batch ends).
     static constexpr qint64 kDenseBatchBytes = 16 * 1024;
+    // Blocks copied for the file and not yet written, per encoder thread: room for the blocks a
+    // few jobs close at once while one thread writes.
+    static constexpr qint64 kUnwrittenBytesPerThread = 4 * StagedBlockWriter::kCollectBytes;
 
     SplitAndStoreStage(SamplesBufferPool* buffers, const EncSignalDefinitionList* definitions,
                        SdfFileWriter* writer, PipelineStatus* status, MemoryAccount* account);
@@ -53,7 +56,7 @@ public:
 
     // One more buffer was published to the pool; it is split when the ones before it are done.
     void BufferPublished();
-    // Returns once every published buffer has been split and stored.
+    // Returns once every published buffer has been split and its blocks are in the file.
     void Drain();
     // End of the pass (after Drain): stores what every signal still holds and lets the folding
     // levels write the rest; returns when that is done.
@@ -122,7 +125,7 @@ private:
     StoreAndFold& Open(Signal& signal);
 
     SamplesBufferPool* m_buffers;
-    StagedBlockWriter m_blocks;  // the jobs' blocks, to the file writer a buffer at a time
+    StagedBlockWriter m_blocks;  // the jobs' blocks, to the file writer a batch at a time
     PipelineStatus* m_status;
     MemoryAccount* m_account;
     SpareStorage m_spare;  // the dense blocks' storage, handed from block to block

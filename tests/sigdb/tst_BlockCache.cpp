@@ -4,6 +4,8 @@
 #include "sigdb/read/BlockCache.h"
 #include "sigdb/read/BlockDecoderSet.h"
 #include "sigdb/read/BlockLoadRequest.h"
+#include "sigdb/read/BlockStorage.h"
+#include "sigdb/read/DecodedBlock.h"
 #include "sigdb/read/FileBuffer.h"
 #include "sigdb/read/SignalTable.h"
 #include "sigdb/read/SignalValueFoldedBit.h"
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -343,6 +346,179 @@ private slots:
         cache.ForgetPositions();
         QVERIFY(Load(cache, o->buffer.get(), 2, 0, 64, 0, 20000, 4096));
         QCOMPARE(cache.TotalBytes(), blockBytes);
+    }
+
+    void storageKeepsGivenBackChunksWithinItsLimit_data()
+    {
+        // Steps on a storage with a limit of 4 chunks: "t" takes a chunk, "g<n>" gives back the
+        // chunk of the n-th take, "l<chunks>" sets the limit. A take expects the chunk of an
+        // earlier take ("=n") or a new one ("new"); after every step the chunks in use and spare.
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("expect");
+        QTest::addColumn<QList<int>>("inUse");
+        QTest::addColumn<QList<int>>("spare");
+        QTest::newRow("given back, taken again")
+            << QStringList{"t", "t", "g0", "g1", "t", "t"} << QStringList{"new", "new", "", "", "=1", "=0"}
+            << QList<int>{1, 2, 1, 0, 1, 2} << QList<int>{0, 0, 1, 2, 1, 0};
+        QTest::newRow("spares beyond the limit go")
+            << QStringList{"t", "t", "t", "g0", "g1", "t", "t", "t", "t", "g2"}
+            << QStringList{"new", "new", "new", "", "", "=1", "=0", "new", "new", ""}
+            << QList<int>{1, 2, 3, 2, 1, 2, 3, 4, 5, 4} << QList<int>{0, 0, 0, 1, 2, 1, 0, 0, 0, 0};
+        QTest::newRow("a lower limit lets spares go at once")
+            << QStringList{"t", "t", "t", "g0", "g1", "g2", "l1", "l0"} << QStringList{"new", "new", "new", "", "", "", "", ""}
+            << QList<int>{1, 2, 3, 2, 1, 0, 0, 0} << QList<int>{0, 0, 0, 1, 2, 3, 1, 0};
+    }
+
+    void storageKeepsGivenBackChunksWithinItsLimit()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expect);
+        QFETCH(QList<int>, inUse);
+        QFETCH(QList<int>, spare);
+        BlockStorage storage(4 * BlockStorage::kChunkBytes);
+        std::vector<uchar *> taken;
+        std::vector<bool> given;
+        for (int i = 0; i < steps.size(); ++i) {
+            const QString step = steps[i];
+            const int n = step.mid(1).toInt();
+            if (step == QLatin1String("t")) {
+                uchar *chunk = storage.Take();
+                QVERIFY(chunk);
+                // Every byte of it can be written (those of a spare too).
+                std::memset(chunk, 0x5A, BlockStorage::kChunkBytes);
+                if (expect[i] == QLatin1String("new")) {
+                    for (size_t j = 0; j < taken.size(); ++j)
+                        QVERIFY2(!given[j] || taken[j] != chunk || storage.SpareBytes() == 0, qPrintable(step));
+                } else {
+                    QCOMPARE(chunk, taken[size_t(expect[i].mid(1).toInt())]);
+                }
+                taken.push_back(chunk);
+                given.push_back(false);
+            } else if (step.startsWith('l')) {
+                storage.SetLimit(size_t(n) * BlockStorage::kChunkBytes);
+            } else {
+                storage.Give(taken[size_t(n)]);
+                given[size_t(n)] = true;
+            }
+            QVERIFY2(storage.InUseBytes() == size_t(inUse[i]) * BlockStorage::kChunkBytes, qPrintable(step));
+            QVERIFY2(storage.SpareBytes() == size_t(spare[i]) * BlockStorage::kChunkBytes, qPrintable(step));
+        }
+        for (size_t j = 0; j < taken.size(); ++j) {
+            if (!given[j])
+                storage.Give(taken[j]);
+        }
+        QCOMPARE(storage.InUseBytes(), size_t(0));
+    }
+
+    void blockInChunksIsSearchedAndSteppedAcrossThem_data()
+    {
+        // 5000 entries of a 12-bit value (10 bytes an entry): 1638 to a chunk, 4 chunks. Entry i
+        // is at sample 2i and holds i, but for entry 1638 (the first of the second chunk), which
+        // repeats the sample of the last of the first. Located sample -> entry.
+        QTest::addColumn<qint64>("sample");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("before all") << qint64(-5) << 0;
+        QTest::newRow("first") << qint64(0) << 0;
+        QTest::newRow("between") << qint64(1) << 0;
+        QTest::newRow("last of a chunk") << qint64(2 * 1637) << 1637;
+        QTest::newRow("after the repeat") << qint64(2 * 1637 + 1) << 1638;
+        QTest::newRow("next after the repeat") << qint64(2 * 1639) << 1639;
+        QTest::newRow("first of a chunk") << qint64(2 * 3276) << 3276;
+        QTest::newRow("just before a chunk") << qint64(2 * 3276 - 1) << 3275;
+        QTest::newRow("last") << qint64(2 * 4999) << 4999;
+        QTest::newRow("after all") << qint64(2 * 4999 + 7) << 4999;
+    }
+
+    void blockInChunksIsSearchedAndSteppedAcrossThem()
+    {
+        QFETCH(qint64, sample);
+        QFETCH(int, entry);
+        BlockStorage storage(size_t(1) << 20);
+        std::unique_ptr<DecodedBlock> block(DecodedBlock::Create(2, 5000, &storage));
+        QVERIFY(block);
+        QCOMPARE(block->ByteSize(), 4 * BlockStorage::kChunkBytes);
+        QCOMPARE(storage.InUseBytes(), block->ByteSize());
+        for (int i = 0; i < 5000; ++i) {
+            const quint16 value = quint16(i);
+            QVERIFY(block->Append(i == 1638 ? 2 * 1637 : 2 * qint64(i), reinterpret_cast<const uchar *>(&value)));
+        }
+        const quint16 over = 0;
+        QVERIFY(!block->Append(10000, reinterpret_cast<const uchar *>(&over)));
+        const auto index = [](const BlockEntry &e) {
+            quint16 v = 0;
+            std::memcpy(&v, e.value, 2);
+            return int(v);
+        };
+        BlockEntry e = block->Locate(sample);
+        QVERIFY(!e.IsNull());
+        QCOMPARE(index(e), entry);
+        QCOMPARE(*e.sample, entry == 1638 ? 2 * 1637 : 2 * qint64(entry));
+        // One step back and on again, over chunk borders too.
+        if (entry > 0) {
+            QCOMPARE(index(block->Previous()), entry - 1);
+            QCOMPARE(index(block->Next()), entry);
+        }
+        // The run from here ends with its chunk (or the block).
+        const BlockRun run = block->TakeRest();
+        const int end = qMin(5000, (entry / 1638 + 1) * 1638);
+        QCOMPARE(int(run.count), end - entry);
+        quint16 last = 0;
+        std::memcpy(&last, run.values + size_t(run.count - 1) * run.valueSize, 2);
+        QCOMPARE(int(last), end - 1);
+        QCOMPARE(run.samples[run.count - 1], end - 1 == 1638 ? 2 * 1637 : 2 * qint64(end - 1));
+        const BlockEntry next = block->Next();
+        QCOMPARE(next.IsNull(), end == 5000);
+        if (!next.IsNull())
+            QCOMPARE(index(next), end);
+        // Its chunks go back to the storage with it.
+        block.reset();
+        QCOMPARE(storage.InUseBytes(), size_t(0));
+        QCOMPARE(storage.SpareBytes(), 4 * BlockStorage::kChunkBytes);
+    }
+
+    void blocksLiveInTheCachesStorage()
+    {
+        // 64-KiB blocks under a budget of 6.5 blocks: what is in use is what the cache counts, and
+        // what the storage holds besides never takes it beyond a quarter more than the budget;
+        // blocks decoded into the pages of evicted ones read right.
+        auto o = Open(Block64());
+        QVERIFY(o);
+        SignalTable table;
+        table.Add(Def(1, 64));
+        table.Add(Def(2, 1));
+        BlockCache cache(&table);
+        const size_t blockBytes = 4096 * 16;
+        const size_t budget = 6 * blockBytes + blockBytes / 2;
+        cache.SetBudget(budget);
+        for (quint64 b = 0; b < 100; ++b) {
+            QVERIFY(Load(cache, o->buffer.get(), 1, 0, 64, 0, b * 10000, 4096));
+            const BlockStorage &storage = cache.Storage();
+            QCOMPARE(storage.InUseBytes(), cache.TotalBytes());
+            QVERIFY(storage.InUseBytes() + storage.SpareBytes() <= budget + budget / 4);
+            const SignalValueRequest request = Request(1, b * 10000 + 77);
+            BlockEntry e;
+            QVERIFY(cache.FindEntry(&request, &e));
+            QCOMPARE(*e.sample, qint64(b * 10000 + 77));
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(e.value), 8), QByteArray(8, char(77)));
+            cache.ForgetPositions();
+        }
+        // A batch held with keep goes beyond the budget; once it is trimmed, the pages it leaves
+        // (up to the quarter) are what the next blocks take.
+        const size_t before = cache.Storage().InUseBytes();
+        cache.SetKeep(true);
+        for (quint64 b = 100; b < 110; ++b)
+            QVERIFY(Load(cache, o->buffer.get(), 1, 0, 64, 0, b * 10000, 4096));
+        QCOMPARE(cache.Storage().InUseBytes(), before + 10 * blockBytes);
+        cache.SetKeep(false);
+        // 6 blocks stay cached, 2 spare: as many blocks as a quarter more than the budget holds.
+        const size_t spare = cache.Storage().SpareBytes();
+        QCOMPARE(cache.Storage().InUseBytes(), 6 * blockBytes);
+        QCOMPARE(spare, 2 * blockBytes);
+        QVERIFY(Load(cache, o->buffer.get(), 1, 0, 64, 0, 110 * 10000, 4096));
+        QCOMPARE(cache.Storage().SpareBytes(), spare - blockBytes);
+        // A short block of a bit (9 bytes an entry) takes a piece of its own, counted as it is.
+        QVERIFY(Load(cache, o->buffer.get(), 2, 0, 1, 0, 0, 100));
+        QCOMPARE(cache.TotalBytes() - cache.Storage().InUseBytes(), size_t(100 * 9));
     }
 
     void valueParts_data()

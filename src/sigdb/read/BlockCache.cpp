@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-BlockCache::BlockCache(SignalTable *table) : m_table(table) {}
+BlockCache::BlockCache(SignalTable *table) : m_table(table), m_storage(StorageLimit(kTrimAbove)) {}
 
 BlockCache::~BlockCache()
 {
@@ -39,7 +39,7 @@ bool BlockCache::AddBlock(const BlockLoadRequest *request)
         const SignalDefinition *definition = m_table ? m_table->Find(request->signalId) : nullptr;
         if (!definition)
             return false;
-        store = new SignalBlocks(definition);
+        store = new SignalBlocks(definition, &m_storage);
         m_stores.insert(key, store);
     }
     const size_t bytes = store->AddBlock(request);
@@ -120,13 +120,14 @@ void BlockCache::SetKeep(bool keep)
 void BlockCache::SetBudget(size_t bytes)
 {
     m_budget = bytes;
+    m_storage.SetLimit(StorageLimit(Limit()));
     if (!m_keep)
         Trim();
 }
 
 void BlockCache::Trim()
 {
-    const size_t above = m_budget != 0 ? m_budget : kTrimAbove;
+    const size_t above = Limit();
     const size_t to = m_budget != 0 ? m_budget - m_budget / 16 : kTrimTo;
     if (m_totalBytes <= above)
         return;

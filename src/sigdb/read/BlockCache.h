@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sigdb/read/BlockEntry.h"
+#include "sigdb/read/BlockStorage.h"
 
 #include <QHash>
 
@@ -15,6 +16,11 @@ struct SignalValueRequest;
 // positioned on (after ForgetPositions, none is). A cache given a budget of its own (one of
 // several readers of the same file sharing one) checks at every load instead and holds at most
 // the budget and the block just loaded, evicting down to below 15/16 of it.
+//
+// The blocks' memory comes from a storage of the cache's own (BlockStorage): memory an evicted
+// block leaves is what the next blocks use. It keeps a quarter more than the cache's size: a
+// batch read with keep set (a row of the viewer) holds more than that until it ends and the trim
+// frees it again, and the next batch reuses those pages instead of mapping new ones.
 class BlockCache
 {
 public:
@@ -51,8 +57,15 @@ public:
     size_t TotalBytes() const { return m_totalBytes; }
     void Trim();
 
+    const BlockStorage &Storage() const { return m_storage; }
+
 private:
+    size_t Limit() const { return m_budget != 0 ? m_budget : kTrimAbove; }
+    static size_t StorageLimit(size_t limit) { return limit + limit / 4; }
+
     SignalTable *m_table;
+    // Before the stores: their blocks give their memory back to it.
+    BlockStorage m_storage;
     QHash<quint64, SignalBlocks *> m_stores;
     SignalBlocks *m_current = nullptr;
     bool m_keep = false;

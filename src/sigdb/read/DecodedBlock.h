@@ -4,16 +4,20 @@
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
+#include <vector>
 
-// The decoded entries of one block with a cursor for stepping. Samples and values are kept in two
-// flat arrays (samples stay 8-byte aligned whatever the value size), so stepping is pointer
-// arithmetic and finding a sample is a binary search.
+class BlockStorage;
+
+// The decoded entries of one block with a cursor for stepping. Its memory is one piece, or the
+// chunks of a block cache's storage (BlockStorage) when one is given and the block fills at least
+// a quarter of a chunk: each piece holds the samples of its entries and then their values, so
+// samples stay 8-byte aligned whatever the value size, stepping is pointer arithmetic and finding
+// a sample is a binary search.
 class DecodedBlock
 {
 public:
-    // null when the memory cannot be had.
-    static DecodedBlock *Create(size_t valueSize, quint32 capacity);
+    // null when the memory cannot be had. A storage must outlive the block.
+    static DecodedBlock *Create(size_t valueSize, quint32 capacity, BlockStorage *storage = nullptr);
     ~DecodedBlock();
     DecodedBlock(const DecodedBlock &) = delete;
     DecodedBlock &operator=(const DecodedBlock &) = delete;
@@ -24,9 +28,15 @@ public:
     {
         if (m_count >= m_capacity)
             return false;
-        m_samples[m_count] = sample;
+        if (m_fill == m_perPiece) {
+            ++m_fillPiece;
+            m_fill = 0;
+        }
+        uchar *piece = m_pieces[m_fillPiece];
+        reinterpret_cast<qint64 *>(piece)[m_fill] = sample;
         if (m_valueSize)
-            std::memcpy(m_values.get() + size_t(m_count) * m_valueSize, value, m_valueSize);
+            std::memcpy(piece + ValuesOffset() + size_t(m_fill) * m_valueSize, value, m_valueSize);
+        ++m_fill;
         ++m_count;
         return true;
     }
@@ -35,16 +45,20 @@ public:
     void Clear()
     {
         m_count = 0;
+        m_fill = 0;
+        m_fillPiece = 0;
         m_cursor = 0;
     }
 
     size_t ValueSize() const { return m_valueSize; }
     quint32 Count() const { return m_count; }
     quint32 Capacity() const { return m_capacity; }
-    // The entries' samples and their values, valueSize bytes each, in entry order.
-    const qint64 *Samples() const { return m_samples.get(); }
-    const uchar *Values() const { return m_values.get(); }
-    size_t ByteSize() const { return size_t(m_capacity) * (sizeof(qint64) + m_valueSize); }
+    // The entries' samples and their values, valueSize bytes each, in entry order: a block of one
+    // piece (made without a storage) only.
+    const qint64 *Samples() const { return reinterpret_cast<const qint64 *>(m_pieces[0]); }
+    const uchar *Values() const { return m_pieces[0] + ValuesOffset(); }
+    // The memory the block takes.
+    size_t ByteSize() const { return m_byteSize; }
 
     BlockEntry First();
     BlockEntry Last();
@@ -56,18 +70,31 @@ public:
     // The cursor goes to the first entry at the sample, else the last entry before it, else the
     // first entry.
     BlockEntry Locate(qint64 sample);
-    // The entries from the cursor to the last one (none when the cursor stands past it); the cursor
-    // then stands on the last.
+    // The entries from the cursor to the last one that is stored next to it (the block's last,
+    // or the last of its piece); none when the cursor stands past the last entry. The cursor then
+    // stands on the last of them.
     BlockRun TakeRest();
 
 private:
-    DecodedBlock(size_t valueSize, quint32 capacity, qint64 *samples, uchar *values);
+    DecodedBlock(size_t valueSize, quint32 capacity, quint32 perPiece, BlockStorage *storage);
+    size_t ValuesOffset() const { return size_t(m_perPiece) * sizeof(qint64); }
+    const qint64 *SampleAt(quint32 index) const
+    {
+        return reinterpret_cast<const qint64 *>(m_pieces[index / m_perPiece]) + index % m_perPiece;
+    }
     BlockEntry EntryAt(quint32 index) const;
+    // The first entry whose sample is not below the given one; m_count when there is none.
+    quint32 LowerBound(qint64 sample) const;
 
     size_t m_valueSize;
     quint32 m_capacity;
+    // Entries a piece holds: all of them for a block of one piece.
+    quint32 m_perPiece;
     quint32 m_count = 0;
+    quint32 m_fill = 0; // entries in the piece being appended to
+    quint32 m_fillPiece = 0;
     quint32 m_cursor = 0; // may stand at m_count: past the last entry
-    std::unique_ptr<qint64[]> m_samples;
-    std::unique_ptr<uchar[]> m_values;
+    size_t m_byteSize = 0;
+    BlockStorage *m_storage;
+    std::vector<uchar *> m_pieces;
 };

@@ -4,7 +4,10 @@
 #include "sigdb/read/BlockLoadRequest.h"
 #include "sigdb/read/SignalDefinition.h"
 
-SignalBlocks::SignalBlocks(const SignalDefinition *definition) : m_definition(definition) {}
+SignalBlocks::SignalBlocks(const SignalDefinition *definition, BlockStorage *storage)
+    : m_definition(definition), m_storage(storage)
+{
+}
 
 SignalBlocks::~SignalBlocks() = default;
 
@@ -17,7 +20,7 @@ size_t SignalBlocks::AddBlock(const BlockLoadRequest *request)
         return 0;
     const quint32 width = m_definition->GetWidthInBits();
     std::unique_ptr<DecodedBlock> decoded(
-        DecodedBlock::Create(request->decoder->ValueSize(width), request->count));
+        DecodedBlock::Create(request->decoder->ValueSize(width), request->count, m_storage));
     if (!decoded)
         return 0;
     BlockReadRequest read;

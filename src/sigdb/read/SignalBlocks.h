@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class BlockStorage;
 class SignalDefinition;
 struct BlockLoadRequest;
 
@@ -23,7 +24,8 @@ public:
         size_t byteSize;
     };
 
-    explicit SignalBlocks(const SignalDefinition *definition);
+    // Blocks take their memory from the storage when one is given (it must outlive the store).
+    explicit SignalBlocks(const SignalDefinition *definition, BlockStorage *storage = nullptr);
     ~SignalBlocks();
     SignalBlocks(const SignalBlocks &) = delete;
     SignalBlocks &operator=(const SignalBlocks &) = delete;
@@ -64,6 +66,7 @@ private:
     using BlockMap = std::map<qint64, std::unique_ptr<CachedBlock>>;
 
     const SignalDefinition *m_definition;
+    BlockStorage *m_storage;
     BlockMap m_blocks;
     BlockMap::iterator m_current; // valid while m_currentBlock is set
     CachedBlock *m_currentBlock = nullptr;

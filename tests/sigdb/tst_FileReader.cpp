@@ -391,6 +391,8 @@ private slots:
         QTest::newRow("records in another order, lists in the file") << reordered << 1u << false;
         QTest::newRow("a block fewer") << one + two << whole << false;
         QTest::newRow("a block more") << one + two + oneLater + IndexRecord(2, 0, {{64, 20, 2}}) << whole << false;
+        QTest::newRow("a block more, lists in the file")
+            << one + two + oneLater + IndexRecord(2, 0, {{64, 20, 2}}) << 1u << false;
         QTest::newRow("a list more") << one + two + oneLater + IndexRecord(2, 1, {{64, 0, 2}}) << whole << false;
     }
 

@@ -39,6 +39,7 @@ void FileIndex::ResetReading()
     m_recordState = nullptr;
     m_checked = nullptr;
     m_checkedBlocks = 0;
+    m_knownEnd = 0;
     m_misplaced = false;
     // The selection and the pages pointed into the lists just released, and the positions
     // described them.
@@ -101,14 +102,18 @@ void FileIndex::BeginRecord(quint32 id, quint8 level, quint64 position, quint64 
     m_record = nullptr;
     m_recordState = nullptr;
     m_checked = nullptr;
+    m_knownEnd = 0;
     const quint64 key = Key(id, level);
     if (!m_writable) {
         const List *adopted = FindList(key);
         if (adopted && !adopted->resident) {
-            // Its pages are read where the lists say: the file must hold the record there.
+            // Its pages are read where the lists say: the file must hold the record there. The
+            // record they were read from (as many blocks, at the same place) is passed over.
             if (m_counted.contains(key))
                 m_misplaced = true;
-            m_checked = adopted;
+            else if (adopted->blocks == blocks && m_lists->marks[adopted->firstMark].position == position)
+                m_knownEnd = adopted->end;
+            m_checked = m_knownEnd == 0 ? adopted : nullptr;
             m_checkedBlocks = 0;
         }
         CountBlocks(id, level, blocks);

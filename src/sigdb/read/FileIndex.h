@@ -99,6 +99,9 @@ public:
     // start at `position`; each is added with the position it stands at; the record ends at `end`.
     // While the lists are adopted, the blocks are counted instead (CountBlocks).
     void BeginRecord(quint32 id, quint8 level, quint64 position, quint64 blocks);
+    // While the lists are adopted: where the record just begun ends when an adopted list was read
+    // from that very record (the same blocks at the same place: it need not be read), else 0.
+    quint64 KnownRecordEnd() const { return m_knownEnd; }
     void AddBlock(quint64 position, quint64 offset, quint64 start, quint32 count);
     void EndRecord(quint64 end);
     // While the lists are adopted: the file read lists count blocks for (signal, level); whether
@@ -173,6 +176,7 @@ private:
     // blocks read of it, and whether any record stood elsewhere than the lists say.
     const List *m_checked = nullptr;
     quint64 m_checkedBlocks = 0;
+    quint64 m_knownEnd = 0;
     bool m_misplaced = false;
     std::unordered_map<quint64, Reading> m_reading;
     List *m_record = nullptr;

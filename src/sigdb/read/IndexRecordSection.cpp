@@ -22,6 +22,13 @@ int IndexRecordSection::Read()
         return SdfReadCorrupt;
     const quint64 blocks = m_valueCount / 3;
     m_index->BeginRecord(m_signalId, m_level, quint64(m_buffer->Position()), blocks);
+    if (const quint64 end = m_index->KnownRecordEnd()) {
+        // Another reader of the file read this record into the lists taken over.
+        if (end > quint64(m_buffer->FileSize()) || m_buffer->Seek(qint64(end)) != 0)
+            return SdfReadCorrupt;
+        m_index->EndRecord(end);
+        return SdfReadOk;
+    }
     for (quint64 i = 0; i < blocks; ++i) {
         const quint64 position = quint64(m_buffer->Position());
         quint64 offset = 0;

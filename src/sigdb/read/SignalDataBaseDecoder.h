@@ -86,9 +86,9 @@ public:
     // stepping needs a GetValue first.
     void ReleasePositions();
     // The changes after the current one that follow it within one block, read in place: as many
-    // as GetNextValue would give one by one (without a limit) up to the end of the block that
-    // holds the first of them. The last of them becomes the current change. An empty run when
-    // there is no later change.
+    // as GetNextValue would give one by one (without a limit) up to the last of them stored next
+    // to the first (DecodedBlock::TakeRest: the block's end, or the end of its piece of memory).
+    // The last of them becomes the current change. An empty run when there is no later change.
     BlockRun GetNextRun();
 
     // A stream of the (signal, level)'s changes read past the block cache, for one walk forward

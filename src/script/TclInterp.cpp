@@ -1,0 +1,128 @@
+#include "script/TclInterp.h"
+
+#include "script/ScriptCmdHandler.h"
+#include "script/TclInterpThread.h"
+#include "script/TclLibrary.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+
+#include <tcl.h>
+
+namespace {
+
+// How long the stopped interpreter thread may take to end, and to end once more after it was
+// terminated.
+constexpr unsigned long kThreadEndMs = 1000;
+
+constexpr QEventLoop::ProcessEventsFlags kWaitFlags =
+    QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents;
+
+} // namespace
+
+TclInterp::TclInterp() : m_worker(TclInterpThread::Instance()), m_thread(new QThread())
+{
+    TclLibrary::Initialize();
+    m_thread->setObjectName(QStringLiteral("TclInterpThread"));
+    m_worker->moveToThread(m_thread);
+
+    connect(m_worker, &TclInterpThread::ClearConsole, this, &TclInterp::ClearConsole);
+    connect(this, &TclInterp::StartTread, m_worker, &TclInterpThread::Start);
+    connect(this, &TclInterp::StopTread, m_worker, &TclInterpThread::Stop);
+    connect(this, &TclInterp::EvalSignal, m_worker, &TclInterpThread::Eval);
+    connect(m_worker, &TclInterpThread::TclCmdDone, this, &TclInterp::TclCmdDone);
+    connect(m_worker, &TclInterpThread::AppendText, this, &TclInterp::AppendText);
+    connect(m_worker, &TclInterpThread::ThreadStopped, this, &TclInterp::ThreadStopped);
+    connect(m_worker, &TclInterpThread::Exit, this, &TclInterp::Exit);
+
+    qRegisterMetaType<ScriptCmd>("ScriptCmd");
+    qRegisterMetaType<ScriptCmdReply>("ScriptCmdReply");
+    // The one blocking connection: the interpreter thread waits until the GUI thread has
+    // executed the command and written the reply it passed by reference.
+    connect(m_worker, &TclInterpThread::ExecuteVeldrixCmd, this, &TclInterp::ExecuteVeldrixCmd,
+            Qt::BlockingQueuedConnection);
+
+    m_thread->start(QThread::InheritPriority);
+    emit StartTread();
+}
+
+TclInterp::~TclInterp()
+{
+    m_stopped = false;
+    emit StopTread();
+    while (!m_stopped)
+        QCoreApplication::processEvents(kWaitFlags);
+    m_thread->quit();
+    if (!m_thread->wait(kThreadEndMs)) {
+        m_thread->terminate();
+        m_thread->wait(kThreadEndMs);
+    }
+    delete m_thread;
+}
+
+void TclInterp::SetRootHandler(QObject *root)
+{
+    m_rootHandler = dynamic_cast<ScriptCmdHandler *>(root);
+    if (root && root->metaObject()->indexOfSignal("MessageChannel(QString)") >= 0)
+        connect(root, SIGNAL(MessageChannel(QString)), this, SIGNAL(MessageChannel(QString)),
+                Qt::UniqueConnection);
+}
+
+void TclInterp::SetHistory(const QStringList *history)
+{
+    m_worker->SetHistory(history);
+}
+
+int TclInterp::Eval(const char *script, QString &result)
+{
+    Pending pending;
+    m_pending.append(&pending);
+    m_worker->EvalPosted();
+    emit EvalSignal(script);
+    // A plain wait on events: a local event loop would return at once once the application is
+    // quitting (the exit command), while the script is still running.
+    while (!pending.done)
+        QCoreApplication::processEvents(kWaitFlags);
+    result = pending.result;
+    return pending.code;
+}
+
+int TclInterp::CommandComplete(const char *text)
+{
+    return Tcl_CommandComplete(text);
+}
+
+void TclInterp::TclCmdDone(int code, const QString &result)
+{
+    m_lastCode = code;
+    m_lastResult = result;
+    if (m_pending.isEmpty())
+        return;
+    Pending *pending = m_pending.takeFirst();
+    pending->code = code;
+    pending->result = result;
+    pending->done = true;
+}
+
+void TclInterp::ExecuteVeldrixCmd(ScriptCmd cmd, ScriptCmdReply &reply)
+{
+    if (m_rootHandler) {
+        m_rootHandler->Execute(cmd, reply);
+    } else {
+        reply.SetCode(-1);
+        reply.SetMessage(QStringLiteral("Unknown context \"%1\"").arg(cmd.Path()));
+    }
+    m_worker->ReplyWritten();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TclInterp::ThreadStopped()
+{
+    m_stopped = true;
+}
+
+void TclInterp::Exit()
+{
+    QCoreApplication::quit();
+}

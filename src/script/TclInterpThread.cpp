@@ -1,0 +1,261 @@
+#include "script/TclInterpThread.h"
+
+#include "script/TclCommandRegistry.h"
+#include "script/TclCommandTable.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextCodec>
+#include <QTextDecoder>
+#include <QThread>
+
+#include <cerrno>
+
+namespace {
+
+// Instance data of the two standard channels.
+constexpr int kOutputChannel = 4;
+constexpr int kErrorChannel = 8;
+
+int CloseChannel(ClientData, Tcl_Interp *)
+{
+    // Scripts cannot close the console's channels.
+    return EINVAL;
+}
+
+int WriteChannel(ClientData instanceData, const char *buf, int toWrite, int *errorCodePtr)
+{
+    *errorCodePtr = 0;
+    Tcl_SetErrno(0);
+    TclInterpThread::Instance()->ChannelOutput(int(reinterpret_cast<quintptr>(instanceData)), buf,
+                                               toWrite);
+    return toWrite;
+}
+
+void WatchChannel(ClientData, int) {}
+
+Tcl_ChannelType MakeChannelType(const char *name)
+{
+    Tcl_ChannelType type{};
+    type.typeName = name;
+    type.version = TCL_CHANNEL_VERSION_5;
+    type.closeProc = &CloseChannel;
+    type.outputProc = &WriteChannel;
+    type.watchProc = &WatchChannel;
+    return type;
+}
+
+Tcl_ChannelType s_console1 = MakeChannelType("console1");
+Tcl_ChannelType s_console2 = MakeChannelType("console2");
+
+void SetResult(Tcl_Interp *interp, const QString &text)
+{
+    Tcl_AppendResult(interp, text.toUtf8().constData(), static_cast<char *>(nullptr));
+}
+
+int Usage(Tcl_Interp *interp, const char *format, const char *command)
+{
+    SetResult(interp, QString::fromLatin1(format).arg(QString::fromUtf8(command)));
+    return TCL_ERROR;
+}
+
+} // namespace
+
+TclInterpThread *TclInterpThread::Instance()
+{
+    static TclInterpThread *instance = new TclInterpThread();
+    return instance;
+}
+
+TclInterpThread::TclInterpThread()
+{
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    m_outDecoder.reset(utf8->makeDecoder());
+    m_errDecoder.reset(utf8->makeDecoder());
+}
+
+TclInterpThread::~TclInterpThread() = default;
+
+void TclInterpThread::Start()
+{
+    using Table = TclCommandTable<TclInterpThread>;
+    Table::UnregisterAll();
+    Table::Register(this, "clear", &TclInterpThread::ClearCmd,
+                    QStringLiteral("Clears the Tcl console"));
+    Table::Register(this, "history", &TclInterpThread::HistoryCmd,
+                    QStringLiteral("Shows the commands history"));
+    Table::Register(this, "dir", &TclInterpThread::DirCmd,
+                    QStringLiteral("Shows the directory content"));
+    Table::Register(this, "set_property", &TclInterpThread::SetPropertyCmd,
+                    QStringLiteral("Set a property"));
+    Table::Register(this, "get_property", &TclInterpThread::GetPropertyCmd,
+                    QStringLiteral("Get a property"));
+    Table::Register(this, "execute", &TclInterpThread::ExecuteCmd,
+                    QStringLiteral("Execute an action"));
+    Table::Register(this, "exit", &TclInterpThread::ExitCmd,
+                    QStringLiteral("Exit Tcl interpreter"));
+    m_interp = TclCommandRegistry::Instance()->Interp();
+    CreateChannel(TCL_STDOUT, "stdout");
+    CreateChannel(TCL_STDERR, "stderr");
+}
+
+void TclInterpThread::CreateChannel(int standard, const char *name)
+{
+    const bool output = standard == TCL_STDOUT;
+    Tcl_Channel channel =
+        Tcl_CreateChannel(output ? &s_console1 : &s_console2, name,
+                          reinterpret_cast<ClientData>(quintptr(output ? kOutputChannel
+                                                                       : kErrorChannel)),
+                          TCL_WRITABLE);
+    if (!channel)
+        return;
+    Tcl_SetChannelOption(nullptr, channel, "-translation", "lf");
+    Tcl_SetChannelOption(nullptr, channel, "-buffering", "none");
+    Tcl_SetChannelOption(nullptr, channel, "-encoding", "utf-8");
+    Tcl_RegisterChannel(m_interp, channel);
+    Tcl_SetStdChannel(channel, standard);
+}
+
+void TclInterpThread::Stop()
+{
+    TclCommandRegistry::Instance();
+    TclCommandRegistry::DestroyInstance();
+    m_interp = nullptr;
+    // The thread's own Tcl data (standard channels, caches) goes with the interpreter.
+    Tcl_FinalizeThread();
+    emit ThreadStopped();
+    // Back to the GUI thread, where the next console's interpreter object finds it.
+    if (QCoreApplication::instance())
+        moveToThread(QCoreApplication::instance()->thread());
+}
+
+void TclInterpThread::Eval(const char *script)
+{
+    m_evals.load(std::memory_order_acquire);
+    const int code = Tcl_Eval(m_interp, script);
+    emit TclCmdDone(code, GetString());
+}
+
+QString TclInterpThread::GetString()
+{
+    return m_interp ? QString::fromUtf8(Tcl_GetStringResult(m_interp)) : QString();
+}
+
+int TclInterpThread::CommandComplete(const char *text)
+{
+    return Tcl_CommandComplete(text);
+}
+
+void TclInterpThread::ChannelOutput(int channel, const char *bytes, int count)
+{
+    QTextDecoder *decoder = channel == kErrorChannel ? m_errDecoder.get() : m_outDecoder.get();
+    const QString text = decoder->toUnicode(bytes, count);
+    if (text.isEmpty() || text == QLatin1String("\n"))
+        return;
+    emit AppendText(text);
+}
+
+qint32 TclInterpThread::ScriptCommand(const QString &action, const QString &path,
+                                      const QString &arguments, QString &text)
+{
+    ScriptCmd cmd(action, path, arguments);
+    ScriptCmdReply reply;
+    text.clear();
+    emit ExecuteVeldrixCmd(cmd, reply);
+    m_replies.load(std::memory_order_acquire);
+    text = reply.Code() != 0 ? reply.Message() : reply.Result();
+    return reply.Code();
+}
+
+int TclInterpThread::Bridge(const char *action, Tcl_Interp *interp, int argc, const char *argv[])
+{
+    QString arguments;
+    for (int i = 2; i < argc; ++i) {
+        if (i > 2)
+            arguments += QLatin1Char(' ');
+        arguments += QString::fromUtf8(argv[i]);
+    }
+    QString text;
+    const qint32 code = ScriptCommand(QLatin1String(action), QString::fromUtf8(argv[1]), arguments,
+                                      text);
+    SetResult(interp, text);
+    return code != 0 ? TCL_ERROR : TCL_OK;
+}
+
+int TclInterpThread::SetPropertyCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[])
+{
+    Tcl_ResetResult(interp);
+    if (argc < 3)
+        return Usage(interp, "Usage: %1 property_name property_values\n", argv[0]);
+    return Bridge("set_property", interp, argc, argv);
+}
+
+int TclInterpThread::GetPropertyCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[])
+{
+    Tcl_ResetResult(interp);
+    if (argc != 2)
+        return Usage(interp, "Usage: %1 property_name\n", argv[0]);
+    return Bridge("get_property", interp, argc, argv);
+}
+
+int TclInterpThread::ExecuteCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[])
+{
+    Tcl_ResetResult(interp);
+    if (argc < 2)
+        return Usage(interp, "Usage: %1 arguments\n", argv[0]);
+    return Bridge("execute", interp, argc, argv);
+}
+
+int TclInterpThread::ClearCmd(ClientData, Tcl_Interp *, int, const char *[])
+{
+    emit ClearConsole();
+    return TCL_OK;
+}
+
+int TclInterpThread::HistoryCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[])
+{
+    Tcl_ResetResult(interp);
+    if (argc > 1)
+        return Usage(interp, "Usage: %1\n", argv[0]);
+    QString text;
+    if (m_history) {
+        for (int i = 0; i < m_history->size(); ++i)
+            text += QStringLiteral("%1\t%2\n").arg(i + 1).arg(m_history->at(i));
+    }
+    SetResult(interp, text);
+    return TCL_OK;
+}
+
+QString TclInterpThread::DirectoryListing(const QString &folder)
+{
+    const QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                          QDir::Name | QDir::DirsFirst);
+    QString text = QStringLiteral("Directory of : %1\n\n").arg(dir.absolutePath());
+    for (const QFileInfo &entry : entries) {
+        text += QStringLiteral("%1 %2 %3 %4\n")
+                    .arg(entry.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm")), 16)
+                    .arg(entry.isDir() ? QStringLiteral("<DIR>") : QString(), 5)
+                    .arg(entry.size(), 10)
+                    .arg(entry.fileName());
+    }
+    text += QStringLiteral("total %1\n").arg(entries.size());
+    return text;
+}
+
+int TclInterpThread::DirCmd(ClientData, Tcl_Interp *interp, int, const char *[])
+{
+    SetResult(interp, DirectoryListing(QDir::currentPath()));
+    return TCL_OK;
+}
+
+int TclInterpThread::ExitCmd(ClientData, Tcl_Interp *interp, int, const char *[])
+{
+    Tcl_ResetResult(interp);
+    SetResult(interp, QStringLiteral("Exiting..."));
+    emit Exit();
+    return TCL_OK;
+}

@@ -1,0 +1,387 @@
+// The console's interpreter: the registry and its help, the interpreter thread's commands and the
+// blocking bridge to the GUI thread, the standard channels and restarts.
+
+#include "script/ScriptCmd.h"
+#include "script/ScriptCmdHandler.h"
+#include "script/ScriptCmdReply.h"
+#include "script/TclCommandRegistry.h"
+#include "script/TclCommandTable.h"
+#include "script/TclInterp.h"
+#include "script/TclInterpThread.h"
+
+#include <QDir>
+#include <QScopeGuard>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+// A root handler that records every command it gets and answers with the reply set for it.
+class RecordingRoot : public QObject, public ScriptCmdHandler
+{
+    Q_OBJECT
+public:
+    struct Call {
+        QString action, path, arguments;
+        bool operator==(const Call &o) const
+        {
+            return action == o.action && path == o.path && arguments == o.arguments;
+        }
+    };
+
+    void Execute(ScriptCmd &cmd, ScriptCmdReply &reply) override
+    {
+        calls.append({cmd.Action(), cmd.Path(), cmd.Arguments()});
+        reply.SetCode(code);
+        reply.SetResult(result);
+        reply.SetMessage(message);
+        cmd.SetHandled(true);
+        if (!relay.isEmpty())
+            emit MessageChannel(relay);
+    }
+
+    QList<Call> calls;
+    qint32 code = 0;
+    QString result, message, relay;
+
+signals:
+    void MessageChannel(const QString &text);
+};
+
+// A class exposing one command through its own table.
+class Echo
+{
+public:
+    int EchoCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[])
+    {
+        Tcl_ResetResult(interp);
+        Tcl_AppendResult(interp, argc > 1 ? argv[1] : "", static_cast<char *>(nullptr));
+        return TCL_OK;
+    }
+};
+
+QString Run(TclInterp &interp, const QString &script, int *code = nullptr)
+{
+    const QByteArray bytes = script.toUtf8();
+    QString result;
+    const int c = interp.Eval(bytes.constData(), result);
+    if (code)
+        *code = c;
+    return result;
+}
+
+void SetTimes(const QString &path, std::time_t when)
+{
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    QVERIFY(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0);
+}
+
+QString StatSize(const QString &path)
+{
+    struct stat info {};
+    if (stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("?");
+    return QStringLiteral("%1").arg(qint64(info.st_size), 10);
+}
+
+QString Golden(const QString &name)
+{
+    QFile file(QStringLiteral(VEL_TEST_FIXTURES "/script/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(RecordingRoot::Call)
+
+class TestTclInterp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    // The registry on its own (this thread), before any interpreter thread runs.
+    void registryKeepsOneHelpLinePerCommand();
+    void tableDispatchesByInvokedName();
+    void bridgeCommands_data();
+    void bridgeCommands();
+    void helpAndHistory();
+    void dirListsTheCurrentFolder();
+    void standardChannelsReachTheConsole();
+    void messagesOfTheRootAreRelayed();
+    void bridgeServesGuiEventsWhileAScriptLoops();
+    void restartGivesANewInterpreter();
+};
+
+void TestTclInterp::initTestCase()
+{
+    qputenv("TZ", "UTC");
+    tzset();
+}
+
+void TestTclInterp::registryKeepsOneHelpLinePerCommand()
+{
+    const auto cleanUp = qScopeGuard([] {
+        TclCommandTable<Echo>::UnregisterAll();
+        TclCommandRegistry::DestroyInstance();
+    });
+    TclCommandRegistry *registry = TclCommandRegistry::Instance();
+    Tcl_Interp *interp = registry->Interp();
+    QCOMPARE(Tcl_Eval(interp, "help"), TCL_OK);
+    QCOMPARE(QString::fromUtf8(Tcl_GetStringResult(interp)),
+             QStringLiteral("Commands :\n==========\nhelp: displays this help message\n"));
+    QCOMPARE(Tcl_Eval(interp, "help x"), TCL_ERROR);
+    QCOMPARE(QString::fromUtf8(Tcl_GetStringResult(interp)), QStringLiteral("Usage: help\n"));
+
+    Echo echo;
+    TclCommandTable<Echo>::Register(&echo, "say", &Echo::EchoCmd, QStringLiteral("first"));
+    TclCommandTable<Echo>::Register(&echo, "say", &Echo::EchoCmd, QStringLiteral("second"));
+    QCOMPARE(Tcl_Eval(interp, "help"), TCL_OK);
+    QCOMPARE(QString::fromUtf8(Tcl_GetStringResult(interp)),
+             QStringLiteral("Commands :\n==========\nhelp: displays this help message\n"
+                            "say:  second\n"));
+    TclCommandTable<Echo>::UnregisterAll();
+    QCOMPARE(Tcl_Eval(interp, "say x"), TCL_ERROR);
+
+    TclCommandRegistry::DestroyInstance();
+    QCOMPARE(TclCommandRegistry::Instance()->CommandHelp().keys(), QStringList{"help"});
+}
+
+void TestTclInterp::tableDispatchesByInvokedName()
+{
+    Tcl_Interp *interp = TclCommandRegistry::Instance()->Interp();
+    // The interpreter belongs to this thread: it must be gone before an interpreter thread starts.
+    const auto cleanUp = qScopeGuard([] {
+        TclCommandTable<Echo>::UnregisterAll();
+        TclCommandRegistry::DestroyInstance();
+    });
+    Echo echo;
+    TclCommandTable<Echo>::Register(&echo, "say", &Echo::EchoCmd, QStringLiteral("echo"));
+    struct Case {
+        const char *script;
+        int code;
+        const char *result;
+    };
+    const Case cases[] = {
+        {"say hi", TCL_OK, "hi"},
+        {"::say hi", TCL_OK, "hi"},
+        // A command renamed in Tcl is not in the table under its new name.
+        {"rename say speak; speak hi", TCL_ERROR, "invalid command name \"speak\""},
+        {"rename speak say; say back", TCL_OK, "back"},
+    };
+    for (const Case &c : cases) {
+        QCOMPARE(Tcl_Eval(interp, c.script), c.code);
+        QCOMPARE(QString::fromUtf8(Tcl_GetStringResult(interp)), QString::fromUtf8(c.result));
+    }
+}
+
+void TestTclInterp::bridgeCommands_data()
+{
+    using Call = RecordingRoot::Call;
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("replyCode");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QList<Call>>("calls");
+
+    const QList<Call> none;
+    QTest::newRow("set usage") << "set_property context" << 0 << 1
+                               << "Usage: set_property property_name property_values\n" << none;
+    QTest::newRow("set values") << "set_property down_i2c_pins A1 B2" << 0 << 0 << "reply"
+                                << QList<Call>{{"set_property", "down_i2c_pins", "A1 B2"}};
+    QTest::newRow("set empty value") << "set_property x {}" << 0 << 0 << "reply"
+                                     << QList<Call>{{"set_property", "x", ""}};
+    QTest::newRow("empty word keeps its blank") << "set_property x {} b" << 0 << 0 << "reply"
+                                                << QList<Call>{{"set_property", "x", " b"}};
+    QTest::newRow("get usage") << "get_property a b" << 0 << 1
+                               << "Usage: get_property property_name\n" << none;
+    QTest::newRow("get") << "get_property a.b" << 0 << 0 << "reply"
+                         << QList<Call>{{"get_property", "a.b", ""}};
+    QTest::newRow("execute usage") << "execute" << 0 << 1 << "Usage: execute arguments\n" << none;
+    QTest::newRow("execute no parameters") << "execute project.close" << 0 << 0 << "reply"
+                                           << QList<Call>{{"execute", "project.close", ""}};
+    QTest::newRow("failed reply is a Tcl error")
+        << "list [catch {get_property nothing} msg] $msg" << -1 << 0 << "1 failed"
+        << QList<Call>{{"get_property", "nothing", ""}};
+    QTest::newRow("failed reply") << "get_property nothing" << -1 << 1 << "failed"
+                                  << QList<Call>{{"get_property", "nothing", ""}};
+    QTest::newRow("utf-8 both ways") << QStringLiteral("set_property folder /tmp/caf\u00e9 \u00fc")
+                                     << 0 << 0 << "reply"
+                                     << QList<Call>{{"set_property", "folder",
+                                                     QStringLiteral("/tmp/caf\u00e9 \u00fc")}};
+    QTest::newRow("usage names the word invoked")
+        << "list [catch {::set_property a} msg] $msg" << 0 << 0
+        << "1 {Usage: ::set_property property_name property_values\n}" << none;
+    QTest::newRow("renamed") << "rename execute run; catch {run a} m; rename run execute; set m" << 0
+                             << 0 << "invalid command name \"run\"" << none;
+    QTest::newRow("exit") << "exit" << 0 << 0 << "Exiting..." << none;
+}
+
+void TestTclInterp::bridgeCommands()
+{
+    QFETCH(QString, script);
+    QFETCH(int, replyCode);
+    QFETCH(int, code);
+    QFETCH(QString, result);
+    QFETCH(QList<RecordingRoot::Call>, calls);
+
+    RecordingRoot root;
+    root.code = replyCode;
+    root.result = QStringLiteral("reply");
+    root.message = QStringLiteral("failed");
+    TclInterp interp;
+    interp.SetRootHandler(&root);
+    QSignalSpy exits(TclInterpThread::Instance(), &TclInterpThread::Exit);
+    int got = -1;
+    QCOMPARE(Run(interp, script, &got), result);
+    QCOMPARE(got, code);
+    QCOMPARE(root.calls, calls);
+    QCOMPARE(exits.count(), script == QLatin1String("exit") ? 1 : 0);
+}
+
+void TestTclInterp::helpAndHistory()
+{
+    TclInterp interp;
+    int code = -1;
+    QCOMPARE(Run(interp, "help", &code), Golden("help.txt"));
+    QCOMPARE(code, 0);
+
+    // Nothing attached yet: no history, and property commands find no handler.
+    QCOMPARE(Run(interp, "history", &code), QString());
+    QCOMPARE(Run(interp, "get_property context", &code), QStringLiteral("Unknown context \"context\""));
+    QCOMPARE(code, 1);
+
+    const QStringList history{"a", "puts x\\nputs y"};
+    interp.SetHistory(&history);
+    QCOMPARE(Run(interp, "history", &code), QStringLiteral("1\ta\n2\tputs x\\nputs y\n"));
+    QCOMPARE(Run(interp, "history x", &code), QStringLiteral("Usage: history\n"));
+    QCOMPARE(code, 1);
+}
+
+void TestTclInterp::dirListsTheCurrentFolder()
+{
+    // outer/work holds a folder, three files (one hidden) and a symbolic link (left out); the
+    // times of every entry listed, "." and ".." included, are fixed.
+    QTemporaryDir temp;
+    const QString outer = temp.path() + "/outer";
+    const QString work = outer + "/work";
+    QVERIFY(QDir().mkpath(work + "/sub"));
+    const QList<QPair<QString, QByteArray>> files{
+        {"b.txt", "12345"}, {".hidden", ""}, {"A.txt", "twelve bytes"}};
+    for (const auto &f : files) {
+        QFile file(work + '/' + f.first);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(f.second);
+    }
+    QVERIFY(QFile::link(work + "/b.txt", work + "/link"));
+    // 2023-01-09 14:05 and 2022-12-31 23:59 UTC
+    SetTimes(work + "/b.txt", 1673273100);
+    SetTimes(work + "/.hidden", 1672531140);
+    SetTimes(work + "/A.txt", 1672531140);
+    SetTimes(work + "/sub", 1673273100);
+    SetTimes(work, 1672531140);
+    SetTimes(outer, 1673273100);
+
+    QString expected = Golden("dir.txt");
+    expected.replace("{path}", work);
+    expected.replace("{.}", StatSize(work));
+    expected.replace("{..}", StatSize(outer));
+    expected.replace("{sub}", StatSize(work + "/sub"));
+
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(work);
+    TclInterp interp;
+    int code = -1;
+    const QString listing = Run(interp, "dir", &code);
+    QDir::setCurrent(before);
+    QCOMPARE(code, 0);
+    QCOMPARE(listing, expected);
+}
+
+void TestTclInterp::standardChannelsReachTheConsole()
+{
+    TclInterp interp;
+    QStringList texts;
+    connect(&interp, &TclInterp::AppendText, this, [&](const QString &text) { texts << text; });
+    // A long text crosses the channel in several writes, which may split a character.
+    const QString longText = QString(3000, QChar(0x00e9)) + QStringLiteral("\u20ac");
+    int code = -1;
+    Run(interp,
+        QStringLiteral("puts out; puts stderr err; puts -nonewline \"\\n\"; puts -nonewline a; "
+                       "puts {}; puts [string repeat \u00e9 3000]\u20ac"),
+        &code);
+    QCOMPARE(code, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(texts.mid(0, 3), (QStringList{"out", "err", "a"}), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(texts.mid(3).join(QString()), longText, 60000);
+
+    // The channels stay open.
+    QCOMPARE(Run(interp, "list [catch {close stdout} m] $m"), QStringLiteral("1 {invalid argument}"));
+
+    QSignalSpy clears(&interp, &TclInterp::ClearConsole);
+    QCOMPARE(Run(interp, "clear", &code), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(clears.count(), 1, 60000);
+}
+
+void TestTclInterp::messagesOfTheRootAreRelayed()
+{
+    RecordingRoot root;
+    root.relay = QStringLiteral("box text");
+    TclInterp interp;
+    interp.SetRootHandler(&root);
+    interp.SetRootHandler(&root);
+    QSignalSpy relayed(&interp, &TclInterp::MessageChannel);
+    Run(interp, "get_property x");
+    QCOMPARE(relayed.count(), 1);
+    QCOMPARE(relayed.at(0).at(0).toString(), root.relay);
+}
+
+void TestTclInterp::bridgeServesGuiEventsWhileAScriptLoops()
+{
+    // 1,000 commands cross to this thread while a timer of this thread keeps running.
+    RecordingRoot root;
+    TclInterp interp;
+    interp.SetRootHandler(&root);
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+    timer.start(0);
+    int code = -1;
+    const QString result = Run(
+        interp,
+        "for {set i 0} {$i < 1000} {incr i} { set_property context \"cu$i\"; get_property context }; "
+        "set i",
+        &code);
+    timer.stop();
+    QCOMPARE(code, 0);
+    QCOMPARE(result, QStringLiteral("1000"));
+    QCOMPARE(root.calls.size(), 2000);
+    QCOMPARE(root.calls.at(1998), (RecordingRoot::Call{"set_property", "context", "cu999"}));
+    QVERIFY(ticks > 0);
+}
+
+void TestTclInterp::restartGivesANewInterpreter()
+{
+    {
+        TclInterp interp;
+        QCOMPARE(Run(interp, "set kept 1"), QStringLiteral("1"));
+    }
+    TclInterp interp;
+    int code = -1;
+    QCOMPARE(Run(interp, "info exists kept", &code), QStringLiteral("0"));
+    QCOMPARE(Run(interp, "llength [info commands set_property]"), QStringLiteral("1"));
+    QVERIFY(interp.CommandComplete("if {1} {puts x}"));
+    QVERIFY(!interp.CommandComplete("if {1} {"));
+}
+
+QTEST_MAIN(TestTclInterp)
+#include "tst_TclInterp.moc"

@@ -7,7 +7,7 @@
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/write/SdfCloseOptions.h"
 #include "viewer/config/SdfIntf.h"
-#include "viewer/config/WavesCfg.h"
+#include "viewer/config/document/WavesCfg.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -12,7 +12,7 @@
 #include "sigdb/read/SdfFileLocal.h"
 #include "support/SmallSdf.h"
 #include "viewer/config/SdfIntf.h"
-#include "viewer/views/AllSignalsWidget.h"
+#include "viewer/views/widgets/AllSignalsWidget.h"
 
 namespace {
 

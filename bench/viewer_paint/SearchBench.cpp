@@ -18,8 +18,8 @@
 #include "support/CounterSdf.h"
 #include "support/ViewerTestCfg.h"
 #include "viewer/config/SdfIntf.h"
-#include "viewer/panel/ValueSearch.h"
-#include "viewer/shell/UserAction.h"
+#include "viewer/panel/search/ValueSearch.h"
+#include "viewer/shell/actions/UserAction.h"
 #include "viewer/views/sample/WaveView.h"
 
 namespace {

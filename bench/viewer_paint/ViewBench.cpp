@@ -14,8 +14,8 @@
 #include "common/ProcessMemory.h"
 #include "sigdb/read/SdfFileLocal.h"
 #include "viewer/config/SdfIntf.h"
-#include "viewer/config/WaveCfg.h"
-#include "viewer/config/WavesCfg.h"
+#include "viewer/config/document/WaveCfg.h"
+#include "viewer/config/document/WavesCfg.h"
 #include "viewer/views/sample/WaveView.h"
 #include "viewer/views/sample/WaveViewDrawingWidget.h"
 

@@ -32,13 +32,13 @@
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/write/SdfCloseOptions.h"
 #include "viewer/config/SdfIntf.h"
-#include "viewer/config/WaveCfg.h"
-#include "viewer/views/SampleWindow.h"
-#include "viewer/views/WaveAnalog.h"
-#include "viewer/views/WaveBit.h"
-#include "viewer/views/WaveBus.h"
-#include "viewer/views/WaveEventLoader.h"
-#include "viewer/views/WaveViewPaintSamples.h"
+#include "viewer/config/document/WaveCfg.h"
+#include "viewer/views/widgets/SampleWindow.h"
+#include "viewer/views/waves/WaveAnalog.h"
+#include "viewer/views/waves/WaveBit.h"
+#include "viewer/views/waves/WaveBus.h"
+#include "viewer/views/events/WaveEventLoader.h"
+#include "viewer/views/drawing/WaveViewPaintSamples.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // A wave configuration document with rows built by name, and a one-line text of its shape, for
 // tests of the edits on the tree.
 
-#include "viewer/config/GroupCfg.h"
-#include "viewer/config/HiddenWaves.h"
-#include "viewer/config/ObjectReorder.h"
+#include "viewer/config/document/GroupCfg.h"
+#include "viewer/config/document/HiddenWaves.h"
+#include "viewer/config/document/ObjectReorder.h"
 #include "viewer/config/SdfIntf.h"
-#include "viewer/config/WaveCfg.h"
-#include "viewer/config/WavesCfg.h"
+#include "viewer/config/document/WaveCfg.h"
+#include "viewer/config/document/WavesCfg.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #pragma once
 // A wave configuration document over an open test capture (ViewerTestDb): rows are added by
 // hand, in display order, each with a fresh id from the document's counter.
-#include "viewer/config/GroupCfg.h"
+#include "viewer/config/document/GroupCfg.h"
 #include "viewer/config/SdfIntf.h"
-#include "viewer/config/SeparatorCfg.h"
-#include "viewer/config/WaveCfg.h"
-#include "viewer/config/WavesCfg.h"
+#include "viewer/config/document/SeparatorCfg.h"
+#include "viewer/config/document/WaveCfg.h"
+#include "viewer/config/document/WavesCfg.h"
 
 #include <memory>
 

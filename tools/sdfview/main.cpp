@@ -13,12 +13,12 @@
 
 #include "foundation/VelMsgBox.h"
 #include "viewer/panel/WavePanel.h"
-#include "viewer/panel/WavePanelRefresh.h"
-#include "viewer/shell/UserAction.h"
-#include "viewer/shell/UserActionHandler.h"
-#include "viewer/shell/UserActionQueue.h"
-#include "viewer/shell/UserActionSource.h"
-#include "viewer/shell/UserActionType.h"
+#include "viewer/panel/refresh/WavePanelRefresh.h"
+#include "viewer/shell/actions/UserAction.h"
+#include "viewer/shell/actions/UserActionHandler.h"
+#include "viewer/shell/actions/UserActionQueue.h"
+#include "viewer/shell/actions/UserActionSource.h"
+#include "viewer/shell/actions/UserActionType.h"
 #include "viewer/shell/window/Tolvex.h"
 
 #include <QApplication>

@@ -9,8 +9,8 @@
 #include "sigdb/read/SignalDataBaseDecoder.h"
 #include "sigdb/read/SignalDefinition.h"
 #include "sigdb/read/SignalStream.h"
-#include "viewer/config/CfgFileLocal.h"
-#include "viewer/config/CfgFileRemote.h"
+#include "viewer/config/file/CfgFileLocal.h"
+#include "viewer/config/file/CfgFileRemote.h"
 
 SdfIntf::SdfIntf() = default;
 

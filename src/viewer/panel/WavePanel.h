@@ -12,10 +12,10 @@
 
 #include "foundation/VelLog.h"
 #include "viewer/panel/PanelMetaTypes.h"
-#include "viewer/panel/ProgressDialog.h"
-#include "viewer/panel/WavePanelRefreshTarget.h"
-#include "viewer/shell/UiFeatures.h"
-#include "viewer/views/QPaintingWidget.h"
+#include "viewer/panel/dialogs/ProgressDialog.h"
+#include "viewer/panel/refresh/WavePanelRefreshTarget.h"
+#include "viewer/shell/locking/UiFeatures.h"
+#include "viewer/views/drawing/QPaintingWidget.h"
 
 class ActionProgressPoller;
 class AllSignalsDialog;

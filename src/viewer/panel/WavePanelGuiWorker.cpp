@@ -3,7 +3,7 @@
 #include <QToolTip>
 
 #include "viewer/panel/WavePanel.h"
-#include "viewer/views/WaveTimeScale.h"
+#include "viewer/views/timescale/WaveTimeScale.h"
 
 WavePanelGuiWorker::WavePanelGuiWorker(WavePanel *panel) : m_panel(panel)
 {

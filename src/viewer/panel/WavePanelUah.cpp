@@ -4,13 +4,13 @@
 #include <QThread>
 
 #include "viewer/panel/WavePanel.h"
-#include "viewer/shell/UserAction.h"
-#include "viewer/shell/UserActionLoadFile.h"
-#include "viewer/shell/UserActionMarker.h"
-#include "viewer/shell/UserActionSource.h"
-#include "viewer/shell/UserActionType.h"
-#include "viewer/views/UserActionScrollVertical.h"
-#include "viewer/views/UserActionZoom.h"
+#include "viewer/shell/actions/UserAction.h"
+#include "viewer/shell/actions/UserActionLoadFile.h"
+#include "viewer/shell/actions/UserActionMarker.h"
+#include "viewer/shell/actions/UserActionSource.h"
+#include "viewer/shell/actions/UserActionType.h"
+#include "viewer/views/input/UserActionScrollVertical.h"
+#include "viewer/views/input/UserActionZoom.h"
 
 WavePanelUah::WavePanelUah(WavePanel *panel) : m_panel(panel) {}
 

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "viewer/shell/UserActionHandler.h"
+#include "viewer/shell/actions/UserActionHandler.h"
 
 class UserAction;
 class WavePanel;

@@ -1,9 +1,9 @@
-#include "viewer/config/CfgObject.h"
-#include "viewer/config/CfgXmlNode.h"
-#include "viewer/config/GroupCfg.h"
-#include "viewer/config/RootCfg.h"
-#include "viewer/config/SeparatorCfg.h"
-#include "viewer/config/WaveCfg.h"
+#include "viewer/config/document/CfgObject.h"
+#include "viewer/config/file/CfgXmlNode.h"
+#include "viewer/config/document/GroupCfg.h"
+#include "viewer/config/document/RootCfg.h"
+#include "viewer/config/document/SeparatorCfg.h"
+#include "viewer/config/document/WaveCfg.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
 
 #include <QDomDocument>

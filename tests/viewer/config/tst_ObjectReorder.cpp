@@ -1,13 +1,13 @@
-#include "viewer/config/CreateBusTreeEdit.h"
-#include "viewer/config/ExpandBusTreeEdit.h"
-#include "viewer/config/GroupCfg.h"
-#include "viewer/config/HiddenWaves.h"
-#include "viewer/config/ObjectReorder.h"
+#include "viewer/config/actions/CreateBusTreeEdit.h"
+#include "viewer/config/actions/ExpandBusTreeEdit.h"
+#include "viewer/config/document/GroupCfg.h"
+#include "viewer/config/document/HiddenWaves.h"
+#include "viewer/config/document/ObjectReorder.h"
 #include "viewer/config/SdfIntf.h"
-#include "viewer/config/SplitBusTreeEdit.h"
-#include "viewer/config/SwapBusTreeEdit.h"
-#include "viewer/config/WaveCfg.h"
-#include "viewer/config/WavesCfg.h"
+#include "viewer/config/actions/SplitBusTreeEdit.h"
+#include "viewer/config/actions/SwapBusTreeEdit.h"
+#include "viewer/config/document/WaveCfg.h"
+#include "viewer/config/document/WavesCfg.h"
 
 #include <QtTest>
 

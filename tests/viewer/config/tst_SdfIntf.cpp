@@ -1,5 +1,5 @@
-#include "viewer/config/CfgFile.h"
-#include "viewer/config/CfgFileLocal.h"
+#include "viewer/config/file/CfgFile.h"
+#include "viewer/config/file/CfgFileLocal.h"
 #include "viewer/config/SdfIntf.h"
 
 #include "sigdb/read/SdfFileLocal.h"

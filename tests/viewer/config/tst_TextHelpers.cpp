@@ -1,7 +1,7 @@
-#include "viewer/config/ShortSignalName.h"
-#include "viewer/config/TextPixelWidth.h"
-#include "viewer/config/TextWidthCache.h"
-#include "viewer/config/ValueTextRadix.h"
+#include "viewer/config/text/ShortSignalName.h"
+#include "viewer/config/text/TextPixelWidth.h"
+#include "viewer/config/text/TextWidthCache.h"
+#include "viewer/config/text/ValueTextRadix.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
-#include "viewer/panel/AnalogWaveCfg.h"
+#include "viewer/panel/edit/AnalogWaveCfg.h"
 
-#include "viewer/config/CfgAnalogWave.h"
-#include "viewer/config/GroupCfg.h"
-#include "viewer/config/WaveCfg.h"
+#include "viewer/config/document/CfgAnalogWave.h"
+#include "viewer/config/document/GroupCfg.h"
+#include "viewer/config/document/WaveCfg.h"
 
 #include "support/BoxRecorder.h"
 #include "support/ModalDialogs.h"

@@ -1,7 +1,7 @@
-#include "viewer/panel/CreateBusDialog.h"
+#include "viewer/panel/edit/CreateBusDialog.h"
 
 
-#include "viewer/config/WaveCfg.h"
+#include "viewer/config/document/WaveCfg.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
 
 #include "support/ModalDialogs.h"

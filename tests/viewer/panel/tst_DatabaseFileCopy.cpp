@@ -1,7 +1,7 @@
-#include "viewer/panel/DatabaseFileCopy.h"
+#include "viewer/panel/database/DatabaseFileCopy.h"
 
 #include "sigdb/read/SdfFileLocal.h"
-#include "viewer/config/CfgFileLocal.h"
+#include "viewer/config/file/CfgFileLocal.h"
 
 #include "support/TestFiles.h"
 

@@ -1,7 +1,7 @@
-#include "viewer/panel/FindSignal.h"
+#include "viewer/panel/search/FindSignal.h"
 
-#include "viewer/config/FindSettings.h"
-#include "viewer/shell/UserActionFind.h"
+#include "viewer/config/document/FindSettings.h"
+#include "viewer/shell/actions/UserActionFind.h"
 
 #include <QCheckBox>
 #include <QComboBox>

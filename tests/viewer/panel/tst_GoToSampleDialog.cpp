@@ -1,4 +1,4 @@
-#include "viewer/panel/GoToSampleDialog.h"
+#include "viewer/panel/dialogs/GoToSampleDialog.h"
 
 #include "support/ModalDialogs.h"
 

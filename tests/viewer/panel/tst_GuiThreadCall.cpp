@@ -1,4 +1,4 @@
-#include "viewer/panel/GuiThreadCall.h"
+#include "viewer/panel/dialogs/GuiThreadCall.h"
 
 #include "support/ThreadRun.h"
 

@@ -1,16 +1,16 @@
-#include "viewer/panel/Import.h"
-#include "viewer/panel/ImportGuiWorker.h"
+#include "viewer/panel/database/Import.h"
+#include "viewer/panel/database/ImportGuiWorker.h"
 
 #include "foundation/VelProgressDialog.h"
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/read/SignalDefinition.h"
 #include "viewer/config/SdfIntf.h"
 
-#include "viewer/config/CfgObject.h"
-#include "viewer/config/WavesCfg.h"
+#include "viewer/config/document/CfgObject.h"
+#include "viewer/config/document/WavesCfg.h"
 #include "viewer/panel/WavePanel.h"
-#include "viewer/panel/WavePanelRefresh.h"
-#include "viewer/shell/UiLocker.h"
+#include "viewer/panel/refresh/WavePanelRefresh.h"
+#include "viewer/shell/locking/UiLocker.h"
 
 #include "support/BoxRecorder.h"
 #include "support/TestFiles.h"

@@ -1,6 +1,6 @@
-#include "viewer/panel/GroupMake.h"
-#include "viewer/panel/ProgressDialog.h"
-#include "viewer/panel/SeparatorAdd.h"
+#include "viewer/panel/edit/GroupMake.h"
+#include "viewer/panel/dialogs/ProgressDialog.h"
+#include "viewer/panel/edit/SeparatorAdd.h"
 
 #include "support/CfgTree.h"
 #include "support/ModalDialogs.h"

@@ -1,11 +1,11 @@
-#include "viewer/panel/WaveCaptures.h"
+#include "viewer/panel/markers/WaveCaptures.h"
 
 #include <QPainter>
 #include <QtTest>
 
 #include "viewer/config/SdfIntf.h"
-#include "viewer/config/WavesCfg.h"
-#include "viewer/panel/WaveCaptureTriggerMarker.h"
+#include "viewer/config/document/WavesCfg.h"
+#include "viewer/panel/markers/WaveCaptureTriggerMarker.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
 
 namespace {

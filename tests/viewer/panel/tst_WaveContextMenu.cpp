@@ -1,11 +1,11 @@
-#include "viewer/panel/WaveContextMenu.h"
+#include "viewer/panel/dialogs/WaveContextMenu.h"
 
-#include "viewer/config/SeparatorCfg.h"
-#include "viewer/shell/UserActionCopyNameValue.h"
-#include "viewer/shell/UserActionFind.h"
-#include "viewer/shell/UserActionWaveReorder.h"
-#include "viewer/shell/UserActionWaveSetFormat.h"
-#include "viewer/shell/UserActionWaveSetRadix.h"
+#include "viewer/config/document/SeparatorCfg.h"
+#include "viewer/shell/actions/UserActionCopyNameValue.h"
+#include "viewer/shell/actions/UserActionFind.h"
+#include "viewer/shell/actions/UserActionWaveReorder.h"
+#include "viewer/shell/actions/UserActionWaveSetFormat.h"
+#include "viewer/shell/actions/UserActionWaveSetRadix.h"
 
 #include "support/CfgTree.h"
 

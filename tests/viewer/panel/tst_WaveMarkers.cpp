@@ -1,10 +1,10 @@
-#include "viewer/panel/WaveMarkers.h"
+#include "viewer/panel/markers/WaveMarkers.h"
 
 #include <QtTest>
 
 #include "foundation/VelMsgBox.h"
-#include "viewer/panel/WaveMarker.h"
-#include "viewer/panel/WaveMarkerPointer.h"
+#include "viewer/panel/markers/WaveMarker.h"
+#include "viewer/panel/markers/WaveMarkerPointer.h"
 
 namespace {
 // 1000 pixels over samples 0..1000: one sample per pixel.

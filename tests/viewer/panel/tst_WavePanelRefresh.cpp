@@ -1,6 +1,6 @@
-#include "viewer/panel/RefreshSteps.h"
-#include "viewer/panel/WavePanelRefresh.h"
-#include "viewer/panel/WavePanelRefreshTarget.h"
+#include "viewer/panel/refresh/RefreshSteps.h"
+#include "viewer/panel/refresh/WavePanelRefresh.h"
+#include "viewer/panel/refresh/WavePanelRefreshTarget.h"
 #include "support/Waits.h"
 
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "viewer/panel/WaveSearch.h"
+#include "viewer/panel/search/WaveSearch.h"
 
 #include "sigdb/read/SdfFileLocal.h"
 #include "viewer/config/SdfIntf.h"

@@ -1,7 +1,7 @@
-#include "viewer/shell/KeyMapStore.h"
-#include "viewer/shell/MakeKeySequence.h"
-#include "viewer/shell/ShortcutEntry.h"
-#include "viewer/shell/ShortcutSet.h"
+#include "viewer/shell/shortcuts/KeyMapStore.h"
+#include "viewer/shell/shortcuts/MakeKeySequence.h"
+#include "viewer/shell/shortcuts/ShortcutEntry.h"
+#include "viewer/shell/shortcuts/ShortcutSet.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
 
 #include "support/TestFiles.h"

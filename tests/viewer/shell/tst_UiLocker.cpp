@@ -1,5 +1,5 @@
-#include "viewer/shell/UiLocker.h"
-#include "viewer/shell/WaitCursor.h"
+#include "viewer/shell/locking/UiLocker.h"
+#include "viewer/shell/locking/WaitCursor.h"
 #include "support/Waits.h"
 
 #include <QAction>

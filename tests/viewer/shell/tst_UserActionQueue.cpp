@@ -1,10 +1,10 @@
-#include "viewer/shell/UserAction.h"
-#include "viewer/shell/UserActionFind.h"
-#include "viewer/shell/UserActionHandler.h"
-#include "viewer/shell/UserActionLoadFile.h"
-#include "viewer/shell/UserActionQueue.h"
-#include "viewer/shell/UserActionSource.h"
-#include "viewer/shell/UserActionType.h"
+#include "viewer/shell/actions/UserAction.h"
+#include "viewer/shell/actions/UserActionFind.h"
+#include "viewer/shell/actions/UserActionHandler.h"
+#include "viewer/shell/actions/UserActionLoadFile.h"
+#include "viewer/shell/actions/UserActionQueue.h"
+#include "viewer/shell/actions/UserActionSource.h"
+#include "viewer/shell/actions/UserActionType.h"
 #include "support/Waits.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
-#include "viewer/views/DragAndDrop.h"
-#include "viewer/views/WaveDragRegistry.h"
+#include "viewer/views/input/DragAndDrop.h"
+#include "viewer/views/waves/WaveDragRegistry.h"
 
-#include "viewer/shell/UserAction.h"
+#include "viewer/shell/actions/UserAction.h"
 
 #include "support/CfgTree.h"
 

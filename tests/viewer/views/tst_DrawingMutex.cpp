@@ -1,5 +1,5 @@
-#include "viewer/views/DrawingMutex.h"
-#include "viewer/views/DrawingMutexLocker.h"
+#include "viewer/views/drawing/DrawingMutex.h"
+#include "viewer/views/drawing/DrawingMutexLocker.h"
 
 #include <QThread>
 #include <QtTest>

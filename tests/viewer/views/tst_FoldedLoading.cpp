@@ -1,9 +1,9 @@
 #include "viewer/config/SdfIntf.h"
-#include "viewer/config/WaveCfg.h"
+#include "viewer/config/document/WaveCfg.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
-#include "viewer/views/SampleWindow.h"
-#include "viewer/views/WaveBit.h"
-#include "viewer/views/WaveEventLoader.h"
+#include "viewer/views/widgets/SampleWindow.h"
+#include "viewer/views/waves/WaveBit.h"
+#include "viewer/views/events/WaveEventLoader.h"
 
 #include "sigdb/read/SdfFileLocal.h"
 #include "support/SmallSdf.h"

@@ -1,4 +1,4 @@
-#include "viewer/views/RenameDialog.h"
+#include "viewer/views/widgets/RenameDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "viewer/views/SampleWindow.h"
-#include "viewer/views/Scrollbar64.h"
+#include "viewer/views/widgets/SampleWindow.h"
+#include "viewer/views/widgets/Scrollbar64.h"
 
 #include <QtTest>
 

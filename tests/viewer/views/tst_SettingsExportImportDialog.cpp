@@ -1,5 +1,5 @@
 #include "viewer/shell/TolvexPersistentSettings.h"
-#include "viewer/views/SettingsExportImportDialog.h"
+#include "viewer/views/widgets/SettingsExportImportDialog.h"
 
 #include <QCheckBox>
 #include <QPushButton>

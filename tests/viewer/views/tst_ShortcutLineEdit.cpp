@@ -1,4 +1,4 @@
-#include "viewer/views/ShortcutLineEdit.h"
+#include "viewer/views/widgets/ShortcutLineEdit.h"
 
 #include <QtTest>
 

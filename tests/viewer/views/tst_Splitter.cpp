@@ -1,6 +1,6 @@
-#include "viewer/shell/UserAction.h"
-#include "viewer/views/Splitter.h"
-#include "viewer/views/SplitterHandle.h"
+#include "viewer/shell/actions/UserAction.h"
+#include "viewer/views/widgets/Splitter.h"
+#include "viewer/views/widgets/SplitterHandle.h"
 
 #include <QLabel>
 #include <QtTest>

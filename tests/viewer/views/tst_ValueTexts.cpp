@@ -1,5 +1,5 @@
-#include "viewer/views/AnalogScale.h"
-#include "viewer/views/ValueTexts.h"
+#include "viewer/views/drawing/AnalogScale.h"
+#include "viewer/views/drawing/ValueTexts.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "viewer/views/WaveCapturesRange.h"
-#include "viewer/views/WaveCapturesRuler.h"
+#include "viewer/views/timescale/WaveCapturesRange.h"
+#include "viewer/views/timescale/WaveCapturesRuler.h"
 
 #include <QDir>
 #include <QtTest>

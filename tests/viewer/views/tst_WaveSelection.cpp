@@ -1,6 +1,6 @@
-#include "viewer/config/FindSettings.h"
+#include "viewer/config/document/FindSettings.h"
 #include "viewer/config/SdfIntf.h"
-#include "viewer/views/WaveSelection.h"
+#include "viewer/views/waves/WaveSelection.h"
 
 #include "support/ViewerTestCfg.h"
 

@@ -1,7 +1,7 @@
-#include "viewer/shell/UserAction.h"
-#include "viewer/views/WaveTimeScale.h"
-#include "viewer/views/WaveTimeScaleButtons.h"
-#include "viewer/views/WaveTimeScaleRuler.h"
+#include "viewer/shell/actions/UserAction.h"
+#include "viewer/views/timescale/WaveTimeScale.h"
+#include "viewer/views/timescale/WaveTimeScaleButtons.h"
+#include "viewer/views/timescale/WaveTimeScaleRuler.h"
 #include "support/Waits.h"
 
 #include <QLabel>

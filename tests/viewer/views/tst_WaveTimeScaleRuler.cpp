@@ -1,4 +1,4 @@
-#include "viewer/views/WaveTimeScaleRuler.h"
+#include "viewer/views/timescale/WaveTimeScaleRuler.h"
 
 #include <QImage>
 #include <QtTest>

@@ -1,9 +1,9 @@
 #include "viewer/shell/export/Export.h"
 
-#include "viewer/shell/export/ExImFileIntfCsv.h"
-#include "viewer/shell/export/ExImFileIntfRawBin.h"
-#include "viewer/shell/export/ExImFileIntfVcd.h"
-#include "viewer/shell/export/ExportSignalList.h"
+#include "viewer/shell/export/formats/ExImFileIntfCsv.h"
+#include "viewer/shell/export/formats/ExImFileIntfRawBin.h"
+#include "viewer/shell/export/formats/ExImFileIntfVcd.h"
+#include "viewer/shell/export/reading/ExportSignalList.h"
 
 Export::Export(QObject *parent) : QObject(parent)
 {

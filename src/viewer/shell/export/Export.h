@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/shell/export/ExportFileSpec.h"
+#include "viewer/shell/export/formats/ExportFileSpec.h"
 
 #include <QObject>
 #include <QString>

@@ -3,9 +3,9 @@
 #include "foundation/UserFeedback.h"
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBDataGroup.h"
-#include "viewer/shell/export/ExImFileIntf.h"
-#include "viewer/shell/export/ExportSignal.h"
-#include "viewer/shell/export/ExportSignalList.h"
+#include "viewer/shell/export/formats/ExImFileIntf.h"
+#include "viewer/shell/export/reading/ExportSignal.h"
+#include "viewer/shell/export/reading/ExportSignalList.h"
 
 #include <cstring>
 

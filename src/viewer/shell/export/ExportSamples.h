@@ -1,8 +1,8 @@
 #pragma once
 
-#include "viewer/shell/export/ExImDataSignals.h"
+#include "viewer/shell/export/reading/ExImDataSignals.h"
 #include "viewer/shell/export/Export.h"
-#include "viewer/shell/export/SampleBitField.h"
+#include "viewer/shell/export/reading/SampleBitField.h"
 
 #include <QByteArray>
 #include <QVector>

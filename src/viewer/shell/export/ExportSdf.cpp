@@ -3,13 +3,13 @@
 #include "foundation/VelMsgBox.h"
 #include "sigdb/read/SignalDefinition.h"
 #include "viewer/config/SdfIntf.h"
-#include "viewer/config/WaveCfg.h"
-#include "viewer/config/WavesCfg.h"
-#include "viewer/shell/export/ChangeWindow.h"
-#include "viewer/shell/export/ExImFileIntfVcd.h"
-#include "viewer/shell/export/ExportSignal.h"
-#include "viewer/shell/export/ExportSignalList.h"
-#include "viewer/shell/export/SignalSampleReaderSet.h"
+#include "viewer/config/document/WaveCfg.h"
+#include "viewer/config/document/WavesCfg.h"
+#include "viewer/shell/export/dialogs/ChangeWindow.h"
+#include "viewer/shell/export/formats/ExImFileIntfVcd.h"
+#include "viewer/shell/export/reading/ExportSignal.h"
+#include "viewer/shell/export/reading/ExportSignalList.h"
+#include "viewer/shell/export/reading/SignalSampleReaderSet.h"
 
 #include <QEventLoop>
 #include <QFutureWatcher>

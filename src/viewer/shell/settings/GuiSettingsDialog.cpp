@@ -4,9 +4,9 @@
 
 #include "foundation/VelMsgBox.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
-#include "viewer/shell/UserAction.h"
-#include "viewer/shell/UserActionSource.h"
-#include "viewer/shell/UserActionType.h"
+#include "viewer/shell/actions/UserAction.h"
+#include "viewer/shell/actions/UserActionSource.h"
+#include "viewer/shell/actions/UserActionType.h"
 
 #include <QColorDialog>
 #include <QFontDialog>

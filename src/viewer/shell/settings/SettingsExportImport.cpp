@@ -3,13 +3,13 @@
 #include "foundation/VelMsgBox.h"
 #include "sigdb/read/SdfFile.h"
 #include "viewer/config/SdfIntf.h"
-#include "viewer/config/WavesCfg.h"
-#include "viewer/shell/KeyMapStore.h"
+#include "viewer/config/document/WavesCfg.h"
+#include "viewer/shell/shortcuts/KeyMapStore.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
-#include "viewer/shell/UserAction.h"
-#include "viewer/shell/UserActionSource.h"
-#include "viewer/shell/UserActionType.h"
-#include "viewer/views/SettingsExportImportDialog.h"
+#include "viewer/shell/actions/UserAction.h"
+#include "viewer/shell/actions/UserActionSource.h"
+#include "viewer/shell/actions/UserActionType.h"
+#include "viewer/views/widgets/SettingsExportImportDialog.h"
 
 #include <QBuffer>
 #include <QDataStream>

@@ -1,8 +1,8 @@
 #include "viewer/shell/settings/ShortcutsList.h"
 
 #include "foundation/VelMsgBox.h"
-#include "viewer/shell/ShortcutEntry.h"
-#include "viewer/shell/ShortcutSet.h"
+#include "viewer/shell/shortcuts/ShortcutEntry.h"
+#include "viewer/shell/shortcuts/ShortcutSet.h"
 #include "viewer/shell/settings/ShortcutEditDialog.h"
 
 #include <QKeyEvent>

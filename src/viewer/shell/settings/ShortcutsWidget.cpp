@@ -2,9 +2,9 @@
 
 #include "ui_ShortcutsWidget.h"
 
-#include "viewer/shell/KeyMapStore.h"
-#include "viewer/shell/ShortcutEntry.h"
-#include "viewer/shell/ShortcutSet.h"
+#include "viewer/shell/shortcuts/KeyMapStore.h"
+#include "viewer/shell/shortcuts/ShortcutEntry.h"
+#include "viewer/shell/shortcuts/ShortcutSet.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
 #include "viewer/shell/settings/ShortcutsList.h"
 #include "viewer/shell/settings/ShortcutsListItem.h"

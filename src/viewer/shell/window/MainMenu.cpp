@@ -1,12 +1,12 @@
 #include "viewer/shell/window/MainMenu.h"
 
-#include "viewer/shell/UiLocker.h"
-#include "viewer/shell/UserAction.h"
-#include "viewer/shell/UserActionFind.h"
-#include "viewer/shell/UserActionMarker.h"
-#include "viewer/shell/UserActionSource.h"
-#include "viewer/shell/UserActionType.h"
-#include "viewer/views/UserActionZoom.h"
+#include "viewer/shell/locking/UiLocker.h"
+#include "viewer/shell/actions/UserAction.h"
+#include "viewer/shell/actions/UserActionFind.h"
+#include "viewer/shell/actions/UserActionMarker.h"
+#include "viewer/shell/actions/UserActionSource.h"
+#include "viewer/shell/actions/UserActionType.h"
+#include "viewer/views/input/UserActionZoom.h"
 
 #include <QAction>
 #include <QDialog>

@@ -1,14 +1,14 @@
 #include "viewer/shell/window/MainToolbar.h"
 
-#include "viewer/shell/UiFeatures.h"
-#include "viewer/shell/UiLocker.h"
-#include "viewer/shell/UserAction.h"
-#include "viewer/shell/UserActionFind.h"
-#include "viewer/shell/UserActionMarker.h"
-#include "viewer/shell/UserActionSource.h"
-#include "viewer/shell/UserActionType.h"
+#include "viewer/shell/locking/UiFeatures.h"
+#include "viewer/shell/locking/UiLocker.h"
+#include "viewer/shell/actions/UserAction.h"
+#include "viewer/shell/actions/UserActionFind.h"
+#include "viewer/shell/actions/UserActionMarker.h"
+#include "viewer/shell/actions/UserActionSource.h"
+#include "viewer/shell/actions/UserActionType.h"
 #include "viewer/shell/ViewerIcons.h"
-#include "viewer/views/UserActionZoom.h"
+#include "viewer/views/input/UserActionZoom.h"
 
 #include <QComboBox>
 #include <QIcon>

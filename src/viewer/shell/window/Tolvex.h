@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/shell/UiFeatures.h"
+#include "viewer/shell/locking/UiFeatures.h"
 
 #include <QMainWindow>
 

@@ -1,7 +1,7 @@
 #include "viewer/shell/window/TolvexUah.h"
 
-#include "viewer/shell/UserAction.h"
-#include "viewer/shell/UserActionType.h"
+#include "viewer/shell/actions/UserAction.h"
+#include "viewer/shell/actions/UserActionType.h"
 #include "viewer/shell/window/Tolvex.h"
 
 TolvexUah::TolvexUah(Tolvex *window) : window(window) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/shell/UserActionHandler.h"
+#include "viewer/shell/actions/UserActionHandler.h"
 
 class Tolvex;
 class UserAction;

@@ -2,7 +2,7 @@
 
 #include "script/ScriptCmd.h"
 #include "viewer/panel/WavePanel.h"
-#include "viewer/shell/export/SdfExportDialog.h"
+#include "viewer/shell/export/dialogs/SdfExportDialog.h"
 
 chTolvex::chTolvex(WavePanel *panel, SdfExportDialog *exportDialog) : panel(panel), exportDialog(exportDialog) {}
 

@@ -1,6 +1,6 @@
 #include "viewer/views/labels/WaveExpandableLabel.h"
 
-#include "viewer/config/CfgObject.h"
+#include "viewer/config/document/CfgObject.h"
 #include "viewer/views/ViewerViewsResources.h"
 
 namespace {

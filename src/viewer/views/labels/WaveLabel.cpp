@@ -2,11 +2,11 @@
 
 #include <QPainter>
 
-#include "viewer/config/CfgObject.h"
-#include "viewer/config/ShortSignalName.h"
+#include "viewer/config/document/CfgObject.h"
+#include "viewer/config/text/ShortSignalName.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
-#include "viewer/views/DrawingMutexLocker.h"
-#include "viewer/views/Wave.h"
+#include "viewer/views/drawing/DrawingMutexLocker.h"
+#include "viewer/views/waves/Wave.h"
 
 WaveLabel::WaveLabel(CfgObject *object) : WaveObject(object)
 {

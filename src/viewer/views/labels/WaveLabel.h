@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QString>
 
-#include "viewer/views/WaveImageCache.h"
-#include "viewer/views/WaveObject.h"
+#include "viewer/views/drawing/WaveImageCache.h"
+#include "viewer/views/waves/WaveObject.h"
 
 // One row of a label column (names or values) or of the signal list: draws its text once into its
 // image and keeps earlier renderings (as they look unscrolled) in a bounded cache, so that showing a

@@ -5,13 +5,13 @@
 #include <QHash>
 #include <QScrollBar>
 
-#include "viewer/config/CfgObject.h"
-#include "viewer/config/WaveCfg.h"
-#include "viewer/config/WavesCfg.h"
-#include "viewer/shell/UserAction.h"
-#include "viewer/shell/UserActionType.h"
-#include "viewer/views/DrawingMutexLocker.h"
-#include "viewer/views/DrawingWidget.h"
+#include "viewer/config/document/CfgObject.h"
+#include "viewer/config/document/WaveCfg.h"
+#include "viewer/config/document/WavesCfg.h"
+#include "viewer/shell/actions/UserAction.h"
+#include "viewer/shell/actions/UserActionType.h"
+#include "viewer/views/drawing/DrawingMutexLocker.h"
+#include "viewer/views/drawing/DrawingWidget.h"
 #include "viewer/views/labels/WaveLabel.h"
 #include "viewer/views/labels/WaveLabelViewGuiWorker.h"
 

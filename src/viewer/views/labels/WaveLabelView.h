@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "viewer/views/WaveViewBase.h"
+#include "viewer/views/drawing/WaveViewBase.h"
 
 class CfgObject;
 class QGridLayout;

@@ -1,6 +1,6 @@
 #include "viewer/views/labels/WaveName.h"
 
-#include "viewer/config/CfgObject.h"
+#include "viewer/config/document/CfgObject.h"
 
 WaveName::WaveName(CfgObject *object) : WaveLabel(object)
 {

@@ -1,6 +1,6 @@
 #include "viewer/views/labels/WaveNameExpandable.h"
 
-#include "viewer/config/CfgObject.h"
+#include "viewer/config/document/CfgObject.h"
 
 WaveNameExpandable::WaveNameExpandable(CfgObject *object) : WaveExpandableLabel(object)
 {

@@ -2,12 +2,12 @@
 
 #include <QDragEnterEvent>
 
-#include "viewer/config/CfgObject.h"
-#include "viewer/config/WaveCfg.h"
-#include "viewer/config/WavesCfg.h"
-#include "viewer/shell/UserActionSource.h"
-#include "viewer/views/DrawingMutexLocker.h"
-#include "viewer/views/DrawingWidget.h"
+#include "viewer/config/document/CfgObject.h"
+#include "viewer/config/document/WaveCfg.h"
+#include "viewer/config/document/WavesCfg.h"
+#include "viewer/shell/actions/UserActionSource.h"
+#include "viewer/views/drawing/DrawingMutexLocker.h"
+#include "viewer/views/drawing/DrawingWidget.h"
 #include "viewer/views/labels/WaveGroup.h"
 #include "viewer/views/labels/WaveName.h"
 #include "viewer/views/labels/WaveNameExpandable.h"

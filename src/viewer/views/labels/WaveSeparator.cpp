@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
-#include "viewer/config/CfgObject.h"
-#include "viewer/config/TextPixelWidth.h"
-#include "viewer/views/DrawingMutexLocker.h"
+#include "viewer/config/document/CfgObject.h"
+#include "viewer/config/text/TextPixelWidth.h"
+#include "viewer/views/drawing/DrawingMutexLocker.h"
 
 WaveSeparator::WaveSeparator(CfgObject *object) : WaveLabel(object)
 {

@@ -1,6 +1,6 @@
 #include "viewer/views/labels/WaveValue.h"
 
-#include "viewer/config/WaveCfg.h"
+#include "viewer/config/document/WaveCfg.h"
 
 WaveValue::WaveValue(CfgObject *object) : WaveLabel(object)
 {

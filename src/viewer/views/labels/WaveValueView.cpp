@@ -1,7 +1,7 @@
 #include "viewer/views/labels/WaveValueView.h"
 
-#include "viewer/config/WaveCfg.h"
-#include "viewer/shell/UserActionSource.h"
+#include "viewer/config/document/WaveCfg.h"
+#include "viewer/shell/actions/UserActionSource.h"
 #include "viewer/views/labels/WaveValue.h"
 
 WaveValueView::WaveValueView(QWidget *panel, WavesCfg *cfg, QWidget *timeScaleWidget, QLayout *markersLayout,

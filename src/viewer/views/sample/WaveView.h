@@ -10,8 +10,8 @@
 #include <memory>
 #include <mutex>
 
-#include "viewer/views/SampleWindow.h"
-#include "viewer/views/WaveViewBase.h"
+#include "viewer/views/widgets/SampleWindow.h"
+#include "viewer/views/drawing/WaveViewBase.h"
 
 class CfgObject;
 class QGridLayout;

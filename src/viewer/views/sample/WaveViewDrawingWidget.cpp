@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "viewer/views/QPaintingWidget.h"
+#include "viewer/views/drawing/QPaintingWidget.h"
 
 WaveViewDrawingWidget::WaveViewDrawingWidget(QWidget *parent) : DrawingWidget(parent)
 {

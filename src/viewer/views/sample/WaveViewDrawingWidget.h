@@ -1,7 +1,7 @@
 #pragma once
 
 
-#include "viewer/views/DrawingWidget.h"
+#include "viewer/views/drawing/DrawingWidget.h"
 #include "viewer/views/sample/WaveViewZoom.h"
 
 // The sample area: the rows' images, and over them the zoom band while a zoom gesture runs.

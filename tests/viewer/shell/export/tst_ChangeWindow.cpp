@@ -1,4 +1,4 @@
-#include "viewer/shell/export/ChangeWindow.h"
+#include "viewer/shell/export/dialogs/ChangeWindow.h"
 
 #include <QtTest>
 

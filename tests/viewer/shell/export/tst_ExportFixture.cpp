@@ -2,8 +2,8 @@
 // three-letter VCD identifiers, checked against the rows it was written from.
 
 #include "viewer/config/SdfIntf.h"
-#include "viewer/config/WaveCfg.h"
-#include "viewer/config/WavesCfg.h"
+#include "viewer/config/document/WaveCfg.h"
+#include "viewer/config/document/WavesCfg.h"
 #include "viewer/shell/export/ExportSdf.h"
 
 #include "foundation/VelMsgBox.h"

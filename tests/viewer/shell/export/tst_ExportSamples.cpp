@@ -1,5 +1,5 @@
 #include "viewer/shell/export/ExportSamples.h"
-#include "viewer/shell/export/SampleBitField.h"
+#include "viewer/shell/export/reading/SampleBitField.h"
 
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBDataGroup.h"

@@ -1,4 +1,4 @@
-#include "viewer/shell/export/SampleQueue.h"
+#include "viewer/shell/export/reading/SampleQueue.h"
 
 #include <QtTest>
 

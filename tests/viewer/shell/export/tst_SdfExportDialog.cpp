@@ -1,5 +1,5 @@
-#include "viewer/shell/export/SdfExportDialog.h"
-#include "viewer/shell/export/chSdfExportDialog.h"
+#include "viewer/shell/export/dialogs/SdfExportDialog.h"
+#include "viewer/shell/export/dialogs/chSdfExportDialog.h"
 
 #include "foundation/VelMsgBox.h"
 #include "script/ScriptCmd.h"

@@ -1,8 +1,8 @@
-#include "viewer/shell/KeyMapStore.h"
+#include "viewer/shell/shortcuts/KeyMapStore.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
-#include "viewer/shell/UserAction.h"
-#include "viewer/shell/UserActionSource.h"
-#include "viewer/shell/UserActionType.h"
+#include "viewer/shell/actions/UserAction.h"
+#include "viewer/shell/actions/UserActionSource.h"
+#include "viewer/shell/actions/UserActionType.h"
 #include "viewer/shell/settings/GuiSettingsDialog.h"
 #include "viewer/shell/settings/ShortcutsWidget.h"
 

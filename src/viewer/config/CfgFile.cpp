@@ -1,5 +1,0 @@
-#include "viewer/config/CfgFile.h"
-
-CfgFile::CfgFile() = default;
-
-CfgFile::~CfgFile() = default;

@@ -1,3 +1,0 @@
-#include "viewer/config/FindSettings.h"
-
-FindSettings::FindSettings() = default;

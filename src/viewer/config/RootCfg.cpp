@@ -1,5 +1,0 @@
-#include "viewer/config/RootCfg.h"
-
-RootCfg::RootCfg(QObject *parent) : CfgObject(parent) {}
-
-RootCfg::~RootCfg() = default;

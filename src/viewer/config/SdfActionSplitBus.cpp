@@ -1,5 +1,0 @@
-#include "viewer/config/SdfActionSplitBus.h"
-
-SdfActionSplitBus::SdfActionSplitBus(SdfIntf *sdfIntf) : SdfActionBits(sdfIntf) {}
-
-SdfActionSplitBus::~SdfActionSplitBus() = default;

@@ -1,6 +1,0 @@
-#include "viewer/config/ValueTextRadix.h"
-
-int ValueTextRadix(int radix)
-{
-    return radix >= 1 && radix <= 5 ? radix : 0;
-}

@@ -1,0 +1,3 @@
+#include "viewer/config/document/FindSettings.h"
+
+FindSettings::FindSettings() = default;

@@ -1,0 +1,5 @@
+#include "viewer/config/file/CfgFile.h"
+
+CfgFile::CfgFile() = default;
+
+CfgFile::~CfgFile() = default;

@@ -1,6 +1,0 @@
-#include "viewer/shell/UiFeatures.h"
-
-void UiFeature::RegisterMetaType()
-{
-    qRegisterMetaType<UiFeatures>("UiFeatures");
-}

@@ -1,3 +1,0 @@
-#include "viewer/shell/export/ExImData.h"
-
-ExImData::~ExImData() = default;

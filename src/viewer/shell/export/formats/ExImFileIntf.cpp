@@ -1,0 +1,184 @@
+#include "viewer/shell/export/formats/ExImFileIntf.h"
+
+#include "viewer/shell/export/formats/ExportFileSpec.h"
+
+#include <QDateTime>
+
+namespace {
+
+// Eight binary digits per byte value.
+struct BinaryTable
+{
+    char digits[256][8];
+    BinaryTable()
+    {
+        for (int v = 0; v < 256; ++v)
+            for (int b = 0; b < 8; ++b)
+                digits[v][b] = (v >> (7 - b)) & 1 ? '1' : '0';
+    }
+};
+
+const BinaryTable &Binary()
+{
+    static const BinaryTable table;
+    return table;
+}
+
+} // namespace
+
+ExImFileIntf::ExImFileIntf()
+{
+    m_buffer.resize(size_t(BufferSize) + 4096);
+}
+
+ExImFileIntf::~ExImFileIntf()
+{
+    if (m_file.isOpen())
+        m_file.cancelWriting();
+}
+
+bool ExImFileIntf::CanCreateFile()
+{
+    return m_spec != nullptr && CanCreate(FileName());
+}
+
+bool ExImFileIntf::CanCreate(const QString &path)
+{
+    QSaveFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.cancelWriting();
+    return true;
+}
+
+void ExImFileIntf::SetTimeStamp(bool on)
+{
+    m_timeStamp.clear();
+    if (on)
+        m_timeStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hhmmss"));
+}
+
+QString ExImFileIntf::MakeFileName(const QString &pattern, const QString &extension) const
+{
+    if (m_spec == nullptr)
+        return QString();
+    QString path = extension.isEmpty() ? pattern.arg(m_spec->outputFolder, m_spec->fileName)
+                                       : pattern.arg(m_spec->outputFolder, m_spec->fileName,
+                                                     extension);
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (!m_timeStamp.isEmpty() && dot >= 0)
+        path.insert(dot, QStringLiteral("_%1").arg(m_timeStamp));
+    return path;
+}
+
+quint32 ExImFileIntf::Open(bool write)
+{
+    m_failed = false;
+    m_errorText.clear();
+    m_used = 0;
+    m_file.setFileName(FileName());
+    QIODevice::OpenMode mode = write ? QIODevice::WriteOnly : QIODevice::ReadOnly;
+    if (m_spec != nullptr && m_spec->fileFormat == 1)
+        mode |= QIODevice::Text;
+    if (!m_file.open(mode)) {
+        SetFailed(QStringLiteral("Cannot create %1: %2").arg(m_file.fileName(), m_file.errorString()));
+        return OpenDataFailed;
+    }
+    return 0;
+}
+
+bool ExImFileIntf::FlushBuffer()
+{
+    if (m_used == 0 || m_failed) {
+        m_used = 0;
+        return !m_failed;
+    }
+    if (!m_file.isOpen()) {
+        m_used = 0;
+        return false;
+    }
+    const qint64 written = m_file.write(m_buffer.data(), qint64(m_used));
+    if (written != qint64(m_used))
+        SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_file.fileName(), m_file.errorString()));
+    m_used = 0;
+    return !m_failed;
+}
+
+bool ExImFileIntf::Close(const quint64 &)
+{
+    if (!m_file.isOpen())
+        return false;
+    FlushBuffer();
+    // QSaveFile::commit does not see a failure of the last flush of its buffer: flush here.
+    if (!m_failed && (!m_file.flush() || m_file.error() != QFileDevice::NoError))
+        SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_file.fileName(), m_file.errorString()));
+    if (m_failed) {
+        m_file.cancelWriting();
+        m_file.commit(); // closes the device; the cancelled file is removed
+        return false;
+    }
+    if (!m_file.commit()) {
+        SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_file.fileName(), m_file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+void ExImFileIntf::Cancel()
+{
+    m_used = 0;
+    if (m_file.isOpen()) {
+        m_file.cancelWriting();
+        m_file.commit();
+    }
+}
+
+void ExImFileIntf::SetFailed(const QString &text)
+{
+    if (!m_failed)
+        m_errorText = text;
+    m_failed = true;
+}
+
+void ExImFileIntf::PutNumber(quint64 n)
+{
+    char digits[24];
+    int i = int(sizeof digits);
+    do {
+        digits[--i] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    Put(digits + i, int(sizeof digits) - i);
+}
+
+void ExImFileIntf::AppendBinary(QByteArray &out, const uchar *data, int width)
+{
+    const int at = out.size();
+    out.resize(at + width);
+    WriteBinary(out.data() + at, data, width);
+}
+
+void ExImFileIntf::WriteBinary(char *out, const uchar *data, int width)
+{
+    const int bytes = (width + 7) / 8;
+    const int top = width - 8 * (bytes - 1);
+    if (data == nullptr) {
+        std::memset(out, '0', size_t(width));
+        return;
+    }
+    const BinaryTable &table = Binary();
+    std::memcpy(out, table.digits[data[bytes - 1]] + (8 - top), size_t(top));
+    out += top;
+    for (int i = bytes - 2; i >= 0; --i, out += 8)
+        std::memcpy(out, table.digits[data[i]], 8);
+}
+
+void ExImFileIntf::AppendHex(QByteArray &out, const uchar *data, int byteCount)
+{
+    static const char hex[] = "0123456789abcdef";
+    for (int i = byteCount - 1; i >= 0; --i) {
+        const uchar v = data != nullptr ? data[i] : 0;
+        out.append(hex[v >> 4]);
+        out.append(hex[v & 15]);
+    }
+}

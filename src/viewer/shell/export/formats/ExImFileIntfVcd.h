@@ -1,0 +1,40 @@
+#pragma once
+
+#include "viewer/shell/export/formats/ExImFileIntf.h"
+
+#include <QVector>
+
+// Value Change Dump: a header with one variable per signal, the initial values, then a time line
+// and the changed values at each written sample. Time is counted in samples.
+class ExImFileIntfVcd : public ExImFileIntf
+{
+public:
+    quint32 Open(bool write) override;
+    bool Close(const quint64 &lastSample) override;
+    QString FileName() const override;
+    int WriteSample(const ExImData &data) override;
+
+    // Signal index as base-26 letters: 0 a, 25 z, 26 ba, 676 baa.
+    static QByteArray Identifier(int index);
+    // The name with every white-space character replaced by "_" (a VCD name is one word).
+    static QByteArray VariableName(const QString &name);
+
+    // The line that gives signal index (of the open file) the value data (null: unknown), and its
+    // length: for a producer that lays out the lines of several samples before they are written.
+    int ValueLineLength(int index, const uchar *data) const
+    {
+        const int width = m_widths.at(index);
+        return (width == 1 ? 2 : (data != nullptr ? width : 1) + 3) + m_ids.at(index).size();
+    }
+    void FormatValueLine(char *out, int index, const uchar *data) const;
+    // Writes the time line of sample time and the value lines of the changes there, then counts
+    // the sample written (as WriteSample does).
+    void WriteChangeLines(quint64 time, const char *lines, size_t size);
+
+private:
+    void PutValue(int index, const uchar *data);
+
+    QVector<QByteArray> m_ids;
+    QVector<int> m_widths;
+    bool m_initialPending = true;
+};

@@ -1,0 +1,3 @@
+#include "viewer/shell/export/reading/ExImData.h"
+
+ExImData::~ExImData() = default;

@@ -1,0 +1,6 @@
+#include "viewer/shell/locking/UiFeatures.h"
+
+void UiFeature::RegisterMetaType()
+{
+    qRegisterMetaType<UiFeatures>("UiFeatures");
+}

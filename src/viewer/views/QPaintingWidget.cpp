@@ -1,5 +1,0 @@
-#include "viewer/views/QPaintingWidget.h"
-
-QPaintingWidget::QPaintingWidget(QWidget *parent) : QWidget(parent, Qt::WindowFlags())
-{
-}

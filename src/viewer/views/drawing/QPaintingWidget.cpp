@@ -1,0 +1,5 @@
+#include "viewer/views/drawing/QPaintingWidget.h"
+
+QPaintingWidget::QPaintingWidget(QWidget *parent) : QWidget(parent, Qt::WindowFlags())
+{
+}

@@ -11,7 +11,9 @@ bool VcdLineReader::Open(const QString& path)
     if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     m_size = m_file.isSequential() ? 0 : m_file.size();
-    m_buffer.resize(size_t(kChunkSize + kMaxLineLength + 1));
+    const qint64 first = m_size > 0 ? qMin(kChunkSize, m_size + 1) : kChunkSize;
+    m_capacity = size_t(qMax<qint64>(first, 4096));
+    m_buffer.reset(new char[m_capacity]);
     return true;
 }
 
@@ -22,21 +24,30 @@ void VcdLineReader::Close()
     m_consumed = 0;
     m_start = m_end = m_scanned = 0;
     m_eof = m_error = false;
-    std::vector<char>().swap(m_buffer);
+    m_buffer.reset();
+    m_capacity = 0;
 }
 
 bool VcdLineReader::Fill()
 {
     // Move what is left of the current line to the front, then read behind it.
     if (m_start > 0) {
-        std::memmove(m_buffer.data(), m_buffer.data() + m_start, m_end - m_start);
+        std::memmove(m_buffer.get(), m_buffer.get() + m_start, m_end - m_start);
         m_end -= m_start;
         m_start = 0;
     }
-    const qint64 room = qint64(m_buffer.size()) - qint64(m_end);
-    if (room <= 0)
-        return false;
-    const qint64 got = m_file.read(m_buffer.data() + m_end, room);
+    if (m_end == m_capacity) {
+        // A line longer than the buffer: grow it up to a chunk behind the longest line.
+        const size_t largest = size_t(kChunkSize + kMaxLineLength + 1);
+        if (m_capacity >= largest)
+            return false;
+        const size_t capacity = qMin(largest, m_capacity * 2);
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        std::memcpy(grown.get(), m_buffer.get(), m_end);
+        m_buffer = std::move(grown);
+        m_capacity = capacity;
+    }
+    const qint64 got = m_file.read(m_buffer.get() + m_end, qint64(m_capacity - m_end));
     if (got < 0) {
         m_error = true;
         return false;
@@ -52,7 +63,7 @@ bool VcdLineReader::Fill()
 VcdLineReader::Status VcdLineReader::Next(const char** begin, const char** end)
 {
     for (;;) {
-        const char* base = m_buffer.data();
+        const char* base = m_buffer.get();
         const size_t from = m_start + m_scanned;
         if (from < m_end) {
             const void* nl = std::memchr(base + from, '\n', m_end - from);
@@ -85,8 +96,8 @@ VcdLineReader::Status VcdLineReader::Next(const char** begin, const char** end)
             if (m_error)
                 return Status::ReadError;
             if (m_start < m_end) {
-                *begin = m_buffer.data() + m_start;
-                *end = m_buffer.data() + m_end;
+                *begin = m_buffer.get() + m_start;
+                *end = m_buffer.get() + m_end;
                 m_consumed += qint64(m_end - m_start);
                 m_start = m_end;
                 m_scanned = 0;

@@ -3,11 +3,12 @@
 #include <QFile>
 #include <QString>
 
-#include <vector>
+#include <memory>
 
 // Hands out the lines of a file as byte ranges, reading it in large chunks. A line is the text
 // up to (not including) its "\n"; the last line of a file need not end with one. A line longer
-// than kMaxLineLength is reported as too long with its first kMaxLineLength bytes.
+// than kMaxLineLength is reported as too long with its first kMaxLineLength bytes. The buffer
+// starts at the file's size when that is smaller than a chunk and grows only for a longer line.
 class VcdLineReader
 {
 public:
@@ -36,7 +37,8 @@ private:
     QFile m_file;
     qint64 m_size = 0;
     qint64 m_consumed = 0;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    size_t m_capacity = 0;
     size_t m_start = 0; // first byte not handed out yet
     size_t m_end = 0;   // end of the bytes read
     size_t m_scanned = 0; // bytes after m_start already searched for a line end

@@ -149,8 +149,8 @@ void VcdReader::Convert()
         return;
     if (OpenEncoder() != 0 || IsAborted())
         return;
-    if (SkipToValues())
-        ParseValues();
+    // Values before the first time line (a "$dumpvars" block, indented or not) are at time 0.
+    ParseValues();
     // A refused line still leaves a complete database of what came before it; a database that
     // could not be written is not finished.
     if (IsAborted() || m_writeFailed || !FlushPendingBuses() || !HandOverAll())
@@ -206,7 +206,7 @@ void VcdReader::RefuseLine()
                                 .arg(line);
 }
 
-void VcdReader::RefuseHeader(quint64 lineNr, const QString& statement)
+void VcdReader::RefuseHeader(quint64 lineNr, const QString& statement, const QString& message)
 {
     if (m_failed)
         return;
@@ -214,9 +214,9 @@ void VcdReader::RefuseHeader(quint64 lineNr, const QString& statement)
     QString quoted = statement;
     if (quoted.size() > kQuotedLineLength)
         quoted = quoted.left(kQuotedLineLength) + QStringLiteral("...");
-    m_errorText = QStringLiteral("Syntax error.\nLine nr is : %1\nLine content is : %2")
-                      .arg(lineNr)
-                      .arg(quoted);
+    m_errorText = message + QStringLiteral("Line nr is : %1\nLine content is : %2")
+                                .arg(lineNr)
+                                .arg(quoted);
 }
 
 void VcdReader::SetWriteError()
@@ -325,7 +325,12 @@ bool VcdReader::ParseStatement(const QVector<QByteArray>& words, bool complete)
             RefuseHeader(m_lineCount, Joined(words));
             return false;
         }
-        m_tree->EnterScope(QString::fromUtf8(words[2]));
+        if (!m_tree->EnterScope(QString::fromUtf8(words[2]))) {
+            RefuseHeader(m_lineCount, Joined(words),
+                         QStringLiteral("Scopes nested deeper than %1 levels are not supported.\n")
+                             .arg(VcdScopeTree::kMaxDepth));
+            return false;
+        }
     } else if (keyword == "$upscope") {
         if (!m_tree->LeaveScope()) {
             RefuseHeader(m_lineCount, Joined(words));
@@ -445,23 +450,6 @@ int VcdReader::OpenEncoder()
 }
 
 // --- Values -------------------------------------------------------------------------------------
-
-bool VcdReader::SkipToValues()
-{
-    while (!IsAborted() && ReadLine()) {
-        if (m_lineBegin == m_lineEnd)
-            continue;
-        if (*m_lineBegin == '#') {
-            const char* begin = m_lineBegin;
-            const char* end = m_lineEnd;
-            Trim(&begin, &end);
-            return ParseTime(begin + 1, end);
-        }
-        if (*m_lineBegin == '$')
-            return true;
-    }
-    return !m_failed;
-}
 
 bool VcdReader::ParseValues()
 {

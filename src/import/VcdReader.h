@@ -58,7 +58,6 @@ private:
     bool ParseStatement(const QVector<QByteArray>& words, bool complete);
     bool ParseVar(const QVector<QByteArray>& words, int count);
     int OpenEncoder();
-    bool SkipToValues();
     bool ParseValues();
     bool ParseTime(const char* begin, const char* end);
     bool ParseVectorChange(const char* begin, const char* end);
@@ -71,7 +70,8 @@ private:
     void CloseFiles();
 
     void RefuseLine();
-    void RefuseHeader(quint64 lineNr, const QString& statement);
+    void RefuseHeader(quint64 lineNr, const QString& statement,
+                      const QString& message = QStringLiteral("Syntax error.\n"));
     void SetWriteError();
     QString LineText() const;
 

@@ -12,11 +12,16 @@
 class VcdScopeTree
 {
 public:
+    // Scopes open at once at most, the root not counted.
+    static constexpr int kMaxDepth = 1024;
+
     VcdScopeTree();
+    ~VcdScopeTree();
 
     VcdScope* Root() const { return m_root.get(); }
     VcdScope* Current() const { return m_current; }
-    void EnterScope(const QString& name);
+    // False (nothing changed) when kMaxDepth scopes are open already.
+    bool EnterScope(const QString& name);
     // False when no scope is open.
     bool LeaveScope();
     // Every variable, depth first (a scope's variables before its child scopes), named after its
@@ -24,8 +29,6 @@ public:
     QVector<VcdSignalEntry> CollectSignals() const;
 
 private:
-    static void Collect(const VcdScope* scope, const QString& prefix, QVector<VcdSignalEntry>* out);
-
     std::unique_ptr<VcdScope> m_root;
     VcdScope* m_current = nullptr;
     QVector<VcdScope*> m_stack;

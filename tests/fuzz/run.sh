@@ -19,7 +19,7 @@ cmake --build "$build" --target fuzz_all
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_sigdb fuzz_project fuzz_fpgadb fuzz_dbgcfgini fuzz_app_arguments fuzz_radix_digits
-           fuzz_frequency_values fuzz_string_helpers fuzz_legacy)
+           fuzz_frequency_values fuzz_string_helpers fuzz_legacy fuzz_vcd_import)
 fi
 
 # Seeds: the fixtures of each target's area.
@@ -28,6 +28,7 @@ seeds_of() {
   case "$1" in
     fuzz_sigdb) ls "$f"/sigdb/*.sdf ;;
     fuzz_project) ls "$f"/project/*.vpj ;;
+    fuzz_vcd_import) ls "$f"/vcd/*.vcd "$f"/fuzz/vcd_import/* 2>/dev/null || true ;;
     fuzz_fpgadb) ls "$root"/resources/FpgaDb/FpgaDb.xml "$root"/resources/FpgaDb/xc7a35tcsg324-1.xml \
                     "$root"/resources/FpgaDb/xcku040-ffva1156-1-e.xml ;;
     *) ls "$f"/fuzz/"${1#fuzz_}"/* 2>/dev/null || true ;;

@@ -9,10 +9,13 @@
 #include "sigdb/read/SignalDefinition.h"
 #include "sigdb/read/SignalValue.h"
 
+#include <algorithm>
+
 namespace ImportedDatabase {
 
 struct Signal
 {
+    QString name;
     quint32 id = 0;
     quint32 flags = 0;
     int width = 0;
@@ -26,6 +29,7 @@ struct Database
     quint64 captures = 0;
     quint64 trigger = 0;
     QMap<QString, Signal> signalMap;
+    QVector<Signal> byId; // in the order of their ids
 };
 
 inline Database Read(const QString& path)
@@ -42,6 +46,7 @@ inline Database Read(const QString& path)
     const qint64 none = -1;
     for (SignalDefinition* d : decoder.GetSignalDefinitions()) {
         Signal s;
+        s.name = d->GetName();
         s.id = d->GetId();
         s.flags = d->GetFlags();
         s.width = int(d->GetWidthInBits());
@@ -57,7 +62,10 @@ inline Database Read(const QString& path)
                 data ? QByteArray(reinterpret_cast<const char*>(data), bytes) : QByteArray()});
         }
         db.signalMap.insert(d->GetName(), s);
+        db.byId.append(s);
     }
+    std::sort(db.byId.begin(), db.byId.end(),
+              [](const Signal& a, const Signal& b) { return a.id < b.id; });
     return db;
 }
 

@@ -1,8 +1,10 @@
 // The VCD reader: simulator-written files against a reader of the tests' own, the reader's edge
-// cases and refused inputs as one table, progress, cancellation and database write failures.
+// cases and refused inputs as one table, the files the fuzzer found, progress, cancellation and
+// database write failures.
 
 #include "ImportedDatabase.h"
 #include "VcdReference.h"
+#include "../fuzz/VcdFuzzHarness.h"
 #include "support/TestFiles.h"
 
 #include "import/VcdReader.h"
@@ -78,6 +80,8 @@ private slots:
     void fixturesMatchReference();
     void edgeCases_data();
     void edgeCases();
+    void fuzzFindings_data();
+    void fuzzFindings();
     void idsFollowTheScopeTree();
     void samplesInfo();
     void progressAndPostProcessing();
@@ -196,6 +200,56 @@ void TestVcdReader::edgeCases_data()
     QTest::newRow("a bus from bits gets a value when any bit is reported")
         << bits + "#0\n#4\n1j\n" << QString() << QStringList{"/top/d: 4=2"};
 
+    // Values before the first time line are at time 0.
+    const QByteArray noTime = kHeader.left(kHeader.size() - 3);
+    QTest::newRow("values before the first time line")
+        << noTime + "1!\nb11 &\n#5\n0!\n" << QString()
+        << QStringList{"/top/clk: 0=1,5=0", "/top/bus: 0=3"};
+    QTest::newRow("indented $dumpvars before the first time line")
+        << noTime + "  $dumpvars\n  1!\n  b101 &\n  $end\n#5\n0!\n" << QString()
+        << QStringList{"/top/clk: 0=1,5=0", "/top/bus: 0=5"};
+    QTest::newRow("indented first time line")
+        << noTime + " #0\n1!\nb1 &\n #5\n0!\n" << QString()
+        << QStringList{"/top/clk: 0=1,5=0", "/top/bus: 0=1"};
+
+    // One identifier for variables of 16, 12 and 1 bits: each keeps only its own bits, and a
+    // scalar on a vector wider than 8 bits clears all its other bits.
+    const QByteArray shared = "#0\nb1111111111111111 !\n#1\n0!\n#2\nb1010101010101010 !\n#3\n1!\n"
+                              "#4\nb110000000011 !\n";
+    const QStringList sharedValues{"/w16: 0=ffff,1=0,2=aaaa,3=1,4=c03",
+                                   "/w12: 0=fff,1=0,2=aaa,3=1,4=c03", "/w1: 0=1,1=0,3=1"};
+    QTest::newRow("one identifier for 16, 12 and 1 bits, widest first")
+        << QByteArray("$var wire 16 ! w16 [15:0] $end\n$var wire 12 ! w12 [11:0] $end\n"
+                      "$var wire 1 ! w1 $end\n$enddefinitions $end\n") + shared
+        << QString() << sharedValues;
+    QTest::newRow("one identifier for 16, 12 and 1 bits, narrowest first")
+        << QByteArray("$var wire 1 ! w1 $end\n$var wire 12 ! w12 [11:0] $end\n"
+                      "$var wire 16 ! w16 [15:0] $end\n$enddefinitions $end\n") + shared
+        << QString() << sharedValues;
+
+    // Scopes nest up to 1024 deep.
+    auto nested = [](int depth) {
+        QByteArray text;
+        for (int i = 0; i < depth; ++i)
+            text += "$scope module s $end\n";
+        text += "$var wire 1 ! x $end\n";
+        for (int i = 0; i < depth; ++i)
+            text += "$upscope $end\n";
+        return text + "$enddefinitions $end\n#0\n1!\n";
+    };
+    QString deepest;
+    for (int i = 0; i < 1024; ++i)
+        deepest += QStringLiteral("/s");
+    QTest::newRow("scopes 1024 deep") << nested(1024) << QString()
+                                      << QStringList{deepest + QStringLiteral("/x: 0=1")};
+    for (int depth : {1025, 20000}) {
+        QTest::newRow(qPrintable(QStringLiteral("scopes %1 deep").arg(depth)))
+            << nested(depth)
+            << Refused("Scopes nested deeper than 1024 levels are not supported.", 1025,
+                       "$scope module s $end")
+            << QStringList();
+    }
+
     // Refused value lines.
     QTest::newRow("real value") << kHeader + "1!\nr1.5 &\n"
                                 << Refused("Real values are not supported.", 8, "r1.5 &")
@@ -281,6 +335,21 @@ void TestVcdReader::edgeCases()
         QVERIFY2(db.signalMap.contains(name), qPrintable(name));
         QCOMPARE(name + ": " + ImportedDatabase::Text(db.signalMap.value(name).changes), line);
     }
+}
+
+void TestVcdReader::fuzzFindings_data()
+{
+    QTest::addColumn<QString>("file");
+    const QDir dir(QStringLiteral(VEL_TEST_FIXTURES "/fuzz/vcd_import"));
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+        QTest::newRow(qPrintable(name)) << dir.filePath(name);
+}
+
+void TestVcdReader::fuzzFindings()
+{
+    // Each file once broke the import: too much memory, lost values, a crash.
+    QFETCH(QString, file);
+    QCOMPARE(VcdFuzz::Run(TestFiles::Read(file), m_dir.path()), QString());
 }
 
 void TestVcdReader::idsFollowTheScopeTree()

@@ -78,8 +78,10 @@ inline QString Text(const QVector<VcdReference::Change>& changes)
         for (int i = c.value.size() - 1; i >= 0; --i)
             be.append(c.value.at(i));
         QByteArray hex = be.toHex();
-        while (hex.size() > 1 && hex.startsWith('0'))
-            hex.remove(0, 1);
+        int zeros = 0;
+        while (zeros + 1 < hex.size() && hex.at(zeros) == '0')
+            ++zeros;
+        hex = hex.mid(zeros);
         parts.append(QStringLiteral("%1=%2").arg(c.time).arg(QString::fromLatin1(hex)));
     }
     return parts.join(',');

@@ -339,17 +339,23 @@ void TestVcdReader::edgeCases()
 
 void TestVcdReader::fuzzFindings_data()
 {
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("text");
     const QDir dir(QStringLiteral(VEL_TEST_FIXTURES "/fuzz/vcd_import"));
     for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
-        QTest::newRow(qPrintable(name)) << dir.filePath(name);
+        QTest::newRow(qPrintable(name)) << TestFiles::Read(dir.filePath(name));
+    // Each signal's buffer once took room for 1024 values up front: 2.3 GB for these 48 KB.
+    QByteArray wide;
+    for (int i = 0; i < 1100; ++i)
+        wide += "$var wire 16384 v" + QByteArray::number(i) + " w" + QByteArray::number(i) + " $end\n";
+    wide += "$enddefinitions $end\n#1\nb1" + QByteArray(16383, '0') + " v7\n";
+    QTest::newRow("1100 variables of 16384 bits") << wide;
 }
 
 void TestVcdReader::fuzzFindings()
 {
     // Each file once broke the import: too much memory, lost values, a crash.
-    QFETCH(QString, file);
-    QCOMPARE(VcdFuzz::Run(TestFiles::Read(file), m_dir.path()), QString());
+    QFETCH(QByteArray, text);
+    QCOMPARE(VcdFuzz::Run(text, m_dir.path()), QString());
 }
 
 void TestVcdReader::idsFollowTheScopeTree()

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -277,7 +278,15 @@ void SimProbe::QueueTransfer(QByteArray bytes, int packets)
     }
     m_pending.push_back({std::move(bytes), packets,
                          Clock::now() + std::chrono::milliseconds(m_delayMs)});
-    m_changed.notify_all();
+    Changed();
+}
+
+void SimProbe::Changed()
+{
+    if (m_holdWakeUps > 0)
+        m_wakeUpHeld = true;
+    else
+        m_changed.notify_all();
 }
 
 bool SimProbe::MakeSourceTransfer()
@@ -572,6 +581,7 @@ bool SimProbe::Transfer(const void *host, UsbHost::Endpoint endpoint, quint8 *bu
         m_stats.partialOutBytes += capacity % SimPacket::Bytes;
         quint16 words[SimPacket::Words];
         bool unplug = false;
+        ++m_holdWakeUps;
         for (int k = 0; k < packets && !unplug; ++k) {
             SimPacket::FromBytes(buffer + k * SimPacket::Bytes, words, SimPacket::Words);
             ProcessOutPacket(words);
@@ -580,12 +590,16 @@ bool SimProbe::Transfer(const void *host, UsbHost::Endpoint endpoint, quint8 *bu
         }
         FlushReplies();
         *length = capacity;
-        if (unplug) {
-            const std::shared_ptr<SimBus> bus = m_bus.lock();
-            lock.unlock();
-            if (bus)
-                bus->Unplug(m_port);
-        }
+        --m_holdWakeUps;
+        const bool wake = m_holdWakeUps == 0 && std::exchange(m_wakeUpHeld, false);
+        const std::shared_ptr<SimBus> bus = unplug ? m_bus.lock() : nullptr;
+        // The interrupt waiter, woken while this thread still held the mutex, would only wake to
+        // wait for it.
+        lock.unlock();
+        if (wake)
+            m_changed.notify_all();
+        if (bus)
+            bus->Unplug(m_port);
         return true;
     }
 
@@ -619,6 +633,7 @@ bool SimProbe::Transfer(const void *host, UsbHost::Endpoint endpoint, quint8 *bu
         ++m_stats.upTransfers;
         m_stats.upPackets += up.packets;
         m_announced.push_back(std::move(up.bytes));
+        lock.unlock();
         m_changed.notify_all();
         return true;
     }
@@ -627,8 +642,12 @@ bool SimProbe::Transfer(const void *host, UsbHost::Endpoint endpoint, quint8 *bu
     if (!WaitFor(lock, host, endpoint, timeoutMs, [this] { return !m_announced.empty(); }))
         return false;
     const QByteArray bytes = std::move(m_announced.front());
+    // Only an interrupt waiting for room to announce in cares that one was taken.
+    const bool hadNoRoom = m_announced.size() >= size_t(MaxAnnouncedTransfers);
     m_announced.pop_front();
-    m_changed.notify_all();
+    lock.unlock();
+    if (hadNoRoom)
+        m_changed.notify_all();
     const int n = std::min(capacity, int(bytes.size()));
     std::memcpy(buffer, bytes.constData(), size_t(n));
     *length = n;

@@ -177,6 +177,9 @@ private:
     void SealUpstream(quint16 *words, int channel, int payloadWords);
     void QueuePackets(const QVector<quint16> &packetWords, int packets);
     void QueueTransfer(QByteArray bytes, int packets);
+    // Wakes the waiting transfers, or, while a bulk OUT transfer is being handled, once it has
+    // let go of the mutex.
+    void Changed();
     bool MakeStreamTransfer();
     bool MakeSourceTransfer();
     bool WaitFor(std::unique_lock<std::recursive_mutex> &lock, const void *host,
@@ -188,6 +191,8 @@ private:
 
     mutable std::recursive_mutex m_mutex;
     std::condition_variable_any m_changed;
+    int m_holdWakeUps = 0;
+    bool m_wakeUpHeld = false;
 
     SimRegisterBank m_registers;
     SimI2cBus m_i2c;

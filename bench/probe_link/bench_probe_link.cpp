@@ -1,10 +1,16 @@
 // Throughput of the probe link against the simulated probe: upstream sample data through the
 // receive threads, the packet dispatcher and a draining sample queue; command packets per
-// second downstream; the round trip of one register read.
+// second downstream; the round trip of one register read; the link bring-up with the debug core,
+// over I2C and over a transceiver lane, with the program's own pauses and time limits.
 //
-// Usage: bench_probe_link [upstream MiB] [command packets] [register reads]
+// Beside the round trip it times a ring of as many threads as the read passes through (the
+// caller, four transfer threads, the driver's interrupt thread, the two dispatchers and the read
+// worker), each waking the next, in the same run: the least such a chain of hand-overs can take on
+// this machine at this load.
+//
+// Usage: bench_probe_link [upstream MiB] [command packets] [register reads] [bring-ups]
 
-#include "SimLink.h"
+#include "LinkBench.h"
 
 #include "probe/packet/SampleDataQueue.h"
 
@@ -12,7 +18,11 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -67,22 +77,131 @@ void Commands(int count)
     std::printf("commands: %d MMR Write packets in %.3f s: %.0f packets/s\n", count, seconds, count / seconds);
 }
 
+// The median of the times, in microseconds, and its quartiles and 99th percentile.
+struct Spread
+{
+    explicit Spread(std::vector<qint64> ns)
+    {
+        std::sort(ns.begin(), ns.end());
+        const auto at = [&](double q) { return ns.empty() ? 0.0 : double(ns[size_t(q * double(ns.size() - 1))]) / 1e3; };
+        median = at(0.5);
+        low = at(0.25);
+        high = at(0.75);
+        top = at(0.99);
+    }
+    double median = 0;
+    double low = 0;
+    double high = 0;
+    double top = 0;
+};
+
+// The threads of the ring, each waiting for its turn and handing it to the next.
+double HandOverRing(int threads, int rounds)
+{
+    struct Turn
+    {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool mine = false;
+    };
+    std::vector<Turn> turns(static_cast<size_t>(threads));
+    const auto pass = [&](size_t to) {
+        {
+            const std::lock_guard<std::mutex> lock(turns[to].mutex);
+            turns[to].mine = true;
+        }
+        turns[to].wake.notify_one();
+    };
+    const auto await = [&](size_t at) {
+        std::unique_lock<std::mutex> lock(turns[at].mutex);
+        turns[at].wake.wait(lock, [&] { return turns[at].mine; });
+        turns[at].mine = false;
+    };
+    std::vector<std::unique_ptr<QThread>> ring;
+    for (size_t t = 1; t < size_t(threads); ++t) {
+        ring.emplace_back(QThread::create([&, t] {
+            for (int r = 0; r < rounds; ++r) {
+                await(t);
+                pass((t + 1) % size_t(threads));
+            }
+        }));
+        ring.back()->start();
+    }
+    std::vector<qint64> times;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer clock;
+        clock.start();
+        pass(1 % size_t(threads));
+        await(0);
+        times.push_back(clock.nsecsElapsed());
+    }
+    for (auto &thread : ring)
+        thread->wait();
+    return Spread(times).median;
+}
+
+// The median is the figure: on a shared machine a few reads wait for a processor far longer than
+// the rest.
 void Reads(int count)
 {
     SimLink link;
     if (link.Open() != 0)
         return;
-    QElapsedTimer clock;
-    clock.start();
+    std::vector<qint64> times;
+    times.reserve(size_t(count));
     int failed = 0;
+    QElapsedTimer total;
+    total.start();
     for (int i = 0; i < count; ++i) {
         quint16 value = 0;
+        QElapsedTimer clock;
+        clock.start();
         if (link.mmr->Read(quint8(i), &value) != 0)
             ++failed;
+        times.push_back(clock.nsecsElapsed());
     }
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    std::printf("register reads: %d in %.3f s: %.1f us per round trip (%d failed)\n", count, seconds,
-                seconds * 1e6 / count, failed);
+    const double seconds = total.nsecsElapsed() / 1e9;
+    const Spread spread(std::move(times));
+    std::printf("register reads: %d in %.3f s: median %.1f us per round trip (quartiles %.1f / %.1f, 99 %% %.1f, "
+                "mean %.1f; %d failed)\n",
+                count, seconds, spread.median, spread.low, spread.high, spread.top, seconds * 1e6 / qMax(1, count),
+                failed);
+    constexpr int RingThreads = 9;
+    std::printf("hand-over ring of %d threads, same run: median %.1f us a round\n", RingThreads,
+                HandOverRing(RingThreads, qMax(100, count)));
+}
+
+// Brings the link up count times on fresh connections; the time of BringUpLink alone.
+void BringUps(int count, int linkType)
+{
+    std::vector<qint64> times;
+    quint64 packets = 0;
+    int failed = 0;
+    for (int i = 0; i < count; ++i) {
+        LinkBench b(linkType);
+        if (linkType == 1)
+            b.equipment.link->SetDownstreamLane(2);
+        if (!b.Open()) {
+            ++failed;
+            continue;
+        }
+        auto worker = b.Worker();
+        worker->SetTiming(CheckIpLinkWorker::Timing());
+        b.link.mmr->SetReadTimeoutMs(MMRAccess::ReadTimeoutMs);
+        worker->SetDfe(false);
+        const quint64 before = b.link.probe->GetStats().outPackets;
+        QElapsedTimer clock;
+        clock.start();
+        if (worker->BringUpLink() != 0)
+            ++failed;
+        times.push_back(clock.nsecsElapsed());
+        packets += b.link.probe->GetStats().outPackets - before;
+    }
+    const Spread spread(std::move(times));
+    std::printf("link bring-up over %s: %d, median %.1f ms (quartiles %.1f / %.1f), %llu command packets each (%d "
+                "failed)\n",
+                linkType == 1 ? "a transceiver lane" : "I2C", count, spread.median / 1e3, spread.low / 1e3,
+                spread.high / 1e3, static_cast<unsigned long long>(packets / quint64(qMax(1, count))), failed);
 }
 
 } // namespace
@@ -94,8 +213,11 @@ int main(int argc, char **argv)
     const double mebibytes = args.value(1, "2048").toDouble();
     const int commands = args.value(2, "200000").toInt();
     const int reads = args.value(3, "2000").toInt();
+    const int bringUps = args.value(4, "10").toInt();
     Upstream(mebibytes);
     Commands(commands);
     Reads(reads);
+    BringUps(bringUps, 0);
+    BringUps(bringUps, 1);
     return 0;
 }

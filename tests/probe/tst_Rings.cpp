@@ -3,6 +3,7 @@
 #include "probe/packet/PacketDblBuf.h"
 #include "probe/packet/PacketType.h"
 #include "probe/packet/SampleDataQueue.h"
+#include "probe/packet/SlotSemaphore.h"
 #include "probe/packet/TransferDblBuf.h"
 #include "support/Waits.h"
 
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -265,6 +267,72 @@ private slots:
         QCOMPARE(wrong, 0u);
         QCOMPARE(queue.Pushed(), quint64(Items));
         QCOMPARE(queue.Waiting(), quint64(0));
+    }
+
+    // A queue of one slot and many producers, pushing single packets and runs of up to five: every
+    // packet arrives once, and each producer's in the order it pushed them. A run waits for room
+    // packet by packet, so a lost wake-up on either side hangs the test.
+    void oneSlotManyProducers()
+    {
+        constexpr int Producers = 8;
+        constexpr quint32 PerProducer = 3000;
+        SampleDataQueue queue(1);
+        std::vector<std::unique_ptr<QThread>> producers;
+        for (int p = 0; p < Producers; ++p) {
+            producers.push_back(Started([&queue, p] {
+                quint32 i = 0;
+                for (int round = 0; i < PerProducer; ++round) {
+                    const int n = int(qMin<quint32>(PerProducer - i, quint32(1 + (round + p) % 5)));
+                    PacketType *run[5];
+                    for (int k = 0; k < n; ++k, ++i) {
+                        run[k] = new PacketType(PacketWords, 0);
+                        (*run[k])[0] = quint16(p);
+                        Mark(run[k]->data(), i);
+                    }
+                    if (n == 1)
+                        queue.Push(run[0]);
+                    else
+                        queue.Push(run, n);
+                }
+            }));
+        }
+        std::vector<quint32> next(Producers, 0);
+        quint32 wrong = 0;
+        for (quint32 taken = 0; taken < Producers * PerProducer; ++taken) {
+            const PacketType *packet = queue.Front();
+            const int p = packet->at(0);
+            if (p >= Producers || (packet->at(2) | quint32(packet->at(3)) << 16) != next[size_t(p)]++)
+                ++wrong;
+            queue.Pop();
+        }
+        for (auto &producer : producers)
+            QVERIFY(producer->wait(EndsMs));
+        QCOMPARE(wrong, 0u);
+        QCOMPARE(next, std::vector<quint32>(Producers, PerProducer));
+        QCOMPARE(queue.Waiting(), 0u);
+    }
+
+    // The taker of the last permit deletes the semaphore at once, while the giver may still be in
+    // Release on another thread (the sanitizer builds catch a giver touching it afterwards).
+    void semaphoreDeletedByItsTaker()
+    {
+        constexpr int Rounds = 20000;
+        std::atomic<SlotSemaphore *> handed{nullptr};
+        auto giver = Started([&] {
+            for (int i = 0; i < Rounds; ++i) {
+                SlotSemaphore *semaphore = nullptr;
+                while (!(semaphore = handed.exchange(nullptr)))
+                    QThread::yieldCurrentThread();
+                semaphore->Release();
+            }
+        });
+        for (int i = 0; i < Rounds; ++i) {
+            auto *semaphore = new SlotSemaphore;
+            handed.store(semaphore);
+            semaphore->Acquire();
+            delete semaphore;
+        }
+        QVERIFY(giver->wait(EndsMs));
     }
 
     // Popped packets come back to the producer full-sized: the empty packet that stops the

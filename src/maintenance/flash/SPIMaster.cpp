@@ -5,8 +5,6 @@
 #include "probe/transport/PacketIntf.h"
 #include "probe/transport/ThreadShutdown.h"
 
-#include <QElapsedTimer>
-
 #include <vector>
 
 SPIMaster::SPIMaster(PacketIntf *packetIntf, MessageDispatcher *dispatcher, QObject *parent)
@@ -47,15 +45,7 @@ quint32 SPIMaster::Transfer(const QList<SpiElement> &elements, QList<quint8> *re
     packet->Finalize(0, true);
     m_packetIntf->SendTxPacket();
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 elapsed = 0;
-    for (;;) {
-        QThread::usleep(1);
-        elapsed = clock.elapsed();
-        if (m_worker->ReplyReceived() || m_worker->AccessFailed() || elapsed > m_replyTimeoutMs)
-            break;
-    }
+    const bool inTime = m_worker->WaitForReply(ReplyWait::Clock::now(), m_replyTimeoutMs);
     if (m_worker->AccessFailed())
         return AccessFailed;
     if (!m_worker->ReplyReceived()) {
@@ -65,7 +55,8 @@ quint32 SPIMaster::Transfer(const QList<SpiElement> &elements, QList<quint8> *re
             m_worker->ReplyNotOwed();
         return AccessTimedOut;
     }
-    if (elapsed > m_replyTimeoutMs)
+    // Seen, but only after the limit: a time-out all the same.
+    if (!inTime)
         return AccessTimedOut;
     if (reply) {
         for (char byte : m_worker->ReadPayload())

@@ -21,6 +21,9 @@ public:
     bool ReplyReceived() const { return m_reply.ReplyReceived(); }
     bool AccessFailed() const { return m_reply.AccessFailed(); }
     QByteArray ReadPayload() const { return m_reply.Payload(); }
+    // Until a reply came, or more than timeoutMs have passed since start; true when it was seen in
+    // time.
+    bool WaitForReply(ReplyWait::Clock::time_point start, int timeoutMs) { return m_reply.WaitForOutcome(start, timeoutMs); }
     // A burst was given up: its reply, when it comes, is not this master's answer any more.
     void ReplyOwed() { ++m_owed; }
     // Takes back ReplyOwed when the reply had come after all.

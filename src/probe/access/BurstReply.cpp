@@ -19,9 +19,11 @@ void BurstReply::Replied(const quint8 *bytes, int count)
         m_payload = QByteArray(reinterpret_cast<const char *>(bytes), count);
     }
     m_replyReceived.store(true, std::memory_order_release);
+    m_wait.Notify();
 }
 
 void BurstReply::Failed()
 {
     m_accessFailed.store(true, std::memory_order_release);
+    m_wait.Notify();
 }

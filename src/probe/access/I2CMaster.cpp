@@ -5,8 +5,6 @@
 #include "probe/transport/PacketIntf.h"
 #include "probe/transport/ThreadShutdown.h"
 
-#include <QElapsedTimer>
-
 #include <vector>
 
 namespace {
@@ -54,22 +52,14 @@ quint32 I2CMaster::Transfer(quint8 channel, QList<I2CControlWord> &words, QList<
     packet->Finalize(0, true);
     m_packetIntf->SendTxPacket();
 
-    QElapsedTimer clock;
-    clock.start();
+    const ReplyWait::Clock::time_point sent = ReplyWait::Clock::now();
     if (noReply && !readData)
         return m_worker->AccessFailed() ? AccessFailed : 0;
 
-    qint64 elapsed = 0;
-    QThread::usleep(1);
-    for (;;) {
-        elapsed = clock.elapsed();
-        if (m_worker->ReplyReceived() || m_worker->AccessFailed() || elapsed > m_replyTimeoutMs)
-            break;
-        QThread::usleep(1);
-    }
+    const bool inTime = m_worker->WaitForReply(sent, m_replyTimeoutMs);
     if (m_worker->AccessFailed())
         return AccessFailed;
-    if (elapsed > m_replyTimeoutMs)
+    if (!inTime)
         return AccessTimedOut;
     if (readData) {
         const QByteArray payload = m_worker->ReadPayload();

@@ -19,6 +19,9 @@ public:
     bool AccessFailed() const { return m_reply.AccessFailed(); }
     // The data bytes of the last I2C Burst reply.
     QByteArray ReadPayload() const { return m_reply.Payload(); }
+    // Until a reply or an error came, or more than timeoutMs have passed since start; true when it
+    // was seen in time.
+    bool WaitForReply(ReplyWait::Clock::time_point start, int timeoutMs) { return m_reply.WaitForOutcome(start, timeoutMs); }
 
     // The text of a probe-side I2C error code.
     static QString ErrorText(quint8 code);

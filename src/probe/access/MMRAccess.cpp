@@ -5,8 +5,6 @@
 #include "probe/transport/PacketIntf.h"
 #include "probe/transport/ThreadShutdown.h"
 
-#include <QElapsedTimer>
-
 namespace {
 // A packet is sent once this little room is left; the largest command takes 6 bytes, and the
 // sum word must stay free.
@@ -58,20 +56,12 @@ quint32 MMRAccess::Read(quint8 address, quint16 *value)
     packet->Finalize(0, true);
     m_packetIntf->SendTxPacket();
 
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        if (m_worker->ReplyReceived()) {
-            m_worker->ClearReplyReceived();
-            if (clock.elapsed() > m_readTimeoutMs)
-                return ReadTimedOut;
-            *value = m_worker->Value();
-            return 0;
-        }
-        if (clock.elapsed() > m_readTimeoutMs)
-            return ReadTimedOut;
-        QThread::msleep(1);
-    }
+    const bool inTime = m_worker->WaitForReply(ReplyWait::Clock::now(), m_readTimeoutMs);
+    if (inTime)
+        *value = m_worker->Value();
+    // A reply seen too late is taken off as well: it answers nothing any more.
+    m_worker->ClearReplyReceived();
+    return inTime ? 0 : ReadTimedOut;
 }
 
 quint32 MMRAccess::Execute(QList<MMRAccessEntry> &entries)

@@ -22,4 +22,5 @@ void MMRAccessReadWorker::Message(MessageType message)
     m_address = address;
     m_value = value;
     m_replyReceived.store(true, std::memory_order_release);
+    m_wait.Notify();
 }

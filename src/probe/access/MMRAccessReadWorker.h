@@ -1,5 +1,6 @@
 #pragma once
 
+#include "probe/access/ReplyWait.h"
 #include "probe/packet/MessageDecoder.h"
 #include "probe/packet/MessageType.h"
 
@@ -22,6 +23,12 @@ public:
     void ClearReplyReceived() { m_replyReceived = false; }
     quint8 Address() const { return m_address; }
     quint16 Value() const { return m_value; }
+    // Sleeps until a reply is recorded or more than timeoutMs have passed since start; true when
+    // the reply was seen in time.
+    bool WaitForReply(ReplyWait::Clock::time_point start, int timeoutMs)
+    {
+        return m_wait.Wait([this] { return ReplyReceived(); }, start, timeoutMs);
+    }
 
 public slots:
     void Message(MessageType message);
@@ -32,4 +39,5 @@ private:
     std::atomic<quint8> m_address{0};
     std::atomic<quint16> m_value{0};
     std::atomic<bool> m_replyReceived{false};
+    ReplyWait m_wait;
 };

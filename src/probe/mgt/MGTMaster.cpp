@@ -6,8 +6,6 @@
 #include "probe/transport/PacketIntf.h"
 #include "probe/transport/ThreadShutdown.h"
 
-#include <QElapsedTimer>
-
 #include <vector>
 
 const char *const MGTMaster::LinkKey = "IP/MgtDownStream/Link";
@@ -56,23 +54,12 @@ quint32 MGTMaster::TransferOnLink(quint8 link, const QList<MgtWord> &words, QLis
     packet->Finalize(0, true);
     m_packetIntf->SendTxPacket();
 
-    QElapsedTimer clock;
-    clock.start();
+    const ReplyWait::Clock::time_point sent = ReplyWait::Clock::now();
     if (noReply && !received)
         return quint32(m_worker->Error());
 
-    bool late = false;
-    if (!m_worker->ReplyReceived())
-        QThread::usleep(1);
-    for (;;) {
-        if (m_worker->ReplyReceived() || m_worker->Error() != 0)
-            break;
-        if (clock.elapsed() > m_replyTimeoutMs) {
-            late = true;
-            break;
-        }
-        QThread::usleep(1);
-    }
+    // A reply first seen after the limit counts as a time-out: its bytes are not taken.
+    const bool late = !m_worker->WaitForReply(sent, m_replyTimeoutMs);
     if (received && !late) {
         const quint8 *payload = m_worker->ReadPayload();
         for (int i = 0; i < m_worker->ReadLength(); ++i)

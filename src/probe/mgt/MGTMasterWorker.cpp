@@ -29,6 +29,7 @@ void MGTMasterWorker::Message(MessageType message)
     m_readLength = quint16(count);
     m_error.store(StatusCode(bit2, bit1, bit0), std::memory_order_release);
     m_replyReceived.store(true, std::memory_order_release);
+    m_wait.Notify();
 }
 
 void MGTMasterWorker::ClearReplyReceived()

@@ -59,13 +59,22 @@ int SlotSemaphore::AcquireUpTo(int max)
     return taken;
 }
 
+SlotSemaphore::~SlotSemaphore()
+{
+    while (m_releasing.load(std::memory_order_acquire) != 0)
+        CpuRelax();
+}
+
 void SlotSemaphore::Release(int n)
 {
+    m_releasing.fetch_add(1);
     m_permits.fetch_add(n);
-    if (m_sleepers.load() == 0 || m_wakeSent.exchange(true))
-        return;
-    // Under the mutex: a sleeper leaves its wait only after the call is done, so its owner may
-    // delete the semaphore as soon as it has its permit.
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    m_wake.notify_all();
+    if (m_sleepers.load() > 0 && !m_wakeSent.exchange(true)) {
+        // A sleeper that looked at the permits before they came is waiting once the mutex is free.
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+        }
+        m_wake.notify_all();
+    }
+    m_releasing.fetch_sub(1, std::memory_order_release);
 }

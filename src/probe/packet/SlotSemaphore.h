@@ -11,11 +11,16 @@
 //
 // A sleeper is woken once: further permits given back before it runs make no further wake-up
 // calls. At full rate a woken thread waits a while for a processor; a wake-up call per permit in
-// that time cost as much as the work on the packets themselves.
+// that time cost as much as the work on the packets themselves. The call goes out after the mutex
+// is released: a sleeper woken while the giver still held it would wake only to wait for the mutex
+// and be woken a second time.
 class SlotSemaphore
 {
 public:
     explicit SlotSemaphore(int permits = 0) : m_permits(permits) {}
+    // Waits for a Release still under way on another thread: the taker of the last permit may
+    // delete the semaphore before the giver's wake-up call is done.
+    ~SlotSemaphore();
     SlotSemaphore(const SlotSemaphore &) = delete;
     SlotSemaphore &operator=(const SlotSemaphore &) = delete;
 
@@ -40,6 +45,8 @@ private:
     std::atomic<int> m_sleepers{0};
     // A wake-up call went out since the sleepers last looked at the permits.
     std::atomic<bool> m_wakeSent{false};
+    // Release calls under way: counted before their permits are published.
+    std::atomic<int> m_releasing{0};
     std::mutex m_mutex;
     std::condition_variable m_wake;
 };

@@ -12,8 +12,9 @@
 
 namespace {
 
-// How long the stopped interpreter thread may take to end, and to end once more after it was
-// terminated.
+// How long the interpreter thread may take to stop (deleting the interpreter included), and to
+// end after it was terminated when it did not.
+constexpr unsigned long kThreadStopMs = 10000;
 constexpr unsigned long kThreadEndMs = 1000;
 
 constexpr QEventLoop::ProcessEventsFlags kWaitFlags =
@@ -49,12 +50,13 @@ TclInterp::TclInterp() : m_worker(TclInterpThread::Instance()), m_thread(new QTh
 
 TclInterp::~TclInterp()
 {
+    // The owner may be half destroyed (the console goes with the main window): no events are
+    // served here, so no slot of a going object runs. The worker needs nothing of this thread
+    // to stop: it no longer waits on it for commands, and it ends its thread itself.
+    disconnect(m_worker, &TclInterpThread::ExecuteVeldrixCmd, this, &TclInterp::ExecuteVeldrixCmd);
     m_stopped = false;
     emit StopTread();
-    while (!m_stopped)
-        QCoreApplication::processEvents(kWaitFlags);
-    m_thread->quit();
-    if (!m_thread->wait(kThreadEndMs)) {
+    if (!m_thread->wait(kThreadStopMs)) {
         m_thread->terminate();
         m_thread->wait(kThreadEndMs);
     }

@@ -126,9 +126,12 @@ void TclInterpThread::Stop()
     // The thread's own Tcl data (standard channels, caches) goes with the interpreter.
     Tcl_FinalizeThread();
     emit ThreadStopped();
-    // Back to the GUI thread, where the next console's interpreter object finds it.
+    // Back to the GUI thread, where the next console's interpreter object finds it; the thread
+    // ends once this slot returns.
+    QThread *thread = QThread::currentThread();
     if (QCoreApplication::instance())
         moveToThread(QCoreApplication::instance()->thread());
+    thread->quit();
 }
 
 void TclInterpThread::Eval(const char *script)

@@ -12,6 +12,7 @@
 #include "app/VersionCheck.h"
 #include "app/WebAddresses.h"
 #include "app/WelcomePane.h"
+#include "app/script/chMain.h"
 #include "devices/FpgaDbFilePath.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "foundation/AppArguments.h"
@@ -32,6 +33,7 @@
 #include "project/ArchiveManagerDialog.h"
 #include "project/NewProjectDialog.h"
 #include "project/SaveChangesDialog.h"
+#include "script/TclConsoleWidget.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -81,6 +83,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->setupUi(this);
     m_welcomePage = ui->Welcome_page;
     m_coreInsertionPage = ui->CoreInsertion_page;
+    m_console = ui->tclConsole_Widget;
     ui->statusBar->addPermanentWidget(&m_statusIndicators, 0);
     ui->action_Firmware_Upgrade->setVisible(false);
     ui->action_Whats_this->setVisible(false);
@@ -165,6 +168,14 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(m_welcomePage, &WelcomePane::KnowledgeBase, this,
             &MainWindow::KnowledgeBase_triggered);
 
+    // Script handlers: the root answers the application-wide properties and relays the texts of
+    // suppressed message boxes to the console.
+    m_scriptRoot = chMain::Instance(this, m_probeIntf->GetMMRAccess(), m_probeIntf->GetOscillator(),
+                                    &m_statusIndicators);
+    connect(VelMsgBox::instance(), &VelMsgBox::MessageChannel, m_scriptRoot,
+            &chMain::MessageChannel, Qt::UniqueConnection);
+    m_console->SetRootHandler(m_scriptRoot);
+
     setWindowIcon(QIcon(QStringLiteral(":/images/VeldrixIcon-I.png")));
     ApplyMainWindowStyles(this);
     SetTitle(QString());
@@ -182,6 +193,14 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 
 MainWindow::~MainWindow()
 {
+    // No script command reaches this window or its pages from here on.
+    if (m_scriptRoot)
+        m_scriptRoot->Detach();
+    // The console goes first, tab or window of its own (then no child of this window): its
+    // interpreter thread stops while everything a queued event may reach still exists, and before
+    // the application object goes.
+    delete m_console;
+    m_console = nullptr;
     // The transceiver models outlive the window: they must not keep reading its project.
     if (m_linkTransceivers)
         m_linkTransceivers->SetLinkCfg(nullptr);
@@ -232,6 +251,8 @@ void MainWindow::SetTitle(const QString &file)
     if (!file.isEmpty())
         title += QStringLiteral(" - %1").arg(file);
     setWindowTitle(title);
+    if (m_console)
+        m_console->setWindowTitle(title);
 }
 
 void MainWindow::EnableProjectActions(bool enable)
@@ -337,10 +358,13 @@ void MainWindow::HandleCommandLineArguments()
         m_logWindow->Log(arguments->ErrorMessage(), 2);
     if (!arguments->ProjectFile().isEmpty())
         OpenProjectFile(arguments->ProjectFile(), false, false);
-    if (arguments->UiMode() == QLatin1String("shell"))
-        m_logWindow->Log(tr("The option -ui_mode shell is not available: the window is shown."),
-                         2);
-    show();
+    if (arguments->UiMode() == QLatin1String("shell")) {
+        // Only the console shows; this window stays hidden.
+        DetachConsole();
+        m_console->show();
+    } else {
+        show();
+    }
     QTimer::singleShot(0, this, &MainWindow::HandleCommandLineSource);
 }
 
@@ -359,8 +383,40 @@ bool MainWindow::CheckSingleInstance()
 
 void MainWindow::HandleCommandLineSource()
 {
-    if (!CommandLine()->SourceFile().isEmpty())
-        m_logWindow->Log(tr("The option -source is not available: no script was run."), 2);
+    const QString file = CommandLine()->SourceFile();
+    if (!file.isEmpty())
+        m_console->SourceScript(file, true, true);
+}
+
+QString MainWindow::UiMode() const
+{
+    return m_console && !m_console->parent() ? QStringLiteral("shell") : QStringLiteral("gui");
+}
+
+void MainWindow::DetachConsole()
+{
+    const int index = ui->tabWidget->indexOf(m_console);
+    if (index >= 0)
+        ui->tabWidget->removeTab(index);
+    m_console->setParent(nullptr);
+}
+
+void MainWindow::SetUiMode(const QString &mode)
+{
+    if (!m_console || mode == UiMode())
+        return;
+    if (mode == QLatin1String("shell")) {
+        DetachConsole();
+        m_console->CenterOnScreen();
+        m_console->show();
+        hide();
+    } else if (mode == QLatin1String("gui")) {
+        ui->tabWidget->insertTab(1, m_console, tr("Console"));
+        ui->tabWidget->setCurrentIndex(1);
+        // Focus goes to a widget of a window that is shown.
+        show();
+        m_console->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QString MainWindow::ProjectFileFilter()

@@ -13,7 +13,9 @@ class LinkTransceivers;
 class LogWindow;
 class ProbeIntf;
 class SystemControl;
+class TclConsoleWidget;
 class WelcomePane;
+class chMain;
 namespace Ui {
 class MainWindow;
 }
@@ -65,6 +67,13 @@ public:
     ConnectProbeDialog *ProbeDialog() const { return m_connectProbeDialog; }
     ProbeIntf *Probe() const { return m_probeIntf; }
     SystemControl *CaptureEngine() const { return m_systemControl; }
+    TclConsoleWidget *Console() const { return m_console; }
+
+    // "gui" while the console is a tab of this window, "shell" while it is a window of its own.
+    QString UiMode() const;
+    // "shell" shows the console alone (centred) and hides this window; "gui" puts it back as
+    // the tab "Console" and shows this window. Any other text, or the current mode, does nothing.
+    void SetUiMode(const QString &mode);
 
 public slots:
     void RaiseWindow();
@@ -112,6 +121,8 @@ protected:
 
 private:
     const AppArguments *CommandLine() const;
+    // Takes the console out of the tab widget; it becomes a (hidden) window of its own.
+    void DetachConsole();
 
     Ui::MainWindow *ui = nullptr;
     WelcomePane *m_welcomePage = nullptr;
@@ -125,6 +136,10 @@ private:
     ConnectProbeDialog *m_connectProbeDialog = nullptr;
     ProbeIntf *m_probeIntf = nullptr;
     SystemControl *m_systemControl = nullptr;
+    // Tab 1, or a window of its own in the shell mode (then deleted by this window).
+    TclConsoleWidget *m_console = nullptr;
+    // The process-wide root of the script handlers; not owned.
+    chMain *m_scriptRoot = nullptr;
     const AppArguments *m_commandLine = nullptr;
     int m_installerTimeoutMs = ShortcutInstallerTimeoutMs;
 };

@@ -21,6 +21,10 @@ public:
     // The answer of a handler that owns the context but not the action or property.
     static void NotSupported(ScriptCmd &cmd, ScriptCmdReply &reply);
 
+protected:
+    // Forgets every child (for a handler whose children's owners are going).
+    void ClearChildren() { m_children.clear(); }
+
 private:
     QVector<ScriptCmdHandler *> m_children;
 };

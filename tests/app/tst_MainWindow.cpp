@@ -9,6 +9,8 @@
 #include "foundation/AppArguments.h"
 #include "foundation/ToolBarWithoutContextMenu.h"
 #include "foundation/VelMsgBox.h"
+#include "script/QtclConsole.h"
+#include "script/TclConsoleWidget.h"
 #include "support/BoxRecorder.h"
 #include "support/TestFiles.h"
 #include "support/Waits.h"
@@ -69,6 +71,7 @@ private slots:
     void menusAndToolBar();
     void commandLineReports_data();
     void commandLineReports();
+    void shellModeShowsTheConsoleAloneAndSources();
     void helpPages();
     void pagesAndStepButtons();
     void missingDeviceDatabase();
@@ -113,9 +116,14 @@ void TestMainWindow::startsOnTheWelcomePage()
              QString::fromUtf8(TestFiles::Read(VEL_TEST_FIXTURES "/app/startup-log.html")));
 
     auto *tabs = window.findChild<QTabWidget *>("tabWidget");
-    QCOMPARE(tabs->count(), 1);
+    QCOMPARE(tabs->count(), 2);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Logging"));
     QCOMPARE(tabs->widget(0), window.Log());
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Console"));
+    QCOMPARE(tabs->widget(1), window.Console());
+    QCOMPARE(window.Console()->objectName(), QStringLiteral("tclConsole_Widget"));
+    QCOMPARE(window.Console()->windowTitle(), window.windowTitle());
+    QCOMPARE(window.UiMode(), QStringLiteral("gui"));
     QCOMPARE(tabs->tabPosition(), QTabWidget::West);
 
     const QStringList disabled = {"action_Save_Project", "action_Save_Project_As",
@@ -222,10 +230,6 @@ void TestMainWindow::commandLineReports_data()
         << QStringList{"Error : Failed to open project file in read mode.",
                        "Error : Message id : 0x80010002",
                        "Info : Failed to open project file \"/nonexistent/p.vpj\"."};
-    QTest::newRow("shell and source")
-        << QStringList{"VeldrixDashboard", "-ui_mode", "shell", "-source", "s.tcl"}
-        << QStringList{"Error : The option -ui_mode shell is not available: the window is shown.",
-                       "Error : The option -source is not available: no script was run."};
 }
 
 void TestMainWindow::commandLineReports()
@@ -245,6 +249,36 @@ void TestMainWindow::commandLineReports()
     QTRY_COMPARE_WITH_TIMEOUT(window.Log()->TextView()->toPlainText().split('\n'), expected, Waits::ReplyMs);
     QVERIFY(boxes.boxes.isEmpty());
     QVERIFY(window.close());
+}
+
+void TestMainWindow::shellModeShowsTheConsoleAloneAndSources()
+{
+    QTemporaryDir folder;
+    const QString script = folder.path() + "/start.tcl";
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("set ::started [info script]\n");
+    file.close();
+    const AppArguments commandLine(
+        QStringList{"VeldrixDashboard", "-ui_mode", "shell", "-source", script});
+    BoxRecorder boxes;
+    MainWindow window;
+    window.SetCommandLine(&commandLine);
+    TclConsoleWidget *console = window.Console();
+    QTRY_VERIFY_WITH_TIMEOUT(console->isVisible(), Waits::ReplyMs);
+    QVERIFY(!window.isVisible());
+    QVERIFY(console->isWindow());
+    QCOMPARE(window.UiMode(), QStringLiteral("shell"));
+    // The script runs as if typed, after the single-instance test.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        console->Console()->toPlainText().contains("tcl> source " + script + "\n"), Waits::ReplyMs);
+    QString started;
+    QVERIFY(console->Console()->RunCommand("set ::started", false, true, &started));
+    QCOMPARE(started, script);
+    QCOMPARE(window.Log()->TextView()->toPlainText().split('\n'),
+             (QStringList{"Info : Welcome to VELDRIX Dashboard for Zevod v1.10.3 (Build 230109)",
+                          "Info : "}));
+    QVERIFY(boxes.boxes.isEmpty());
 }
 
 void TestMainWindow::helpPages()

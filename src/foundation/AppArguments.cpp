@@ -30,9 +30,17 @@ AppArguments::AppArguments(const QStringList &arguments, QIODevice *out)
 
 QStringList AppArguments::SplitArguments(const QStringList &arguments)
 {
+    // An argument that starts with an option word may hold a whole option line and is split at
+    // its blanks. Any other argument is a value the caller passed on its own (the shell already
+    // split the line): it stays whole, so a file name with blanks reaches the program as it is.
     QStringList words;
-    for (const QString &argument : arguments)
-        words += argument.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (i > 0 && !argument.startsWith(QLatin1Char('-')))
+            words += argument;
+        else
+            words += argument.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    }
     return words;
 }
 

@@ -8,8 +8,9 @@ class QIODevice;
 // The parsed command line of the process.
 //
 // Options: -h | -help, -ui_mode gui|shell, -source <file>, -version, -ip_addr <address>,
-// -port_nr <port>, -project <file>. Every argument is split again at each blank before the options
-// are read, so an option value never contains a blank. The usage (-h) and the version (-version)
+// -port_nr <port>, -project <file>. Every argument that starts with "-" is split again at each
+// blank before the options are read (an option and its value given as one argument); a value
+// given as an argument of its own keeps its blanks. The usage (-h) and the version (-version)
 // are printed by the parser itself, on standard output, and ask the program to exit.
 class AppArguments
 {

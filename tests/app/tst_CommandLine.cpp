@@ -1,7 +1,12 @@
 #include "app/SingleInstanceGuard.h"
 #include "support/Waits.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -17,6 +22,7 @@ class TestCommandLine : public QObject
 private slots:
     void run_data();
     void run();
+    void shellModeSourcesAScript();
 };
 
 void TestCommandLine::run_data()
@@ -77,6 +83,61 @@ void TestCommandLine::run()
     else
         QVERIFY2(out.startsWith(printed), qPrintable(out));
     QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
+}
+
+void TestCommandLine::shellModeSourcesAScript()
+{
+    // The script's name holds a blank, brackets and a dollar sign: it is sourced as it is, and
+    // nothing in its name runs. It writes the help listing and some replies, then ends the
+    // program.
+    QTemporaryDir folder;
+    const QString script = folder.path() + "/t [x] $y.tcl";
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("set f [open [file join [file dirname [info script]] out.txt] w]\n"
+               "puts $f [help]\n"
+               "puts $f \"history: [history]\"\n"
+               "puts $f [set_property context project]\n"
+               "puts $f [get_property context]\n"
+               "puts $f [is_link_up]\n"
+               "puts $f [catch {get_property nothing} m]\n"
+               "puts $f $m\n"
+               "puts $f [help nothing]\n"
+               "close $f\n"
+               "exit\n");
+    file.close();
+
+    // The temporary folder's entries, the single-instance guard's files left out.
+    const auto entries = [] {
+        QStringList names = QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        names = names.filter(QRegularExpression("^(?!qipc_)"));
+        return names;
+    };
+    const QStringList before = entries();
+    QProcess program;
+    program.start(kProgram, {"-ui_mode", "shell", "-source", script});
+    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
+    QVERIFY(program.waitForFinished(Waits::ReplyMs));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    QFile out(folder.path() + "/out.txt");
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(out.readAll()).split('\n');
+    // The help listing: one aligned line per procedure of the pack, sorted.
+    const int listed = lines.indexOf(QRegularExpression("^history: "));
+    QVERIFY(listed > 200);
+    const QStringList listing = lines.mid(0, listed);
+    QVERIFY(std::is_sorted(listing.begin(), listing.end()));
+    const QString wave = "export_wave";
+    QVERIFY(listing.contains(wave.leftJustified(listing.first().indexOf(" : ")) +
+                             " : Executes wave export"));
+    // The pack was loaded before the script ran and left no history behind.
+    QCOMPARE(lines.mid(listed), (QStringList{"history: ", "project", "project", "false", "1",
+                                             "Unknown context \"project.nothing\"",
+                                             "*** Procedure does not exist", ""}));
+    // The pack's temporary copy is gone with the program.
+    QCOMPARE(entries(), before);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

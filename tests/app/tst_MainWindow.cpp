@@ -124,6 +124,8 @@ void TestMainWindow::startsOnTheWelcomePage()
     QCOMPARE(window.Console()->objectName(), QStringLiteral("tclConsole_Widget"));
     QCOMPARE(window.Console()->windowTitle(), window.windowTitle());
     QCOMPARE(window.UiMode(), QStringLiteral("gui"));
+    QCOMPARE(window.Console()->Console()->toPlainText().section('\n', 0, 0),
+             QStringLiteral("Welcome to VELDRIX Dashboard console for Zevod v1.10.3"));
     QCOMPARE(tabs->tabPosition(), QTabWidget::West);
 
     const QStringList disabled = {"action_Save_Project", "action_Save_Project_As",

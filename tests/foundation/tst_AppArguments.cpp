@@ -105,6 +105,8 @@ void TestAppArguments::parse_data()
         << QStringList{"-project"} << WithError("Missing value for arguments \"-project\".");
     QTest::newRow("quoted value is split at its blank")
         << QStringList{"-project C:/my dir/a.vpj"} << WithProject("C:/my");
+    QTest::newRow("value of its own keeps its blanks")
+        << QStringList{"-project", "/my dir/a b.vpj"} << WithProject("/my dir/a b.vpj");
     QTest::newRow("later option replaces earlier")
         << QStringList{"-project", "a.vpj", "-project", "b.vpj"} << WithProject("b.vpj");
     QTest::newRow("tab separates nothing") << QStringList{"-ui_mode\tshell"} << Outcome();

@@ -128,9 +128,12 @@ void QConsole::AppendParagraph(const QString &text)
     format.setForeground(m_textColor);
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
+    // One edit: the document is laid out once per paragraph, not once per step.
+    end.beginEditBlock();
     if (!document()->isEmpty())
         end.insertBlock(textCursor().blockFormat(), format);
     end.insertText(text, format);
+    end.endEditBlock();
 }
 
 void QConsole::displayPrompt()

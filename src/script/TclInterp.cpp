@@ -60,6 +60,7 @@ TclInterp::~TclInterp()
         m_thread->terminate();
         m_thread->wait(kThreadEndMs);
     }
+    m_worker->StopSeen();
     delete m_thread;
 }
 
@@ -107,8 +108,10 @@ void TclInterp::TclCmdDone(int code, const QString &result)
     pending->done = true;
 }
 
-void TclInterp::ExecuteVeldrixCmd(ScriptCmd cmd, ScriptCmdReply &reply)
+void TclInterp::ExecuteVeldrixCmd(const ScriptCmd &command, ScriptCmdReply &reply)
 {
+    m_worker->CommandSeen();
+    ScriptCmd cmd(command);
     if (m_rootHandler) {
         m_rootHandler->Execute(cmd, reply);
     } else {

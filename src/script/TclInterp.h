@@ -49,7 +49,8 @@ signals:
     void AppendText(const QString &text);
 
 public slots:
-    void ExecuteVeldrixCmd(ScriptCmd cmd, ScriptCmdReply &reply);
+    // The command is the interpreter thread's (it waits meanwhile); the root gets a copy.
+    void ExecuteVeldrixCmd(const ScriptCmd &command, ScriptCmdReply &reply);
     void TclCmdDone(int code, const QString &result);
     void ThreadStopped();
     void Exit();

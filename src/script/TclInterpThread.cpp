@@ -125,6 +125,7 @@ void TclInterpThread::Stop()
     m_interp = nullptr;
     // The thread's own Tcl data (standard channels, caches) goes with the interpreter.
     Tcl_FinalizeThread();
+    m_stops.fetch_add(1, std::memory_order_release);
     emit ThreadStopped();
     // Back to the GUI thread, where the next console's interpreter object finds it; the thread
     // ends once this slot returns.
@@ -163,9 +164,10 @@ void TclInterpThread::ChannelOutput(int channel, const char *bytes, int count)
 qint32 TclInterpThread::ScriptCommand(const QString &action, const QString &path,
                                       const QString &arguments, QString &text)
 {
-    ScriptCmd cmd(action, path, arguments);
+    const ScriptCmd cmd(action, path, arguments);
     ScriptCmdReply reply;
     text.clear();
+    m_commands.fetch_add(1, std::memory_order_release);
     emit ExecuteVeldrixCmd(cmd, reply);
     m_replies.load(std::memory_order_acquire);
     text = reply.Code() != 0 ? reply.Message() : reply.Result();

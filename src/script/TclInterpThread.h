@@ -52,6 +52,11 @@ public:
     void ReplyWritten() { m_replies.fetch_add(1, std::memory_order_release); }
     // Marks the start of an evaluation on the GUI thread, read by Eval before the script.
     void EvalPosted() { m_evals.fetch_add(1, std::memory_order_release); }
+    // Read by the GUI thread before a command this thread sent.
+    void CommandSeen() const { m_commands.load(std::memory_order_acquire); }
+    // Read by the GUI thread once this thread has ended: the next thread takes the registry
+    // and tables over.
+    void StopSeen() const { m_stops.load(std::memory_order_acquire); }
 
     // The listing "dir" writes for a folder.
     static QString DirectoryListing(const QString &folder);
@@ -66,7 +71,8 @@ public slots:
 signals:
     void ClearConsole();
     void AppendText(const QString &text);
-    void ExecuteVeldrixCmd(ScriptCmd cmd, ScriptCmdReply &reply);
+    // Blocking: the command stays on this thread's stack while the GUI thread executes it.
+    void ExecuteVeldrixCmd(const ScriptCmd &cmd, ScriptCmdReply &reply);
     void TclCmdDone(int code, const QString &result);
     void Exit();
     void ThreadStopped();
@@ -85,4 +91,6 @@ private:
     std::unique_ptr<QTextDecoder> m_errDecoder;
     std::atomic<quint64> m_replies{0};
     std::atomic<quint64> m_evals{0};
+    std::atomic<quint64> m_commands{0};
+    std::atomic<quint64> m_stops{0};
 };

@@ -438,52 +438,39 @@ int QConsole::OfferCandidates(const QStringList &candidates, QString &chosen)
     return 2;
 }
 
-void QConsole::CompleteAtCursor()
+bool QConsole::CompleteWith(Completion complete, bool blankAfterChoice)
 {
     QString text = CurrentCommand();
     for (;;) {
         QString prefix;
-        const QStringList names = CompleteCommandName(text, prefix);
+        const QStringList names = (this->*complete)(text, prefix);
         if (names.isEmpty())
-            break;
+            return false;
         if (names.size() == 1) {
             SetCurrentCommand(prefix + names.first());
-            return;
+            return true;
         }
         QString chosen;
         const int outcome = OfferCandidates(names, chosen);
         if (outcome == 1) {
             QString line = prefix + chosen;
-            if (!line.isEmpty())
+            if (blankAfterChoice && !line.isEmpty())
                 line += QLatin1Char(' ');
             SetCurrentCommand(line);
-            return;
+            return true;
         }
         if (outcome == 0)
-            return;
+            return true;
+        // A typed key closed the popup: complete the line as it is now.
         text = CurrentCommand();
     }
-    for (;;) {
-        QString prefix;
-        const QStringList names = CompleteFileName(text, prefix);
-        if (names.isEmpty()) {
-            textCursor().insertText(QStringLiteral("\t"));
-            return;
-        }
-        if (names.size() == 1) {
-            SetCurrentCommand(prefix + names.first());
-            return;
-        }
-        QString chosen;
-        const int outcome = OfferCandidates(names, chosen);
-        if (outcome == 1) {
-            SetCurrentCommand(prefix + chosen);
-            return;
-        }
-        if (outcome == 0)
-            return;
-        text = CurrentCommand();
-    }
+}
+
+void QConsole::CompleteAtCursor()
+{
+    if (!CompleteWith(&QConsole::CompleteCommandName, true) &&
+        !CompleteWith(&QConsole::CompleteFileName, false))
+        textCursor().insertText(QStringLiteral("\t"));
 }
 
 void QConsole::keyPressEvent(QKeyEvent *event)

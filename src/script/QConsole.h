@@ -91,6 +91,10 @@ private:
     void HistoryForward();
     void ExecuteTypedLines();
     void CompleteAtCursor();
+    using Completion = QStringList (QConsole::*)(const QString &command, QString &prefix);
+    // Completes the current command with the names the function gives (a popup offers several);
+    // false when it gives none.
+    bool CompleteWith(Completion complete, bool blankAfterChoice);
     // Offers the candidates (more than one) in a popup. Returns 1 when one was chosen, 2 when a
     // key that produces text closed the popup (it was typed), 0 otherwise.
     int OfferCandidates(const QStringList &candidates, QString &chosen);

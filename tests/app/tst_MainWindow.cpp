@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -264,23 +265,29 @@ void TestMainWindow::shellModeShowsTheConsoleAloneAndSources()
     const AppArguments commandLine(
         QStringList{"VeldrixDashboard", "-ui_mode", "shell", "-source", script});
     BoxRecorder boxes;
-    MainWindow window;
-    window.SetCommandLine(&commandLine);
-    TclConsoleWidget *console = window.Console();
-    QTRY_VERIFY_WITH_TIMEOUT(console->isVisible(), Waits::ReplyMs);
-    QVERIFY(!window.isVisible());
-    QVERIFY(console->isWindow());
-    QCOMPARE(window.UiMode(), QStringLiteral("shell"));
-    // The script runs as if typed, after the single-instance test.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        console->Console()->toPlainText().contains("tcl> source " + script + "\n"), Waits::ReplyMs);
-    QString started;
-    QVERIFY(console->Console()->RunCommand("set ::started", false, true, &started));
-    QCOMPARE(started, script);
-    QCOMPARE(window.Log()->TextView()->toPlainText().split('\n'),
-             (QStringList{"Info : Welcome to VELDRIX Dashboard for Zevod v1.10.3 (Build 230109)",
-                          "Info : "}));
-    QVERIFY(boxes.boxes.isEmpty());
+    QPointer<TclConsoleWidget> detached;
+    {
+        MainWindow window;
+        window.SetCommandLine(&commandLine);
+        TclConsoleWidget *console = window.Console();
+        detached = console;
+        QTRY_VERIFY_WITH_TIMEOUT(console->isVisible(), Waits::ReplyMs);
+        QVERIFY(!window.isVisible());
+        QVERIFY(console->isWindow());
+        QCOMPARE(window.UiMode(), QStringLiteral("shell"));
+        // The script runs as if typed, after the single-instance test.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            console->Console()->toPlainText().contains("tcl> source " + script + "\n"), Waits::ReplyMs);
+        QString started;
+        QVERIFY(console->Console()->RunCommand("set ::started", false, true, &started));
+        QCOMPARE(started, script);
+        QCOMPARE(window.Log()->TextView()->toPlainText().split('\n'),
+                 (QStringList{"Info : Welcome to VELDRIX Dashboard for Zevod v1.10.3 (Build 230109)",
+                              "Info : "}));
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+    // The console, a window of its own, went with the main window.
+    QVERIFY(detached.isNull());
 }
 
 void TestMainWindow::helpPages()

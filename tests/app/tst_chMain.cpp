@@ -62,6 +62,7 @@ private slots:
     void linkStateFollowsTheIndicators();
     void mutedProbeFailsWithinTheTimeOut();
     void uiModesFromTheConsole();
+    void suppressedBoxesReachTheConsole();
 
 private:
     QStringList Execute(const QString &action, const QString &path, const QString &arguments);
@@ -255,6 +256,16 @@ void TestChMain::uiModesFromTheConsole()
 
     QDir().mkpath("/tmp/console-grabs");
     m_window->grab().save("/tmp/console-grabs/main-window-console.png");
+}
+
+void TestChMain::suppressedBoxesReachTheConsole()
+{
+    VelMsgBox::SetShowDialogs(false);
+    VelMsgBox::warning(nullptr, QStringLiteral("Title"), QStringLiteral("Text of a box"));
+    VelMsgBox::SetShowDialogs(true);
+    const QStringList lines = m_window->Console()->Console()->toPlainText().split('\n');
+    QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"Text of a box", "tcl> "}));
+    QVERIFY(m_boxes->boxes.isEmpty());
 }
 
 QTEST_MAIN(TestChMain)

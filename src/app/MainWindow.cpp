@@ -644,9 +644,16 @@ void MainWindow::on_action_Project_Archive_Manager_triggered()
 void MainWindow::on_action_Options_triggered()
 {
     OptionsDialog dialog(&m_project, nullptr);
+    // The capture engine applies the HDMI power setting to a connected probe at once and fills
+    // in the result word the dialog reports.
+    QMetaObject::Connection hdmi;
+    if (m_systemControl)
+        hdmi = connect(&dialog, &OptionsDialog::HdmiOutputPower, m_systemControl,
+                       &SystemControl::HdmiOutputPower);
     const QMetaObject::Connection drc = connect(&dialog, &OptionsDialog::AllowDrcCheck,
                                                 m_coreInsertionPage, &CoreInsertion::AllowDrcCheck);
     dialog.exec();
+    disconnect(hdmi);
     disconnect(drc);
 }
 

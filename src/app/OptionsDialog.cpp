@@ -23,10 +23,11 @@ const char *const kConfirmCloseKey = "OnClose/Confirm";
 const char *const kSaveProjectKey = "OnClose/SaveProject";
 const char *const kDigitGroupingKey = "Settings/DigitGrouping";
 
-void LoadCheck(QSettings &settings, const char *key, QCheckBox *box)
+// A box shows its stored value, or its default when the key was never stored.
+void LoadCheck(QSettings &settings, const char *key, QCheckBox *box, bool byDefault = false)
 {
-    if (settings.contains(QLatin1String(key)))
-        box->setChecked(settings.value(QLatin1String(key)).toBool());
+    box->setChecked(settings.contains(QLatin1String(key)) ? settings.value(QLatin1String(key)).toBool()
+                                                          : byDefault);
 }
 
 } // namespace
@@ -63,8 +64,10 @@ void OptionsDialog::Load()
     LoadCheck(settings, kConfirmDataGroupKey, ui->confirmRemovingDataGroup_checkBox);
     ui->allowDrcCheck_checkBox->setChecked(
         m_project->CoreInsertion()->RunInsertion()->AllowDrcCheck());
-    LoadCheck(settings, kConfirmCloseKey, ui->confirmClose_checkBox);
-    LoadCheck(settings, kSaveProjectKey, ui->saveProjectFile_checkBox);
+    // Never stored means never chosen: a close still asks and saves, so that a first OK here
+    // does not switch both off and lose the next unsaved edits.
+    LoadCheck(settings, kConfirmCloseKey, ui->confirmClose_checkBox, true);
+    LoadCheck(settings, kSaveProjectKey, ui->saveProjectFile_checkBox, true);
     {
         const QSignalBlocker block(ui->hdmiPower_checkBox);
         ui->hdmiPower_checkBox->setChecked(

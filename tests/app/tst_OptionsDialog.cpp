@@ -6,6 +6,7 @@
 #include "project/CfgDBCoreInsertion.h"
 #include "project/CfgDBLinkSettings.h"
 #include "project/CfgDBRunInsertion.h"
+#include "project/SaveChangesDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,8 @@ private slots:
     void restoreDefaults_data();
     void restoreDefaults();
     void hdmiResultWordReported();
+    void closeKeys_data();
+    void closeKeys();
 
 private:
     void Click(OptionsDialog &dialog, const char *button)
@@ -60,9 +63,11 @@ void TestOptionsDialog::firstOk()
     QVERIFY(!dialog.isVisible());
     QCOMPARE(Stored("VivadoInt/DefaultTimeout").toInt(), 900000);
     for (const char *key : {"CoreInsertion/CaptureUnit/ConfirmRemove",
-                            "CoreInsertion/DataGroup/ConfirmRemove", "OnClose/Confirm",
-                            "OnClose/SaveProject"})
+                            "CoreInsertion/DataGroup/ConfirmRemove"})
         QCOMPARE(Stored(key), QVariant(false));
+    // Closing still asks and saves: a first OK must not switch off what protects the user's edits.
+    for (const char *key : {"OnClose/Confirm", "OnClose/SaveProject"})
+        QCOMPARE(Stored(key), QVariant(true));
     QCOMPARE(Stored("Settings/DigitGrouping").toString(), QStringLiteral(","));
     QCOMPARE(timeout.count(), 1);
     QCOMPARE(timeout.at(0).at(0).toInt(), 900000);
@@ -167,6 +172,40 @@ void TestOptionsDialog::hdmiResultWordReported()
     QCOMPARE(seenBefore, 0);
     QVERIFY(m_project.CoreInsertion()->LinkSettings()->Connector()->OutputPower());
     QCOMPARE(logged, QStringList{"Failed to save project file.\nMessage id : 0x80010004"});
+}
+
+// The two close options: a key never stored shows checked, a stored one shows its value, and OK
+// stores what is shown; the save-changes question then follows what was stored.
+void TestOptionsDialog::closeKeys_data()
+{
+    QTest::addColumn<QVariant>("stored"); // invalid: absent
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("absent") << QVariant() << true;
+    QTest::newRow("stored true") << QVariant(true) << true;
+    QTest::newRow("stored false") << QVariant(false) << false;
+}
+
+void TestOptionsDialog::closeKeys()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, shown);
+    if (stored.isValid()) {
+        AppPersistentSettings settings;
+        settings.setValue("OnClose/Confirm", stored);
+        settings.setValue("OnClose/SaveProject", stored);
+    }
+    {
+        OptionsDialog dialog(&m_project);
+        QCOMPARE(dialog.findChild<QCheckBox *>("confirmClose_checkBox")->isChecked(), shown);
+        QCOMPARE(dialog.findChild<QCheckBox *>("saveProjectFile_checkBox")->isChecked(), shown);
+        Click(dialog, "ok_pushButton");
+    }
+    QCOMPARE(Stored("OnClose/Confirm"), QVariant(shown));
+    QCOMPARE(Stored("OnClose/SaveProject"), QVariant(shown));
+
+    SaveChangesDialog question(nullptr);
+    QCOMPARE(question.findChild<QCheckBox *>("dontAskAgain_checkBox")->isChecked(), !shown);
+    QCOMPARE(question.SaveProject(), shown);
 }
 
 QTEST_MAIN(TestOptionsDialog)

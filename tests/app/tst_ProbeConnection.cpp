@@ -3,6 +3,9 @@
 
 #include "app/MainWindow.h"
 #include "app/LogWindow.h"
+#include "app/OptionsDialog.h"
+#include "capture/control/SystemControl.h"
+#include "capture/link/SystemStartUp.h"
 #include "foundation/AppArguments.h"
 #include "foundation/AppRuntimeSettings.h"
 #include "foundation/VelMsgBox.h"
@@ -11,9 +14,13 @@
 #include "probe/usb/Driver.h"
 #include "probe/widgets/StatusIndicators.h"
 #include "sim/SimBench.h"
+#include "sim/SimBus.h"
+#include "sim/SimProbe.h"
+#include "support/ModalDialogs.h"
 #include "support/Waits.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -31,7 +38,7 @@ private slots:
         VelMsgBox::Presenter before = VelMsgBox::SetPresenter(
             [](VelMsgBox::Kind, QWidget *, const QString &, const QString &, QMessageBox::StandardButtons,
                QMessageBox::StandardButton) { return QMessageBox::Ok; });
-        SimBench::InstallDefault();
+        const std::shared_ptr<SimBus> bus = SimBench::InstallDefault();
         QTemporaryDir folder;
         AppArguments noArguments{QStringList{"VeldrixDashboard"}};
         {
@@ -64,6 +71,32 @@ private slots:
             QVERIFY2(log.contains("Info : Probe connected."), qPrintable(log));
             QVERIFY2(log.contains("Revision : "), qPrintable(log));
             QCOMPARE(AppRuntimeSettings::instance()->value("Probe/Name").toString(), QString("VLXP4-01"));
+
+            // Options > HDMI output power reaches the connected probe at once (register 18, bit 0),
+            // and a result word the engine leaves non-zero is logged as an error.
+            window.CaptureEngine()->GetSystemStartUp()->SetHdmiPowerPauseMs(0);
+            std::shared_ptr<SimProbe> probe = bus->ProbeOnPort(SimBench::DefaultPort);
+            for (const bool on : {true, false}) {
+                qint32 engineResult = -1;
+                ModalDialogs::WhenModal([&](QWidget *modal) {
+                    auto *options = qobject_cast<OptionsDialog *>(modal);
+                    QVERIFY(options);
+                    options->findChild<QCheckBox *>("hdmiPower_checkBox")->setChecked(on);
+                    // Behind the window's own connection: sees what the engine left.
+                    connect(options, &OptionsDialog::HdmiOutputPower, this, [&](qint32 *result, bool) {
+                        engineResult = *result;
+                        if (!on)
+                            *result = qint32(0x80010004);
+                    });
+                    options->findChild<QPushButton *>("ok_pushButton")->click();
+                });
+                window.findChild<QAction *>("action_Options")->trigger();
+                QCOMPARE(engineResult, 0);
+                QCOMPARE(probe->Register(18) & 1, on ? 1 : 0);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(window.Log()->TextView()->toPlainText().contains(
+                                         "Error : Failed to save project file.\nError : Message id : 0x80010004"),
+                                     Waits::ReplyMs);
         }
         SimBench::Uninstall();
         VelMsgBox::SetPresenter(before);

@@ -1,17 +1,95 @@
 // tools/simcapture on the sample project: both unit databases are written, and the independent
 // dump program reads them with the sample counts and trigger positions the project asks for.
 
+#include "probe/usb/DevicesSharedMemory.h"
+#include "probe/usb/ProbeUsbDevice.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run RunTool(const QStringList &arguments)
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VELDRIX_USBHOST", "sim");
+    env.remove("VELDRIX_SIM_PROJECT");
+    tool.setProcessEnvironment(env);
+    tool.start(QCoreApplication::applicationDirPath() + "/simcapture", arguments);
+    Run run;
+    if (!tool.waitForFinished(180000))
+        return run;
+    run.exitCode = tool.exitCode();
+    run.out = QString::fromUtf8(tool.readAllStandardOutput());
+    run.err = QString::fromUtf8(tool.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
 class SimCaptureToolTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    // --help is a request for the usage, never a project file; a wrong command line says how to
+    // call the tool and fails.
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("--help") << QStringList{"--help"} << 0;
+        QTest::newRow("-h") << QStringList{"-h"} << 0;
+        QTest::newRow("no project") << QStringList{} << 2;
+        QTest::newRow("two projects") << QStringList{"a.vpj", "b.vpj"} << 2;
+        QTest::newRow("unknown option") << QStringList{"--fast", "a.vpj"} << 2;
+        QTest::newRow("timeout not a number") << QStringList{"a.vpj", "--timeout", "soon"} << 2;
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        const Run run = RunTool(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        const QString usage = exitCode == 0 ? run.out : run.err;
+        QVERIFY2(usage.contains("Usage: ") && usage.contains("project.vpj") && usage.contains("--timeout <SECONDS>")
+                     && usage.contains("--immediate") && usage.contains("VELDRIX_USBHOST=sim"),
+                 qPrintable(run.out + run.err));
+        QVERIFY2(!run.err.contains("cannot be read"), qPrintable(run.err));
+    }
+
+    // A probe that another process (a program window) has claimed is left to it, and the tool
+    // says who holds it.
+    void probeHeldByAWindow()
+    {
+        QTemporaryDir folder;
+        const QString project = folder.path() + "/demo.vpj";
+        QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), project));
+        DevicesSharedMemory table;
+        QVERIFY(table.IsAvailable());
+        table.Refresh({ProbeUsbDevice(0x0502, 7)});
+        QVERIFY(table.Claim(7));
+        const Run run = RunTool({project, "--timeout", "120"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QString("the simulated probe is held by another process (pid %1), such as a "
+                                          "VELDRIX Dashboard window connected to it")
+                                      .arg(QCoreApplication::applicationPid())),
+                 qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFileInfo::exists(folder.path() + "/demo/CU0.counters.sdf"));
+    }
+
     void sampleProjectGivesReadableDatabases()
     {
         const QString bin = QCoreApplication::applicationDirPath();

@@ -4,7 +4,8 @@
 // VELDRIX_SIM_PROJECT, else of the project given), waits for the link to the core, captures with
 // every capture unit of the project and downloads each one into its database in the project's
 // folder, "CU<unit>.<data group>.sdf". Prints the log as it goes and one line per database;
-// exits with 0 when every unit's database was written completely.
+// exits with 0 when every unit's database was written completely, 1 when the capture failed and
+// 2 for a wrong command line.
 
 #include "capture/control/SystemControl.h"
 #include "capture/download/SystemGetData.h"
@@ -22,7 +23,10 @@
 #include "project/CfgDBWaveViewer.h"
 #include "sim/SimBench.h"
 
+#include "probe/usb/DevicesSharedMemory.h"
+
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -51,6 +55,20 @@ bool WaitFor(const std::function<bool()> &done, int seconds)
     return true;
 }
 
+// The process that has claimed the probe on that port in the table shared by every running
+// instance, or 0 when it is free (or claimed by this process).
+qint64 HolderOf(const ConnectProbeDialog &dialog, quint32 port)
+{
+    DevicesSharedMemory *table = dialog.SharedTable();
+    if (!table)
+        return 0;
+    for (const DeviceInfo &entry : table->Entries()) {
+        if (entry.DeviceId == qint32(port) && entry.InUse && entry.OwnerPid != QCoreApplication::applicationPid())
+            return entry.OwnerPid;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -58,18 +76,35 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QStringList args = app.arguments();
-    args.removeFirst();
-    int timeout = 60;
-    const int at = args.indexOf(QStringLiteral("--timeout"));
-    if (at >= 0 && at + 1 < args.size()) {
-        timeout = args.at(at + 1).toInt();
-        args.removeAt(at + 1);
-        args.removeAt(at);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Captures with every capture unit of a project on the simulated probe and its debug core, as "
+        "VELDRIX Dashboard does it, and downloads each unit into \"CU<unit>.<data group>.sdf\" in the "
+        "project's folder. Prints one line per database; exit code 0 when all were written, 1 when "
+        "the capture failed, 2 for a wrong command line.\n\n"
+        "Environment: VELDRIX_USBHOST=sim (required); VELDRIX_SIM_PROJECT=<file.vpj> names the "
+        "project whose debug core the simulated FPGA holds (default: the project given).");
+    parser.addHelpOption();
+    parser.addPositionalArgument("project.vpj", "The project file whose capture units capture.");
+    const QCommandLineOption timeoutOption("timeout", "Seconds to wait for the link, and again for the capture (default 60).",
+                                           "SECONDS", "60");
+    const QCommandLineOption immediateOption("immediate", "Capture at once, without waiting for the trigger.");
+    parser.addOption(timeoutOption);
+    parser.addOption(immediateOption);
+    if (!parser.parse(app.arguments())) {
+        std::fprintf(stderr, "%s\n\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+        return 2;
     }
-    const bool immediate = args.removeAll(QStringLiteral("--immediate")) > 0;
-    if (args.size() != 1 || timeout <= 0) {
-        std::fprintf(stderr, "usage: simcapture <project.vpj> [--timeout SECONDS] [--immediate]\n");
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        return 0;
+    }
+    const QStringList args = parser.positionalArguments();
+    bool timeoutOk = false;
+    const int timeout = parser.value(timeoutOption).toInt(&timeoutOk);
+    const bool immediate = parser.isSet(immediateOption);
+    if (args.size() != 1 || !timeoutOk || timeout <= 0) {
+        std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
         return 2;
     }
     if (qEnvironmentVariable("VELDRIX_USBHOST") != QLatin1String("sim")) {
@@ -123,7 +158,14 @@ int main(int argc, char *argv[])
 
         dialog.ScanUsb();
         const QStringList serials = dialog.SerialNumbers();
-        if (serials.isEmpty() || !dialog.ConnectBySerial(serials.first())) {
+        const qint64 holder = HolderOf(dialog, SimBench::DefaultPort);
+        if (holder > 0) {
+            std::fprintf(stderr,
+                         "Device Conflict: the simulated probe is held by another process (pid %lld), "
+                         "such as a VELDRIX Dashboard window connected to it. Disconnect it there (Connect Device, "
+                         "Disconnect) or close that window, then run simcapture again.\n",
+                         holder);
+        } else if (serials.isEmpty() || !dialog.ConnectBySerial(serials.first())) {
             std::fprintf(stderr, "No simulated probe could be connected.\n");
         } else if (!WaitFor([&] { return linkUp; }, timeout)) {
             std::fprintf(stderr, "The link to the debug core did not come up in %d s.\n", timeout);

@@ -91,20 +91,43 @@ private slots:
         QCOMPARE(bench.spi->Transfer(rdid, &reply), SPIMaster::AccessTimedOut);
     }
 
-    // 0x20001 bytes at 0: sectors 0 to 2 erased (3 intact), 513 pages, and the flash holds the file.
+    // An image erases the sectors it covers and no more: the sector after its last byte keeps its
+    // contents (an image that ends on a sector boundary included), the rest of the last sector
+    // reads erased, and the flash holds the file.
+    void programImage_data()
+    {
+        QTest::addColumn<quint32>("address");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QList<int>>("erased");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("0x20001 at 0") << 0u << 0x20001 << QList<int>{0, 1, 2} << 513;
+        QTest::newRow("0x20000 at 0, ends on a boundary") << 0u << 0x20000 << QList<int>{0, 1} << 512;
+        QTest::newRow("one sector at 0x10000") << 0x10000u << 0x10000 << QList<int>{1} << 256;
+        QTest::newRow("one byte at 0x30000") << 0x30000u << 1 << QList<int>{3} << 1;
+    }
     void programImage()
     {
+        QFETCH(quint32, address);
+        QFETCH(int, size);
+        QFETCH(QList<int>, erased);
+        QFETCH(int, pages);
+        constexpr quint32 sector = 0x10000;
         FlashBench bench;
-        const QByteArray sector3 = Pattern(0x10000, 3);
-        bench.flash->SetContents(0x30000, sector3);
-        const QByteArray image = Pattern(0x20001, 1);
+        const QByteArray before = Pattern(5 * sector, 3);
+        bench.flash->SetContents(0, before);
+        const QByteArray image = Pattern(size, 1);
         QTemporaryDir dir;
         const QString path = WriteFile(dir, image);
-        QCOMPARE(bench.spiFlash->Program(path, 0, false), 0);
-        QCOMPARE(bench.flash->ErasedSectors(), (QList<int>{0, 1, 2}));
-        QCOMPARE(bench.flash->PageProgramCount(), 513);
-        QCOMPARE(bench.flash->Contents(0, quint32(image.size())), image);
-        QCOMPARE(bench.flash->Contents(0x30000, 0x10000), sector3);
+        QCOMPARE(bench.spiFlash->Program(path, address, false), 0);
+        QCOMPARE(bench.flash->ErasedSectors(), erased);
+        QCOMPARE(bench.flash->PageProgramCount(), pages);
+        QCOMPARE(bench.flash->Contents(address, quint32(size)), image);
+        const quint32 end = address + quint32(size);
+        const quint32 lastEnd = quint32(erased.last() + 1) * sector;
+        QCOMPARE(bench.flash->Contents(end, lastEnd - end), QByteArray(int(lastEnd - end), char(0xFF)));
+        // Untouched around the image: the sectors before it and the one after it.
+        QCOMPARE(bench.flash->Contents(0, address), before.left(int(address)));
+        QCOMPARE(bench.flash->Contents(lastEnd, sector), before.mid(int(lastEnd), int(sector)));
         QCOMPARE(bench.StatusTexts(), (QStringList{"Erasing sectors (1/3)", "Loading firmware (2/3)",
                                                    "Checking firmware (3/3)", "Done"}));
         QCOMPARE(bench.statuses.last().second, 100u);

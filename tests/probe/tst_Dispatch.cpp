@@ -119,15 +119,18 @@ private slots:
         connect(&worker, qOverload<QString, uint>(&PacketDispatcherWorker::Log), this,
                 [&](const QString &text, uint) { checks.append(text); });
 
-        worker.Process(Packet(0, 0x800, {0x0001, 0x0220}));
-        worker.Process(Packet(1, 0x800, {}));
-        worker.Process(Packet(2, 0x800, {}));
-        worker.Process(Packet(6, 0x800, {}));
+        // Each receiver gets its own channel's packet.
+        const QList<QPair<QSignalSpy *, PacketType>> routes{{&mmr, Packet(0, 0x800, {0x0001, 0x0220})},
+                                                            {&gpio, Packet(1, 0x800, {0x0101})},
+                                                            {&spi, Packet(2, 0x800, {0x0202})},
+                                                            {&usbDebug, Packet(6, 0x800, {0x0606})}};
+        for (const auto &route : routes)
+            worker.Process(route.second);
         worker.Process(Packet(4, 0x0023, {}));
-        QCOMPARE(mmr.size(), 1);
-        QCOMPARE(gpio.size(), 1);
-        QCOMPARE(spi.size(), 1);
-        QCOMPARE(usbDebug.size(), 1);
+        for (const auto &route : routes) {
+            QCOMPARE(route.first->size(), 1);
+            QCOMPARE(qvariant_cast<PacketType>(route.first->at(0).at(0)), route.second);
+        }
         QCOMPARE(errors, QStringList{"Receive invalid channel number 4, corresponding sequence number is 35"});
 
         // Sample data reaches the queue, even with a wrong sum (logged once).

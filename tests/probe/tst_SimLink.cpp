@@ -5,6 +5,7 @@
 #include "SimLink.h"
 
 #include "probe/packet/MessageDecoder.h"
+#include "probe/packet/SampleDataQueue.h"
 #include "probe/transport/ThreadShutdown.h"
 #include "sim/SimI2cMemory.h"
 #include "support/Waits.h"
@@ -162,6 +163,62 @@ private slots:
             QCOMPARE(log.Messages().at(127), (MessageType{0x0001, 0x0220}));
             QVERIFY2(link.Logged().isEmpty(), qPrintable(link.Logged().join('\n')));
         }
+    }
+
+    // Each channel's packets reach its own receiver and no other, in order, whatever the channels
+    // around them: 0 the messages, 1 GPIO, 2 SPI, 6 USB debug, 7 the sample queue; 3 to 5 none.
+    void routingByChannel()
+    {
+        SimLink link;
+        SampleDataQueue samples(64);
+        link.dispatcher->SetSampleQueue(&samples);
+        QMutex mutex;
+        QMap<QString, QList<quint16>> got; // receiver -> the marker word of each packet it got
+        auto receiver = [&](const char *name) {
+            return [&, name](const PacketType &packet) {
+                QMutexLocker lock(&mutex);
+                got[name].append(packet.at(3));
+            };
+        };
+        PacketDispatcherWorker *worker = link.dispatcher->Worker();
+        QObject::connect(worker, &PacketDispatcherWorker::Packet_MMR, worker, receiver("messages"), Qt::DirectConnection);
+        QObject::connect(worker, &PacketDispatcherWorker::Packet_GPIO, worker, receiver("gpio"), Qt::DirectConnection);
+        QObject::connect(worker, &PacketDispatcherWorker::Packet_SPI, worker, receiver("spi"), Qt::DirectConnection);
+        QObject::connect(worker, &PacketDispatcherWorker::Packet_USBDebug, worker, receiver("usbDebug"),
+                         Qt::DirectConnection);
+        QCOMPARE(link.Open(), 0);
+
+        // The marker names the channel and the packet's place: 0xCnn for channel C.
+        const QList<int> channels{7, 1, 2, 7, 7, 6, 0, 3, 1, 7, 2, 6, 5, 0, 7, 4, 1};
+        QMap<QString, QList<quint16>> expected;
+        const QMap<int, QString> names{{0, "messages"}, {1, "gpio"}, {2, "spi"}, {6, "usbDebug"}, {7, "samples"}};
+        for (int i = 0; i < channels.size(); ++i) {
+            const quint16 marker = quint16((channels.at(i) << 8) | i);
+            // Channel 0: a zero word ends the packet's messages before the marker.
+            link.probe->InjectPacket(channels.at(i), {0x0000, marker});
+            if (names.contains(channels.at(i)))
+                expected[names.value(channels.at(i))].append(marker);
+        }
+        const auto arrived = [&] {
+            QMutexLocker lock(&mutex);
+            int n = int(samples.Waiting()) + link.Logged().size();
+            for (const QList<quint16> &markers : qAsConst(got))
+                n += markers.size();
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(arrived(), channels.size(), WaitMs);
+        while (samples.Waiting() > 0) {
+            got["samples"].append(samples.Front()->at(3));
+            samples.Pop();
+        }
+        {
+            QMutexLocker lock(&mutex);
+            QCOMPARE(got, expected);
+        }
+        QCOMPARE(link.Logged(), (QStringList{"Receive invalid channel number 3, corresponding sequence number is 0",
+                                             "Receive invalid channel number 5, corresponding sequence number is 0",
+                                             "Receive invalid channel number 4, corresponding sequence number is 0"}));
+        link.dispatcher->SetSampleQueue(nullptr);
     }
 
     void streamFaultsReported()

@@ -4,8 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -66,9 +70,15 @@ bool PackageArchive::Extract(const QString &archivePath, const QString &folder)
     if (!ReadEntries(archive, folder))
         return false;
 
-    // Everything checked: now write.
+    // Everything checked: written into a folder of its own beside the target, which takes the
+    // target's place only once every entry is there. A write that fails midway (a name too long
+    // for the file system, a file where a folder must go) leaves nothing new behind.
+    const QFileInfo target(QDir::cleanPath(folder));
+    QTemporaryDir staging(target.absolutePath() + "/." + target.fileName() + "-XXXXXX");
+    if (!staging.isValid())
+        return Fail("cannot create a folder beside " + folder);
     for (const Entry &entry : qAsConst(m_entries)) {
-        const QString path = InsidePath(folder, entry.name);
+        const QString path = InsidePath(staging.path(), entry.name);
         if (entry.directory) {
             if (!QDir().mkpath(path))
                 return Fail("cannot create " + entry.name);
@@ -81,6 +91,18 @@ bool PackageArchive::Extract(const QString &archivePath, const QString &folder)
             || !out.flush())
             return Fail("cannot write " + entry.name);
     }
+    // An existing target keeps its permissions; one that is there must be empty, and is replaced
+    // in one step.
+    if (target.exists() && !QFile::setPermissions(staging.path(), QFile::permissions(target.absoluteFilePath())))
+        return Fail("cannot set the permissions of " + folder);
+    if (::rename(QFile::encodeName(staging.path()).constData(),
+                 QFile::encodeName(target.absoluteFilePath()).constData())
+        != 0) {
+        const int error = errno;
+        return Fail(error == ENOTEMPTY || error == EEXIST ? folder + " is not empty"
+                                                          : "cannot move the files into " + folder);
+    }
+    staging.setAutoRemove(false);
     m_entries.clear();
     return true;
 }

@@ -7,7 +7,9 @@
 // Extracts a firmware package (a ZIP archive) into a folder, refusing before anything is written
 // every archive that could write outside the folder or blow up: symbolic links, names that leave
 // the folder, more than 64 entries, sizes beyond the file or 16 MiB an entry (64 MiB in all),
-// encrypted or unknown compression, a wrong CRC-32, and data longer or shorter than stated.
+// encrypted or unknown compression, a wrong CRC-32, and data longer or shorter than stated. The
+// entries are written beside the folder and moved into place together: the folder is made, or an
+// empty one replaced, only when every entry was written.
 class PackageArchive
 {
 public:
@@ -15,7 +17,8 @@ public:
     static constexpr qint64 MaxEntryBytes = 16 << 20;
     static constexpr qint64 MaxTotalBytes = 64 << 20;
 
-    // True when every entry was checked and written; else Error() tells why.
+    // True when every entry was checked and written; else Error() tells why, and nothing was
+    // written (the folder, when it was there, is as it was).
     bool Extract(const QString &archivePath, const QString &folder);
     QString Error() const { return m_error; }
 

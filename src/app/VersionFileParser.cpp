@@ -1,7 +1,9 @@
 #include "app/VersionFileParser.h"
 
+#include "app/VersionFileDownload.h"
 #include "app/VersionItem.h"
 #include "app/VersionTree.h"
+#include "foundation/XmlInputGuard.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -19,8 +21,10 @@ quint32 VersionFileParser::ParseFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return FileNotFound;
+    // The file comes from a server: no larger than a download may be, no deeper than a version
+    // file goes, before QDom builds anything of it.
     QDomDocument document;
-    if (!document.setContent(&file))
+    if (!XmlInputGuard::SetContent(&document, &file, {VersionFileDownload::MaxBodyBytes, MaxDepth}))
         return NotLoaded;
     m_tree->Clear();
     m_depth = 0;

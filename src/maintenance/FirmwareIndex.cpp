@@ -2,8 +2,10 @@
 
 #include "foundation/ReturnMessages.h"
 #include "foundation/VelMsgBox.h"
+#include "foundation/XmlInputGuard.h"
 #include "maintenance/BitstreamHeaderCheck.h"
 #include "maintenance/Firmware.h"
+#include "maintenance/PackageArchive.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -90,7 +92,7 @@ quint32 FirmwareIndex::Read(const QString &path)
         return OpenFailed;
     }
     QDomDocument document;
-    if (!document.setContent(&file))
+    if (!XmlInputGuard::SetContent(&document, &file, {PackageArchive::MaxEntryBytes}))
         return Corrupt();
     const QDomElement root = document.firstChildElement();
     if (root.tagName() != "FirmwarePackage")

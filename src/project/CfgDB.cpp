@@ -3,6 +3,7 @@
 #include "foundation/AppPersistentSettings.h"
 #include "foundation/ProductInfo.h"
 #include "foundation/UserFeedback.h"
+#include "foundation/XmlInputGuard.h"
 #include "project/CfgDBAndOrEquation.h"
 #include "project/CfgDBArchive.h"
 #include "project/CfgDBCaptureUnit.h"
@@ -136,7 +137,7 @@ quint32 CfgDB::ReadProjectFile(const QString &path, bool quiet)
     QString error;
     int line = 0;
     int column = 0;
-    if (!doc.setContent(file.readAll(), &error, &line, &column)) {
+    if (!XmlInputGuard::SetContent(&doc, &file, {MaxProjectFileBytes}, &error, &line, &column)) {
         Dialog(QStringLiteral("%1\n\nLine : %2\nColumn : %3\n").arg(error).arg(line).arg(column));
         StatusLine(QStringLiteral("Failed to read project file \"%1\".").arg(path), 3000);
         return ReadFailed;

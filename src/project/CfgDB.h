@@ -24,6 +24,8 @@ public:
     static constexpr quint32 ReadOpenFailed = 0x80010002;
     static constexpr quint32 ReadFailed = 0x80010003;
     static constexpr quint32 SaveFailed = 0x80010004;
+    // A project file larger than this is refused unread (a real one stays far below).
+    static constexpr qint64 MaxProjectFileBytes = qint64(128) << 20;
 
     CfgDB();
     CfgDB(const CfgDB &) = delete;

@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "app/OsInfo.h"
 #include "app/VersionCheck.h"
+#include "app/VersionFileDownload.h"
 #include "app/VersionFileParser.h"
 #include "app/VersionItem.h"
 #include "app/VersionReminder.h"
@@ -243,18 +244,22 @@ void TestVersionCheck::search()
     QCOMPARE(foundBuild, build);
 }
 
+// Nesting no version file has: refused before it is parsed, also far beyond what QDom's parser
+// and tree take on the stack (30,000 levels, 210 KB: within a download's bound); and a file larger
+// than a download may be.
 void TestVersionCheck::deepFileRefused()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("deep.xml");
-    QByteArray xml;
-    for (int i = 0; i < 500; ++i)
-        xml += "<a>";
-    for (int i = 0; i < 500; ++i)
-        xml += "</a>";
-    QVERIFY(TestFiles::Write(path, xml));
     VersionTree tree;
+    for (const int depth : {65, 500, 30000}) {
+        QVERIFY(TestFiles::Write(path, QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth)));
+        QCOMPARE(VersionFileParser(&tree).ParseFile(path), VersionFileParser::NotLoaded);
+    }
+    QVERIFY(TestFiles::Write(path, "<a>" + QByteArray(VersionFileDownload::MaxBodyBytes, ' ') + "</a>"));
     QCOMPARE(VersionFileParser(&tree).ParseFile(path), VersionFileParser::NotLoaded);
+    QVERIFY(TestFiles::Write(path, QByteArray("<a>").repeated(64) + QByteArray("</a>").repeated(64)));
+    QCOMPARE(VersionFileParser(&tree).ParseFile(path), 0u);
     QCOMPARE(VersionFileParser(&tree).ParseFile(dir.filePath("missing.xml")),
              VersionFileParser::FileNotFound);
 }

@@ -67,6 +67,9 @@ void TestLegacyHeader::table_data()
     QTest::newRow("BlockSize 300 keeps 44") << kOpen + "<FileFormat BlockSize=\"300\"/>" + close << false << 0u << "" << "300 0 1 -1 0 0 0 0";
     QTest::newRow("not XML") << QByteArray("<Cfg><a></Cfg>") << true << 0x81000102u
                              << "WDF Header File Error|tag mismatch\n\nLine : 1\nColumn : 14\n" << "";
+    QTest::newRow("30000 levels") << kOpen + QByteArray("<a>").repeated(30000) << true << 0x81000102u
+                                  << "WDF Header File Error|elements nested deeper than 256 levels\n\nLine : 1\nColumn : 817\n"
+                                  << "";
     QTest::newRow("foreign UUID, even quiet")
         << QByteArray("<Cfg UUID=\"e48e0142-400a-11e4-8514-164230d1df68\"/>") << true << 0x81000102u
         << "Error|Invalid .wdf header File" << "";

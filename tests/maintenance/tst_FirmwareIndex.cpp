@@ -156,6 +156,8 @@ private slots:
         QTest::newRow("no version") << QByteArray("<FirmwarePackage/>") << 0x80020B06u << 1;
         QTest::newRow("other root") << QByteArray("<Package Version=\"1\"/>") << 0x80020B06u << 1;
         QTest::newRow("not XML") << QByteArray("<FirmwarePackage") << 0x80020B06u << 1;
+        QTest::newRow("30000 levels") << "<FirmwarePackage Version=\"1\">" + QByteArray("<a>").repeated(30000)
+                                      << 0x80020B06u << 1;
         QByteArray noBuild = entry;
         noBuild.replace(" FpgaBuild=\"7\"", "");
         QTest::newRow("missing FpgaBuild")

@@ -242,6 +242,9 @@ void TestCfgDB::refusedAndBrokenFiles_data()
                                << false << 0x80010003u << "";
     QTest::newRow("not XML") << QByteArray("\x89PNG\r\n\x1a\n\0\0garbage", 16) << false << 0x80010003u << "";
     QTest::newRow("empty file") << QByteArray() << false << 0x80010003u << "";
+    // Deeper than QDom's parser and tree take on the stack: refused before it is parsed.
+    QTest::newRow("30000 levels") << R"(<Cfg VendorName="Zevod">)" + QByteArray("<a>").repeated(30000)
+                                  << false << 0x80010003u << "elements nested deeper than 256 levels\n\nLine : 1\nColumn : ";
     QTest::newRow("no file") << QByteArray() << true << 0x80010002u << "";
 }
 
@@ -277,7 +280,9 @@ void TestCfgDB::refusedAndBrokenFiles()
         else
             QVERIFY2(text.startsWith(dialog), qPrintable(text));
     }
-    QCOMPARE(status.size(), dialog.isEmpty() ? 1 : 0);
+    // A file that is not read as XML (no dialog text given, or the depth refused) is named in the
+    // status bar too.
+    QCOMPARE(status.size(), dialog.isEmpty() || dialog.contains("\nLine : ") ? 1 : 0);
     // The open project is untouched, and so is the saved tool folder.
     QCOMPARE(db.VendorName(), QStringLiteral("Zevod"));
     QVERIFY(!db.HasChanged(CfgDB::AllSections));

@@ -1,6 +1,7 @@
 #include "import/legacy/WdfHeaderFile.h"
 
 #include "foundation/VelMsgBox.h"
+#include "foundation/XmlInputGuard.h"
 #include "import/legacy/WdfHeader.h"
 #include "import/legacy/WdfSignalTable.h"
 
@@ -94,7 +95,7 @@ quint32 WdfHeaderFile::Read(bool quiet)
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(&file, &message, &line, &column)) {
+    if (!XmlInputGuard::SetContent(&document, &file, {kMaxHeaderBytes}, &message, &line, &column)) {
         return Refuse(QStringLiteral("%1\n\nLine : %2\nColumn : %3\n")
                           .arg(message)
                           .arg(line)

@@ -14,6 +14,8 @@ class WdfHeaderFile
 public:
     static constexpr quint32 kMaxWidth = 16384;
     static constexpr int kMaxLevels = 256;
+    // A header larger than this is refused unread.
+    static constexpr qint64 kMaxHeaderBytes = qint64(64) << 20;
     static constexpr quint32 kFirstId = 64;
     static constexpr quint32 kIdLimit = 1u << 24;
 

@@ -19,7 +19,8 @@ cmake --build "$build" --target fuzz_all
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_sigdb fuzz_project fuzz_fpgadb fuzz_dbgcfgini fuzz_app_arguments fuzz_radix_digits
-           fuzz_frequency_values fuzz_string_helpers fuzz_legacy fuzz_vcd_import)
+           fuzz_frequency_values fuzz_string_helpers fuzz_legacy fuzz_vcd_import fuzz_version_file
+           fuzz_firmware_package fuzz_probe_input)
 fi
 
 # Seeds: the fixtures of each target's area.

@@ -153,7 +153,10 @@ bool PllFactory::Select(const InitInfo &info, Choice *choice)
                 continue;
             *choice = channel ? (gth ? row.ChannelGth : row.ChannelOther)
                               : (gth ? row.QuadGth : row.QuadOther);
-            // The 7-series limits follow the core supply of low-voltage parts.
+            // A "Low Voltage" 7-series part may run its core at 0.9 V, where the GTP line rates
+            // are the narrower ones; those hold at 1.0 V too, so such a part is offered only the
+            // rates it reaches at either supply. Every other 7-series part runs at 1.0 V, also
+            // when a model made for a low-voltage part is reused.
             if (group != GtGroup::Ultra)
                 choice->CoreVoltage = family.contains(QLatin1String("Low Voltage")) ? 900 : 1000;
             return true;

@@ -8,29 +8,13 @@
 
 #include "maintenance/FirmwareIndex.h"
 #include "maintenance/PackageArchive.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 
 #include <private/qzipreader_p.h>
 
 namespace {
-
-// Every path under the folder (hidden ones too) with the bytes of the files.
-QMap<QString, QByteArray> Tree(const QString &folder)
-{
-    QMap<QString, QByteArray> tree;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        const bool isFile = it.fileInfo().isFile() && !it.fileInfo().isSymLink();
-        tree.insert(QDir(folder).relativeFilePath(path),
-                    isFile && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<not a file>"));
-    }
-    return tree;
-}
 
 bool Ascii(const QString &text)
 {
@@ -55,13 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     PackageArchive archive;
     if (!archive.Extract(package, target)) {
         Fuzz::Require(!archive.Error().isEmpty(), "a refusal says why");
-        Fuzz::Require(Tree(parent.path()).isEmpty(), "a refused package leaves nothing on disk");
+        Fuzz::Require(TestFiles::Tree(parent.path()).isEmpty(), "a refused package leaves nothing on disk");
         return 0;
     }
     Fuzz::Require(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
                       == QStringList{QStringLiteral("firmware")},
                   "an extraction leaves only its folder");
-    const QMap<QString, QByteArray> extracted = Tree(target);
+    const QMap<QString, QByteArray> extracted = TestFiles::Tree(target);
     Fuzz::Require(extracted.size() <= 2 * PackageArchive::MaxEntries, "no more than the entries and their folders");
 
     // The plain reader agrees on every file it names plainly. It drops leading dots and a name's
@@ -73,17 +57,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString path = QDir::cleanPath(info.filePath);
         if (QFileInfo(target + QLatin1Char('/') + path).isDir())
             continue;
-        if (extracted.value(path) != zip.fileData(info.filePath))
+        // It takes the compression method from the local header: where that one differs from the
+        // central directory's (which the extraction follows, checked by the CRC), it reads nothing.
+        const QByteArray read = zip.fileData(info.filePath);
+        if (read.size() != info.size)
+            continue;
+        if (extracted.value(path) != read)
             std::fprintf(stderr, "fuzz: %s: %d bytes extracted, %d read\n", qPrintable(path),
-                         int(extracted.value(path).size()), int(zip.fileData(info.filePath).size()));
-        Fuzz::Require(extracted.value(path) == zip.fileData(info.filePath), "each file holds what the zip reader reads");
+                         int(extracted.value(path).size()), int(read.size()));
+        Fuzz::Require(extracted.value(path) == read, "each file holds what the zip reader reads");
     }
 
     // The folder holds files now: a second extraction is refused and changes nothing.
     if (!extracted.isEmpty()) {
         PackageArchive second;
         Fuzz::Require(!second.Extract(package, target), "no extraction into a folder with files");
-        Fuzz::Require(Tree(parent.path()).size() == extracted.size() + 1 && Tree(target) == extracted,
+        Fuzz::Require(TestFiles::Tree(parent.path()).size() == extracted.size() + 1
+                          && TestFiles::Tree(target) == extracted,
                       "a refused second extraction leaves the folder as it was");
     }
 

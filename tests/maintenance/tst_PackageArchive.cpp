@@ -2,9 +2,9 @@
 // the folder nor the entries written before it, nor the folder the entries were gathered in.
 
 #include "maintenance/PackageArchive.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,21 +26,6 @@ QString WriteZip(const QString &path, const Entries &entries)
     }
     zip.close();
     return path;
-}
-
-// Every path under the folder (hidden ones too), with the bytes of the files.
-QMap<QString, QByteArray> Tree(const QString &folder)
-{
-    QMap<QString, QByteArray> tree;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        tree.insert(QDir(folder).relativeFilePath(path),
-                    it.fileInfo().isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<dir>"));
-    }
-    return tree;
 }
 
 } // namespace
@@ -76,21 +61,21 @@ private slots:
         const QString target = parent.filePath("firmware");
         if (targetThere)
             QVERIFY(QDir().mkdir(target));
-        const QMap<QString, QByteArray> before = Tree(parent.path());
+        const QMap<QString, QByteArray> before = TestFiles::Tree(parent.path());
 
         PackageArchive archive;
         const bool ok = archive.Extract(WriteZip(archives.filePath("p.fu"), entries), target);
         QCOMPARE(archive.Error(), error);
         QCOMPARE(ok, error.isEmpty());
         if (!ok) {
-            QCOMPARE(Tree(parent.path()), before);
+            QCOMPARE(TestFiles::Tree(parent.path()), before);
             return;
         }
         QMap<QString, QByteArray> expected;
         for (const auto &e : entries)
             expected.insert(e.first.endsWith('/') ? e.first.chopped(1) : e.first,
-                            e.first.endsWith('/') ? QByteArray("<dir>") : e.second);
-        QCOMPARE(Tree(target), expected);
+                            e.first.endsWith('/') ? QByteArray("<not a file>") : e.second);
+        QCOMPARE(TestFiles::Tree(target), expected);
         // Nothing but the folder beside it.
         QCOMPARE(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"firmware"});
@@ -106,11 +91,11 @@ private slots:
         QFile old(target + "/old.bin");
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
         old.close();
-        const QMap<QString, QByteArray> before = Tree(parent.path());
+        const QMap<QString, QByteArray> before = TestFiles::Tree(parent.path());
         PackageArchive archive;
         QVERIFY(!archive.Extract(WriteZip(archives.filePath("p.fu"), {{"index.xml", "<x/>"}}), target));
         QCOMPARE(archive.Error(), target + " is not empty");
-        QCOMPARE(Tree(parent.path()), before);
+        QCOMPARE(TestFiles::Tree(parent.path()), before);
     }
 };
 

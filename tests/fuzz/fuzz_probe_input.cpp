@@ -238,7 +238,9 @@ void Blocks(const QByteArray &bytes)
     bool unfinished = false;
     const QVector<QVector<quint16>> rows = PlainRows(stream, words, &unfinished);
     Fuzz::Require(produced == quint64(rows.size()), "the rows are those of the whole blocks");
-    Fuzz::Require((finish == BlockUnfinished) == unfinished, "a block begun and not ended is reported");
+    // Once every expected row is there, what follows is surplus, not a block left unfinished.
+    Fuzz::Require((finish == BlockUnfinished) == (unfinished && produced < expected),
+                  "a block begun and not ended is reported");
 
     SdfFileLocal file(unit.viewer.SdfFile());
     SignalDataBaseDecoder decoder;

@@ -19,6 +19,11 @@ namespace {
 constexpr int kOutputChannel = 4;
 constexpr int kErrorChannel = 8;
 
+// The completion code of "exit": no Tcl command or loop takes it, so it ends the script (up to
+// a catch) like an exit of tclsh; the evaluation then answers "Exiting..." with TCL_OK.
+constexpr int kExitCode = 5;
+
+
 int CloseChannel(ClientData, Tcl_Interp *)
 {
     // Scripts cannot close the console's channels.
@@ -138,7 +143,14 @@ void TclInterpThread::Stop()
 void TclInterpThread::Eval(const char *script)
 {
     m_evals.load(std::memory_order_acquire);
+    m_exiting = false;
     const int code = Tcl_Eval(m_interp, script);
+    if (m_exiting) {
+        Tcl_ResetResult(m_interp);
+        SetResult(m_interp, QStringLiteral("Exiting..."));
+        emit TclCmdDone(TCL_OK, GetString());
+        return;
+    }
     emit TclCmdDone(code, GetString());
 }
 
@@ -261,6 +273,8 @@ int TclInterpThread::ExitCmd(ClientData, Tcl_Interp *interp, int, const char *[]
 {
     Tcl_ResetResult(interp);
     SetResult(interp, QStringLiteral("Exiting..."));
+    m_exiting = true;
     emit Exit();
-    return TCL_OK;
+    // The rest of the script does not run: the program is ending.
+    return kExitCode;
 }

@@ -86,6 +86,8 @@ private:
 
     Tcl_Interp *m_interp = nullptr;
     const QStringList *m_history = nullptr;
+    // Set by "exit" during an evaluation.
+    bool m_exiting = false;
     // Stateful decoders of the two channels: a character may arrive split over two writes.
     std::unique_ptr<QTextDecoder> m_outDecoder;
     std::unique_ptr<QTextDecoder> m_errDecoder;

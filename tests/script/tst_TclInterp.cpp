@@ -225,6 +225,10 @@ void TestTclInterp::bridgeCommands_data()
     QTest::newRow("renamed") << "rename execute run; catch {run a} m; rename run execute; set m" << 0
                              << 0 << "invalid command name \"run\"" << none;
     QTest::newRow("exit") << "exit" << 0 << 0 << "Exiting..." << none;
+    // Nothing after an exit runs, in a procedure or a loop either.
+    QTest::newRow("exit ends the script")
+        << "proc quit {} { exit; set_property after exit }; foreach i {1 2} { quit; get_property x }"
+        << 0 << 0 << "Exiting..." << none;
 }
 
 void TestTclInterp::bridgeCommands()
@@ -246,7 +250,9 @@ void TestTclInterp::bridgeCommands()
     QCOMPARE(Run(interp, script, &got), result);
     QCOMPARE(got, code);
     QCOMPARE(root.calls, calls);
-    QCOMPARE(exits.count(), script == QLatin1String("exit") ? 1 : 0);
+    QCOMPARE(exits.count(), script.contains(QLatin1String("exit")) ? 1 : 0);
+    // The interpreter goes on with the next evaluation.
+    QCOMPARE(Run(interp, "set after 1"), QStringLiteral("1"));
 }
 
 void TestTclInterp::helpAndHistory()
@@ -379,6 +385,8 @@ void TestTclInterp::restartGivesANewInterpreter()
     int code = -1;
     QCOMPARE(Run(interp, "info exists kept", &code), QStringLiteral("0"));
     QCOMPARE(Run(interp, "llength [info commands set_property]"), QStringLiteral("1"));
+    // The library scripts were found (the clock command is written in them).
+    QCOMPARE(Run(interp, "clock format 0 -format %Y -gmt 1", &code), QStringLiteral("1970"));
     QVERIFY(interp.CommandComplete("if {1} {puts x}"));
     QVERIFY(!interp.CommandComplete("if {1} {"));
 }

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -641,8 +642,10 @@ void QConsole::insertFromMimeData(const QMimeData *source)
     if (!source || !SelectionInEditZone())
         return;
     QString text = source->text();
+    // A path pasted in the platform's own form is written with "/" (backslashes are no
+    // separators on Linux, where the path stays as it is).
     if (QFileInfo::exists(text))
-        text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        text = QDir::fromNativeSeparators(text);
     QTextCursor cursor = textCursor();
     cursor.insertText(text);
     setTextCursor(cursor);

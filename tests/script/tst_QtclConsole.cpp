@@ -9,6 +9,7 @@
 #include "script/ScriptCmdReply.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -118,6 +119,7 @@ private slots:
     void clearingFromTheMenuAndFromTcl();
     void popupWidths();
     void relayedMessagesAreShown();
+    void pastingKeepsLinuxFileNames();
 
 private:
     QtclConsole *m_console = nullptr;
@@ -405,6 +407,22 @@ void TestQtclConsole::relayedMessagesAreShown()
     QVERIFY(m_console->RunCommand("get_property x", true, true));
     QVERIFY(Lines(m_console).contains(QStringLiteral("Box text")));
     QCOMPARE(Lines(m_console).last(), QStringLiteral("tcl> "));
+}
+
+void TestQtclConsole::pastingKeepsLinuxFileNames()
+{
+    // On Linux a backslash is part of a file name: a pasted name of an existing file stays as it
+    // is. Text above the prompt takes no paste.
+    QFile file(m_temp.path() + "/a\\b.txt");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QApplication::clipboard()->setText(QStringLiteral("a\\b.txt"));
+    Press(m_console, "Ctrl+V");
+    QCOMPARE(Lines(m_console).last(), QStringLiteral("tcl> a\\b.txt"));
+    const int before = m_console->document()->characterCount();
+    m_console->moveCursor(QTextCursor::Start);
+    m_console->paste();
+    QCOMPARE(m_console->document()->characterCount(), before);
 }
 
 QTEST_MAIN(TestQtclConsole)

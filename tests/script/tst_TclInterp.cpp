@@ -245,12 +245,16 @@ void TestTclInterp::bridgeCommands()
     root.message = QStringLiteral("failed");
     TclInterp interp;
     interp.SetRootHandler(&root);
-    QSignalSpy exits(TclInterpThread::Instance(), &TclInterpThread::Exit);
+    // Counted on this thread, as the program quits on it.
+    int exits = 0;
+    const QMetaObject::Connection counting =
+        connect(TclInterpThread::Instance(), &TclInterpThread::Exit, this, [&] { ++exits; });
+    const auto stopCounting = qScopeGuard([&] { disconnect(counting); });
     int got = -1;
     QCOMPARE(Run(interp, script, &got), result);
     QCOMPARE(got, code);
     QCOMPARE(root.calls, calls);
-    QCOMPARE(exits.count(), script.contains(QLatin1String("exit")) ? 1 : 0);
+    QCOMPARE(exits, script.contains(QLatin1String("exit")) ? 1 : 0);
     // The interpreter goes on with the next evaluation.
     QCOMPARE(Run(interp, "set after 1"), QStringLiteral("1"));
 }

@@ -143,11 +143,12 @@ void TestLinkCheck::failingRoundsReportProgressOnce()
     const QString first = "Set number of upstream links to 2.";
     b.startUp.InitProbe();
     // Rounds 1 to 16 hold their messages back; the fifth and ninth say the connection takes long.
+    // Rounds run fast on the simulated link, so the order is checked in the log once they ran: the
+    // first round message shown comes after both notices.
     QTRY_VERIFY_WITH_TIMEOUT(b.Count("Still trying to connect to VELDRIX IP...") == 1, Generous);
     QCOMPARE(b.Count("Connecting to VELDRIX IP is taking longer than expected..."), 1);
     QVERIFY(b.logged.indexOf("Connecting to VELDRIX IP is taking longer than expected...")
             < b.logged.indexOf("Still trying to connect to VELDRIX IP..."));
-    QCOMPARE(b.Count(first), 0);
     // Round 17 shows its messages; later rounds only when they differ from the last shown, which
     // here happens when the equalisation changes (rounds 19, 21, ...).
     QTRY_VERIFY_WITH_TIMEOUT(b.Rounds() >= 24, Generous);
@@ -158,6 +159,7 @@ void TestLinkCheck::failingRoundsReportProgressOnce()
     const int rounds = b.EqualisationWrites();
     QCoreApplication::processEvents(); // reports of the last round still queued
     QCOMPARE(b.Count(first), 1 + (rounds - 17) / 2);
+    QVERIFY(b.logged.indexOf(first) > b.logged.indexOf("Still trying to connect to VELDRIX IP..."));
     QStringList modes;
     for (const QString &text : qAsConst(b.logged))
         if (text.startsWith("Set link equalisation to"))

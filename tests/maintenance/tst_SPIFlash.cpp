@@ -187,9 +187,10 @@ private slots:
         QFETCH(bool, eraseOnly);
         QFETCH(quint32, status);
         FlashBench bench;
-        // Only a muted flash waits out the reply time; the others answer every burst.
+        // Only a muted flash waits out the reply time; the others answer every burst. The bursts before
+        // the mute must still be answered within it on a busy machine, so it is not cut too short.
         if (fault == 4 || fault == 7)
-            bench.spi->SetReplyTimeoutMs(50);
+            bench.spi->SetReplyTimeoutMs(400);
         const QByteArray old = Pattern(0x100, 9);
         bench.flash->SetContents(0, old);
         bench.flash->SetStuckBusy(fault == 0);

@@ -151,6 +151,13 @@ void TestTolvexCfg::unreadableFilesGiveMinusOne_data()
     QTest::newRow("empty") << QByteArray() << true;
     QTest::newRow("not XML") << QByteArray("1,2,3\n") << true;
     QTest::newRow("broken tag") << QByteArray("<SdbCfg><SdfActionList><SdfAction Type=") << true;
+    // Nesting that overflows QDom's recursive parser (it crashed the capture's conversion thread).
+    QTest::newRow("30000 nested elements")
+        << QByteArray("<SdbCfg><SdfActionList><SdfAction Type=\"SwapBus\" SrcId=\"1\" DstId=\"7\"/>"
+                      "</SdfActionList>")
+               + QByteArray("<g>").repeated(30000) + QByteArray("</g>").repeated(30000)
+               + QByteArray("</SdbCfg>")
+        << true;
 }
 
 void TestTolvexCfg::unreadableFilesGiveMinusOne()

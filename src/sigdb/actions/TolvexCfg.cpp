@@ -2,6 +2,7 @@
 
 #include "sigdb/actions/ActionTree.h"
 #include "sigdb/actions/TolvexCfgAction.h"
+#include "foundation/XmlInputGuard.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -28,15 +29,14 @@ qint32 TolvexCfg::ReadFile()
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return -1;
-    const QByteArray content = file.readAll();
+    const QByteArray content = file.read(MaxFileBytes + 1);
     file.close();
     if (content.isEmpty())
         return -1;
+    // The file lies beside the capture and may come from anywhere: its size and nesting are bounded
+    // before QDom, whose parser recurses once per level.
     QDomDocument document;
-    QString error;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(content, &error, &line, &column))
+    if (!XmlInputGuard::SetContent(&document, content, {MaxFileBytes}))
         return -1;
     const QDomElement root = document.documentElement();
     for (QDomElement element = root.firstChildElement(); !element.isNull();

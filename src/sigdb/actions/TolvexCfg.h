@@ -12,14 +12,16 @@ class TolvexCfgAction;
 class TolvexCfg
 {
 public:
+    static constexpr qint64 MaxFileBytes = 128 * 1024 * 1024;
+
     TolvexCfg(const QList<qint32> &signalIds, const QString &fileName);
     ~TolvexCfg();
     TolvexCfg(const TolvexCfg &) = delete;
     TolvexCfg &operator=(const TolvexCfg &) = delete;
 
     bool Exists() const;
-    // 0 when the file was read (also without actions); -1 when it cannot be read, is empty or is
-    // not well-formed XML.
+    // 0 when the file was read (also without actions); -1 when it cannot be read, is empty, is not
+    // well-formed XML, is larger than MaxFileBytes or nests deeper than the XML gate allows.
     qint32 ReadFile();
     // Appends the actions at that level of the dependency tree (0: on the defined signals).
     void GetActions(qint32 level, QList<TolvexCfgAction *> &out) const;

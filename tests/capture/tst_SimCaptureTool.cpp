@@ -80,6 +80,13 @@ private slots:
         QVERIFY(table.IsAvailable());
         table.Refresh({ProbeUsbDevice(0x0502, 7)});
         QVERIFY(table.Claim(7));
+        // The table is shared by every process on the machine and outlives this one while another
+        // process has it open: the claim goes with the test, whatever it finds.
+        struct Unclaim
+        {
+            DevicesSharedMemory &table;
+            ~Unclaim() { table.Release(7); }
+        } unclaim{table};
         const Run run = RunTool({project, "--timeout", "120"});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QString("the simulated probe is held by another process (pid %1), such as a "

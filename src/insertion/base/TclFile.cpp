@@ -1,0 +1,49 @@
+#include "insertion/base/TclFile.h"
+
+TclFile::TclFile()
+{
+    m_stream.setCodec("UTF-8");
+}
+
+TclFile::~TclFile()
+{
+    Close();
+}
+
+int TclFile::Open(const QString &path)
+{
+    Close();
+    m_path = path;
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return -1;
+    m_stream.setDevice(&m_file);
+    return 0;
+}
+
+void TclFile::WriteLine(const QString &line)
+{
+    if (m_stream.device())
+        m_stream << line << '\n';
+}
+
+void TclFile::WriteLines(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        WriteLine(line);
+}
+
+void TclFile::WriteNewLines(int count)
+{
+    for (int i = 0; i < count; ++i)
+        WriteLine(QString());
+}
+
+void TclFile::Close()
+{
+    if (!m_file.isOpen())
+        return;
+    m_stream.flush();
+    m_stream.setDevice(nullptr);
+    m_file.close();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A Tcl template for Quartus Pro held as bytes, in which placeholder tags such as "<DEVICE>" are
+// replaced by values. Tags and values are compared and written in Latin-1 (a character outside it
+// becomes "?"). Replacing a tag that does not occur is not an error: templates of some Quartus
+// versions lack tags that the generators fill.
+class TemplateText
+{
+public:
+    // Reads the whole file in text mode (CR LF becomes LF) and replaces the held text. 0, or -1
+    // when the file cannot be opened (the text is then unchanged).
+    int Load(const QString &path);
+    // Writes the held bytes unchanged over the file. 0, or -1 when it cannot be opened.
+    int Save(const QString &path) const;
+
+    bool Contains(const QString &tag) const;
+    // Replaces every occurrence of the tag; always 0.
+    int Replace(const QString &tag, const QString &value);
+    int ReplaceUInt64(const QString &tag, quint64 value);
+    int ReplaceUInt(const QString &tag, qint32 value);
+    int ReplaceDouble(const QString &tag, double value);
+
+    // Fixed notation with 6 decimals, trailing zeros dropped but one decimal kept:
+    // 156.25 -> "156.25", 100 -> "100.0", 2.5 / 3 -> "0.833333".
+    static QString FormatDouble(double value);
+
+    QByteArray Text() const { return m_text; }
+
+private:
+    QByteArray m_text;
+};

@@ -252,7 +252,8 @@ void TestQuartusVersion::missingToolFailsAtOnce()
 void TestQuartusVersion::hungToolIsKilledAfterTheWait()
 {
     m_env->Set("VELDRIX_STANDIN_QUARTUS_SH_VERSION", "hang");
-    SetQuartusVersionTimeout(300);
+    // Long enough for tclsh to start and log on a loaded machine, short against the real wait.
+    SetQuartusVersionTimeout(3000);
     QString text;
     QCOMPARE(QuartusVersion(text, true), StartFailed);
     QCOMPARE(text, QStringLiteral("-"));

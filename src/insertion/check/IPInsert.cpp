@@ -1,0 +1,286 @@
+#include "insertion/check/IPInsert.h"
+
+#include "devices/transceivers/link/LinkTransceivers.h"
+#include "devices/transceivers/link/Mgt.h"
+#include "foundation/ReturnMessages.h"
+#include "foundation/StringHelpers.h"
+#include "foundation/VelMsgBox.h"
+#include "project/CfgDB.h"
+#include "project/CfgDBCaptureUnit.h"
+#include "project/CfgDBCaptureUnitSignal.h"
+#include "project/CfgDBDataGroup.h"
+#include "project/ProtectedFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const char *const IpName = "VELDRIX IP";
+
+} // namespace
+
+IPInsert::IPInsert() = default;
+
+void IPInsert::SetConfiguration(CfgDB *project)
+{
+    m_project = project;
+    CfgDBCoreInsertion *coreInsertion = project->CoreInsertion();
+    m_linkSettings = coreInsertion->LinkSettings();
+    m_captureUnits = coreInsertion->CaptureUnits();
+    m_runInsertion = coreInsertion->RunInsertion();
+    m_fpga = m_linkSettings->Fpga();
+    m_upstream = m_linkSettings->Upstream();
+    m_downstream = m_linkSettings->Downstream();
+    m_implementation = m_runInsertion->Implementation();
+}
+
+quint32 IPInsert::CheckConfiguration()
+{
+    if (m_cancelled)
+        return 0;
+    for (quint32 (IPInsert::*check)() :
+         {&IPInsert::CheckInstanceName, &IPInsert::CheckOutputFolder, &IPInsert::CheckUpstream,
+          &IPInsert::CheckDownstream, &IPInsert::CheckRefClock, &IPInsert::CheckCaptureUnits}) {
+        const quint32 rc = (this->*check)();
+        if (rc != 0)
+            return rc;
+    }
+    return 0;
+}
+
+quint32 IPInsert::ReportCheck(const QString &message, quint32 code)
+{
+    EmitLog(message + QLatin1Char('\n') + ReturnMessages::instance()->GetMessageWithId(code), 2, true);
+    return code;
+}
+
+quint32 IPInsert::CheckInstanceName()
+{
+    if (!m_runInsertion->IpInstanceName().isEmpty())
+        return 0;
+    VelMsgBox::critical(nullptr, QStringLiteral("No Instance Name Specified."),
+                        QStringLiteral("No %1 instance name defined.\n").arg(QLatin1String(IpName))
+                            + QStringLiteral("Please specify an instance name before generaring and IP."),
+                        QMessageBox::Ok, QMessageBox::NoButton);
+    return NoInstanceName;
+}
+
+quint32 IPInsert::CheckOutputFolder()
+{
+    if (m_project->Flow() != 1)
+        return 0;
+    const QString folder = m_runInsertion->OutputPath();
+    if (folder.isEmpty()) {
+        VelMsgBox::critical(nullptr, QStringLiteral("No Output Folder Specified."),
+                            QStringLiteral("No output folder defined.\n")
+                                + QStringLiteral("Please select an output folder before generaring and IP."),
+                            QMessageBox::Ok, QMessageBox::NoButton);
+        return NoOutputFolder;
+    }
+
+    // The run may empty the folder: one that is or holds something the user keeps is never used.
+    const QString protectedReason = ProtectedOutputFolderReason(folder);
+    if (!protectedReason.isEmpty()) {
+        EmitLog(protectedReason
+                    + QStringLiteral("\nThe %1 generation never deletes the content of such a folder; "
+                                     "please select another output folder.")
+                          .arg(QLatin1String(IpName)),
+                2, true);
+        return OutputFolderNotEmpty;
+    }
+
+    QDir dir(folder);
+    if (!dir.exists()) {
+        const QMessageBox::StandardButton answer = VelMsgBox::question(
+            nullptr, QStringLiteral("Output Folder Doesn't Exist."),
+            QStringLiteral("Output folder \"%1\" doesn't exist.\n\n").arg(folder)
+                + QStringLiteral("Press Yes to create the folder and continue.\n")
+                + QStringLiteral("Press No to abort."),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+        if (answer != QMessageBox::Yes)
+            return OutputFolderMissing;
+        if (!QDir().mkpath(folder)) {
+            VelMsgBox::question(nullptr, QString(), QStringLiteral("Failed to create output folder."),
+                                QMessageBox::Ok, QMessageBox::NoButton);
+            return OutputFolderNotCreated;
+        }
+    }
+
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Drives | QDir::NoDotAndDotDot, QDir::Unsorted);
+    if (entries.isEmpty())
+        return 0;
+    const QMessageBox::StandardButton answer = VelMsgBox::question(
+        nullptr, QStringLiteral("Output Folder Isn't Empty."),
+        QStringLiteral("Output folder \"%1\" isn't empty.\n\n").arg(folder)
+            + QStringLiteral("Press Yes to delete the folder content and continue.\n")
+            + QStringLiteral("Press No to abort."),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    if (answer != QMessageBox::Yes) {
+        EmitLog(QStringLiteral("The %1 generation can not continue without deleting exisitng files "
+                               "from the output folder.")
+                    .arg(QLatin1String(IpName)),
+                2, true);
+        return OutputFolderNotEmpty;
+    }
+    bool allRemoved = true;
+    for (const QFileInfo &entry : entries) {
+        // A link is removed itself: the folder it points to is not the output folder's content.
+        const bool removed = entry.isDir() && !entry.isSymLink()
+                                 ? QDir(entry.filePath()).removeRecursively()
+                                 : QFile::remove(entry.filePath());
+        allRemoved = allRemoved && removed;
+    }
+    return allRemoved ? 0 : OutputFolderNotEmptied;
+}
+
+quint32 IPInsert::CheckUpstream()
+{
+    if (m_upstream->NrOfEnabledMGTs() != 0)
+        return 0;
+    return ReportCheck(QStringLiteral("No transceiver selected for the upstream link.\n")
+                           + QStringLiteral("Please select at least one transceiver.\n"),
+                       UpstreamError);
+}
+
+quint32 IPInsert::CheckDownstream()
+{
+    if (m_downstream->LinkType() != 1 || m_downstream->NrOfLinks() != 0)
+        return 0;
+    return ReportCheck(QStringLiteral("No transceiver selected for the downstream link.\n")
+                           + QStringLiteral("Please select one transceiver.\n"),
+                       DownstreamError);
+}
+
+quint32 IPInsert::CheckRefClock()
+{
+    const qint64 stored = m_linkSettings->RefClock()->Frequency();
+    const quint64 frequency = stored > 0 ? quint64(stored) : 0;
+    Mgt *model = m_model ? m_model : LinkTransceivers::Instance().Ip();
+    quint64 minimum = 0;
+    quint64 maximum = 0;
+    model->RefClockRange(&minimum, &maximum);
+    bool valid = minimum <= frequency && frequency <= maximum;
+    if (m_linkSettings->RefClock()->ClockOutEnable())
+        valid = valid && MinClockOut <= frequency && frequency <= MaxClockOut;
+    if (valid)
+        return 0;
+    return ReportCheck(QStringLiteral("Invalid reference clock configuration.\n")
+                           + QStringLiteral("Please review the link configuration page to solve the problem.\n"),
+                       RefClockError);
+}
+
+quint32 IPInsert::CheckCaptureUnits()
+{
+    const int units = m_captureUnits->NrOfCaptureUnits();
+    if (m_project->Flow() == 0) {
+        QString message;
+        for (int u = 0; u < units; ++u) {
+            const CfgDBCaptureUnit *unit = m_captureUnits->CaptureUnit(u);
+            if (unit->SamplingClock().isEmpty())
+                message += QStringLiteral("Capture unit \"%1\"").arg(unit->Name())
+                           + QStringLiteral(" has no sampling clock defined.\n");
+        }
+        if (!message.isEmpty())
+            return ReportCheck(message, NoSamplingClock);
+    }
+    QString message;
+    for (int u = 0; u < units; ++u) {
+        const CfgDBCaptureUnit *unit = m_captureUnits->CaptureUnit(u);
+        for (int g = 0; g < unit->NrOfDataGroups(); ++g) {
+            const CfgDBDataGroup *group = unit->DataGroup(g);
+            if (group->DataWidth() == 0)
+                message += QStringLiteral("Data group \"%1\"").arg(group->Name())
+                           + QStringLiteral(" in capture unit \"%1\"").arg(unit->Name())
+                           + QStringLiteral(" doesn't contain any signal.\n");
+        }
+    }
+    return message.isEmpty() ? 0 : ReportCheck(message, EmptyDataGroup);
+}
+
+QList<ProbeConnection> IPInsert::ProbeNetMap() const
+{
+    QList<ProbeConnection> map;
+    const QString trigger = QStringLiteral("cu%1_dg%2_Trig[%3]");
+    const QString data = QStringLiteral("cu%1_dg%2_Data[%3]");
+    for (int u = 0; u < m_captureUnits->NrOfCaptureUnits(); ++u) {
+        const CfgDBCaptureUnit *unit = m_captureUnits->CaptureUnit(u);
+        const int width = unit->MaxTriggerWidth();
+        for (int g = 0; g < unit->NrOfDataGroups(); ++g) {
+            const QList<CfgDBCaptureUnitSignal *> signalList = unit->DataGroup(g)->Signals();
+            int t = 0;
+            for (const CfgDBCaptureUnitSignal *signal : signalList) {
+                if (!signal->Trigger() || !signal->Probe())
+                    continue;
+                for (const QString &bit : BitNames(*signal->Probe()))
+                    map.append(ProbeConnection(bit, QString(), CorePinPath(trigger, u, g, t++)));
+            }
+            int d = 0;
+            for (const CfgDBCaptureUnitSignal *signal : signalList) {
+                if (!signal->Data() || signal->Trigger() || !signal->Probe())
+                    continue;
+                for (const QString &bit : BitNames(*signal->Probe())) {
+                    if (t < width)
+                        map.append(ProbeConnection(bit, QString(), CorePinPath(trigger, u, g, t++)));
+                    else
+                        map.append(ProbeConnection(bit, CorePinPath(data, u, g, d++), QString()));
+                }
+            }
+        }
+    }
+    return map;
+}
+
+QString IPInsert::ToolErrorText(quint32 code, const QString &lastCommand, const QString &lastReply)
+{
+    Q_UNUSED(lastCommand)
+    return QStringLiteral("%1\n\n").arg(ReturnMessages::instance()->GetMessageWithId(code))
+           + QStringLiteral("%1 returned error:\n%2\n").arg(QStringLiteral("Quartus"), lastReply);
+}
+
+QString IPInsert::BusBaseName(const QString &name)
+{
+    const int open = name.lastIndexOf(BusIndexOpen);
+    return open < 0 ? name : name.left(open);
+}
+
+QList<qint64> IPInsert::BusIndices(const QString &name)
+{
+    const int open = name.lastIndexOf(BusIndexOpen);
+    const int separator = name.lastIndexOf(BusRangeSeparator);
+    const int close = name.lastIndexOf(BusIndexClose);
+    if (open < 0 || separator < open || close < separator)
+        return {};
+    bool hiOk = false;
+    bool loOk = false;
+    const qint64 hi = name.mid(open + 1, separator - open - 1).toLongLong(&hiOk, 10);
+    const qint64 lo = name.mid(separator + BusRangeSeparator.size(),
+                               close - separator - BusRangeSeparator.size())
+                          .toLongLong(&loOk, 10);
+    if (!hiOk || !loOk || lo > hi || hi - lo >= MaxBusIndices)
+        return {};
+    QList<qint64> indices;
+    indices.reserve(int(hi - lo + 1));
+    for (qint64 index = lo; index <= hi; ++index)
+        indices.append(index);
+    return indices;
+}
+
+QStringList IPInsert::BitNames(const CfgDBProbe &probe)
+{
+    if (probe.Width() == 1)
+        return {probe.Name()};
+    const QString base = BusBaseName(probe.Name());
+    const QList<qint64> indices = BusIndices(probe.Name());
+    QStringList names;
+    for (int i = 0; i < probe.Width() && i < indices.size(); ++i)
+        names.append(QStringLiteral("%1[%2]").arg(base).arg(indices.at(i)));
+    return names;
+}
+
+QString IPInsert::CorePinPath(const QString &pattern, int unit, int group, int bit) const
+{
+    return m_runInsertion->IpInstanceName() + QLatin1Char('/') + pattern.arg(unit).arg(group).arg(bit);
+}

@@ -1,0 +1,8 @@
+#include "insertion/synthesis/IPGenRunSynthesisAltQStd.h"
+
+#include "insertion/synthesis/IPGenRunSynthesisAltQStdThread.h"
+
+IPGenRunSynthesisAltThread *IPGenRunSynthesisAltQStd::CreateThread()
+{
+    return new IPGenRunSynthesisAltQStdThread;
+}

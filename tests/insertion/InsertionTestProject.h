@@ -1,0 +1,55 @@
+#pragma once
+
+// A project that passes every configuration check (RTL flow, an Arria 10 with one upstream lane,
+// an I2C downstream link, 156.25 MHz, one capture unit with a sampling clock and one data signal),
+// and builders for the capture units of insertion tests.
+
+#include "project/CfgDB.h"
+#include "project/CfgDBCaptureUnit.h"
+#include "project/CfgDBCaptureUnitSignal.h"
+#include "project/CfgDBDataGroup.h"
+#include "project/CfgDBProbe.h"
+
+#include <QString>
+
+namespace InsertionTestProject {
+
+inline CfgDBCaptureUnitSignal *AddSignal(CfgDBDataGroup *group, const QString &name, int width,
+                                         bool data, bool trigger)
+{
+    static int nextId = 1;
+    const CfgDBProbe probe(name, nextId++, width);
+    auto *signal = new CfgDBCaptureUnitSignal;
+    signal->SetProbe(&probe);
+    signal->SetData(data);
+    signal->SetTrigger(trigger);
+    group->AppendSignal(signal);
+    return signal;
+}
+
+inline void MakeValid(CfgDB &project, const QString &outputFolder)
+{
+    project.SetFlow(1);
+    CfgDBCoreInsertion *core = project.CoreInsertion();
+    CfgDBLinkSettings *link = core->LinkSettings();
+    link->Fpga()->SetFamily(QStringLiteral("Arria 10"));
+    link->Fpga()->SetPart(QStringLiteral("10AX048H2F34E2SG"));
+    link->Upstream()->SetMgtType(QStringLiteral("GX"));
+    link->Upstream()->SetEnableMGT(0, true);
+    link->Downstream()->SetLinkType(0);
+    link->RefClock()->SetFrequency(156250000);
+    link->RefClock()->SetLineRate(6250000000);
+    link->RefClock()->SetClockOutEnable(false);
+    core->RunInsertion()->SetIpInstanceName(QStringLiteral("vdr_top"));
+    core->RunInsertion()->SetOutputFolder(outputFolder);
+    CfgDBCaptureUnits *units = core->CaptureUnits();
+    units->RemoveAllCaptureUnits();
+    units->AddCaptureUnit(true);
+    CfgDBCaptureUnit *unit = units->CaptureUnit(0);
+    unit->SetName(QStringLiteral("cu"));
+    unit->SetSamplingClock(QStringLiteral("clk"));
+    unit->DataGroup(0)->SetName(QStringLiteral("dg"));
+    AddSignal(unit->DataGroup(0), QStringLiteral("count[7..0]"), 8, true, true);
+}
+
+} // namespace InsertionTestProject

@@ -1,0 +1,494 @@
+#include "devices/transceivers/link/LinkTransceivers.h"
+#include "devices/transceivers/link/Mgt.h"
+#include "foundation/AppRuntimeSettings.h"
+#include "foundation/ReturnMessages.h"
+#include "foundation/VelMsgBox.h"
+#include "insertion/InsertionTestProject.h"
+#include "insertion/base/InsertionStepIds.h"
+#include "insertion/check/IPInsertAlt.h"
+#include "support/StepRecorder.h"
+#include "support/TestFiles.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using namespace InsertionTestProject;
+using Change = std::function<void(CfgDB &)>;
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+namespace {
+
+// A transceiver model whose reference clocks reach from 1 Hz to 1 GHz, so that the band of the
+// clock output is what a check meets.
+class WideRangeModel : public Mgt
+{
+public:
+    QList<quint64> LineRates() override { return {}; }
+    bool IsLineRateSupported(quint64) override { return false; }
+    QList<quint64> RefClocksForLineRate(quint64) override { return {}; }
+    void RefClockRange(quint64 *min, quint64 *max) override
+    {
+        *min = 1;
+        *max = 1000000000;
+    }
+};
+
+// Answers every question box with the given button and records the boxes.
+class Answers
+{
+public:
+    explicit Answers(QMessageBox::StandardButton answer)
+    {
+        m_before = VelMsgBox::SetPresenter(
+            [this, answer](VelMsgBox::Kind kind, QWidget *, const QString &title, const QString &text,
+                           QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+                boxes.append({kind, title + QStringLiteral(" | ") + text});
+                return kind == VelMsgBox::Kind::Question ? answer : QMessageBox::Ok;
+            });
+    }
+    ~Answers() { VelMsgBox::SetPresenter(m_before); }
+    QList<QPair<VelMsgBox::Kind, QString>> boxes;
+
+private:
+    VelMsgBox::Presenter m_before;
+};
+
+QString WithId(const QString &text, quint32 code)
+{
+    return text + QStringLiteral("\nMessage id : 0x%1").arg(code, 8, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+class TestConfigurationCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void validConfigurationPasses();
+    void fault_data();
+    void fault();
+    void firstFaultIsReported();
+    void clockOutputBand_data();
+    void clockOutputBand();
+    void flowDecidesWhatIsChecked();
+
+    void missingOutputFolder_data();
+    void missingOutputFolder();
+    void fullOutputFolder_data();
+    void fullOutputFolder();
+    void hiddenOnlyFolderCountsAsEmpty();
+    void protectedFolderIsRefused_data();
+    void protectedFolderIsRefused();
+    void rootIsRefused();
+
+    void probeNetMapFillsSpareTriggerBits();
+    void bitNames_data();
+    void bitNames();
+    void toolErrorText();
+
+private:
+    // Runs the check step on m_project; the step's reports land in m_recorder.
+    quint32 Check();
+
+    QTemporaryDir m_dir;
+    QString m_out;
+    CfgDB *m_project = nullptr;
+    StepRecorder *m_recorder = nullptr;
+    Mgt *m_model = nullptr;
+};
+
+void TestConfigurationCheck::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_out = m_dir.filePath(QStringLiteral("out-%1-%2")
+                               .arg(QTest::currentTestFunction(), QTest::currentDataTag())
+                               .replace(QLatin1Char(' '), QLatin1Char('_')));
+    QVERIFY(QDir().mkpath(m_out));
+    m_project = new CfgDB;
+    MakeValid(*m_project, m_out);
+    LinkTransceivers::Instance().SetLinkCfg(m_project->CoreInsertion()->LinkSettings());
+    m_recorder = new StepRecorder;
+    VelMsgBox::SetShowDialogs(true);
+    LayOutStepIds(1, false);
+}
+
+void TestConfigurationCheck::cleanup()
+{
+    LinkTransceivers::Instance().SetLinkCfg(nullptr);
+    delete m_recorder;
+    delete m_project;
+    VelMsgBox::SetShowDialogs(true);
+    AppRuntimeSettings::instance()->remove(QStringLiteral("Project/Path"));
+}
+
+quint32 TestConfigurationCheck::Check()
+{
+    IPInsertAlt step;
+    IpInsertBase::ConnectToProgress(&step, m_recorder, m_recorder);
+    step.SetConfiguration(m_project);
+    step.SetWorkFolder(m_dir.filePath(QStringLiteral("work")));
+    if (m_model)
+        step.SetTransceiverModel(m_model);
+    return step.CheckConfiguration();
+}
+
+void TestConfigurationCheck::validConfigurationPasses()
+{
+    Answers answers(QMessageBox::No);
+    QCOMPARE(Check(), 0u);
+    QCOMPARE(m_recorder->Statuses(0), (QStringList{"0:00:00", "Done (0:00:00)"}));
+    QCOMPARE(m_recorder->Modes(0), (QList<int>{IpInsertBase::ProgressBusy, IpInsertBase::ProgressDone}));
+    QCOMPARE(m_recorder->Texts(), QStringList{"Checking configuration..."});
+    QVERIFY(answers.boxes.isEmpty());
+}
+
+void TestConfigurationCheck::fault_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<quint32>("code");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("upstream") << Change([](CfgDB &p) {
+        p.CoreInsertion()->LinkSettings()->Upstream()->SetEnableMGT(0, false);
+    }) << 0x80030511u
+                              << "No transceiver selected for the upstream link.\n"
+                                 "Please select at least one transceiver.\n";
+    QTest::newRow("downstream") << Change([](CfgDB &p) {
+        p.CoreInsertion()->LinkSettings()->Downstream()->SetLinkType(1);
+    }) << 0x80030512u
+                                << "No transceiver selected for the downstream link.\n"
+                                   "Please select one transceiver.\n";
+    QTest::newRow("reference clock below the transceiver's range") << Change([](CfgDB &p) {
+        p.CoreInsertion()->LinkSettings()->RefClock()->SetFrequency(20000000);
+    }) << 0x80030513u
+                                << "Invalid reference clock configuration.\n"
+                                   "Please review the link configuration page to solve the problem.\n";
+    QTest::newRow("sampling clock, netlist flow") << Change([](CfgDB &p) {
+        p.SetFlow(0);
+        p.CoreInsertion()->CaptureUnits()->AddCaptureUnit(true);
+        for (int u = 0; u < 2; ++u)
+            p.CoreInsertion()->CaptureUnits()->CaptureUnit(u)->SetSamplingClock(QString());
+        AddSignal(p.CoreInsertion()->CaptureUnits()->CaptureUnit(1)->DataGroup(0), "d", 1, true, false);
+    }) << 0x80030515u
+                                << "Capture unit \"cu\" has no sampling clock defined.\n"
+                                   "Capture unit \"Capture Unit 2\" has no sampling clock defined.\n";
+    QTest::newRow("data flags off") << Change([](CfgDB &p) {
+        CfgDBCaptureUnit *unit = p.CoreInsertion()->CaptureUnits()->CaptureUnit(0);
+        unit->DataGroup(0)->Signal(0)->SetData(false);
+        unit->AddDataGroup();
+    }) << 0x80030510u
+                                << "Data group \"dg\" in capture unit \"cu\" doesn't contain any signal.\n"
+                                   "Data group \"Data Group 2\" in capture unit \"cu\" doesn't contain any signal.\n";
+}
+
+// Each fault fails the step on row 0 with "Error", its message followed by the code's text and
+// id (with a box requested), and the code's text and id once more.
+void TestConfigurationCheck::fault()
+{
+    QFETCH(Change, change);
+    QFETCH(quint32, code);
+    QFETCH(QString, message);
+    change(*m_project);
+    Answers answers(QMessageBox::Yes);
+    QCOMPARE(Check(), code);
+
+    QCOMPARE(m_recorder->LastStatus(0), QStringLiteral("Error (0:00:00)"));
+    QCOMPARE(m_recorder->Modes(0), (QList<int>{IpInsertBase::ProgressBusy, IpInsertBase::ProgressStopped}));
+    const QString text = ReturnMessages::instance()->GetMessage(code);
+    QCOMPARE(m_recorder->lines.size(), 3);
+    QCOMPARE(m_recorder->lines.at(1).text, WithId(message + QLatin1Char('\n') + text, code));
+    QCOMPARE(m_recorder->lines.at(2).text, WithId(text, code));
+    for (int i = 1; i < 3; ++i) {
+        QCOMPARE(m_recorder->lines.at(i).type, 2u);
+        QVERIFY(m_recorder->lines.at(i).msgBox);
+    }
+}
+
+void TestConfigurationCheck::firstFaultIsReported()
+{
+    m_project->CoreInsertion()->LinkSettings()->Downstream()->SetLinkType(1);
+    m_project->CoreInsertion()->LinkSettings()->RefClock()->SetFrequency(1);
+    m_project->CoreInsertion()->CaptureUnits()->CaptureUnit(0)->DataGroup(0)->Signal(0)->SetData(false);
+    m_project->CoreInsertion()->RunInsertion()->SetOutputFolder(QString());
+    Answers answers(QMessageBox::Yes);
+    QCOMPARE(Check(), 0x8003041du);
+    QCOMPARE(answers.boxes.size(), 1);
+    QCOMPARE(answers.boxes.first().first, VelMsgBox::Kind::Critical);
+    QCOMPARE(answers.boxes.first().second,
+             QStringLiteral("No Output Folder Specified. | No output folder defined.\n"
+                            "Please select an output folder before generaring and IP."));
+
+    m_recorder->lines.clear();
+    m_project->CoreInsertion()->RunInsertion()->SetIpInstanceName(QString());
+    QCOMPARE(Check(), 0x8003041cu);
+    QCOMPARE(answers.boxes.last().second,
+             QStringLiteral("No Instance Name Specified. | No VELDRIX IP instance name defined.\n"
+                            "Please specify an instance name before generaring and IP."));
+    // The message-box checks log nothing of their own; the step logs the code.
+    QCOMPARE(m_recorder->Texts(), (QStringList{"Checking configuration...",
+                                               WithId("No instance name defined.", 0x8003041c)}));
+
+    m_project->CoreInsertion()->RunInsertion()->SetIpInstanceName(QStringLiteral("vdr_top"));
+    m_project->CoreInsertion()->RunInsertion()->SetOutputFolder(m_out);
+    m_recorder->lines.clear();
+    QCOMPARE(Check(), 0x80030512u);
+    QCOMPARE(m_recorder->lines.size(), 3); // one check reported, not the later ones
+}
+
+void TestConfigurationCheck::clockOutputBand_data()
+{
+    QTest::addColumn<qint64>("frequency");
+    QTest::addColumn<bool>("clockOut");
+    QTest::addColumn<quint32>("code");
+    QTest::newRow("lowest") << qint64(10000000) << true << 0u;
+    QTest::newRow("below") << qint64(9999999) << true << 0x80030513u;
+    QTest::newRow("highest") << qint64(280000000) << true << 0u;
+    QTest::newRow("above") << qint64(280000001) << true << 0x80030513u;
+    QTest::newRow("above, output off") << qint64(280000001) << false << 0u;
+    QTest::newRow("outside the model's range") << qint64(1000000001) << false << 0x80030513u;
+}
+
+void TestConfigurationCheck::clockOutputBand()
+{
+    QFETCH(qint64, frequency);
+    QFETCH(bool, clockOut);
+    QFETCH(quint32, code);
+    WideRangeModel model;
+    m_model = &model;
+    CfgDBRefClock *clock = m_project->CoreInsertion()->LinkSettings()->RefClock();
+    clock->SetFrequency(frequency);
+    clock->SetClockOutEnable(clockOut);
+    Answers answers(QMessageBox::Yes);
+    const quint32 rc = Check();
+    m_model = nullptr;
+    QCOMPARE(rc, code);
+}
+
+// The netlist flow leaves the output folder alone and needs sampling clocks; the RTL flow the
+// reverse.
+void TestConfigurationCheck::flowDecidesWhatIsChecked()
+{
+    CfgDBRunInsertion *run = m_project->CoreInsertion()->RunInsertion();
+    run->SetOutputFolder(QString());
+    m_project->CoreInsertion()->CaptureUnits()->CaptureUnit(0)->SetSamplingClock(QString());
+    Answers answers(QMessageBox::Yes);
+    m_project->SetFlow(0);
+    QCOMPARE(Check(), 0x80030515u);
+    QVERIFY(answers.boxes.isEmpty());
+    m_project->SetFlow(1);
+    QCOMPARE(Check(), 0x8003041du);
+    run->SetOutputFolder(m_out);
+    QCOMPARE(Check(), 0u);
+}
+
+void TestConfigurationCheck::missingOutputFolder_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<quint32>("code");
+    QTest::newRow("yes creates it") << QMessageBox::Yes << 0u;
+    QTest::newRow("no") << QMessageBox::No << 0x8003041eu;
+}
+
+void TestConfigurationCheck::missingOutputFolder()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(quint32, code);
+    const QString folder = m_out + QStringLiteral("/two/levels");
+    m_project->CoreInsertion()->RunInsertion()->SetOutputFolder(folder);
+    Answers answers(answer);
+    QCOMPARE(Check(), code);
+    QCOMPARE(answers.boxes.size(), 1);
+    QCOMPARE(answers.boxes.first().second,
+             QStringLiteral("Output Folder Doesn't Exist. | Output folder \"%1\" doesn't exist.\n\n"
+                            "Press Yes to create the folder and continue.\nPress No to abort.")
+                 .arg(folder));
+    QCOMPARE(QDir(folder).exists(), code == 0);
+}
+
+void TestConfigurationCheck::fullOutputFolder_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("boxes");
+    QTest::newRow("yes") << QMessageBox::Yes << true;
+    QTest::newRow("no") << QMessageBox::No << true;
+    QTest::newRow("boxes off") << QMessageBox::No << false;
+}
+
+// Yes removes files, folders with their content and links (not what they point to); No keeps
+// everything and fails with the Part's line. With boxes off the question counts as Yes.
+void TestConfigurationCheck::fullOutputFolder()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, boxes);
+    const QString keep = m_dir.filePath(QStringLiteral("kept-%1").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(keep));
+    QVERIFY(TestFiles::Write(keep + QStringLiteral("/precious.txt"), "keep"));
+    QVERIFY(QDir().mkpath(m_out + QStringLiteral("/sub/deeper")));
+    QVERIFY(TestFiles::Write(m_out + QStringLiteral("/sub/deeper/f.vhd"), "x"));
+    QVERIFY(TestFiles::Write(m_out + QStringLiteral("/top.vhd"), "x"));
+    QVERIFY(TestFiles::Write(m_out + QStringLiteral("/.hidden"), "x"));
+    QVERIFY(QFile::link(keep, m_out + QStringLiteral("/link")));
+
+    VelMsgBox::SetShowDialogs(boxes);
+    Answers answers(answer);
+    const quint32 rc = Check();
+    const bool emptied = !boxes || answer == QMessageBox::Yes;
+    QCOMPARE(rc, emptied ? 0u : 0x80030421u);
+    QCOMPARE(answers.boxes.size(), boxes ? 1 : 0);
+    if (boxes)
+        QVERIFY(answers.boxes.first().second.startsWith(
+            QStringLiteral("Output Folder Isn't Empty. | Output folder \"%1\" isn't empty.\n\n"
+                           "Press Yes to delete the folder content and continue.\nPress No to abort.")
+                .arg(m_out)));
+    const QStringList left = QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                   | QDir::NoDotAndDotDot, QDir::Name);
+    QCOMPARE(left, emptied ? QStringList{".hidden"}
+                           : (QStringList{".hidden", "link", "sub", "top.vhd"}));
+    QCOMPARE(TestFiles::Read(keep + QStringLiteral("/precious.txt")), QByteArray("keep"));
+    if (!emptied)
+        QVERIFY(m_recorder->Texts().contains(
+            "The VELDRIX IP generation can not continue without deleting exisitng files from the "
+            "output folder."));
+}
+
+void TestConfigurationCheck::hiddenOnlyFolderCountsAsEmpty()
+{
+    QVERIFY(QDir().mkpath(m_out + QStringLiteral("/.git")));
+    QVERIFY(TestFiles::Write(m_out + QStringLiteral("/.settings"), "x"));
+    Answers answers(QMessageBox::No);
+    QCOMPARE(Check(), 0u);
+    QVERIFY(answers.boxes.isEmpty());
+    QVERIFY(QFile::exists(m_out + QStringLiteral("/.settings")));
+    QVERIFY(QDir(m_out + QStringLiteral("/.git")).exists());
+}
+
+void TestConfigurationCheck::protectedFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<bool>("boxes");
+    QTest::newRow("home") << "home" << true;
+    QTest::newRow("home, boxes off") << "home" << false;
+    QTest::newRow("project folder, boxes off") << "project" << false;
+    QTest::newRow("above the project, boxes off") << "above" << false;
+}
+
+// The run never empties the home folder or the project folder (nor a folder that holds them),
+// not even when boxes are off and every question counts as Yes.
+void TestConfigurationCheck::protectedFolderIsRefused()
+{
+    QFETCH(QString, which);
+    QFETCH(bool, boxes);
+    const QString projectFolder = m_dir.filePath(QStringLiteral("projects/p1"));
+    QVERIFY(QDir().mkpath(projectFolder));
+    QVERIFY(TestFiles::Write(projectFolder + QStringLiteral("/p1.vpj"), "<Cfg/>"));
+    AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Path"), projectFolder);
+    QVERIFY(TestFiles::Write(QDir::homePath() + QStringLiteral("/notes.txt"), "mine"));
+    const QString folder = which == "home"      ? QDir::homePath()
+                           : which == "project" ? projectFolder
+                                                : m_dir.filePath(QStringLiteral("projects"));
+    m_project->CoreInsertion()->RunInsertion()->SetOutputFolder(folder);
+
+    VelMsgBox::SetShowDialogs(boxes);
+    Answers answers(QMessageBox::Yes);
+    QCOMPARE(Check(), 0x80030421u);
+    QVERIFY(answers.boxes.isEmpty());
+    QCOMPARE(TestFiles::Read(projectFolder + QStringLiteral("/p1.vpj")), QByteArray("<Cfg/>"));
+    QCOMPARE(TestFiles::Read(QDir::homePath() + QStringLiteral("/notes.txt")), QByteArray("mine"));
+    QCOMPARE(m_recorder->lines.at(1).text,
+             QStringLiteral("The output folder \"%1\" is or holds the %2 folder.\n"
+                            "The VELDRIX IP generation never deletes the content of such a folder; "
+                            "please select another output folder.")
+                 .arg(folder, which == "home" ? "home" : "project"));
+    QCOMPARE(m_recorder->lines.at(1).type, 2u);
+}
+
+// "/" is refused before any question: the presenter answers No so that a broken refusal could
+// not empty it either.
+void TestConfigurationCheck::rootIsRefused()
+{
+    m_project->CoreInsertion()->RunInsertion()->SetOutputFolder(QStringLiteral("/"));
+    Answers answers(QMessageBox::No);
+    QCOMPARE(Check(), 0x80030421u);
+    QVERIFY(answers.boxes.isEmpty());
+    QVERIFY(m_recorder->lines.at(1).text.startsWith(
+        QStringLiteral("The output folder \"/\" is a root folder.\n")));
+    QCOMPARE(m_recorder->LastStatus(0), QStringLiteral("Error (0:00:00)"));
+}
+
+void TestConfigurationCheck::probeNetMapFillsSpareTriggerBits()
+{
+    CfgDBCaptureUnits *units = m_project->CoreInsertion()->CaptureUnits();
+    CfgDBCaptureUnit *unit = units->CaptureUnit(0);
+    CfgDBDataGroup *g0 = unit->DataGroup(0);
+    g0->RemoveSignalAt(0);
+    AddSignal(g0, QStringLiteral("t[1..0]"), 2, true, true);
+    AddSignal(g0, QStringLiteral("a"), 1, true, false);
+    AddSignal(g0, QStringLiteral("unused"), 1, false, false);
+    AddSignal(g0, QStringLiteral("b"), 1, true, false);
+    AddSignal(g0, QStringLiteral("c"), 1, true, false);
+    unit->AddDataGroup();
+    AddSignal(unit->DataGroup(1), QStringLiteral("bus[3..0]"), 4, true, true);
+    units->AddCaptureUnit(true);
+    AddSignal(units->CaptureUnit(1)->DataGroup(0), QStringLiteral("d"), 1, true, false);
+    QCOMPARE(unit->MaxTriggerWidth(), 4);
+
+    IPInsertAlt step;
+    step.SetConfiguration(m_project);
+    const QList<ProbeConnection> expected{
+        {"t[0]", "", "vdr_top/cu0_dg0_Trig[0]"},    {"t[1]", "", "vdr_top/cu0_dg0_Trig[1]"},
+        {"a", "", "vdr_top/cu0_dg0_Trig[2]"},       {"b", "", "vdr_top/cu0_dg0_Trig[3]"},
+        {"c", "vdr_top/cu0_dg0_Data[0]", ""},       {"bus[0]", "", "vdr_top/cu0_dg1_Trig[0]"},
+        {"bus[1]", "", "vdr_top/cu0_dg1_Trig[1]"},  {"bus[2]", "", "vdr_top/cu0_dg1_Trig[2]"},
+        {"bus[3]", "", "vdr_top/cu0_dg1_Trig[3]"},  {"d", "vdr_top/cu1_dg0_Data[0]", ""}};
+    const QList<ProbeConnection> map = step.ProbeNetMap();
+    QCOMPARE(map.size(), expected.size());
+    for (int i = 0; i < map.size(); ++i) {
+        QCOMPARE(map.at(i).NetName(), expected.at(i).NetName());
+        QCOMPARE(map.at(i).DataPin(), expected.at(i).DataPin());
+        QCOMPARE(map.at(i).TriggerPin(), expected.at(i).TriggerPin());
+    }
+}
+
+void TestConfigurationCheck::bitNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("bits");
+    QTest::newRow("one bit") << "sig" << 1 << QStringList{"sig"};
+    QTest::newRow("one bit with a range") << "x[3..0]" << 1 << QStringList{"x[3..0]"};
+    QTest::newRow("bus") << "bus[3..0]" << 4 << QStringList{"bus[0]", "bus[1]", "bus[2]", "bus[3]"};
+    QTest::newRow("offset bus") << "a.b[9..8]" << 2 << QStringList{"a.b[8]", "a.b[9]"};
+    QTest::newRow("range narrower than the width") << "x[1..0]" << 4 << QStringList{"x[0]", "x[1]"};
+    QTest::newRow("single index") << "x[5]" << 2 << QStringList{};
+    QTest::newRow("ascending range") << "x[0..3]" << 4 << QStringList{};
+    QTest::newRow("not a number") << "x[a..0]" << 2 << QStringList{};
+    QTest::newRow("no range") << "plain" << 3 << QStringList{};
+    QTest::newRow("huge range") << "x[4294967295..0]" << 2 << QStringList{};
+    QTest::newRow("no bits") << "x[3..0]" << 0 << QStringList{};
+}
+
+void TestConfigurationCheck::bitNames()
+{
+    QFETCH(QString, name);
+    QFETCH(int, width);
+    QFETCH(QStringList, bits);
+    QCOMPARE(IPInsert::BitNames(CfgDBProbe(name, 1, width)), bits);
+}
+
+void TestConfigurationCheck::toolErrorText()
+{
+    QCOMPARE(IPInsert::ToolErrorText(0x80030415, QStringLiteral("execute_module -tool map"),
+                                     QStringLiteral("Error: %1 is undefined")),
+             QStringLiteral("VELDRIX IP synthesis failed.\nMessage id : 0x80030415\n\n"
+                            "Quartus returned error:\nError: %1 is undefined\n"));
+}
+
+QTEST_GUILESS_MAIN(TestConfigurationCheck)
+#include "tst_ConfigurationCheck.moc"

@@ -148,6 +148,8 @@ private slots:
     void writtenTextOfADocument_data();
     void writtenTextOfADocument();
     void aWholeDocumentSurvivesARoundTrip();
+    void widthsSurviveARoundTrip_data();
+    void widthsSurviveARoundTrip();
     void readingEdgeCases_data();
     void readingEdgeCases();
     void unreadableFilesLeaveTheDocumentAlone_data();
@@ -288,6 +290,53 @@ void TestWavesCfg::aWholeDocumentSurvivesARoundTrip()
     QCOMPARE(back.FindWaveBySignalId(3)->GetObjectId(), 3);
     QCOMPARE(back.GetHiddenWaves()->Waves()[0]->GetObjectId(), 7);
     QCOMPARE(back.GetNrOfSamples(), quint64(1000));
+}
+
+// Widths as the file alone gives them: signals the database does not hold (the database's own
+// width would replace the file's on reading).
+void TestWavesCfg::widthsSurviveARoundTrip_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QByteArray>("attribute");
+    QTest::newRow("1 bit: none written") << 1 << QByteArray();
+    QTest::newRow("2 bits") << 2 << QByteArray(" Width=\"2\"");
+    QTest::newRow("3 bits") << 3 << QByteArray(" Width=\"3\"");
+    QTest::newRow("9 bits") << 9 << QByteArray(" Width=\"9\"");
+    QTest::newRow("64 bits") << 64 << QByteArray(" Width=\"64\"");
+}
+
+void TestWavesCfg::widthsSurviveARoundTrip()
+{
+    QFETCH(int, width);
+    QFETCH(QByteArray, attribute);
+    Fixture f(m_dir.path(), QStringLiteral("widths"));
+    QVERIFY(f.ok);
+    f.AddWave(&f.cfg, 40, QStringLiteral("w"), width);
+    // In a bus and among the hidden waves too.
+    WaveCfg *bus = f.AddWave(&f.cfg, 41, QStringLiteral("bus"), 70);
+    f.AddWave(bus, 42, QStringLiteral("member"), width);
+    auto *hidden = new WaveCfg;
+    hidden->SetObjectType(CfgObject::Wave);
+    hidden->SetSignalId(43);
+    hidden->SetName(QStringLiteral("h"));
+    hidden->SetWidth(width);
+    f.cfg.GetHiddenWaves()->Add(hidden);
+    QCOMPARE(f.cfg.StoreCfg(true), 0);
+    const QByteArray text = TestFiles::Read(f.cfgPath);
+    QVERIFY2(text.contains("<Wave Name=\"w\" SignalId=\"40\"" + attribute + "/>"), text.constData());
+
+    int counter = 1;
+    WavesCfg back(&f.intf);
+    back.SetIdCounter(&counter);
+    back.ClearAll(true);
+    QCOMPARE(back.ReadCfgFile(), 0);
+    for (quint32 id : {40u, 42u, 43u}) {
+        const WaveCfg *wave = back.FindWaveBySignalId(id);
+        QVERIFY(wave != nullptr);
+        QCOMPARE(wave->GetWidthInBits(), width);
+        QCOMPARE(wave->GetWidthInBytes(), (width + 7) / 8);
+    }
+    QCOMPARE(back.FindWaveBySignalId(41)->GetWidthInBits(), 70);
 }
 
 void TestWavesCfg::readingEdgeCases_data()

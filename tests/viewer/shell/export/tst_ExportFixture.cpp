@@ -236,6 +236,8 @@ int TestExportFixture::Run(int format, int radix, const QList<SampleRange> &rang
         auto *wave = new WaveCfg;
         wave->SetObjectType(CfgObject::Wave);
         wave->SetSignalId(shown.id);
+        // Renamed in the viewer: the files name the database's signals all the same.
+        wave->SetName(QStringLiteral("shown %1").arg(shown.id));
         wave->SetSelected(shown.selected);
         CfgObject *parent = shown.parent < 0 ? static_cast<CfgObject *>(&cfg) : made[shown.parent];
         parent->AppendChildren({wave}, true);

@@ -1,9 +1,11 @@
 #include "viewer/panel/WavePanel.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "viewer/config/document/WavesCfg.h"
 #include "viewer/panel/markers/WaveMarker.h"
 #include "viewer/panel/markers/WaveMarkerPointer.h"
+#include "viewer/panel/markers/WaveCaptures.h"
 #include "viewer/panel/markers/WaveMarkers.h"
 #include "viewer/panel/refresh/WavePanelRefresh.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
@@ -25,11 +28,15 @@
 #include "viewer/views/widgets/Splitter.h"
 #include "viewer/views/sample/WaveView.h"
 #include "viewer/views/sample/WaveViewDrawingWidget.h"
+#include "viewer/views/timescale/WaveCapturesRuler.h"
+#include "viewer/views/timescale/WaveTimeScale.h"
+#include "viewer/views/timescale/WaveTimeScaleRuler.h"
 
 namespace {
 // The panel on the test capture (2 x 1000 samples, trigger 100) with a 398-pixel sample area.
 struct ViewFixture {
     static constexpr int AreaWidth = 398;
+    const int areaWidth;
     QTemporaryDir dir;
     QString sdf;
     // The actions the panel sends to the window's queue (resizes, scrolls), owned as the queue would
@@ -39,7 +46,7 @@ struct ViewFixture {
     WavePanel panel;
     std::atomic<int> openUnlocks{0};
 
-    ViewFixture()
+    explicit ViewFixture(int width = AreaWidth) : areaWidth(width)
     {
         sdf = dir.filePath(QStringLiteral("capture.sdf"));
         ViewerTestDb::Write(sdf);
@@ -53,12 +60,12 @@ struct ViewFixture {
         }, Qt::DirectConnection);
         panel.CreateViews();
         Splitter *splitter = panel.GetSplitter();
-        panel.resize(100 + 50 + AreaWidth + WaveView::ScrollBarSize + 2 * splitter->handleWidth(), 360);
+        panel.resize(100 + 50 + areaWidth + WaveView::ScrollBarSize + 2 * splitter->handleWidth(), 360);
         panel.show();
-        splitter->setSizes({100, 50, AreaWidth + WaveView::ScrollBarSize});
+        splitter->setSizes({100, 50, areaWidth + WaveView::ScrollBarSize});
         QCoreApplication::processEvents();
         // Whatever the style's handles take: widen the panel until the sample area has its width.
-        const int missing = AreaWidth - View()->SampleArea()->width();
+        const int missing = areaWidth - View()->SampleArea()->width();
         panel.resize(panel.width() + missing, panel.height());
         splitter->setSizes({100, 50, View()->width() + missing});
         QCoreApplication::processEvents();
@@ -117,6 +124,31 @@ int Count(const QImage &image, const QRect &rect, QRgb colour)
         for (int x = rect.left(); x <= rect.right(); ++x)
             n += image.pixel(x, y) == colour ? 1 : 0;
     return n;
+}
+
+// The columns a vertical line at x covers when drawn with a pen of that width (the painters'
+// own rasterisation, without antialiasing).
+QList<int> LineColumns(int x, int penWidth)
+{
+    QImage image(40, 10, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(Qt::white, penWidth));
+        painter.drawLine(20, 2, 20, 7);
+    }
+    QList<int> xs;
+    for (int c : Columns(image, 4, qRgb(255, 255, 255)))
+        xs << c - 20 + x;
+    return xs;
+}
+
+QList<int> Sorted(QList<int> xs)
+{
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    return xs;
 }
 
 // Whether a column within reach of x holds the colour at y.
@@ -189,16 +221,16 @@ private slots:
         const QRgb white = qRgb(255, 255, 255);
         auto row = [&](const QImage &area, int i) { return area.copy(0, i * h, w, h); };
 
-        // 0..199: 1.99 px per sample. clk low, then flipping at 10, 20 ... with full-height edges.
+        // 0..199: 2 px per sample. clk low, then flipping at 10, 20 ... with full-height edges.
         f.Show(0, 199);
-        const double pps200 = double(w) / 200.0;
+        const double pps200 = double(w) / 199.0;
         QImage area = f.Area();
         area.save(QStringLiteral(VEL_BINARY_DIR "/tst_WavePanelView_rows.png"));
         const QImage clk = row(area, 0);
         const QRgb clkColour = f.WaveColour(0);
         for (int s = 10; s < 200; s += 10)
             for (int y = top; y <= bottom; ++y)
-                QVERIFY2(clk.pixel(int(s * pps200 + 0.5), y) == clkColour, qPrintable(QStringLiteral("edge %1 y %2").arg(s).arg(y)));
+                QVERIFY2(clk.pixel(int(s * pps200), y) == clkColour, qPrintable(QStringLiteral("edge %1 y %2").arg(s).arg(y)));
         QVERIFY(clk.pixel(0, (top + bottom) / 2) != clkColour);
 
         // k holds 0xABC throughout: one hexagon over the row, bevelled at its left end, in k's
@@ -216,7 +248,7 @@ private slots:
 
         // cnt changes every sample: 2-px cells carry no text (nor do 7-px ones); 20-px cells do.
         QCOMPARE(Count(row(area, 1), QRect(0, 0, w, h), white), 0);
-        f.Show(0, 56);
+        f.Show(0, 57);
         QCOMPARE(Count(row(f.Area(), 1), QRect(0, 0, w, h), white), 0);
         f.Show(0, 19);
         const QImage wide = f.Area();
@@ -285,6 +317,113 @@ private slots:
             ++matched;
         }
         QVERIFY(matched >= 10);
+    }
+
+    // One column per sample, for several sample area widths and windows (whole and fractional
+    // pixels per sample, zoomed to 8 samples): clk's edges, cnt's cell borders, the time scale's
+    // ticks, the trigger flag and a marker all stand in the column of their sample,
+    // (s - first) x width / (last - first) truncated; the sample under the marker's column is the
+    // marker's, whose value the value column shows.
+    void oneColumnPerSample_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<quint64>("first");
+        QTest::addColumn<quint64>("last");
+        QTest::newRow("398 px, 0..100") << 398 << quint64(0) << quint64(100);
+        QTest::newRow("808 px, 0..100") << 808 << quint64(0) << quint64(100);
+        QTest::newRow("398 px, 8 samples") << 398 << quint64(40) << quint64(48);
+        QTest::newRow("808 px, 8 samples") << 808 << quint64(96) << quint64(104);
+        QTest::newRow("611 px, 0..999") << 611 << quint64(0) << quint64(999);
+        QTest::newRow("777 px, 13..140") << 777 << quint64(13) << quint64(140);
+    }
+
+    void oneColumnPerSample()
+    {
+        QFETCH(int, width);
+        QFETCH(quint64, first);
+        QFETCH(quint64, last);
+        ViewFixture f(width);
+        QCOMPARE(f.View()->SampleArea()->width(), width);
+        f.Open();
+        f.Show(first, last);
+        const double scale = double(width) / double(last - first);
+        const auto column = [&](quint64 s) { return int(double(s - first) * scale); };
+        const int h = 18;
+        const int top = Top();
+        const int bottom = h - 1 - Bottom();
+        const QImage area = f.Area();
+
+        // clk: a full-height edge at every change in the window (10, 20 ...), nowhere else.
+        QList<int> edges;
+        for (int x = 0; x < width; ++x) {
+            bool full = true;
+            for (int y = top; y <= bottom && full; ++y)
+                full = area.pixel(x, y) == f.WaveColour(0);
+            if (full)
+                edges << x;
+        }
+        QList<int> changes;
+        for (quint64 s = (first / 10 + 1) * 10; s <= last && column(s) < width; s += 10)
+            changes << column(s);
+        QCOMPARE(edges, changes);
+
+        // cnt changes at every sample: where cells are wide enough to tell apart, the hexagons' tips
+        // on the row's middle line are the cells' borders.
+        if (scale >= 3) {
+            const int mid = h + top + (h - top - Bottom()) / 2;
+            QList<int> borders{0};
+            for (quint64 s = first + 1; s <= last && column(s) < width; ++s)
+                borders << column(s);
+            QCOMPARE(Columns(area, mid, f.WaveColour(1)), borders);
+        }
+
+        // The time scale's major ticks (2 px wide, the only marks on their 5th line) at the columns
+        // of their labels.
+        WaveTimeScaleRuler *ruler = f.panel.GetTimeScale()->GetRuler();
+        const QList<quint64> labels = ruler->Labels();
+        QVERIFY(labels.size() >= 2);
+        const QRgb tickColour = TolvexPersistentSettings::Instance()->ForegroundColorForPreset(QColor(Qt::lightGray)).rgb();
+        QList<int> ticks;
+        for (quint64 s : labels) {
+            for (int x : LineColumns(column(s), 2))
+                if (x >= 0 && x < width)
+                    ticks << x;
+        }
+        QCOMPARE(Columns(ruler->Image(), 5, tickColour), Sorted(ticks));
+
+        // The captures ruler's trigger flags (samples 100 and 1100) point at their columns.
+        WaveCapturesRuler *captures = f.panel.GetCaptures()->Ruler();
+        for (quint64 trigger : {100, 1100}) {
+            if (trigger <= first || trigger >= last)
+                continue;
+            const QImage strip = captures->Image();
+            const QList<int> flag = Columns(strip, strip.height() - 3, QColor(Qt::red).rgb());
+            QVERIFY(!flag.isEmpty());
+            QCOMPARE((flag.first() + flag.last()) / 2, column(trigger));
+        }
+
+        // A marker moved to a labelled sample: its 2-px line over the rows is the tick's, and the
+        // sample under its column is its own, whose value the value column shows.
+        const quint64 s = labels.at(labels.size() / 2);
+        WaveMarkers *markers = f.panel.GetMarkers();
+        markers->MoveCurrentMarkerToSample(s);
+        f.panel.Refresh(WavePanel::MarkersChanged);
+        f.Settle();
+        WaveMarker *marker = markers->CurrentMarker();
+        QCOMPARE(marker->Pointer()->SampleX(), column(s));
+        const QImage whole = f.Whole();
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("[^0-9a-z]+")), QStringLiteral("_"));
+        f.panel.grab().save(QStringLiteral(VEL_BINARY_DIR "/tst_WavePanelView_columns_%1.png").arg(name));
+        const QRgb yellow = WaveMarkerPointer::MarkerColor(true, false).rgb();
+        QCOMPARE(Columns(whole, f.AreaTop() + 4 * h + 10, yellow), LineColumns(column(s), 2));
+        QCOMPARE(f.View()->PixelToSample(column(s)), s);
+        SdfIntf db;
+        QCOMPARE(db.Open(new SdfFileLocal(f.sdf)), 0);
+        db.Lock(false);
+        db.SelectSignal(ViewerTestDb::Cnt);
+        const QString cnt = db.GetValue(s)->GetText(0, quint32(f.Row(1)->GetRadix()));
+        db.Unlock();
+        QCOMPARE(f.Row(1)->GetValueCurrent(), cnt);
     }
 
     // A selected row is tinted; the others keep the background.

@@ -244,7 +244,7 @@ void tst_WaveView::dragPansWindowAndRows()
 
 void tst_WaveView::dragBelowOneSampleAccumulates()
 {
-    Fixture f(&m_sdf, 396, 200);
+    Fixture f(&m_sdf, 392, 200);
     f.Show(100, 198); // 4 px per sample, an odd window keeps its width
     QCOMPARE(f.view->PixelsPerSample(), 4.0);
     f.actions.clear();
@@ -376,7 +376,7 @@ void tst_WaveView::verticalWindowFollowsOffset()
 
 void tst_WaveView::paintShowsRows()
 {
-    Fixture f(&m_sdf, 398, 300);
+    Fixture f(&m_sdf, 396, 300);
     f.cnt->SetSelected(true);
     f.Show(0, 198); // 2 px per sample
     const QImage img = f.Grab();
@@ -412,9 +412,9 @@ void tst_WaveView::paintShowsRows()
 
 void tst_WaveView::horizontalScrollMovesEdges()
 {
-    Fixture f(&m_sdf, 398, 300);
+    Fixture f(&m_sdf, 396, 300);
     const int mid = 15;
-    f.Show(0, 198); // 199 samples over 398 px: 2 px per sample, single step 19
+    f.Show(0, 198); // 0..198 over 396 px: 2 px per sample, single step 19
     const QList<int> before = ColourColumns(f.Grab(), mid, Green());
     QVERIFY(before.size() >= 15);
     f.view->ScrollHorizontally(false, 1);

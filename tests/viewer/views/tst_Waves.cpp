@@ -106,8 +106,8 @@ void tst_Waves::clockEdgesAndLevels()
 {
     auto cfg = MakeCfg(ViewerTestDb::Clk, 1);
     WaveBit wave(cfg.get());
-    // 0..199 over 400 px: 2 px per sample, a change every 20 px.
-    const QImage img = Draw(wave, 0, 199, 400);
+    // 0..200 over 400 px: 2 px per sample, a change every 20 px.
+    const QImage img = Draw(wave, 0, 200, 400);
     QVERIFY(!img.isNull());
     const int high = Top();
     const int low = H - 1 - Bottom();
@@ -147,7 +147,7 @@ void tst_Waves::bitRowsStraightIntoTheImage_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("level");
     QTest::addColumn<bool>("selected");
-    QTest::newRow("2 px per sample") << quint64(0) << quint64(199) << 400 << 0 << false;
+    QTest::newRow("2 px per sample") << quint64(0) << quint64(200) << 400 << 0 << false;
     QTest::newRow("starts inside an event") << quint64(5) << quint64(204) << 400 << 0 << false;
     QTest::newRow("many changes per pixel") << quint64(0) << quint64(1999) << 150 << 0 << false;
     QTest::newRow("folded") << quint64(37) << quint64(279811) << 300 << 1 << false;
@@ -205,8 +205,8 @@ void tst_Waves::scrollMovesEdges()
                 xs << x;
         return xs;
     };
-    const QList<int> before = edges(Draw(wave, 0, 199, 400));
-    const QList<int> after = edges(Draw(wave, 5, 204, 400)); // 5 samples = 10 px to the left
+    const QList<int> before = edges(Draw(wave, 0, 200, 400));
+    const QList<int> after = edges(Draw(wave, 5, 205, 400)); // 5 samples = 10 px to the left
     QVERIFY(before.size() >= 10);
     QCOMPARE(after.first(), before.first() - 10);
     for (int i = 0; i < before.size() && i < after.size(); ++i)
@@ -232,8 +232,8 @@ void tst_Waves::busCellsAndText()
     // cnt changes every sample: 5 px cells carry no text, 20 px cells do.
     auto cntCfg = MakeCfg(ViewerTestDb::Cnt, 8);
     WaveBus cnt(cntCfg.get());
-    QCOMPARE(whites(Draw(cnt, 0, 99, 500), 0, 500), 0);
-    const QImage wide = Draw(cnt, 0, 24, 500);
+    QCOMPARE(whites(Draw(cnt, 0, 100, 500), 0, 500), 0);
+    const QImage wide = Draw(cnt, 0, 25, 500);
     QVERIFY(whites(wide, 0, 500) > 0);
     // Five changes per pixel column: one tick of full cell height in every column.
     const QImage busy = Draw(cnt, 0, 1999, 400);
@@ -241,8 +241,8 @@ void tst_Waves::busCellsAndText()
         for (int y = Top(); y <= H - 1 - Bottom(); ++y)
             QCOMPARE(busy.pixel(x, y), WaveColour());
     // Equal values draw identical cells: samples 0 and 256 both hold cnt 0.
-    const QImage a = Draw(cnt, 0, 24, 500).copy(0, 0, 20, H);
-    const QImage b = Draw(cnt, 256, 280, 500).copy(0, 0, 20, H);
+    const QImage a = Draw(cnt, 0, 25, 500).copy(0, 0, 20, H);
+    const QImage b = Draw(cnt, 256, 281, 500).copy(0, 0, 20, H);
     QCOMPARE(a, b);
 }
 
@@ -252,7 +252,7 @@ void tst_Waves::analogTroughsAndPeaks()
     cfg->GetAnalogCfg()->GetRangeMinimum() = 0;
     cfg->GetAnalogCfg()->GetRangeMaximum() = 255;
     WaveAnalog tri(cfg.get());
-    const QImage img = Draw(tri, 0, 509, 510); // 1 px per sample
+    const QImage img = Draw(tri, 0, 510, 510); // 1 px per sample
     const int baseline = H - 1 - Top();
     const int peak = Bottom();
     QCOMPARE(img.pixel(1, baseline), WaveColour()); // trough at sample 0
@@ -261,7 +261,7 @@ void tst_Waves::analogTroughsAndPeaks()
 
     // An empty range draws every value on the baseline.
     cfg->GetAnalogCfg()->GetRangeMaximum() = 0;
-    const QImage flat = Draw(tri, 0, 509, 510);
+    const QImage flat = Draw(tri, 0, 510, 510);
     for (int x = 0; x < 509; x += 17)
         QCOMPARE(flat.pixel(x, baseline), WaveColour());
 }
@@ -288,7 +288,7 @@ void tst_Waves::fewerEventsThanBefore()
     auto cfg = MakeCfg(ViewerTestDb::Clk, 1);
     WaveBit wave(cfg.get());
     Draw(wave, 0, 999, 1000);          // 100 events
-    const QImage img = Draw(wave, 0, 15, 320); // 2 events: stale ones must not be drawn
+    const QImage img = Draw(wave, 0, 16, 320); // 2 events: stale ones must not be drawn
     const int high = Top();
     const int low = H - 1 - Bottom();
     // Sample 10 onwards is high to the right edge; nothing else crosses the row.

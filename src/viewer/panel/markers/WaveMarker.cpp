@@ -2,10 +2,9 @@
 
 #include <QThread>
 
-#include <cmath>
-
 #include "viewer/panel/markers/WaveMarkerLabel.h"
 #include "viewer/panel/markers/WaveMarkerPointer.h"
+#include "viewer/views/timescale/SampleAxis.h"
 
 WaveMarker::WaveMarker(QWidget *parent)
     : QWidget(parent), m_nameRow(new WaveMarkerLabel(this)), m_valueRow(new WaveMarkerLabel(this)),
@@ -63,10 +62,7 @@ void WaveMarker::MarkerMovePos(int x)
     const int w = m_area.width();
     if (x < 0 || x > w || w <= 0)
         return;
-    const double sample = std::trunc(double(m_span) / w * x + double(m_first) + 0.5);
-    if (sample < 0)
-        return;
-    m_sample = static_cast<quint64>(sample);
+    m_sample = SampleAxis(m_first, m_last, w).NearestSample(x);
     m_pointerRow->SetX(x);
     RepaintPointer();
 }
@@ -89,7 +85,6 @@ void WaveMarker::SetRange(qulonglong first, qulonglong last)
 {
     m_first = first;
     m_last = last;
-    m_span = last - first;
     m_pointerRow->SetRange(first, last);
 }
 

@@ -50,7 +50,6 @@ private:
     WaveMarkerPointer *m_pointerRow;
     quint64 m_first = 0;
     quint64 m_last = 0;
-    quint64 m_span = 0;
     quint64 m_sample = 0;
     bool m_locked = false;
     QRect m_area{0, 0, -1, -1};

@@ -3,10 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <cmath>
-
 #include "viewer/config/text/TextPixelWidth.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
+#include "viewer/views/timescale/SampleAxis.h"
 
 WaveMarkerPointer::WaveMarkerPointer(QWidget *parent) : QWidget(parent)
 {
@@ -28,7 +27,6 @@ void WaveMarkerPointer::SetRange(quint64 first, quint64 last)
 {
     m_first = first;
     m_last = last;
-    m_span = last - first;
 }
 
 void WaveMarkerPointer::SetGeometry(const QRect &rect)
@@ -47,9 +45,7 @@ int WaveMarkerPointer::SampleToX(quint64 sample) const
 {
     if ((m_first == 0 && m_last == 0) || sample < m_first || sample > m_last)
         return -1;
-    if (m_span == 0)
-        return 0;
-    return static_cast<int>(std::trunc(double(sample - m_first) / double(m_span) * AreaWidth()));
+    return SampleAxis(m_first, m_last, AreaWidth()).Pixel(sample);
 }
 
 void WaveMarkerPointer::mousePressEvent(QMouseEvent *event)

@@ -65,7 +65,6 @@ private:
     int m_sampleX = -1;
     quint64 m_first = 0;
     quint64 m_last = 0;
-    quint64 m_span = 0;
     const quint64 *m_sample = nullptr;
     const bool *m_locked = nullptr;
     std::recursive_mutex *m_stateMutex = nullptr;

@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <QPaintEvent>
 
-#include <cmath>
-
 #include "foundation/VelMsgBox.h"
 #include "viewer/panel/dialogs/GuiRequestWait.h"
 #include "viewer/panel/dialogs/OverlayResizeGuiWorker.h"
@@ -234,11 +232,8 @@ void WaveMarkers::SnapCurrentMarker(quint64 previous, quint64 next)
     if (m_current == nullptr || m_current->IsLocked())
         return;
     const quint64 none = ~quint64(0);
-    const int w = width();
-    const double perPixel = w > 0 ? double(m_span) / w : 0;
-    auto pixel = [&](quint64 sample) {
-        return perPixel > 0 ? int(std::trunc(double(sample - m_first) / perPixel)) : 0;
-    };
+    const SampleAxis axis = Axis();
+    auto pixel = [&axis](quint64 sample) { return axis.Pixel(sample); };
     const int xp = previous != none && previous >= m_first ? pixel(previous) : -1;
     const int xn = next != none && next <= m_last ? pixel(next) : -1;
     const int c = CursorX();
@@ -316,10 +311,14 @@ quint64 WaveMarkers::SampleAtX(int x)
 
 quint64 WaveMarkers::XToSample(int x)
 {
-    const int w = width();
-    if (x >= w || w <= 0)
+    if (width() <= 0)
         return m_last;
-    return static_cast<quint64>(std::trunc(double(m_span) / w * x + double(m_first) + 0.5));
+    return Axis().NearestSample(x);
+}
+
+SampleAxis WaveMarkers::Axis() const
+{
+    return SampleAxis(m_first, m_last, width());
 }
 
 void WaveMarkers::ActionSetRange(qulonglong first, qulonglong last)
@@ -327,7 +326,6 @@ void WaveMarkers::ActionSetRange(qulonglong first, qulonglong last)
     Lock lock(m_listMutex);
     m_first = first;
     m_last = last;
-    m_span = last - first;
     for (WaveMarker *m : qAsConst(m_markers)) {
         m->SetRange(first, last);
         m->Reposition();

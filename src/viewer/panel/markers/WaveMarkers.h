@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "viewer/panel/PanelMetaTypes.h"
+#include "viewer/views/timescale/SampleAxis.h"
 
 class QAction;
 class QBoxLayout;
@@ -94,6 +95,8 @@ protected:
 private:
     friend class WaveMarkersGuiWorker;
     int CursorX() const;
+    // The overlay's width over the visible window.
+    SampleAxis Axis() const;
     WaveMarker *NearestLocked(quint64 sample);
     void PaintLines(QPainter &painter);
     void UpdatePointerLists();
@@ -109,7 +112,6 @@ private:
     WaveMarkerContextMenu *m_menu;
     quint64 m_first = 0;
     quint64 m_last = 0;
-    quint64 m_span = 0;
     bool m_hidden = true;
     QRect m_area{0, 0, -1, -1};
     WaveMarkersGuiWorker *m_guiWorker;

@@ -42,18 +42,12 @@ int DrawAnalogLine::Y(const uchar *value)
 void DrawAnalogLine::Horizontal(const WaveEvent *event, const WaveEvent *next, bool first, bool last, int &x1, int &x2) const
 {
     const quint64 sample = event->GetSample();
-    const quint64 following = last ? sample : next->GetSample();
     double start = 0;
-    double length = 0;
-    if (first || m_firstSample > sample) {
-        start = 0;
-        length = following > m_firstSample ? static_cast<double>(following - m_firstSample) * m_scale : 0;
-        x1 = 0;
-    } else {
-        Extent(sample, following, start, length);
-        x1 = static_cast<int>(start + 0.5);
-    }
-    x2 = last ? m_width - 1 : static_cast<int>(start + length + 0.5);
+    double end = 0;
+    Extent(sample, last ? sample : next->GetSample(), start, end);
+    // The first event starts at the left edge; the others in the columns of their samples.
+    x1 = first ? 0 : SampleAxis::Column(start);
+    x2 = last ? m_width - 1 : SampleAxis::Column(end);
 }
 
 void DrawAnalogLine::DrawRaw(const WaveEvent *event, const WaveEvent *next, bool first, bool last)

@@ -38,24 +38,26 @@ void DrawBusCell::DrawFolded(const WaveEvent *event, const WaveEvent *next, bool
     DrawEvent(event, next, last, event->Part(1), end);
 }
 
-void DrawBusCell::DrawEvent(const WaveEvent *event, const WaveEvent *next, bool last, const uchar *value, int &end)
+void DrawBusCell::DrawEvent(const WaveEvent *event, const WaveEvent *next, bool last, const uchar *value, int &previousEnd)
 {
     double start = 0;
-    double length = 0;
-    Extent(event->GetSample(), last ? event->GetSample() : next->GetSample(), start, length);
-    const int x1 = static_cast<int>(start);
-    const int pixels = last ? m_width - x1 : static_cast<int>(length);
+    double end = 0;
+    Extent(event->GetSample(), last ? event->GetSample() : next->GetSample(), start, end);
+    // The cell spans the columns of its sample and of the next change: its borders stand on the
+    // time scale's ticks of those samples.
+    const int x1 = SampleAxis::Column(start);
+    const int pixels = last ? m_width - x1 : SampleAxis::Column(end) - x1;
     if (pixels <= 0) {
         // One tick per pixel column, however many changes fall into it.
-        if (end != x1)
+        if (previousEnd != x1)
             DrawTick(x1);
-        end = x1;
+        previousEnd = x1;
         return;
     }
     DrawOutline(x1, pixels);
     if (pixels >= MinTextCellWidth)
         DrawText(m_textRect, ValueText(value, m_wave->GetWidthInBits()));
-    end = x1 + pixels;
+    previousEnd = x1 + pixels;
 }
 
 void DrawBusCell::DrawTick(int x)

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include "viewer/views/timescale/SampleAxis.h"
+
 class QPainter;
 class WaveCfg;
 
@@ -19,18 +21,14 @@ public:
 
 protected:
     virtual void SetupGeometry() {}
-    // Start and length in pixels of an event starting at sample, followed by one at next.
-    // Inline: drawn rows call it for every change.
-    void Extent(quint64 sample, quint64 next, double &start, double &length) const
+    // The positions in pixels of an event starting at sample and followed by one at next: its start
+    // (0 when it began before the window) and its end, each the position of its sample on the axis,
+    // so that the event's columns are the columns of its samples. Inline: drawn rows call it for
+    // every change.
+    void Extent(quint64 sample, quint64 next, double &start, double &end) const
     {
-        const quint64 end = next < sample ? sample : next;
-        if (m_firstSample > sample) {
-            start = 0;
-            length = end > m_firstSample ? static_cast<double>(end - m_firstSample) * m_scale : 0;
-        } else {
-            start = static_cast<double>(sample - m_firstSample) * m_scale;
-            length = static_cast<double>(end - sample) * m_scale;
-        }
+        start = SampleAxis::Position(m_firstSample, m_scale, sample);
+        end = SampleAxis::Position(m_firstSample, m_scale, next < sample ? sample : next);
     }
 
     QPainter *m_painter = nullptr;

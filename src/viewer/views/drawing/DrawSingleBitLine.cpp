@@ -22,14 +22,14 @@ void DrawSingleBitLine::DrawEvent(quint64 sample, quint64 next, bool last, uchar
         m_endPending = false;
     }
     double start = 0;
-    double length = 0;
-    Extent(sample, last ? sample : next, start, length);
+    double thisEnd = 0;
+    Extent(sample, last ? sample : next, start, thisEnd);
     if (last)
-        length = m_width - start;
-    const int x1 = static_cast<int>(start + 0.5);
-    const double thisEnd = start + length;
-    const int pixels = static_cast<int>(length + 0.5);
-    const int x2 = static_cast<int>(thisEnd + 0.5);
+        thisEnd = m_width;
+    // Edges stand in the columns of their samples, where the time scale has its ticks.
+    const int x1 = SampleAxis::Column(start);
+    const int x2 = SampleAxis::Column(thisEnd);
+    const int pixels = x2 - x1;
     if (pixels <= 1 && end == static_cast<double>(x1))
         return;
     if (end == -1) {
@@ -49,18 +49,18 @@ void DrawSingleBitLine::DrawEvent(quint64 sample, quint64 next, bool last, uchar
 void DrawSingleBitLine::HideWithin(int column)
 {
     // An event from a start within the column (at or after the edge's) to a change n draws
-    // nothing when n's exact position (n - first) * scale lies below column + 1/2 by more than
-    // the rounding of the doubles (far below 1e-6 pixels for positions below 2^50 samples): its
-    // end then rounds to the column as its start does. One sample less covers the rounding of
-    // this bound itself.
+    // nothing when n's exact position (n - first) * scale lies below column + 1 by more than the
+    // rounding of the doubles (far below 1e-6 pixels for positions below 2^50 samples): its end
+    // then falls into the column as its start does. One sample less covers the rounding of this
+    // bound itself.
     const double first = static_cast<double>(m_firstSample);
-    const double upTo = first + (static_cast<double>(column) + 0.5 - 1e-6) / m_scale;
+    const double upTo = first + (static_cast<double>(column) + 1.0 - 1e-6) / m_scale;
     m_hiddenUpTo = upTo >= 2 ? static_cast<quint64>(upTo) - 1 : 0;
-    // An end lands exactly on the column's centre only for a change within a fraction of a sample
-    // of first + column / scale.
-    const double centre = first + static_cast<double>(column) / m_scale;
-    m_centreFrom = centre >= 2 ? static_cast<quint64>(centre) - 1 : 0;
-    m_centreTo = static_cast<quint64>(centre) + 2;
+    // An end lands exactly on the column's own (whole) position only for a change within a
+    // fraction of a sample of first + column / scale.
+    const double exact = first + static_cast<double>(column) / m_scale;
+    m_exactFrom = exact >= 2 ? static_cast<quint64>(exact) - 1 : 0;
+    m_exactTo = static_cast<quint64>(exact) + 2;
     m_hidingColumn = column;
 }
 

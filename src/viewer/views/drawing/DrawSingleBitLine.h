@@ -38,11 +38,12 @@ private:
             HideWithin(m_edgeColumn);
         if (next > m_hiddenUpTo)
             return false;
-        // DrawEvent keeps `end` where it stands exactly on the column's centre, else moves it to
-        // this event's end, which is worked out only when it may be that centre or is needed.
+        // DrawEvent keeps `end` where it stands exactly on the column's own (whole) position, else
+        // moves it to this event's end, which is worked out only when it may be that position or is
+        // needed.
         if (!m_endPending && end == double(m_edgeColumn))
             return true;
-        if (next >= m_centreFrom && next <= m_centreTo) {
+        if (next >= m_exactFrom && next <= m_exactTo) {
             end = EndOf(sample, next);
             m_endPending = false;
         } else {
@@ -56,9 +57,9 @@ private:
     double EndOf(quint64 sample, quint64 next) const
     {
         double start = 0;
-        double length = 0;
-        Extent(sample, next, start, length);
-        return start + length;
+        double end = 0;
+        Extent(sample, next, start, end);
+        return end;
     }
     void DrawEdge(int x, bool fromHigh, bool toHigh);
     void DrawLevel(int x1, int x2, bool high);
@@ -69,13 +70,13 @@ private:
     int m_edgeColumn = -1;
     // Passing over hidden events: whether the row's scale allows it (several samples a pixel),
     // the column it is worked out for, the last change that still ends within that column, the
-    // changes that may end exactly on its centre, and the end of the last event passed over while
+    // changes that may end exactly on its position, and the end of the last event passed over while
     // not worked out yet.
     bool m_hiding = false;
     int m_hidingColumn = -1;
     quint64 m_hiddenUpTo = 0;
-    quint64 m_centreFrom = 0;
-    quint64 m_centreTo = 0;
+    quint64 m_exactFrom = 0;
+    quint64 m_exactTo = 0;
     bool m_endPending = false;
     quint64 m_pendingSample = 0;
     quint64 m_pendingNext = 0;

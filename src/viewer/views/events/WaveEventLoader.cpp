@@ -6,6 +6,7 @@
 #include "sigdb/read/SignalValueRequest.h"
 #include "viewer/config/SdfIntf.h"
 #include "viewer/config/document/WaveCfg.h"
+#include "viewer/views/timescale/SampleAxis.h"
 #include "viewer/views/waves/Wave.h"
 
 namespace {
@@ -156,9 +157,7 @@ bool LoadFrom(Source &source, Wave *wave, quint64 first, quint64 last, int width
 
 double WaveEventLoader::Scale(quint64 first, quint64 last, int width)
 {
-    if (last < first || width <= 0)
-        return 0;
-    return static_cast<double>(width) / static_cast<double>(last + 1 - first);
+    return SampleAxis(first, last, width).Scale();
 }
 
 bool WaveEventLoader::Load(SdfIntf *database, Wave *wave, quint64 first, quint64 last, int width, int level,

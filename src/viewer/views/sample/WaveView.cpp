@@ -30,6 +30,7 @@
 #include "viewer/views/labels/WaveSeparator.h"
 #include "viewer/views/sample/WaveViewDrawingWidget.h"
 #include "viewer/views/sample/WaveViewGuiWorker.h"
+#include "viewer/views/timescale/SampleAxis.h"
 
 WaveView::WaveView(QWidget *panel, WavesCfg *cfg, QWidget *timeScaleRuler, QLayout *markerPointerRows,
                    QWidget *capturesRuler)
@@ -757,10 +758,8 @@ quint64 WaveView::PixelToSample(int x) const
     const int width = CapturesRect().width();
     if (x < 0 || x > width || width <= 0)
         return ~quint64(0);
-    const quint64 first = m_first.load();
-    const quint64 last = m_last.load();
-    const double span = static_cast<double>(last - first);
-    return static_cast<quint64>(span / width * x + static_cast<double>(first));
+    // The sample whose cell is drawn in that column.
+    return SampleAxis(m_first.load(), m_last.load(), width).SampleAt(x);
 }
 
 void WaveView::Zoom(QPoint pointer, uint state)

@@ -1,5 +1,7 @@
 #include "viewer/views/timescale/WaveCapturesRange.h"
 
+#include "viewer/views/timescale/SampleAxis.h"
+
 void WaveCapturesRange::Reset()
 {
     m_first = m_last = m_span = 0;
@@ -19,10 +21,7 @@ quint64 WaveCapturesRange::CaptureOf(quint64 sample) const
 
 int WaveCapturesRange::SampleToX(int width, quint64 sample) const
 {
-    if (m_span == 0 || width <= 0 || sample <= m_first)
-        return 0;
-    const long double x = static_cast<long double>(sample - m_first) * width / m_span;
-    return static_cast<int>(x);
+    return SampleAxis(m_first, m_last, width).Pixel(sample);
 }
 
 bool WaveCapturesRange::TooManyCaptures(int width) const

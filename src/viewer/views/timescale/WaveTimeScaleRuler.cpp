@@ -6,6 +6,7 @@
 
 #include "viewer/config/text/TextPixelWidth.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
+#include "viewer/views/timescale/SampleAxis.h"
 
 WaveTimeScaleRuler::Steps WaveTimeScaleRuler::ComputeSteps(int width, int labelWidth, quint64 range)
 {
@@ -93,7 +94,8 @@ void WaveTimeScaleRuler::Render()
     double f = steps.tickStep > 1
                    ? static_cast<double>(static_cast<quint64>((static_cast<double>(m_first) + steps.tickStep - 1) / steps.tickStep)) * steps.tickStep
                    : static_cast<double>(m_first);
-    const auto xOf = [&](quint64 s) -> quint64 { return (s - m_first) * static_cast<quint64>(w) / range; };
+    const SampleAxis axis(m_first, m_last, w);
+    const auto xOf = [&axis](quint64 s) -> quint64 { return static_cast<quint64>(axis.Pixel(s)); };
     for (;;) {
         quint64 s = static_cast<quint64>(f);
         if (s < m_first)

@@ -103,6 +103,8 @@ private slots:
     void labelsReusedAndDropped();
     void presetsChangeTextColour();
     void passOnRefreshThread();
+    void valueWiderThanTheColumn_data();
+    void valueWiderThanTheColumn();
 };
 
 void tst_WaveLabelView::textPlaces()
@@ -337,6 +339,80 @@ void tst_WaveLabelView::passOnRefreshThread()
     refresh->wait();
     QCOMPARE(c.names->HorizontalScrollBar()->maximum(), c.names->LabelWidth() - 200);
     QVERIFY(c.names->HorizontalScrollBar()->maximum() > 0);
+}
+
+// A 64-bit value in a column narrower than its text: the column shows its first digits followed by
+// an ellipsis, all inside the column (never fewer digits as if they were the number), and nothing
+// to scroll to; a column wide enough shows it whole.
+void tst_WaveLabelView::valueWiderThanTheColumn_data()
+{
+    QTest::addColumn<int>("spare"); // column width - text width
+    QTest::newRow("room to spare") << 10;
+    QTest::newRow("one pixel short") << -1;
+    QTest::newRow("half the text") << -60;
+}
+
+void tst_WaveLabelView::valueWiderThanTheColumn()
+{
+    QFETCH(int, spare);
+    const QString value = QStringLiteral("744354841a2b3c4d");
+    // The labels' font as the label makes it from the viewer's.
+    const QFont viewer = TolvexPersistentSettings::Instance()->Font();
+    QFont font;
+    if (viewer.pointSize() > 0)
+        font.setPointSize(viewer.pointSize());
+    else
+        font.setPixelSize(viewer.pixelSize());
+    font.setFamily(viewer.family());
+    font.setStyleStrategy(QFont::NoAntialias);
+    const int textWidth = QFontMetrics(font).horizontalAdvance(value);
+    const int width = textWidth + spare;
+    Columns c(width);
+    c.value->SetWidth(64);
+    c.value->SetValueCurrent(value);
+    QCOMPARE(c.values->width(), width);
+    c.Update();
+    const QImage shown = Columns::Grab(c.values.get()).copy(0, 150, width, 30);
+    shown.save(QStringLiteral(VEL_BINARY_DIR "/tst_WaveLabelView_value_%1.png").arg(width));
+    const QRgb colour = TolvexPersistentSettings::Instance()->LabelColorForPreset(c.value->GetValueColor()).rgb();
+    // Where a text drawn as the label draws it, unclipped, puts the colour.
+    const auto mask = [&](const QString &text) {
+        QImage image(width + 300, 30, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(QColor(colour));
+        painter.drawText(QRect(0, 0, image.width(), 30), Qt::AlignLeft | Qt::AlignVCenter, text);
+        return image;
+    };
+    const auto same = [&](const QImage &drawn) {
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if ((shown.pixel(x, y) == colour) != (x < width && drawn.pixel(x, y) == colour))
+                    return false;
+        return true;
+    };
+    const auto inside = [&](const QImage &drawn) {
+        for (int y = 0; y < 30; ++y)
+            for (int x = width; x < drawn.width(); ++x)
+                if (drawn.pixel(x, y) == colour)
+                    return false;
+        return true;
+    };
+    if (spare >= 0) {
+        QVERIFY(same(mask(value)));
+    } else {
+        // Some leading digits and the ellipsis, drawn whole inside the column.
+        int matches = 0;
+        for (int n = 0; n < value.size(); ++n) {
+            const QImage cut = mask(value.left(n) + QChar(0x2026));
+            if (inside(cut) && same(cut))
+                ++matches;
+            QVERIFY2(!same(mask(value.left(n + 1))), qPrintable(value.left(n + 1)));
+        }
+        QCOMPARE(matches, 1);
+    }
+    QCOMPARE(c.values->HorizontalScrollBar()->maximum(), 0);
 }
 
 QTEST_MAIN(tst_WaveLabelView)

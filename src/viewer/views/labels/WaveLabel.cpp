@@ -37,6 +37,11 @@ QString WaveLabel::Text() const
     return QStringLiteral("-");
 }
 
+QString WaveLabel::Shown(bool shortNames) const
+{
+    return ShortSignalName(Text(), shortNames);
+}
+
 void WaveLabel::SetOffset(int x)
 {
     m_textLeft = x;
@@ -97,7 +102,7 @@ void WaveLabel::Draw(bool shortNames)
     const QColor background = settings->BackgroundColor();
     const bool selected = m_object->IsSelected();
     const QColor key = selected ? Wave::SelectionTint() : background;
-    const QString shown = ShortSignalName(Text(), shortNames);
+    const QString shown = Shown(shortNames);
 
     DrawingMutexLocker lock;
     m_painter->setPen(text);

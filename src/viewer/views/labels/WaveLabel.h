@@ -27,6 +27,8 @@ public:
     bool ApplyOffset(int x);
     virtual QColor Color() const = 0;
     virtual QString Text() const;
+    // The text as drawn: the short form of a name when short names are on.
+    virtual QString Shown(bool shortNames) const;
 
     int TextLeft() const { return m_textLeft; }
     int HorizontalOffset() const { return m_hoffset; }

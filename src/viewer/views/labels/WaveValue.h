@@ -9,4 +9,7 @@ public:
     explicit WaveValue(CfgObject *object);
     QColor Color() const override;
     QString Text() const override;
+    // A value wider than the column is cut with an ellipsis where it leaves the column, so the
+    // column never shows some of its digits as if they were the number.
+    QString Shown(bool shortNames) const override;
 };

@@ -24,7 +24,10 @@ QString WaveValueView::LabelText(CfgObject *object) const
 int WaveValueView::LabelTextWidth(CfgObject *object) const
 {
     const auto *wave = qobject_cast<const WaveCfg *>(object);
-    return wave != nullptr ? wave->GetValueCurrentStringWidth() : 0;
+    if (wave == nullptr)
+        return 0;
+    // A text wider than the column is shown cut within it: the column has nothing to scroll to.
+    return qMin(wave->GetValueCurrentStringWidth(), qMax(0, width() - Lead(object)));
 }
 
 int WaveValueView::ActionSource() const

@@ -197,9 +197,10 @@ bool SdfIntf::AllSignalsExist(const QVector<quint32> &ids) const
 // (step -1 / +1); false without several captures.
 bool SdfIntf::TriggerSampleNear(qint64 sample, int step, qint64 *trigger) const
 {
+    // A database of one capture has its trigger too; only one without captures has none.
     const quint64 captures = GetNrOfCaptures();
     const quint64 spc = GetSamplesPerCapture();
-    if (captures <= 1 || spc == 0)
+    if (captures == 0 || spc == 0)
         return false;
     *trigger = qint64(spc) * (sample / qint64(spc) + step) + qint64(GetTriggerPosition());
     return true;

@@ -94,7 +94,9 @@ void TestSdfIntf::triggerNavigation_data()
     QTest::addColumn<qint64>("sample");
     QTest::addColumn<qint64>("previous");
     QTest::addColumn<qint64>("next");
-    QTest::newRow("one capture") << quint64(1) << qint64(500) << qint64(-1) << qint64(-1);
+    QTest::newRow("one capture, after its trigger") << quint64(1) << qint64(500) << qint64(100) << qint64(-1);
+    QTest::newRow("one capture, before its trigger") << quint64(1) << qint64(5) << qint64(-1) << qint64(100);
+    QTest::newRow("one capture, on its trigger") << quint64(1) << qint64(100) << qint64(-1) << qint64(-1);
     QTest::newRow("on the first trigger") << quint64(2) << qint64(100) << qint64(-1) << qint64(1100);
     QTest::newRow("after the first trigger") << quint64(2) << qint64(101) << qint64(100) << qint64(1100);
     QTest::newRow("on the last trigger") << quint64(2) << qint64(1100) << qint64(100) << qint64(-1);

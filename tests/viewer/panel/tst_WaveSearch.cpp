@@ -131,12 +131,16 @@ void TestWaveSearch::triggers()
         QCOMPARE(n.search.GoToTrigger(row.forward), row.to >= 0);
         QCOMPARE(n.marker, row.to >= 0 ? row.to : row.from);
     }
-    // One capture: nothing in either direction.
+    // One capture of 2000 samples: its trigger at 100 is found from either side, and only it.
     Navigator one(&m_oneCapture);
-    one.marker = 50;
-    QVERIFY(!one.search.GoToTrigger(true));
-    QVERIFY(!one.search.GoToTrigger(false));
-    QCOMPARE(one.marker, qint64(50));
+    const struct { qint64 from; bool forward; qint64 to; } single[] = {
+        {50, true, 100}, {1500, false, 100}, {100, true, -1}, {100, false, -1}, {50, false, -1}, {1500, true, -1},
+    };
+    for (const auto &row : single) {
+        one.marker = row.from;
+        QCOMPARE(one.search.GoToTrigger(row.forward), row.to >= 0);
+        QCOMPARE(one.marker, row.to >= 0 ? row.to : row.from);
+    }
 }
 
 void TestWaveSearch::markerOnTransition()

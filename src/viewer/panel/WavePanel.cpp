@@ -17,6 +17,7 @@
 #include "viewer/panel/markers/WaveMarkers.h"
 #include "viewer/panel/WavePanelGuiWorker.h"
 #include "viewer/panel/refresh/WavePanelRefresh.h"
+#include "viewer/panel/search/WaveSearch.h"
 #include "viewer/panel/WavePanelUah.h"
 #include "viewer/shell/shortcuts/KeyMapStore.h"
 #include "viewer/shell/actions/UserAction.h"
@@ -62,6 +63,9 @@ WavePanel::WavePanel(QWidget *parent) : QPaintingWidget(parent)
     m_markers = new WaveMarkers(this);
     m_refresh = new WavePanelRefresh(this);
     m_selection = new WaveSelection;
+    // Made here, on the panel's thread: the searches run on the action worker, where a child of
+    // the panel cannot be made.
+    m_search = new WaveSearch(this);
 
     connect(m_markers, &WaveMarkers::UserActionEvent, this, &WavePanel::UserActionEvent);
     connect(this, &WavePanel::ShowProgressBusDialog, this, &WavePanel::ShowProgressBusDialogSlot);

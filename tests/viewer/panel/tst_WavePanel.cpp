@@ -8,6 +8,7 @@
 
 #include "foundation/VelMsgBox.h"
 #include "support/BoxRecorder.h"
+#include "support/ThreadRun.h"
 #include "support/ViewerTestDb.h"
 #include "support/Waits.h"
 #include "viewer/config/SdfIntf.h"
@@ -16,6 +17,7 @@
 #include "viewer/panel/dialogs/ActionProgressPoller.h"
 #include "viewer/panel/markers/WaveMarkers.h"
 #include "viewer/panel/refresh/WavePanelRefresh.h"
+#include "viewer/panel/search/WaveSearch.h"
 #include "viewer/panel/WavePanelUah.h"
 #include "viewer/shell/locking/UiLocker.h"
 #include "viewer/shell/actions/UserAction.h"
@@ -332,6 +334,32 @@ private slots:
         uah->Handle(&zoomIn);
         QVERIFY(zoomIn.getHandled());
         QCOMPARE(f.Window(), Window(100, 300));
+    }
+
+    // Trigger navigation as the action worker runs it: the search object belongs to the panel's
+    // thread (no child made across threads), and the one capture's trigger is found.
+    void triggerSearchFromTheWorker()
+    {
+        PanelFixture f(2000, 1);
+        QCOMPARE(f.panel.OpenFile(f.sdf), 0);
+        f.Settle();
+        WaveMarkers *markers = f.panel.GetMarkers();
+        markers->MoveCurrentMarkerToSample(1500);
+        static QStringList crossThread;
+        crossThread.clear();
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (text.contains(QStringLiteral("different thread")))
+                crossThread << text;
+            previous(type, context, text);
+        });
+        const bool ended = ThreadRun::Run([&f] { f.panel.FindTrigger(false); }, true);
+        qInstallMessageHandler(previous);
+        QVERIFY(ended);
+        QCOMPARE(crossThread, QStringList());
+        QCOMPARE(f.panel.Search()->thread(), f.panel.thread());
+        QCOMPARE(f.panel.Search()->parent(), &f.panel);
+        QCOMPARE(markers->CurrentSample(), quint64(100));
     }
 
     // Close while a pass runs and delete the panel right after: both end, nothing left running.

@@ -21,8 +21,6 @@
 
 WaveSearch *WavePanel::Search()
 {
-    if (m_search == nullptr)
-        m_search = new WaveSearch(this);
     m_search->SetWavesCfg(m_cfg);
     m_search->SetSdfIntf(m_sdfIntf);
     m_search->SetMarkers(

@@ -29,6 +29,7 @@
 #include "viewer/views/labels/WaveNameView.h"
 #include "viewer/views/labels/WaveValueView.h"
 #include "viewer/views/sample/WaveView.h"
+#include "viewer/views/sample/WaveViewDrawingWidget.h"
 
 namespace {
 constexpr int Shift = Qt::ShiftModifier;
@@ -187,8 +188,10 @@ void WavePanel::HandleKeyRelease(const int *source, const int *key)
 {
     if (*source != UserActionSource::WaveArea)
         return;
+    // The gesture's points are the sample area's (where the mouse events come from): the cursor
+    // is mapped there, so a rectangle ended where it started only repaints.
     if (*key == Qt::Key_Control)
-        EndZoomRectangle(m_waveView != nullptr ? m_waveView->mapFromGlobal(QCursor::pos()) : QPoint());
+        EndZoomRectangle(m_waveView != nullptr ? m_waveView->SampleArea()->mapFromGlobal(QCursor::pos()) : QPoint());
     else if (*key == Qt::Key_Shift)
         EndViewDrag();
 }

@@ -21,10 +21,12 @@
 #include "support/SmallSdf.h"
 #include "support/Waits.h"
 
+#include <QCursor>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -149,6 +151,8 @@ private slots:
     void upSelectsInTheNamesAndScrollsTheWaves();
     void wheelNotches();
     void ctrlDragEndingAtItsStart();
+    void zoomGestureEndedByTheKeyOrTheButton_data();
+    void zoomGestureEndedByTheKeyOrTheButton();
 };
 
 void TestWavePanelInput::radixKeys()
@@ -328,6 +332,61 @@ void TestWavePanelInput::ctrlDragEndingAtItsStart()
     QTest::mouseClick(p.Area(), Qt::LeftButton, Qt::NoModifier, p.RowPoint(6, 200));
     p.Settle();
     QCOMPARE(p.Selected(), QStringList{"s06"});
+}
+
+// A Ctrl-press in the waves ends with the button's release or, released first, the Ctrl key's (at
+// the mouse cursor): unmoved, either way only a repaint; dragged over a band, either way the
+// window of the samples nearest to the band's ends.
+void TestWavePanelInput::zoomGestureEndedByTheKeyOrTheButton_data()
+{
+    QTest::addColumn<bool>("keyFirst");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("button, unmoved") << false << false;
+    QTest::newRow("Ctrl key, unmoved") << true << false;
+    QTest::newRow("button, over a band") << false << true;
+    QTest::newRow("Ctrl key, over a band") << true << true;
+}
+
+void TestWavePanelInput::zoomGestureEndedByTheKeyOrTheButton()
+{
+    QFETCH(bool, keyFirst);
+    QFETCH(bool, moved);
+    Panel p;
+    quint64 first = 0, last = 0;
+    p.panel.GetVisibleSamples(first, last);
+    const int width = p.Area()->width();
+    // The pixel's position in samples, and the sample nearest to it (halves to the later one).
+    const auto at = [&](int x) { return double(x) * double(last - first) / width; };
+    const auto nearest = [&](int x) { return first + quint64(std::floor(at(x) + 0.5)); };
+    // Band ends between two samples, nearer to the later one: taking the earlier would be seen.
+    const auto roundsUp = [&](int x) {
+        while (at(x) - std::floor(at(x)) < 0.6)
+            ++x;
+        return x;
+    };
+    const QPoint from = p.RowPoint(5, roundsUp(100));
+    const QPoint end = moved ? p.RowPoint(5, roundsUp(300)) : from;
+    QCursor::setPos(p.Area()->mapToGlobal(end));
+    QCOMPARE(p.Area()->mapFromGlobal(QCursor::pos()), end);
+    QTest::mousePress(p.Area(), Qt::LeftButton, Qt::ControlModifier, from);
+    if (end != from) {
+        QMouseEvent move(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(p.Area(), &move);
+    }
+    if (keyFirst) {
+        QTest::keyRelease(p.Area(), Qt::Key_Control);
+        p.Settle();
+        QTest::mouseRelease(p.Area(), Qt::LeftButton, Qt::NoModifier, end);
+    } else {
+        QTest::mouseRelease(p.Area(), Qt::LeftButton, Qt::ControlModifier, end);
+    }
+    p.Settle();
+    quint64 shownFirst = 0, shownLast = 0;
+    p.panel.GetVisibleSamples(shownFirst, shownLast);
+    const quint64 expectedFirst = end == from ? first : nearest(from.x());
+    const quint64 expectedLast = end == from ? last : nearest(end.x());
+    QCOMPARE(shownFirst, expectedFirst);
+    QCOMPARE(shownLast, expectedLast);
 }
 
 QTEST_MAIN(TestWavePanelInput)

@@ -7,9 +7,12 @@
 //
 // --exit: once the open has been handled and the panel has drawn it, quits instead of waiting for
 //         the window to be closed; message boxes are printed on stderr ("<title>: <text>") instead
-//         of shown. Exit code 0 when the window reported an opened database, else 1.
+//         of shown, and an import whose database exists already is refused (the file is kept).
+//         Exit code 0 when the window reported an opened database, else 1.
 // --grab IMAGE: (with --exit) saves a picture of the window before quitting.
 // Bad arguments or a missing file: a message on stderr and exit code 2.
+
+#include "SdfviewDialogs.h"
 
 #include "foundation/VelMsgBox.h"
 #include "viewer/panel/WavePanel.h"
@@ -105,6 +108,8 @@ int main(int argc, char *argv[])
             return QMessageBox::Ok;
         });
     }
+
+    SdfviewDialogs::Install(exitWhenOpen);
 
     // Declared before the window, which may still run queued actions while it is deleted.
     std::function<void()> quitWhenDrawn;

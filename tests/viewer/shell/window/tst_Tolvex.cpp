@@ -1,11 +1,14 @@
 #include "viewer/shell/window/Tolvex.h"
 
 #include "foundation/VelMsgBox.h"
+#include "import/ImportVcdGuiWorker.h"
 #include "script/ScriptCmd.h"
 #include "script/ScriptCmdReply.h"
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/read/SignalDefinition.h"
 #include "viewer/config/SdfIntf.h"
+#include "viewer/views/sample/WaveViewDrawingWidget.h"
+#include "viewer/views/sample/WaveView.h"
 #include "viewer/config/document/CfgObject.h"
 #include "viewer/config/document/WavesCfg.h"
 #include "viewer/panel/markers/WaveMarkers.h"
@@ -23,6 +26,7 @@
 #include "viewer/shell/window/MainToolbar.h"
 #include "viewer/shell/window/chTolvex.h"
 
+#include "SdfviewDialogs.h"
 #include "support/BoxRecorder.h"
 #include "support/ExportWavesScript.h"
 #include "support/ModalDialogs.h"
@@ -323,7 +327,9 @@ private slots:
     void sdfviewRefusals();
     void sdfviewImportsAVcd();
     void sdfviewConvertsALegacyCapture();
+    void aboutInTheViewerTool();
     void openAndCloseGoThroughTheQueue();
+    void refusedImportKeepsTheOpenCapture();
     void commandsReachTheirHandlers_data();
     void commandsReachTheirHandlers();
     void lockingFeatureOneDisablesOnlyTheReloadButton();
@@ -451,6 +457,15 @@ void TestTolvex::sdfviewImportsAVcd()
     QCOMPARE(good.out, QStringLiteral("DataBaseChanged %1\n").arg(sdf));
     QCOMPARE(SignalNames(sdf), (QStringList{QStringLiteral("/t/a"), QStringLiteral("/t/bus")}));
 
+    // Again, with the database there: refused on stderr (nobody to ask), the database untouched.
+    const QByteArray made = TestFiles::Read(sdf);
+    const ToolRun again = RunSdfview(vcd);
+    QCOMPARE(again.code, 1);
+    QCOMPARE(again.out, QString());
+    QVERIFY2(again.errors.contains(QStringLiteral("sdfview: %1 exists; --exit does not overwrite it").arg(sdf)),
+             qPrintable(again.errors.join(QLatin1Char('\n'))));
+    QCOMPARE(TestFiles::Read(sdf), made);
+
     const QString bad = dir.filePath(QStringLiteral("bad.vcd"));
     QVERIFY(TestFiles::Write(bad, "$timescale 1ns $end\n$scope module t $end\n$var wire 1 ! a $end\n"
                                   "$upscope $end\n$enddefinitions $end\n#0\n0!\n#5\nr1.5 !\n"));
@@ -461,6 +476,23 @@ void TestTolvex::sdfviewImportsAVcd()
     QVERIFY2(joined.contains(QStringLiteral("Syntax Error: Real values are not supported.")), qPrintable(joined));
     QVERIFY2(joined.contains(QStringLiteral("Line content is : r1.5 !")), qPrintable(joined));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("bad.sdf"))));
+}
+
+// Help > About of the viewer tool's window shows the application's About dialog.
+void TestTolvex::aboutInTheViewerTool()
+{
+    Tolvex window;
+    SdfviewDialogs::Install(false);
+    QString shown;
+    ModalDialogs::WhenModal([&shown](QWidget *modal) {
+        shown = modal->metaObject()->className() + QLatin1Char(' ') + modal->windowTitle();
+        static_cast<QDialog *>(modal)->accept();
+    });
+    QAction *about = MenuEntry(window, QStringLiteral("&About Tolvex..."));
+    QVERIFY(about != nullptr);
+    about->trigger();
+    MainMenu::SetAboutFactory({});
+    QCOMPARE(shown, QStringLiteral("About About"));
 }
 
 // A legacy capture (a folder with its .hdf header) is converted to a database beside the folder,
@@ -517,6 +549,47 @@ void TestTolvex::openAndCloseGoThroughTheQueue()
     // The blocking close is done when it returns.
     v.window.CloseDatabase(true, false);
     QVERIFY(v.window.FileName().isEmpty());
+}
+
+// Opening a VCD whose database exists, answering No to replacing it: the capture shown before
+// stays open and drawn, and the existing database is left as it is.
+void TestTolvex::refusedImportKeepsTheOpenCapture()
+{
+    Viewer v;
+    v.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v.window));
+    QVERIFY(v.Open());
+    const QString vcd = v.dir.filePath(QStringLiteral("dump.vcd"));
+    const QString existing = v.dir.filePath(QStringLiteral("dump.sdf"));
+    QVERIFY(TestFiles::Write(vcd, "$timescale 1ns $end\n$scope module t $end\n$var wire 1 ! a $end\n"
+                                  "$upscope $end\n$enddefinitions $end\n#0\n0!\n#5\n1!\n"));
+    QVERIFY(ViewerTestDb::Write(existing, 100, 1));
+    const QByteArray kept = TestFiles::Read(existing);
+    QStringList asked;
+    ImportVcdGuiWorker::SetOverwriteQuestion([&asked](const QString &target) {
+        asked << target;
+        return ImportVcdGuiWorker::OverwriteAnswer::No;
+    });
+    v.window.OpenFile(vcd);
+    v.Drain();
+    ImportVcdGuiWorker::SetOverwriteQuestion({});
+    QCOMPARE(asked, QStringList{existing});
+    QCOMPARE(v.databases.count(), 1);
+    QCOMPARE(v.window.FileName(), SdfIntf::MakeCfgFileName(v.sdf));
+    QCOMPARE(v.window.Panel()->GetWavesCfg()->Children().size(), 4);
+    QVERIFY(v.window.Panel()->GetSdfIntf()->IsOpen());
+    // Each of the four rows still drawn.
+    const QImage after = v.window.Panel()->GetWaveView()->SampleArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = TolvexPersistentSettings::Instance()->BackgroundColor().rgb();
+    const int h = int(TolvexPersistentSettings::Instance()->DefaultWaveHeight());
+    for (int row = 0; row < 4; ++row) {
+        int drawn = 0;
+        for (int y = row * h; y < (row + 1) * h; ++y)
+            for (int x = 0; x < after.width(); ++x)
+                drawn += after.pixel(x, y) != background ? 1 : 0;
+        QVERIFY2(drawn > 0, qPrintable(QString::number(row)));
+    }
+    QCOMPARE(TestFiles::Read(existing), kept);
 }
 
 void TestTolvex::commandsReachTheirHandlers_data()

@@ -90,6 +90,46 @@ private slots:
         QCOMPARE(f.markers.CurrentMarker(), c);
     }
 
+    // 1000 samples over 300 pixels (3.33 samples a pixel): a pixel stands for the sample nearest
+    // to it, for the zoom band's ends and for a click, which picks the marker nearest to that
+    // sample and moves it there.
+    void pixelToNearestSample_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<quint64>("sample");
+        QTest::newRow("left of the area") << -3 << quint64(0);
+        QTest::newRow("first pixel") << 0 << quint64(0);
+        QTest::newRow("3.33: down") << 1 << quint64(3);
+        QTest::newRow("6.66: up") << 2 << quint64(7);
+        QTest::newRow("9.99: up") << 3 << quint64(10);
+        QTest::newRow("a whole sample") << 100 << quint64(333);
+        QTest::newRow("995.67: up") << 299 << quint64(996);
+        QTest::newRow("right edge") << 300 << quint64(999);
+        QTest::newRow("right of the area") << 340 << quint64(999);
+    }
+    void pixelToNearestSample()
+    {
+        QFETCH(int, x);
+        QFETCH(quint64, sample);
+        WaveMarkers markers;
+        markers.resize(300, 200);
+        markers.SetAreaRect(QRect(0, 0, 300, 100));
+        markers.ActionSetRange(0, 999);
+        QCOMPARE(markers.SampleAtX(x), sample);
+        if (x < 0 || x > 300 || sample < 2)
+            return;
+        // Markers 2 before and 1 after the sample: the later one is nearer (the earlier one only
+        // to the sample before, had the pixel been taken for that).
+        WaveMarker *before = markers.NewMarker(false);
+        before->MarkerMoveSample(sample - 2);
+        WaveMarker *after = markers.NewMarker(false);
+        after->MarkerMoveSample(sample + 1);
+        markers.MoveNearestMarkerTo(x);
+        QCOMPARE(markers.CurrentMarker(), after);
+        QCOMPARE(after->Sample(), sample);
+        QCOMPARE(before->Sample(), sample - 2);
+    }
+
     void lockedMarkers()
     {
         MarkerFixture f;

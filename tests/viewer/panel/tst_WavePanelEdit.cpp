@@ -304,7 +304,13 @@ void TestWavePanelEdit::renameAndResetToDefault()
 {
     Panel p;
     p.Open();
-    auto answer = [](const QString &text, bool reset) {
+    // Each rename starts with no refresh pass running and ends once its own pass has ended. The
+    // answer waits a bounded number of event-loop turns for the dialog; a pass still holding the
+    // tree (the previous rename's) made the GUI thread spend those turns waiting for it, and a
+    // pass that outlasted them left the dialog unanswered. Between passes the dialog is up in
+    // the first turn, and the rows are edited below while no pass walks them.
+    auto rename = [&p](const QString &text, bool reset) {
+        p.Settle();
         ModalDialogs::WhenModal([text, reset](QWidget *widget) {
             auto *dialog = qobject_cast<RenameDialog *>(widget);
             QVERIFY(dialog != nullptr);
@@ -316,21 +322,20 @@ void TestWavePanelEdit::renameAndResetToDefault()
             dialog->SetText(text);
             dialog->accept();
         });
+        p.panel.RenameSelectedWave();
+        p.Settle();
     };
     p.Select({"b"});
-    answer(QStringLiteral("bee"), false);
-    p.panel.RenameSelectedWave();
+    rename(QStringLiteral("bee"), false);
     QVERIFY(p.Row(QStringLiteral("bee")) != nullptr);
-    answer(QString(), true);
-    p.panel.RenameSelectedWave();
+    rename(QString(), true);
     QVERIFY(p.Row(QStringLiteral("b")) != nullptr);
 
     // On a group the reset changes nothing.
     p.Select({"c"});
     p.panel.GetObjectReorder()->MakeGroup(QStringLiteral("grp"), p.Cfg()->GetSelectedObjects());
     p.Select({"grp"});
-    answer(QString(), true);
-    p.panel.RenameSelectedWave();
+    rename(QString(), true);
     QVERIFY(p.Row(QStringLiteral("grp")) != nullptr);
 }
 
@@ -377,6 +382,8 @@ void TestWavePanelEdit::resetSettingsDuringPasses()
     p.Open();
     p.Select({"b"});
     p.panel.ApplyName(p.Row(QStringLiteral("b")), QStringLiteral("renamed"));
+    // The rows are edited directly below: only once the rename's pass no longer walks them.
+    p.Settle();
     p.Select({"renamed"});
     p.panel.GetObjectReorder()->MakeGroup(QStringLiteral("grp"), p.Cfg()->GetSelectedObjects());
     p.panel.StoreCfg();

@@ -194,10 +194,9 @@ bool SdfIntf::AllSignalsExist(const QVector<quint32> &ids) const
 }
 
 // The trigger sample of the capture holding `sample` (step 0), or of the capture before or after it
-// (step -1 / +1); false without several captures.
+// (step -1 / +1); false without captures (a database of one capture has its trigger too).
 bool SdfIntf::TriggerSampleNear(qint64 sample, int step, qint64 *trigger) const
 {
-    // A database of one capture has its trigger too; only one without captures has none.
     const quint64 captures = GetNrOfCaptures();
     const quint64 spc = GetSamplesPerCapture();
     if (captures == 0 || spc == 0)

@@ -33,18 +33,17 @@ void EncoderOutput::CreateStore(MemoryAccount* account)
     m_store = new StoreAndFoldThread(m_writer, m_pool, 0, &m_status, account);
 }
 
-int EncoderOutput::FlushStore(const std::atomic<bool>* aborted)
+int EncoderOutput::FinishStore(const QVector<int>& held, const std::atomic<bool>* aborted)
 {
     auto isAborted = [aborted] { return aborted && aborted->load(); };
-    m_pool->PublishPending();
-    while (!m_pool->AllFree()) {
+    while (m_pool->ReadyCount() > 0) {
         if (isAborted())
             return 0;
         PoolThreadWait::Pause(1);
     }
     if (isAborted())
         return 0;
-    m_store->Flush();
+    m_store->FinishAll(held, aborted);
     return Result();
 }
 

@@ -3,6 +3,7 @@
 #include "sigdb/encode/PipelineStatus.h"
 
 #include <QString>
+#include <QVector>
 
 #include <atomic>
 
@@ -31,10 +32,12 @@ public:
     // report their storage to the account when one is given.
     void CreateStore(MemoryAccount* account = nullptr);
 
-    // Hands every partly filled item to the store-and-fold stage, waits until it has released them
-    // all and lets the folding levels write what they hold. Returns 0 early, without the folding
-    // flush, when *aborted becomes true. Returns -1 when the pipeline has failed.
-    int FlushStore(const std::atomic<bool>* aborted = nullptr);
+    // The end of a writing pass whose writer kept the items `held` (unpublished, written to the
+    // end): waits until the stage has stored every published item, then stores the held ones,
+    // lets every signal's folding levels write what they hold and frees the signals' levels, a
+    // few signals at a time on each of the pool's threads. Returns 0 early once *aborted becomes
+    // true, -1 when the pipeline has failed.
+    int FinishStore(const QVector<int>& held, const std::atomic<bool>* aborted = nullptr);
     // For a signal that gets no more values: hands its partly filled item to the store-and-fold
     // stage, waits until it is released, lets the signal's folding levels write what they hold
     // and frees the signal's item and levels. Returns 0 early once *aborted becomes true, -1 when

@@ -49,6 +49,16 @@ PoolObjectIndexed* ObjectPoolIndexed::GetWriteBuffer(int id)
     return item;
 }
 
+PoolObjectIndexed* ObjectPoolIndexed::TryGetWriteBuffer(int id)
+{
+    PoolObjectIndexed* item = GetItem(id);
+    if (!item || !item->TryAcquireWrite())
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    SetFreeLocked(id, false);
+    return item;
+}
+
 void ObjectPoolIndexed::ReturnWriteBuffer(int id)
 {
     if (PoolObjectIndexed* item = GetItem(id))

@@ -25,6 +25,8 @@ public:
 
     // Waits until no one else holds the item, then holds it for writing. The id must exist.
     PoolObjectIndexed* GetWriteBuffer(int id);
+    // The same without waiting: null while someone else holds the item.
+    PoolObjectIndexed* TryGetWriteBuffer(int id);
     // Gives the item back unpublished; the next GetWriteBuffer of the id does not wait.
     void ReturnWriteBuffer(int id);
     // Publishes the item to the reader.

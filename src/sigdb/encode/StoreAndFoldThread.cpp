@@ -17,7 +17,6 @@ StoreAndFoldThread::StoreAndFoldThread(SdfFileWriter* writer, SignalsPool* pool,
 {
     m_thread->setObjectName(QStringLiteral("StoreAndFoldThreadWorker"));
     m_worker->moveToThread(m_thread);
-    connect(this, &StoreAndFoldThread::StartFlush, m_worker, &StoreAndFoldThreadWorker::Flush);
     connect(this, &StoreAndFoldThread::StartFinishSignal, m_worker,
             &StoreAndFoldThreadWorker::FinishSignal);
     connect(m_worker, &StoreAndFoldThreadWorker::FlushDone, this, &StoreAndFoldThread::FlushDone,
@@ -33,15 +32,17 @@ StoreAndFoldThread::~StoreAndFoldThread()
     delete m_tracker;
 }
 
-void StoreAndFoldThread::Flush()
-{
-    emit StartFlush();
-    PoolThreadWait::Acquire(m_flushDone);
-}
-
 void StoreAndFoldThread::FinishSignal(int id)
 {
     emit StartFinishSignal(id);
+    PoolThreadWait::Acquire(m_flushDone);
+}
+
+void StoreAndFoldThread::FinishAll(const QVector<int>& held, const std::atomic<bool>* aborted)
+{
+    StoreAndFoldThreadWorker* worker = m_worker;
+    QMetaObject::invokeMethod(worker, [worker, held, aborted] { worker->FinishAll(held, aborted); },
+                              Qt::QueuedConnection);
     PoolThreadWait::Acquire(m_flushDone);
 }
 

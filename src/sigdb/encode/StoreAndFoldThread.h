@@ -3,6 +3,9 @@
 #include "sigdb/encode/CountingSemaphore.h"
 
 #include <QObject>
+#include <QVector>
+
+#include <atomic>
 
 class JobTracker;
 class MemoryAccount;
@@ -24,15 +27,14 @@ public:
                        QObject* parent = nullptr);
     ~StoreAndFoldThread() override;
 
-    // Lets every folding level write what it still holds and returns when that is done.
-    // Call only once every item has been released by the stage.
-    void Flush();
     // Lets the folding levels of one signal write what they hold and frees them; returns when
     // that is done. Call only once the signal's item is free and gets no more values.
     void FinishSignal(int id);
+    // StoreAndFoldThreadWorker::FinishAll, and returns when it is done. Call only once no item is
+    // published and the held ones get no more values.
+    void FinishAll(const QVector<int>& held, const std::atomic<bool>* aborted);
 
 signals:
-    void StartFlush();
     void StartFinishSignal(int id);
 
 public slots:

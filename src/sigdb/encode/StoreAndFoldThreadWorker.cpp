@@ -2,10 +2,15 @@
 
 #include "sigdb/encode/EncoderThreadCount.h"
 #include "sigdb/encode/JobTracker.h"
+#include "sigdb/encode/PipelineStatus.h"
 #include "sigdb/encode/SignalsPool.h"
 #include "sigdb/encode/SignalsPoolItem.h"
 #include "sigdb/encode/StoreAndFold.h"
 #include "sigdb/write/SdfFileWriter.h"
+
+#include <QRunnable>
+
+#include <vector>
 
 StoreAndFoldThreadWorker::StoreAndFoldThreadWorker(SdfFileWriter* writer, SignalsPool* pool,
                                                    int level, JobTracker* tracker,
@@ -62,13 +67,6 @@ void StoreAndFoldThreadWorker::Done(int id)
         RunStoreAndFold(m_waiting.takeFirst());
 }
 
-void StoreAndFoldThreadWorker::Flush()
-{
-    for (StoreAndFold* job : qAsConst(m_jobs))
-        job->FlushLevels();
-    emit FlushDone();
-}
-
 void StoreAndFoldThreadWorker::FinishSignal(int id)
 {
     if (StoreAndFold* job = m_jobs.take(id)) {
@@ -77,5 +75,50 @@ void StoreAndFoldThreadWorker::FinishSignal(int id)
         job->FlushLevels();
         delete job;
     }
+    emit FlushDone();
+}
+
+void StoreAndFoldThreadWorker::FinishAll(const QVector<int>& held, const std::atomic<bool>* aborted)
+{
+    m_tracker->WaitIdle();
+    struct Signal
+    {
+        int id;
+        StoreAndFold* job;
+        bool store;
+    };
+    std::vector<Signal> signalList;
+    signalList.reserve(size_t(m_jobs.size() + held.size()));
+    for (int id : held)
+        signalList.push_back(Signal{id, m_jobs.take(id), true});
+    for (auto it = m_jobs.cbegin(); it != m_jobs.cend(); ++it)
+        signalList.push_back(Signal{it.key(), it.value(), false});
+    m_jobs.clear();
+    const size_t shares = size_t(qMax(1, EncoderThreadCount()));
+    for (size_t share = 0; share < shares && share < signalList.size(); ++share) {
+        m_tracker->Start(QRunnable::create([this, &signalList, share, shares, aborted] {
+            JobTracker::Enter();
+            for (size_t i = share; i < signalList.size(); i += shares) {
+                const Signal& signal = signalList[i];
+                StoreAndFold* job = signal.job;
+                if (!(aborted && aborted->load()) && !m_status->Failed()) {
+                    SignalsPoolItem* item = m_pool->Item(signal.id);
+                    if (!job && item)
+                        job = new StoreAndFold(m_writer, item, m_tracker, m_status, m_account);
+                    if (job && signal.store && item->Count() > 0)
+                        job->Store();
+                    if (job)
+                        job->FlushLevels();
+                    if (item)
+                        item->TruncateAndShrink(0);
+                }
+                delete job;
+            }
+            JobTracker* tracker = m_tracker;
+            tracker->Sync();
+            tracker->Finished();
+        }));
+    }
+    m_tracker->WaitIdle();
     emit FlushDone();
 }

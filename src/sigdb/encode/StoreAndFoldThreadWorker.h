@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QVector>
+
+#include <atomic>
 
 class JobTracker;
 class MemoryAccount;
@@ -14,7 +17,7 @@ class SignalsPool;
 class StoreAndFold;
 
 // Worker of the store-and-fold stage; lives in the dispatcher thread. Runs one job per published
-// signal item, at most EncoderThreadCount at a time, and flushes the folding levels at the end.
+// signal item, at most EncoderThreadCount at a time, and finishes the signals at the end.
 class StoreAndFoldThreadWorker : public QObject
 {
     Q_OBJECT
@@ -34,10 +37,15 @@ public slots:
     void ReadBufferReady(int id);
     void RunStoreAndFold(int id);
     void Done(int id);
-    void Flush();
     // The signal gets no more values (its item is free): its folding levels write what they hold
     // and its job goes, with the storage of its levels.
     void FinishSignal(int id);
+    // The end of the writing pass, when no published item is left: the items of `held` (kept by
+    // their writer, unpublished) are stored as blocks, every signal's folding levels write what
+    // they hold, and the jobs go. The signals are shared out among the pool's threads, each
+    // finishing its share one signal after the other, so that only the signals being finished
+    // hold the storage of their levels. Stops early once *aborted is true.
+    void FinishAll(const QVector<int>& held, const std::atomic<bool>* aborted);
 
 private:
     SdfFileWriter* m_writer;

@@ -44,6 +44,8 @@ struct Run
 {
     double seconds = -1;
     double finishSeconds = 0; // of the import: the last flush and close
+    double cpuSeconds = 0;    // all threads
+    double mainCpuSeconds = 0; // the thread that reads the file and feeds the encoder
     qint64 peakKb = 0;
 };
 
@@ -57,9 +59,13 @@ Run Import(const QString& vcd, const QString& sdf, QString* error)
     QObject::connect(&reader, &VcdReader::ProgressText, [&](const QString&) {
         finishStart = timer.nsecsElapsed();
     });
+    const double cpu = ProcessMemory::CpuSeconds();
+    const double mainCpu = ProcessMemory::ThreadCpuSeconds();
     timer.start();
     const int result = reader.Import();
     Run r;
+    r.cpuSeconds = ProcessMemory::CpuSeconds() - cpu;
+    r.mainCpuSeconds = ProcessMemory::ThreadCpuSeconds() - mainCpu;
     const qint64 total = timer.nsecsElapsed();
     r.seconds = double(total) / 1e9;
     r.finishSeconds = finishStart < 0 ? 0 : double(total - finishStart) / 1e9;
@@ -163,9 +169,10 @@ int main(int argc, char** argv)
     if (args.size() == 4 && args[1] == QLatin1String("--import")) {
         QString error;
         const Run r = Import(args[2], args[3], &error);
-        std::printf("result %d, %.2f s, of which finishing %.2f s, peak %.1f MB\n%s\n",
-                    r.seconds < 0 ? -1 : 0, r.seconds, r.finishSeconds, double(r.peakKb) / 1024,
-                    qPrintable(error));
+        std::printf("result %d, %.2f s, of which finishing %.2f s, cpu %.2f s (reading thread %.2f s), "
+                    "peak %.1f MB\n%s\n",
+                    r.seconds < 0 ? -1 : 0, r.seconds, r.finishSeconds, r.cpuSeconds,
+                    r.mainCpuSeconds, double(r.peakKb) / 1024, qPrintable(error));
         return r.seconds < 0 ? 1 : 0;
     }
     QList<QPair<int, quint64>> shapes;

@@ -32,8 +32,13 @@ public:
     void Add(const QByteArray& identifier, const Target& target, qint32 width);
     // Builds the lookup; call once after the last Add.
     void Finish();
-    // The targets of the identifier [begin, end), or null when it was never declared.
+    // The targets of the identifier [begin, end), or null when it was never declared. Any
+    // number of threads may look up at once once the table is finished.
     const Entry* Find(const char* begin, const char* end) const;
+    // Entries by number, for passing them between threads.
+    quint32 IndexOf(const Entry* entry) const { return quint32(entry - m_entries.data()); }
+    const Entry& EntryAt(quint32 index) const { return m_entries[index]; }
+    quint32 EntryCount() const { return quint32(m_entries.size()); }
     // Every distinct buffer, in the order the identifiers were first added.
     const std::vector<VcdSignalBuf*>& Buffers() const { return m_buffers; }
 

@@ -1,6 +1,7 @@
 #include "import/VcdLineReader.h"
 
 #include <cstring>
+#include <string.h>
 
 VcdLineReader::VcdLineReader() = default;
 
@@ -105,5 +106,39 @@ VcdLineReader::Status VcdLineReader::Next(const char** begin, const char** end)
             }
             return Status::End;
         }
+    }
+}
+
+VcdLineReader::Status VcdLineReader::NextPiece(size_t size, const char** begin, const char** end)
+{
+    for (;;) {
+        const char* base = m_buffer.get();
+        const size_t avail = m_end - m_start;
+        if (avail > 0 && (avail >= size || m_eof || m_error)) {
+            // Cut after the last line end within `size` bytes, else after the line that runs
+            // past them.
+            const size_t window = qMin(avail, size);
+            size_t cut = 0;
+            if (const void* nl = memrchr(base + m_start, '\n', window)) {
+                cut = size_t(static_cast<const char*>(nl) - (base + m_start)) + 1;
+            } else if (const void* next = std::memchr(base + m_start + window, '\n', avail - window)) {
+                cut = size_t(static_cast<const char*>(next) - (base + m_start)) + 1;
+            } else if (qint64(avail) > kMaxLineLength || m_eof || m_error) {
+                cut = avail; // a line too long for anyone, or the file's last line
+            }
+            if (cut > 0) {
+                *begin = base + m_start;
+                *end = base + m_start + cut;
+                m_consumed += qint64(cut);
+                m_start += cut;
+                m_scanned = 0;
+                return Status::Line;
+            }
+        }
+        if (m_error)
+            return Status::ReadError;
+        if (m_eof && m_start == m_end)
+            return Status::End;
+        Fill();
     }
 }

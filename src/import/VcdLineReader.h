@@ -30,6 +30,11 @@ public:
 
     // The next line as [*begin, *end); the range stays valid until the next call.
     Status Next(const char** begin, const char** end);
+    // The next lines, about `size` bytes of them, as [*begin, *end) (Line, End or ReadError): the
+    // range ends after a line end, at the end of the file, or - when a line is longer than
+    // kMaxLineLength - somewhere behind that line's first kMaxLineLength bytes. It stays valid
+    // until the next call.
+    Status NextPiece(size_t size, const char** begin, const char** end);
 
 private:
     bool Fill();

@@ -1,5 +1,9 @@
 #include "import/VcdReader.h"
 
+#include "import/VcdChunk.h"
+#include "import/VcdChunkQueue.h"
+#include "import/VcdText.h"
+#include "import/VcdValueParser.h"
 #include "import/VcdScopeTree.h"
 #include "import/VcdSignalBuf.h"
 #include "import/VcdSignalBufWithCache.h"
@@ -9,8 +13,12 @@
 #include "sigdb/format/SamplesInfo.h"
 #include "sigdb/write/SdfCloseOptions.h"
 #include "sigdb/format/SdfFormat.h"
+#include "sigdb/format/ValueBytes.h"
+#include "sigdb/encode/PoolThreadWait.h"
 
-#include <QtEndian>
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
 
 #include <cstring>
 
@@ -18,34 +26,14 @@ namespace {
 
 // Words of a header statement kept for parsing; longer statements (comments) are only counted.
 constexpr int kKeptWords = 16;
-// The longest line content quoted in an error text.
-constexpr int kQuotedLineLength = 1024;
+// Bytes of values the signals' buffers hold at most between two time steps before they are
+// handed to the encoder.
+constexpr qint64 kHeldBudget = 4 * 1024 * 1024;
 // Bytes of the decoded value of one change: values of up to kMaxWidth bits.
 constexpr size_t kValueBufferSize = size_t(VcdReader::kMaxWidth / 8);
 
-struct SpaceTable
-{
-    bool space[256] = {};
-    SpaceTable()
-    {
-        for (char c : {' ', '\t', '\r', '\v', '\f'})
-            space[quint8(c)] = true;
-    }
-};
-const SpaceTable kSpaces;
-
-inline bool IsSpace(char c)
-{
-    return kSpaces.space[quint8(c)];
-}
-
-inline void Trim(const char** begin, const char** end)
-{
-    while (*begin < *end && IsSpace(**begin))
-        ++*begin;
-    while (*end > *begin && IsSpace((*end)[-1]))
-        --*end;
-}
+using VcdText::IsSpace;
+using VcdText::Trim;
 
 // A non-negative decimal of at most maxDigits digits (nothing else), or -1.
 qint64 ParseCount(const QByteArray& word, int maxDigits)
@@ -71,21 +59,6 @@ bool IsSignedDecimal(const QByteArray& word)
             return false;
     }
     return true;
-}
-
-// The eight characters at p as eight bits, the last character bit 0: a bit is set where the
-// character is "1".
-inline quint8 OnesOfEight(const char* p)
-{
-    quint64 x;
-    std::memcpy(&x, p, 8);
-    if (Q_BYTE_ORDER == Q_BIG_ENDIAN)
-        x = qbswap(x);
-    const quint64 low7 = Q_UINT64_C(0x7f7f7f7f7f7f7f7f);
-    const quint64 y = x ^ Q_UINT64_C(0x3131313131313131); // zero bytes where "1"
-    const quint64 zero = ~(((y & low7) + low7) | y | low7); // 0x80 in each zero byte
-    // Byte k (the character at p + k) moves to bit 7 - k.
-    return quint8(((zero >> 7) * Q_UINT64_C(0x8040201008040201)) >> 56);
 }
 
 QString Joined(const QVector<QByteArray>& words)
@@ -167,6 +140,7 @@ void VcdReader::CloseFiles()
     m_tree.reset();
     m_definitionsEnded = false;
     m_pendingBuses.clear();
+    m_holding.clear();
     m_ids.Clear();
     m_buffers.clear();
     std::vector<quint8>().swap(m_value);
@@ -175,26 +149,14 @@ void VcdReader::CloseFiles()
 
 // --- Errors -------------------------------------------------------------------------------------
 
-QString VcdReader::LineText() const
-{
-    const char* begin = m_lineBegin;
-    const char* end = m_lineEnd;
-    if (!begin)
-        return QString();
-    Trim(&begin, &end);
-    if (end - begin > kQuotedLineLength)
-        return QString::fromUtf8(begin, kQuotedLineLength) + QStringLiteral("...");
-    return QString::fromUtf8(begin, int(end - begin));
-}
-
-void VcdReader::RefuseLine()
+void VcdReader::RefuseLine(quint64 lineNr, const char* begin, const char* end, bool tooLong)
 {
     if (m_failed)
         return;
     m_failed = true;
     QString message = QStringLiteral("Syntax error.\n");
-    const QString line = LineText();
-    if (!m_lineTooLong && !line.isEmpty()) {
+    const QString line = VcdText::Quoted(begin, end);
+    if (!tooLong && !line.isEmpty()) {
         const QChar first = line.at(0).toLower();
         if (first == QLatin1Char('r'))
             message = QStringLiteral("Real values are not supported.\n");
@@ -202,7 +164,7 @@ void VcdReader::RefuseLine()
             message = QStringLiteral("String values are not supported.\n");
     }
     m_errorText = message + QStringLiteral("Line nr is : %1\nLine content is : %2")
-                                .arg(m_lineCount)
+                                .arg(lineNr)
                                 .arg(line);
 }
 
@@ -212,8 +174,8 @@ void VcdReader::RefuseHeader(quint64 lineNr, const QString& statement, const QSt
         return;
     m_failed = true;
     QString quoted = statement;
-    if (quoted.size() > kQuotedLineLength)
-        quoted = quoted.left(kQuotedLineLength) + QStringLiteral("...");
+    if (quoted.size() > VcdText::kQuotedLineLength)
+        quoted = quoted.left(VcdText::kQuotedLineLength) + QStringLiteral("...");
     m_errorText = message + QStringLiteral("Line nr is : %1\nLine content is : %2")
                                 .arg(lineNr)
                                 .arg(quoted);
@@ -248,8 +210,7 @@ bool VcdReader::ReadLine()
     m_lineBegin = begin;
     m_lineEnd = end;
     if (status == VcdLineReader::Status::TooLong) {
-        m_lineTooLong = true;
-        RefuseLine();
+        RefuseLine(m_lineCount, begin, end, true);
         return false;
     }
     if (m_percent < 100 && m_file.Position() >= m_progressPositions[m_percent]) {
@@ -273,7 +234,6 @@ int VcdReader::OpenAndParseHeader()
     m_percent = 0;
     m_tree = std::make_unique<VcdScopeTree>();
     m_definitionsEnded = false;
-    m_lineTooLong = false;
     return ParseHeader() ? 0 : -1;
 }
 
@@ -442,6 +402,7 @@ int VcdReader::OpenEncoder()
     m_encoder->SetSamplesInfo(m_samplesInfo.get());
     m_value.assign(kValueBufferSize, 0);
     m_masked.assign(kValueBufferSize, 0);
+    m_heldBytes = 0;
     if (m_encoder->Open(false) != 0) {
         SetWriteError();
         return -1;
@@ -453,105 +414,137 @@ int VcdReader::OpenEncoder()
 
 bool VcdReader::ParseValues()
 {
-    while (ReadLine()) {
-        if (m_aborted.load(std::memory_order_relaxed))
-            return true;
-        const char* begin = m_lineBegin;
-        const char* end = m_lineEnd;
-        Trim(&begin, &end);
-        if (begin == end)
-            continue;
-        bool ok = true;
-        switch (*begin) {
-        case '$':
-            break;
-        case '#':
-            ok = FlushPendingBuses() && ParseTime(begin + 1, end);
-            break;
-        case 'b':
-            ok = ParseVectorChange(begin, end);
-            break;
-        default:
-            ok = ParseScalarChange(begin, end);
-            break;
+    // The main thread reads the pieces and applies them in order; the parsers parse them side
+    // by side. No more pieces are out than the queue holds, so a parser never waits to put one.
+    const int parsers = qBound(1, QThread::idealThreadCount(), 8);
+    const int inFlight = 2 * parsers + 2;
+    QThreadPool pool;
+    pool.setMaxThreadCount(parsers);
+    VcdChunkQueue queue(inFlight);
+    std::atomic<bool> stop{false};
+    std::vector<std::unique_ptr<VcdChunk>> chunks;
+    std::vector<VcdChunk*> spare;
+    quint64 dispatched = 0;
+    quint64 applied = 0;
+    bool more = true;
+    bool ok = true;
+    while (ok) {
+        while (more && dispatched - applied < quint64(inFlight)) {
+            const char* begin = nullptr;
+            const char* end = nullptr;
+            const VcdLineReader::Status status = m_file.NextPiece(m_pieceBytes, &begin, &end);
+            if (status != VcdLineReader::Status::Line) {
+                if (status == VcdLineReader::Status::ReadError && !m_failed) {
+                    m_failed = true;
+                    m_errorText = QStringLiteral("Failed to read file %1.").arg(m_vcdPath);
+                }
+                more = false;
+                break;
+            }
+            if (spare.empty()) {
+                chunks.push_back(std::make_unique<VcdChunk>());
+                spare.push_back(chunks.back().get());
+            }
+            VcdChunk* chunk = spare.back();
+            spare.pop_back();
+            chunk->Clear();
+            chunk->text.assign(begin, end);
+            chunk->endPosition = m_file.Position();
+            const quint64 index = dispatched++;
+            pool.start(QRunnable::create([this, &queue, &stop, chunk, index] {
+                if (!stop.load(std::memory_order_relaxed))
+                    VcdValueParser::Parse(m_ids, chunk);
+                queue.Put(index, chunk);
+            }));
         }
-        if (!ok)
-            return false;
+        if (applied == dispatched)
+            break;
+        VcdChunk* chunk = nullptr;
+        {
+            PoolThreadWait lend;
+            chunk = queue.Take();
+        }
+        ++applied;
+        ok = !IsAborted() && ApplyChunk(*chunk);
+        spare.push_back(chunk);
     }
-    return !m_failed;
+    stop.store(true);
+    queue.Stop();
+    {
+        PoolThreadWait lend;
+        pool.waitForDone();
+    }
+    return ok && !m_failed;
 }
 
-bool VcdReader::ParseTime(const char* begin, const char* end)
+bool VcdReader::ApplyChunk(const VcdChunk& chunk)
 {
-    // Sample numbers run forwards and stay below what the database can hold.
-    if (begin == end || end - begin > 20) {
-        RefuseLine();
+    const quint64 linesBefore = m_lineCount;
+    const quint8* p = chunk.events.data();
+    const quint8* const end = p + chunk.events.size();
+    bool first = true;
+    while (p < end) {
+        const quint8 tag = *p;
+        if (tag == VcdChunk::Time) {
+            const quint64 time = VcdChunk::Read<quint64>(p + 1);
+            p += 9;
+            if (!FlushPendingBuses())
+                return false;
+            // The parser saw the times after its first one go forwards; the first one meets the
+            // pieces before here.
+            if (first && time < m_time) {
+                const VcdChunk::Line& line = chunk.firstTime;
+                RefuseLine(linesBefore + line.number, chunk.text.data() + line.begin,
+                           chunk.text.data() + line.end, false);
+                return false;
+            }
+            first = false;
+            if (time > m_time && m_heldBytes > kHeldBudget && !HandOverHeld())
+                return false;
+            m_time = time;
+            continue;
+        }
+        const VcdIdTable::Entry& entry = m_ids.EntryAt(VcdChunk::Read<quint32>(p + 1));
+        if (tag == VcdChunk::Vector) {
+            const quint32 length = VcdChunk::Read<quint32>(p + 5);
+            const size_t bytes = (length + 7) / 8;
+            ApplyVector(entry, p + 9, length);
+            p += 9 + bytes;
+        } else {
+            ApplyScalar(entry, p[5]);
+            p += 6;
+        }
+        if (m_writeFailed)
+            return false;
+    }
+    m_lineCount = linesBefore + chunk.lines;
+    if (chunk.refused.number > 0) {
+        RefuseLine(linesBefore + chunk.refused.number, chunk.text.data() + chunk.refused.begin,
+                   chunk.text.data() + chunk.refused.end, chunk.refusedTooLong);
         return false;
     }
-    quint64 time = 0;
-    for (const char* p = begin; p < end; ++p) {
-        if (*p < '0' || *p > '9') {
-            RefuseLine();
-            return false;
-        }
-        const quint64 digit = quint64(*p - '0');
-        if (time > (SdfFormat::kSampleMask - digit) / 10) {
-            RefuseLine();
-            return false;
-        }
-        time = time * 10 + digit;
-    }
-    if (time < m_time) {
-        RefuseLine();
-        return false;
-    }
-    m_time = time;
+    while (m_percent < 100 && chunk.endPosition >= m_progressPositions[m_percent] && !IsAborted())
+        emit ProgressValue(++m_percent);
     return true;
 }
 
-bool VcdReader::ParseVectorChange(const char* begin, const char* end)
+void VcdReader::ApplyVector(const VcdIdTable::Entry& entry, const quint8* bits, quint32 length)
 {
-    // b<bits> <identifier>
-    const char* bits = begin + 1;
-    const char* bitsEnd = bits;
-    while (bitsEnd < end && !IsSpace(*bitsEnd))
-        ++bitsEnd;
-    const char* id = bitsEnd;
-    while (id < end && IsSpace(*id))
-        ++id;
-    const char* idEnd = id;
-    while (idEnd < end && !IsSpace(*idEnd))
-        ++idEnd;
-    const VcdIdTable::Entry* entry = id < idEnd ? m_ids.Find(id, idEnd) : nullptr;
-    const qint64 length = bitsEnd - bits;
-    if (!entry || length > entry->maxWidth) {
-        RefuseLine();
-        return false;
-    }
+    // The value over the widest variable of the identifier, the bits above the string's 0.
     quint8* value = m_value.data();
-    const size_t bytes = size_t((entry->maxWidth + 7) / 8);
-    std::memset(value, 0, bytes);
-    // The last character is bit 0; "1" sets a bit, every other character clears it.
-    qint64 i = 0;
-    for (; i + 8 <= length; i += 8)
-        value[i >> 3] = OnesOfEight(bitsEnd - i - 8);
-    for (const char* p = bitsEnd - i; i < length; ++i) {
-        if (*--p == '1')
-            value[i >> 3] |= quint8(1u << (i & 7));
-    }
-    for (quint32 t = 0; t < entry->count; ++t) {
-        const VcdIdTable::Target& target = entry->targets[t];
+    const size_t given = (length + 7) / 8;
+    ValueBytes::Copy(value, bits, given);
+    ValueBytes::Clear(value + given, size_t((entry.maxWidth + 7) / 8) - given);
+    for (quint32 t = 0; t < entry.count; ++t) {
+        const VcdIdTable::Target& target = entry.targets[t];
         if (target.bit >= 0) {
-            auto* bus = static_cast<VcdSignalBufWithCache*>(target.buffer);
-            if (bus->IsIdle())
-                m_pendingBuses.push_back(bus);
-            bus->SetBit(target.bit, value[0] & 1, m_time);
+            SetBusBit(target, value[0] & 1);
             continue;
         }
-        if (length > target.buffer->GetWidth()) {
+        if (qint64(length) > target.buffer->GetWidth()) {
             // A narrower alias of the identifier: drop the bits above its width.
             const int size = target.buffer->GetValueSize();
-            std::memcpy(m_masked.data(), value, size_t(size));
+            ValueBytes::Copy(m_masked.data(), value, size_t(size));
             const int top = target.buffer->GetWidth() % 8;
             if (top)
                 m_masked[size_t(size - 1)] &= quint8((1u << top) - 1);
@@ -560,27 +553,16 @@ bool VcdReader::ParseVectorChange(const char* begin, const char* end)
             StoreValue(target.buffer, value);
         }
         if (m_writeFailed)
-            return false;
+            return;
     }
-    return true;
 }
 
-bool VcdReader::ParseScalarChange(const char* begin, const char* end)
+void VcdReader::ApplyScalar(const VcdIdTable::Entry& entry, quint8 one)
 {
-    // <value><identifier>
-    const VcdIdTable::Entry* entry = end - begin > 1 ? m_ids.Find(begin + 1, end) : nullptr;
-    if (!entry) {
-        RefuseLine();
-        return false;
-    }
-    const quint8 one = *begin == '1' ? 1 : 0;
-    for (quint32 t = 0; t < entry->count; ++t) {
-        const VcdIdTable::Target& target = entry->targets[t];
+    for (quint32 t = 0; t < entry.count; ++t) {
+        const VcdIdTable::Target& target = entry.targets[t];
         if (target.bit >= 0) {
-            auto* bus = static_cast<VcdSignalBufWithCache*>(target.buffer);
-            if (bus->IsIdle())
-                m_pendingBuses.push_back(bus);
-            bus->SetBit(target.bit, one, m_time);
+            SetBusBit(target, one);
             continue;
         }
         // A scalar sets bit 0 of a vector variable and clears the others.
@@ -588,14 +570,21 @@ bool VcdReader::ParseScalarChange(const char* begin, const char* end)
         if (size == 1) {
             StoreValue(target.buffer, &one);
         } else {
-            std::memset(m_masked.data(), 0, size_t(size));
+            ValueBytes::Clear(m_masked.data(), size_t(size));
             m_masked[0] = one;
             StoreValue(target.buffer, m_masked.data());
         }
         if (m_writeFailed)
-            return false;
+            return;
     }
-    return true;
+}
+
+void VcdReader::SetBusBit(const VcdIdTable::Target& target, bool one)
+{
+    auto* bus = static_cast<VcdSignalBufWithCache*>(target.buffer);
+    if (bus->IsIdle())
+        m_pendingBuses.push_back(bus);
+    bus->SetBit(target.bit, one, m_time);
 }
 
 void VcdReader::StoreValue(VcdSignalBuf* buffer, const quint8* value)
@@ -607,7 +596,10 @@ void VcdReader::StoreValue(VcdSignalBuf* buffer, const quint8* value)
     }
     if (buffer->IsFull() && !HandOver(buffer))
         return;
+    if (buffer->IsEmpty())
+        m_holding.push_back(buffer);
     buffer->Add(value, m_time);
+    m_heldBytes += buffer->GetValueSize() + qint64(sizeof(quint64));
 }
 
 bool VcdReader::FlushPendingBuses()
@@ -627,11 +619,24 @@ bool VcdReader::HandOver(VcdSignalBuf* buffer)
 {
     const int result = m_encoder->WriteSignalValues(int(buffer->GetSignalId()), buffer->Values(),
                                                     buffer->Times(), buffer->Count());
+    m_heldBytes -= qint64(buffer->Count()) * (buffer->GetValueSize() + qint64(sizeof(quint64)));
     buffer->Reset();
     if (result != 0) {
         SetWriteError();
         return false;
     }
+    return true;
+}
+
+bool VcdReader::HandOverHeld()
+{
+    // In the order the buffers got their first value, which hands the values of signals that
+    // change together over together.
+    for (VcdSignalBuf* buffer : m_holding) {
+        if (!buffer->IsEmpty() && !HandOver(buffer))
+            return false;
+    }
+    m_holding.clear();
     return true;
 }
 

@@ -15,6 +15,7 @@
 class EncSignalDefinitionList;
 class InputSignalsEncoder;
 class SamplesInfo;
+class VcdChunk;
 class VcdScopeTree;
 class VcdSignalBuf;
 class VcdSignalBufWithCache;
@@ -35,6 +36,10 @@ public:
     ~VcdReader() override;
 
     void SetFiles(const QString& vcdPath, const QString& sdfPath);
+    // Bytes of the value section parsed as one piece (kPieceBytes unless set; tests set a few to
+    // put piece ends everywhere).
+    static constexpr size_t kPieceBytes = 512 * 1024;
+    void SetPieceBytes(size_t bytes) { m_pieceBytes = qMax<size_t>(1, bytes); }
     // 0 on success or after Abort (IsAborted is then true); -1 when the VCD file cannot be read,
     // a line is refused or the database cannot be written (ErrorText then names the line or the
     // database).
@@ -59,22 +64,25 @@ private:
     bool ParseVar(const QVector<QByteArray>& words, int count);
     int OpenEncoder();
     bool ParseValues();
-    bool ParseTime(const char* begin, const char* end);
-    bool ParseVectorChange(const char* begin, const char* end);
-    bool ParseScalarChange(const char* begin, const char* end);
+    bool ApplyChunk(const VcdChunk& chunk);
+    void ApplyVector(const VcdIdTable::Entry& entry, const quint8* bits, quint32 length);
+    void ApplyScalar(const VcdIdTable::Entry& entry, quint8 one);
+    void SetBusBit(const VcdIdTable::Target& target, bool one);
     void StoreValue(VcdSignalBuf* buffer, const quint8* value);
     bool FlushPendingBuses();
     bool HandOver(VcdSignalBuf* buffer);
+    // Hands every buffer holding values to the encoder.
+    bool HandOverHeld();
     bool HandOverAll();
     int FinishImport();
     void CloseFiles();
 
-    void RefuseLine();
+    void RefuseLine(quint64 lineNr, const char* begin, const char* end, bool tooLong);
     void RefuseHeader(quint64 lineNr, const QString& statement,
                       const QString& message = QStringLiteral("Syntax error.\n"));
     void SetWriteError();
-    QString LineText() const;
 
+    size_t m_pieceBytes = kPieceBytes;
     QString m_vcdPath;
     QString m_sdfPath;
     VcdLineReader m_file;
@@ -84,6 +92,9 @@ private:
     VcdIdTable m_ids;
     std::vector<std::unique_ptr<VcdSignalBuf>> m_buffers;
     std::vector<VcdSignalBufWithCache*> m_pendingBuses;
+    // Buffers that got values since they were last handed over, and the bytes of those values.
+    std::vector<VcdSignalBuf*> m_holding;
+    qint64 m_heldBytes = 0;
     std::unique_ptr<InputSignalsEncoder> m_encoder;
     std::unique_ptr<EncSignalDefinitionList> m_definitions;
     std::unique_ptr<SamplesInfo> m_samplesInfo;
@@ -91,7 +102,6 @@ private:
     std::vector<quint8> m_masked;
     const char* m_lineBegin = nullptr;
     const char* m_lineEnd = nullptr;
-    bool m_lineTooLong = false;
     bool m_readError = false;
     quint64 m_lineCount = 0;
     quint8 m_percent = 0;

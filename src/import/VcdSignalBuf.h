@@ -1,8 +1,9 @@
 #pragma once
 
+#include "sigdb/format/ValueBytes.h"
+
 #include <QtGlobal>
 
-#include <algorithm>
 #include <vector>
 
 // The value changes of one signal collected for the encoder: values of a fixed size, each with
@@ -33,7 +34,7 @@ public:
     {
         if (m_count == m_room)
             Grow();
-        std::copy(value, value + m_valueSize, m_values.data() + size_t(m_count) * size_t(m_valueSize));
+        ValueBytes::Copy(m_values.data() + size_t(m_count) * size_t(m_valueSize), value, size_t(m_valueSize));
         m_times[size_t(m_count)] = time;
         ++m_count;
         m_hasValues = true;
@@ -41,8 +42,8 @@ public:
     // Overwrites the value of the last entry.
     void ReplaceLast(const quint8* value)
     {
-        std::copy(value, value + m_valueSize,
-                  m_values.data() + size_t(m_count - 1) * size_t(m_valueSize));
+        ValueBytes::Copy(m_values.data() + size_t(m_count - 1) * size_t(m_valueSize), value,
+                         size_t(m_valueSize));
     }
     bool IsEmpty() const { return m_count == 0; }
     bool IsFull() const { return m_count == m_batch; }

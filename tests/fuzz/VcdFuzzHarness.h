@@ -19,7 +19,8 @@ namespace VcdFuzz {
 // The most the import may add to the process's resident memory.
 constexpr qint64 kMemoryBoundKb = 512 * 1024;
 
-inline QString Run(const QByteArray& input, const QString& folder)
+// pieceBytes: the size of the pieces the reader parses side by side (0: its own).
+inline QString Run(const QByteArray& input, const QString& folder, size_t pieceBytes = 0)
 {
     const QString vcd = folder + QStringLiteral("/input.vcd");
     const QString sdf = folder + QStringLiteral("/input.sdf");
@@ -31,6 +32,8 @@ inline QString Run(const QByteArray& input, const QString& folder)
     }
     VcdReader reader;
     reader.SetFiles(vcd, sdf);
+    if (pieceBytes > 0)
+        reader.SetPieceBytes(pieceBytes);
     const qint64 before = ProcessMemory::StatusKb("VmRSS:");
     ProcessMemory::ResetPeak();
     const int result = reader.Import();

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Fuzz::EnsureApplication();
     static QTemporaryDir scratch;
-    const QString problem = VcdFuzz::Run(Fuzz::Bytes(data, size), scratch.path());
+    // Piece ends fall at other places for each input.
+    const QString problem = VcdFuzz::Run(Fuzz::Bytes(data, size), scratch.path(), 16 + size % 300);
     if (!problem.isEmpty())
         std::fprintf(stderr, "fuzz: %s\n", qPrintable(problem));
     Fuzz::Require(problem.isEmpty(), "a refusal or the values of the text");

@@ -5,6 +5,7 @@
 #include "ImportedDatabase.h"
 #include "VcdReference.h"
 #include "../fuzz/VcdFuzzHarness.h"
+#include "../../bench/common/VcdBenchFile.h"
 #include "support/TestFiles.h"
 
 #include "import/VcdReader.h"
@@ -27,10 +28,13 @@ struct Outcome
     bool aborted = false;
 };
 
-Outcome ImportFile(const QString& vcd, const QString& sdf)
+// pieceBytes: the pieces the reader parses side by side (0: its own size).
+Outcome ImportFile(const QString& vcd, const QString& sdf, size_t pieceBytes = 0)
 {
     VcdReader reader;
     reader.SetFiles(vcd, sdf);
+    if (pieceBytes > 0)
+        reader.SetPieceBytes(pieceBytes);
     Outcome o;
     o.result = reader.Import();
     o.error = reader.ErrorText();
@@ -82,6 +86,8 @@ private slots:
     void edgeCases();
     void fuzzFindings_data();
     void fuzzFindings();
+    void benchShapesMatchTheText_data();
+    void benchShapesMatchTheText();
     void idsFollowTheScopeTree();
     void samplesInfo();
     void progressAndPostProcessing();
@@ -321,19 +327,22 @@ void TestVcdReader::edgeCases()
     QFETCH(QStringList, expected);
     const QString vcd = m_dir.filePath(QStringLiteral("edge.vcd"));
     const QString sdf = m_dir.filePath(QStringLiteral("edge.sdf"));
-    QFile::remove(sdf);
     QVERIFY(TestFiles::Write(vcd, text));
-    const Outcome o = ImportFile(vcd, sdf);
-    QCOMPARE(o.error, error);
-    QCOMPARE(o.result, error.isEmpty() ? 0 : -1);
-    if (!error.isEmpty())
-        return;
-    const ImportedDatabase::Database db = ImportedDatabase::Read(sdf);
-    QCOMPARE(db.openResult, 0);
-    for (const QString& line : expected) {
-        const QString name = line.section(QStringLiteral(": "), 0, 0);
-        QVERIFY2(db.signalMap.contains(name), qPrintable(name));
-        QCOMPARE(name + ": " + ImportedDatabase::Text(db.signalMap.value(name).changes), line);
+    // The value section in one piece, a piece per line, and pieces ending anywhere.
+    for (size_t pieceBytes : {size_t(0), size_t(1), size_t(23)}) {
+        QFile::remove(sdf);
+        const Outcome o = ImportFile(vcd, sdf, pieceBytes);
+        QCOMPARE(o.error, error);
+        QCOMPARE(o.result, error.isEmpty() ? 0 : -1);
+        if (!error.isEmpty())
+            continue;
+        const ImportedDatabase::Database db = ImportedDatabase::Read(sdf);
+        QCOMPARE(db.openResult, 0);
+        for (const QString& line : expected) {
+            const QString name = line.section(QStringLiteral(": "), 0, 0);
+            QVERIFY2(db.signalMap.contains(name), qPrintable(name));
+            QCOMPARE(name + ": " + ImportedDatabase::Text(db.signalMap.value(name).changes), line);
+        }
     }
 }
 
@@ -356,6 +365,28 @@ void TestVcdReader::fuzzFindings()
     // Each file once broke the import: too much memory, lost values, a crash.
     QFETCH(QByteArray, text);
     QCOMPARE(VcdFuzz::Run(text, m_dir.path()), QString());
+    QCOMPARE(VcdFuzz::Run(text, m_dir.path(), 97), QString());
+}
+
+void TestVcdReader::benchShapesMatchTheText_data()
+{
+    QTest::addColumn<int>("signalCount");
+    QTest::addColumn<int>("steps");
+    // The benchmark's three shapes, small: few signals changing often, thousands of signals.
+    QTest::newRow("200 signals") << 200 << 3000;
+    QTest::newRow("2000 signals") << 2000 << 300;
+    QTest::newRow("8000 signals") << 8000 << 40;
+}
+
+void TestVcdReader::benchShapesMatchTheText()
+{
+    QFETCH(int, signalCount);
+    QFETCH(int, steps);
+    const QString vcd = m_dir.filePath(QStringLiteral("shape.vcd"));
+    QVERIFY(VcdBenchFile::Generate(vcd, quint64(steps), signalCount) > 0);
+    const QByteArray text = TestFiles::Read(vcd);
+    QCOMPARE(VcdFuzz::Run(text, m_dir.path()), QString());
+    QCOMPARE(VcdFuzz::Run(text, m_dir.path(), 4096), QString());
 }
 
 void TestVcdReader::idsFollowTheScopeTree()

@@ -5,12 +5,13 @@
 //
 // For each shape (default: 200 signals x 2*10^5 steps, 2000 x 2*10^4 and 8000 x 5000, about
 // 140 MB each) writes the benchmarks' VCD file, then imports it and converts it with vcd2fst in
-// turn, N pairs (default 3). Printed per run: MB/s, value changes/s and peak resident memory of
-// the import, the same of vcd2fst, and the ratio of the two speeds; then per shape the medians,
-// the median ratio being the figure the import is judged by. The first import of each shape is
-// checked against the values the generator wrote for every 50th signal. The import's peak is the
-// resident size of this process during the import (reset before it), vcd2fst's that of its
-// process. --import imports one given file and prints the result.
+// turn, N pairs (default 3), each in a process of its own. Printed per run: MB/s, value changes/s
+// and peak resident memory of the import, the same of vcd2fst, and the ratio of the two speeds;
+// then per shape the medians, the median ratio being the figure the import is judged by. The
+// first import of each shape is checked against the values the generator wrote for every 50th
+// signal. --import imports one given file and prints the result, its time, its CPU time (all
+// threads, and the thread that reads the file) and its peak (the process's resident size during
+// the import).
 
 #include "common/ProcessMemory.h"
 #include "common/VcdBenchFile.h"
@@ -100,18 +101,17 @@ int MeasureChild(char** argv)
     return 0;
 }
 
-// vcd2fst's time and peak resident size, through a small process of this program.
-Run Vcd2Fst(const QString& tool, const QString& vcd, const QString& fst)
+// A program's time and peak resident size, through a small process of this program.
+Run Measure(const QStringList& command)
 {
     QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), tool, vcd, fst});
+    p.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--measure")} + command);
     Run r;
     if (!p.waitForFinished(-1) || p.exitCode() != 0)
         return r;
     const QList<QByteArray> figures = p.readAllStandardOutput().trimmed().split(' ');
     r.seconds = figures.value(0).toDouble();
     r.peakKb = figures.value(1).toLongLong();
-    QFile::remove(fst);
     return r;
 }
 
@@ -206,10 +206,11 @@ int main(int argc, char** argv)
         const double mb = double(QFileInfo(vcd).size()) / 1e6;
         std::vector<double> ours, theirs, ratios, ourPeaks, theirPeaks;
         for (int pair = 0; pair < pairs; ++pair) {
-            QString error;
-            const Run r = Import(vcd, sdf, &error);
+            // Each import in a process of its own, as vcd2fst: the same start, and a peak that
+            // is the import's alone.
+            const Run r = Measure({QCoreApplication::applicationFilePath(), QStringLiteral("--import"), vcd, sdf});
             if (r.seconds < 0) {
-                std::printf("import failed: %s\n", qPrintable(error));
+                std::printf("import failed\n");
                 return 1;
             }
             if (pair == 0) {
@@ -220,7 +221,9 @@ int main(int argc, char** argv)
                 }
             }
             QFile::remove(sdf);
-            const Run f = tool.isEmpty() ? Run() : Vcd2Fst(tool, vcd, temp.filePath(QStringLiteral("bench.fst")));
+            const QString fst = temp.filePath(QStringLiteral("bench.fst"));
+            const Run f = tool.isEmpty() ? Run() : Measure({tool, vcd, fst});
+            QFile::remove(fst);
             ours.push_back(mb / r.seconds);
             ourPeaks.push_back(double(r.peakKb) / 1024);
             if (f.seconds > 0) {

@@ -109,36 +109,64 @@ VcdLineReader::Status VcdLineReader::Next(const char** begin, const char** end)
     }
 }
 
-VcdLineReader::Status VcdLineReader::NextPiece(size_t size, const char** begin, const char** end)
+VcdLineReader::Status VcdLineReader::NextPiece(size_t size, VcdChunk::Text* piece)
 {
+    // First what was read ahead (the end of the header's read, or the line the last piece cut
+    // off), then straight from the file.
+    const size_t ahead = m_end - m_start;
+    size = qMax(size, ahead); // all of a large read-ahead in one piece
+    piece->resize(0);
+    piece->reserve(qMax(size, ahead) + 1);
+    piece->resize(ahead);
+    if (ahead > 0)
+        std::memcpy(piece->data(), m_buffer.get() + m_start, ahead);
+    m_start = m_end = m_scanned = 0;
+    size_t searched = 0; // bytes of the piece known to hold no line end past `size`
     for (;;) {
-        const char* base = m_buffer.get();
-        const size_t avail = m_end - m_start;
-        if (avail > 0 && (avail >= size || m_eof || m_error)) {
-            // Cut after the last line end within `size` bytes, else after the line that runs
-            // past them.
-            const size_t window = qMin(avail, size);
-            size_t cut = 0;
-            if (const void* nl = memrchr(base + m_start, '\n', window)) {
-                cut = size_t(static_cast<const char*>(nl) - (base + m_start)) + 1;
-            } else if (const void* next = std::memchr(base + m_start + window, '\n', avail - window)) {
-                cut = size_t(static_cast<const char*>(next) - (base + m_start)) + 1;
-            } else if (qint64(avail) > kMaxLineLength || m_eof || m_error) {
-                cut = avail; // a line too long for anyone, or the file's last line
-            }
-            if (cut > 0) {
-                *begin = base + m_start;
-                *end = base + m_start + cut;
-                m_consumed += qint64(cut);
-                m_start += cut;
-                m_scanned = 0;
-                return Status::Line;
-            }
+        while (piece->size() < size && !m_eof && !m_error) {
+            const size_t at = piece->size();
+            piece->resize(size);
+            const qint64 got = m_file.read(piece->data() + at, qint64(size - at));
+            piece->resize(at + size_t(qMax<qint64>(got, 0)));
+            if (got < 0)
+                m_error = true;
+            else if (got == 0)
+                m_eof = true;
         }
         if (m_error)
             return Status::ReadError;
-        if (m_eof && m_start == m_end)
+        const size_t have = piece->size();
+        if (have == 0)
             return Status::End;
-        Fill();
+        // Cut after the last line end within `size` bytes, else after the line that runs past
+        // them.
+        const size_t window = qMin(have, size);
+        size_t cut = 0;
+        if (const void* nl = memrchr(piece->data(), '\n', window)) {
+            cut = size_t(static_cast<const char*>(nl) - piece->data()) + 1;
+        } else if (const void* next = std::memchr(piece->data() + qMax(window, searched), '\n',
+                                                  have - qMax(window, searched))) {
+            cut = size_t(static_cast<const char*>(next) - piece->data()) + 1;
+        } else if (m_eof || qint64(have) > kMaxLineLength) {
+            cut = have; // the file's last line, or a line too long for anyone
+        }
+        if (cut > 0) {
+            // The cut-off start of the next line waits in the buffer.
+            const size_t rest = have - cut;
+            if (rest > m_capacity) {
+                m_buffer.reset(new char[rest]);
+                m_capacity = rest;
+            }
+            if (rest > 0)
+                std::memcpy(m_buffer.get(), piece->data() + cut, rest);
+            m_end = rest;
+            piece->resize(cut);
+            m_consumed += qint64(cut);
+            return Status::Line;
+        }
+        // A line longer than the piece: read on.
+        searched = have;
+        size = have + qMax(size, have / 2);
+        piece->reserve(size);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "import/VcdChunk.h"
+
 #include <QFile>
 #include <QString>
 
@@ -30,11 +32,11 @@ public:
 
     // The next line as [*begin, *end); the range stays valid until the next call.
     Status Next(const char** begin, const char** end);
-    // The next lines, about `size` bytes of them, as [*begin, *end) (Line, End or ReadError): the
-    // range ends after a line end, at the end of the file, or - when a line is longer than
-    // kMaxLineLength - somewhere behind that line's first kMaxLineLength bytes. It stays valid
-    // until the next call.
-    Status NextPiece(size_t size, const char** begin, const char** end);
+    // The next lines, about `size` bytes of them, read straight into *piece (Line, End or
+    // ReadError): the piece ends after a line end, at the end of the file, or - when a line is
+    // longer than kMaxLineLength - somewhere behind that line's first kMaxLineLength bytes. The
+    // start of a line cut off at the piece's end is kept for the next piece.
+    Status NextPiece(size_t size, VcdChunk::Text* piece);
 
 private:
     bool Fill();

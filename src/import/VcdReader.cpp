@@ -1,5 +1,6 @@
 #include "import/VcdReader.h"
 
+#include "import/VcdApplier.h"
 #include "import/VcdChunk.h"
 #include "import/VcdChunkQueue.h"
 #include "import/VcdText.h"
@@ -16,21 +17,26 @@
 #include "sigdb/format/ValueBytes.h"
 #include "sigdb/encode/PoolThreadWait.h"
 
+#include <QHash>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
 
+#include <condition_variable>
+#include <malloc.h>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
 // Words of a header statement kept for parsing; longer statements (comments) are only counted.
 constexpr int kKeptWords = 16;
 // Bytes of values the signals' buffers hold at most between two time steps before they are
-// handed to the encoder.
+// handed to the encoder, shared by the parts.
 constexpr qint64 kHeldBudget = 4 * 1024 * 1024;
-// Bytes of the decoded value of one change: values of up to kMaxWidth bits.
-constexpr size_t kValueBufferSize = size_t(VcdReader::kMaxWidth / 8);
+// Parts of the signals applied side by side at most.
+constexpr int kMaxParts = 4;
 
 using VcdText::IsSpace;
 using VcdText::Trim;
@@ -126,8 +132,11 @@ void VcdReader::Convert()
     ParseValues();
     // A refused line still leaves a complete database of what came before it; a database that
     // could not be written is not finished.
-    if (IsAborted() || m_writeFailed || !FlushPendingBuses() || !HandOverAll())
+    if (IsAborted() || m_writeFailed)
         return;
+    // The pieces and the parts' buffers are gone: give their memory back before the signals'
+    // blocks and levels are built.
+    malloc_trim(0);
     emit ProgressText(QStringLiteral("Post processing..."));
     emit ProgressBusy(true);
     if (!IsAborted())
@@ -139,21 +148,17 @@ void VcdReader::CloseFiles()
     m_file.Close();
     m_tree.reset();
     m_definitionsEnded = false;
-    m_pendingBuses.clear();
-    m_holding.clear();
+    m_appliers.clear();
+    m_partOfEntry.clear();
     m_ids.Clear();
     m_buffers.clear();
-    std::vector<quint8>().swap(m_value);
     m_lineBegin = m_lineEnd = nullptr;
 }
 
 // --- Errors -------------------------------------------------------------------------------------
 
-void VcdReader::RefuseLine(quint64 lineNr, const char* begin, const char* end, bool tooLong)
+QString VcdReader::RefusalText(quint64 lineNr, const char* begin, const char* end, bool tooLong)
 {
-    if (m_failed)
-        return;
-    m_failed = true;
     QString message = QStringLiteral("Syntax error.\n");
     const QString line = VcdText::Quoted(begin, end);
     if (!tooLong && !line.isEmpty()) {
@@ -163,9 +168,15 @@ void VcdReader::RefuseLine(quint64 lineNr, const char* begin, const char* end, b
         else if (first == QLatin1Char('s'))
             message = QStringLiteral("String values are not supported.\n");
     }
-    m_errorText = message + QStringLiteral("Line nr is : %1\nLine content is : %2")
-                                .arg(lineNr)
-                                .arg(line);
+    return message + QStringLiteral("Line nr is : %1\nLine content is : %2").arg(lineNr).arg(line);
+}
+
+void VcdReader::RefuseLine(quint64 lineNr, const char* begin, const char* end, bool tooLong)
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    m_errorText = RefusalText(lineNr, begin, end, tooLong);
 }
 
 void VcdReader::RefuseHeader(quint64 lineNr, const QString& statement, const QString& message)
@@ -397,12 +408,10 @@ int VcdReader::OpenEncoder()
         }
     }
     m_ids.Finish();
+    ShareOutSignals();
     m_samplesInfo = std::make_unique<SamplesInfo>();
     m_encoder->SetSignalDefinitions(m_definitions.get());
     m_encoder->SetSamplesInfo(m_samplesInfo.get());
-    m_value.assign(kValueBufferSize, 0);
-    m_masked.assign(kValueBufferSize, 0);
-    m_heldBytes = 0;
     if (m_encoder->Open(false) != 0) {
         SetWriteError();
         return -1;
@@ -410,29 +419,108 @@ int VcdReader::OpenEncoder()
     return 0;
 }
 
+void VcdReader::ShareOutSignals()
+{
+    // Signals that share an identifier (aliases, the bits of a regrouped bus) are one group; the
+    // groups are dealt out to the parts in the order of the table.
+    const std::vector<VcdSignalBuf*>& buffers = m_ids.Buffers();
+    QHash<const VcdSignalBuf*, int> number;
+    for (int i = 0; i < int(buffers.size()); ++i)
+        number.insert(buffers[size_t(i)], i);
+    std::vector<int> parent(buffers.size());
+    for (int i = 0; i < int(parent.size()); ++i)
+        parent[size_t(i)] = i;
+    auto root = [&](int i) {
+        while (parent[size_t(i)] != i)
+            i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+        return i;
+    };
+    for (quint32 e = 0; e < m_ids.EntryCount(); ++e) {
+        const VcdIdTable::Entry& entry = m_ids.EntryAt(e);
+        const int first = root(number.value(entry.targets[0].buffer));
+        for (quint32 t = 1; t < entry.count; ++t)
+            parent[size_t(root(number.value(entry.targets[t].buffer)))] = first;
+    }
+    const int parts = qBound(1, QThread::idealThreadCount() / 2, kMaxParts);
+    const qint64 budget = kHeldBudget / parts;
+    for (int part = 0; part < parts; ++part)
+        m_appliers.push_back(std::make_unique<VcdApplier>(part, &m_ids, m_encoder.get(), budget));
+    std::vector<int> partOfGroup(buffers.size(), -1);
+    int nextPart = 0;
+    for (int i = 0; i < int(buffers.size()); ++i) {
+        int& part = partOfGroup[size_t(root(i))];
+        if (part < 0)
+            part = nextPart++ % parts;
+        m_appliers[size_t(part)]->AddBuffer(buffers[size_t(i)]);
+    }
+    m_partOfEntry.assign(m_ids.EntryCount(), 0);
+    for (quint32 e = 0; e < m_ids.EntryCount(); ++e)
+        m_partOfEntry[e] = quint8(partOfGroup[size_t(root(number.value(m_ids.EntryAt(e).targets[0].buffer)))]);
+}
+
 // --- Values -------------------------------------------------------------------------------------
 
 bool VcdReader::ParseValues()
 {
-    // The main thread reads the pieces and applies them in order; the parsers parse them side
-    // by side. No more pieces are out than the queue holds, so a parser never waits to put one.
+    // This thread reads the pieces and hands each to a parser; the parsed pieces come back in
+    // order and go to the parts, each applied by a thread of its own. No more pieces are out than
+    // the queue holds, so a parser never waits to put one.
     const int parsers = qBound(1, QThread::idealThreadCount(), 8);
-    const int inFlight = 2 * parsers + 2;
+    const int inFlight = parsers + 2;
+    const int parts = int(m_appliers.size());
     QThreadPool pool;
     pool.setMaxThreadCount(parsers);
     VcdChunkQueue queue(inFlight);
     std::atomic<bool> stop{false};
     std::vector<std::unique_ptr<VcdChunk>> chunks;
     std::vector<VcdChunk*> spare;
+
+    // The pieces handed to the parts, in a ring whose slot is taken again once its piece is
+    // applied by every part.
+    std::vector<VcdChunk*> ring(4, nullptr);
+    std::mutex mutex;
+    std::condition_variable wake;
+    quint64 handed = 0;
+    bool last = false;
+    std::vector<std::thread> threads;
+    for (int part = 0; part < parts; ++part) {
+        threads.emplace_back([&, part] {
+            VcdApplier& applier = *m_appliers[size_t(part)];
+            bool ok = true;
+            for (quint64 n = 0;; ++n) {
+                VcdChunk* chunk = nullptr;
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    wake.wait(lock, [&] { return n < handed || last; });
+                    if (n >= handed)
+                        break;
+                    chunk = ring[n % ring.size()];
+                }
+                if (ok && !IsAborted())
+                    ok = applier.Apply(*chunk);
+                if (chunk->applying.fetch_sub(1) == 1) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    wake.notify_all();
+                }
+            }
+            if (ok && !IsAborted())
+                applier.Finish();
+        });
+    }
+
+    QString refusal; // the error text of a refused line, once the parts are done
     quint64 dispatched = 0;
-    quint64 applied = 0;
+    quint64 taken = 0;
     bool more = true;
-    bool ok = true;
-    while (ok) {
-        while (more && dispatched - applied < quint64(inFlight)) {
-            const char* begin = nullptr;
-            const char* end = nullptr;
-            const VcdLineReader::Status status = m_file.NextPiece(m_pieceBytes, &begin, &end);
+    for (;;) {
+        while (more && refusal.isEmpty() && !IsAborted() && dispatched - taken < quint64(inFlight)) {
+            if (spare.empty()) {
+                chunks.push_back(std::make_unique<VcdChunk>());
+                spare.push_back(chunks.back().get());
+            }
+            VcdChunk* chunk = spare.back();
+            chunk->Clear(parts);
+            const VcdLineReader::Status status = m_file.NextPiece(m_pieceBytes, &chunk->text);
             if (status != VcdLineReader::Status::Line) {
                 if (status == VcdLineReader::Status::ReadError && !m_failed) {
                     m_failed = true;
@@ -441,217 +529,81 @@ bool VcdReader::ParseValues()
                 more = false;
                 break;
             }
-            if (spare.empty()) {
-                chunks.push_back(std::make_unique<VcdChunk>());
-                spare.push_back(chunks.back().get());
-            }
-            VcdChunk* chunk = spare.back();
             spare.pop_back();
-            chunk->Clear();
-            chunk->text.assign(begin, end);
             chunk->endPosition = m_file.Position();
             const quint64 index = dispatched++;
             pool.start(QRunnable::create([this, &queue, &stop, chunk, index] {
                 if (!stop.load(std::memory_order_relaxed))
-                    VcdValueParser::Parse(m_ids, chunk);
+                    VcdValueParser::Parse(m_ids, m_partOfEntry, chunk);
                 queue.Put(index, chunk);
             }));
         }
-        if (applied == dispatched)
+        if (taken == dispatched)
             break;
         VcdChunk* chunk = nullptr;
         {
             PoolThreadWait lend;
             chunk = queue.Take();
         }
-        ++applied;
-        ok = !IsAborted() && ApplyChunk(*chunk);
-        spare.push_back(chunk);
+        ++taken;
+        if (!refusal.isEmpty() || IsAborted()) {
+            spare.push_back(chunk); // parsed after the end: not applied
+            continue;
+        }
+        // The piece's lines follow those before it; its first time must not go back.
+        const quint64 linesBefore = m_lineCount;
+        m_lineCount += chunk->lines;
+        const char* text = chunk->text.data();
+        if (chunk->hasTime && chunk->firstTimeValue < m_time) {
+            chunk->stopAtFirstTime = true;
+            const VcdChunk::Line& line = chunk->firstTime;
+            refusal = RefusalText(linesBefore + line.number, text + line.begin, text + line.end, false);
+        } else {
+            if (chunk->hasTime)
+                m_time = chunk->lastTime;
+            if (chunk->refused.number > 0) {
+                const VcdChunk::Line& line = chunk->refused;
+                refusal = RefusalText(linesBefore + line.number, text + line.begin, text + line.end,
+                                      chunk->refusedTooLong);
+            }
+        }
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            VcdChunk*& slot = ring[handed % ring.size()];
+            wake.wait(lock, [&] { return !slot || slot->applying.load() == 0; });
+            if (slot)
+                spare.push_back(slot);
+            chunk->applying.store(parts);
+            slot = chunk;
+            ++handed;
+        }
+        wake.notify_all();
+        while (m_percent < 100 && chunk->endPosition >= m_progressPositions[m_percent] && !IsAborted())
+            emit ProgressValue(++m_percent);
     }
     stop.store(true);
     queue.Stop();
     {
         PoolThreadWait lend;
         pool.waitForDone();
-    }
-    return ok && !m_failed;
-}
-
-bool VcdReader::ApplyChunk(const VcdChunk& chunk)
-{
-    const quint64 linesBefore = m_lineCount;
-    const quint8* p = chunk.events.data();
-    const quint8* const end = p + chunk.events.size();
-    bool first = true;
-    while (p < end) {
-        const quint8 tag = *p;
-        if (tag == VcdChunk::Time) {
-            const quint64 time = VcdChunk::Read<quint64>(p + 1);
-            p += 9;
-            if (!FlushPendingBuses())
-                return false;
-            // The parser saw the times after its first one go forwards; the first one meets the
-            // pieces before here.
-            if (first && time < m_time) {
-                const VcdChunk::Line& line = chunk.firstTime;
-                RefuseLine(linesBefore + line.number, chunk.text.data() + line.begin,
-                           chunk.text.data() + line.end, false);
-                return false;
-            }
-            first = false;
-            if (time > m_time && m_heldBytes > kHeldBudget && !HandOverHeld())
-                return false;
-            m_time = time;
-            continue;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            last = true;
         }
-        const VcdIdTable::Entry& entry = m_ids.EntryAt(VcdChunk::Read<quint32>(p + 1));
-        if (tag == VcdChunk::Vector) {
-            const quint32 length = VcdChunk::Read<quint32>(p + 5);
-            const size_t bytes = (length + 7) / 8;
-            ApplyVector(entry, p + 9, length);
-            p += 9 + bytes;
-        } else {
-            ApplyScalar(entry, p[5]);
-            p += 6;
-        }
-        if (m_writeFailed)
-            return false;
+        wake.notify_all();
+        for (std::thread& thread : threads)
+            thread.join();
     }
-    m_lineCount = linesBefore + chunk.lines;
-    if (chunk.refused.number > 0) {
-        RefuseLine(linesBefore + chunk.refused.number, chunk.text.data() + chunk.refused.begin,
-                   chunk.text.data() + chunk.refused.end, chunk.refusedTooLong);
-        return false;
+    for (const auto& applier : m_appliers) {
+        if (applier->WriteFailed())
+            SetWriteError();
     }
-    while (m_percent < 100 && chunk.endPosition >= m_progressPositions[m_percent] && !IsAborted())
-        emit ProgressValue(++m_percent);
-    return true;
-}
-
-void VcdReader::ApplyVector(const VcdIdTable::Entry& entry, const quint8* bits, quint32 length)
-{
-    // The value over the widest variable of the identifier, the bits above the string's 0.
-    quint8* value = m_value.data();
-    const size_t given = (length + 7) / 8;
-    ValueBytes::Copy(value, bits, given);
-    ValueBytes::Clear(value + given, size_t((entry.maxWidth + 7) / 8) - given);
-    for (quint32 t = 0; t < entry.count; ++t) {
-        const VcdIdTable::Target& target = entry.targets[t];
-        if (target.bit >= 0) {
-            SetBusBit(target, value[0] & 1);
-            continue;
-        }
-        if (qint64(length) > target.buffer->GetWidth()) {
-            // A narrower alias of the identifier: drop the bits above its width.
-            const int size = target.buffer->GetValueSize();
-            ValueBytes::Copy(m_masked.data(), value, size_t(size));
-            const int top = target.buffer->GetWidth() % 8;
-            if (top)
-                m_masked[size_t(size - 1)] &= quint8((1u << top) - 1);
-            StoreValue(target.buffer, m_masked.data());
-        } else {
-            StoreValue(target.buffer, value);
-        }
-        if (m_writeFailed)
-            return;
+    // A write refused before the refused line ends the import there.
+    if (!m_failed && !refusal.isEmpty()) {
+        m_failed = true;
+        m_errorText = refusal;
     }
-}
-
-void VcdReader::ApplyScalar(const VcdIdTable::Entry& entry, quint8 one)
-{
-    for (quint32 t = 0; t < entry.count; ++t) {
-        const VcdIdTable::Target& target = entry.targets[t];
-        if (target.bit >= 0) {
-            SetBusBit(target, one);
-            continue;
-        }
-        // A scalar sets bit 0 of a vector variable and clears the others.
-        const int size = target.buffer->GetValueSize();
-        if (size == 1) {
-            StoreValue(target.buffer, &one);
-        } else {
-            ValueBytes::Clear(m_masked.data(), size_t(size));
-            m_masked[0] = one;
-            StoreValue(target.buffer, m_masked.data());
-        }
-        if (m_writeFailed)
-            return;
-    }
-}
-
-void VcdReader::SetBusBit(const VcdIdTable::Target& target, bool one)
-{
-    auto* bus = static_cast<VcdSignalBufWithCache*>(target.buffer);
-    if (bus->IsIdle())
-        m_pendingBuses.push_back(bus);
-    bus->SetBit(target.bit, one, m_time);
-}
-
-void VcdReader::StoreValue(VcdSignalBuf* buffer, const quint8* value)
-{
-    // Several values of a signal at one time: the last one holds.
-    if (!buffer->IsEmpty() && buffer->LastTime() == m_time) {
-        buffer->ReplaceLast(value);
-        return;
-    }
-    if (buffer->IsFull() && !HandOver(buffer))
-        return;
-    if (buffer->IsEmpty())
-        m_holding.push_back(buffer);
-    buffer->Add(value, m_time);
-    m_heldBytes += buffer->GetValueSize() + qint64(sizeof(quint64));
-}
-
-bool VcdReader::FlushPendingBuses()
-{
-    for (VcdSignalBufWithCache* bus : m_pendingBuses) {
-        bus->SetIdle();
-        // Stored at the bus's own pending time, which is the current time.
-        StoreValue(bus, bus->Cache());
-        if (m_writeFailed)
-            return false;
-    }
-    m_pendingBuses.clear();
-    return true;
-}
-
-bool VcdReader::HandOver(VcdSignalBuf* buffer)
-{
-    const int result = m_encoder->WriteSignalValues(int(buffer->GetSignalId()), buffer->Values(),
-                                                    buffer->Times(), buffer->Count());
-    m_heldBytes -= qint64(buffer->Count()) * (buffer->GetValueSize() + qint64(sizeof(quint64)));
-    buffer->Reset();
-    if (result != 0) {
-        SetWriteError();
-        return false;
-    }
-    return true;
-}
-
-bool VcdReader::HandOverHeld()
-{
-    // In the order the buffers got their first value, which hands the values of signals that
-    // change together over together.
-    for (VcdSignalBuf* buffer : m_holding) {
-        if (!buffer->IsEmpty() && !HandOver(buffer))
-            return false;
-    }
-    m_holding.clear();
-    return true;
-}
-
-bool VcdReader::HandOverAll()
-{
-    for (VcdSignalBuf* buffer : m_ids.Buffers()) {
-        // The database holds a value for every signal: one never reported reads 0 from the start.
-        if (!buffer->HasValues()) {
-            std::memset(m_masked.data(), 0, size_t(buffer->GetValueSize()));
-            buffer->Add(m_masked.data(), 0);
-        }
-        if (!buffer->IsEmpty() && !HandOver(buffer))
-            return false;
-    }
-    return true;
+    return !m_failed;
 }
 
 int VcdReader::FinishImport()

@@ -15,10 +15,10 @@
 class EncSignalDefinitionList;
 class InputSignalsEncoder;
 class SamplesInfo;
+class VcdApplier;
 class VcdChunk;
 class VcdScopeTree;
 class VcdSignalBuf;
-class VcdSignalBufWithCache;
 
 // Converts a Value Change Dump file into a new signal database. Bit vectors and scalars are read
 // (x, z and every character other than 1 read as 0); real and string values are refused. The
@@ -38,7 +38,7 @@ public:
     void SetFiles(const QString& vcdPath, const QString& sdfPath);
     // Bytes of the value section parsed as one piece (kPieceBytes unless set; tests set a few to
     // put piece ends everywhere).
-    static constexpr size_t kPieceBytes = 512 * 1024;
+    static constexpr size_t kPieceBytes = 256 * 1024;
     void SetPieceBytes(size_t bytes) { m_pieceBytes = qMax<size_t>(1, bytes); }
     // 0 on success or after Abort (IsAborted is then true); -1 when the VCD file cannot be read,
     // a line is refused or the database cannot be written (ErrorText then names the line or the
@@ -63,20 +63,13 @@ private:
     bool ParseStatement(const QVector<QByteArray>& words, bool complete);
     bool ParseVar(const QVector<QByteArray>& words, int count);
     int OpenEncoder();
+    // Deals the signals out to the parts applied side by side.
+    void ShareOutSignals();
     bool ParseValues();
-    bool ApplyChunk(const VcdChunk& chunk);
-    void ApplyVector(const VcdIdTable::Entry& entry, const quint8* bits, quint32 length);
-    void ApplyScalar(const VcdIdTable::Entry& entry, quint8 one);
-    void SetBusBit(const VcdIdTable::Target& target, bool one);
-    void StoreValue(VcdSignalBuf* buffer, const quint8* value);
-    bool FlushPendingBuses();
-    bool HandOver(VcdSignalBuf* buffer);
-    // Hands every buffer holding values to the encoder.
-    bool HandOverHeld();
-    bool HandOverAll();
     int FinishImport();
     void CloseFiles();
 
+    static QString RefusalText(quint64 lineNr, const char* begin, const char* end, bool tooLong);
     void RefuseLine(quint64 lineNr, const char* begin, const char* end, bool tooLong);
     void RefuseHeader(quint64 lineNr, const QString& statement,
                       const QString& message = QStringLiteral("Syntax error.\n"));
@@ -91,15 +84,11 @@ private:
     quint64 m_time = 0;
     VcdIdTable m_ids;
     std::vector<std::unique_ptr<VcdSignalBuf>> m_buffers;
-    std::vector<VcdSignalBufWithCache*> m_pendingBuses;
-    // Buffers that got values since they were last handed over, and the bytes of those values.
-    std::vector<VcdSignalBuf*> m_holding;
-    qint64 m_heldBytes = 0;
+    std::vector<std::unique_ptr<VcdApplier>> m_appliers;
+    std::vector<quint8> m_partOfEntry;
     std::unique_ptr<InputSignalsEncoder> m_encoder;
     std::unique_ptr<EncSignalDefinitionList> m_definitions;
     std::unique_ptr<SamplesInfo> m_samplesInfo;
-    std::vector<quint8> m_value;
-    std::vector<quint8> m_masked;
     const char* m_lineBegin = nullptr;
     const char* m_lineEnd = nullptr;
     bool m_readError = false;

@@ -39,11 +39,12 @@ quint8* Append(std::vector<quint8>* out, size_t bytes)
 
 } // namespace
 
-void VcdValueParser::Parse(const VcdIdTable& ids, VcdChunk* chunk)
+void VcdValueParser::Parse(const VcdIdTable& ids, const std::vector<quint8>& partOfEntry,
+                           VcdChunk* chunk)
 {
     const char* const text = chunk->text.data();
     const char* const textEnd = text + chunk->text.size();
-    std::vector<quint8>& out = chunk->events;
+    std::vector<std::vector<quint8>>& streams = chunk->streams;
     quint64 number = 0;
     quint64 lastTime = 0;
     auto refuse = [&](const char* begin, const char* end, bool tooLong) {
@@ -74,11 +75,15 @@ void VcdValueParser::Parse(const VcdIdTable& ids, VcdChunk* chunk)
             if (!chunk->hasTime) {
                 chunk->hasTime = true;
                 chunk->firstTime = VcdChunk::Line{number, size_t(lineBegin - text), size_t(end - text)};
+                chunk->firstTimeValue = time;
             }
             lastTime = time;
-            quint8* event = Append(&out, 9);
-            event[0] = VcdChunk::Time;
-            std::memcpy(event + 1, &time, 8);
+            chunk->lastTime = time;
+            for (std::vector<quint8>& stream : streams) {
+                quint8* event = Append(&stream, 9);
+                event[0] = VcdChunk::Time;
+                std::memcpy(event + 1, &time, 8);
+            }
             continue;
         }
         if (*begin == 'b') {
@@ -101,9 +106,9 @@ void VcdValueParser::Parse(const VcdIdTable& ids, VcdChunk* chunk)
                 break;
             }
             const size_t bytes = size_t((length + 7) / 8);
-            quint8* event = Append(&out, 9 + bytes);
-            event[0] = VcdChunk::Vector;
             const quint32 index = ids.IndexOf(entry);
+            quint8* event = Append(&streams[partOfEntry[index]], 9 + bytes);
+            event[0] = VcdChunk::Vector;
             const quint32 count = quint32(length);
             std::memcpy(event + 1, &index, 4);
             std::memcpy(event + 5, &count, 4);
@@ -123,9 +128,9 @@ void VcdValueParser::Parse(const VcdIdTable& ids, VcdChunk* chunk)
             refuse(lineBegin, end, false);
             break;
         }
-        quint8* event = Append(&out, 6);
-        event[0] = VcdChunk::Scalar;
         const quint32 index = ids.IndexOf(entry);
+        quint8* event = Append(&streams[partOfEntry[index]], 6);
+        event[0] = VcdChunk::Scalar;
         std::memcpy(event + 1, &index, 4);
         event[5] = *begin == '1' ? 1 : 0;
     }

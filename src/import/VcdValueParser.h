@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QtGlobal>
+
+#include <vector>
+
 class VcdChunk;
 class VcdIdTable;
 
@@ -11,5 +15,7 @@ class VcdIdTable;
 class VcdValueParser
 {
 public:
-    static void Parse(const VcdIdTable& ids, VcdChunk* chunk);
+    // partOfEntry: the part of the signals each identifier entry feeds; the piece gets the events
+    // of each part in a stream of its own, every time step in each.
+    static void Parse(const VcdIdTable& ids, const std::vector<quint8>& partOfEntry, VcdChunk* chunk);
 };

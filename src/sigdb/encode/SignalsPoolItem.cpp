@@ -12,7 +12,7 @@ int FirstCount(const EncSignalDefinition* definition, bool folded)
     if (folded)
         return 128;
     const int entry = EncSignalValueBase::kTimeWordSize + definition->GetByteWidth();
-    return qBound(16, 64 * 1024 / entry, SignalsPoolItem::kPublishThreshold + 1);
+    return qBound(16, 64 * 1024 / entry, 128);
 }
 
 } // namespace

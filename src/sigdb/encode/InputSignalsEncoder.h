@@ -16,8 +16,9 @@ class SdfCloseOptions;
 class SignalsPoolItem;
 
 // Writes a signal database from the values of one signal at a time, each with its sample number
-// (the waveform import). Call order, from one thread: setters, Open, WriteSignalValues (and
-// FinishSignal), Flush, Close; Abort may come from any thread. Results as for the row encoder.
+// (the waveform import). Call order: setters, Open, WriteSignalValues (and FinishSignal), Flush,
+// Close, from one thread, except that WriteSignalValues of different signals may come from
+// different threads at once; Abort may come from any thread. Results as for the row encoder.
 //
 // The values go straight into the signal's list of the store stage, repeats of the value before
 // left out; the list is handed to the stage at the end of a batch of 1024 values handed in once it

@@ -4,15 +4,14 @@
 
 namespace {
 
-// Room for a block's changes from the start (a list is stored once it holds 1024 of them), as
-// long as that is no more than 64 KiB: a list that grows in small steps copies itself again and
-// again, and thousands of signals fill their lists side by side.
+// A list takes room for 128 entries at first, and grows by as many, but never by more than
+// 64 KiB at a time: thousands of wide signals may each hold a few values.
 int FirstCount(const EncSignalDefinition* definition, bool folded)
 {
     if (folded)
         return 128;
     const int entry = EncSignalValueBase::kTimeWordSize + definition->GetByteWidth();
-    return qBound(16, 64 * 1024 / entry, 128);
+    return qBound(1, 64 * 1024 / entry, 128);
 }
 
 } // namespace

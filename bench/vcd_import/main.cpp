@@ -2,6 +2,7 @@
 //
 //   vcd_import [--shape SIGNALSxSTEPS]... [--pairs N] [--out DIR] [--no-vcd2fst]
 //   vcd_import --import FILE.vcd FILE.sdf
+//   vcd_import --generate SIGNALSxSTEPS FILE.vcd
 //
 // For each shape (default: 200 signals x 2*10^5 steps, 2000 x 2*10^4 and 8000 x 5000, about
 // 140 MB each) writes the benchmarks' VCD file, then imports it and converts it with vcd2fst in
@@ -11,7 +12,7 @@
 // first import of each shape is checked against the values the generator wrote for every 50th
 // signal. --import imports one given file and prints the result, its time, its CPU time (all
 // threads, and the thread that reads the file) and its peak (the process's resident size during
-// the import).
+// the import). --generate only writes the file of a shape (for profiling the import alone).
 
 #include "common/ProcessMemory.h"
 #include "common/VcdBenchFile.h"
@@ -174,6 +175,13 @@ int main(int argc, char** argv)
                     r.seconds < 0 ? -1 : 0, r.seconds, r.finishSeconds, r.cpuSeconds,
                     r.mainCpuSeconds, double(r.peakKb) / 1024, qPrintable(error));
         return r.seconds < 0 ? 1 : 0;
+    }
+    if (args.size() == 4 && args[1] == QLatin1String("--generate")) {
+        const QStringList parts = args[2].split(QLatin1Char('x'));
+        const quint64 changes = VcdBenchFile::Generate(args[3], parts.value(1).toULongLong(),
+                                                       parts.value(0).toInt(), nullptr, 0);
+        std::printf("%llu value changes written\n", static_cast<unsigned long long>(changes));
+        return changes > 0 ? 0 : 1;
     }
     QList<QPair<int, quint64>> shapes;
     QString outDir;

@@ -15,7 +15,9 @@
 // prints the MD5 of each output after its first line (a VCD's first line holds the time of day;
 // the hash checks that a change keeps the output byte for byte); --save-fst keeps the FST file
 // made of the exported VCD as FILE, so that fst2vcd can be timed on its own against the export.
-// "cpu s" is the CPU time (user + system, all threads) of the export or of the outside tool.
+// "cpu s" is the CPU time (user + system, all threads) of the export or of the outside tool; each
+// fst2vcd line ends with the ratio of the VCD export's MB/s to fst2vcd's, and each shape with the
+// median of those ratios.
 
 #include "common/ProcessMemory.h"
 #include "common/VcdBenchFile.h"
@@ -35,9 +37,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -190,6 +194,7 @@ int main(int argc, char **argv)
         }
         const QList<QPair<int, const char *>> formats = {{3, "vcd"}, {1, "csv"}, {2, "csv changes"}};
         const QStringList keys = {QStringLiteral("vcd"), QStringLiteral("csv"), QStringLiteral("chg")};
+        std::vector<double> ratios; // of the VCD exports over fst2vcd
         for (int f = 0; f < formats.size(); ++f) {
             const auto &format = formats.at(f);
             if (!only.isEmpty() && only != keys.at(f))
@@ -225,10 +230,16 @@ int main(int argc, char **argv)
                         const double fstSeconds =
                             RunTool(QStringLiteral("fst2vcd"), {fst}, back, &fstCpu);
                         const double backMb = double(QFileInfo(back).size()) / 1e6;
-                        std::printf("%8d %9llu %-11s %9.1f %9.1f %11s %9s %9s %7.2f\n",
+                        // The figure the export is judged by: its speed over fst2vcd's.
+                        const double ratio = fstSeconds > 0 && backMb > 0
+                                                 ? (mb / seconds) / (backMb / fstSeconds)
+                                                 : -1.0;
+                        if (ratio > 0)
+                            ratios.push_back(ratio);
+                        std::printf("%8d %9llu %-11s %9.1f %9.1f %11s %9s %9s %7.2f  ratio %.2f\n",
                                     shape.signalCount, static_cast<unsigned long long>(shape.steps),
                                     "fst2vcd", backMb, fstSeconds > 0 ? backMb / fstSeconds : -1.0, "",
-                                    "", "", fstCpu);
+                                    "", "", fstCpu, ratio);
                         std::fflush(stdout);
                     }
                     if (saveFst.isEmpty() || !QFile::rename(fst, saveFst))
@@ -237,6 +248,12 @@ int main(int argc, char **argv)
                 }
                 QFile::remove(file);
             }
+        }
+        if (!ratios.empty()) {
+            std::sort(ratios.begin(), ratios.end());
+            std::printf("%8d %9llu vcd over fst2vcd: median ratio %.2f of %zu\n", shape.signalCount,
+                        static_cast<unsigned long long>(shape.steps), ratios[ratios.size() / 2],
+                        ratios.size());
         }
         if (keepDir.isEmpty())
             QFile::remove(sdf);

@@ -23,7 +23,6 @@
 #include <QThreadPool>
 
 #include <condition_variable>
-#include <malloc.h>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -134,9 +133,6 @@ void VcdReader::Convert()
     // could not be written is not finished.
     if (IsAborted() || m_writeFailed)
         return;
-    // The pieces and the parts' buffers are gone: give their memory back before the signals'
-    // blocks and levels are built.
-    malloc_trim(0);
     emit ProgressText(QStringLiteral("Post processing..."));
     emit ProgressBusy(true);
     if (!IsAborted())

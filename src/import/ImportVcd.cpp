@@ -1,5 +1,7 @@
 #include "import/ImportVcd.h"
 
+#include "import/PoolJob.h"
+
 #include "import/ImportVcdGuiWorker.h"
 #include "import/VcdReader.h"
 #include "sigdb/encode/PoolThreadWait.h"
@@ -7,7 +9,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QThreadPool>
-#include <QRunnable>
 
 ImportVcd::ImportVcd(QObject* parent) : ImportFrontEnd(parent, new ImportVcdGuiWorker) {}
 
@@ -39,15 +40,11 @@ qint32 ImportVcd::Run(const QString& vcdPath, QString* sdfPath, QString* errorTe
         task.wakeUp = &loop;
     }
     {
-        // Held until the task is queued; the task takes it first, so that everything written
-        // here is seen there (the pool's own queue is invisible to the thread sanitizer).
-        std::lock_guard<std::mutex> start(TaskStart());
         const QString source = vcdPath;
         const QString target = *sdfPath;
-        QThreadPool::globalInstance()->start(QRunnable::create([this, source, target, &task] {
-            { std::lock_guard<std::mutex> started(TaskStart()); }
+        PoolJob::Start(QThreadPool::globalInstance(), [this, source, target, &task] {
             ImportTask(this, source, target, &task);
-        }));
+        });
     }
     if (!task.done.load()) {
         PoolThreadWait lend;
@@ -64,12 +61,6 @@ qint32 ImportVcd::Run(const QString& vcdPath, QString* sdfPath, QString* errorTe
         return -1;
     }
     return 0;
-}
-
-std::mutex& ImportVcd::TaskStart()
-{
-    static std::mutex start;
-    return start;
 }
 
 void ImportVcd::ImportTask(ImportVcd* self, const QString& vcdPath, const QString& sdfPath,

@@ -41,7 +41,6 @@ private:
         QEventLoop* wakeUp = nullptr; // the caller's waiting loop, under m_mutex
     };
 
-    static std::mutex& TaskStart();
     static void ImportTask(ImportVcd* self, const QString& vcdPath, const QString& sdfPath,
                            TaskResult* result);
     std::mutex m_mutex;

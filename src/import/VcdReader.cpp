@@ -1,5 +1,6 @@
 #include "import/VcdReader.h"
 
+#include "import/PoolJob.h"
 #include "import/VcdApplier.h"
 #include "import/VcdChunk.h"
 #include "import/VcdChunkQueue.h"
@@ -18,7 +19,6 @@
 #include "sigdb/encode/PoolThreadWait.h"
 
 #include <QHash>
-#include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
 
@@ -528,11 +528,11 @@ bool VcdReader::ParseValues()
             spare.pop_back();
             chunk->endPosition = m_file.Position();
             const quint64 index = dispatched++;
-            pool.start(QRunnable::create([this, &queue, &stop, chunk, index] {
+            PoolJob::Start(&pool, [this, &queue, &stop, chunk, index] {
                 if (!stop.load(std::memory_order_relaxed))
                     VcdValueParser::Parse(m_ids, m_partOfEntry, chunk);
                 queue.Put(index, chunk);
-            }));
+            });
         }
         if (taken == dispatched)
             break;

@@ -19,6 +19,8 @@ StoreAndFoldThread::StoreAndFoldThread(SdfFileWriter* writer, SignalsPool* pool,
     m_worker->moveToThread(m_thread);
     connect(this, &StoreAndFoldThread::StartFinishSignal, m_worker,
             &StoreAndFoldThreadWorker::FinishSignal);
+    connect(this, &StoreAndFoldThread::StartFinishAll, m_worker,
+            &StoreAndFoldThreadWorker::FinishAll);
     connect(m_worker, &StoreAndFoldThreadWorker::FlushDone, this, &StoreAndFoldThread::FlushDone,
             Qt::DirectConnection);
     m_thread->start(QThread::InheritPriority);
@@ -40,9 +42,8 @@ void StoreAndFoldThread::FinishSignal(int id)
 
 void StoreAndFoldThread::FinishAll(const QVector<int>& held, const std::atomic<bool>* aborted)
 {
-    StoreAndFoldThreadWorker* worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker, held, aborted] { worker->FinishAll(held, aborted); },
-                              Qt::QueuedConnection);
+    m_worker->SetFinishAll(held, aborted);
+    emit StartFinishAll();
     PoolThreadWait::Acquire(m_flushDone);
 }
 

@@ -36,6 +36,7 @@ public:
 
 signals:
     void StartFinishSignal(int id);
+    void StartFinishAll();
 
 public slots:
     void FlushDone();

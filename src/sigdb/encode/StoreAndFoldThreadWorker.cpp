@@ -10,7 +10,29 @@
 
 #include <QRunnable>
 
+#include <functional>
 #include <vector>
+
+namespace {
+
+// One pool thread's share of the signals finished at the end. It enters before its work reads
+// anything (the work's own storage too, which the worker wrote): the pool's queue is invisible to
+// the thread sanitizer.
+class FinishShare : public QRunnable
+{
+public:
+    explicit FinishShare(std::function<void()> work) : m_work(std::move(work)) {}
+    void run() override
+    {
+        JobTracker::Enter();
+        m_work();
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+} // namespace
 
 StoreAndFoldThreadWorker::StoreAndFoldThreadWorker(SdfFileWriter* writer, SignalsPool* pool,
                                                    int level, JobTracker* tracker,
@@ -78,8 +100,23 @@ void StoreAndFoldThreadWorker::FinishSignal(int id)
     emit FlushDone();
 }
 
-void StoreAndFoldThreadWorker::FinishAll(const QVector<int>& held, const std::atomic<bool>* aborted)
+void StoreAndFoldThreadWorker::SetFinishAll(const QVector<int>& held,
+                                            const std::atomic<bool>* aborted)
 {
+    std::lock_guard<std::mutex> lock(m_finishMutex);
+    m_finishHeld = held;
+    m_finishAborted = aborted;
+}
+
+void StoreAndFoldThreadWorker::FinishAll()
+{
+    QVector<int> held;
+    const std::atomic<bool>* aborted = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_finishMutex);
+        held.swap(m_finishHeld);
+        aborted = m_finishAborted;
+    }
     m_tracker->WaitIdle();
     struct Signal
     {
@@ -96,8 +133,7 @@ void StoreAndFoldThreadWorker::FinishAll(const QVector<int>& held, const std::at
     m_jobs.clear();
     const size_t shares = size_t(qMax(1, EncoderThreadCount()));
     for (size_t share = 0; share < shares && share < signalList.size(); ++share) {
-        m_tracker->Start(QRunnable::create([this, &signalList, share, shares, aborted] {
-            JobTracker::Enter();
+        m_tracker->Start(new FinishShare([this, &signalList, share, shares, aborted] {
             for (size_t i = share; i < signalList.size(); i += shares) {
                 const Signal& signal = signalList[i];
                 StoreAndFold* job = signal.job;

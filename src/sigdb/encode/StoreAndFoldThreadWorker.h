@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <mutex>
 
 class JobTracker;
 class MemoryAccount;
@@ -28,6 +29,10 @@ public:
     ~StoreAndFoldThreadWorker() override;
 
     StoreAndFold* Job(int id) const { return m_jobs.value(id, nullptr); }
+    // What the next FinishAll finishes, set by the thread that asks for it: the call reaches the
+    // worker through Qt's event queue, which the thread sanitizer cannot see, so the lists and
+    // the arguments are handed over under a lock of their own.
+    void SetFinishAll(const QVector<int>& held, const std::atomic<bool>* aborted);
 
 signals:
     void StartStoreAndFold(int id);
@@ -44,8 +49,9 @@ public slots:
     // their writer, unpublished) are stored as blocks, every signal's folding levels write what
     // they hold, and the jobs go. The signals are shared out among the pool's threads, each
     // finishing its share one signal after the other, so that only the signals being finished
-    // hold the storage of their levels. Stops early once *aborted is true.
-    void FinishAll(const QVector<int>& held, const std::atomic<bool>* aborted);
+    // hold the storage of their levels. Stops early once *aborted is true. (held and aborted
+    // from SetFinishAll.)
+    void FinishAll();
 
 private:
     SdfFileWriter* m_writer;
@@ -57,4 +63,7 @@ private:
     QHash<int, StoreAndFold*> m_jobs;
     QList<int> m_waiting;
     CountingSemaphore m_slots;
+    std::mutex m_finishMutex;
+    QVector<int> m_finishHeld;
+    const std::atomic<bool>* m_finishAborted = nullptr;
 };

@@ -97,6 +97,19 @@ ShortcutSet *CloneDefault(const KeyMapStore &store, const QString &name)
     return set;
 }
 
+// Every set after the built-in "Default" as text: name, braces or brackets, and each entry.
+QStringList UserSetsText(const KeyMapStore &store)
+{
+    QStringList text;
+    for (int i = 1; i < store.Count(); ++i) {
+        const ShortcutSet *set = store.SetByIndex(i);
+        text << (set->IsBuiltIn() ? QStringLiteral("{%1}") : QStringLiteral("[%1]")).arg(set->Name());
+        for (const ShortcutEntry *entry : set->Entries())
+            text << QStringLiteral("%1|%2|%3").arg(entry->Id(), entry->Description(), entry->KeysText());
+    }
+    return text;
+}
+
 // The key event that produces a single-chord sequence.
 QPair<int, int> KeyEventOf(const QKeySequence &sequence)
 {
@@ -119,6 +132,8 @@ private slots:
     void fileLayoutOfUserSets();
     void oddFilesLoadWhatTheyCan_data();
     void oddFilesLoadWhatTheyCan();
+    void readSaveReadGivesTheSameSets_data();
+    void readSaveReadGivesTheSameSets();
     void lookupsAndTheCurrentSet();
     void failedSaveKeepsTheOldFileAndTheSetName_data();
     void failedSaveKeepsTheOldFileAndTheSetName();
@@ -329,7 +344,7 @@ void TestKeyMapStore::oddFilesLoadWhatTheyCan_data()
     QTest::newRow("closing before opening") << QByteArray("[]A[\n") << QStringList{""}
                                             << QList<int>{0};
     QTest::newRow("line longer than a read") << QByteArray("[A]\n" + longLine) << QStringList{"A"}
-                                             << QList<int>{0};
+                                             << QList<int>{1};
     QTest::newRow("binary garbage") << QByteArray("[A]\n\x00\xff\"\",\"\x01\",\"\x80\"\n", 18)
                                     << QStringList{"A"} << QList<int>{1};
 }
@@ -352,6 +367,44 @@ void TestKeyMapStore::oddFilesLoadWhatTheyCan()
     QCOMPARE(counts, entries);
     // The built-in set is always there and first.
     QCOMPARE(store.SetByIndex(0)->Name(), QStringLiteral("Default"));
+}
+
+void TestKeyMapStore::readSaveReadGivesTheSameSets_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("sets"); // UserSetsText of the first read
+
+    const QString longName(1500, QLatin1Char('n'));
+    const QString longDescription(2000, QLatin1Char('d'));
+    QTest::newRow("stray quote as the description")
+        << QByteArray("[A]\n\"SC_A\",\"\"\"\",\"x\"\n\"SC_B\",\"b\",\"G\"\n")
+        << QStringList{"[A]", "SC_B|b|G"};
+    QTest::newRow("braced set in the user's file")
+        << QByteArray("{Mine}\n\"SC_A\",\"a\",\"F\"\n\n[Other]\n\"SC_B\",\"b\",\"G\"\n")
+        << QStringList{"{Mine}", "SC_A|a|F", "[Other]", "SC_B|b|G"};
+    QTest::newRow("braced set named as the built-in one")
+        << QByteArray("{Default}\n\"SC_A\",\"a\",\"F\"\n") << QStringList{"{Default}", "SC_A|a|F"};
+    QTest::newRow("set name over a read's 1023 bytes")
+        << QByteArray("[" + longName.toLatin1() + "]\n\"SC_A\",\"a\",\"F\"\n")
+        << QStringList{"[" + longName + "]", "SC_A|a|F"};
+    QTest::newRow("entry over a read's 1023 bytes")
+        << QByteArray("[A]\n\"SC_A\",\"" + longDescription.toLatin1() + "\",\"F\"\n\"SC_B\",\"b\",\"G\"\n")
+        << QStringList{"[A]", "SC_A|" + longDescription + "|F", "SC_B|b|G"};
+}
+
+void TestKeyMapStore::readSaveReadGivesTheSameSets()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, sets);
+
+    QVERIFY(TestFiles::Write(KeyMapStore::KeyMapPath(), file));
+    KeyMapStore store;
+    QCOMPARE(UserSetsText(store), sets);
+    QCOMPARE(store.Save(), 0);
+    KeyMapStore again;
+    QCOMPARE(UserSetsText(again), sets);
+    // The built-in set of the resource is never written.
+    QVERIFY(!KeyMapBytes().contains("SC_ZOOM_IN"));
 }
 
 void TestKeyMapStore::lookupsAndTheCurrentSet()

@@ -20,8 +20,6 @@ static void InitShellResources()
 namespace {
 const char *const BuiltInResource = ":/resources/DefaultShortcuts.txt";
 const QString FieldSeparator = QStringLiteral("\",\"");
-// Longest line one read takes; a longer line continues as the next one.
-const int LineBufferSize = 1024;
 
 ShortcutEntry *ParseEntry(const QString &line)
 {
@@ -29,9 +27,14 @@ ShortcutEntry *ParseEntry(const QString &line)
     if (parts.size() != 3)
         return nullptr;
     const QString quote = QStringLiteral("\"");
+    const QString description = QString(parts[1]).remove(quote);
+    // An empty description field is no entry; one made of a stray quote ("id",""","x") is none
+    // either, as it would be written back as an empty field.
+    if (description.isEmpty())
+        return nullptr;
     auto *entry = new ShortcutEntry;
     entry->SetId(QString(parts[0]).remove(quote));
-    entry->SetDescription(QString(parts[1]).remove(quote));
+    entry->SetDescription(description);
     const QStringList keys = QString(parts[2]).remove(quote).split(QStringLiteral(", "));
     for (const QString &key : keys)
         entry->AddKey(new QKeySequence(key.trimmed(), QKeySequence::NativeText));
@@ -68,12 +71,15 @@ void KeyMapStore::Clear()
 {
     qDeleteAll(m_sets);
     m_sets.clear();
+    m_resourceSets = 0;
 }
 
 int KeyMapStore::LoadBuiltIn()
 {
     InitShellResources();
-    return LoadFile(QString::fromLatin1(BuiltInResource));
+    const int result = LoadFile(QString::fromLatin1(BuiltInResource));
+    m_resourceSets = m_sets.size();
+    return result;
 }
 
 int KeyMapStore::LoadFile(const QString &path)
@@ -94,12 +100,10 @@ int KeyMapStore::Read(QIODevice *device)
         pending = nullptr;
     };
     bool first = true;
-    char buffer[LineBufferSize];
-    for (;;) {
-        const qint64 length = device->readLine(buffer, sizeof buffer);
-        if (length < 0)
-            break;
-        const QString raw = QString::fromUtf8(buffer, int(length));
+    while (!device->atEnd()) {
+        // The whole line, however long: a long set name or entry is read as it was written.
+        const QByteArray bytes = device->readLine();
+        const QString raw = QString::fromUtf8(bytes.constData(), bytes.size());
         const QString line = raw.trimmed();
         if (first) {
             first = false;
@@ -156,10 +160,9 @@ QString KeyMapStore::FirstUnwritableField(const ShortcutSet *set) const
 
 int KeyMapStore::Save(QString *error) const
 {
-    // The resource's sets lead the list and are never written; everything after them is.
-    int skip = 0;
-    while (skip < m_sets.size() && m_sets[skip]->IsBuiltIn())
-        ++skip;
+    // The resource's sets lead the list and are never written; everything after them is, a set
+    // read from the file in braces as well (it stays read-only, and in braces).
+    const int skip = qMin(m_resourceSets, m_sets.size());
 
     for (int i = skip; i < m_sets.size(); ++i) {
         const QString field = FirstUnwritableField(m_sets[i]);
@@ -240,8 +243,11 @@ void KeyMapStore::Append(ShortcutSet *set)
 
 void KeyMapStore::RemoveAt(int index)
 {
-    if (index >= 0 && index < m_sets.size())
+    if (index >= 0 && index < m_sets.size()) {
         m_sets.removeAt(index);
+        if (index < m_resourceSets)
+            --m_resourceSets;
+    }
 }
 
 int KeyMapStore::CountBuiltIn() const

@@ -31,7 +31,7 @@ public:
     // "<application data folder>/KeyMap.cfg"; the folder is created when missing.
     static QString KeyMapPath();
 
-    // Writes every set after the leading built-in ones to KeyMap.cfg, replacing the file only when
+    // Writes every set after those of the resource to KeyMap.cfg, replacing the file only when
     // the whole new content was written. Returns 0; Unwritable (nothing written) when a set name,
     // id, description or key holds a double quote or a line break, which the file cannot carry;
     // CannotWrite when the file cannot be written, the old file kept. error gets the reason.
@@ -58,4 +58,6 @@ private:
     QString FirstUnwritableField(const ShortcutSet *set) const;
 
     QList<ShortcutSet *> m_sets;
+    // How many sets at the head of the list came from the program's resource.
+    int m_resourceSets = 0;
 };

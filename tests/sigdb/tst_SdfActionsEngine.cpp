@@ -271,13 +271,21 @@ void TestSdfActionsEngine::refusedActionsLeaveTheFileUntouched_data()
     QTest::addColumn<int>("action");  // 0 swap, 1 split, 2 create
     QTest::addColumn<QVector<int>>("ids");
     QTest::addColumn<int>("destination");
-    QTest::newRow("swap of a missing source") << 0 << QVector<int>{9} << 0;
-    QTest::newRow("swap onto an existing id") << 0 << QVector<int>{1} << 4;
-    QTest::newRow("split onto an existing id") << 1 << QVector<int>{2, 10, 11, 3, 12} << 0;
-    QTest::newRow("split onto a repeated id") << 1 << QVector<int>{2, 10, 11, 10, 12} << 0;
-    QTest::newRow("create from nothing") << 2 << QVector<int>{} << 0;
-    QTest::newRow("create from a missing bit") << 2 << QVector<int>{3, 9} << 0;
-    QTest::newRow("create onto an existing id") << 2 << QVector<int>{3, 4} << 2;
+    QTest::addColumn<bool>("dataSplit"); // data (2) split into bits 5 to 8 before
+    QTest::newRow("swap of a missing source") << 0 << QVector<int>{9} << 0 << false;
+    QTest::newRow("swap onto an existing id") << 0 << QVector<int>{1} << 4 << false;
+    QTest::newRow("swap onto a negative id") << 0 << QVector<int>{1} << -5 << false;
+    QTest::newRow("split onto an existing id") << 1 << QVector<int>{2, 10, 11, 3, 12} << 0 << false;
+    QTest::newRow("split onto a repeated id") << 1 << QVector<int>{2, 10, 11, 10, 12} << 0 << false;
+    QTest::newRow("split onto id 0") << 1 << QVector<int>{2, 10, 0, 11, 12} << 0 << false;
+    // Written, but the reader cannot hang a bit on a signal that is a bit itself: undone.
+    QTest::newRow("split of a bit of a bus") << 1 << QVector<int>{5} << 0 << true;
+    QTest::newRow("split of a bit of a bus onto id 0") << 1 << QVector<int>{5, 0} << 0 << true;
+    QTest::newRow("create from nothing") << 2 << QVector<int>{} << 0 << false;
+    QTest::newRow("create from a missing bit") << 2 << QVector<int>{3, 9} << 0 << false;
+    QTest::newRow("create onto an existing id") << 2 << QVector<int>{3, 4} << 2 << false;
+    QTest::newRow("create wider than the widest bus")
+        << 2 << QVector<int>(SdfActionsEngine::MaxCreatedBusWidth + 1, 3) << 0 << false;
 }
 
 void TestSdfActionsEngine::refusedActionsLeaveTheFileUntouched()
@@ -285,9 +293,19 @@ void TestSdfActionsEngine::refusedActionsLeaveTheFileUntouched()
     QFETCH(int, action);
     QFETCH(QVector<int>, ids);
     QFETCH(int, destination);
+    QFETCH(bool, dataSplit);
+    if (dataSplit) {
+        Opened db(m_path);
+        SdfActionsEngine engine(&db.decoder);
+        const int data = 2;
+        QVector<int> bits;
+        QCOMPARE(engine.SplitBus(&data, &bits, nullptr), 0);
+        QCOMPARE(bits, (QVector<int>{5, 6, 7, 8}));
+    }
     const QByteArray before = TestFiles::Read(m_path);
     {
         Opened db(m_path);
+        QCOMPARE(db.result, 0);
         SdfActionsEngine engine(&db.decoder);
         int result = 0;
         if (action == 0) {
@@ -301,6 +319,7 @@ void TestSdfActionsEngine::refusedActionsLeaveTheFileUntouched()
         QCOMPARE(result, -1);
     }
     QCOMPARE(TestFiles::Read(m_path), before);
+    QCOMPARE(Opened(m_path).result, 0);
 }
 
 void TestSdfActionsEngine::aFailingWriteLeavesTheFileReadable()

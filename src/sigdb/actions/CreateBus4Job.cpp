@@ -32,7 +32,7 @@ bool CreateBus4Job::Define()
 {
     if (*m_destinationId == 0)
         *m_destinationId = int(NextFreeId());
-    else if (IdExists(*m_destinationId))
+    else if (IdRefused(*m_destinationId))
         return false;
     const SignalDefinition *first = m_decoder->GetSignalDefinition(quint32(m_sourceIds.first()));
     EncSignalDefinition d;

@@ -21,7 +21,7 @@ bool ExpandBusJob::Define()
         if (distinct.size() != width)
             return false;
         for (int id : qAsConst(*m_destinationIds)) {
-            if (IdExists(id))
+            if (IdRefused(id))
                 return false;
         }
     } else {

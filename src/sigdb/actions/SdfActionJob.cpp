@@ -2,6 +2,8 @@
 
 #include "sigdb/actions/ActionProgressMonitor.h"
 #include "sigdb/encode/SamplesEncoder.h"
+#include "sigdb/format/SdfFormat.h"
+#include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/read/SignalDataBaseDecoder.h"
 #include "sigdb/read/SignalDefinition.h"
 #include "sigdb/write/SdfCloseOptions.h"
@@ -20,17 +22,60 @@ SdfActionJob::~SdfActionJob()
     StopProgress();
 }
 
+namespace {
+// What an action changes of a file: the header at its start (the section list) and its end (the
+// appended blocks and sections). Kept before the action, put back when it did not come off.
+struct FileHead
+{
+    QByteArray header;
+    qint64 size = -1;
+
+    bool Read(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        size = file.size();
+        header = file.read(SdfFormat::kHeaderReservedSize);
+        return !header.isEmpty();
+    }
+
+    void Restore(const QString &path) const
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadWrite) && file.write(header) == header.size())
+            file.resize(size);
+    }
+};
+
+// Whether the file opens as a database: a definition the reader refuses (a bit of a signal that is
+// itself a bit, say) must not stay in it.
+bool Readable(const QString &path)
+{
+    SdfFileLocal file(path);
+    SignalDataBaseDecoder decoder;
+    return decoder.Open(&file) == 0;
+}
+} // namespace
+
 int SdfActionJob::Run()
 {
     if (!SourcesPresent() || !Define())
+        return -1;
+    const QString path = m_decoder->GetFileName();
+    FileHead before;
+    if (!before.Read(path))
         return -1;
     m_rows.resize(RowsPerBatch * RowSize());
     m_samples.resize(RowsPerBatch);
     int result = Open();
     if (result == 0)
         result = Write();
-    const int closed = Close(result == 0);
-    return result == 0 ? closed : -1;
+    if (Close(result == 0) != 0 || !Readable(path))
+        result = -1;
+    if (result != 0)
+        before.Restore(path);
+    return result;
 }
 
 int SdfActionJob::Open()
@@ -51,17 +96,8 @@ int SdfActionJob::Close(bool written)
         options.SetUpdateSectionList(true);
         options.SetSectionListPosition(m_decoder->GetHeaderEnd());
     }
-    // After a failed write nothing is listed: the file keeps its old signals and sections and
-    // only its finished mark comes back.
+    // After a failed write nothing is listed; Run puts the file back as it was.
     const int result = m_encoder->Close(&options);
-    if (!written || result != 0) {
-        QFile file(m_decoder->GetFileName());
-        char mark = 0;
-        if (file.open(QIODevice::ReadWrite) && file.getChar(&mark) && quint8(mark) == 0x81) {
-            file.seek(0);
-            file.putChar(char(0x01));
-        }
-    }
     return written ? result : -1;
 }
 
@@ -73,9 +109,10 @@ qint64 SdfActionJob::NextFreeId() const
     return highest + 1;
 }
 
-bool SdfActionJob::IdExists(qint64 id) const
+bool SdfActionJob::IdRefused(qint64 id) const
 {
-    return id >= 0 && id <= 0xFFFFFFFFll && m_decoder->GetSignalDefinition(quint32(id)) != nullptr;
+    // 0 stands for "no signal" in the file (a top-level signal's source), so no signal takes it.
+    return id <= 0 || id > 0xFFFFFFFFll || m_decoder->GetSignalDefinition(quint32(id)) != nullptr;
 }
 
 bool SdfActionJob::AddRow(const quint8 *row, quint64 sample)

@@ -22,8 +22,9 @@ public:
     SdfActionJob(const SdfActionJob &) = delete;
     SdfActionJob &operator=(const SdfActionJob &) = delete;
 
-    // 0, or -1 when a source is missing, a given destination id names a signal already, or the
-    // new values could not be written; on any failure the file stays as it was, readable.
+    // 0, or -1 when a source is missing, a given destination id names a signal already (or is no
+    // id), the new values could not be written, or the file would not read back; on any failure
+    // the file is put back as it was.
     int Run();
 
     static constexpr int RowsPerBatch = 0x10000;
@@ -37,7 +38,8 @@ protected:
 
     // One id above every signal the database defines.
     qint64 NextFreeId() const;
-    bool IdExists(qint64 id) const;
+    // Whether a given destination id cannot be used: not a positive 32-bit id, or a signal's.
+    bool IdRefused(qint64 id) const;
     // Appends one row with its sample; hands a full batch to the encoder.
     bool AddRow(const quint8 *row, quint64 sample);
     bool FlushRows();

@@ -52,7 +52,7 @@ int SdfActionsEngine::SplitBus(const int *sourceId, QVector<int> *destinationIds
 
 int SdfActionsEngine::CreateBus(const QVector<int> *sourceIds, int *destinationId, qint8 *progress)
 {
-    if (sourceIds == nullptr || destinationId == nullptr)
+    if (sourceIds == nullptr || destinationId == nullptr || sourceIds->size() > MaxCreatedBusWidth)
         return -1;
     if (m_encoder == nullptr && OpenEncoder() != 0)
         return -1;

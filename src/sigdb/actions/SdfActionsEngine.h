@@ -18,11 +18,15 @@ public:
     SdfActionsEngine(const SdfActionsEngine &) = delete;
     SdfActionsEngine &operator=(const SdfActionsEngine &) = delete;
 
+    // The most bit signals a bus is built of: as wide as the widest signal an import takes.
+    static constexpr int MaxCreatedBusWidth = 16384;
+
     // -1 when the database has no file name.
     int OpenEncoder();
     void CloseEncoder();
 
     // 0, or -1 (the file stays as it was). progress, when given, is kept at the percentage done.
+    // CreateBus refuses more than MaxCreatedBusWidth sources.
     int SwapBus(const int *sourceId, int *destinationId, qint8 *progress);
     int SplitBus(const int *sourceId, QVector<int> *destinationIds, qint8 *progress);
     int CreateBus(const QVector<int> *sourceIds, int *destinationId, qint8 *progress);

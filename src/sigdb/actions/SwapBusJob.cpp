@@ -19,7 +19,7 @@ bool SwapBusJob::Define()
 {
     if (*m_destinationId == 0)
         *m_destinationId = int(NextFreeId());
-    else if (IdExists(*m_destinationId))
+    else if (IdRefused(*m_destinationId))
         return false;
     EncSignalDefinition d;
     d.SetFlags(qint32((m_source->GetFlags() & 0x2000u) ^ 0x2010u));

@@ -87,6 +87,36 @@ void Report(const char *what, double ms, const char *goal)
     std::printf("%-22s %9.2f ms   %s\n", what, ms, goal);
 }
 
+// A file of depth nested groups with one wave inside, as a damaged or hostile file holds them.
+QByteArray NestedGroupsText(int depth)
+{
+    return "<Root>" + QByteArray("<Group Name=\"g\">").repeated(depth) + "<Wave SignalId=\"1\"/>"
+           + QByteArray("</Group>").repeated(depth) + "</Root>";
+}
+
+// Reading nested groups: the time per level stays flat as the depth grows.
+bool RunNestedGroups(SdfIntf &intf, const QString &cfgPath)
+{
+    for (int depth : {25000, 50000, 100000}) {
+        QFile out(cfgPath);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(NestedGroupsText(depth)) < 0)
+            return false;
+        out.close();
+        int counter = 1;
+        WavesCfg cfg(&intf);
+        cfg.SetIdCounter(&counter);
+        cfg.ClearAll(true);
+        QElapsedTimer timer;
+        timer.start();
+        cfg.ReadCfgFile();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        char what[64];
+        std::snprintf(what, sizeof what, "cfg %d nested groups", depth);
+        Report(what, ms, "goal: linear in depth");
+    }
+    return true;
+}
+
 } // namespace
 
 int RunCfgBench(const QString &folder)
@@ -149,5 +179,5 @@ int RunCfgBench(const QString &folder)
     Report("cfg store (written)", storeMs, "");
     Report("cfg store (caller, median of 21 more)", again[again.size() / 2], "goal < 5 ms");
     Report("  (caller's cpu, median)", againCpu[againCpu.size() / 2], "");
-    return changed ? 0 : 1;
+    return changed && RunNestedGroups(intf, cfgPath) ? 0 : 1;
 }

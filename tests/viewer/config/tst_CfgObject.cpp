@@ -62,11 +62,19 @@ QDomElement Written(const CfgObject &object, QDomDocument &document)
     return root.firstChildElement();
 }
 
-QDomElement Element(const QString &xml)
+// The object's element as the file's reader sees it.
+CfgXmlNode WrittenNode(const CfgObject &object)
 {
-    static QDomDocument document;
-    document.setContent(xml);
-    return document.documentElement();
+    CfgXmlNode holder(QStringLiteral("Root"));
+    object.WriteXml(holder);
+    return holder.Children().front();
+}
+
+CfgXmlNode Element(const QString &xml)
+{
+    CfgXmlNode element;
+    CfgXmlNode::Parse(xml.toUtf8(), 4, &element);
+    return element;
 }
 
 } // namespace
@@ -222,7 +230,7 @@ void TestCfgObject::attributesRoundTrip()
     QCOMPARE(analog.attribute("RangeMaximum"), QStringLiteral("4095"));
 
     WaveCfg back;
-    back.ReadAttributes(element);
+    back.ReadAttributes(WrittenNode(w));
     QCOMPARE(back.GetObjectType(), int(CfgObject::Wave));
     QCOMPARE(back.GetName(), w.GetName());
     QCOMPARE(back.GetSdfName(), w.GetSdfName());
@@ -253,7 +261,7 @@ void TestCfgObject::defaultsAreNotWritten()
     QVERIFY(element.firstChildElement().isNull());
 
     WaveCfg back;
-    back.ReadAttributes(element);
+    back.ReadAttributes(WrittenNode(w));
     QCOMPARE(back.GetSdfName(), QStringLiteral("clk"));
     QCOMPARE(back.GetWidthInBits(), 1);
     QCOMPARE(back.GetWidthInBytes(), 1);

@@ -29,11 +29,11 @@ bool WriteDatabase(const QString &path)
                            {0, 3, 9}, 20);
 }
 
-QDomElement ListElement(const QByteArray &actions)
+CfgXmlNode ListElement(const QByteArray &actions)
 {
-    static QDomDocument document;
-    document.setContent("<SdfActionList>" + actions + "</SdfActionList>");
-    return document.documentElement();
+    CfgXmlNode list;
+    CfgXmlNode::Parse("<SdfActionList>" + actions + "</SdfActionList>", 1, &list);
+    return list;
 }
 
 struct Db

@@ -5,6 +5,7 @@
 #include "viewer/config/document/SeparatorCfg.h"
 #include "viewer/config/document/WaveCfg.h"
 #include "viewer/config/document/WavesCfg.h"
+#include "viewer/config/file/CfgXmlNode.h"
 #include "viewer/config/file/WavesCfgRead.h"
 
 #include "sigdb/read/SdfFileLocal.h"
@@ -12,6 +13,7 @@
 #include "sigdb/read/SignalDefinition.h"
 
 #include "../../sigdb/MemoryFileService.h"
+#include "support/CfgReadBack.h"
 #include "support/SmallSdf.h"
 #include "support/TestFiles.h"
 #include "support/ThreadRun.h"
@@ -27,18 +29,23 @@
 
 namespace {
 
-// A configuration document over the small database (bus 1, data 2, bits a 3 and b 4).
+// The small database: bus 1, data 2, bits a 3 and b 4.
+bool WriteSmallDatabase(const QString &path)
+{
+    return SmallSdf::Write(path,
+                           {SmallSdf::Row(0x01, 5, 0, 1), SmallSdf::Row(0x02, 6, 1, 0),
+                            SmallSdf::Row(0x80, 7, 0, 1)},
+                           {0, 3, 9}, 1000);
+}
+
+// A configuration document over the small database.
 struct Fixture
 {
     explicit Fixture(const QString &dir, const QString &name = QStringLiteral("x"))
         : sdfPath(dir + QLatin1Char('/') + name + QStringLiteral(".sdf")),
           cfgPath(dir + QLatin1Char('/') + name + QStringLiteral(".cfg"))
     {
-        ok = SmallSdf::Write(sdfPath,
-                             {SmallSdf::Row(0x01, 5, 0, 1), SmallSdf::Row(0x02, 6, 1, 0),
-                              SmallSdf::Row(0x80, 7, 0, 1)},
-                             {0, 3, 9}, 1000)
-             && intf.Open(new SdfFileLocal(sdfPath)) == 0;
+        ok = WriteSmallDatabase(sdfPath) && intf.Open(new SdfFileLocal(sdfPath)) == 0;
         cfg.SetIdCounter(&counter);
         cfg.ClearAll(true);
     }
@@ -163,6 +170,10 @@ private slots:
     void loadPrunesDeletedSplitBitsAndKeepsAnUnchangedFile();
     void loadReplaysRecordedEditsWithTheirIds();
     void aFailedReplayKeepsItsRowsAndRecord();
+    void damagedEditRecordsLeaveTheDatabaseReadable_data();
+    void damagedEditRecordsLeaveTheDatabaseReadable();
+    void filesLoadAndReadBackAsWritten_data();
+    void filesLoadAndReadBackAsWritten();
     void aFailedStoreKeepsTheOldFile();
     void aFailedRemoteStoreKeepsTheOldFile();
     void storesRacingEditsEndWithTheNewestSnapshot();
@@ -253,15 +264,15 @@ void TestWavesCfg::aWholeDocumentSurvivesARoundTrip()
     hidden->SetName(QStringLiteral("b hidden"));
     hidden->SetSdfName(QStringLiteral("b"));
     f.cfg.GetHiddenWaves()->Add(hidden);
-    QDomDocument actions;
-    QVERIFY(actions.setContent(QByteArray(
+    CfgXmlNode actions;
+    QVERIFY(CfgXmlNode::Parse(QByteArray(
         "<SdfActionList>"
         "<SdfAction Type=\"SwapBus\" SrcId=\"1\" DstId=\"5\"/>"
         "<SdfAction Type=\"SplitBus\" SrcId=\"5\" DstIds=\"6,7,8,9,10,11,12,13\"/>"
         "<SdfAction Type=\"ExpandBus\" SrcId=\"2\" DstIds=\"14,15,16,17\"/>"
         "<SdfAction Type=\"CreateBus\" SrcIds=\"3,4\" DstId=\"18\"/>"
-        "</SdfActionList>")));
-    f.cfg.GetSdfActionTree()->ReadXml(actions.documentElement());
+        "</SdfActionList>"), 1, &actions));
+    f.cfg.GetSdfActionTree()->ReadXml(actions);
 
     const QByteArray written = f.cfg.SerializeCfg();
     QCOMPARE(f.cfg.StoreCfg(true), 0);
@@ -347,8 +358,12 @@ void TestWavesCfg::readingEdgeCases_data()
     QTest::newRow("other tag between waves")
         << QByteArray("<Root><Wave SignalId=\"3\" Name=\"a\"/><Other/><Wave SignalId=\"4\" Name=\"b\"/></Root>")
         << 0 << "W:a(3) W:b(4)";
-    QTest::newRow("groups only") << QByteArray("<Root><Group Name=\"g\"><Wave SignalId=\"3\" Name=\"a\"/></Group></Root>")
-                                 << -1 << "G:g[W:a(3)]";
+    // The writer writes such a file when every wave lies in a group: it reads back.
+    QTest::newRow("waves in groups only")
+        << QByteArray("<Root><Group Name=\"g\"><Group Name=\"h\"><Wave SignalId=\"3\" Name=\"a\"/></Group></Group></Root>")
+        << 0 << "G:g[G:h[W:a(3)]]";
+    QTest::newRow("groups and separators without a wave")
+        << QByteArray("<Root><Group Name=\"g\"><Separator Name=\"s\"/></Group></Root>") << -1 << "G:g[S:s]";
     QTest::newRow("hidden waves only")
         << QByteArray("<Root><HiddenWaves><Wave SignalId=\"3\" Name=\"a\"><Wave SignalId=\"4\"/></Wave><X/></HiddenWaves></Root>")
         << 0 << " | W:a(3)";
@@ -431,7 +446,8 @@ void TestWavesCfg::corruptFilesReadSafely()
     QFETCH(int, result);
     QFETCH(QString, check);
     if (check == QLatin1String("depth")) {
-        text = "<Root>" + QByteArray("<Group>").repeated(5000) + QByteArray("</Group>").repeated(5000)
+        // Read in one pass: a parse whose time grows with the square of the nesting takes minutes.
+        text = "<Root>" + QByteArray("<Group>").repeated(200000) + QByteArray("</Group>").repeated(200000)
                + "<Wave SignalId=\"3\"/></Root>";
     }
     Fixture f(m_dir.path(), QStringLiteral("corrupt"));
@@ -514,9 +530,9 @@ void TestWavesCfg::hiddenWavesAndClearAll()
     QVERIFY(changed);
     QCOMPARE(hidden->Count(), 1);
 
-    QDomDocument actions;
-    QVERIFY(actions.setContent(QByteArray("<L><SdfAction Type=\"SwapBus\" SrcId=\"1\" DstId=\"5\"/></L>")));
-    f.cfg.GetSdfActionTree()->ReadXml(actions.documentElement());
+    CfgXmlNode actions;
+    QVERIFY(CfgXmlNode::Parse("<L><SdfAction Type=\"SwapBus\" SrcId=\"1\" DstId=\"5\"/></L>", 1, &actions));
+    f.cfg.GetSdfActionTree()->ReadXml(actions);
     f.cfg.GetFindSettings()->SetValueSearch({QStringLiteral("0x1F"), false});
     f.cfg.ClearAll(false);
     QList<SdfAction *> recorded;
@@ -705,6 +721,83 @@ void TestWavesCfg::aFailedReplayKeepsItsRowsAndRecord()
         QVERIFY(TestFiles::Read(f.cfgPath).contains("DstIds=\"40,3,41,42\""));
     }
     QCOMPARE(TestFiles::Read(f.sdfPath), database);
+}
+
+void TestWavesCfg::damagedEditRecordsLeaveTheDatabaseReadable_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("databaseUnchanged");
+    QTest::addColumn<QList<quint32>>("made");    // signals the replay adds
+    QTest::addColumn<QList<quint32>>("notMade");
+    QTest::addColumn<int>("records");            // recorded edits kept
+
+    const QString fixtures = QStringLiteral(VEL_TEST_FIXTURES "/fuzz/waves_cfg/");
+    // Swap 0 -> 5, split 2 -> [0], then split 5 -> [0] from a second list: id 0 is no signal, so
+    // none of them is an edit the viewer made.
+    QTest::newRow("chain through id 0") << TestFiles::Read(fixtures + "chain_through_0.cfg") << true
+                                        << QList<quint32>{} << QList<quint32>{5} << 0;
+    // The second split's source is a bit made by the first: the database cannot hold its result.
+    QTest::newRow("split of a bit") << TestFiles::Read(fixtures + "split_of_a_bit.cfg") << false
+                                    << QList<quint32>{10, 11, 12, 13} << QList<quint32>{20} << 2;
+    QByteArray sources("3");
+    for (int i = 1; i < 1000000; ++i)
+        sources += ",3";
+    QTest::newRow("bus of a million bits")
+        << QByteArray("<Root><SdfActionList><SdfAction Type=\"CreateBus\" SrcIds=\"" + sources
+                      + "\" DstId=\"30\"/></SdfActionList><Wave SignalId=\"3\"/><Wave SignalId=\"30\"/></Root>")
+        << true << QList<quint32>{} << QList<quint32>{30} << 0;
+}
+
+void TestWavesCfg::damagedEditRecordsLeaveTheDatabaseReadable()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, databaseUnchanged);
+    QFETCH(QList<quint32>, made);
+    QFETCH(QList<quint32>, notMade);
+    QFETCH(int, records);
+    Fixture f(m_dir.path(), QStringLiteral("damaged"));
+    QVERIFY(f.ok);
+    const QByteArray database = TestFiles::Read(f.sdfPath);
+    QVERIFY(TestFiles::Write(f.cfgPath, text));
+    QSignalSpy logs(&f.cfg, &WavesCfg::Log);
+    qint8 progress = 0;
+    WavesCfgRead reader(&f.intf, f.intf.GetSdfFile(), &f.cfg);
+    QCOMPARE(reader.LoadCfg(&progress), 0);
+    f.cfg.WaitCfgIoDone();
+    QCOMPARE(f.intf.Reopen(), 0);
+    QCOMPARE(TestFiles::Read(f.sdfPath) == database, databaseUnchanged);
+    for (quint32 id : made)
+        QVERIFY2(f.intf.GetSignalDefinition(id) != nullptr, qPrintable(QString::number(id)));
+    for (quint32 id : notMade)
+        QVERIFY2(f.intf.GetSignalDefinition(id) == nullptr, qPrintable(QString::number(id)));
+    QList<SdfAction *> kept;
+    f.cfg.GetSdfActionTree()->CollectDescendantActions(kept);
+    QCOMPARE(kept.size(), records);
+    // Every record left out or not applied is told.
+    QVERIFY(!logs.isEmpty());
+}
+
+void TestWavesCfg::filesLoadAndReadBackAsWritten_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir fixtures(QStringLiteral(VEL_TEST_FIXTURES "/fuzz/waves_cfg"));
+    const QStringList files = fixtures.entryList(QDir::Files, QDir::Name);
+    QVERIFY(!files.isEmpty());
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file)) << fixtures.filePath(file);
+}
+
+void TestWavesCfg::filesLoadAndReadBackAsWritten()
+{
+    QFETCH(QString, path);
+    const QString database = m_dir.filePath(QStringLiteral("pristine.sdf"));
+    QVERIFY(WriteSmallDatabase(database));
+    QTemporaryDir scratch;
+    int loaded = -1;
+    const QString broken = CfgReadBack::Check(scratch.path(), TestFiles::Read(database), TestFiles::Read(path), &loaded);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    // The seeds are configurations the viewer takes.
+    QCOMPARE(loaded, 0);
 }
 
 void TestWavesCfg::aFailedStoreKeepsTheOldFile()

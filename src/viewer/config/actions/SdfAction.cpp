@@ -2,8 +2,6 @@
 
 #include "viewer/config/file/CfgXmlNode.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <QStringList>
 
 #include <typeinfo>
@@ -58,7 +56,7 @@ CfgXmlNode &SdfAction::NewElement(CfgXmlNode &list) const
     return element;
 }
 
-bool SdfAction::IsMine(const QDomElement &element) const
+bool SdfAction::IsMine(const CfgXmlNode &element) const
 {
-    return element.attribute(QStringLiteral("Type")) == TypeText();
+    return element.Attribute(QStringLiteral("Type")) == TypeText();
 }

@@ -4,8 +4,6 @@
 #include <QVector>
 
 class CfgXmlNode;
-class QDomElement;
-class QDomNode;
 class SdfIntf;
 
 // One recorded bus edit that derives signals in the database (swap, split, expand, create bus).
@@ -30,7 +28,7 @@ public:
     // ids are copied into the new action).
     virtual bool Merge(SdfAction *other, bool *sameSource);
     virtual void WriteXml(CfgXmlNode &list) const = 0;
-    virtual void ReadXml(const QDomElement &element) = 0;
+    virtual void ReadXml(const CfgXmlNode &element) = 0;
     virtual bool IsEqual(const SdfAction *other) const;
     // The "Type" attribute of the action's element.
     virtual QString TypeText() const = 0;
@@ -45,7 +43,7 @@ public:
 
 protected:
     CfgXmlNode &NewElement(CfgXmlNode &list) const;
-    bool IsMine(const QDomElement &element) const;
+    bool IsMine(const CfgXmlNode &element) const;
 
 private:
     SdfIntf *m_sdfIntf;

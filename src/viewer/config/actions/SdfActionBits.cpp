@@ -4,7 +4,6 @@
 
 #include "viewer/config/SdfIntf.h"
 
-#include <QDomElement>
 
 #include <typeinfo>
 
@@ -46,10 +45,10 @@ void SdfActionBits::WriteXml(CfgXmlNode &list) const
     element.SetAttribute(QStringLiteral("DstIds"), IdsText(m_dstIds));
 }
 
-void SdfActionBits::ReadXml(const QDomElement &element)
+void SdfActionBits::ReadXml(const CfgXmlNode &element)
 {
     if (!IsMine(element))
         return;
-    m_srcId = element.attribute(QStringLiteral("SrcId")).trimmed().toUInt();
-    m_dstIds = ParseIds(element.attribute(QStringLiteral("DstIds")));
+    m_srcId = element.Attribute(QStringLiteral("SrcId")).trimmed().toUInt();
+    m_dstIds = ParseIds(element.Attribute(QStringLiteral("DstIds")));
 }

@@ -22,7 +22,7 @@ public:
     int Apply(qint8 *progress, bool *changed) override;
     bool Merge(SdfAction *other, bool *sameSource) override;
     void WriteXml(CfgXmlNode &list) const override;
-    void ReadXml(const QDomElement &element) override;
+    void ReadXml(const CfgXmlNode &element) override;
 
 private:
     quint32 m_srcId = 0;

@@ -4,7 +4,6 @@
 
 #include "viewer/config/SdfIntf.h"
 
-#include <QDomElement>
 
 SdfActionCreateBus::SdfActionCreateBus(SdfIntf *sdfIntf) : SdfAction(sdfIntf) {}
 
@@ -36,10 +35,10 @@ void SdfActionCreateBus::WriteXml(CfgXmlNode &list) const
     element.SetAttribute(QStringLiteral("DstId"), QString::number(qint32(m_dstId)));
 }
 
-void SdfActionCreateBus::ReadXml(const QDomElement &element)
+void SdfActionCreateBus::ReadXml(const CfgXmlNode &element)
 {
     if (!IsMine(element))
         return;
-    m_srcIds = ParseIds(element.attribute(QStringLiteral("SrcIds")));
-    m_dstId = element.attribute(QStringLiteral("DstId")).trimmed().toUInt();
+    m_srcIds = ParseIds(element.Attribute(QStringLiteral("SrcIds")));
+    m_dstId = element.Attribute(QStringLiteral("DstId")).trimmed().toUInt();
 }

@@ -4,7 +4,6 @@
 
 #include "viewer/config/SdfIntf.h"
 
-#include <QDomElement>
 
 SdfActionSwapBus::SdfActionSwapBus(SdfIntf *sdfIntf) : SdfAction(sdfIntf) {}
 
@@ -45,10 +44,10 @@ void SdfActionSwapBus::WriteXml(CfgXmlNode &list) const
     element.SetAttribute(QStringLiteral("DstId"), QString::number(qint32(m_dstId)));
 }
 
-void SdfActionSwapBus::ReadXml(const QDomElement &element)
+void SdfActionSwapBus::ReadXml(const CfgXmlNode &element)
 {
     if (!IsMine(element))
         return;
-    m_srcId = element.attribute(QStringLiteral("SrcId")).trimmed().toUInt();
-    m_dstId = element.attribute(QStringLiteral("DstId")).trimmed().toUInt();
+    m_srcId = element.Attribute(QStringLiteral("SrcId")).trimmed().toUInt();
+    m_dstId = element.Attribute(QStringLiteral("DstId")).trimmed().toUInt();
 }

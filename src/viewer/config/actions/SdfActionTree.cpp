@@ -1,6 +1,7 @@
 #include "viewer/config/actions/SdfActionTree.h"
 
 #include "sigdb/actions/ProducerFirstOrder.h"
+#include "sigdb/actions/SdfActionsEngine.h"
 #include "viewer/config/file/CfgXmlNode.h"
 #include "viewer/config/actions/SdfAction.h"
 #include "viewer/config/actions/SdfActionCreateBus.h"
@@ -9,8 +10,6 @@
 #include "viewer/config/actions/SdfActionSwapBus.h"
 #include "viewer/config/SdfIntf.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 
 SdfActionTree::SdfActionTree(SdfIntf *sdfIntf) : m_sdfIntf(sdfIntf) {}
 
@@ -76,12 +75,13 @@ bool SdfActionTree::SignalsInDatabaseOrTree(const QVector<quint32> &ids) const
     return true;
 }
 
-void SdfActionTree::ReadXml(const QDomNode &list)
+void SdfActionTree::ReadXml(const CfgXmlNode &list)
 {
     QList<SdfAction *> actions;
-    for (QDomElement element = list.firstChildElement(QStringLiteral("SdfAction"));
-         !element.isNull(); element = element.nextSiblingElement(QStringLiteral("SdfAction"))) {
-        const QString type = element.attribute(QStringLiteral("Type"));
+    for (const CfgXmlNode &element : list.Children()) {
+        if (element.Tag() != QLatin1String("SdfAction"))
+            continue;
+        const QString type = element.Attribute(QStringLiteral("Type"));
         SdfAction *action = nullptr;
         if (type == QLatin1String("SwapBus"))
             action = new SdfActionSwapBus(m_sdfIntf);
@@ -99,8 +99,33 @@ void SdfActionTree::ReadXml(const QDomNode &list)
     BuildTree(actions);
 }
 
+QString SdfActionTree::RecordFault(const SdfAction *action)
+{
+    const QVector<quint32> sources = action->SrcIds();
+    if (sources.contains(0) || action->DstIds().contains(0))
+        return QStringLiteral("it names signal 0, which no signal is");
+    if (sources.size() > SdfActionsEngine::MaxCreatedBusWidth)
+        return QStringLiteral("its bus would have %1 bits, more than %2")
+            .arg(sources.size())
+            .arg(SdfActionsEngine::MaxCreatedBusWidth);
+    return QString();
+}
+
 void SdfActionTree::BuildTree(QList<SdfAction *> actions)
 {
+    // Records no edit can have made stay out of the tree (and out of the next file).
+    for (int i = 0; i < actions.size();) {
+        const QString fault = RecordFault(actions[i]);
+        if (fault.isEmpty()) {
+            ++i;
+            continue;
+        }
+        emit Log(QStringLiteral("A recorded bus edit of the wave configuration (%1 of signal %2) "
+                                "is dropped: %3.")
+                     .arg(actions[i]->TypeText(), SdfAction::IdsText(actions[i]->SrcIds()).left(40), fault),
+                 VelLog::Warning, false);
+        m_unplaced.append(actions.takeAt(i));
+    }
     // Producers first, in a stable order; actions on a cycle are not placed.
     const QVector<int> order = ProducerFirstOrder<quint32>(
         actions.size(), [&](int i) { return actions[i]->SrcIds(); },

@@ -7,7 +7,6 @@
 #include <QVector>
 
 class CfgXmlNode;
-class QDomNode;
 class SdfIntf;
 
 // The recorded bus edits of a wave configuration, by dependency: the root's children work on
@@ -29,9 +28,13 @@ public:
     // is logged and its node and action are kept; the result is 0, so a failed replay never
     // costs the user the rest of the configuration.
     int ApplyActions(qint8 *progress, bool *changed);
-    void ReadXml(const QDomNode &list);
+    void ReadXml(const CfgXmlNode &list);
     void WriteXml(CfgXmlNode &parent) const;
     void BuildTree(QList<SdfAction *> actions);
+    // Why a record read from a file cannot stand for an edit (it names signal 0, which stands for
+    // "a new id" and "no source" and so no edit leaves in a record, or builds a bus wider than the
+    // engine builds); empty when it can.
+    static QString RecordFault(const SdfAction *action);
 
     bool SignalsExist(const QVector<quint32> &ids) const;
     bool FindBusOfMembers(const QVector<quint32> &ids, quint32 &id) const;

@@ -5,8 +5,6 @@
 #include "viewer/config/document/DefaultCfgObject.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <QStringList>
 
 namespace {
@@ -309,23 +307,23 @@ void CfgObject::WriteAttributes(CfgXmlNode &element) const
         element.SetAttribute(QStringLiteral("NameColor"), CfgXml::ColorText(m_nameColor));
 }
 
-void CfgObject::ReadCommonAttributes(const QDomElement &element)
+void CfgObject::ReadCommonAttributes(const CfgXmlNode &element)
 {
-    m_name = element.attribute(QStringLiteral("Name"));
+    m_name = element.Attribute(QStringLiteral("Name"));
     m_nameStringWidth = 0;
-    if (element.hasAttribute(QStringLiteral("Height"))) {
-        const quint64 height = CfgXml::ParseUnsigned(element.attribute(QStringLiteral("Height")));
+    if (element.HasAttribute(QStringLiteral("Height"))) {
+        const quint64 height = CfgXml::ParseUnsigned(element.Attribute(QStringLiteral("Height")));
         m_height = height > MaxStoredHeight
                        ? int(TolvexPersistentSettings::Instance()->DefaultWaveHeight())
                        : int(height);
     }
-    if (element.hasAttribute(QStringLiteral("Expanded")))
-        m_expanded = CfgXml::ParseFlag(element.attribute(QStringLiteral("Expanded")));
-    if (element.hasAttribute(QStringLiteral("NameColor")))
-        m_nameColor = CfgXml::ParseColor(element.attribute(QStringLiteral("NameColor")), m_nameColor);
+    if (element.HasAttribute(QStringLiteral("Expanded")))
+        m_expanded = CfgXml::ParseFlag(element.Attribute(QStringLiteral("Expanded")));
+    if (element.HasAttribute(QStringLiteral("NameColor")))
+        m_nameColor = CfgXml::ParseColor(element.Attribute(QStringLiteral("NameColor")), m_nameColor);
 }
 
-void CfgObject::ReadAttributes(const QDomElement &element)
+void CfgObject::ReadAttributes(const CfgXmlNode &element)
 {
     ReadCommonAttributes(element);
 }

@@ -6,7 +6,6 @@
 #include <QVector>
 
 class CfgXmlNode;
-class QDomElement;
 
 // One row of a wave configuration tree: a wave, a separator or a group (the root keeps type 0).
 // The node owns its children; its parent pointer is not owning (a top-level wave read from a file
@@ -43,7 +42,7 @@ public:
     // Adds this row and its children to the file's snapshot.
     virtual void WriteXml(CfgXmlNode &parent) const;
     virtual void WriteAttributes(CfgXmlNode &element) const;
-    virtual void ReadAttributes(const QDomElement &element);
+    virtual void ReadAttributes(const CfgXmlNode &element);
     virtual void Dump(int &depth) const;
     virtual CfgObject *CreateEmpty() const;
 
@@ -105,7 +104,7 @@ protected:
     // The next id of this node's counter for the object, which joins the counter.
     void GiveFreshId(CfgObject *object) const;
     // The attributes every row has, and the height guard for values read from a file.
-    void ReadCommonAttributes(const QDomElement &element);
+    void ReadCommonAttributes(const CfgXmlNode &element);
     void DumpCommon(int &depth, const QString &title) const;
 
 private:

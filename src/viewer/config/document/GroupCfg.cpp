@@ -16,7 +16,7 @@ CfgObject *GroupCfg::CreateEmpty() const
     return new GroupCfg;
 }
 
-void GroupCfg::ReadAttributes(const QDomElement &element)
+void GroupCfg::ReadAttributes(const CfgXmlNode &element)
 {
     ReadCommonAttributes(element);
     SetObjectType(CfgObject::Group);

@@ -5,8 +5,6 @@
 #include "viewer/config/document/WaveCfg.h"
 #include "viewer/config/document/WavesCfg.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 
 HiddenWaves::HiddenWaves(WavesCfg *owner, SdfIntf *sdfIntf) : m_owner(owner), m_sdfIntf(sdfIntf) {}
 
@@ -86,12 +84,13 @@ void HiddenWaves::WriteXml(CfgXmlNode &parent) const
         wave->WriteAttributes(list.AppendChild(QStringLiteral("Wave")));
 }
 
-void HiddenWaves::ReadXml(int *readCounter, const QDomNode &element)
+void HiddenWaves::ReadXml(int *readCounter, const CfgXmlNode &element)
 {
     Clear();
     int *idCounter = m_owner->GetIdCounter();
-    for (QDomElement child = element.firstChildElement(QStringLiteral("Wave")); !child.isNull();
-         child = child.nextSiblingElement(QStringLiteral("Wave"))) {
+    for (const CfgXmlNode &child : element.Children()) {
+        if (child.Tag() != QLatin1String("Wave"))
+            continue;
         auto *wave = new WaveCfg;
         wave->SetIdCounter(idCounter);
         wave->SetObjectId((*readCounter)++);

@@ -4,8 +4,6 @@
 #include <QString>
 
 class CfgXmlNode;
-class QDomElement;
-class QDomNode;
 class SdfIntf;
 class WaveCfg;
 class WavesCfg;
@@ -36,7 +34,7 @@ public:
     void Clear();
 
     void WriteXml(CfgXmlNode &parent) const;
-    void ReadXml(int *readCounter, const QDomNode &element);
+    void ReadXml(int *readCounter, const CfgXmlNode &element);
 
 private:
     WavesCfg *m_owner;

@@ -16,7 +16,7 @@ CfgObject *SeparatorCfg::CreateEmpty() const
     return new SeparatorCfg;
 }
 
-void SeparatorCfg::ReadAttributes(const QDomElement &element)
+void SeparatorCfg::ReadAttributes(const CfgXmlNode &element)
 {
     ReadCommonAttributes(element);
     SetObjectType(CfgObject::Separator);

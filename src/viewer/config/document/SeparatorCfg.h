@@ -14,6 +14,6 @@ public:
 
     CfgObject *Clone() const override;
     CfgObject *CreateEmpty() const override;
-    void ReadAttributes(const QDomElement &element) override;
+    void ReadAttributes(const CfgXmlNode &element) override;
     void Dump(int &depth) const override;
 };

@@ -4,8 +4,6 @@
 #include "viewer/config/file/CfgXmlNode.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <QStringList>
 
 namespace {
@@ -133,38 +131,39 @@ void WaveCfg::WriteAttributes(CfgXmlNode &element) const
     }
 }
 
-void WaveCfg::ReadAttributes(const QDomElement &element)
+void WaveCfg::ReadAttributes(const CfgXmlNode &element)
 {
     ReadCommonAttributes(element);
     SetObjectType(CfgObject::Wave);
-    m_signalId = quint32(CfgXml::ParseUnsigned(element.attribute(QStringLiteral("SignalId"))));
-    m_sdfName = element.hasAttribute(QStringLiteral("SdfName"))
-                    ? element.attribute(QStringLiteral("SdfName"))
+    m_signalId = quint32(CfgXml::ParseUnsigned(element.Attribute(QStringLiteral("SignalId"))));
+    m_sdfName = element.HasAttribute(QStringLiteral("SdfName"))
+                    ? element.Attribute(QStringLiteral("SdfName"))
                     : GetName();
     quint64 width = 1;
-    if (element.hasAttribute(QStringLiteral("Width")))
-        width = CfgXml::ParseUnsigned(element.attribute(QStringLiteral("Width")));
+    if (element.HasAttribute(QStringLiteral("Width")))
+        width = CfgXml::ParseUnsigned(element.Attribute(QStringLiteral("Width")));
     SetWidth(width == 0 || width > MaxStoredWidth ? 1 : int(width));
-    if (element.hasAttribute(QStringLiteral("Radix")))
-        m_radix = int(quint32(CfgXml::ParseUnsigned(element.attribute(QStringLiteral("Radix")))));
-    if (element.hasAttribute(QStringLiteral("Analog")))
-        m_analog = CfgXml::ParseFlag(element.attribute(QStringLiteral("Analog")));
-    if (element.hasAttribute(QStringLiteral("SwappedBus")))
-        m_swappedBus = CfgXml::ParseFlag(element.attribute(QStringLiteral("SwappedBus")));
-    if (element.hasAttribute(QStringLiteral("ValueColor")))
-        m_valueColor = CfgXml::ParseColor(element.attribute(QStringLiteral("ValueColor")), m_valueColor);
-    if (element.hasAttribute(QStringLiteral("WaveColor")))
-        m_waveColor = CfgXml::ParseColor(element.attribute(QStringLiteral("WaveColor")), m_waveColor);
-    for (QDomElement analog = element.firstChildElement(QStringLiteral("Analog")); !analog.isNull();
-         analog = analog.nextSiblingElement(QStringLiteral("Analog"))) {
-        if (analog.hasAttribute(QStringLiteral("RangeAutomatic")))
-            m_analogCfg.SetRangeAutomatic(CfgXml::ParseFlag(analog.attribute(QStringLiteral("RangeAutomatic"))));
-        if (analog.hasAttribute(QStringLiteral("RangeMinimum")))
-            m_analogCfg.SetRangeMinimum(CfgXml::ParseUnsigned(analog.attribute(QStringLiteral("RangeMinimum"))));
-        if (analog.hasAttribute(QStringLiteral("RangeMaximum")))
-            m_analogCfg.SetRangeMaximum(CfgXml::ParseUnsigned(analog.attribute(QStringLiteral("RangeMaximum"))));
-        if (analog.hasAttribute(QStringLiteral("Radix")))
-            m_analogCfg.SetRadix(int(quint32(CfgXml::ParseUnsigned(analog.attribute(QStringLiteral("Radix"))))));
+    if (element.HasAttribute(QStringLiteral("Radix")))
+        m_radix = int(quint32(CfgXml::ParseUnsigned(element.Attribute(QStringLiteral("Radix")))));
+    if (element.HasAttribute(QStringLiteral("Analog")))
+        m_analog = CfgXml::ParseFlag(element.Attribute(QStringLiteral("Analog")));
+    if (element.HasAttribute(QStringLiteral("SwappedBus")))
+        m_swappedBus = CfgXml::ParseFlag(element.Attribute(QStringLiteral("SwappedBus")));
+    if (element.HasAttribute(QStringLiteral("ValueColor")))
+        m_valueColor = CfgXml::ParseColor(element.Attribute(QStringLiteral("ValueColor")), m_valueColor);
+    if (element.HasAttribute(QStringLiteral("WaveColor")))
+        m_waveColor = CfgXml::ParseColor(element.Attribute(QStringLiteral("WaveColor")), m_waveColor);
+    for (const CfgXmlNode &analog : element.Children()) {
+        if (analog.Tag() != QLatin1String("Analog"))
+            continue;
+        if (analog.HasAttribute(QStringLiteral("RangeAutomatic")))
+            m_analogCfg.SetRangeAutomatic(CfgXml::ParseFlag(analog.Attribute(QStringLiteral("RangeAutomatic"))));
+        if (analog.HasAttribute(QStringLiteral("RangeMinimum")))
+            m_analogCfg.SetRangeMinimum(CfgXml::ParseUnsigned(analog.Attribute(QStringLiteral("RangeMinimum"))));
+        if (analog.HasAttribute(QStringLiteral("RangeMaximum")))
+            m_analogCfg.SetRangeMaximum(CfgXml::ParseUnsigned(analog.Attribute(QStringLiteral("RangeMaximum"))));
+        if (analog.HasAttribute(QStringLiteral("Radix")))
+            m_analogCfg.SetRadix(int(quint32(CfgXml::ParseUnsigned(analog.Attribute(QStringLiteral("Radix"))))));
     }
 }
 

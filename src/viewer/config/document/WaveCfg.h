@@ -25,7 +25,7 @@ public:
     CfgObject *Clone() const override;
     void Clear() override;
     void WriteAttributes(CfgXmlNode &element) const override;
-    void ReadAttributes(const QDomElement &element) override;
+    void ReadAttributes(const CfgXmlNode &element) override;
     void Dump(int &depth) const override;
     CfgObject *CreateEmpty() const override;
     virtual void AssignWave(const WaveCfg &other);

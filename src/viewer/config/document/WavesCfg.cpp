@@ -22,9 +22,6 @@
 #include "viewer/shell/TolvexPersistentSettings.h"
 
 #include <QCoreApplication>
-#include <QDomDocument>
-#include <QDomElement>
-#include <QXmlStreamReader>
 #include <QSet>
 
 #include <functional>
@@ -441,19 +438,20 @@ int WavesCfg::StoreCfg(bool waitDone)
     return 0;
 }
 
-void WavesCfg::ReadTreeElement(const QDomElement &element, CfgObject *enclosing, int *readCounter)
+bool WavesCfg::ReadTreeElement(const CfgXmlNode &element, CfgObject *enclosing, int *readCounter)
 {
     struct Frame
     {
-        QDomElement element;
+        const CfgXmlNode *element;
         CfgObject *enclosing;
         int depth;
     };
+    bool waves = false;
     // Iterative, so the depth bound is the only limit on nesting.
-    QVector<Frame> stack{{element, enclosing, 0}};
+    QVector<Frame> stack{{&element, enclosing, 0}};
     while (!stack.isEmpty()) {
         const Frame frame = stack.takeLast();
-        const QString tag = frame.element.tagName();
+        const QString &tag = frame.element->Tag();
         CfgObject *parent = frame.enclosing;
         CfgObject *object = nullptr;
         const bool inWave = qobject_cast<WaveCfg *>(parent) != nullptr;
@@ -467,7 +465,8 @@ void WavesCfg::ReadTreeElement(const QDomElement &element, CfgObject *enclosing,
             continue;
         object->SetIdCounter(GetIdCounter());
         object->SetObjectId((*readCounter)++);
-        object->ReadAttributes(frame.element);
+        object->ReadAttributes(*frame.element);
+        waves = waves || object->GetObjectType() == Wave;
         // A top-level wave has no parent; groups and separators name the root.
         object->SetParentObject(parent == this && object->GetObjectType() == Wave ? nullptr : parent);
         object->SetIndentLevel(object->GetObjectType() == Separator ? 0
@@ -476,16 +475,14 @@ void WavesCfg::ReadTreeElement(const QDomElement &element, CfgObject *enclosing,
         if (object->GetObjectType() == Separator || frame.depth + 1 >= MaxReadDepth)
             continue;
         // Children are pushed in reverse so they are read, and numbered, in document order.
-        QVector<Frame> children;
-        for (QDomElement child = frame.element.firstChildElement(); !child.isNull();
-             child = child.nextSiblingElement()) {
-            if (object->GetObjectType() == Wave && child.tagName() == QLatin1String("Analog"))
+        const std::vector<CfgXmlNode> &children = frame.element->Children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            if (object->GetObjectType() == Wave && child->Tag() == QLatin1String("Analog"))
                 continue;
-            children.append({child, object, frame.depth + 1});
+            stack.append({&*child, object, frame.depth + 1});
         }
-        for (int i = children.size() - 1; i >= 0; --i)
-            stack.append(children[i]);
     }
+    return waves;
 }
 
 void WavesCfg::TakeWidthsFromDatabase()
@@ -515,10 +512,11 @@ int WavesCfg::ReadCfgFile()
     const QByteArray bytes = file->readAll();
     file->close();
     delete file;
-    QDomDocument document;
-    // Through the stream reader: several times quicker than the default parser on large files.
-    QXmlStreamReader reader(bytes);
-    if (bytes.isEmpty() || !document.setContent(&reader, false))
+    // Parsed into plain elements in one pass: a DOM document takes time in the square of the
+    // nesting. Rows nest at most MaxReadDepth deep below the document element, their "Analog"
+    // elements one further.
+    CfgXmlNode top;
+    if (bytes.isEmpty() || !CfgXmlNode::Parse(bytes, MaxReadDepth + 1, &top))
         return -1;
 
     m_sdfIntf->Lock(false);
@@ -533,17 +531,15 @@ int WavesCfg::ReadCfgFile()
     bool found = false;
     {
         std::lock_guard<std::recursive_mutex> cfgLock(m_cfgMutex);
-        const QDomElement top = document.documentElement();
-        for (QDomElement element = top.firstChildElement(); !element.isNull();
-             element = element.nextSiblingElement()) {
-            const QString tag = element.tagName();
+        for (const CfgXmlNode &element : top.Children()) {
+            const QString &tag = element.Tag();
             if (tag == QLatin1String("Global")) {
-                if (element.hasAttribute(QStringLiteral("ShortSignalNames")))
-                    m_shortSignalNames = CfgXml::ParseFlag(element.attribute(QStringLiteral("ShortSignalNames")));
-                if (element.hasAttribute(QStringLiteral("FirstSample")))
-                    m_firstSample = CfgXml::ParseUnsigned(element.attribute(QStringLiteral("FirstSample")));
-                if (element.hasAttribute(QStringLiteral("LastSample")))
-                    m_lastSample = CfgXml::ParseUnsigned(element.attribute(QStringLiteral("LastSample")));
+                if (element.HasAttribute(QStringLiteral("ShortSignalNames")))
+                    m_shortSignalNames = CfgXml::ParseFlag(element.Attribute(QStringLiteral("ShortSignalNames")));
+                if (element.HasAttribute(QStringLiteral("FirstSample")))
+                    m_firstSample = CfgXml::ParseUnsigned(element.Attribute(QStringLiteral("FirstSample")));
+                if (element.HasAttribute(QStringLiteral("LastSample")))
+                    m_lastSample = CfgXml::ParseUnsigned(element.Attribute(QStringLiteral("LastSample")));
             } else if (tag == QLatin1String("SdfActionList")) {
                 m_actionTree->ReadXml(element);
             } else if (tag == QLatin1String("HiddenWaves")) {
@@ -551,8 +547,9 @@ int WavesCfg::ReadCfgFile()
                 found = true;
             } else if (tag == QLatin1String("Wave") || tag == QLatin1String("Separator")
                        || tag == QLatin1String("Group")) {
-                ReadTreeElement(element, this, &readCounter);
-                found = found || tag == QLatin1String("Wave");
+                // A wave anywhere in the tree will do: a configuration whose waves all lie in
+                // groups is one the writer writes.
+                found = ReadTreeElement(element, this, &readCounter) || found;
             }
         }
         TakeWidthsFromDatabase();

@@ -12,10 +12,8 @@
 
 class CfgStore;
 class CfgXmlNode;
-class QDomDocument;
 class HiddenWaves;
 class ObjectReorder;
-class QDomElement;
 class SdfActionTree;
 class SdfIntf;
 class VelFile;
@@ -85,7 +83,9 @@ public:
     WaveCfg *FindShownWaveBySignalId(const int &signalId) const;
     void DumpObjects() const;
 
-    // The ".cfg" file.
+    // The ".cfg" file. Reading gives 0, or -1 when the file cannot be read, is not well-formed
+    // XML, or holds no wave (none in the tree, no hidden waves); then the document is left as it
+    // was unless the file held rows without a wave.
     int ReadCfgFile();
     int StoreCfg(bool waitDone);
     void WaitCfgIoDone();
@@ -111,7 +111,8 @@ private:
     using SignalIndex = QHash<quint32, WaveCfg *>;
     // First wave per signal id in the tree (pre-order), then the hidden waves not yet indexed.
     SignalIndex BuildSignalIndex(bool withHidden) const;
-    void ReadTreeElement(const QDomElement &element, CfgObject *enclosing, int *readCounter);
+    // Reads a row element and its rows below; whether a wave was among them.
+    bool ReadTreeElement(const CfgXmlNode &element, CfgObject *enclosing, int *readCounter);
     // Takes the objects out of the tree and deletes them (through the reorderer when set).
     void DeleteObjects(const QVector<CfgObject *> &objects);
     // Widths come from the signal definitions, never from the file.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QDomElement>
 #include <QString>
 
 // The attribute encodings of the wave configuration file: decimal numbers, flags "1" / "0" (any

@@ -31,9 +31,8 @@ private:
     };
 
     bool Fail(const QString &error);
+    // The entries checked by ZipDirectory, then for being files or folders inside folder.
     bool ReadEntries(const QByteArray &archive, const QString &folder);
-    bool Inflate(const QByteArray &archive, qint64 start, quint32 compressedSize, quint32 size, int method,
-                 QByteArray *out);
 
     QList<Entry> m_entries;
     QString m_error;

@@ -1,6 +1,7 @@
 #include "viewer/shell/settings/SettingsExportImport.h"
 
 #include "foundation/VelMsgBox.h"
+#include "foundation/ZipDirectory.h"
 #include "sigdb/read/SdfFile.h"
 #include "viewer/config/SdfIntf.h"
 #include "viewer/config/document/WavesCfg.h"
@@ -9,16 +10,14 @@
 #include "viewer/shell/actions/UserAction.h"
 #include "viewer/shell/actions/UserActionSource.h"
 #include "viewer/shell/actions/UserActionType.h"
+#include "viewer/shell/settings/SettingsStream.h"
 #include "viewer/views/widgets/SettingsExportImportDialog.h"
 
 #include <QBuffer>
-#include <QDataStream>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
-#include <QList>
-#include <QPair>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <private/qzipreader_p.h>
@@ -34,6 +33,8 @@ const QString FileErrorTitle = QStringLiteral("File Error");
 // Largest bundle file opened; keeps what a damaged or hostile archive can make the reader
 // inflate within reach.
 const qint64 MaxBundleSize = 16 * 1024 * 1024;
+// A bundle holds four entries; the whole of them inflated as much as one may be.
+const ZipDirectory::Limits BundleLimits{64, SettingsExportImport::MaxEntrySize, SettingsExportImport::MaxEntrySize};
 
 bool InRange(const QVariant &value, qint64 low, qint64 high, qint64 *number = nullptr)
 {
@@ -145,12 +146,26 @@ int SettingsExportImport::OpenReader(const QString &path)
 {
     archivePath = path;
     const QFileInfo info(path);
-    if (info.isFile() && info.size() <= MaxBundleSize) {
-        zipReader = new QZipReader(path, QIODevice::ReadOnly);
-        if (zipReader->status() == QZipReader::NoError)
-            return 0;
-        delete zipReader;
-        zipReader = nullptr;
+    QFile file(path);
+    if (info.isFile() && info.size() <= MaxBundleSize && file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        // Every size and offset of the directory is checked against the bytes before the ZIP
+        // reader, which trusts them, reads them: an offset or size of 2 GiB or more made it read
+        // other bytes of the archive or inflate for ever. Bytes that are no archive at all give a
+        // bundle without parts.
+        ZipDirectory directory;
+        if (file.error() == QFileDevice::NoError
+            && (directory.Read(bytes, BundleLimits) || directory.NoArchive())) {
+            archiveBuffer.reset(new QBuffer);
+            archiveBuffer->setData(bytes);
+            archiveBuffer->open(QIODevice::ReadOnly);
+            zipReader = new QZipReader(archiveBuffer.get());
+            if (zipReader->status() == QZipReader::NoError)
+                return 0;
+            delete zipReader;
+            zipReader = nullptr;
+            archiveBuffer.reset();
+        }
     }
     return FileError(QStringLiteral("Failed read from file %1"), path);
 }
@@ -177,6 +192,7 @@ int SettingsExportImport::CloseArchive()
         zipReader->close();
         delete zipReader;
         zipReader = nullptr;
+        archiveBuffer.reset();
     }
     return result;
 }
@@ -185,16 +201,14 @@ int SettingsExportImport::WriteGlobal()
 {
     TolvexPersistentSettings *settings = TolvexPersistentSettings::Instance();
     const QString database = DatabasePath();
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_5_12);
+    SettingsStream::Pairs pairs;
     for (const QString &key : settings->allKeys()) {
         const QVariant value = settings->value(key);
         if (!database.isEmpty() && value == QVariant(database))
             continue;
-        out << key << value;
+        pairs.append({key, value});
     }
-    zipWriter->addFile(GlobalEntry, bytes);
+    zipWriter->addFile(GlobalEntry, SettingsStream::Write(pairs));
     return 0;
 }
 
@@ -357,18 +371,12 @@ int SettingsExportImport::ImportGlobal()
     QByteArray bytes;
     if (!ReadEntry(GlobalEntry, &bytes))
         return FileError(QStringLiteral("Failed read from file %1"), archivePath);
-    // The whole entry is read before anything is stored: a damaged one imports nothing.
-    QList<QPair<QString, QVariant>> pairs;
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_5_12);
-    while (!in.atEnd()) {
-        QString key;
-        QVariant value;
-        in >> key >> value;
-        if (in.status() != QDataStream::Ok)
-            return FileError(QStringLiteral("Failed read from file %1"), archivePath);
-        pairs.append({key, value});
-    }
+    // The whole entry is read before anything is stored: a damaged one imports nothing, and so
+    // does one with values of other types than a settings store holds (a list of 2^31 texts made
+    // the stream's own reader ask for 16 GB).
+    SettingsStream::Pairs pairs;
+    if (!SettingsStream::Read(bytes, &pairs))
+        return FileError(QStringLiteral("Failed read from file %1"), archivePath);
 
     TolvexPersistentSettings *settings = TolvexPersistentSettings::Instance();
     unsigned spacing = settings->WaveSpacing();

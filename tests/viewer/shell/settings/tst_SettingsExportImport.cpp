@@ -167,6 +167,7 @@ private slots:
     void onlyTheViewersKeysInRange();
     void importTakesKnownKeysAndKeepsTheBundleChoices();
     void truncatedGlobalImportsNothing();
+    void globalValuesOfOtherTypesImportNothing();
     void failingWaveConfigurationKeepsTheOldFile_data();
     void failingWaveConfigurationKeepsTheOldFile();
     void unwritableKeyMapKeepsTheOldFile();
@@ -397,6 +398,29 @@ void TestSettingsExportImport::truncatedGlobalImportsNothing()
     QCOMPARE(TestFiles::Read(KeyMapStore::KeyMapPath()), keyMap);
 }
 
+void TestSettingsExportImport::globalValuesOfOtherTypesImportNothing()
+{
+    const QString path = m_dir.path() + QStringLiteral("/list.sef");
+    Settings()->SetWaveSpacing(6);
+    Settings()->SetExportImportFileName(path);
+    const QByteArray settingsBefore = TestFiles::Read(SettingsFile());
+    // After a good pair, a list said to hold 2^31 - 1 texts in a few bytes.
+    QByteArray global = SettingsBundle::GlobalStream({{QStringLiteral("Custom/Wave Spacing"), QVariant(10)}});
+    QDataStream out(&global, QIODevice::Append);
+    out.setVersion(QDataStream::Qt_5_12);
+    out << QStringLiteral("Export/Signals") << quint32(QMetaType::QStringList) << qint8(0) << quint32(0x7fffffff);
+    QVERIFY(SettingsBundle::Write(path, {{QStringLiteral("Global.cfg"), global},
+                                         {QStringLiteral("KeyMap.cfg"), QByteArray("[New]\n")}}));
+    SettingsExportImport bundle(nullptr);
+    BoxRecorder boxes;
+    QCOMPARE(RunImport(bundle, path), -1);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("Failed read from file %1").arg(path));
+    QCOMPARE(Settings()->WaveSpacing(), 6u);
+    QCOMPARE(TestFiles::Read(SettingsFile()), settingsBefore);
+    QVERIFY(!QFile::exists(KeyMapStore::KeyMapPath()));
+}
+
 void TestSettingsExportImport::failingWaveConfigurationKeepsTheOldFile_data()
 {
     QTest::addColumn<QByteArray>("entry");
@@ -567,18 +591,21 @@ void TestSettingsExportImport::cancelledFileOffersOnlyResetAndClose()
 void TestSettingsExportImport::damagedArchivesImportNothing_data()
 {
     QTest::addColumn<int>("damage");
-    QTest::addColumn<int>("result");
-    // Without a directory the archive offers no part; damaged parts fail the import.
-    QTest::newRow("not an archive") << 0 << 0;
-    QTest::newRow("cut in half") << 1 << 0;
-    QTest::newRow("directory sizes lie") << 2 << -1;
-    QTest::newRow("entry data flipped") << 3 << -1;
+    QTest::addColumn<bool>("refused"); // "Failed read from file": the bundle offers no part
+    // Without a directory the archive offers no part; one whose directory does not hold up
+    // against the file is refused as it is opened.
+    QTest::newRow("not an archive") << 0 << false;
+    QTest::newRow("cut in half") << 1 << false;
+    QTest::newRow("directory sizes lie") << 2 << true;
+    QTest::newRow("entry data flipped") << 3 << true;
+    QTest::newRow("compressed size of 2 GiB") << 4 << true;
+    QTest::newRow("local header offset of 2 GiB") << 5 << true;
 }
 
 void TestSettingsExportImport::damagedArchivesImportNothing()
 {
     QFETCH(int, damage);
-    QFETCH(int, result);
+    QFETCH(bool, refused);
     const QString good = m_dir.path() + QStringLiteral("/good.sef");
     QVERIFY(SettingsBundle::Write(good, {{QStringLiteral("Global.cfg"),
                                 SettingsBundle::GlobalStream({{QStringLiteral("Custom/Wave Spacing"), QVariant(12)}})},
@@ -598,17 +625,28 @@ void TestSettingsExportImport::damagedArchivesImportNothing()
             bytes.replace(at + 24, 4, QByteArray(4, '\xff'));
         break;
     }
-    default:
+    case 3:
         // The directory stays whole; the entries' headers and data do not.
         for (int i = 30; i < bytes.indexOf("PK\x01\x02"); i += 37)
             bytes[i] = char(bytes[i] ^ 0x5a);
         break;
+    default: {
+        // The key map's directory record: its compressed size (20) or its local header's offset
+        // (42) of 2^31.
+        const int name = bytes.indexOf("KeyMap.cfg", bytes.indexOf("PK\x01\x02"));
+        const int record = bytes.lastIndexOf("PK\x01\x02", name);
+        bytes.replace(record + (damage == 4 ? 20 : 42), 4, QByteArray("\x00\x00\x00\x80", 4));
+        break;
+    }
     }
     const QString path = m_dir.path() + QStringLiteral("/damaged.sef");
     QVERIFY(TestFiles::Write(path, bytes));
     SettingsExportImport bundle(nullptr);
     BoxRecorder boxes;
-    QCOMPARE(RunImport(bundle, path), result);
+    QCOMPARE(RunImport(bundle, path), 0);
+    QCOMPARE(boxes.boxes.size(), refused ? 1 : 0);
+    if (refused)
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("Failed read from file %1").arg(path));
     QCOMPARE(Settings()->WaveSpacing(), 4u);
     QVERIFY(!QFile::exists(KeyMapStore::KeyMapPath()));
 }

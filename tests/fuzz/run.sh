@@ -20,7 +20,7 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_sigdb fuzz_project fuzz_fpgadb fuzz_dbgcfgini fuzz_app_arguments fuzz_radix_digits
            fuzz_frequency_values fuzz_string_helpers fuzz_legacy fuzz_vcd_import fuzz_version_file
-           fuzz_firmware_package fuzz_probe_input)
+           fuzz_firmware_package fuzz_probe_input fuzz_waves_cfg fuzz_keymap fuzz_settings_bundle)
 fi
 
 # Seeds: the fixtures of each target's area.

@@ -43,6 +43,8 @@ export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# What Qt's platform plugin and the font libraries keep until the end is not reported as a leak.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/tools/lsan.supp}"
 
 status=0
 for t in "${targets[@]}"; do
@@ -61,6 +63,7 @@ for t in "${targets[@]}"; do
   else
     grep -E "^stat::number_of_executed_units|^stat::new_units_added" "$build/$t.log" | tr '\n' ' '
     echo
+    grep -E " cov: " "$build/$t.log" | tail -n 1
   fi
 done
 exit $status

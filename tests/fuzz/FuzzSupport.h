@@ -16,13 +16,15 @@
 
 namespace Fuzz {
 
-inline void EnsureApplication()
+// Application is QCoreApplication, or QGuiApplication for code that measures text or parses key
+// names.
+template <typename Application = QCoreApplication> void EnsureApplication()
 {
     static int argc = 1;
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv); // lives for the whole run
+        new Application(argc, argv); // lives for the whole run
 }
 
 inline QByteArray Bytes(const uint8_t *data, size_t size)

@@ -29,11 +29,7 @@ QStringList UserSets(const KeyMapStore &store)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *application = new QGuiApplication(argc, argv); // key texts need one
-    Q_UNUSED(application)
+    Fuzz::EnsureApplication<QGuiApplication>(); // key texts need one
 
     const QByteArray bytes = Fuzz::Bytes(data, size);
     const QString path = KeyMapStore::KeyMapPath();

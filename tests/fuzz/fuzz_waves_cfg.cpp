@@ -12,11 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *application = new QGuiApplication(argc, argv); // text widths need one
-    Q_UNUSED(application)
+    Fuzz::EnsureApplication<QGuiApplication>(); // text widths need one
     // bus 1 (8 bits), data 2 (4 bits), bits a 3 and b 4; every input gets a fresh copy.
     static const QString folder = QFileInfo(Fuzz::WriteScratchFile(QStringLiteral("pristine.sdf"), {})).absolutePath();
     static const QByteArray database = [] {

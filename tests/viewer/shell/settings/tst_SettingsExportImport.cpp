@@ -166,8 +166,8 @@ private slots:
     void onlyTheViewersKeysInRange_data();
     void onlyTheViewersKeysInRange();
     void importTakesKnownKeysAndKeepsTheBundleChoices();
-    void truncatedGlobalImportsNothing();
-    void globalValuesOfOtherTypesImportNothing();
+    void unreadableGlobalImportsNothing_data();
+    void unreadableGlobalImportsNothing();
     void failingWaveConfigurationKeepsTheOldFile_data();
     void failingWaveConfigurationKeepsTheOldFile();
     void unwritableKeyMapKeepsTheOldFile();
@@ -372,9 +372,25 @@ void TestSettingsExportImport::importTakesKnownKeysAndKeepsTheBundleChoices()
     QCOMPARE(Settings()->ExportImportFileName(), path);
 }
 
-void TestSettingsExportImport::truncatedGlobalImportsNothing()
+void TestSettingsExportImport::unreadableGlobalImportsNothing_data()
 {
-    const QString path = m_dir.path() + QStringLiteral("/truncated.sef");
+    QTest::addColumn<QByteArray>("global");
+    const QByteArray whole =
+        SettingsBundle::GlobalStream({{QStringLiteral("Custom/Wave Spacing"), QVariant(10)},
+                      {QStringLiteral("Export/Range"), QVariant(QStringLiteral("a long new range text"))}});
+    QTest::newRow("cut short") << whole.left(whole.size() - 6);
+    // After a good pair, a list said to hold 2^31 - 1 texts in a few bytes.
+    QByteArray list = SettingsBundle::GlobalStream({{QStringLiteral("Custom/Wave Spacing"), QVariant(10)}});
+    QDataStream out(&list, QIODevice::Append);
+    out.setVersion(QDataStream::Qt_5_12);
+    out << QStringLiteral("Export/Signals") << quint32(QMetaType::QStringList) << qint8(0) << quint32(0x7fffffff);
+    QTest::newRow("list of 2^31 texts") << list;
+}
+
+void TestSettingsExportImport::unreadableGlobalImportsNothing()
+{
+    QFETCH(QByteArray, global);
+    const QString path = m_dir.path() + QStringLiteral("/unreadable.sef");
     Settings()->SetWaveSpacing(6);
     Settings()->SetExportRange(QStringLiteral("old"));
     Settings()->SetExportImportFileName(path);
@@ -382,33 +398,6 @@ void TestSettingsExportImport::truncatedGlobalImportsNothing()
     QVERIFY(TestFiles::Write(KeyMapStore::KeyMapPath(), keyMap));
     const QByteArray settingsBefore = TestFiles::Read(SettingsFile());
 
-    const QByteArray whole =
-        SettingsBundle::GlobalStream({{QStringLiteral("Custom/Wave Spacing"), QVariant(10)},
-                      {QStringLiteral("Export/Range"), QVariant(QStringLiteral("a long new range text"))}});
-    QVERIFY(SettingsBundle::Write(path, {{QStringLiteral("Global.cfg"), whole.left(whole.size() - 6)},
-                               {QStringLiteral("KeyMap.cfg"), QByteArray("[New]\n")}}));
-    SettingsExportImport bundle(nullptr);
-    BoxRecorder boxes;
-    QCOMPARE(RunImport(bundle, path), -1);
-    QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes[0].text, QStringLiteral("Failed read from file %1").arg(path));
-    QCOMPARE(Settings()->WaveSpacing(), 6u);
-    QCOMPARE(TestFiles::Read(SettingsFile()), settingsBefore);
-    // The import stopped there: the shortcut sets were not replaced either.
-    QCOMPARE(TestFiles::Read(KeyMapStore::KeyMapPath()), keyMap);
-}
-
-void TestSettingsExportImport::globalValuesOfOtherTypesImportNothing()
-{
-    const QString path = m_dir.path() + QStringLiteral("/list.sef");
-    Settings()->SetWaveSpacing(6);
-    Settings()->SetExportImportFileName(path);
-    const QByteArray settingsBefore = TestFiles::Read(SettingsFile());
-    // After a good pair, a list said to hold 2^31 - 1 texts in a few bytes.
-    QByteArray global = SettingsBundle::GlobalStream({{QStringLiteral("Custom/Wave Spacing"), QVariant(10)}});
-    QDataStream out(&global, QIODevice::Append);
-    out.setVersion(QDataStream::Qt_5_12);
-    out << QStringLiteral("Export/Signals") << quint32(QMetaType::QStringList) << qint8(0) << quint32(0x7fffffff);
     QVERIFY(SettingsBundle::Write(path, {{QStringLiteral("Global.cfg"), global},
                                          {QStringLiteral("KeyMap.cfg"), QByteArray("[New]\n")}}));
     SettingsExportImport bundle(nullptr);
@@ -418,7 +407,8 @@ void TestSettingsExportImport::globalValuesOfOtherTypesImportNothing()
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("Failed read from file %1").arg(path));
     QCOMPARE(Settings()->WaveSpacing(), 6u);
     QCOMPARE(TestFiles::Read(SettingsFile()), settingsBefore);
-    QVERIFY(!QFile::exists(KeyMapStore::KeyMapPath()));
+    // The import stopped there: the shortcut sets were not replaced either.
+    QCOMPARE(TestFiles::Read(KeyMapStore::KeyMapPath()), keyMap);
 }
 
 void TestSettingsExportImport::failingWaveConfigurationKeepsTheOldFile_data()

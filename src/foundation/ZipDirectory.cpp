@@ -68,6 +68,7 @@ bool ZipDirectory::Read(const QByteArray &archive, const Limits &limits)
             return Fail("bad central directory entry");
         Entry entry;
         entry.madeBy = Get16(archive, at + 4);
+        const quint32 versionNeeded = Get16(archive, at + 6);
         const quint32 flags = Get16(archive, at + 8);
         const int method = int(Get16(archive, at + 10));
         const quint32 crc = Get32(archive, at + 16);
@@ -88,6 +89,8 @@ bool ZipDirectory::Read(const QByteArray &archive, const Limits &limits)
 
         if (flags & 0x1)
             return Fail("encrypted entry " + entry.name);
+        if (versionNeeded > limits.maxVersionNeeded)
+            return Fail("later ZIP version needed: " + entry.name);
         if (uncompressedSize > quint64(limits.maxEntryBytes) || compressedSize > quint64(size))
             return Fail("entry too large: " + entry.name);
         total += uncompressedSize;

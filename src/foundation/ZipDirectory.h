@@ -7,7 +7,7 @@
 // The entries of a ZIP archive held in memory, each checked against the archive before anything
 // reads it: one part only and at most a given number of entries; the central directory inside the
 // file; for every entry (a folder's too) its local header and its data inside the file and before
-// the directory, no encryption, the same method (stored or deflated) in both headers, its sizes
+// the directory, no encryption, no later version needed than the limit, the same method (stored or deflated) in both headers, its sizes
 // within the limits and its data inflating to exactly the stated size with the stated CRC-32.
 // A reader that trusts the directory (Qt's ZIP reader) then reads only what the directory says.
 class ZipDirectory
@@ -18,6 +18,9 @@ public:
         int maxEntries;
         qint64 maxEntryBytes;
         qint64 maxTotalBytes; // of all entries inflated
+        // The highest "version needed to extract" taken: 20 for a reader of stored and deflated
+        // entries only (Qt's refuses any later one), 0xFFFF for any.
+        quint32 maxVersionNeeded;
     };
 
     struct Entry

@@ -92,7 +92,7 @@ bool PackageArchive::Extract(const QString &archivePath, const QString &folder)
 bool PackageArchive::ReadEntries(const QByteArray &archive, const QString &folder)
 {
     ZipDirectory directory;
-    if (!directory.Read(archive, {MaxEntries, MaxEntryBytes, MaxTotalBytes}))
+    if (!directory.Read(archive, {MaxEntries, MaxEntryBytes, MaxTotalBytes, 0xFFFF}))
         return Fail(directory.Error());
     QSet<QString> names;
     for (const ZipDirectory::Entry &entry : directory.Entries()) {

@@ -89,7 +89,7 @@ void Put32(QByteArray &bytes, int at, quint32 v)
     bytes.replace(at, 4, Le32(v));
 }
 
-const ZipDirectory::Limits Generous{64, 1 << 20, 4 << 20};
+const ZipDirectory::Limits Generous{64, 1 << 20, 4 << 20, 20};
 
 } // namespace
 
@@ -149,6 +149,9 @@ void TestZipDirectory::damagedArchivesAreRefused_data()
     bytes = good;
     bytes[at.directory[0] + 8] = '\x01';
     QTest::newRow("encrypted") << bytes << "encrypted entry first.cfg";
+    bytes = good;
+    bytes[at.directory[1] + 6] = char(45);
+    QTest::newRow("later version needed") << bytes << "later ZIP version needed: second.cfg";
     bytes = good;
     Put32(bytes, at.end + 16, quint32(at.directory[0] + 1));
     QTest::newRow("directory reaching into the end record") << bytes << "central directory out of the file";

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     CheckStream(bytes);
 
     ZipDirectory directory;
-    if (!directory.Read(bytes, {64, SettingsExportImport::MaxEntrySize, SettingsExportImport::MaxEntrySize}))
+    if (!directory.Read(bytes, SettingsExportImport::ArchiveLimits))
         return 0;
     QBuffer buffer;
     buffer.setData(bytes);

@@ -33,8 +33,6 @@ const QString FileErrorTitle = QStringLiteral("File Error");
 // Largest bundle file opened; keeps what a damaged or hostile archive can make the reader
 // inflate within reach.
 const qint64 MaxBundleSize = 16 * 1024 * 1024;
-// A bundle holds four entries; the whole of them inflated as much as one may be.
-const ZipDirectory::Limits BundleLimits{64, SettingsExportImport::MaxEntrySize, SettingsExportImport::MaxEntrySize};
 
 bool InRange(const QVariant &value, qint64 low, qint64 high, qint64 *number = nullptr)
 {
@@ -155,7 +153,7 @@ int SettingsExportImport::OpenReader(const QString &path)
         // bundle without parts.
         ZipDirectory directory;
         if (file.error() == QFileDevice::NoError
-            && (directory.Read(bytes, BundleLimits) || directory.NoArchive())) {
+            && (directory.Read(bytes, ArchiveLimits) || directory.NoArchive())) {
             archiveBuffer.reset(new QBuffer);
             archiveBuffer->setData(bytes);
             archiveBuffer->open(QIODevice::ReadOnly);

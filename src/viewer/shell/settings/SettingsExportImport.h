@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ZipDirectory.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -25,6 +27,11 @@ class SettingsExportImport : public QObject
 public:
     // Largest entry read from a bundle; a bigger one is treated as a damaged bundle.
     static constexpr qint64 MaxEntrySize = 64 * 1024 * 1024;
+    // What a bundle's archive must keep to before Qt's ZIP reader reads it (checked as it is
+    // opened): a bundle holds four entries, the whole of them inflated as much as one may be,
+    // and none needs a later version than 2.0, which that reader refuses to read. A bundle that
+    // breaks them is refused whole, before any part of it is imported.
+    static constexpr ZipDirectory::Limits ArchiveLimits{64, MaxEntrySize, MaxEntrySize, 20};
 
     explicit SettingsExportImport(WavesCfg *wavesCfg, QObject *parent = nullptr);
     ~SettingsExportImport() override;

@@ -590,6 +590,9 @@ void TestSettingsExportImport::damagedArchivesImportNothing_data()
     QTest::newRow("entry data flipped") << 3 << true;
     QTest::newRow("compressed size of 2 GiB") << 4 << true;
     QTest::newRow("local header offset of 2 GiB") << 5 << true;
+    // Qt's reader reads no entry that needs a later version than 2.0: the viewer settings must
+    // not be imported before the key map turns out unreadable.
+    QTest::newRow("key map needs a later version") << 6 << true;
 }
 
 void TestSettingsExportImport::damagedArchivesImportNothing()
@@ -622,10 +625,13 @@ void TestSettingsExportImport::damagedArchivesImportNothing()
         break;
     default: {
         // The key map's directory record: its compressed size (20) or its local header's offset
-        // (42) of 2^31.
+        // (42) of 2^31, or version 4.5 needed to extract it (6).
         const int name = bytes.indexOf("KeyMap.cfg", bytes.indexOf("PK\x01\x02"));
         const int record = bytes.lastIndexOf("PK\x01\x02", name);
-        bytes.replace(record + (damage == 4 ? 20 : 42), 4, QByteArray("\x00\x00\x00\x80", 4));
+        if (damage == 6)
+            bytes.replace(record + 6, 2, QByteArray("\x2d\x00", 2));
+        else
+            bytes.replace(record + (damage == 4 ? 20 : 42), 4, QByteArray("\x00\x00\x00\x80", 4));
         break;
     }
     }

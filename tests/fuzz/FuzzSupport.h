@@ -55,6 +55,16 @@ inline QByteArray ReadFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Whether the text is printable ASCII only (names that readers decoding in other ways agree on).
+inline bool Ascii(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    }
+    return true;
+}
+
 // A property every input must keep; a violation is a finding.
 inline void Require(bool holds, const char *what)
 {

@@ -14,19 +14,6 @@
 
 #include <private/qzipreader_p.h>
 
-namespace {
-
-bool Ascii(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Fuzz::EnsureApplication();
@@ -52,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // closing '/' (which makes an entry a folder here) and trusts the file type of the attributes.
     QZipReader zip(package);
     for (const QZipReader::FileInfo &info : zip.fileInfoList()) {
-        if (!info.isFile || !Ascii(info.filePath) || info.filePath.startsWith(QLatin1Char('.')))
+        if (!info.isFile || !Fuzz::Ascii(info.filePath) || info.filePath.startsWith(QLatin1Char('.')))
             continue;
         const QString path = QDir::cleanPath(info.filePath);
         if (QFileInfo(target + QLatin1Char('/') + path).isDir())

@@ -45,15 +45,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QVector<QZipReader::FileInfo> files = reader.fileInfoList();
     Fuzz::Require(files.size() == directory.Entries().size(), "the reader lists the entries the check passed");
     for (int i = 0; i < files.size(); ++i) {
-        if (!files[i].isFile)
+        const QString &path = files[i].filePath;
+        // The reader lists a name without its leading dots and slashes but looks the data up by
+        // the name as written (so it reads nothing for "/Note.txt", which the import's size check
+        // takes as an unreadable part), and decodes names in the local 8-bit encoding: plain
+        // names are compared.
+        if (!files[i].isFile || path != directory.Entries()[i].name || !Fuzz::Ascii(path))
             continue;
         // The reader gives the first entry of a name.
         int first = 0;
-        while (files[first].filePath != files[i].filePath)
+        while (directory.Entries()[first].name != path)
             ++first;
-        const QByteArray read = reader.fileData(files[i].filePath);
+        const QByteArray read = reader.fileData(path);
         Fuzz::Require(read == directory.Entries()[first].data, "the reader gives what the check inflated");
-        if (files[i].filePath == QLatin1String("Global.cfg"))
+        if (path == QLatin1String("Global.cfg"))
             CheckStream(read);
     }
     return 0;

@@ -62,26 +62,16 @@ public:
         case QMetaType::UnknownType:
             *value = QVariant();
             return true;
-        case QMetaType::Bool: {
-            quint8 flag = 0;
-            return NumberValue(flag, value);
-        }
-        case QMetaType::Int: {
-            qint32 number = 0;
-            return NumberValue(number, value);
-        }
-        case QMetaType::UInt: {
-            quint32 number = 0;
-            return NumberValue(number, value);
-        }
-        case QMetaType::LongLong: {
-            qint64 number = 0;
-            return NumberValue(number, value);
-        }
-        case QMetaType::ULongLong: {
-            quint64 number = 0;
-            return NumberValue(number, value);
-        }
+        case QMetaType::Bool:
+            return NumberValue<quint8>(value);
+        case QMetaType::Int:
+            return NumberValue<qint32>(value);
+        case QMetaType::UInt:
+            return NumberValue<quint32>(value);
+        case QMetaType::LongLong:
+            return NumberValue<qint64>(value);
+        case QMetaType::ULongLong:
+            return NumberValue<quint64>(value);
         case QMetaType::Double: {
             quint64 bits = 0;
             if (!Number(&bits))
@@ -104,8 +94,10 @@ public:
     }
 
 private:
-    template <typename T> bool NumberValue(T number, QVariant *value)
+    // A number of type T; a byte stands for a bool.
+    template <typename T> bool NumberValue(QVariant *value)
     {
+        T number = 0;
         if (!Number(&number))
             return false;
         *value = std::is_same<T, quint8>::value ? QVariant(number != 0) : QVariant::fromValue(number);

@@ -379,6 +379,10 @@ void TestKeyMapStore::readSaveReadGivesTheSameSets_data()
     QTest::newRow("stray quote as the description")
         << QByteArray("[A]\n\"SC_A\",\"\"\"\",\"x\"\n\"SC_B\",\"b\",\"G\"\n")
         << QStringList{"[A]", "SC_B|b|G"};
+    // Saved, its line would open with a separator (",","Radix...) and be dropped on the next read.
+    QTest::newRow("id of a lone comma without its opening quote")
+        << QByteArray("[A]\n,\",\"Radix hexadecimal\",\"Ctrl+H, F5\"\n\"SC_B\",\"b\",\"G\"\n")
+        << QStringList{"[A]", "SC_B|b|G"};
     QTest::newRow("braced set in the user's file")
         << QByteArray("{Mine}\n\"SC_A\",\"a\",\"F\"\n\n[Other]\n\"SC_B\",\"b\",\"G\"\n")
         << QStringList{"{Mine}", "SC_A|a|F", "[Other]", "SC_B|b|G"};

@@ -21,23 +21,46 @@ namespace {
 const char *const BuiltInResource = ":/resources/DefaultShortcuts.txt";
 const QString FieldSeparator = QStringLiteral("\",\"");
 
-ShortcutEntry *ParseEntry(const QString &line)
+// The three fields of an entry line: the parts between the separators, empty ones dropped, each
+// with every double quote removed; false unless there are three.
+bool SplitFields(const QString &line, QStringList *fields)
 {
     const QStringList parts = line.split(FieldSeparator, Qt::SkipEmptyParts);
     if (parts.size() != 3)
-        return nullptr;
+        return false;
     const QString quote = QStringLiteral("\"");
-    const QString description = QString(parts[1]).remove(quote);
+    *fields = QStringList{QString(parts[0]).remove(quote), QString(parts[1]).remove(quote),
+                          QString(parts[2]).remove(quote)};
+    return true;
+}
+
+// The line the file holds for an entry, without its line feed.
+QString EntryLine(const QString &id, const QString &description, const QString &keys)
+{
+    return QLatin1Char('"') + id + FieldSeparator + description + FieldSeparator + keys + QLatin1Char('"');
+}
+
+ShortcutEntry *ParseEntry(const QString &line)
+{
+    QStringList fields;
     // An empty description field is no entry; one made of a stray quote ("id",""","x") is none
     // either, as it would be written back as an empty field.
-    if (description.isEmpty())
+    if (!SplitFields(line, &fields) || fields[1].isEmpty())
         return nullptr;
     auto *entry = new ShortcutEntry;
-    entry->SetId(QString(parts[0]).remove(quote));
-    entry->SetDescription(description);
-    const QStringList keys = QString(parts[2]).remove(quote).split(QStringLiteral(", "));
+    entry->SetId(fields[0]);
+    entry->SetDescription(fields[1]);
+    const QStringList keys = fields[2].split(QStringLiteral(", "));
     for (const QString &key : keys)
         entry->AddKey(new QKeySequence(key.trimmed(), QKeySequence::NativeText));
+    // Nor is one whose line, as it would be saved, reads back otherwise (an id that is a lone
+    // comma makes the line start with a separator).
+    QStringList again;
+    if (!SplitFields(EntryLine(entry->Id(), entry->Description(), entry->KeysText()), &again)
+        || again != QStringList{entry->Id(), entry->Description(), entry->KeysText()}) {
+        delete entry;
+        return nullptr;
+    }
     return entry;
 }
 
@@ -191,8 +214,7 @@ int KeyMapStore::Save(QString *error) const
             else
                 out << '[' << set->Name() << "]\n";
             for (const ShortcutEntry *entry : set->Entries()) {
-                out << '"' << entry->Id() << FieldSeparator << entry->Description()
-                    << FieldSeparator << entry->KeysText() << "\"\n";
+                out << EntryLine(entry->Id(), entry->Description(), entry->KeysText()) << '\n';
             }
         }
         out.flush();

@@ -456,6 +456,27 @@ void TolvexMark(QPainter &p, const QRectF &r)
                               QPointF(x + s * 0.5, y0), QPointF(x + s * 0.57, y1), QPointF(x + s, y1)}));
 }
 
+// A play triangle of the run buttons.
+void PlayTriangle(QPainter &p, const QRectF &r, const QColor &c)
+{
+    p.setPen(QPen(c.darker(140), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(c);
+    p.drawPolygon(QPolygonF({r.topLeft(), QPointF(r.right(), r.center().y()), r.bottomLeft()}));
+}
+
+// A chevron pair pointing left (direction -1) or right (+1).
+void DoubleChevron(QPainter &p, const QRectF &r, int direction)
+{
+    p.setPen(QPen(QColor(70, 70, 70), r.width() / 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const qreal h = r.height() * 0.32, cy = r.center().y(), step = r.width() * 0.3;
+    for (int i = 0; i < 2; ++i) {
+        const qreal tip = direction < 0 ? r.left() + r.width() * 0.2 + i * step : r.right() - r.width() * 0.2 - i * step;
+        const qreal back = tip - direction * h;
+        p.drawPolyline(QPolygonF({QPointF(back, cy - h), QPointF(tip, cy), QPointF(back, cy + h)}));
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -704,6 +725,31 @@ int main(int argc, char *argv[])
              Disk(p, r.adjusted(2, 2, -10, -10));
              QuestionMark(p, QRectF(14, 14, 17, 17), kOrange);
          }},
+        {"Analyzer/RunWithTrigger.png", icon32,
+         [](QPainter &p, const QRectF &) {
+             Edge(p, QRectF(2, 6, 12, 20), kNavy, 2.5);
+             PlayTriangle(p, QRectF(14, 5, 16, 22), kGreen);
+         }},
+        {"Analyzer/RunImmediately.png", icon32,
+         [](QPainter &p, const QRectF &) {
+             PlayTriangle(p, QRectF(3, 5, 14, 22), kGreen);
+             PlayTriangle(p, QRectF(15, 5, 14, 22), kGreen);
+         }},
+        {"Analyzer/Stop.png", icon32,
+         [](QPainter &p, const QRectF &) {
+             p.setPen(QPen(kRed.darker(140), 1.2));
+             p.setBrush(kRed);
+             p.drawRoundedRect(QRectF(6, 6, 20, 20), 2.5, 2.5);
+         }},
+        {"Analyzer/DownloadWaves.png", icon32,
+         [](QPainter &p, const QRectF &) {
+             Edge(p, QRectF(3, 22, 26, 7), kNavy, 2);
+             BoldArrow(p, QPointF(16, 2), QPointF(16, 20), QColor(40, 110, 210), 4);
+         }},
+        {"GlyphPack/double-arrow-left.png", QSize(16, 16),
+         [](QPainter &p, const QRectF &r) { DoubleChevron(p, r, -1); }},
+        {"GlyphPack/double-arrow-right.png", QSize(16, 16),
+         [](QPainter &p, const QRectF &r) { DoubleChevron(p, r, 1); }},
     };
     int failures = 0;
     for (const Picture &picture : pictures) {

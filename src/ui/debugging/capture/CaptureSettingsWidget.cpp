@@ -1,0 +1,656 @@
+#include "ui/debugging/capture/CaptureSettingsWidget.h"
+#include "ui_CaptureSettingsWidget.h"
+
+#include "capture/control/CaptureProgress.h"
+#include "foundation/ImageResources.h"
+#include "foundation/VelMsgBox.h"
+#include "project/CfgDB.h"
+#include "project/CfgDBArchive.h"
+#include "project/CfgDBArchives.h"
+#include "project/CfgDBCaptureSettings.h"
+#include "project/CfgDBCaptureUnit.h"
+
+#include <QFileDialog>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+const char *const kRangeStyle = "QLabel { color: rgb(128, 128, 128); } QLabel:disabled { color: rgb(190, 190, 190); }";
+
+} // namespace
+
+CaptureSettingsWidget::CaptureSettingsWidget(QWidget *parent) : FloatingWidget(parent), ui(new Ui::CaptureSettingsWidget)
+{
+    ImageResources::Load();
+    ui->setupUi(this);
+    SetDragLabel(ui->title_label);
+    ui->stopRun_label->setEnabled(false);
+    for (QLineEdit *field : {ui->numberOfSegments_lineEdit, ui->samplesPerSegmentStreaming_lineEdit,
+                             ui->triggerPosition_lineEdit, ui->triggerCounter_lineEdit,
+                             ui->qualificationCounter_lineEdit})
+        field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), field));
+    for (QLabel *range : {ui->numberOfSegmentsRange_label, ui->samplesPerSegmentBurstRange_label,
+                          ui->samplesPerSegmentStreamingRange_label, ui->triggerPositionRange_label})
+        range->setStyleSheet(QLatin1String(kRangeStyle));
+    {
+        const QSignalBlocker blocker(ui->transferMode_comboBox);
+        ui->transferMode_comboBox->setCurrentIndex(0);
+    }
+    connect(ui->triggerRun_label, &ClickableLabel::Clicked, this, &CaptureSettingsWidget::TriggerRun_Clicked);
+    connect(ui->immediateRun_label, &ClickableLabel::Clicked, this, &CaptureSettingsWidget::ImmediateRun_Clicked);
+    connect(ui->stopRun_label, &ClickableLabel::Clicked, this, &CaptureSettingsWidget::StopRun_Clicked);
+    connect(ui->downloadData_label, &ClickableLabel::Clicked, this, &CaptureSettingsWidget::DownloadData_Clicked);
+    for (ClickableLabel *button : {ui->triggerRun_label, ui->immediateRun_label, ui->stopRun_label, ui->downloadData_label})
+        button->SetHoverHighlight(true);
+    ui->triggerCounter_checkBox->setChecked(false);
+    ui->qualificationCounter_checkBox->setChecked(false);
+    ui->running_widget->setColor(Qt::darkGray);
+    ui->outputFolder_lineEdit->setText(QStringLiteral("."));
+    ui->fileName_lineEdit->clear();
+    SetRunning(false);
+    EnableAutoExportSettings(false);
+    EnableCapture(false);
+}
+
+CaptureSettingsWidget::~CaptureSettingsWidget()
+{
+    delete ui;
+}
+
+QString CaptureSettingsWidget::Title()
+{
+    if (m_unit != nullptr)
+        return QStringLiteral("%1 - ").arg(m_unit->Name()) + ui->title_label->text();
+    return ui->title_label->text();
+}
+
+QSize CaptureSettingsWidget::sizeHint() const
+{
+    return QSize(350, 500);
+}
+
+void CaptureSettingsWidget::SetConfiguration(CfgDB *root, CfgDBCaptureUnit *unit, CfgDBCaptureSettings *settings,
+                                             CfgDBUpstream *upstream, quint64 memoryShare)
+{
+    m_root = root;
+    m_unit = unit;
+    m_settings = settings;
+    m_upstream = upstream;
+    m_memoryShare = memoryShare;
+}
+
+void CaptureSettingsWidget::Refresh()
+{
+    if (m_unit == nullptr || m_settings == nullptr)
+        return;
+    m_dataWidth = m_unit->MaxDataWidth();
+    m_fifoDepth = quint32(qMax(0, m_unit->FifoDepth()));
+    FillBurstSizes();
+    if (m_settings->NumberOfSegments() == 0 || m_settings->SamplesPerSegment() == 0)
+        ApplyDefaultSettings();
+
+    {
+        const QSignalBlocker blocker(ui->transferMode_comboBox);
+        ui->transferMode_comboBox->setCurrentIndex(int(m_settings->TransferMode()));
+    }
+    SetBlocked(ui->numberOfSegments_lineEdit, m_settings->NumberOfSegments());
+    {
+        const QSignalBlocker blocker(ui->samplesPerSegmentBurst_comboBox);
+        const int index = ui->samplesPerSegmentBurst_comboBox->findText(
+            QString::number(m_settings->SamplesPerSegmentBurst()), Qt::MatchExactly);
+        ui->samplesPerSegmentBurst_comboBox->setCurrentIndex(qMax(0, index));
+    }
+    SetBlocked(ui->samplesPerSegmentStreaming_lineEdit, m_settings->SamplesPerSegmentStream());
+    {
+        const QSignalBlocker blocker(ui->manualDataDownload_checkBox);
+        ui->manualDataDownload_checkBox->setChecked(m_settings->ManualDataDownload());
+    }
+    SetBlocked(ui->triggerPosition_lineEdit, m_settings->TriggerPosition());
+
+    RefreshCounter(TriggerCounterRow(), true);
+    const bool qualification = m_unit->StorageQualification();
+    ui->qualificationCounter_label->setEnabled(qualification);
+    ui->qualificationCounter_horizontalLayout->setEnabled(qualification);
+    RefreshCounter(QualificationCounterRow(), qualification);
+
+    ui->enableAutoExport_checkBox->setChecked(m_settings->AutoExportEnable());
+    {
+        const QSignalBlocker b1(ui->disableWaveViewer_checkBox);
+        const QSignalBlocker b2(ui->outputFolder_lineEdit);
+        const QSignalBlocker b3(ui->fileName_lineEdit);
+        const QSignalBlocker b4(ui->fileHandling_comboBox);
+        const QSignalBlocker b5(ui->fileFormat_comboBox);
+        const QSignalBlocker b6(ui->radix_comboBox);
+        ui->disableWaveViewer_checkBox->setChecked(m_settings->DisableWaveViewer());
+        ui->outputFolder_lineEdit->setText(m_settings->OutputFolder());
+        ui->outputFolder_lineEdit->setToolTip(m_settings->OutputFolder());
+        ui->fileName_lineEdit->setText(m_settings->FileName());
+        ui->fileName_lineEdit->setToolTip(m_settings->FileName());
+        ui->fileHandling_comboBox->setCurrentIndex(m_settings->FileHandling());
+        ui->fileFormat_comboBox->setCurrentIndex(m_settings->FileFormat());
+        ui->radix_comboBox->setCurrentIndex(m_settings->Radix());
+    }
+
+    SetStreamMode(int(m_settings->TransferMode()));
+    EnableAutoExportSettings(m_settings->AutoExportEnable());
+    on_numberOfSegments_lineEdit_textChanged();
+}
+
+void CaptureSettingsWidget::on_transferMode_comboBox_currentIndexChanged(int index)
+{
+    if (m_settings == nullptr)
+        return;
+    m_settings->SetTransferMode(quint32(qMax(0, index)));
+    SetStreamMode(index);
+    on_numberOfSegments_lineEdit_textChanged();
+}
+
+void CaptureSettingsWidget::SetStreamMode(int mode)
+{
+    m_streamMode = mode == 1;
+    for (QWidget *w : {static_cast<QWidget *>(ui->samplesPerSegmentStreaming_label),
+                       static_cast<QWidget *>(ui->samplesPerSegmentStreaming_lineEdit),
+                       static_cast<QWidget *>(ui->samplesPerSegmentStreamingRange_label)})
+        w->setEnabled(m_streamMode);
+    for (QWidget *w : {static_cast<QWidget *>(ui->samplesPerSegmentBurst_label),
+                       static_cast<QWidget *>(ui->samplesPerSegmentBurst_comboBox),
+                       static_cast<QWidget *>(ui->samplesPerSegmentBurstRange_label)})
+        w->setEnabled(!m_streamMode);
+}
+
+void CaptureSettingsWidget::on_manualDataDownload_checkBox_clicked(bool checked)
+{
+    if (m_settings != nullptr)
+        m_settings->SetManualDataDownload(checked);
+}
+
+// Automatic export.
+
+void CaptureSettingsWidget::on_enableAutoExport_checkBox_stateChanged(int state)
+{
+    if (m_settings != nullptr)
+        m_settings->SetAutoExportEnable(state == Qt::Checked);
+    EnableAutoExportSettings(state == Qt::Checked);
+}
+
+void CaptureSettingsWidget::EnableAutoExportSettings(bool enable)
+{
+    for (QWidget *w : {static_cast<QWidget *>(ui->disableWaveViewer_label),
+                       static_cast<QWidget *>(ui->disableWaveViewer_checkBox),
+                       static_cast<QWidget *>(ui->outputFolder_label),
+                       static_cast<QWidget *>(ui->outputFolder_lineEdit),
+                       static_cast<QWidget *>(ui->outputFolder_pushButton),
+                       static_cast<QWidget *>(ui->fileName_label), static_cast<QWidget *>(ui->fileName_lineEdit),
+                       static_cast<QWidget *>(ui->fileHandling_label),
+                       static_cast<QWidget *>(ui->fileHandling_comboBox),
+                       static_cast<QWidget *>(ui->fileFormat_label),
+                       static_cast<QWidget *>(ui->fileFormat_comboBox)})
+        w->setEnabled(enable);
+    UpdateRadixEnable();
+}
+
+void CaptureSettingsWidget::UpdateRadixEnable()
+{
+    const bool enable = ui->enableAutoExport_checkBox->isChecked() && ui->fileFormat_comboBox->currentIndex() != 0;
+    ui->radix_label->setEnabled(enable);
+    ui->radix_comboBox->setEnabled(enable);
+}
+
+void CaptureSettingsWidget::on_disableWaveViewer_checkBox_stateChanged(int state)
+{
+    if (m_settings != nullptr)
+        m_settings->SetDisableWaveViewer(state == Qt::Checked);
+}
+
+void CaptureSettingsWidget::on_outputFolder_lineEdit_editingFinished()
+{
+    if (m_settings != nullptr)
+        m_settings->SetOutputFolder(ui->outputFolder_lineEdit->text());
+}
+
+void CaptureSettingsWidget::on_outputFolder_pushButton_clicked()
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Select Export Folder"), m_settings ? m_settings->OutputFolder() : QString(),
+        QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty())
+        return;
+    ui->outputFolder_lineEdit->setText(folder);
+    ui->outputFolder_lineEdit->setToolTip(folder);
+    if (m_settings != nullptr)
+        m_settings->SetOutputFolder(folder);
+}
+
+void CaptureSettingsWidget::on_fileName_lineEdit_editingFinished()
+{
+    if (m_settings != nullptr)
+        m_settings->SetFileName(ui->fileName_lineEdit->text());
+}
+
+void CaptureSettingsWidget::on_fileHandling_comboBox_currentIndexChanged(int index)
+{
+    if (m_settings != nullptr)
+        m_settings->SetFileHandling(index);
+}
+
+void CaptureSettingsWidget::on_fileFormat_comboBox_currentIndexChanged(int index)
+{
+    if (m_settings != nullptr)
+        m_settings->SetFileFormat(index);
+    UpdateRadixEnable();
+}
+
+void CaptureSettingsWidget::on_radix_comboBox_currentIndexChanged(int index)
+{
+    if (m_settings != nullptr)
+        m_settings->SetRadix(index);
+}
+
+// Run control.
+
+void CaptureSettingsWidget::TriggerRun_Clicked()
+{
+    StartRun(false);
+}
+
+void CaptureSettingsWidget::ImmediateRun_Clicked()
+{
+    StartRun(true);
+}
+
+void CaptureSettingsWidget::StartRun(bool immediate)
+{
+    if (!CheckProbesDefined() || !CheckIpConfiguration())
+        return;
+    if (m_settings != nullptr)
+        m_settings->SetImmediateRun(immediate);
+    emit Start(immediate);
+    SetRunning(true);
+}
+
+bool CaptureSettingsWidget::CheckProbesDefined()
+{
+    if (m_dataWidth != 0)
+        return true;
+    VelMsgBox::information(this, QStringLiteral("No Probes Defined"),
+                           QStringLiteral("A capture can not be started if no probes are defined."), QMessageBox::Ok);
+    return false;
+}
+
+bool CaptureSettingsWidget::CheckIpConfiguration()
+{
+    if (m_root == nullptr)
+        return true;
+    bool uuidFound = false;
+    qint32 index = -1;
+    if (m_root->FindArchiveOfCurrentIp(&uuidFound, &index))
+        return true;
+    if (!uuidFound) {
+        VelMsgBox::critical(this, QStringLiteral("Missing Archive"),
+                            QStringLiteral("The current IP configuration could not be checked.\n"
+                                           "Please regenerate and insert the IP in the target design."),
+                            QMessageBox::Ok);
+        return false;
+    }
+    const QMessageBox::StandardButton answer = VelMsgBox::question(
+        this, QStringLiteral("Configuration Mismatch"),
+        QStringLiteral("The current configuration does not match the IP configuration.\n\n"
+                       "Press 'Yes' to restore the matching configuration from the archived configurations.\n"
+                       "Press 'No' to abort."),
+        QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No), QMessageBox::NoButton);
+    if (answer == QMessageBox::No)
+        return false;
+    // The lookup gives the position of a matching archive only; the one to restore is the first
+    // made for the current core, as the lookup found it.
+    const QUuid current = m_root->CoreInsertion()->Uuid();
+    const CfgDBArchives *archives = m_root->Archives();
+    index = -1;
+    for (int i = 0; i < archives->NrOfArchives() && index < 0; ++i)
+        if (archives->Archive(i)->CoreInsertion()->Uuid() == current)
+            index = i;
+    if (m_root->RestoreArchive(index) == nullptr)
+        return false;
+    emit UpdateCfgReq();
+    return true;
+}
+
+void CaptureSettingsWidget::StopRun_Clicked()
+{
+    emit Stop();
+}
+
+void CaptureSettingsWidget::DownloadData_Clicked()
+{
+    if (!m_downloadPending)
+        return;
+    m_downloadPending = false;
+    UpdateRunButtons(IsRunning());
+    emit DownloadData();
+}
+
+void CaptureSettingsWidget::EnableCapture(bool enable)
+{
+    m_captureEnabled = enable;
+    UpdateRunButtons(IsRunning());
+}
+
+void CaptureSettingsWidget::DownloadStarted()
+{
+    m_downloadPending = false;
+    UpdateRunButtons(IsRunning());
+}
+
+bool CaptureSettingsWidget::IsRunning() const
+{
+    return ui->running_widget->IsRunning();
+}
+
+void CaptureSettingsWidget::SetRunning(bool running)
+{
+    if (running) {
+        ui->statusValue_label->setText(QStringLiteral("-"));
+        ui->captureValue_label->setText(QStringLiteral("-"));
+        ui->captureSampleValue_label->setText(QStringLiteral("-"));
+        ui->running_widget->startAnimation();
+        ui->captureSample_progressBar->SetValue(0);
+    } else {
+        ui->running_widget->stopAnimation();
+    }
+    UpdateRunButtons(running);
+    emit Running(running);
+}
+
+void CaptureSettingsWidget::UpdateRunButtons(bool running)
+{
+    if (running) {
+        m_downloadPending = m_settings != nullptr && m_settings->ManualDataDownload();
+        ui->stopRun_label->SetActive(m_captureEnabled);
+        ui->triggerRun_label->SetActive(false);
+        ui->immediateRun_label->SetActive(false);
+        ui->downloadData_label->SetActive(false);
+    } else {
+        ui->stopRun_label->SetActive(false);
+        ui->triggerRun_label->SetActive(m_captureEnabled);
+        ui->immediateRun_label->SetActive(m_captureEnabled);
+        ui->downloadData_label->SetActive(m_captureEnabled && m_downloadPending);
+    }
+}
+
+void CaptureSettingsWidget::Progress(CaptureProgress *progress)
+{
+    if (progress == nullptr || progress->NrOfCaptures() == 0 || progress->NrOfSamples() == 0)
+        return;
+    int code = progress->Status();
+    QString mark;
+    if (code & CaptureProgress::LinkOverflow) {
+        mark = QStringLiteral("<font color='red'>%1</font>").arg(QStringLiteral("Link Overflow"));
+        code &= ~CaptureProgress::LinkOverflow;
+    } else if (code & CaptureProgress::Aborted) {
+        mark = QStringLiteral("<font color='blue'>%1</font>").arg(QStringLiteral("Aborted"));
+        code &= ~CaptureProgress::Aborted;
+    }
+    const QString text = mark + (mark.isEmpty() ? QString() : QStringLiteral(" - ")) + progress->StatusText(code);
+    ui->statusValue_label->setText(text);
+    emit State(text);
+    if (progress->IsFinished())
+        SetRunning(false);
+
+    const quint64 captures = progress->NrOfCaptures();
+    const quint64 capture = progress->CaptureNr();
+    if (ui->capture_progressBar->maximum() != int(captures))
+        ui->capture_progressBar->setMaximum(int(captures));
+    ui->capture_progressBar->setValue(int(capture));
+    ui->captureValue_label->setText(QStringLiteral("Capture %1 of %2").arg(capture).arg(captures));
+
+    const quint64 samples = progress->NrOfSamples();
+    quint64 sample = progress->SampleNr();
+    if (capture == captures && sample == 0)
+        sample = samples;
+    ui->captureSample_progressBar->SetMaximum(qint64(samples));
+    ui->captureSample_progressBar->SetValue(qint64(sample));
+    ui->captureSampleValue_label->setText(QStringLiteral("Sample %1 of %2").arg(sample).arg(samples));
+}
+
+void CaptureSettingsWidget::showEvent(QShowEvent *event)
+{
+    FloatingWidget::showEvent(event);
+    ui->scrollAreaWidgetContents->layout()->activate();
+    QList<QLabel *> labels;
+    int height = 0;
+    for (int row = 0; row < ui->formLayout->rowCount(); ++row) {
+        QLayoutItem *item = ui->formLayout->itemAt(row, QFormLayout::LabelRole);
+        auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+        if (label == nullptr)
+            continue;
+        labels.append(label);
+        if (label->text() == QLatin1String("Transfer mode"))
+            height = label->height();
+    }
+    for (QLabel *label : labels)
+        if (label->text() != QLatin1String("Trigger position"))
+            label->setFixedHeight(height);
+}
+
+// Script operations.
+
+int CaptureSettingsWidget::StartFromScript()
+{
+    if (IsRunning())
+        return -1;
+    TriggerRun_Clicked();
+    // A run the checks refused did not start: the script must not go on as if it had.
+    return IsRunning() ? 0 : -1;
+}
+
+int CaptureSettingsWidget::SingleFromScript()
+{
+    if (IsRunning())
+        return -1;
+    ImmediateRun_Clicked();
+    return IsRunning() ? 0 : -1;
+}
+
+int CaptureSettingsWidget::StopFromScript()
+{
+    if (!IsRunning())
+        return -1;
+    emit Stop();
+    return 0;
+}
+
+int CaptureSettingsWidget::TransferMode() const
+{
+    return ui->transferMode_comboBox->currentIndex();
+}
+
+int CaptureSettingsWidget::SelectIndex(QComboBox *combo, qint32 index)
+{
+    if (index < 0 || index >= combo->count())
+        return -1;
+    combo->setCurrentIndex(index);
+    return 0;
+}
+
+int CaptureSettingsWidget::SetTransferMode(const qint32 &index)
+{
+    return SelectIndex(ui->transferMode_comboBox, index);
+}
+
+quint64 CaptureSettingsWidget::NumberOfCaptures() const
+{
+    return ui->numberOfSegments_lineEdit->text().toULongLong();
+}
+
+int CaptureSettingsWidget::SetNumberOfCaptures(const quint64 &value, QString &note)
+{
+    ui->numberOfSegments_lineEdit->setText(QString::number(value));
+    note = PendingNotices();
+    return 0;
+}
+
+quint64 CaptureSettingsWidget::SamplesPerCapture() const
+{
+    if (ui->transferMode_comboBox->currentIndex() != 0)
+        return StreamSamples();
+    return BurstSize();
+}
+
+int CaptureSettingsWidget::SetSamplesPerCapture(const quint64 &value, QString &note)
+{
+    if (ui->transferMode_comboBox->currentIndex() != 0) {
+        ui->samplesPerSegmentStreaming_lineEdit->setText(QString::number(value));
+        note = PendingNotices();
+        on_samplesPerSegmentStreaming_lineEdit_editingFinished();
+        return 0;
+    }
+    const int index = ui->samplesPerSegmentBurst_comboBox->findText(QString::number(value), Qt::MatchExactly);
+    if (index < 0)
+        return -1;
+    ui->samplesPerSegmentBurst_comboBox->setCurrentIndex(index);
+    note = PendingNotices();
+    return 0;
+}
+
+quint64 CaptureSettingsWidget::TriggerPosition() const
+{
+    return ui->triggerPosition_lineEdit->text().toULongLong();
+}
+
+int CaptureSettingsWidget::SetTriggerPosition(const quint64 &value, QString &note)
+{
+    ui->triggerPosition_lineEdit->setText(QString::number(value));
+    note = PendingNotices();
+    on_triggerPosition_lineEdit_editingFinished();
+    return 0;
+}
+
+int CaptureSettingsWidget::SetTriggerCounterEnabled(const bool &enabled)
+{
+    return SetCounterEnabled(TriggerCounterRow(), enabled);
+}
+
+int CaptureSettingsWidget::SetQualificationCounterEnabled(const bool &enabled)
+{
+    return SetCounterEnabled(QualificationCounterRow(), enabled);
+}
+
+int CaptureSettingsWidget::SetTriggerCounterValue(const quint32 &value)
+{
+    return SetCounterValue(TriggerCounterRow(), value);
+}
+
+int CaptureSettingsWidget::SetQualificationCounterValue(const quint32 &value)
+{
+    return SetCounterValue(QualificationCounterRow(), value);
+}
+
+bool CaptureSettingsWidget::TriggerCounterEnabled() const
+{
+    return ui->triggerCounter_checkBox->isChecked();
+}
+
+bool CaptureSettingsWidget::QualificationCounterEnabled() const
+{
+    return ui->qualificationCounter_checkBox->isChecked();
+}
+
+int CaptureSettingsWidget::TriggerCounterValue() const
+{
+    return ui->triggerCounter_lineEdit->text().toInt();
+}
+
+int CaptureSettingsWidget::QualificationCounterValue() const
+{
+    return ui->qualificationCounter_lineEdit->text().toInt();
+}
+
+QString CaptureSettingsWidget::StatusText() const
+{
+    return ui->statusValue_label->text();
+}
+
+int CaptureSettingsWidget::CaptureProgressValue() const
+{
+    return ui->capture_progressBar->value();
+}
+
+qint64 CaptureSettingsWidget::CaptureSampleProgressValue() const
+{
+    return ui->captureSample_progressBar->Value();
+}
+
+bool CaptureSettingsWidget::AutoExportEnabled() const
+{
+    return ui->enableAutoExport_checkBox->isChecked();
+}
+
+int CaptureSettingsWidget::SetAutoExportEnabled(const bool &enabled)
+{
+    ui->enableAutoExport_checkBox->setChecked(enabled);
+    return 0;
+}
+
+bool CaptureSettingsWidget::DisableWaveViewer() const
+{
+    return ui->disableWaveViewer_checkBox->isChecked();
+}
+
+int CaptureSettingsWidget::SetDisableWaveViewer(const bool &disabled)
+{
+    ui->disableWaveViewer_checkBox->setChecked(disabled);
+    return 0;
+}
+
+QString CaptureSettingsWidget::ExportOutputFolder() const
+{
+    return ui->outputFolder_lineEdit->text();
+}
+
+int CaptureSettingsWidget::SetExportOutputFolder(const QString &folder)
+{
+    ui->outputFolder_lineEdit->setText(folder);
+    on_outputFolder_lineEdit_editingFinished();
+    return 0;
+}
+
+QString CaptureSettingsWidget::ExportFileName() const
+{
+    return ui->fileName_lineEdit->text();
+}
+
+int CaptureSettingsWidget::SetExportFileName(const QString &name)
+{
+    ui->fileName_lineEdit->setText(name);
+    on_fileName_lineEdit_editingFinished();
+    return 0;
+}
+
+int CaptureSettingsWidget::FileHandling() const
+{
+    return ui->fileHandling_comboBox->currentIndex();
+}
+
+int CaptureSettingsWidget::SetFileHandling(const qint32 &index)
+{
+    return SelectIndex(ui->fileHandling_comboBox, index);
+}
+
+int CaptureSettingsWidget::FileFormat() const
+{
+    return ui->fileFormat_comboBox->currentIndex();
+}
+
+int CaptureSettingsWidget::SetFileFormat(const qint32 &index)
+{
+    return SelectIndex(ui->fileFormat_comboBox, index);
+}
+
+int CaptureSettingsWidget::ExportRadix() const
+{
+    return ui->radix_comboBox->currentIndex();
+}
+
+int CaptureSettingsWidget::SetExportRadix(const qint32 &index)
+{
+    return SelectIndex(ui->radix_comboBox, index);
+}

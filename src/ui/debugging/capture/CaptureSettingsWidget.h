@@ -1,0 +1,221 @@
+#pragma once
+
+#include "ui/debugging/floating/FloatingWidget.h"
+
+#include <QString>
+
+#include <optional>
+
+class CaptureProgress;
+class CfgDB;
+class CfgDBCaptureSettings;
+class CfgDBCaptureUnit;
+class CfgDBUpstream;
+class QCheckBox;
+class QComboBox;
+class QLayout;
+class QLabel;
+class QLineEdit;
+
+namespace Ui {
+class CaptureSettingsWidget;
+}
+
+// The capture-control panel of one capture unit: run, stop and download buttons, the run state
+// and progress, and the unit's capture settings (transfer mode, captures, samples per capture,
+// manual download, trigger position, counters, automatic export). The number fields are kept
+// within the limits that the unit's FIFO depth, its data width, the link width and its share of
+// the probe memory allow; a correction is announced in an orange notice row below its field
+// before it happens. Every field writes the unit's capture-settings record.
+class CaptureSettingsWidget : public FloatingWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CaptureSettingsWidget(QWidget *parent = nullptr);
+    ~CaptureSettingsWidget() override;
+
+    QString Title() override;
+    QSize sizeHint() const override;
+
+    // Binds the panel (nothing is loaded until Refresh); the pointers are not owned.
+    void SetConfiguration(CfgDB *root, CfgDBCaptureUnit *unit, CfgDBCaptureSettings *settings,
+                          CfgDBUpstream *upstream, quint64 memoryShare);
+    // Loads every field from the bound record.
+    void Refresh();
+    void EnableCapture(bool enable);
+    void DownloadStarted();
+    void SetRunning(bool running);
+    bool IsRunning() const;
+
+    // The operations of the panel's script context. Setters of numbers hand back the notices they
+    // caused; -1 is a refused command.
+    int StartFromScript();
+    int SingleFromScript();
+    int StopFromScript();
+    int TransferMode() const;
+    int SetTransferMode(const qint32 &index);
+    quint64 NumberOfCaptures() const;
+    int SetNumberOfCaptures(const quint64 &value, QString &note);
+    quint64 SamplesPerCapture() const;
+    int SetSamplesPerCapture(const quint64 &value, QString &note);
+    quint64 TriggerPosition() const;
+    int SetTriggerPosition(const quint64 &value, QString &note);
+    bool TriggerCounterEnabled() const;
+    int SetTriggerCounterEnabled(const bool &enabled);
+    int TriggerCounterValue() const;
+    int SetTriggerCounterValue(const quint32 &value);
+    bool QualificationCounterEnabled() const;
+    int SetQualificationCounterEnabled(const bool &enabled);
+    int QualificationCounterValue() const;
+    int SetQualificationCounterValue(const quint32 &value);
+    QString StatusText() const;
+    int CaptureProgressValue() const;
+    qint64 CaptureSampleProgressValue() const;
+    bool AutoExportEnabled() const;
+    int SetAutoExportEnabled(const bool &enabled);
+    bool DisableWaveViewer() const;
+    int SetDisableWaveViewer(const bool &disabled);
+    QString ExportOutputFolder() const;
+    int SetExportOutputFolder(const QString &folder);
+    QString ExportFileName() const;
+    int SetExportFileName(const QString &name);
+    int FileHandling() const;
+    int SetFileHandling(const qint32 &index);
+    int FileFormat() const;
+    int SetFileFormat(const qint32 &index);
+    int ExportRadix() const;
+    int SetExportRadix(const qint32 &index);
+
+    // The limits. All divisions truncate; none is computed without probes, and none that a FIFO
+    // below 4 samples (no stream chunk) or an empty burst list would make meaningless.
+    quint32 SampleWidthBits() const;
+    quint64 MaxNumberOfCaptures() const;
+    // Empty while there is no maximum: no probes, no captures, no chunk or burst size.
+    std::optional<qint64> MaxSamplesPerCapture() const;
+    // The value kept in the stream field at once and the value it takes when editing finishes.
+    struct StreamFit
+    {
+        qint64 kept;
+        qint64 target;
+    };
+    StreamFit FitStreamSamples(qint64 value) const;
+    void FillBurstSizes();
+    void ApplyDefaultSettings();
+    void ApplyTriggerPosition();
+    // "\nNumber of captures <notice>", "\nSamples per capture <notice>", "\nTrigger position
+    // <notice>" for the notices shown, in this order; empty when none is.
+    QString PendingNotices() const;
+    static QString RangeText(qint64 from, qint64 to);
+    // Groups the digits of a decimal number by three with the saved separator ("," by default).
+    static QString GroupDigits(const QString &number);
+    static QString CounterRangeText(int width);
+
+signals:
+    void UpdateCfgReq();
+    void Start(bool immediate);
+    void Stop();
+    void Running(bool running);
+    void State(QString text);
+    void DownloadData();
+    void Log(QString text, quint32 level, bool showBox);
+    void Log(QString text, quint32 level);
+
+public slots:
+    void Progress(CaptureProgress *progress);
+    void TriggerRun_Clicked();
+    void ImmediateRun_Clicked();
+    void StopRun_Clicked();
+    void DownloadData_Clicked();
+
+    void on_transferMode_comboBox_currentIndexChanged(int index);
+    void on_numberOfSegments_lineEdit_textChanged();
+    void on_numberOfSegments_lineEdit_editingFinished();
+    void on_samplesPerSegmentBurst_comboBox_currentTextChanged();
+    void on_samplesPerSegmentStreaming_lineEdit_textChanged();
+    void on_samplesPerSegmentStreaming_lineEdit_editingFinished();
+    void on_manualDataDownload_checkBox_clicked(bool checked);
+    void on_triggerPosition_lineEdit_textChanged();
+    void on_triggerPosition_lineEdit_editingFinished();
+    void on_triggerPosition_horizontalSlider_valueChanged(int value);
+    void on_triggerCounter_checkBox_clicked(bool checked);
+    void on_triggerCounter_lineEdit_textChanged(const QString &text);
+    void on_triggerCounter_lineEdit_editingFinished();
+    void on_qualificationCounter_checkBox_clicked(bool checked);
+    void on_qualificationCounter_lineEdit_textChanged(const QString &text);
+    void on_qualificationCounter_lineEdit_editingFinished();
+    void on_enableAutoExport_checkBox_stateChanged(int state);
+    void on_disableWaveViewer_checkBox_stateChanged(int state);
+    void on_outputFolder_lineEdit_editingFinished();
+    void on_outputFolder_pushButton_clicked();
+    void on_fileName_lineEdit_editingFinished();
+    void on_fileHandling_comboBox_currentIndexChanged(int index);
+    void on_fileFormat_comboBox_currentIndexChanged(int index);
+    void on_radix_comboBox_currentIndexChanged(int index);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // The two counter rows differ only in their widgets and record fields.
+    struct CounterRow
+    {
+        QLabel *label;
+        QCheckBox *box;
+        QLineEdit *field;
+        QLabel *range;
+        QLayout *layout;
+        bool (CfgDBCaptureSettings::*enable)() const;
+        void (CfgDBCaptureSettings::*setEnable)(bool);
+        qint32 (CfgDBCaptureSettings::*value)() const;
+        void (CfgDBCaptureSettings::*setValue)(qint32);
+    };
+    CounterRow TriggerCounterRow();
+    CounterRow QualificationCounterRow();
+    void RefreshCounter(const CounterRow &row, bool available);
+    void CounterClicked(const CounterRow &row, bool checked);
+    void CounterTextChanged(const CounterRow &row, const QString &text);
+    void CounterEditingFinished(const CounterRow &row);
+    int SetCounterEnabled(const CounterRow &row, bool enabled);
+    int SetCounterValue(const CounterRow &row, quint32 value);
+
+    void SetStreamMode(int mode);
+    void EnableAutoExportSettings(bool enable);
+    void UpdateRadixEnable();
+    void UpdateRunButtons(bool running);
+    bool CheckProbesDefined();
+    bool CheckIpConfiguration();
+    void StartRun(bool immediate);
+    int SelectIndex(QComboBox *combo, qint32 index);
+
+    // The captures field as the limits read it: 0 for an empty field or a typed 0.
+    quint64 Captures() const;
+    bool CapturesEmpty() const;
+    quint64 StreamSamples() const;
+    quint64 BurstSize() const;
+    quint64 BurstSizeAt(int index) const;
+    // The samples per capture of the mode shown (the trigger position's span).
+    quint64 SamplesOfMode() const;
+    // The size of the first burst item from the selected one on that is at least the value (the
+    // last item's size when none is).
+    qint64 BurstSizeAtLeast(qint64 value) const;
+    quint64 ChunkSamples() const { return quint64(m_fifoDepth) / 4; }
+    bool Limited() const;
+    void ShowNotice(QWidget *rowLabel, QLabel *&notice, const QString &text);
+    static void SetBlocked(QLineEdit *field, quint64 value);
+
+    Ui::CaptureSettingsWidget *ui;
+    CfgDB *m_root = nullptr;
+    CfgDBCaptureUnit *m_unit = nullptr;
+    CfgDBCaptureSettings *m_settings = nullptr;
+    CfgDBUpstream *m_upstream = nullptr;
+    quint64 m_memoryShare = 0;
+    bool m_streamMode = false;
+    int m_dataWidth = 0;
+    quint32 m_fifoDepth = 0;
+    QLabel *m_capturesNotice = nullptr;
+    QLabel *m_streamNotice = nullptr;
+    QLabel *m_triggerNotice = nullptr;
+    bool m_captureEnabled = false;
+    bool m_downloadPending = false;
+};

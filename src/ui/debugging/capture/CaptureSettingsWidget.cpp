@@ -310,6 +310,9 @@ bool CaptureSettingsWidget::CheckIpConfiguration()
             index = i;
     if (m_root->RestoreArchive(index) == nullptr)
         return false;
+    // The restore replaced the unit's records; the page binds the panel again on the update.
+    m_unit = nullptr;
+    m_settings = nullptr;
     emit UpdateCfgReq();
     return true;
 }

@@ -214,6 +214,7 @@ private slots:
     void stoppingAnIdleQueueIsQuick();
     void pendingActionsRunBeforeTheQueueStopsAndLaterOnesAreRefused();
     void closingWhileProducersPostNeitherHangsNorLeaks();
+    void pendingActionsOfATypeCanBeDroppedAndOneUnderWayIsSeen();
 };
 
 void TestUserActionQueue::actionsOfFourThreadsRunInEachThreadsOrder()
@@ -450,6 +451,28 @@ void TestUserActionQueue::closingWhileProducersPostNeitherHangsNorLeaks()
     QVERIFY(timer.elapsed() < 20000);
     // What was pending when the window began to close was handled.
     QVERIFY(f->recorder.Count() > 200);
+}
+
+// A viewer whose database is about to be rewritten drops the loads still waiting, and waits for
+// one that the worker already took.
+void TestUserActionQueue::pendingActionsOfATypeCanBeDroppedAndOneUnderWayIsSeen()
+{
+    auto f = std::make_unique<QueueFixture>();
+    f->BlockWorker();
+    QVERIFY(f->queue->IsHandling(UserActionType::Reload));
+    QVERIFY(!f->queue->IsHandling(UserActionType::LoadFile));
+    f->queue->Add(new TaggedAction(0, 0, UserActionThread::Worker, UserActionSource::Shell, UserActionType::LoadFile));
+    f->queue->Add(new TaggedAction(0, 1, UserActionThread::Worker));
+    f->queue->Add(new TaggedAction(0, 2, UserActionThread::Worker, UserActionSource::Shell, UserActionType::LoadFile));
+    QCOMPARE(f->queue->RemovePending(UserActionType::LoadFile), 2);
+    QCOMPARE(f->queue->RemovePending(UserActionType::LoadFile), 0);
+    f->recorder.gate.release();
+    QTRY_COMPARE(f->recorder.Count(), 2);
+    QTRY_VERIFY(!f->queue->IsHandling(UserActionType::Reload));
+    QList<int> seqs;
+    for (const Handled &h : f->recorder.Snapshot())
+        seqs.append(h.seq);
+    QCOMPARE(seqs, (QList<int>{-1, 1}));
 }
 
 QTEST_GUILESS_MAIN(TestUserActionQueue)

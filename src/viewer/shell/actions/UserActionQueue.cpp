@@ -133,11 +133,27 @@ void UserActionQueue::Handle(UserAction *action)
     Handle(action, nullptr);
 }
 
+int UserActionQueue::RemovePending(int type)
+{
+    QList<UserAction *> removed;
+    {
+        std::lock_guard<std::mutex> lock(m_pendingLock);
+        for (int i = m_pending.size() - 1; i >= 0; --i)
+            if (m_pending.at(i)->getType() == type)
+                removed.append(m_pending.takeAt(i));
+    }
+    qDeleteAll(removed);
+    return removed.size();
+}
+
 UserAction *UserActionQueue::TakeNext()
 {
     std::unique_lock<std::mutex> lock(m_pendingLock);
     m_pendingAdded.wait(lock, [this] { return !m_pending.isEmpty(); });
-    return m_pending.takeFirst();
+    // Marked under the list's lock: an action is always either pending or being handled.
+    UserAction *action = m_pending.takeFirst();
+    m_handlingType.store(action->getType());
+    return action;
 }
 
 int UserActionQueue::PendingCount() const

@@ -39,6 +39,11 @@ public:
     void StopThread();
 
     bool IsShuttingDown() const { return m_shuttingDown.load(); }
+
+    // Takes the pending actions of a type off the list (and deletes them); returns how many.
+    int RemovePending(int type);
+    // True while the worker hands an action of the type to the handlers.
+    bool IsHandling(int type) const { return m_handlingType.load() == type; }
     // How long StopThread waits for the thread to quit before it terminates it, and again after.
     static constexpr unsigned long ThreadQuitWaitMs = 1000;
 
@@ -71,6 +76,8 @@ private:
     // and read first by the GUI side, so that its fields are seen as the worker left them.
     std::atomic<UserAction *> m_handOver{nullptr};
     bool m_drag = false;
+    // The type of the action the worker is dispatching; 0 between actions.
+    std::atomic<int> m_handlingType{0};
     std::atomic<bool> m_shuttingDown{false};
     bool m_stopped = false;
 };

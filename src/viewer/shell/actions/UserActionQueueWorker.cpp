@@ -18,6 +18,7 @@ void UserActionQueueWorker::Start()
         if (stop.load() && m_queue->PendingCount() == 0)
             break;
         Dispatch(m_queue->TakeNext());
+        m_queue->m_handlingType.store(0);
     }
     stop.store(false);
 }

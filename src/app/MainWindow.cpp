@@ -28,12 +28,17 @@
 #include "probe/connection/ConnectProbeDialog.h"
 #include "probe/connection/ProbeIntf.h"
 #include "capture/control/SystemControl.h"
+#include "capture/control/CaptureProgress.h"
+#include "capture/download/BlocksToSamples.h"
 #include "capture/download/SystemGetData.h"
 #include "capture/link/SystemConfiguration.h"
 #include "project/ArchiveManagerDialog.h"
 #include "project/NewProjectDialog.h"
 #include "project/SaveChangesDialog.h"
 #include "script/TclConsoleWidget.h"
+#include "ui/debugging/download/CaptureSampleExport.h"
+#include "ui/debugging/download/DataDownloadProgressDialog.h"
+#include "ui/debugging/page/DesignDebugging.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -84,6 +89,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     m_welcomePage = ui->Welcome_page;
     m_coreInsertionPage = ui->CoreInsertion_page;
     m_console = ui->tclConsole_Widget;
+    m_designDebuggingPage = ui->DesignDebugging_page;
     ui->statusBar->addPermanentWidget(&m_statusIndicators, 0);
     ui->action_Firmware_Upgrade->setVisible(false);
     ui->action_Whats_this->setVisible(false);
@@ -110,6 +116,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
             qOverload<const QString &, uint, bool>(&LogWindow::Log));
     connect(m_connectProbeDialog, &ConnectProbeDialog::Connection, &m_statusIndicators,
             &StatusIndicators::SetDeviceConnected);
+    connect(m_connectProbeDialog, &ConnectProbeDialog::ReadFlashParams, this, &MainWindow::ReadFlashParams);
 
     m_logWindow->Log(QStringLiteral("Welcome to %1 for %2 v%3 (%4)\n")
                          .arg(QLatin1String(ProductInfo::Title),
@@ -150,6 +157,26 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(m_systemControl, &SystemControl::IpLinkStateChange, &m_statusIndicators,
             &StatusIndicators::SetFpgaConnected);
     connect(m_probeIntf, &ProbeIntf::Message, m_systemControl, &SystemControl::Message);
+
+    // The design-debugging page asks the capture engine for runs, stops and downloads, and shows
+    // what it reports; a download shows its progress dialog and writes the unit's automatic export.
+    connect(m_designDebuggingPage, &DesignDebugging::UpdateCfgReq, this, &MainWindow::UpdateCfg);
+    connect(m_designDebuggingPage, qOverload<bool, QList<quint32>>(&DesignDebugging::StartCapture), m_systemControl,
+            &SystemControl::StartCapture);
+    connect(m_designDebuggingPage, qOverload<QList<quint32>>(&DesignDebugging::StopCapture), m_systemControl,
+            qOverload<QList<quint32>>(&SystemControl::StopCapture));
+    connect(m_designDebuggingPage, qOverload<QList<quint32>>(&DesignDebugging::DownloadData), m_systemControl,
+            &SystemControl::DownloadData);
+    connect(m_designDebuggingPage, qOverload<QString, quint32, bool>(&DesignDebugging::Log), m_logWindow,
+            qOverload<const QString &, uint, bool>(&LogWindow::Log));
+    connect(m_systemControl, &SystemControl::SetCaptureEnable, m_designDebuggingPage, &DesignDebugging::EnableDebugging);
+    connect(m_systemControl, &SystemControl::Progress, m_designDebuggingPage, &DesignDebugging::Progress);
+    connect(m_systemControl, &SystemControl::CloseSdfDataBase, m_designDebuggingPage, &DesignDebugging::CloseSdfDataBase);
+    connect(m_systemControl, &SystemControl::SdfEncodingDone, m_designDebuggingPage, &DesignDebugging::SdfEncodingDone);
+    connect(m_designDebuggingPage, &DesignDebugging::RequestSelect, m_coreInsertionPage,
+            &CoreInsertion::on_designDebugging_pushButton_clicked);
+    m_systemControl->GetSystemGetData()->SetProgressViewMaker(DataDownloadProgressDialog::Maker());
+    m_systemControl->GetSystemGetData()->Converter()->SetExportMaker(CaptureSampleExport::Maker());
 
     ui->splitter->setSizes({8, 2});
     ui->splitter->setStretchFactor(0, 1);
@@ -262,11 +289,10 @@ void MainWindow::EnableProjectActions(bool enable)
     ui->action_Close_Project->setEnabled(enable);
     ui->action_Project_Archive_Manager->setEnabled(enable);
     ui->action_Options->setEnabled(enable);
-    // Connecting needs the probe connection dialog, debugging the design-debugging page.
+    // Connecting needs the probe connection dialog, which the constructor makes after this first call.
     ui->action_Connect_Probe->setEnabled(enable && m_connectProbeDialog);
     ui->action_Core_Insertion->setEnabled(enable);
-    ui->action_Design_Debugging->setEnabled(enable &&
-                                            ui->stackedWidget->count() > DesignDebuggingPage);
+    ui->action_Design_Debugging->setEnabled(enable);
     if (enable && !m_project.CoreInsertion()->Enable()) {
         ui->action_Core_Insertion->setEnabled(false);
         on_action_Design_Debugging_triggered();
@@ -278,6 +304,7 @@ void MainWindow::SetConfiguration(bool fillLinkPage)
     if (m_linkTransceivers)
         m_linkTransceivers->SetLinkCfg(m_project.CoreInsertion()->LinkSettings());
     m_coreInsertionPage->SetConfiguration(&m_project, fillLinkPage);
+    m_designDebuggingPage->SetConfiguration(&m_project);
 }
 
 void MainWindow::UpdateDesignDebuggingCfg()
@@ -289,6 +316,12 @@ void MainWindow::UpdateCfg()
 {
     UpdateDesignDebuggingCfg();
     m_coreInsertionPage->Refresh();
+    m_designDebuggingPage->Refresh();
+}
+
+void MainWindow::ReadFlashParams()
+{
+    m_designDebuggingPage->Refresh();
 }
 
 void MainWindow::RaiseWindow()
@@ -309,8 +342,10 @@ void MainWindow::on_action_Core_Insertion_triggered()
 
 void MainWindow::on_action_Design_Debugging_triggered()
 {
-    if (ui->stackedWidget->count() > DesignDebuggingPage)
-        ui->stackedWidget->setCurrentIndex(DesignDebuggingPage);
+    m_designDebuggingPage->Refresh();
+    ui->stackedWidget->setCurrentIndex(DesignDebuggingPage);
+    if (m_systemControl)
+        m_systemControl->GetSystemConfiguration()->HandleEvent(SystemConfiguration::PageShown);
 }
 
 void MainWindow::on_action_Close_triggered()

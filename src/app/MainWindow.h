@@ -9,6 +9,7 @@
 class AppArguments;
 class ConnectProbeDialog;
 class CoreInsertion;
+class DesignDebugging;
 class LinkTransceivers;
 class LogWindow;
 class ProbeIntf;
@@ -67,6 +68,7 @@ public:
     ConnectProbeDialog *ProbeDialog() const { return m_connectProbeDialog; }
     ProbeIntf *Probe() const { return m_probeIntf; }
     SystemControl *CaptureEngine() const { return m_systemControl; }
+    DesignDebugging *DebuggingPage() const { return m_designDebuggingPage; }
     TclConsoleWidget *Console() const { return m_console; }
 
     // "gui" while the console is a tab of this window, "shell" while it is a window of its own.
@@ -81,6 +83,7 @@ public slots:
     void KnowledgeBase_triggered();
     void UpdateCfg();
     void UpdateDesignDebuggingCfg();
+    void ReadFlashParams();
     void HandleCommandLineArguments();
     bool CheckSingleInstance();
     void HandleCommandLineSource();
@@ -127,6 +130,7 @@ private:
     Ui::MainWindow *ui = nullptr;
     WelcomePane *m_welcomePage = nullptr;
     CoreInsertion *m_coreInsertionPage = nullptr;
+    DesignDebugging *m_designDebuggingPage = nullptr;
     StatusIndicators m_statusIndicators;
     QString m_projectFile;
     CfgDB m_project;

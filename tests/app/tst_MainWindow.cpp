@@ -3,6 +3,7 @@
 #include "app/CoreInsertion.h"
 #include "app/LogWindow.h"
 #include "app/MainWindow.h"
+#include "ui/debugging/page/DesignDebugging.h"
 #include "app/WelcomePane.h"
 #include "devices/FpgaDbFilePath.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
@@ -108,6 +109,7 @@ void TestMainWindow::startsOnTheWelcomePage()
     QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("Welcome_page"));
     QVERIFY(qobject_cast<WelcomePane *>(stack->widget(0)));
     QVERIFY(qobject_cast<CoreInsertion *>(stack->widget(1)));
+    QVERIFY(qobject_cast<DesignDebugging *>(stack->widget(2)));
 
     // The welcome line and the empty line its trailing line break leaves.
     QCOMPARE(window.Log()->TextView()->toPlainText(),
@@ -324,9 +326,10 @@ void TestMainWindow::pagesAndStepButtons()
     // A step button brings the core-insertion page forward.
     QTest::mouseClick(host->CaptureUnitsButton(), Qt::LeftButton);
     QCOMPARE(stack->currentIndex(), int(MainWindow::CoreInsertionPage));
-    // Without a design-debugging page, Debug Design leaves the page shown.
+    // Debug Design shows the design-debugging page.
     QTest::mouseClick(host->DesignDebuggingButton(), Qt::LeftButton);
-    QCOMPARE(stack->currentIndex(), int(MainWindow::CoreInsertionPage));
+    QCOMPARE(stack->currentIndex(), int(MainWindow::DesignDebuggingPage));
+    QCOMPARE(stack->currentWidget(), window.DebuggingPage());
     // The host is bound to the window's project model from the start.
     QCOMPARE(host->Project(), window.Project());
     QVERIFY(window.close());

@@ -319,20 +319,31 @@ private slots:
     }
 
     // Automatic export gets every row the database gets, also with the viewer switched off (then no
-    // database is written and the download still ends ok).
+    // database is written and the download ends ok only when the export was written). Switching
+    // the viewer off belongs to the export: without it the database is written as always.
     void automaticExportGetsEveryRow_data()
     {
+        QTest::addColumn<bool>("exportOn");
         QTest::addColumn<bool>("viewerDisabled");
-        QTest::newRow("with the database") << false;
-        QTest::newRow("viewer disabled") << true;
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("with the database") << true << false << true << true;
+        QTest::newRow("viewer disabled") << true << true << true << true;
+        QTest::newRow("viewer disabled, export not written") << true << true << false << false;
+        QTest::newRow("export not written, database kept") << true << false << false << true;
+        QTest::newRow("viewer off without the export") << false << true << true << true;
     }
     void automaticExportGetsEveryRow()
     {
+        QFETCH(bool, exportOn);
         QFETCH(bool, viewerDisabled);
+        QFETCH(bool, written);
+        QFETCH(bool, ok);
         struct Export : CaptureExport
         {
             QByteArray *rows;
             QStringList *calls;
+            bool written;
             quint32 Open(quint32 unit, const CfgDBCaptureSettings *, const CfgDBDataGroup *group,
                          int rowBytes) override
             {
@@ -343,17 +354,22 @@ private slots:
             {
                 rows->append(reinterpret_cast<const char *>(data), count * 4);
             }
-            void Close() override { *calls << QStringLiteral("close"); }
+            bool Close() override
+            {
+                *calls << QStringLiteral("close");
+                return written;
+            }
         };
         QByteArray exported;
         QStringList calls;
         Unit unit(QStringLiteral("g"), Bytes(2));
-        unit.settings.SetAutoExportEnable(true);
+        unit.settings.SetAutoExportEnable(exportOn);
         unit.settings.SetDisableWaveViewer(viewerDisabled);
         unit.conv.SetExportMaker([&] {
             auto *e = new Export;
             e->rows = &exported;
             e->calls = &calls;
+            e->written = written;
             return e;
         });
         QSignalSpy done(&unit.conv, &BlocksToSamples::SdfEncodingDone);
@@ -365,18 +381,23 @@ private slots:
         AppendBlock(stream, Header(1, 20), rows.mid(20), 2);
         unit.Feed(Packets(stream, {13}));
         QCOMPARE(unit.conv.Finish(false), 0u);
-        QCOMPARE(calls, (QStringList{"open 0 g 4", "close"}));
         QByteArray want;
         for (const Row &r : rows)
             for (quint16 w : r)
                 want.append(char(w & 0xFF)).append(char(w >> 8));
-        QCOMPARE(exported, want);
+        if (exportOn) {
+            QCOMPARE(calls, (QStringList{"open 0 g 4", "close"}));
+            QCOMPARE(exported, want);
+        } else {
+            QVERIFY(calls.isEmpty());
+        }
         QCOMPARE(done.size(), 1);
-        QCOMPARE(done[0][1].toBool(), true);
-        if (viewerDisabled)
+        QCOMPARE(done[0][1].toBool(), ok);
+        if (exportOn && viewerDisabled)
             QVERIFY(!QFileInfo::exists(unit.viewer.SdfFile()));
         else
             CheckDatabase(unit.viewer.SdfFile(), rows, 2, 0);
+        QCOMPARE(unit.logs.join('\n').contains(QStringLiteral("no file holds this capture")), !ok);
     }
 
     // Signals that do not fit the unit's sample words, or a file that cannot be created: the

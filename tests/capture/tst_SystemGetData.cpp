@@ -263,6 +263,8 @@ void TestSystemGetData::lostPacketEndsTheDownloadAfterTheStallTime()
     QCOMPARE(SamplesIn(file), 8u);
     QVERIFY(b.SdfFile(0).isEmpty());
     QVERIFY(!b.download.IsBusy());
+    // Its progress window goes with it.
+    QCOMPARE(b.view.deleted, 1);
     // The abort write goes out without waiting for the probe.
     QTRY_COMPARE_WITH_TIMEOUT(b.link.probe->Register(64) & CaptureSetup::TransferAbortBit,
                               int(CaptureSetup::TransferAbortBit), kWait);
@@ -296,6 +298,7 @@ void TestSystemGetData::abortAmidPacketsRemovesTheFile()
     QVERIFY(b.WaitEnds(1));
     QTest::qWait(50);
     QCOMPARE(b.ends, (QList<QPair<uint, bool>>{{0, false}}));
+    QCOMPARE(b.view.deleted, 1);
     QVERIFY(!QFileInfo::exists(file));
     QVERIFY(b.SdfFile(0).isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(b.link.probe->Register(64) & CaptureSetup::TransferAbortBit,

@@ -76,9 +76,16 @@ QString BlocksToSamples::GroupFileName(quint32 unit, const QString &groupName, c
     return QStringLiteral("CU%1.%2.%3").arg(unit).arg(name, suffix);
 }
 
+bool BlocksToSamples::ViewerDisabled() const
+{
+    // Disabling the viewer is an option of the automatic export: without the export the capture
+    // goes to the database as always.
+    return m_captureSettings && m_captureSettings->AutoExportEnable() && m_captureSettings->DisableWaveViewer();
+}
+
 quint32 BlocksToSamples::Open()
 {
-    const bool viewerDisabled = m_captureSettings && m_captureSettings->DisableWaveViewer();
+    const bool viewerDisabled = ViewerDisabled();
     quint32 result = 0;
     if (m_encoder && !viewerDisabled) {
         emit Log(Text(kEncoderAlreadyOpen), 2, false);
@@ -411,7 +418,7 @@ quint32 BlocksToSamples::Finish(bool abort)
     m_stopped.store(true);
     while (m_busy.load())
         QThread::yieldCurrentThread();
-    const bool viewerDisabled = m_captureSettings && m_captureSettings->DisableWaveViewer();
+    const bool viewerDisabled = ViewerDisabled();
     if (!m_encoder && !viewerDisabled) {
         emit Log(Text(kEncoderAlreadyClosed), 2, false);
         return kEncoderAlreadyClosed;
@@ -425,13 +432,20 @@ quint32 BlocksToSamples::Finish(bool abort)
         status = kPendingBlocks;
     }
     CloseEncoder(abort);
-    CloseAutoExport();
+    const bool exported = CloseAutoExport();
+    // Without a database the export is the capture: when it was not written, nothing was kept.
+    const bool lost = viewerDisabled && !exported;
+    if (lost && !abort)
+        emit Log(QStringLiteral("Capture unit %1: the automatic export could not be written and the wave viewer is "
+                                "disabled, so no file holds this capture.")
+                     .arg(m_unit),
+                 2, false);
     // Neither an aborted download nor a database the encoder could not write whole (a block or
     // a closing section missing: it would never open) leaves a file behind.
     if ((abort || m_encoderFailed) && m_waveViewer)
         QFile::remove(m_waveViewer->SdfFile());
     m_stopped.store(true);
-    const bool ok = !abort && status == 0 && !m_encoderFailed && AllSamplesReceived();
+    const bool ok = !abort && status == 0 && !m_encoderFailed && AllSamplesReceived() && !lost;
     emit SdfEncodingDone(m_unit, ok);
     return status;
 }
@@ -467,13 +481,14 @@ quint32 BlocksToSamples::OpenAutoExport()
     return status;
 }
 
-void BlocksToSamples::CloseAutoExport()
+bool BlocksToSamples::CloseAutoExport()
 {
     if (!m_exporter)
-        return;
-    m_exporter->Close();
+        return false;
+    const bool written = m_exporter->Close();
     delete m_exporter;
     m_exporter = nullptr;
+    return written;
 }
 
 void BlocksToSamples::DeleteEncoder()

@@ -85,7 +85,9 @@ private:
     void CloseEncoder(bool abort);
     void DeleteEncoder();
     quint32 OpenAutoExport();
-    void CloseAutoExport();
+    // True when an export was open and its file was written whole.
+    bool CloseAutoExport();
+    bool ViewerDisabled() const;
 
     quint32 m_unit = 0;
     CfgDBCaptureSettings *m_captureSettings = nullptr;

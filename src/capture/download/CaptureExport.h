@@ -21,7 +21,8 @@ public:
                          int rowBytes) = 0;
     // Download worker thread: `count` rows of rowBytes bytes each, sample bits from bit 0 up.
     virtual void WriteSamples(const quint8 *rows, int count) = 0;
-    virtual void Close() = 0;
+    // False when the file could not be written whole (or was never opened).
+    virtual bool Close() = 0;
 };
 
 using CaptureExportMaker = std::function<CaptureExport *()>;

@@ -192,11 +192,12 @@ void SystemGetData::SdfEncodingDoneSlot(uint unit, bool ok)
     m_stallTimer.stop();
     m_pending->TakeUnit(quint32(m_currentUnit >= 0 ? m_currentUnit : int(unit)));
     m_worker->ReleaseView();
-    if (ok) {
-        delete m_view;
-        m_view = nullptr;
-    } else if (CfgDBWaveViewer *viewer = WaveViewerOf(unit)) {
-        viewer->SetSdfFile(QString());
+    // The dialog goes with every end: a stalled download would leave a modal window behind.
+    delete m_view;
+    m_view = nullptr;
+    if (!ok) {
+        if (CfgDBWaveViewer *viewer = WaveViewerOf(unit))
+            viewer->SetSdfFile(QString());
     }
     emit SdfEncodingDone(unit, ok);
     m_busy = false;

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class CaptureProgress;
+class CfgDB;
+class CfgDBCaptureUnits;
+class DesignDebuggingSingleCaptureUnit;
+class MultipleCaptureWidget;
+
+namespace Ui {
+class DesignDebugging;
+}
+
+// The capture-control page: the multiple-capture panel beside one tab per capture unit. It is the
+// only link between these panels and the capture engine: it turns the run, stop and download
+// requests into the engine's requests, each with a list of capture-unit positions (the position
+// in the project's capture-unit list, which is also the tab's), and routes the engine's replies
+// to the tab of the unit concerned. Tabs follow the units by number when the page refreshes.
+class DesignDebugging : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DesignDebugging(QWidget *parent = nullptr);
+    ~DesignDebugging() override;
+
+    // Binds the page to a project and removes every tab; the next Refresh builds them.
+    void SetConfiguration(CfgDB *project);
+    void Refresh();
+
+    // The operations of the page's script context.
+    void Select();
+    int SelectCaptureUnit(const QString &name);
+    QString CurrentCaptureUnitName() const;
+    DesignDebuggingSingleCaptureUnit *CurrentCaptureUnitTab() const;
+
+    // The bytes of probe memory each of n units may use.
+    static quint64 MemoryShare(quint64 memorySizeMiB, int units);
+
+    int TabCount() const;
+    DesignDebuggingSingleCaptureUnit *Tab(int position) const;
+    MultipleCaptureWidget *MultipleCapture() const;
+
+signals:
+    void UpdateCfgReq();
+    void StartCapture(bool immediate, QList<quint32> units);
+    void StopCapture(QList<quint32> units);
+    void DownloadData(QList<quint32> units);
+    void Log(QString text, quint32 level, bool showBox);
+    void Log(QString text, quint32 level);
+    void RequestSelect();
+
+public slots:
+    void EnableDebugging(bool enable);
+    void CloseSdfDataBase(quint32 unit, bool *done);
+    void SdfEncodingDone(quint32 unit, bool ok);
+    void Progress(int unit, CaptureProgress *progress);
+    void StartCapture(bool immediate);
+    void StopCapture();
+    void DownloadData();
+    void Running(bool running);
+    void State(QString text);
+    void MultiStartCapture(bool immediate, QList<quint32> units);
+    void MultiStopCapture(QList<quint32> units);
+    void MultiDownloadData(QList<quint32> units);
+    void MultiCaptureWidthChanged();
+    void DeleteWaveFilesReq(int unit, int dataGroup, qint32 *result);
+
+private:
+    void ClearCaptureUnitTabs();
+    void UpdateCaptureUnitTabs();
+    QList<int> CaptureUnitNumbers() const;
+    void RemoveCaptureUnitTabs(const QList<int> &numbers);
+    void RenameCaptureUnitTabs();
+    void AddCaptureUnitTabs(const QList<int> &numbers);
+    void DeleteTab(int position);
+    quint64 ShareOfUnits() const;
+    // The position of the tab that sent the signal being handled; -1 when it is no tab.
+    int SenderPosition() const;
+
+    Ui::DesignDebugging *ui;
+    CfgDB *m_project = nullptr;
+    CfgDBCaptureUnits *m_captureUnits = nullptr;
+    QList<int> m_shownNumbers;
+    // Tabs taken out and not yet deleted; the page deletes what is left when it goes.
+    QList<QPointer<DesignDebuggingSingleCaptureUnit>> m_removedTabs;
+    bool m_captureEnabled = false;
+};

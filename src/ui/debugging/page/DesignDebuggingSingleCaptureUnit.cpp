@@ -1,0 +1,219 @@
+#include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
+#include "ui_DesignDebuggingSingleCaptureUnit.h"
+
+#include "project/CfgDB.h"
+#include "project/CfgDBCaptureSettings.h"
+#include "project/CfgDBCaptureUnit.h"
+#include "project/CfgDBCaptureUnitSettings.h"
+#include "project/CfgDBCaptureUnits.h"
+#include "project/CfgDBCoreInsertion.h"
+#include "project/CfgDBDataGroupSettings.h"
+#include "project/CfgDBDataGroupSettingsList.h"
+#include "project/CfgDBDesignDebugging.h"
+#include "project/CfgDBLinkSettings.h"
+#include "project/CfgDBWaveViewer.h"
+#include "ui/debugging/capture/CaptureSettingsWidget.h"
+#include "ui/debugging/page/WaveViewerWidget.h"
+#include "viewer/config/SdfIntf.h"
+
+#include <QFile>
+
+DesignDebuggingSingleCaptureUnit::DesignDebuggingSingleCaptureUnit(QWidget *parent)
+    : QWidget(parent), ui(new Ui::DesignDebuggingSingleCaptureUnit)
+{
+    ui->setupUi(this);
+    m_captureSettings = new CaptureSettingsWidget(this);
+    ui->captureSettings_widget->SetFloatingWidget(m_captureSettings);
+    ui->captureSettings_widget->SetName(m_captureSettings->Title());
+    m_waveViewer = new WaveViewerWidget(this);
+    ui->waveViewer_widget->SetFloatingWidget(m_waveViewer);
+    ui->waveViewer_widget->SetName(m_waveViewer->Title());
+
+    connect(m_waveViewer, &WaveViewerWidget::DefaultSettingsChanged, this,
+            &DesignDebuggingSingleCaptureUnit::DefaultSettingsChanged);
+    connect(m_captureSettings, &CaptureSettingsWidget::UpdateCfgReq, this, &DesignDebuggingSingleCaptureUnit::UpdateCfgReq);
+    connect(m_captureSettings, &CaptureSettingsWidget::Start, this, &DesignDebuggingSingleCaptureUnit::Start);
+    connect(m_captureSettings, &CaptureSettingsWidget::Stop, this, &DesignDebuggingSingleCaptureUnit::Stop);
+    connect(m_captureSettings, &CaptureSettingsWidget::Running, this, &DesignDebuggingSingleCaptureUnit::Running);
+    connect(m_captureSettings, &CaptureSettingsWidget::State, this, [this](QString text) {
+        m_stateText = text;
+        emit State(text);
+    });
+    connect(m_captureSettings, &CaptureSettingsWidget::DownloadData, this, &DesignDebuggingSingleCaptureUnit::DownloadData);
+    connect(m_captureSettings, qOverload<QString, quint32, bool>(&CaptureSettingsWidget::Log), this,
+            qOverload<QString, quint32, bool>(&DesignDebuggingSingleCaptureUnit::Log));
+}
+
+DesignDebuggingSingleCaptureUnit::~DesignDebuggingSingleCaptureUnit()
+{
+    m_captureSettings->blockSignals(true);
+    delete m_captureSettings;
+    m_waveViewer->blockSignals(true);
+    delete m_waveViewer;
+    delete ui;
+}
+
+CaptureSettingsWidget *DesignDebuggingSingleCaptureUnit::CaptureSettings() const
+{
+    return m_captureSettings;
+}
+
+WaveViewerWidget *DesignDebuggingSingleCaptureUnit::WaveViewer() const
+{
+    return m_waveViewer;
+}
+
+void DesignDebuggingSingleCaptureUnit::SetConfiguration(CfgDB *project, int unitIndex, quint64 memoryShare)
+{
+    m_project = project;
+    m_unitIndex = unitIndex;
+    m_captureUnit = project ? project->CoreInsertion()->CaptureUnits()->CaptureUnit(unitIndex) : nullptr;
+    m_unitSettings = project ? project->DesignDebugging()->CaptureUnitSettings(unitIndex) : nullptr;
+    if (m_captureUnit == nullptr || m_unitSettings == nullptr)
+        return;
+    m_captureSettings->SetConfiguration(project, m_captureUnit, m_unitSettings->CaptureSettings(),
+                                        project->CoreInsertion()->LinkSettings()->Upstream(), memoryShare);
+    if (m_unitSettings->DataGroup() >= m_unitSettings->DataGroups()->NrOfDataGroupSettings())
+        m_unitSettings->SetDataGroup(0);
+    const int group = m_unitSettings->DataGroup();
+    m_waveViewer->SetCaptureUnit(m_captureUnit, m_unitSettings->DataGroups()->DataGroupSettings(group)->WaveViewer(),
+                                 unitIndex, group);
+    UpdateDataGroupPanels(false);
+}
+
+void DesignDebuggingSingleCaptureUnit::Unbind()
+{
+    m_project = nullptr;
+    m_captureUnit = nullptr;
+    m_unitSettings = nullptr;
+    m_captureSettings->SetConfiguration(nullptr, nullptr, nullptr, nullptr, 0);
+    m_waveViewer->SetCaptureUnit(nullptr, nullptr, m_unitIndex, 0);
+}
+
+void DesignDebuggingSingleCaptureUnit::UpdateDataGroupPanels(bool open)
+{
+    if (m_unitSettings == nullptr)
+        return;
+    const int group = m_unitSettings->DataGroup();
+    m_waveViewer->SetCaptureUnit(m_captureUnit, m_unitSettings->DataGroups()->DataGroupSettings(group)->WaveViewer(),
+                                 m_unitIndex, group);
+    if (open)
+        OpenDataBase();
+}
+
+void DesignDebuggingSingleCaptureUnit::OpenDataBase()
+{
+    // The engine is writing the unit's database: the viewer opens it once the engine is done.
+    if (!m_engineWriting)
+        m_waveViewer->OpenDataBase();
+}
+
+void DesignDebuggingSingleCaptureUnit::Refresh()
+{
+    m_captureSettings->Refresh();
+    UpdateDataGroupPanels(false);
+    OpenDataBase();
+}
+
+void DesignDebuggingSingleCaptureUnit::DataGroupChanged(int index)
+{
+    if (m_unitSettings == nullptr)
+        return;
+    m_waveViewer->CloseDataBase();
+    m_unitSettings->SetDataGroup(index);
+    UpdateDataGroupPanels(true);
+}
+
+void DesignDebuggingSingleCaptureUnit::EnableCapture(bool enable)
+{
+    m_captureSettings->EnableCapture(enable);
+}
+
+void DesignDebuggingSingleCaptureUnit::SetRunning(bool running)
+{
+    m_captureSettings->SetRunning(running);
+}
+
+bool DesignDebuggingSingleCaptureUnit::IsRunning() const
+{
+    return m_captureSettings->IsRunning();
+}
+
+void DesignDebuggingSingleCaptureUnit::DownloadStarted()
+{
+    m_captureSettings->DownloadStarted();
+}
+
+void DesignDebuggingSingleCaptureUnit::Progress(CaptureProgress *progress)
+{
+    if (auto *panel = qobject_cast<CaptureSettingsWidget *>(ui->captureSettings_widget->Widget()))
+        panel->Progress(progress);
+}
+
+void DesignDebuggingSingleCaptureUnit::CloseSdfDataBase()
+{
+    m_engineWriting = true;
+    if (auto *panel = qobject_cast<WaveViewerWidget *>(ui->waveViewer_widget->Widget()))
+        panel->CloseDataBase();
+}
+
+void DesignDebuggingSingleCaptureUnit::SdfEncodingDone()
+{
+    m_engineWriting = false;
+    if (m_unitSettings != nullptr)
+        m_waveViewer->SetWaveViewerDisabled(m_unitSettings->CaptureSettings()->DisableWaveViewer());
+    m_waveViewer->OpenDataBase();
+}
+
+qint32 DesignDebuggingSingleCaptureUnit::DeleteWaveFiles(int dataGroup)
+{
+    if (m_unitSettings == nullptr)
+        return 0;
+    if (dataGroup == m_unitSettings->DataGroup()) {
+        qint32 result = 0;
+        m_waveViewer->DeleteWaveFiles(&result);
+        return result;
+    }
+    CfgDBDataGroupSettings *entry = m_unitSettings->DataGroups()->DataGroupSettings(dataGroup);
+    if (entry == nullptr)
+        return 0;
+    const QString path = entry->WaveViewer()->SdfFile();
+    if (path.isEmpty())
+        return 0;
+    // The configuration file is the one the viewer keeps beside the database.
+    const QString cfgPath = SdfIntf::MakeCfgFileName(path);
+    qint32 result = 0;
+    if (QFile::exists(path) && !QFile::remove(path))
+        result = -1;
+    if (QFile::exists(cfgPath) && !QFile::remove(cfgPath))
+        result = -2;
+    return result;
+}
+
+void DesignDebuggingSingleCaptureUnit::SetOtherCaptureUnitsCommonClock(int mask)
+{
+    if (m_unitSettings != nullptr)
+        m_unitSettings->CaptureSettings()->SetOtherCaptureUnitsCommonClock(mask);
+}
+
+void DesignDebuggingSingleCaptureUnit::GetOtherCaptureUnitsCommonClock(qint32 &mask)
+{
+    if (m_unitSettings != nullptr)
+        mask = m_unitSettings->CaptureSettings()->OtherCaptureUnitsCommonClock();
+}
+
+void DesignDebuggingSingleCaptureUnit::RefreshDefaultSettingsChanged(void *source)
+{
+    m_waveViewer->RefreshDefaultSettingsChanged(source);
+}
+
+void DesignDebuggingSingleCaptureUnit::Close(int)
+{
+    ui->captureSettings_widget->Close(0);
+    ui->waveViewer_widget->Close(0);
+}
+
+void DesignDebuggingSingleCaptureUnit::Close()
+{
+    Close(0);
+}

@@ -1,0 +1,357 @@
+// The design-debugging page in the main window on the simulated bench with the sample project:
+// runs started from the page's buttons reach the capture engine, the download shows its progress
+// dialog, each tab's viewer opens its unit's new database, and a unit's automatic export writes
+// its file beside the database.
+
+#include "app/MainWindow.h"
+#include "capture/control/SystemControl.h"
+#include "foundation/AppArguments.h"
+#include "foundation/ClickableLabel.h"
+#include "foundation/VelMsgBox.h"
+#include "probe/connection/ConnectProbeDialog.h"
+#include "probe/widgets/StatusIndicators.h"
+#include "project/CfgDBCaptureSettings.h"
+#include "project/CfgDBCaptureUnitSettings.h"
+#include "project/CfgDBDataGroupSettings.h"
+#include "project/CfgDBDataGroupSettingsList.h"
+#include "project/CfgDBDesignDebugging.h"
+#include "project/CfgDBWaveViewer.h"
+#include "sim/SimBench.h"
+#include "support/Waits.h"
+#include "ui/debugging/capture/CaptureSettingsWidget.h"
+#include "ui/debugging/capture/MultipleCaptureWidget.h"
+#include "ui/debugging/download/DataDownloadProgressDialog.h"
+#include "ui/debugging/page/DesignDebugging.h"
+#include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
+#include "ui/debugging/page/WaveViewerWidget.h"
+#include "viewer/shell/window/Tolvex.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Notes the titles the download progress dialogs take (the engine makes and deletes them).
+class DialogWatch : public QObject
+{
+public:
+    DialogWatch() { qApp->installEventFilter(this); }
+    ~DialogWatch() override { qApp->removeEventFilter(this); }
+    QStringList titles;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange)
+            if (auto *dialog = qobject_cast<DataDownloadProgressDialog *>(object))
+                titles << dialog->windowTitle();
+        return false;
+    }
+};
+
+// The main window on the simulated bench with a copy of the sample project, connected, the link
+// to the simulated core up.
+struct Bench
+{
+    Bench()
+    {
+        before = VelMsgBox::SetPresenter([this](VelMsgBox::Kind, QWidget *, const QString &title, const QString &text,
+                                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) {
+            boxes << title + ": " + text;
+            return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+        project = folder.path() + "/demo.vpj";
+        QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), project);
+        SimBench::InstallDefault(project);
+        window = std::make_unique<MainWindow>();
+        window->SetCommandLine(&noArguments);
+    }
+    ~Bench()
+    {
+        window.reset();
+        SimBench::Uninstall();
+        VelMsgBox::SetPresenter(before);
+    }
+
+    // Opens the project, shows the page by its tool-bar action and connects the probe; empty, or
+    // the step that failed.
+    QString Start()
+    {
+        if (!QTest::qWaitFor([&] { return window->isVisible(); }, Waits::ReplyMs))
+            return "window not shown";
+        if (window->OpenProjectFile(project, false, true) != 0)
+            return "project not opened";
+        window->findChild<QAction *>("action_Design_Debugging")->trigger();
+        page = window->findChild<DesignDebugging *>("DesignDebugging_page");
+        if (page == nullptr || window->findChild<QStackedWidget *>("stackedWidget")->currentWidget() != page)
+            return "page not shown";
+        window->findChild<QAction *>("action_Connect_Probe")->trigger();
+        ConnectProbeDialog *dialog = window->ProbeDialog();
+        auto *tree = dialog->findChild<QTreeWidget *>("devices_treeWidget");
+        auto *button = dialog->findChild<QPushButton *>("connect_pushButton");
+        if (!QTest::qWaitFor([&] { return tree->topLevelItemCount() == 1 && button->isEnabled(); }, Waits::ReplyMs))
+            return "no probe listed";
+        button->click();
+        auto *fpga = window->Indicators()->findChild<QLabel *>("fpgaLinkIcon_label");
+        if (!QTest::qWaitFor([&] { return fpga->toolTip() == QLatin1String("The link with VELDRIX IP is up."); },
+                             Waits::ReplyMs))
+            return "link not up: " + fpga->toolTip() + " / " + boxes.join('|');
+        return QString();
+    }
+
+    ClickableLabel *Button(int tab, const char *name)
+    {
+        return page->Tab(tab)->CaptureSettings()->findChild<ClickableLabel *>(name);
+    }
+    CfgDBCaptureSettings *Settings(int unit)
+    {
+        return window->Project()->DesignDebugging()->CaptureUnitSettings(unit)->CaptureSettings();
+    }
+    CfgDBWaveViewer *Record(int unit)
+    {
+        CfgDBCaptureUnitSettings *entry = window->Project()->DesignDebugging()->CaptureUnitSettings(unit);
+        return entry->DataGroups()->DataGroupSettings(entry->DataGroup())->WaveViewer();
+    }
+    // The database folder of the project: "<folder>/demo".
+    QString Data() const { return folder.path() + "/demo"; }
+
+    QTemporaryDir folder;
+    QString project;
+    AppArguments noArguments{QStringList{"VeldrixDashboard"}};
+    std::unique_ptr<MainWindow> window;
+    DesignDebugging *page = nullptr;
+    QStringList boxes;
+    VelMsgBox::Presenter before;
+};
+
+// Each signal's value at every sample of a database, from sdfdump's level-0 entries.
+QMap<QString, QVector<quint64>> DumpedValues(const QString &sdf, quint64 samples)
+{
+    const QString tool = QStringLiteral(VEL_BINARY_DIR "/bin/sdfdump");
+    QProcess dump;
+    dump.start(tool, {sdf});
+    dump.waitForFinished(Waits::ReplyMs);
+    QMap<QString, QVector<quint64>> values;
+    QMap<QString, QString> ids;
+    for (const QString &line : QString::fromUtf8(dump.readAllStandardOutput()).split('\n')) {
+        const QStringList f = line.trimmed().split(' ');
+        if (f.size() >= 7 && f.at(0) == "signal" && !line.contains(" source "))
+            ids.insert(f.at(1), line.section('"', 1, 1));
+    }
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+        QProcess entries;
+        entries.start(tool, {sdf, "--entries", it.key(), "0"});
+        entries.waitForFinished(Waits::ReplyMs);
+        QVector<quint64> v(int(samples), 0);
+        for (const QString &line : QString::fromUtf8(entries.readAllStandardOutput()).split('\n')) {
+            const QStringList f = line.trimmed().split(' ');
+            if (f.size() != 2 || !f.at(1).startsWith("0x"))
+                continue;
+            const quint64 from = f.at(0).toULongLong();
+            for (quint64 s = from; s < samples; ++s)
+                v[int(s)] = f.at(1).mid(2).toULongLong(nullptr, 16);
+        }
+        values.insert(it.value(), v);
+    }
+    return values;
+}
+
+} // namespace
+
+// One window on one bench for the whole suite (as a user would go on): the cases run in order.
+class DesignDebuggingOnSimulatorTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_bench = std::make_unique<Bench>();
+        QCOMPARE(m_bench->Start(), QString());
+    }
+    void cleanupTestCase() { m_bench.reset(); }
+
+    void anImmediateRunInTheFirstTabOpensItsCapture()
+    {
+        Bench &bench = *m_bench;
+        // The engine enables captures once the link is up: the run buttons turn active.
+        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "immediateRun_label")->isEnabled(), Waits::ReplyMs);
+        DialogWatch dialogs;
+        QStringList states;
+        QObject guard; // the connections below go with the case
+        connect(bench.page->Tab(0), &DesignDebuggingSingleCaptureUnit::State, &guard,
+                [&](const QString &s) { states << s; });
+        Tolvex *viewer = bench.page->Tab(0)->WaveViewer()->Viewer();
+        QSignalSpy opened(viewer, &Tolvex::DataBaseChanged);
+        const QImage empty = bench.page->Tab(0)->grab().toImage();
+
+        QTest::mouseClick(bench.Button(0, "immediateRun_label"), Qt::LeftButton);
+        const QString sdf = bench.Data() + "/CU0.counters.sdf";
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, Waits::ReplyMs);
+        QCOMPARE(opened.at(0).at(0).toString(), sdf);
+        QCOMPARE(bench.Record(0)->SdfFile(), sdf);
+        QVERIFY(!viewer->FileName().isEmpty());
+        QVERIFY2(states.contains("Done"), qPrintable(states.join('|')));
+        QCOMPARE(dialogs.titles.filter("Processing"), QStringList{"Processing Capture Unit 1 Data"});
+        QVERIFY(!bench.page->Tab(0)->IsRunning());
+        QVERIFY(bench.Button(0, "immediateRun_label")->isEnabled());
+        QCOMPARE(bench.boxes, QStringList());
+
+        // The waves are drawn: the viewer's wave area holds the green traces of the signals.
+        bench.page->Tab(0)->resize(900, 700);
+        Tolvex *shown = bench.page->Tab(0)->WaveViewer()->Viewer();
+        auto traces = [&] {
+            const QImage image = shown->grab().toImage();
+            int green = 0;
+            for (int y = image.height() / 4; y < image.height(); y += 2)
+                for (int x = image.width() / 4; x < image.width(); x += 2) {
+                    const QColor c = image.pixelColor(x, y);
+                    green += c.green() > 150 && c.red() < 100 && c.blue() < 100 ? 1 : 0;
+                }
+            return green;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(traces() > 200, Waits::ReplyMs);
+        const QImage shot = bench.page->Tab(0)->grab().toImage();
+        QVERIFY(shot != empty);
+        if (!qEnvironmentVariableIsEmpty("VEL_GRAB_DIR"))
+            shot.save(qEnvironmentVariable("VEL_GRAB_DIR") + "/design-debugging-tab.png");
+    }
+
+    void aMultipleStartCapturesBothUnits()
+    {
+        Bench &bench = *m_bench;
+        MultipleCaptureWidget *multiple = bench.page->MultipleCapture();
+        multiple->findChild<QCheckBox *>("selectDeselectAll_checkBox")->click();
+        auto *run = multiple->findChild<ClickableLabel *>("triggerRun_label");
+        QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), Waits::ReplyMs);
+        QList<QPair<uint, bool>> ends;
+        QObject guard; // the connection goes with the case
+        connect(bench.window->CaptureEngine(), &SystemControl::SdfEncodingDone, &guard,
+                [&](uint unit, bool ok) { ends << qMakePair(unit, ok); });
+        QTest::mouseClick(run, Qt::LeftButton);
+        QVERIFY(bench.page->Tab(0)->IsRunning() && bench.page->Tab(1)->IsRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 2, Waits::ReplyMs);
+        QCOMPARE(ends, (QList<QPair<uint, bool>>{{0, true}, {1, true}}));
+        for (int unit : {0, 1}) {
+            Tolvex *viewer = bench.page->Tab(unit)->WaveViewer()->Viewer();
+            QTRY_VERIFY_WITH_TIMEOUT(!viewer->FileName().isEmpty(), Waits::ReplyMs);
+        }
+        QCOMPARE(bench.Record(1)->SdfFile(), bench.Data() + "/CU1.aux.sdf");
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.page->Tab(1)->IsRunning(), Waits::ReplyMs);
+    }
+
+    // The automatic export writes the capture beside the database; with the viewer disabled
+    // there is no database, and the export is the capture.
+    void automaticExport_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("viewerDisabled");
+        QTest::newRow("csv") << 1 << "csv" << false;
+        QTest::newRow("vcd") << 3 << "vcd" << false;
+        QTest::newRow("raw") << 0 << "raw" << false;
+        QTest::newRow("csv, viewer disabled") << 1 << "csv" << true;
+    }
+    void automaticExport()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, suffix);
+        QFETCH(bool, viewerDisabled);
+        Bench &bench = *m_bench;
+        CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
+        QCOMPARE(panel->SetAutoExportEnabled(true), 0);
+        QCOMPARE(panel->SetExportOutputFolder(bench.Data()), 0);
+        QCOMPARE(panel->SetExportFileName("capture"), 0);
+        QCOMPARE(panel->SetFileFormat(format), 0);
+        QCOMPARE(panel->SetExportRadix(1), 0);
+        QCOMPARE(panel->SetDisableWaveViewer(viewerDisabled), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "immediateRun_label")->isEnabled(), Waits::ReplyMs);
+        QObject guard; // the connections go with the case
+        QList<bool> ends;
+        connect(bench.window->CaptureEngine(), &SystemControl::SdfEncodingDone, &guard, [&](uint, bool ok) { ends << ok; });
+        QCOMPARE(panel->SingleFromScript(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, Waits::ReplyMs);
+        QCOMPARE(ends.at(0), true);
+        const QString exported = bench.Data() + "/capture." + suffix;
+        QVERIFY2(QFileInfo::exists(exported), qPrintable(exported));
+        const QString sdf = bench.Data() + "/CU0.counters.sdf";
+        QCOMPARE(QFileInfo::exists(sdf), !viewerDisabled);
+        const quint64 samples = bench.Settings(0)->SamplesPerSegment() * bench.Settings(0)->NumberOfSegments();
+        if (format == 1 && !viewerDisabled) {
+            // Every row of the CSV holds the values the database holds at that sample.
+            const QMap<QString, QVector<quint64>> dumped = DumpedValues(sdf, samples);
+            QFile csv(exported);
+            QVERIFY(csv.open(QIODevice::ReadOnly));
+            const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+            const QStringList names = lines.at(0).split(',').mid(1);
+            QCOMPARE(names.size(), 3);
+            quint64 rows = 0;
+            for (const QString &line : lines) {
+                if (line.startsWith('#'))
+                    continue;
+                const QStringList f = line.split(',');
+                const int sample = f.at(0).toInt();
+                for (int i = 0; i < names.size(); ++i)
+                    QCOMPARE(f.at(i + 1).toULongLong(nullptr, 16), dumped.value(names.at(i)).value(sample));
+                ++rows;
+            }
+            QCOMPARE(rows, samples);
+        } else if (format == 0) {
+            // One row of the group's signals (2 + 1 + 1 bytes) per sample.
+            QCOMPARE(quint64(QFileInfo(exported).size()), samples * 4);
+        } else if (format == 3) {
+            QFile vcd(exported);
+            QVERIFY(vcd.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(vcd.readAll());
+            QCOMPARE(text.count("$var "), 3);
+            QVERIFY(text.contains(QStringLiteral("\n#%1\n").arg(samples - 1)));
+        } else if (format == 1) {
+            QFile csv(exported);
+            QVERIFY(csv.open(QIODevice::ReadOnly));
+            QCOMPARE(quint64(QString::fromUtf8(csv.readAll()).count('\n')), samples + 4); // three header lines, a blank
+        }
+        // A disabled viewer stays empty: there is no new database to show.
+        if (viewerDisabled)
+            QVERIFY(bench.page->Tab(0)->WaveViewer()->Viewer()->FileName().isEmpty());
+    }
+
+    // With the viewer disabled the export is the only copy: when it cannot be written the
+    // capture does not end as done.
+    void anExportThatFailsWithTheViewerDisabledIsNoSuccess()
+    {
+        Bench &bench = *m_bench;
+        CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
+        panel->SetAutoExportEnabled(true);
+        panel->SetExportOutputFolder(bench.folder.path() + "/no/such/folder");
+        panel->SetExportFileName("capture");
+        panel->SetDisableWaveViewer(true);
+        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "immediateRun_label")->isEnabled(), Waits::ReplyMs);
+        QStringList states;
+        QObject guard; // the connections below go with the case
+        connect(bench.page->Tab(0), &DesignDebuggingSingleCaptureUnit::State, &guard,
+                [&](const QString &s) { states << s; });
+        QList<bool> ends;
+        connect(bench.window->CaptureEngine(), &SystemControl::SdfEncodingDone, &guard, [&](uint, bool ok) { ends << ok; });
+        QCOMPARE(panel->SingleFromScript(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, Waits::ReplyMs);
+        QCOMPARE(ends.at(0), false);
+        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && !bench.page->Tab(0)->IsRunning(), Waits::ReplyMs);
+        QVERIFY2(!states.contains("Done"), qPrintable(states.join('|')));
+    }
+
+private:
+    std::unique_ptr<Bench> m_bench;
+};
+
+QTEST_MAIN(DesignDebuggingOnSimulatorTest)
+#include "tst_DesignDebuggingOnSimulator.moc"

@@ -5,6 +5,8 @@
 // own event loop, so no test sleeps.
 
 #include <QApplication>
+#include <QDialog>
+#include <QList>
 #include <QTimer>
 #include <QWidget>
 
@@ -37,6 +39,17 @@ inline void WhenModal(std::function<void(QWidget *)> handle, QWidget *ignore = n
         if (*poll)
             (*poll)(turns);
     });
+}
+
+// The dialogs shown as windows of their own at this moment.
+inline QList<QDialog *> VisibleDialogs()
+{
+    QList<QDialog *> dialogs;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QDialog *>(w))
+            if (d->isVisible())
+                dialogs.append(d);
+    return dialogs;
 }
 
 } // namespace ModalDialogs

@@ -9,6 +9,7 @@
 #include "foundation/ClickableLabel.h"
 #include "support/BoxRecorder.h"
 #include "support/CounterSdf.h"
+#include "support/ModalDialogs.h"
 #include "support/Waits.h"
 #include "ui/debugging/capture/CaptureSettingsWidget.h"
 #include "ui/debugging/capture/MultipleCaptureWidget.h"
@@ -83,15 +84,7 @@ struct Engine
     QStringList log;
 };
 
-QList<QDialog *> VisibleDialogs()
-{
-    QList<QDialog *> dialogs;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<QDialog *>(w))
-            if (d->isVisible())
-                dialogs.append(d);
-    return dialogs;
-}
+using ModalDialogs::VisibleDialogs;
 
 } // namespace
 

@@ -5,6 +5,8 @@
 #include "ui/debugging/floating/FloatingWidget.h"
 #include "ui/debugging/floating/FloatingWidgetHost.h"
 
+#include "support/ModalDialogs.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
@@ -70,15 +72,7 @@ void Drag(DraggableLabel *label, QPoint from, QPoint to)
     QApplication::sendEvent(label, &move);
 }
 
-QList<QDialog *> VisibleDialogs()
-{
-    QList<QDialog *> dialogs;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<QDialog *>(w))
-            if (d->isVisible())
-                dialogs.append(d);
-    return dialogs;
-}
+using ModalDialogs::VisibleDialogs;
 
 } // namespace
 

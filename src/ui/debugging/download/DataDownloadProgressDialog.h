@@ -22,7 +22,8 @@ class DataDownloadProgressDialog : public QDialog, public DownloadProgressView
     Q_OBJECT
 
 public:
-    enum Status { Downloading = 0, PostProcessing = 1, Aborting = 2 };
+    // Every int the worker reports is a Status: a code without a text shows an empty status line.
+    enum Status : int { Downloading = 0, PostProcessing = 1, Aborting = 2 };
     Q_ENUM(Status)
 
     // The dialog shows itself this long after it is made (a quick download never shows it).

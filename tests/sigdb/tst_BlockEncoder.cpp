@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <random>
 #include <vector>
 
 class TestBlockEncoder : public QObject
@@ -12,6 +13,8 @@ class TestBlockEncoder : public QObject
 private slots:
     void packedRawEntriesStoreAsEncoded_data();
     void packedRawEntriesStoreAsEncoded();
+    void bitEntriesEncodeAsListEntries_data();
+    void bitEntriesEncodeAsListEntries();
 };
 
 void TestBlockEncoder::packedRawEntriesStoreAsEncoded_data()
@@ -106,6 +109,77 @@ void TestBlockEncoder::packedRawEntriesStoreAsEncoded()
                          part.data();
         QCOMPARE(BlockEncoder::RawEntriesLength(stored.data(), quint32(n), planeSize), length);
     }
+}
+
+void TestBlockEncoder::bitEntriesEncodeAsListEntries_data()
+{
+    QTest::addColumn<quint64>("first");  // sample of the words' bit 0
+    QTest::addColumn<quint64>("base");   // the block's start
+    QTest::addColumn<double>("density"); // chance of an entry at a sample; 1: every sample
+    // Offsets of every stored length, the four-byte ones with their low byte starting anywhere
+    // (an entry at every sample is written four at a time where the high byte stays the same).
+    QTest::newRow("from the block's start, every sample") << quint64(1000) << quint64(1000) << 1.0;
+    QTest::newRow("offsets not in steps of 64") << quint64(5000) << quint64(4963) << 1.0;
+    QTest::newRow("sparse") << quint64(64) << quint64(3) << 0.05;
+    QTest::newRow("half") << quint64(128) << quint64(100) << 0.5;
+    QTest::newRow("long offsets") << quint64(1) << quint64(0) << 0.3;
+}
+
+void TestBlockEncoder::bitEntriesEncodeAsListEntries()
+{
+    QFETCH(quint64, first);
+    QFETCH(quint64, base);
+    QFETCH(double, density);
+    // 1100 words: offsets from the words' start up to some 70400 samples past it.
+    constexpr int kWords = 1100;
+    std::mt19937_64 random(quint64(first * 31 + base));
+    std::bernoulli_distribution entry(density);
+    std::vector<quint64> values(kWords), entries(kWords, 0);
+    for (int k = 0; k < kWords; ++k) {
+        values[size_t(k)] = random();
+        for (int i = 0; i < 64; ++i)
+            entries[size_t(k)] |= quint64(entry(random) ? 1 : 0) << i;
+    }
+    // The same entries in a list.
+    EncSignalDefinition definition;
+    definition.SetId(1);
+    definition.SetWidth(1);
+    SignalList list(&definition, SignalList::Raw);
+    list.Rewind();
+    for (int k = 0; k < kWords; ++k) {
+        for (int i = 0; i < 64; ++i) {
+            if (!((entries[size_t(k)] >> i) & 1))
+                continue;
+            SignalList::SetPresentSample(list.Current(), first + quint64(64 * k + i));
+            list.Current()[8] = quint8((values[size_t(k)] >> i) & 1);
+            list.Append();
+        }
+    }
+    QVERIFY(list.Count() > 0);
+    const int count = list.Count();
+    const quint8* firstEntry = list.Entries().Start();
+    const quint8* lastEntry = list.Entries().At(count - 1);
+    std::vector<quint8> expected(size_t(count) * 10 + 16), actual(expected.size());
+    quint8* end = BlockEncoder::EncodeRawEntries(firstEntry, lastEntry, list.ElementSize(), 1, base,
+                                                 expected.data());
+    expected.resize(size_t(end - expected.data()));
+    end = BlockEncoder::EncodeRawBits(values.data(), entries.data(), kWords, first, base, actual.data());
+    actual.resize(size_t(end - actual.data()));
+    QVERIFY(actual == expected);
+    // Packed, from a previous entry before the block.
+    const quint64 previous = base > 0 ? base - 1 : 0;
+    quint64 previousEntries = previous;
+    quint64 previousBits = previous;
+    expected.assign(size_t(BlockEncoder::PackedRawRoom(count, 64 * kWords + first - previous, 1)), 0);
+    actual.assign(expected.size(), 0);
+    end = BlockEncoder::PackRawEntries(firstEntry, lastEntry, list.ElementSize(), 1, true,
+                                       &previousEntries, expected.data());
+    expected.resize(size_t(end - expected.data()));
+    end = BlockEncoder::PackRawBits(values.data(), entries.data(), kWords, first, &previousBits,
+                                    actual.data());
+    actual.resize(size_t(end - actual.data()));
+    QVERIFY(actual == expected);
+    QCOMPARE(previousBits, previousEntries);
 }
 
 QTEST_GUILESS_MAIN(TestBlockEncoder)

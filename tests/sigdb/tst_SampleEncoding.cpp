@@ -3,6 +3,7 @@
 #include "sigdb/encode/EncoderThreadCount.h"
 #include "sigdb/encode/InputSignalsEncoder.h"
 #include "sigdb/encode/SamplesEncoder.h"
+#include "sigdb/encode/SplitSamples.h"
 #include "sigdb/format/SamplesInfo.h"
 #include "sigdb/write/SdfCloseOptions.h"
 
@@ -233,6 +234,7 @@ private slots:
     void finishSignalCallsAreChecked();
     void runsSplitAndJoinAroundABurst();
     void signalsSharingRowBitsKeepEveryChange();
+    void wideOneBitCapturesKeepEveryChange();
 
 private:
     QString Path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
@@ -962,6 +964,42 @@ void TestSampleEncoding::signalsSharingRowBitsKeepEveryChange()
         QCOMPARE(dump.Entries(i + 1, 0), expected);
         QVERIFY(dump.Levels(i + 1).contains(1));
     }
+}
+
+void TestSampleEncoding::wideOneBitCapturesKeepEveryChange()
+{
+    // One-bit signals alone, dense, sparse, busy and constant side by side, in rows of 125 bytes
+    // (buffers of a quarter of a batch): a thread takes the signals of its run out of the rows as
+    // columns of bits. A run that has a whole batch takes it signal after signal; later, the runs
+    // with sparse signals take each buffer in pieces of rows, passing over the signals that kept
+    // their value in a piece.
+    QVector<SignalSpec> specs;
+    const double densities[8] = {1.0, 0.01, 0.3, 0.0, 0.002, 0.05, 0.0, 0.6};
+    for (int s = 0; s < 200; ++s)
+        specs.append({1, 3 + 5 * s, densities[s % 8]});
+    Rows rows(specs, 2 * 65536 + 3000, 67);
+    QCOMPARE(rows.RowSize(), 125);
+    // A signal that changes only where a piece begins: after the first piece of a buffer.
+    constexpr int kPiece = SplitSamples::kFirstColumnRows;
+    rows.SetValue(3, 65536 + kPiece, 65536 + 16384 + kPiece, 1);
+    rows.SetValue(3, 65536 + 2 * 16384 + kPiece, rows.RowCount(), 1);
+    QStringList layouts;
+    for (int count : {1, 8}) {
+        ThreadCount threads(count);
+        const QString path = Path(QStringLiteral("onebit%1.sdf").arg(count));
+        QVERIFY(Succeeded(EncodeRows(rows, path, 20011)));
+        const Dump dump(path);
+        QCOMPARE(dump.ExitCode(), 0);
+        for (int s = count == 1 ? 0 : 198; s < (count == 1 ? 8 : 200); ++s) {
+            QCOMPARE(dump.Entries(s + 1, 0), rows.Transitions(s));
+            const QString problem = FoldedLevelsProblem(dump, rows, s);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
+        QStringList layout = BlockLayout(dump);
+        layout.sort();
+        layouts << layout.join(QLatin1Char('\n'));
+    }
+    QCOMPARE(layouts[1], layouts[0]);
 }
 
 QTEST_GUILESS_MAIN(TestSampleEncoding)

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -36,6 +37,48 @@ public:
     }
 };
 
+// Keeps every block written, of every level, in the order written.
+class AllBlocks : public BlockWriter
+{
+public:
+    QStringList blocks;  // level, start, entries and bytes of each
+
+    int WriteBlock(BlockRecord& block) override
+    {
+        const QByteArray bytes(reinterpret_cast<const char*>(block.bytes), int(block.length));
+        blocks << QStringLiteral("level %1 start %2 entries %3 %4")
+                      .arg(block.foldingLevel)
+                      .arg(block.startSample)
+                      .arg(block.nrOfEntries)
+                      .arg(QString::fromLatin1(bytes.toHex()));
+        return 0;
+    }
+};
+
+// A one-bit signal's value in each row.
+std::vector<quint8> BitRows(const QString& pattern, int count)
+{
+    std::vector<quint8> values(size_t(count), 0);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    quint8 value = 1;
+    for (int r = 0; r < count; ++r) {
+        double flip = 0;
+        if (pattern == QLatin1String("every row"))
+            flip = 1;
+        else if (pattern == QLatin1String("sparse"))
+            flip = 0.02;
+        else if (pattern == QLatin1String("bursts"))
+            flip = (r >= 1000 && r < 3000) || (r >= 40000 && r < 41000) ? 1 : 0.001;
+        else if (pattern == QLatin1String("every 8 rows"))
+            flip = r % 8 == 0 ? 1 : 0;
+        if (r > 0 && chance(random) < flip)
+            value ^= 1;
+        values[size_t(r)] = value;
+    }
+    return values;
+}
+
 } // namespace
 
 class TestStoreAndFold : public QObject
@@ -44,6 +87,8 @@ class TestStoreAndFold : public QObject
 private slots:
     void openBlocksStoreEveryEntryTaken_data();
     void openBlocksStoreEveryEntryTaken();
+    void bitsStoreWhatTheirListWould_data();
+    void bitsStoreWhatTheirListWould();
 };
 
 void TestStoreAndFold::openBlocksStoreEveryEntryTaken_data()
@@ -151,6 +196,100 @@ void TestStoreAndFold::openBlocksStoreEveryEntryTaken()
             QCOMPARE(writer.blocks[b].entries, quint32(count));
         }
     }
+}
+
+void TestStoreAndFold::bitsStoreWhatTheirListWould_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QList<int>>("takes");      // rows per take, repeated; none crosses a batch
+    QTest::addColumn<int>("takenBack");         // the take taken back and taken again (-1: none)
+    QTest::addColumn<QList<int>>("listTakes");  // takes through the list on both sides
+
+    // A block of a batch in one take, and in takes of every size (within a word, several words,
+    // not a whole number of words); the blocks end at the batches' ends.
+    QTest::newRow("every row, a batch at once") << "every row" << 140000 << QList<int>{65536} << -1
+                                                << QList<int>{};
+    QTest::newRow("every row, small takes") << "every row" << 70000
+                                            << QList<int>{256, 640, 100, 3000, 1, 63} << -1
+                                            << QList<int>{};
+    QTest::newRow("every 8 rows") << "every 8 rows" << 80000 << QList<int>{16384, 5000} << -1
+                                  << QList<int>{};
+    // A sparse block stays open over the batch ends until it holds enough entries.
+    QTest::newRow("sparse") << "sparse" << 150000 << QList<int>{4096, 700} << -1 << QList<int>{};
+    QTest::newRow("bursts") << "bursts" << 100000 << QList<int>{2048, 777} << -1 << QList<int>{};
+    QTest::newRow("constant") << "constant" << 70000 << QList<int>{4096} << -1 << QList<int>{};
+    // Taken back while packed, and across the change to the stored form.
+    QTest::newRow("taken back, packed") << "sparse" << 30000 << QList<int>{1000} << 3
+                                        << QList<int>{};
+    QTest::newRow("taken back, stored since") << "every row" << 30000 << QList<int>{1000} << 5
+                                              << QList<int>{};
+    // The same signal through its list now and then.
+    QTest::newRow("through the list between") << "bursts" << 70000 << QList<int>{500}
+                                              << -1 << QList<int>{1, 2, 3, 60, 80};
+}
+
+void TestStoreAndFold::bitsStoreWhatTheirListWould()
+{
+    QFETCH(QString, pattern);
+    QFETCH(int, rowCount);
+    QFETCH(QList<int>, takes);
+    QFETCH(int, takenBack);
+    QFETCH(QList<int>, listTakes);
+    EncSignalDefinition definition;
+    definition.SetId(1);
+    definition.SetWidth(1);
+    const std::vector<quint8> values = BitRows(pattern, rowCount);
+    constexpr int kBatch = 65536;
+
+    QStringList written[2];
+    for (int bits = 0; bits < 2; ++bits) {
+        SignalList list(&definition, SignalList::Raw);
+        list.Rewind();
+        AllBlocks writer;
+        PipelineStatus status;
+        SpareStorage spare(1 << 20, nullptr);
+        StoreAndFold store(&writer, &list, nullptr, &status);
+        store.SetSpareStorage(&spare);
+        int take = 0;
+        for (int row = 0; row < rowCount; ++take) {
+            const int batchEnd = qMin(rowCount, (row / kBatch + 1) * kBatch);
+            const int count = qMin(takes[take % takes.size()], batchEnd - row);
+            if (bits && !listTakes.contains(take)) {
+                std::vector<quint64> words(size_t((count + 63) / 64), 0);
+                for (int r = 0; r < 64 * int(words.size()); ++r)
+                    words[size_t(r / 64)] |= quint64(values[size_t(row + qMin(r, count - 1))]) << (r % 64);
+                if (take == takenBack) {
+                    StoreAndFold::Mark mark;
+                    store.SetMark(&mark);
+                    store.TakeBits(words.data(), count, quint64(row), quint64(batchEnd));
+                    store.Restore(mark);
+                }
+                store.TakeBits(words.data(), count, quint64(row), quint64(batchEnd));
+            } else {
+                // As the row splitter fills the list: a row that differs from the list's last
+                // entry, or the first one when the list is empty.
+                for (int r = row; r < row + count; ++r) {
+                    const quint8 value = values[size_t(r)];
+                    if (list.Count() > 0 && list.Entries().At(list.Count() - 1)[8] == value)
+                        continue;
+                    SignalList::SetPresentSample(list.Current(), quint64(r));
+                    list.Current()[8] = value;
+                    list.Append();
+                }
+                store.Take(quint64(batchEnd));
+            }
+            row += count;
+            // Blocks end where batches end, once they hold enough entries; at the end in any case.
+            if (row == rowCount || (row == batchEnd && store.Pending() >= 1024))
+                store.Close();
+        }
+        store.FlushLevels();
+        QVERIFY(!status.Failed());
+        written[bits] = writer.blocks;
+    }
+    QVERIFY(!written[0].isEmpty());
+    QCOMPARE(written[1], written[0]);
 }
 
 QTEST_GUILESS_MAIN(TestStoreAndFold)

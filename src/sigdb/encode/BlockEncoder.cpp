@@ -9,6 +9,9 @@
 #include "sigdb/write/EncodedSignalMemory.h"
 #include "sigdb/encode/SignalList.h"
 
+#include <QtEndian>
+
+#include <cstring>
 #include <memory>
 
 BlockEncoder::BlockEncoder(const EncSignalDefinition* definition, int foldingLevel)
@@ -96,8 +99,8 @@ quint32 BlockEncoder::Encode(SignalList* list, quint8** firstStored)
 }
 
 namespace {
-// The offset of a level-0 entry from its block's start as the compact integer writes it; those of
-// a block's entries mostly take one to three bytes, which are written here directly.
+// The offset of an entry from its block's start as the compact integer writes it; those of a
+// block's entries mostly take one to three bytes, which are written here directly.
 inline quint8* PutOffset(quint64 offset, quint8* out)
 {
     if (offset < 16) {
@@ -121,6 +124,76 @@ inline quint8* PutOffset(quint64 offset, quint8* out)
     return out;
 }
 } // namespace
+
+namespace {
+// 64 entries of a one-bit signal that changes at every row, from the offset on (a multiple of 64
+// from 4096 on, within the same 256 below 65536): each the bytes 0x40, the offset's high and low
+// bytes and the value, so that only the low byte and the value change from one to the next.
+// Four at a time, as 32-bit lanes of a vector.
+inline quint8* EncodeEveryRow(quint64 value, quint32 offset, quint8* out)
+{
+    auto entry = [](quint32 at) { return 0x40u | (at >> 8) << 8 | (at & 0xFFu) << 16; };
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    typedef quint32 Lanes __attribute__((vector_size(16)));
+    // The value bytes of four entries, by their four value bits.
+    static const Lanes kValues[16] = {
+        {0, 0, 0, 0}, {1u << 24, 0, 0, 0}, {0, 1u << 24, 0, 0}, {1u << 24, 1u << 24, 0, 0},
+        {0, 0, 1u << 24, 0}, {1u << 24, 0, 1u << 24, 0}, {0, 1u << 24, 1u << 24, 0},
+        {1u << 24, 1u << 24, 1u << 24, 0}, {0, 0, 0, 1u << 24}, {1u << 24, 0, 0, 1u << 24},
+        {0, 1u << 24, 0, 1u << 24}, {1u << 24, 1u << 24, 0, 1u << 24}, {0, 0, 1u << 24, 1u << 24},
+        {1u << 24, 0, 1u << 24, 1u << 24}, {0, 1u << 24, 1u << 24, 1u << 24},
+        {1u << 24, 1u << 24, 1u << 24, 1u << 24}};
+    Lanes lanes = {entry(offset), entry(offset + 1), entry(offset + 2), entry(offset + 3)};
+    const Lanes step = {4u << 16, 4u << 16, 4u << 16, 4u << 16};
+    for (int i = 0; i < 64; i += 4) {
+        const Lanes four = lanes | kValues[(value >> i) & 15];
+        std::memcpy(out, &four, sizeof four);
+        out += sizeof four;
+        lanes += step;
+    }
+#else
+    for (quint32 i = 0; i < 64; ++i) {
+        qToLittleEndian<quint32>(entry(offset + i) | quint32((value >> i) & 1) << 24, out);
+        out += 4;
+    }
+#endif
+    return out;
+}
+} // namespace
+
+quint8* BlockEncoder::EncodeRawBits(const quint64* values, const quint64* entries, int words,
+                                    quint64 first, quint64 base, quint8* out)
+{
+    for (int k = 0; k < words; ++k) {
+        quint64 bits = entries[k];
+        if (!bits)
+            continue;
+        const quint64 value = values[k];
+        const quint64 offset = first + 64 * quint64(k) - base;  // of the word's bit 0
+        if (offset >= 4096 && offset + 63 < 65536) {
+            // Most entries of a dense block: a count byte, two offset bytes and the value.
+            if (bits == ~Q_UINT64_C(0) && (offset & 0xFF) + 63 <= 0xFF) {
+                out = EncodeEveryRow(value, quint32(offset), out);
+                continue;
+            }
+            do {
+                const int i = __builtin_ctzll(bits);
+                const quint32 at = quint32(offset) + quint32(i);
+                qToBigEndian<quint32>(0x40000000u | at << 8 | quint32((value >> i) & 1), out);
+                out += 4;
+                bits &= bits - 1;
+            } while (bits);
+            continue;
+        }
+        do {
+            const int i = __builtin_ctzll(bits);
+            out = PutOffset(offset + quint64(i), out);
+            *out++ = quint8((value >> i) & 1);
+            bits &= bits - 1;
+        } while (bits);
+    }
+    return out;
+}
 
 quint8* BlockEncoder::EncodeRawEntries(const quint8* first, const quint8* last, int elementSize,
                                        int planeSize, quint64 base, quint8* out)
@@ -151,6 +224,20 @@ inline quint8* PutVarint(quint64 value, quint8* out)
     }
     *out++ = quint8(value);
     return out;
+}
+
+// A packed one-bit entry: bit 0 the value, bits 1-6 the distance's low bits, bit 7 set when more
+// of it follows (in one byte below 2^13, else as a varint). The byte after a one-byte entry is
+// written too (the room asked for holds two bytes per entry).
+inline quint8* PutPackedBit(quint64 distance, unsigned value, quint8* out)
+{
+    const unsigned more = distance > 0x3F ? 1 : 0;
+    out[0] = quint8(value | (distance & 0x3F) << 1 | more << 7);
+    if (distance < (1u << 13)) {
+        out[1] = quint8(distance >> 6);
+        return out + 1 + more;
+    }
+    return PutVarint(distance >> 6, out + 1);
 }
 
 inline const quint8* GetVarint(const quint8* in, quint64* value)
@@ -224,6 +311,23 @@ quint8* BlockEncoder::PackFoldedEntries(const quint8* first, const quint8* end, 
     return out;
 }
 
+quint8* BlockEncoder::PackRawBits(const quint64* values, const quint64* entries, int words,
+                                  quint64 first, quint64* previous, quint8* out)
+{
+    quint64 before = *previous;
+    for (int k = 0; k < words; ++k) {
+        const quint64 value = values[k];
+        for (quint64 bits = entries[k]; bits; bits &= bits - 1) {
+            const int i = __builtin_ctzll(bits);
+            const quint64 sample = first + 64 * quint64(k) + quint64(i);
+            out = PutPackedBit(sample - before, unsigned(value >> i) & 1, out);
+            before = sample;
+        }
+    }
+    *previous = before;
+    return out;
+}
+
 quint8* BlockEncoder::PackRawEntries(const quint8* first, const quint8* last, int elementSize,
                                      int planeSize, bool oneBit, quint64* previous, quint8* out)
 {
@@ -233,19 +337,10 @@ quint8* BlockEncoder::PackRawEntries(const quint8* first, const quint8* last, in
     constexpr int kValue = EncSignalValueBase::kTimeWordSize;
     quint64 before = *previous;
     if (oneBit) {
-        // Bit 0: the value; bits 1-6: the distance's low bits; bit 7: more of it follows.
         for (const quint8* p = first; p <= last; p += elementSize) {
             const quint64 sample = SignalList::Sample(p);
-            const quint64 distance = sample - before;
+            out = PutPackedBit(sample - before, p[kValue] & 1, out);
             before = sample;
-            const unsigned more = distance > 0x3F ? 1 : 0;
-            out[0] = quint8((p[kValue] & 1) | (distance & 0x3F) << 1 | more << 7);
-            if (distance < (1u << 13)) {
-                out[1] = quint8(distance >> 6);
-                out += 1 + more;
-            } else {
-                out = PutVarint(distance >> 6, out + 1);
-            }
         }
     } else {
         for (const quint8* p = first; p <= last; p += elementSize) {
@@ -357,13 +452,13 @@ void BlockEncoder::EncodePacked(const quint8* packed, quint32 count, quint64 bas
             }
             in = UnpackDistance(packedDistance, window, in, &distance);
             sample += distance;
-            out += CompactInt::EncodeSample(sample - base, out);
+            out = PutOffset(sample - base, out);
             *out++ = quint8(first & 0x07);
         } else {
             in = GetVarint(in, &packedDistance);
             in = UnpackDistance(packedDistance, window, in, &distance);
             sample += distance;
-            out += CompactInt::EncodeSample(sample - base, out);
+            out = PutOffset(sample - base, out);
             std::memcpy(out, in, size_t(m_encodedValueSize));
             in += m_encodedValueSize;
             out += m_encodedValueSize;

@@ -41,6 +41,13 @@ public:
     // most PackedRawRoom bytes past out.
     static quint8* PackRawEntries(const quint8* first, const quint8* last, int elementSize,
                                   int planeSize, bool oneBit, quint64* previous, quint8* out);
+    // Level 0 of a one-bit signal whose values come as bits: writes an entry for every bit set
+    // in entries (bit i of word k: sample first + 64 k + i, its value the same bit of values;
+    // words words) as EncodeRawEntries writes the entry, or as PackRawEntries packs it.
+    static quint8* EncodeRawBits(const quint64* values, const quint64* entries, int words,
+                                 quint64 first, quint64 base, quint8* out);
+    static quint8* PackRawBits(const quint64* values, const quint64* entries, int words,
+                               quint64 first, quint64* previous, quint8* out);
     // Room PackRawEntries needs for count entries that lie spanned samples past *previous.
     static qint64 PackedRawRoom(qint64 count, quint64 spanned, int planeSize)
     {

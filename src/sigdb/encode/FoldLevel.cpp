@@ -1,5 +1,7 @@
 #include "sigdb/encode/FoldLevel.h"
 
+#include "sigdb/encode/BitColumns.h"
+
 #include "sigdb/encode/BlockEncoder.h"
 #include "sigdb/format/EncSignalDefinition.h"
 #include "sigdb/encode/EncSignalValueFolded.h"
@@ -168,6 +170,121 @@ void FoldLevel::FoldBits(const quint8* input, const quint8* end)
             m_inputCount = 1;
         }
     }
+}
+
+void FoldLevel::FoldColumn(const quint64* values, const quint64* entries, int rows, quint64 first,
+                           bool blockStart)
+{
+    if (m_level > kMaxLevel || (m_status && m_status->Failed()))
+        return;
+    Q_ASSERT(m_rawInputs && m_list->GetKind() == SignalList::FoldedBit && m_list->PlaneSize() == 1);
+    constexpr int kFirst = 8 + EncSignalValueFoldedBit::kFirst;
+    constexpr int kLast = 8 + EncSignalValueFoldedBit::kLast;
+    constexpr int kChange = 8 + EncSignalValueFoldedBit::kChange;
+    constexpr quint64 kTime = EncSignalValueBase::kSampleMask | EncSignalValueBase::kPresentFlag;
+    auto valueAt = [values](int row) {
+        return quint8((values[unsigned(row) / 64] >> (unsigned(row) % 64)) & 1);
+    };
+    // An input as the list would hold it, for the steps Fold takes one input at a time.
+    auto foldOne = [&](int row, bool start) {
+        quint8 input[8 + 1];
+        const quint64 word = ((first + quint64(row)) & EncSignalValueBase::kSampleMask) |
+                             EncSignalValueBase::kPresentFlag;
+        std::memcpy(input, &word, sizeof word);
+        input[8] = valueAt(row);
+        Fold(input, input + sizeof input, start);
+    };
+    int row = BitColumns::NextBit(entries, 0, rows);
+    // Until an entry is being built, and for an input that meets the entry's last value (which
+    // none but the first can), the inputs go one at a time.
+    while (row < rows && (!SignalList::IsPresent(m_list->Current()) ||
+                          valueAt(row) == m_list->Current()[kLast])) {
+        foldOne(row, blockStart);
+        blockStart = false;
+        row = BitColumns::NextBit(entries, row + 1, rows);
+    }
+    if (row >= rows)
+        return;
+    // Every input now changes the value: those within the window of the entry being built mark
+    // it changed and leave their last value in it, the next one begins an entry.
+    quint8* accumulator = m_list->Current();
+    quint64 accumulatorSample = SignalList::Sample(accumulator);
+    quint32 inputs = m_inputCount;
+    const quint64 window = m_window;
+    // The next input from row on; at once when row is one (a signal that changes at every row).
+    auto next = [entries, rows](int row) {
+        return row < rows && (entries[unsigned(row) / 64] >> (unsigned(row) % 64)) & 1
+                   ? row
+                   : BitColumns::NextBit(entries, row, rows);
+    };
+    // The first row from row on that is not an input.
+    auto onesEnd = [entries, rows](int row) {
+        while (row < rows) {
+            const quint64 gaps = ~entries[unsigned(row) / 64] >> (unsigned(row) % 64);
+            if (gaps)
+                return qMin(rows, row + __builtin_ctzll(gaps));
+            row = int(64 * (unsigned(row) / 64 + 1));
+        }
+        return rows;
+    };
+    while (row < rows) {
+        const quint64 sample = first + quint64(row);
+        if (sample - accumulatorSample < window) {
+            const quint64 windowEnd = accumulatorSample - first + window;
+            const int end = windowEnd >= quint64(rows) ? rows : int(windowEnd);
+            accumulator[kChange] = 1;
+            accumulator[kLast] = valueAt(end - 1);
+            const unsigned word = unsigned(row) / 64;
+            inputs += word == unsigned(end - 1) / 64 && entries[word] == ~Q_UINT64_C(0)
+                          ? quint32(end - row)
+                          : quint32(BitColumns::CountBits(entries, row, end));
+            row = next(end);
+            continue;
+        }
+        const quint8 value = valueAt(row);
+        if (inputs == 1 && accumulator[kChange] == 0 && accumulator[kFirst] == value &&
+            accumulator[kLast] == value) {
+            // The same constant summary again: the accumulator goes on.
+        } else {
+            CloseAccumulator();
+            // Where every row is an input, the entries follow each other a window apart, each
+            // changed and ending with the value of its window's last row: written in place, the
+            // last of them the entry being built.
+            const int windows = (onesEnd(row) - row) / int(window);
+            if (windows > 0) {
+                const int size = m_list->ElementSize();
+                quint8* slot = m_list->Reserve(windows);
+                for (int j = 0, at = row; j < windows; ++j, at += int(window), slot += size) {
+                    const quint64 time = (SignalList::TimeWord(slot) & ~kTime) |
+                                         ((first + quint64(at)) & EncSignalValueBase::kSampleMask) |
+                                         EncSignalValueBase::kPresentFlag;
+                    std::memcpy(slot, &time, sizeof time);
+                    slot[kFirst] = valueAt(at);
+                    slot[kLast] = valueAt(at + int(window) - 1);
+                    slot[kChange] = 1;
+                }
+                m_list->CommitFilled(windows - 1);
+                accumulator = m_list->Current();
+                SignalList::SetPresent(accumulator, true);
+                accumulatorSample = SignalList::Sample(accumulator);
+                inputs = quint32(window);
+                row = next(row + windows * int(window));
+                continue;
+            }
+            accumulator = m_list->Current();
+            const quint64 time = (SignalList::TimeWord(accumulator) & ~kTime) |
+                                 (sample & EncSignalValueBase::kSampleMask) |
+                                 EncSignalValueBase::kPresentFlag;
+            std::memcpy(accumulator, &time, sizeof time);
+            accumulator[kFirst] = value;
+            accumulator[kLast] = value;
+            accumulator[kChange] = 0;
+            accumulatorSample = sample;
+            inputs = 1;
+        }
+        row = next(row + 1);
+    }
+    m_inputCount = inputs;
 }
 
 void FoldLevel::PrefetchList() const

@@ -47,6 +47,12 @@ public:
     // first of them with blockStart set; MaybeFlush follows the block's last piece.
     void FoldMore(const quint8* first, bool blockStart);
     void MaybeFlush();
+    // FoldMore for level 1 of a one-bit signal whose inputs come as bits: an input at every bit
+    // set in entries among the first rows bits (bit i of word k: sample first + 64 k + i), its
+    // value the same bit of values. Every input but the first has a value other than the row
+    // before it, and values holds the value of every row.
+    void FoldColumn(const quint64* values, const quint64* entries, int rows, quint64 first,
+                    bool blockStart);
     // Encodes the completed entries of this level into the block being built and folds them into
     // the level above, which settles in turn when it got any (every level above: everyLevel);
     // each list settled keeps only the entry being built. Changes nothing that is written.

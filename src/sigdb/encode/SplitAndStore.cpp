@@ -9,8 +9,11 @@
 #include "sigdb/encode/SplitSamples.h"
 #include "sigdb/encode/SignalsPoolItem.h"
 #include "sigdb/encode/StoreAndFold.h"
+#include "sigdb/format/EncSignalDefinition.h"
 
 #include <QVector>
+
+#include <algorithm>
 
 SplitAndStore::SplitAndStore(SplitAndStoreStage* stage, int first, int end,
                              std::vector<SamplesBuffer*> buffers, int fromBuffer, qint64 budget)
@@ -30,11 +33,28 @@ void SplitAndStore::run()
     if (!m_stage->m_status->Failed()) {
         if (m_buffers.empty())
             FlushSignals();
-        for (size_t k = size_t(m_fromBuffer); k < m_buffers.size(); ++k) {
-            if (m_buffers[k] && !SplitBuffer(m_buffers[k])) {
+        if (!m_buffers.empty()) {
+            std::vector<int> bits;
+            m_oneBitRun = true;
+            for (int i = m_first; i < m_end && m_oneBitRun; ++i) {
+                const EncSignalDefinition* definition = m_stage->m_signals[size_t(i)].list->GetDefinition();
+                m_oneBitRun = definition->GetWidth() == 1;
+                bits.push_back(definition->GetBitOffset());
+            }
+            if (m_oneBitRun) {
+                std::sort(bits.begin(), bits.end());
+                m_oneBitRun = std::adjacent_find(bits.begin(), bits.end()) == bits.end();
+            }
+        }
+        for (size_t k = size_t(m_fromBuffer); k < m_buffers.size();) {
+            size_t end = k + 1;
+            if (WholeBatchAt(k, &end)) {
+                TakeBatch(k, end);
+            } else if (m_buffers[k] && !SplitBuffer(m_buffers[k])) {
                 m_overflowedAt = int(k);
                 break;
             }
+            k = end;
         }
     }
     JobTracker* tracker = &m_stage->m_tracker;
@@ -47,6 +67,7 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
 {
     auto& signalStates = m_stage->m_signals;
     const int count = m_end - m_first;
+    const bool stamped = dynamic_cast<SamplesWithTimestampBuffer*>(buffer) != nullptr;
     QVector<SignalList*> lists;
     lists.reserve(count);
     for (int k = 0; k < count; ++k) {
@@ -59,14 +80,15 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
         // A signal that changes at every row takes one entry more than its share before the
         // lists are drained.
         const qint64 share = SplitSamples::DrainBytes(count) / (qint64(count) * list->ElementSize()) + 2;
-        if (share > 128 && signal.expectedBytes > share * (list->PlaneSize() + 2))
+        const bool column = list->GetDefinition()->GetWidth() == 1 && !stamped;  // likely
+        if (!column && share > 128 && signal.expectedBytes > share * (list->PlaneSize() + 2))
             list->Reserve(int(qMin<qint64>(share, StoreAndFold::kMaxListBytes / list->ElementSize() - 2)));
     }
     // Dense blocks are sized from where the batch of the buffer's rows ends.
     constexpr quint64 kBatch = SamplesBuffer::kRowsPerBatch;
-    m_endSample = dynamic_cast<SamplesWithTimestampBuffer*>(buffer)
-                      ? 0
-                      : (buffer->GetFirstSampleNumber() / kBatch + 1) * kBatch;
+    m_endSample = stamped ? 0 : (buffer->GetFirstSampleNumber() / kBatch + 1) * kBatch;
+    m_gained.assign(size_t(count), 0);
+    m_held = 0;
     SplitSamples splitter(nullptr, nullptr);
     if (!splitter.Append(buffer, lists, m_budget, this)) {
         // Expect as many bytes in the rest of the buffer as in the rows split, and a quarter more
@@ -113,7 +135,6 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
 qint64 SplitAndStore::Drain()
 {
     auto& signalStates = m_stage->m_signals;
-    qint64 held = 0;
     const int count = m_end - m_first;
     // The memory of the signals a few ahead is asked for in steps, each following the pointers the
     // one before brought in (see StoreAndFold::Prefetch).
@@ -130,9 +151,128 @@ qint64 SplitAndStore::Drain()
         SplitAndStoreStage::Signal& signal = signalStates[size_t(m_first + k)];
         prefetch(k);
         signal.store->Take(m_endSample);
-        held += signal.store->HeldBytes() - signal.mark.held;
+        Count(k);
     }
-    return held;
+    return m_held;
+}
+
+void SplitAndStore::Count(int k)
+{
+    const SplitAndStoreStage::Signal& signal = m_stage->m_signals[size_t(m_first + k)];
+    const qint64 gained = signal.store->HeldBytes() - signal.mark.held;
+    m_held += gained - m_gained[size_t(k)];
+    m_gained[size_t(k)] = gained;
+}
+
+qint64 SplitAndStore::TakeColumns(const BitColumns& columns, quint64 firstSample, qint64* entries)
+{
+    auto& signalStates = m_stage->m_signals;
+    const int count = m_end - m_first;
+    // Only the signals whose value changed: a store is cold memory for a wide capture.
+    auto changed = [&](int k) {
+        const int c = columns.ColumnOf(k);
+        return c >= 0 && columns.Changed(c);
+    };
+    constexpr int kAhead[] = {12, 8, 5, 2};
+    for (int k = 0; k < kAhead[0] && k < count; ++k) {
+        if (changed(k))
+            signalStates[size_t(m_first + k)].store->Prefetch(0);
+    }
+    for (int k = 0; k < count; ++k) {
+        for (int step = 0; step < 4; ++step) {
+            const int ahead = k + kAhead[step];
+            if (ahead < count && changed(ahead))
+                signalStates[size_t(m_first + ahead)].store->Prefetch(step);
+        }
+        if (!changed(k))
+            continue;
+        StoreAndFold* store = signalStates[size_t(m_first + k)].store;
+        *entries += store->TakeBits(columns.Column(columns.ColumnOf(k)), columns.Rows(), firstSample,
+                                    m_endSample);
+        Count(k);
+    }
+    return m_held;
+}
+
+bool SplitAndStore::WholeBatchAt(size_t k, size_t* end) const
+{
+    constexpr quint64 kBatch = SamplesBuffer::kRowsPerBatch;
+    if (!m_oneBitRun || !m_buffers[k] || m_buffers[k]->GetFirstSampleNumber() % kBatch != 0)
+        return false;
+    for (int i = m_first; i < m_end; ++i) {
+        const SplitAndStoreStage::Signal& signal = m_stage->m_signals[size_t(i)];
+        if (signal.known && !signal.dense)
+            return false;
+    }
+    quint64 next = m_buffers[k]->GetFirstSampleNumber();
+    for (size_t j = k; j < m_buffers.size(); ++j) {
+        const SamplesBuffer* buffer = m_buffers[j];
+        if (!buffer || dynamic_cast<const SamplesWithTimestampBuffer*>(buffer) ||
+            buffer->GetFirstSampleNumber() != next)
+            return false;
+        next += quint64(buffer->RowCount());
+        if (buffer->EndsBatch()) {
+            *end = j + 1;
+            return next - m_buffers[k]->GetFirstSampleNumber() <= kBatch;
+        }
+        // Only the batch's last buffer may end within a word of the columns.
+        if (buffer->RowCount() % 64)
+            return false;
+    }
+    return false;
+}
+
+void SplitAndStore::TakeBatch(size_t k, size_t end)
+{
+    auto& signalStates = m_stage->m_signals;
+    const quint64 firstSample = m_buffers[k]->GetFirstSampleNumber();
+    int rows = 0;
+    for (size_t j = k; j < end; ++j)
+        rows += m_buffers[j]->RowCount();
+    constexpr quint64 kBatch = SamplesBuffer::kRowsPerBatch;
+    const quint64 endSample = (firstSample / kBatch + 1) * kBatch;
+    // The signals in groups whose columns take at most kBatchColumnBytes.
+    const int group = int(qMax<qint64>(64, kBatchColumnBytes / (qint64((rows + 63) / 64) * 8)));
+    for (int first = m_first; first < m_end; first += group) {
+        const int count = qMin(group, m_end - first);
+        std::vector<int> bits(size_t(count), 0);
+        for (int i = 0; i < count; ++i)
+            bits[size_t(i)] = signalStates[size_t(first + i)].list->GetDefinition()->GetBitOffset();
+        m_columns.SetBits(bits);
+        m_columns.Begin(rows);
+        const quint8* previous = nullptr;  // the row before, within the batch
+        for (size_t j = k, at = 0; j < end; ++j) {
+            const SamplesBuffer* buffer = m_buffers[j];
+            m_columns.Add(buffer->Start(), buffer->Stride(), buffer->RowCount(), previous, int(at));
+            at += size_t(buffer->RowCount());
+            previous = buffer->Start() + qptrdiff(buffer->RowCount() - 1) * buffer->Stride();
+        }
+        constexpr int kAhead[] = {12, 8, 5, 2};
+        auto prefetch = [&](int i, int step) {
+            if (i < count && signalStates[size_t(first + i)].store)
+                signalStates[size_t(first + i)].store->Prefetch(step);
+        };
+        for (int i = 0; i < kAhead[0]; ++i)
+            prefetch(i, 0);
+        for (int i = 0; i < count; ++i) {
+            for (int step = 0; step < 4; ++step)
+                prefetch(i + kAhead[step], step);
+            SplitAndStoreStage::Signal& signal = signalStates[size_t(first + i)];
+            StoreAndFold& store = m_stage->Open(signal);
+            const qint64 held = store.HeldBytes();
+            const qint64 used = store.UsedBytes();
+            if (m_columns.Changed(i))
+                store.TakeBits(m_columns.Column(i), rows, firstSample, endSample);
+            signal.known = true;
+            signal.dense = store.UsedBytes() - used > SplitAndStoreStage::kDenseBatchBytes;
+            signal.inBatch = false;
+            if (store.Pending() >= quint32(SignalsPoolItem::kPublishThreshold))
+                store.Close();
+            // A job takes the signal's columns of a batch, and what its blocks keep beyond it.
+            signal.expectedBytes = qMax<qint64>(0, store.HeldBytes() - held) + qint64(kBatch) / 8;
+        }
+    }
+    m_stage->m_blocks.WriteCollected();
 }
 
 void SplitAndStore::FlushSignals()

@@ -14,7 +14,8 @@ class SplitAndStoreStage;
 // Job of the row encoder's split-and-store stage: takes a run of signals through every row of the
 // sample buffers of one batch, in order, storing after each buffer the lists that have grown
 // enough; or, without buffers, stores what the signals hold at the end of the pass and flushes
-// their folding levels.
+// their folding levels. One-bit signals come out of plain rows as columns of bits; a run of them
+// that has a whole batch takes it signal after signal, writing each block as soon as it is built.
 class SplitAndStore : public QRunnable, private SplitSamples::Sink
 {
 public:
@@ -33,13 +34,30 @@ public:
     int BufferCount() const { return int(m_buffers.size()); }
     bool IsFlush() const { return m_buffers.empty(); }
 
+    // Most bytes of columns a job takes a whole batch in.
+    static constexpr qint64 kBatchColumnBytes = 8 * 1024 * 1024;
+
 private:
     // False when the lists outgrew the budget.
     bool SplitBuffer(SamplesBuffer* buffer);
+    // Whether the buffers from the k-th on begin with a whole batch of plain rows that the run
+    // takes in columns (TakeBatch): a run of one-bit signals on bits of their own, each dense or
+    // not known yet. *end receives the end of the batch's buffers.
+    bool WholeBatchAt(size_t k, size_t* end) const;
+    // Takes the batch of the buffers [k, end) signal after signal, in groups whose columns take at
+    // most kBatchColumnBytes: each signal's values of the batch into its open block, which is
+    // written right away. A dense signal then holds its block only while it is built, and never
+    // takes back what it took.
+    void TakeBatch(size_t k, size_t end);
     void FlushSignals();
     // The lists' entries into the signals' open blocks; returns the bytes the blocks gained since
     // the buffer began.
     qint64 Drain() override;
+    bool TakesColumns() const override { return true; }
+    // The columns of the one-bit signals into their open blocks, likewise.
+    qint64 TakeColumns(const BitColumns& columns, quint64 firstSample, qint64* entries) override;
+    // Counts what the k-th signal's blocks gained since the buffer began, as of now.
+    void Count(int k);
 
     SplitAndStoreStage* m_stage;
     int m_first;
@@ -49,4 +67,10 @@ private:
     qint64 m_budget;
     int m_overflowedAt = -1;
     quint64 m_endSample = 0;  // end of the buffer being split (0: not known)
+    // Per signal of the run, the bytes its blocks gained since the buffer began as of its last
+    // drain, and their sum.
+    std::vector<qint64> m_gained;
+    qint64 m_held = 0;
+    bool m_oneBitRun = false;  // the run's signals are one bit wide, each on a bit of its own
+    BitColumns m_columns;      // TakeBatch's
 };

@@ -159,6 +159,31 @@ bool SplitSamples::PrepareRows()
     m_endWord = words;
     while (m_endWord > m_firstWord && m_ownedBits[m_endWord - 1] == 0)
         --m_endWord;
+
+    // One-bit signals as columns, where the sink takes them.
+    m_byColumns = disjoint && m_sink && m_sink->TakesColumns() && m_stampOffset < 0;
+    std::vector<int> bitOfSignal(m_signals.size(), -1);
+    bool anyColumn = false;
+    for (size_t i = 0; m_byColumns && i < m_signals.size(); ++i) {
+        const EncSignalDefinition* definition = m_signals[i].list->GetDefinition();
+        m_signals[i].column = definition->GetWidth() == 1;
+        if (m_signals[i].column) {
+            bitOfSignal[i] = definition->GetBitOffset();
+            anyColumn = true;
+        }
+    }
+    m_byColumns = m_byColumns && anyColumn;
+    if (m_byColumns)
+        m_columns.SetBits(bitOfSignal);
+    m_listBits = m_ownedBits;
+    for (int w = 0; m_byColumns && w < words; ++w)
+        m_listBits[w] &= ~m_singleBits[w];
+    m_listFirstWord = m_firstWord;
+    while (m_listFirstWord < m_endWord && m_listBits[m_listFirstWord] == 0)
+        ++m_listFirstWord;
+    m_listEndWord = m_endWord;
+    while (m_listEndWord > m_listFirstWord && m_listBits[m_listEndWord - 1] == 0)
+        --m_listEndWord;
     return disjoint;
 }
 
@@ -231,18 +256,7 @@ bool SplitSamples::SplitRowsOf()
 {
     const int rows = m_input->RowCount();
     const int stride = m_input->Stride();
-    const int firstWord = m_firstWord;
-    const int endWord = m_endWord;
-    const int stampOffset = m_stampOffset;
-    const quint8* row = m_input->Start();
-    quint64 sample = m_input->GetFirstSampleNumber();
-    auto sampleOf = [stampOffset, &sample](const quint8* r) {
-        if (!Stamped)
-            return sample;
-        quint64 s;
-        std::memcpy(&s, r + stampOffset, sizeof s);
-        return s;
-    };
+    const quint8* const start = m_input->Start();
     qint64 kept = 0;
     m_rowsSplit = rows;
     for (Signal& signal : m_signals) {
@@ -253,12 +267,17 @@ bool SplitSamples::SplitRowsOf()
     if (rows == 0)
         return true;
     // The first row of a buffer is kept for every signal, unless it repeats the value the list
-    // already ends with.
+    // already ends with (the columns compare it themselves).
     for (Signal& signal : m_signals) {
+        if (signal.column)
+            continue;
         SignalList* list = signal.list;
         const int held = list->PreviousSlot() ? list->Count() : 0;
         Open(signal);
-        kept += Keep(signal, row, sampleOf(row));
+        quint64 sample = m_input->GetFirstSampleNumber();
+        if (Stamped)
+            std::memcpy(&sample, start + m_stampOffset, sizeof sample);
+        kept += Keep(signal, start, sample);
         // Compared by position: keeping may have moved the storage.
         if (held > 0 && std::memcmp(list->Entries().At(held - 1) + 8, signal.cursor - signal.elementSize + 8,
                                     size_t(signal.byteWidth)) == 0) {
@@ -266,19 +285,67 @@ bool SplitSamples::SplitRowsOf()
             kept -= signal.elementSize;
         }
     }
-    const quint64* const owned = m_ownedBits.constData();
+    qint64 held = 0;  // what the sink holds
+    if (!m_byColumns) {
+        if (!SplitRowRange<Stamped>(1, rows, kept, held))
+            return false;
+    } else {
+        int columnRows = kFirstColumnRows;
+        for (int from = 0; from < rows;) {
+            const int end = qMin(rows, from + columnRows);
+            if (!SplitRowRange<Stamped>(qMax(1, from), end, kept, held))
+                return false;
+            m_columns.Fill(start + qptrdiff(from) * stride, stride, end - from,
+                           from > 0 ? start + qptrdiff(from - 1) * stride : nullptr);
+            qint64 entries = 0;
+            held = m_sink->TakeColumns(m_columns, m_input->GetFirstSampleNumber() + quint64(from),
+                                       &entries);
+            if (held + kept > m_budget) {
+                m_kept = held + kept;
+                m_rowsSplit = end;
+                CommitAll();
+                return false;
+            }
+            columnRows = NextColumnRows(end - from, entries);
+            from = end;
+        }
+    }
+    m_kept = held + kept;
+    CommitAll();
+    return true;
+}
+
+template <bool Stamped>
+bool SplitSamples::SplitRowRange(int from, int end, qint64& kept, qint64& held)
+{
+    const int firstWord = m_listFirstWord;
+    const int endWord = m_listEndWord;
+    if (from >= end || firstWord >= endWord)
+        return true;
+    const int rows = m_input->RowCount();
+    const int stride = m_input->Stride();
+    const int stampOffset = m_stampOffset;
+    const quint8* row = m_input->Start() + qptrdiff(from - 1) * stride;
+    quint64 sample = m_input->GetFirstSampleNumber() + quint64(from - 1);
+    auto sampleOf = [stampOffset, &sample](const quint8* r) {
+        if (!Stamped)
+            return sample;
+        quint64 s;
+        std::memcpy(&s, r + stampOffset, sizeof s);
+        return s;
+    };
+    const quint64* const owned = m_listBits.constData();
     const quint64* const single = m_singleBits.constData();
     const int* const owner = m_owner.constData();
     Signal* const states = m_signals.data();
     const qint64 budget = m_budget;
     Sink* const sink = m_sink;
     const qint64 drainAt = sink ? DrainBytes(m_lists.size()) : std::numeric_limits<qint64>::max();
-    qint64 held = 0;  // what the sink holds
     // Rows lie a stride apart, often further than the hardware looks ahead: ask for the words of
     // the rows a little ahead (only within the buffer).
     constexpr int kAhead = 8;
     const quint8* const prefetchEnd = m_input->Start() + qptrdiff(rows) * stride;
-    for (int r = 1; r < rows; ++r) {
+    for (int r = from; r < end; ++r) {
         const quint8* previous = row;
         row += stride;
         ++sample;
@@ -317,16 +384,18 @@ bool SplitSamples::SplitRowsOf()
                     kept += Keep(signal, row, rowSample);
                 }
                 // Past the signal's bits in this word.
-                const int end = signal.endBit - 64 * w;
-                diff = end >= 64 ? 0 : diff & (~Q_UINT64_C(0) << end);
+                const int signalEnd = signal.endBit - 64 * w;
+                diff = signalEnd >= 64 ? 0 : diff & (~Q_UINT64_C(0) << signalEnd);
             }
         }
         if (kept > drainAt && r + 1 < rows) {
             CommitAll();
             held = sink->Drain();
             kept = 0;
-            for (Signal& signal : m_signals)
-                Open(signal);
+            for (Signal& signal : m_signals) {
+                if (!signal.column)
+                    Open(signal);
+            }
         }
         if (held + kept > budget) {
             m_kept = held + kept;
@@ -335,15 +404,23 @@ bool SplitSamples::SplitRowsOf()
             return false;
         }
     }
-    m_kept = held + kept;
-    CommitAll();
     return true;
+}
+
+int SplitSamples::NextColumnRows(int rows, qint64 entries) const
+{
+    const qint64 target = DrainBytes(m_lists.size()) / 4;
+    const int most = qMax(64, int(kMostDrainBytes * 8 / qMax(1, m_columns.ColumnCount())) & ~63);
+    const qint64 next = entries > 0 ? target * rows / entries : most;
+    return int(qBound<qint64>(64, next, most)) & ~63;
 }
 
 void SplitSamples::CommitAll()
 {
-    for (Signal& signal : m_signals)
-        Commit(signal);
+    for (Signal& signal : m_signals) {
+        if (!signal.column)
+            Commit(signal);
+    }
 }
 
 void SplitSamples::Geometry(const SignalList* list)

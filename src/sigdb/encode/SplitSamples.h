@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sigdb/encode/BitColumns.h"
+
 #include <QObject>
 #include <QRunnable>
 #include <QVector>
@@ -39,6 +41,16 @@ public:
         // Called between rows (the lists' entries committed); returns the bytes the sink holds
         // for what it took since the split began, which count against the budget.
         virtual qint64 Drain() = 0;
+        // Whether the one-bit signals of plain rows may come as columns of bits (TakeColumns)
+        // instead of entries in their lists, which then hold only what they held before.
+        virtual bool TakesColumns() const { return false; }
+        // The columns of the rows from firstSample on, for the lists columns.ColumnOf gives a
+        // column. Returns what Drain returns; adds the entries the columns brought to *entries.
+        virtual qint64 TakeColumns(const BitColumns& columns, quint64 firstSample, qint64* entries)
+        {
+            Q_UNUSED(columns) Q_UNUSED(firstSample) Q_UNUSED(entries)
+            return 0;
+        }
     };
 
     // Splits every row of the buffer into the given lists, appending to what each list holds: the
@@ -57,6 +69,10 @@ public:
     static qint64 DrainBytes(int lists) { return qBound(kDrainBytes, qint64(lists) * 512, kMostDrainBytes); }
     // Rows of the buffer split by the last Append (all of them unless it gave up).
     int RowsSplit() const { return m_rowsSplit; }
+    // Rows of the first run of columns a buffer is taken in; later runs are sized from the entries
+    // the runs before brought, to about a quarter of DrainBytes entries, and take at most
+    // kMostDrainBytes of columns.
+    static constexpr int kFirstColumnRows = 256;
 
 signals:
     void Done(int inputIndex, int outputIndex);
@@ -79,6 +95,7 @@ private:
         bool oneLoad;  // the value comes out of one 64-bit load at byteOffset
         quint8 lastByteMask;
         bool spans;
+        bool column;  // taken as a column of bits, not into its list
     };
 
     void Geometry(const SignalList* list);
@@ -91,6 +108,12 @@ private:
     bool SplitRows();
     template <bool Stamped>
     bool SplitRowsOf();
+    // SplitRowsOf's loop over rows [from, end) for the signals split into their lists; kept: the
+    // lists' bytes since the last drain, held: the sink's. False when the budget ran out.
+    template <bool Stamped>
+    bool SplitRowRange(int from, int end, qint64& kept, qint64& held);
+    // Rows of the next run of columns, from the entries the last run of `rows` rows brought.
+    int NextColumnRows(int rows, qint64 entries) const;
     // Splits the input signal after signal, in slices of rows. False when the budget ran out.
     bool SplitSlices();
     // Writes the signal's value in the row as an entry at the sample; returns the bytes taken.
@@ -136,6 +159,12 @@ private:
     QVector<int> m_owner;         // signal index owning each row bit, -1 for none
     QVector<quint64> m_ownedBits; // per 64-bit word of the row: the bits some signal owns
     QVector<quint64> m_singleBits; // the owned bits of one-bit signals
+    QVector<quint64> m_listBits;   // the owned bits of the signals split into their lists
+    int m_listFirstWord = 0;       // the words that hold them: [m_listFirstWord, m_listEndWord)
+    int m_listEndWord = 0;
+    // The one-bit signals taken as columns (a sink that takes them, plain rows, disjoint bits).
+    bool m_byColumns = false;
+    BitColumns m_columns;
     int m_firstWord = 0;          // the words that hold owned bits: [m_firstWord, m_endWord)
     int m_endWord = 0;
 };

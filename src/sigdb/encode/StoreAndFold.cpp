@@ -1,5 +1,6 @@
 #include "sigdb/encode/StoreAndFold.h"
 
+#include "sigdb/encode/BitColumns.h"
 #include "sigdb/encode/BlockEncoder.h"
 #include "sigdb/format/EncSignalDefinition.h"
 #include "sigdb/encode/FoldLevel.h"
@@ -111,37 +112,16 @@ void StoreAndFold::Take(quint64 endSample)
         from += elementSize;  // repeats the last value of the block before
     m_pending += quint32(count);
     if (from <= last) {
-        const bool blockStart = m_encoded == 0;
-        if (blockStart) {
-            m_base = SignalList::Sample(from);
-            m_packed = true;
-            m_packedSample = m_base;
-        }
         const int entries = int((last - from) / elementSize) + 1;
         const int planeSize = m_list->PlaneSize();
-        const quint64 lastSample = SignalList::Sample(last);
-        // The entries are in sample order: none has a longer offset than the last one (the
-        // longest compact integer instead would take the storage of two or three dense blocks).
-        quint8 scratch[CompactInt::kMaxEncodedSize];
-        const int storedEntry = CompactInt::EncodeSample(lastSample - m_base, scratch) + planeSize;
-        // A block that may outgrow the storage kept between blocks is stored from then on.
-        if (m_packed && qint64(m_encoded + quint32(entries)) * storedEntry > kKeptBlockBytes)
-            StoreOpenBlock(endSample);
-        if (m_packed) {
-            m_open.EnsureRoom(int(BlockEncoder::PackedRawRoom(entries, lastSample - m_packedSample,
-                                                              planeSize)));
-            quint8* out = m_open.GetCursor();
-            quint8* end = BlockEncoder::PackRawEntries(from, last, elementSize, planeSize, m_oneBit,
-                                                       &m_packedSample, out);
-            m_open.Skip(int(end - out));
-        } else {
-            OpenRoom(qint64(entries) * storedEntry,
-                     ExpectedBytes(endSample, lastSample, m_encoded + quint32(entries)));
-            quint8* out = m_open.GetCursor();
-            quint8* end =
-                BlockEncoder::EncodeRawEntries(from, last, elementSize, planeSize, m_base, out);
-            m_open.Skip(int(end - out));
-        }
+        const bool blockStart =
+            OpenFor(SignalList::Sample(from), SignalList::Sample(last), entries, endSample);
+        quint8* out = m_open.GetCursor();
+        quint8* end = m_packed ? BlockEncoder::PackRawEntries(from, last, elementSize, planeSize,
+                                                              m_oneBit, &m_packedSample, out)
+                               : BlockEncoder::EncodeRawEntries(from, last, elementSize, planeSize,
+                                                                m_base, out);
+        m_open.Skip(int(end - out));
         m_encoded += quint32(entries);
         std::memcpy(m_last.data(), last, size_t(elementSize));
         // The slot after the last entry is not present: the fold stops there. The completed
@@ -161,6 +141,122 @@ void StoreAndFold::Take(quint64 endSample)
         std::memcpy(m_list->Entries().At(0), kept.data(), kept.size());
         m_list->Truncate(1);
     }
+}
+
+bool StoreAndFold::OpenFor(quint64 first, quint64 last, int entries, quint64 endSample)
+{
+    const bool blockStart = m_encoded == 0;
+    if (blockStart) {
+        m_base = first;
+        m_packed = true;
+        m_packedSample = m_base;
+    }
+    const int planeSize = m_list->PlaneSize();
+    // The entries are in sample order: none has a longer offset than the last one (the longest
+    // compact integer instead would take the storage of two or three dense blocks).
+    quint8 scratch[CompactInt::kMaxEncodedSize];
+    const int storedEntry = CompactInt::EncodeSample(last - m_base, scratch) + planeSize;
+    // A block that may outgrow the storage kept between blocks is stored from then on.
+    if (m_packed && qint64(m_encoded + quint32(entries)) * storedEntry > kKeptBlockBytes)
+        StoreOpenBlock(endSample);
+    if (m_packed) {
+        m_open.EnsureRoom(int(BlockEncoder::PackedRawRoom(entries, last - m_packedSample, planeSize)));
+    } else {
+        OpenRoom(qint64(entries) * storedEntry,
+                 ExpectedBytes(endSample, last, m_encoded + quint32(entries)));
+    }
+    return blockStart;
+}
+
+int StoreAndFold::TakeBits(const quint64* values, int rows, quint64 firstSample, quint64 endSample)
+{
+    if (rows <= 0 || m_status->Failed())
+        return 0;
+    // Entries of the list not taken yet go first (a signal split into its list before).
+    if (m_list->Count() > (m_listTaken ? 1 : 0))
+        Take(endSample);
+    const int words = (rows + 63) / 64;
+    // The value before the first row: that of the list's last entry; without one the first row is
+    // an entry.
+    const quint64 before = m_list->Count() > 0 ? m_list->Entries().At(m_list->Count() - 1)[8] & 1
+                                               : ~values[0] & 1;
+    const quint64 lastWordRows =
+        rows % 64 ? (Q_UINT64_C(1) << (rows % 64)) - 1 : ~Q_UINT64_C(0);
+    auto entriesOf = [&](int k) {
+        const quint64 entries = values[k] ^ (values[k] << 1 | (k > 0 ? values[k - 1] >> 63 : before));
+        return k == words - 1 ? entries & lastWordRows : entries;
+    };
+    auto valueAt = [values](int row) { return quint8((values[row / 64] >> (row % 64)) & 1); };
+    int count = 0;
+    int first = -1;
+    int last = -1;
+    for (int k = 0; k < words; ++k) {
+        const quint64 entries = entriesOf(k);
+        if (!entries)
+            continue;
+        count += BitColumns::CountBits(entries);
+        if (first < 0)
+            first = 64 * k + __builtin_ctzll(entries);
+        last = 64 * k + 63 - __builtin_clzll(entries);
+    }
+    if (count == 0)
+        return 0;
+    // A first entry that repeats the last value of the block before is not stored.
+    const bool skipFirst = m_pending == 0 && m_list->HasPrevious() &&
+                           m_list->PreviousValue()[8] == valueAt(first);
+    const int stored = count - (skipFirst ? 1 : 0);
+    m_pending += quint32(count);
+    if (stored > 0) {
+        int from = first;
+        if (skipFirst) {
+            int k = first / 64;
+            quint64 entries = entriesOf(k) & (~Q_UINT64_C(1) << (first % 64));
+            while (!entries)
+                entries = entriesOf(++k);
+            from = 64 * k + __builtin_ctzll(entries);
+        }
+        bool blockStart = OpenFor(firstSample + quint64(from), firstSample + quint64(last), stored,
+                                  endSample);
+        // Up to 64 words at a time, their entries on the stack.
+        constexpr int kChunkWords = 64;
+        quint64 chunk[kChunkWords];
+        for (int at = 0; at < words; at += kChunkWords) {
+            const int n = qMin(kChunkWords, words - at);
+            quint64 any = 0;
+            for (int k = 0; k < n; ++k) {
+                chunk[k] = entriesOf(at + k);
+                if (skipFirst && at + k == first / 64)
+                    chunk[k] &= ~(Q_UINT64_C(1) << (first % 64));
+                any |= chunk[k];
+            }
+            if (!any)
+                continue;
+            const quint64 chunkSample = firstSample + 64 * quint64(at);
+            quint8* out = m_open.GetCursor();
+            quint8* end = m_packed ? BlockEncoder::PackRawBits(values + at, chunk, n, chunkSample,
+                                                               &m_packedSample, out)
+                                   : BlockEncoder::EncodeRawBits(values + at, chunk, n, chunkSample,
+                                                                 m_base, out);
+            m_open.Skip(int(end - out));
+            m_level1->FoldColumn(values + at, chunk, qMin(rows - 64 * at, 64 * n), chunkSample,
+                                 blockStart);
+            blockStart = false;
+            if (m_level1->GetList()->Count() >= FoldLevel::kSettleEntries)
+                m_level1->Settle();
+        }
+        m_encoded += quint32(stored);
+        SignalList::SetPresentSample(m_last.data(), firstSample + quint64(last));
+        m_last[8] = valueAt(last);
+    }
+    // Only the last entry stays in the list, to meet the next one.
+    quint8* kept = m_list->Entries().At(0);
+    const quint64 word = ((firstSample + quint64(last)) & EncSignalValueBase::kSampleMask) |
+                         EncSignalValueBase::kPresentFlag;
+    std::memcpy(kept, &word, sizeof word);
+    kept[8] = valueAt(last);
+    m_list->Truncate(1);
+    m_listTaken = true;
+    return count;
 }
 
 void StoreAndFold::Prefetch(int step) const

@@ -49,6 +49,12 @@ public:
     // endSample: where the block will end at the earliest (the end of the rows being split), to
     // size the open block's storage from; 0 when not known.
     void Take(quint64 endSample = 0);
+    // Take for a one-bit signal whose values come as bits rather than in the list: values holds
+    // the values of rows samples from firstSample on (bit i of word k: sample firstSample +
+    // 64 k + i). The entries are those the list would have been given for these rows: the first
+    // row when the list holds no entry or its value differs from the list's last one, then every
+    // row whose value differs from the row before. Returns their number.
+    int TakeBits(const quint64* values, int rows, quint64 firstSample, quint64 endSample = 0);
     // Entries the list keeps room for between blocks.
     static constexpr int kKeptListEntries = 512;
     // Storage the list keeps from one Take to the next (the lists of a run of a few dense signals
@@ -121,6 +127,11 @@ private:
     quint32 m_pending = 0;
     quint64 m_base = 0;
     std::vector<quint8> m_last;
+    // Readies the open block for `entries` more entries from sample `first` to `last`: begins a
+    // block where none is open, stores a packed block that may outgrow the storage kept between
+    // blocks, and makes room for them at the open block's cursor in its form (m_packed). Returns
+    // whether they begin the block.
+    bool OpenFor(quint64 first, quint64 last, int entries, quint64 endSample);
     // Room for bytes more in the open block, which is expected to reach about `expected` bytes.
     void OpenRoom(qint64 bytes, qint64 expected);
     // Stored bytes the open block is expected to reach by endSample (0: not known) when it holds

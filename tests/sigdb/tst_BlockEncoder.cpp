@@ -73,7 +73,8 @@ void TestBlockEncoder::packedRawEntriesStoreAsEncoded()
     for (int p = 0; p < 3; ++p) {
         const quint8* to = pieces[p + 1] - elementSize;
         const qint64 room = BlockEncoder::PackedRawRoom((to - pieces[p]) / elementSize + 1,
-                                                        SignalList::Sample(to) - previous, planeSize);
+                                                        SignalList::Sample(to) - previous, planeSize,
+                                                        width == 1);
         quint8* end = BlockEncoder::PackRawEntries(pieces[p], to, elementSize, planeSize, width == 1,
                                                    &previous, out);
         QVERIFY2(end - out <= room, qPrintable(QStringLiteral("piece %1").arg(p)));
@@ -170,13 +171,15 @@ void TestBlockEncoder::bitEntriesEncodeAsListEntries()
     const quint64 previous = base > 0 ? base - 1 : 0;
     quint64 previousEntries = previous;
     quint64 previousBits = previous;
-    expected.assign(size_t(BlockEncoder::PackedRawRoom(count, 64 * kWords + first - previous, 1)), 0);
+    expected.assign(size_t(BlockEncoder::PackedRawRoom(count, 64 * kWords + first - previous, 1, true)), 0);
     actual.assign(expected.size(), 0);
     end = BlockEncoder::PackRawEntries(firstEntry, lastEntry, list.ElementSize(), 1, true,
                                        &previousEntries, expected.data());
     expected.resize(size_t(end - expected.data()));
     end = BlockEncoder::PackRawBits(values.data(), entries.data(), kWords, first, &previousBits,
                                     actual.data());
+    // Within the room asked for, the byte written after the last entry included.
+    QVERIFY(end + 1 <= actual.data() + actual.size());
     actual.resize(size_t(end - actual.data()));
     QVERIFY(actual == expected);
     QCOMPARE(previousBits, previousEntries);

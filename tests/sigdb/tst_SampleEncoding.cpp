@@ -969,20 +969,24 @@ void TestSampleEncoding::signalsSharingRowBitsKeepEveryChange()
 void TestSampleEncoding::wideOneBitCapturesKeepEveryChange()
 {
     // One-bit signals alone, dense, sparse, busy and constant side by side, in rows of 125 bytes
-    // (buffers of a quarter of a batch): a thread takes the signals of its run out of the rows as
-    // columns of bits. A run that has a whole batch takes it signal after signal; later, the runs
-    // with sparse signals take each buffer in pieces of rows, passing over the signals that kept
-    // their value in a piece.
+    // (buffers of a quarter of a batch): a thread takes the dense signals of its run out of the
+    // rows as columns of bits. A run that has a whole batch takes it signal after signal; later,
+    // the runs with sparse signals take each buffer in pieces of rows, passing over the columns
+    // that kept their value in a piece.
     QVector<SignalSpec> specs;
     const double densities[8] = {1.0, 0.01, 0.3, 0.0, 0.002, 0.05, 0.0, 0.6};
     for (int s = 0; s < 200; ++s)
         specs.append({1, 3 + 5 * s, densities[s % 8]});
     Rows rows(specs, 2 * 65536 + 3000, 67);
     QCOMPARE(rows.RowSize(), 125);
-    // A signal that changes only where a piece begins: after the first piece of a buffer.
+    // A signal dense in the first batch that then changes only where a piece begins: after the
+    // first piece of a buffer.
+    for (int r = 0; r < 65536; ++r)
+        rows.SetValue(3, r, r + 1, quint64(r & 1));
     constexpr int kPiece = SplitSamples::kFirstColumnRows;
-    rows.SetValue(3, 65536 + kPiece, 65536 + 16384 + kPiece, 1);
-    rows.SetValue(3, 65536 + 2 * 16384 + kPiece, rows.RowCount(), 1);
+    rows.SetValue(3, 65536, rows.RowCount(), 1);
+    rows.SetValue(3, 65536 + kPiece, 65536 + 16384 + kPiece, 0);
+    rows.SetValue(3, 65536 + 2 * 16384 + kPiece, rows.RowCount(), 0);
     QStringList layouts;
     for (int count : {1, 8}) {
         ThreadCount threads(count);

@@ -72,6 +72,8 @@ std::vector<quint8> BitRows(const QString& pattern, int count)
             flip = (r >= 1000 && r < 3000) || (r >= 40000 && r < 41000) ? 1 : 0.001;
         else if (pattern == QLatin1String("every 8 rows"))
             flip = r % 8 == 0 ? 1 : 0;
+        else if (pattern == QLatin1String("every row, then far apart"))
+            flip = r < 40000 || r % 5000 == 0 ? 1 : 0;
         if (r > 0 && chance(random) < flip)
             value ^= 1;
         values[size_t(r)] = value;
@@ -219,6 +221,10 @@ void TestStoreAndFold::bitsStoreWhatTheirListWould_data()
     QTest::newRow("sparse") << "sparse" << 150000 << QList<int>{4096, 700} << -1 << QList<int>{};
     QTest::newRow("bursts") << "bursts" << 100000 << QList<int>{2048, 777} << -1 << QList<int>{};
     QTest::newRow("constant") << "constant" << 70000 << QList<int>{4096} << -1 << QList<int>{};
+    // Level 1 writes a block where the first batch ends; the next batch begins with a repeat of the
+    // last value, its first change more than a fold's 64 words later.
+    QTest::newRow("every row, then far apart") << "every row, then far apart" << 140000
+                                               << QList<int>{65536} << -1 << QList<int>{};
     // Taken back while packed, and across the change to the stored form.
     QTest::newRow("taken back, packed") << "sparse" << 30000 << QList<int>{1000} << 3
                                         << QList<int>{};

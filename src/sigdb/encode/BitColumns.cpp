@@ -1,5 +1,7 @@
 #include "sigdb/encode/BitColumns.h"
 
+#include "sigdb/encode/MemoryAccount.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,6 +13,16 @@ inline quint64 Load64(const quint8* p)
     return v;
 }
 } // namespace
+
+BitColumns::~BitColumns()
+{
+    SetAccount(nullptr);
+}
+
+void BitColumns::SetAccount(MemoryAccount* account)
+{
+    MemoryAccount::Move(&m_account, account, qint64(m_capacity * sizeof(quint64)));
+}
 
 void BitColumns::SetBits(const std::vector<int>& bitOfSignal)
 {
@@ -50,8 +62,13 @@ void BitColumns::Begin(int count)
     m_rows = count;
     m_words = (count + 63) / 64;
     const size_t needed = m_bits.size() * size_t(m_words);
-    if (m_data.size() < needed)
-        m_data.resize(needed);
+    if (m_capacity < needed) {
+        // Every word is written before it is read: no need to clear them.
+        m_data.reset(new quint64[needed]);
+        if (m_account)
+            m_account->Add(qint64((needed - m_capacity) * sizeof(quint64)));
+        m_capacity = needed;
+    }
     std::fill(m_changed.begin(), m_changed.end(), quint8(0));
 }
 
@@ -70,51 +87,76 @@ void BitColumns::Add(const quint8* rows, int stride, int count, const quint8* pr
         for (const RowWord& rowWord : m_rowWords) {
             const int offset = 8 * rowWord.word;
             const quint8* before = first > 0 ? group - stride : previous ? previous : group;
-            quint64 last = Load64(before + offset);
+            const quint64 start = Load64(before + offset);
+            quint64 last = start;
             quint64 diff = 0;
+            int changedRows = 0;
             for (int i = 0; i < n; ++i) {
                 const quint64 v = Load64(group + qptrdiff(i) * stride + offset);
                 block[i] = v;
                 diff |= v ^ last;
+                changedRows += ((v ^ last) & rowWord.mask) != 0;
                 last = v;
             }
             for (int i = n; i < 64; ++i)
                 block[i] = last;
             diff &= rowWord.mask;
+            quint64* const word = m_data.get() + size_t(g);  // + column * m_words
+            auto at = [&](int bit) -> quint64& { return word[size_t(rowWord.column[bit]) * size_t(m_words)]; };
             quint64 bits = rowWord.mask;
             if (diff == 0) {
                 // The same bits in every row: each column word is all ones or all zeros.
-                while (bits) {
-                    const int j = __builtin_ctzll(bits);
-                    m_data[size_t(rowWord.column[j]) * size_t(m_words) + size_t(g)] = 0 - ((last >> j) & 1);
-                    bits &= bits - 1;
-                }
+                for (; bits; bits &= bits - 1)
+                    at(__builtin_ctzll(bits)) = 0 - ((last >> __builtin_ctzll(bits)) & 1);
                 continue;
             }
             for (quint64 changed = diff; changed; changed &= changed - 1)
                 m_changed[size_t(rowWord.column[__builtin_ctzll(changed)])] = 1;
-            Transpose(block);
-            while (bits) {
-                const int j = __builtin_ctzll(bits);
-                m_data[size_t(rowWord.column[j]) * size_t(m_words) + size_t(g)] = block[j];
-                bits &= bits - 1;
+            if (changedRows <= kFewChangedRows) {
+                // Few rows change: each column from its value before them, flipped from every row
+                // where it changes on.
+                for (; bits; bits &= bits - 1)
+                    at(__builtin_ctzll(bits)) = 0 - ((start >> __builtin_ctzll(bits)) & 1);
+                quint64 value = start;
+                for (int i = 0; i < n; ++i) {
+                    for (quint64 flips = (block[i] ^ value) & rowWord.mask; flips; flips &= flips - 1)
+                        at(__builtin_ctzll(flips)) ^= ~Q_UINT64_C(0) << i;
+                    value = block[i];
+                }
+                continue;
             }
+            Transpose(block);
+            for (; bits; bits &= bits - 1)
+                at(__builtin_ctzll(bits)) = block[__builtin_ctzll(bits)];
         }
     }
 }
 
-void BitColumns::Transpose(quint64 m[64])
+namespace {
+// One step of the transposition: in every block of 2J words, bits [J, 2J) of the first J words
+// (in each 2J-bit group, mask: the low J bits of each) trade places with bits [0, J) of the last J.
+template <int J>
+inline void SwapBlocks(quint64* m, quint64 mask)
 {
-    // Swaps the off-diagonal blocks of 32, then within each block those of 16, and so on: at step
-    // j, bits [j, 2j) of word k (k without bit j) trade places with bits [0, j) of word k + j.
-    quint64 mask = Q_UINT64_C(0x00000000FFFFFFFF);
-    for (int j = 32; j != 0; j >>= 1, mask ^= mask << j) {
-        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
-            const quint64 t = ((m[k] >> j) ^ m[k | j]) & mask;
-            m[k] ^= t << j;
-            m[k | j] ^= t;
+    for (int b = 0; b < 64; b += 2 * J) {
+        for (int i = b; i < b + J; ++i) {
+            const quint64 t = ((m[i] >> J) ^ m[i + J]) & mask;
+            m[i] ^= t << J;
+            m[i + J] ^= t;
         }
     }
+}
+} // namespace
+
+void BitColumns::Transpose(quint64 m[64])
+{
+    // The off-diagonal blocks of 32 trade places, then within each block those of 16, and so on.
+    SwapBlocks<32>(m, Q_UINT64_C(0x00000000FFFFFFFF));
+    SwapBlocks<16>(m, Q_UINT64_C(0x0000FFFF0000FFFF));
+    SwapBlocks<8>(m, Q_UINT64_C(0x00FF00FF00FF00FF));
+    SwapBlocks<4>(m, Q_UINT64_C(0x0F0F0F0F0F0F0F0F));
+    SwapBlocks<2>(m, Q_UINT64_C(0x3333333333333333));
+    SwapBlocks<1>(m, Q_UINT64_C(0x5555555555555555));
 }
 
 int BitColumns::CountBitsSpanning(const quint64* words, int from, int end)

@@ -2,7 +2,10 @@
 
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
+
+class MemoryAccount;
 
 // The values of one-bit signals over a run of rows, one column of 64-bit words per signal: bit i
 // of word k is the value in row 64 k + i of the run. The rows are turned into columns 64 rows and
@@ -12,6 +15,18 @@
 class BitColumns
 {
 public:
+    BitColumns() = default;
+    ~BitColumns();
+    BitColumns(const BitColumns&) = delete;
+    BitColumns& operator=(const BitColumns&) = delete;
+
+    // The columns' storage is reported to the account from now on (null: to none). It is kept
+    // from one run of rows to the next.
+    void SetAccount(MemoryAccount* account);
+    // Bytes of columns a job takes rows in at most: rows of a wide capture are taken in runs, or
+    // its signals in groups, whose columns take no more.
+    static constexpr qint64 kMostBytes = 512 * 1024;
+
     // Row bits to take, per signal: its bit of the row, or -1 for a signal not taken. Each bit at
     // most once. The columns follow the signals' order.
     void SetBits(const std::vector<int>& bitOfSignal);
@@ -35,12 +50,15 @@ public:
     int Rows() const { return m_rows; }
     // Words of a column: one per 64 rows, the bits past the last row repeat its value.
     int Words() const { return m_words; }
-    const quint64* Column(int c) const { return m_data.data() + size_t(c) * size_t(m_words); }
+    const quint64* Column(int c) const { return m_data.get() + size_t(c) * size_t(m_words); }
     // The column's value changed from the row before the run (when known) or within the run.
     bool Changed(int c) const { return m_changed[size_t(c)] != 0; }
 
     // Transposes a 64 x 64 bit matrix in place: bit j of word i goes to bit i of word j.
     static void Transpose(quint64 m[64]);
+    // Up to this many rows of 64 with a change in a word of the row, the columns are made from
+    // their changes rather than by transposing the rows.
+    static constexpr int kFewChangedRows = 40;
 
     // Bits set in a word (without relying on a population count instruction).
     static int CountBits(quint64 word)
@@ -88,7 +106,9 @@ private:
     std::vector<int> m_bits;      // per column
     std::vector<int> m_columnOf;  // per signal
     std::vector<RowWord> m_rowWords;
-    std::vector<quint64> m_data;
+    std::unique_ptr<quint64[]> m_data;
+    size_t m_capacity = 0;  // words of m_data
+    MemoryAccount* m_account = nullptr;
     std::vector<quint8> m_changed;
     int m_rows = 0;
     int m_words = 0;

@@ -49,10 +49,13 @@ public:
     static quint8* PackRawBits(const quint64* values, const quint64* entries, int words,
                                quint64 first, quint64* previous, quint8* out);
     // Room PackRawEntries needs for count entries that lie spanned samples past *previous.
-    static qint64 PackedRawRoom(qint64 count, quint64 spanned, int planeSize)
+    static qint64 PackedRawRoom(qint64 count, quint64 spanned, int planeSize, bool oneBit)
     {
-        // A distance takes a byte more at every seventh bit (a one-bit entry's at the seventh
-        // and every seventh after it): the distances add up to spanned.
+        // A one-bit entry takes two bytes below a distance of 2^13 and at most ten from there
+        // on, which the distances (adding up to spanned) allow a few of.
+        if (oneBit)
+            return 2 * count + 8 * qint64(spanned >> 13) + 1;
+        // A distance takes a byte more at every seventh bit: the distances add up to spanned.
         return count * (1 + planeSize) + qint64(spanned / 63) + 1;
     }
     // Writes count entries that PackRawEntries wrote from the block's first entry on (its

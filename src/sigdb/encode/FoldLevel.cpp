@@ -211,7 +211,26 @@ void FoldLevel::FoldColumn(const quint64* values, const quint64* entries, int ro
     quint64 accumulatorSample = SignalList::Sample(accumulator);
     quint32 inputs = m_inputCount;
     const quint64 window = m_window;
-    // The next input from row on; at once when row is one (a signal that changes at every row).
+    // Closes the entry being built and begins one at the input in row `at`.
+    auto begin = [&](int at, quint8 value) {
+        CloseAccumulator();
+        accumulator = m_list->Current();
+        const quint64 time = (SignalList::TimeWord(accumulator) & ~kTime) |
+                             ((first + quint64(at)) & EncSignalValueBase::kSampleMask) |
+                             EncSignalValueBase::kPresentFlag;
+        std::memcpy(accumulator, &time, sizeof time);
+        accumulator[kFirst] = value;
+        accumulator[kLast] = value;
+        accumulator[kChange] = 0;
+        accumulatorSample = first + quint64(at);
+        inputs = 1;
+    };
+    // The same constant summary again: the entry being built goes on.
+    auto repeats = [&](quint8 value) {
+        return inputs == 1 && accumulator[kChange] == 0 && accumulator[kFirst] == value &&
+               accumulator[kLast] == value;
+    };
+    // The next input from row on; at once when row is one.
     auto next = [entries, rows](int row) {
         return row < rows && (entries[unsigned(row) / 64] >> (unsigned(row) % 64)) & 1
                    ? row
@@ -228,61 +247,72 @@ void FoldLevel::FoldColumn(const quint64* values, const quint64* entries, int ro
         return rows;
     };
     while (row < rows) {
+        const unsigned k = unsigned(row) / 64;
+        if (entries[k] != ~Q_UINT64_C(0)) {
+            // Rows without an input in this word: its inputs one after the other.
+            quint64 bits = entries[k] & (~Q_UINT64_C(0) << (unsigned(row) % 64));
+            if (64 * (k + 1) > unsigned(rows))
+                bits &= (Q_UINT64_C(1) << (unsigned(rows) % 64)) - 1;
+            const quint64 value = values[k];
+            for (; bits; bits &= bits - 1) {
+                const int bit = __builtin_ctzll(bits);
+                const int at = int(64 * k) + bit;
+                const quint8 v = quint8((value >> bit) & 1);
+                if (first + quint64(at) - accumulatorSample < window) {
+                    accumulator[kChange] = 1;
+                    accumulator[kLast] = v;
+                    ++inputs;
+                } else if (!repeats(v)) {
+                    begin(at, v);
+                }
+            }
+            row = BitColumns::NextBit(entries, int(64 * (k + 1)), rows);
+            continue;
+        }
+        // An input in every row of this word.
         const quint64 sample = first + quint64(row);
         if (sample - accumulatorSample < window) {
             const quint64 windowEnd = accumulatorSample - first + window;
             const int end = windowEnd >= quint64(rows) ? rows : int(windowEnd);
             accumulator[kChange] = 1;
             accumulator[kLast] = valueAt(end - 1);
-            const unsigned word = unsigned(row) / 64;
-            inputs += word == unsigned(end - 1) / 64 && entries[word] == ~Q_UINT64_C(0)
-                          ? quint32(end - row)
-                          : quint32(BitColumns::CountBits(entries, row, end));
+            inputs += k == unsigned(end - 1) / 64 ? quint32(end - row)
+                                                  : quint32(BitColumns::CountBits(entries, row, end));
             row = next(end);
             continue;
         }
         const quint8 value = valueAt(row);
-        if (inputs == 1 && accumulator[kChange] == 0 && accumulator[kFirst] == value &&
-            accumulator[kLast] == value) {
-            // The same constant summary again: the accumulator goes on.
-        } else {
-            CloseAccumulator();
-            // Where every row is an input, the entries follow each other a window apart, each
-            // changed and ending with the value of its window's last row: written in place, the
-            // last of them the entry being built.
-            const int windows = (onesEnd(row) - row) / int(window);
-            if (windows > 0) {
-                const int size = m_list->ElementSize();
-                quint8* slot = m_list->Reserve(windows);
-                for (int j = 0, at = row; j < windows; ++j, at += int(window), slot += size) {
-                    const quint64 time = (SignalList::TimeWord(slot) & ~kTime) |
-                                         ((first + quint64(at)) & EncSignalValueBase::kSampleMask) |
-                                         EncSignalValueBase::kPresentFlag;
-                    std::memcpy(slot, &time, sizeof time);
-                    slot[kFirst] = valueAt(at);
-                    slot[kLast] = valueAt(at + int(window) - 1);
-                    slot[kChange] = 1;
-                }
-                m_list->CommitFilled(windows - 1);
-                accumulator = m_list->Current();
-                SignalList::SetPresent(accumulator, true);
-                accumulatorSample = SignalList::Sample(accumulator);
-                inputs = quint32(window);
-                row = next(row + windows * int(window));
-                continue;
-            }
-            accumulator = m_list->Current();
-            const quint64 time = (SignalList::TimeWord(accumulator) & ~kTime) |
-                                 (sample & EncSignalValueBase::kSampleMask) |
-                                 EncSignalValueBase::kPresentFlag;
-            std::memcpy(accumulator, &time, sizeof time);
-            accumulator[kFirst] = value;
-            accumulator[kLast] = value;
-            accumulator[kChange] = 0;
-            accumulatorSample = sample;
-            inputs = 1;
+        if (repeats(value)) {
+            row = next(row + 1);
+            continue;
         }
-        row = next(row + 1);
+        // Where every row is an input, the entries follow each other a window apart, each changed
+        // and ending with the value of its window's last row: written in place, the last of them
+        // the entry being built.
+        const int windows = (onesEnd(row) - row) / int(window);
+        if (windows == 0) {
+            begin(row, value);
+            row = next(row + 1);
+            continue;
+        }
+        CloseAccumulator();
+        const int size = m_list->ElementSize();
+        quint8* slot = m_list->Reserve(windows);
+        for (int j = 0, at = row; j < windows; ++j, at += int(window), slot += size) {
+            const quint64 time = (SignalList::TimeWord(slot) & ~kTime) |
+                                 ((first + quint64(at)) & EncSignalValueBase::kSampleMask) |
+                                 EncSignalValueBase::kPresentFlag;
+            std::memcpy(slot, &time, sizeof time);
+            slot[kFirst] = valueAt(at);
+            slot[kLast] = valueAt(at + int(window) - 1);
+            slot[kChange] = 1;
+        }
+        m_list->CommitFilled(windows - 1);
+        accumulator = m_list->Current();
+        SignalList::SetPresent(accumulator, true);
+        accumulatorSample = SignalList::Sample(accumulator);
+        inputs = quint32(window);
+        row = next(row + windows * int(window));
     }
     m_inputCount = inputs;
 }

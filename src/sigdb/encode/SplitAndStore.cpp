@@ -34,6 +34,7 @@ void SplitAndStore::run()
         if (m_buffers.empty())
             FlushSignals();
         if (!m_buffers.empty()) {
+            m_columns = m_stage->LendColumns();
             std::vector<int> bits;
             m_oneBitRun = true;
             for (int i = m_first; i < m_end && m_oneBitRun; ++i) {
@@ -57,6 +58,8 @@ void SplitAndStore::run()
             k = end;
         }
     }
+    if (m_columns)
+        m_stage->ReturnColumns(std::move(m_columns));
     JobTracker* tracker = &m_stage->m_tracker;
     m_stage->JobDone(this);
     // Nothing of the stage or of this job may be touched once the tracker lets the stage go.
@@ -80,7 +83,7 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
         // A signal that changes at every row takes one entry more than its share before the
         // lists are drained.
         const qint64 share = SplitSamples::DrainBytes(count) / (qint64(count) * list->ElementSize()) + 2;
-        const bool column = list->GetDefinition()->GetWidth() == 1 && !stamped;  // likely
+        const bool column = list->GetDefinition()->GetWidth() == 1 && signal.dense && !stamped;
         if (!column && share > 128 && signal.expectedBytes > share * (list->PlaneSize() + 2))
             list->Reserve(int(qMin<qint64>(share, StoreAndFold::kMaxListBytes / list->ElementSize() - 2)));
     }
@@ -90,6 +93,7 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
     m_gained.assign(size_t(count), 0);
     m_held = 0;
     SplitSamples splitter(nullptr, nullptr);
+    splitter.SetColumns(m_columns.get());
     if (!splitter.Append(buffer, lists, m_budget, this)) {
         // Expect as many bytes in the rest of the buffer as in the rows split, and a quarter more
         // (the first rows' offsets are shorter than the later ones', and a dense block takes an
@@ -154,6 +158,11 @@ qint64 SplitAndStore::Drain()
         Count(k);
     }
     return m_held;
+}
+
+bool SplitAndStore::TakesColumn(int list) const
+{
+    return m_stage->m_signals[size_t(m_first + list)].dense;
 }
 
 void SplitAndStore::Count(int k)
@@ -231,19 +240,19 @@ void SplitAndStore::TakeBatch(size_t k, size_t end)
         rows += m_buffers[j]->RowCount();
     constexpr quint64 kBatch = SamplesBuffer::kRowsPerBatch;
     const quint64 endSample = (firstSample / kBatch + 1) * kBatch;
-    // The signals in groups whose columns take at most kBatchColumnBytes.
-    const int group = int(qMax<qint64>(64, kBatchColumnBytes / (qint64((rows + 63) / 64) * 8)));
+    // The signals in groups whose columns take at most BitColumns::kMostBytes.
+    const int group = int(qMax<qint64>(64, BitColumns::kMostBytes / (qint64((rows + 63) / 64) * 8)));
     for (int first = m_first; first < m_end; first += group) {
         const int count = qMin(group, m_end - first);
         std::vector<int> bits(size_t(count), 0);
         for (int i = 0; i < count; ++i)
             bits[size_t(i)] = signalStates[size_t(first + i)].list->GetDefinition()->GetBitOffset();
-        m_columns.SetBits(bits);
-        m_columns.Begin(rows);
+        m_columns->SetBits(bits);
+        m_columns->Begin(rows);
         const quint8* previous = nullptr;  // the row before, within the batch
         for (size_t j = k, at = 0; j < end; ++j) {
             const SamplesBuffer* buffer = m_buffers[j];
-            m_columns.Add(buffer->Start(), buffer->Stride(), buffer->RowCount(), previous, int(at));
+            m_columns->Add(buffer->Start(), buffer->Stride(), buffer->RowCount(), previous, int(at));
             at += size_t(buffer->RowCount());
             previous = buffer->Start() + qptrdiff(buffer->RowCount() - 1) * buffer->Stride();
         }
@@ -261,15 +270,15 @@ void SplitAndStore::TakeBatch(size_t k, size_t end)
             StoreAndFold& store = m_stage->Open(signal);
             const qint64 held = store.HeldBytes();
             const qint64 used = store.UsedBytes();
-            if (m_columns.Changed(i))
-                store.TakeBits(m_columns.Column(i), rows, firstSample, endSample);
+            if (m_columns->Changed(i))
+                store.TakeBits(m_columns->Column(i), rows, firstSample, endSample);
             signal.known = true;
             signal.dense = store.UsedBytes() - used > SplitAndStoreStage::kDenseBatchBytes;
             signal.inBatch = false;
             if (store.Pending() >= quint32(SignalsPoolItem::kPublishThreshold))
                 store.Close();
-            // A job takes the signal's columns of a batch, and what its blocks keep beyond it.
-            signal.expectedBytes = qMax<qint64>(0, store.HeldBytes() - held) + qint64(kBatch) / 8;
+            // What its blocks keep beyond the batch (its columns' storage is the job's).
+            signal.expectedBytes = qMax<qint64>(0, store.HeldBytes() - held);
         }
     }
     m_stage->m_blocks.WriteCollected();

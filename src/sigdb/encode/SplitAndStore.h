@@ -6,6 +6,7 @@
 #include <QRunnable>
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
 
 class SamplesBuffer;
@@ -34,9 +35,6 @@ public:
     int BufferCount() const { return int(m_buffers.size()); }
     bool IsFlush() const { return m_buffers.empty(); }
 
-    // Most bytes of columns a job takes a whole batch in.
-    static constexpr qint64 kBatchColumnBytes = 8 * 1024 * 1024;
-
 private:
     // False when the lists outgrew the budget.
     bool SplitBuffer(SamplesBuffer* buffer);
@@ -45,7 +43,7 @@ private:
     // not known yet. *end receives the end of the batch's buffers.
     bool WholeBatchAt(size_t k, size_t* end) const;
     // Takes the batch of the buffers [k, end) signal after signal, in groups whose columns take at
-    // most kBatchColumnBytes: each signal's values of the batch into its open block, which is
+    // most BitColumns::kMostBytes: each signal's values of the batch into its open block, which is
     // written right away. A dense signal then holds its block only while it is built, and never
     // takes back what it took.
     void TakeBatch(size_t k, size_t end);
@@ -53,7 +51,9 @@ private:
     // The lists' entries into the signals' open blocks; returns the bytes the blocks gained since
     // the buffer began.
     qint64 Drain() override;
-    bool TakesColumns() const override { return true; }
+    // A dense signal comes as a column; the others' changes are few, and cheaper to find row by
+    // row.
+    bool TakesColumn(int list) const override;
     // The columns of the one-bit signals into their open blocks, likewise.
     qint64 TakeColumns(const BitColumns& columns, quint64 firstSample, qint64* entries) override;
     // Counts what the k-th signal's blocks gained since the buffer began, as of now.
@@ -72,5 +72,5 @@ private:
     std::vector<qint64> m_gained;
     qint64 m_held = 0;
     bool m_oneBitRun = false;  // the run's signals are one bit wide, each on a bit of its own
-    BitColumns m_columns;      // TakeBatch's
+    std::unique_ptr<BitColumns> m_columns;  // the stage's, while the job runs
 };

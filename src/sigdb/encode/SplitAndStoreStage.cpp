@@ -290,6 +290,25 @@ void SplitAndStoreStage::Flush()
     m_blocks.WaitWritten();
 }
 
+std::unique_ptr<BitColumns> SplitAndStoreStage::LendColumns()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_columns.empty()) {
+        auto columns = std::make_unique<BitColumns>();
+        columns->SetAccount(m_account);
+        return columns;
+    }
+    std::unique_ptr<BitColumns> columns = std::move(m_columns.back());
+    m_columns.pop_back();
+    return columns;
+}
+
+void SplitAndStoreStage::ReturnColumns(std::unique_ptr<BitColumns> columns)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_columns.push_back(std::move(columns));
+}
+
 StoreAndFold& SplitAndStoreStage::Open(Signal& signal)
 {
     if (!signal.store) {

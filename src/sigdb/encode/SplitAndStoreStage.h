@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sigdb/encode/BitColumns.h"
 #include "sigdb/encode/JobTracker.h"
 #include "sigdb/encode/SpareStorage.h"
 #include "sigdb/encode/StagedBlockWriter.h"
@@ -9,6 +10,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -123,6 +125,9 @@ private:
     void WaitIdleLocked(std::unique_lock<std::mutex>& lock);
     // The signal's store-and-fold, made on first use.
     StoreAndFold& Open(Signal& signal);
+    // Storage for a job's columns, kept from job to job (at most one per job running).
+    std::unique_ptr<BitColumns> LendColumns();
+    void ReturnColumns(std::unique_ptr<BitColumns> columns);
 
     SamplesBufferPool* m_buffers;
     StagedBlockWriter m_blocks;  // the jobs' blocks, to the file writer a batch at a time
@@ -136,6 +141,7 @@ private:
     std::condition_variable m_idle;
     std::vector<Run> m_runs;     // in signal order, covering every signal
     std::deque<Taken> m_window;  // buffers taken and not yet given back, oldest first
+    std::vector<std::unique_ptr<BitColumns>> m_columns;  // column storage no job has
     quint64 m_windowStart = 0;   // sequence number of m_window.front()
     int m_running = 0;           // jobs started and not yet done
     int m_flushing = 0;          // flush jobs not yet done

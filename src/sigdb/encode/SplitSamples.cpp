@@ -160,24 +160,22 @@ bool SplitSamples::PrepareRows()
     while (m_endWord > m_firstWord && m_ownedBits[m_endWord - 1] == 0)
         --m_endWord;
 
-    // One-bit signals as columns, where the sink takes them.
-    m_byColumns = disjoint && m_sink && m_sink->TakesColumns() && m_stampOffset < 0;
-    std::vector<int> bitOfSignal(m_signals.size(), -1);
-    bool anyColumn = false;
-    for (size_t i = 0; m_byColumns && i < m_signals.size(); ++i) {
-        const EncSignalDefinition* definition = m_signals[i].list->GetDefinition();
-        m_signals[i].column = definition->GetWidth() == 1;
-        if (m_signals[i].column) {
-            bitOfSignal[i] = definition->GetBitOffset();
-            anyColumn = true;
-        }
-    }
-    m_byColumns = m_byColumns && anyColumn;
-    if (m_byColumns)
-        m_columns.SetBits(bitOfSignal);
+    // One-bit signals as columns, where the sink takes them so.
+    m_byColumns = false;
     m_listBits = m_ownedBits;
-    for (int w = 0; m_byColumns && w < words; ++w)
-        m_listBits[w] &= ~m_singleBits[w];
+    std::vector<int> bitOfSignal(m_signals.size(), -1);
+    for (int i = 0; disjoint && m_sink && m_stampOffset < 0 && i < int(m_signals.size()); ++i) {
+        const EncSignalDefinition* definition = m_signals[size_t(i)].list->GetDefinition();
+        if (definition->GetWidth() != 1 || !m_sink->TakesColumn(i))
+            continue;
+        const int bit = definition->GetBitOffset();
+        m_signals[size_t(i)].column = true;
+        bitOfSignal[size_t(i)] = bit;
+        m_listBits[bit / 64] &= ~(Q_UINT64_C(1) << (bit % 64));
+        m_byColumns = true;
+    }
+    if (m_byColumns)
+        m_columns->SetBits(bitOfSignal);
     m_listFirstWord = m_firstWord;
     while (m_listFirstWord < m_endWord && m_listBits[m_listFirstWord] == 0)
         ++m_listFirstWord;
@@ -295,10 +293,10 @@ bool SplitSamples::SplitRowsOf()
             const int end = qMin(rows, from + columnRows);
             if (!SplitRowRange<Stamped>(qMax(1, from), end, kept, held))
                 return false;
-            m_columns.Fill(start + qptrdiff(from) * stride, stride, end - from,
-                           from > 0 ? start + qptrdiff(from - 1) * stride : nullptr);
+            m_columns->Fill(start + qptrdiff(from) * stride, stride, end - from,
+                            from > 0 ? start + qptrdiff(from - 1) * stride : nullptr);
             qint64 entries = 0;
-            held = m_sink->TakeColumns(m_columns, m_input->GetFirstSampleNumber() + quint64(from),
+            held = m_sink->TakeColumns(*m_columns, m_input->GetFirstSampleNumber() + quint64(from),
                                        &entries);
             if (held + kept > m_budget) {
                 m_kept = held + kept;
@@ -410,7 +408,7 @@ bool SplitSamples::SplitRowRange(int from, int end, qint64& kept, qint64& held)
 int SplitSamples::NextColumnRows(int rows, qint64 entries) const
 {
     const qint64 target = DrainBytes(m_lists.size()) / 4;
-    const int most = qMax(64, int(kMostDrainBytes * 8 / qMax(1, m_columns.ColumnCount())) & ~63);
+    const int most = qMax(64, int(BitColumns::kMostBytes * 8 / qMax(1, m_columns->ColumnCount())) & ~63);
     const qint64 next = entries > 0 ? target * rows / entries : most;
     return int(qBound<qint64>(64, next, most)) & ~63;
 }

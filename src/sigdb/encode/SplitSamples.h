@@ -41,9 +41,14 @@ public:
         // Called between rows (the lists' entries committed); returns the bytes the sink holds
         // for what it took since the split began, which count against the budget.
         virtual qint64 Drain() = 0;
-        // Whether the one-bit signals of plain rows may come as columns of bits (TakeColumns)
-        // instead of entries in their lists, which then hold only what they held before.
-        virtual bool TakesColumns() const { return false; }
+        // Whether the list's signal, one bit wide and on a bit of its own in plain rows, comes as
+        // a column of bits (TakeColumns) rather than as entries in its list (which then holds
+        // only what it held before).
+        virtual bool TakesColumn(int list) const
+        {
+            Q_UNUSED(list)
+            return false;
+        }
         // The columns of the rows from firstSample on, for the lists columns.ColumnOf gives a
         // column. Returns what Drain returns; adds the entries the columns brought to *entries.
         virtual qint64 TakeColumns(const BitColumns& columns, quint64 firstSample, qint64* entries)
@@ -69,9 +74,12 @@ public:
     static qint64 DrainBytes(int lists) { return qBound(kDrainBytes, qint64(lists) * 512, kMostDrainBytes); }
     // Rows of the buffer split by the last Append (all of them unless it gave up).
     int RowsSplit() const { return m_rowsSplit; }
+    // Where Append puts the columns of one-bit signals (storage kept from split to split by the
+    // caller); null: the splitter's own.
+    void SetColumns(BitColumns* columns) { m_columns = columns ? columns : &m_ownColumns; }
     // Rows of the first run of columns a buffer is taken in; later runs are sized from the entries
     // the runs before brought, to about a quarter of DrainBytes entries, and take at most
-    // kMostDrainBytes of columns.
+    // BitColumns::kMostBytes of columns.
     static constexpr int kFirstColumnRows = 256;
 
 signals:
@@ -162,9 +170,11 @@ private:
     QVector<quint64> m_listBits;   // the owned bits of the signals split into their lists
     int m_listFirstWord = 0;       // the words that hold them: [m_listFirstWord, m_listEndWord)
     int m_listEndWord = 0;
-    // The one-bit signals taken as columns (a sink that takes them, plain rows, disjoint bits).
+    // Some one-bit signals are taken as columns (a sink that takes them, plain rows, bits of their
+    // own).
     bool m_byColumns = false;
-    BitColumns m_columns;
+    BitColumns m_ownColumns;
+    BitColumns* m_columns = &m_ownColumns;
     int m_firstWord = 0;          // the words that hold owned bits: [m_firstWord, m_endWord)
     int m_endWord = 0;
 };

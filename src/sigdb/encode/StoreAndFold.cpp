@@ -160,13 +160,25 @@ bool StoreAndFold::OpenFor(quint64 first, quint64 last, int entries, quint64 end
     if (m_packed && qint64(m_encoded + quint32(entries)) * storedEntry > kKeptBlockBytes)
         StoreOpenBlock(endSample);
     if (m_packed) {
-        m_open.EnsureRoom(int(BlockEncoder::PackedRawRoom(entries, last - m_packedSample, planeSize)));
+        m_open.EnsureRoom(
+            int(BlockEncoder::PackedRawRoom(entries, last - m_packedSample, planeSize, m_oneBit)));
     } else {
         OpenRoom(qint64(entries) * storedEntry,
                  ExpectedBytes(endSample, last, m_encoded + quint32(entries)));
     }
     return blockStart;
 }
+
+namespace {
+// The calling thread's words for the entries of TakeBits.
+quint64* EntryWords(int words)
+{
+    thread_local std::vector<quint64> storage;
+    if (storage.size() < size_t(words))
+        storage.resize(size_t(words));
+    return storage.data();
+}
+} // namespace
 
 int StoreAndFold::TakeBits(const quint64* values, int rows, quint64 firstSample, quint64 endSample)
 {
@@ -176,75 +188,61 @@ int StoreAndFold::TakeBits(const quint64* values, int rows, quint64 firstSample,
     if (m_list->Count() > (m_listTaken ? 1 : 0))
         Take(endSample);
     const int words = (rows + 63) / 64;
-    // The value before the first row: that of the list's last entry; without one the first row is
-    // an entry.
-    const quint64 before = m_list->Count() > 0 ? m_list->Entries().At(m_list->Count() - 1)[8] & 1
-                                               : ~values[0] & 1;
-    const quint64 lastWordRows =
-        rows % 64 ? (Q_UINT64_C(1) << (rows % 64)) - 1 : ~Q_UINT64_C(0);
-    auto entriesOf = [&](int k) {
-        const quint64 entries = values[k] ^ (values[k] << 1 | (k > 0 ? values[k - 1] >> 63 : before));
-        return k == words - 1 ? entries & lastWordRows : entries;
-    };
-    auto valueAt = [values](int row) { return quint8((values[row / 64] >> (row % 64)) & 1); };
+    quint64* entries = EntryWords(words);
+    // A row whose value differs from the row before; the first row also differs from the list's
+    // last entry, and is an entry when the list has none.
+    quint64 carry = m_list->Count() > 0 ? m_list->Entries().At(m_list->Count() - 1)[8] & 1
+                                        : ~values[0] & 1;
     int count = 0;
     int first = -1;
     int last = -1;
     for (int k = 0; k < words; ++k) {
-        const quint64 entries = entriesOf(k);
-        if (!entries)
+        quint64 word = values[k] ^ (values[k] << 1 | carry);
+        carry = values[k] >> 63;
+        if (k == words - 1 && rows % 64)
+            word &= (Q_UINT64_C(1) << (rows % 64)) - 1;
+        entries[k] = word;
+        if (!word)
             continue;
-        count += BitColumns::CountBits(entries);
+        count += BitColumns::CountBits(word);
         if (first < 0)
-            first = 64 * k + __builtin_ctzll(entries);
-        last = 64 * k + 63 - __builtin_clzll(entries);
+            first = 64 * k + __builtin_ctzll(word);
+        last = 64 * k + 63 - __builtin_clzll(word);
     }
     if (count == 0)
         return 0;
-    // A first entry that repeats the last value of the block before is not stored.
-    const bool skipFirst = m_pending == 0 && m_list->HasPrevious() &&
-                           m_list->PreviousValue()[8] == valueAt(first);
-    const int stored = count - (skipFirst ? 1 : 0);
+    auto valueAt = [values](int row) {
+        return quint8((values[unsigned(row) / 64] >> (unsigned(row) % 64)) & 1);
+    };
     m_pending += quint32(count);
+    int stored = count;
+    if (m_pending == quint32(count) && m_list->HasPrevious() &&
+        m_list->PreviousValue()[8] == valueAt(first)) {
+        // Repeats the last value of the block before: not stored.
+        entries[first / 64] &= entries[first / 64] - 1;
+        --stored;
+    }
     if (stored > 0) {
-        int from = first;
-        if (skipFirst) {
-            int k = first / 64;
-            quint64 entries = entriesOf(k) & (~Q_UINT64_C(1) << (first % 64));
-            while (!entries)
-                entries = entriesOf(++k);
-            from = 64 * k + __builtin_ctzll(entries);
-        }
+        const int from = BitColumns::NextBit(entries, first, rows);
         bool blockStart = OpenFor(firstSample + quint64(from), firstSample + quint64(last), stored,
                                   endSample);
-        // Up to 64 words at a time, their entries on the stack.
-        constexpr int kChunkWords = 64;
-        quint64 chunk[kChunkWords];
-        for (int at = 0; at < words; at += kChunkWords) {
-            const int n = qMin(kChunkWords, words - at);
-            quint64 any = 0;
-            for (int k = 0; k < n; ++k) {
-                chunk[k] = entriesOf(at + k);
-                if (skipFirst && at + k == first / 64)
-                    chunk[k] &= ~(Q_UINT64_C(1) << (first % 64));
-                any |= chunk[k];
-            }
-            if (!any)
-                continue;
-            const quint64 chunkSample = firstSample + 64 * quint64(at);
-            quint8* out = m_open.GetCursor();
-            quint8* end = m_packed ? BlockEncoder::PackRawBits(values + at, chunk, n, chunkSample,
-                                                               &m_packedSample, out)
-                                   : BlockEncoder::EncodeRawBits(values + at, chunk, n, chunkSample,
-                                                                 m_base, out);
-            m_open.Skip(int(end - out));
-            m_level1->FoldColumn(values + at, chunk, qMin(rows - 64 * at, 64 * n), chunkSample,
-                                 blockStart);
+        quint8* out = m_open.GetCursor();
+        quint8* end = m_packed ? BlockEncoder::PackRawBits(values, entries, words, firstSample,
+                                                           &m_packedSample, out)
+                               : BlockEncoder::EncodeRawBits(values, entries, words, firstSample,
+                                                             m_base, out);
+        m_open.Skip(int(end - out));
+        m_encoded += quint32(stored);
+        // Folded 64 words at a time, level 1 settling in between.
+        constexpr int kFoldWords = 64;
+        for (int at = from / 64; at < words; at += kFoldWords) {
+            const int n = qMin(kFoldWords, words - at);
+            m_level1->FoldColumn(values + at, entries + at, qMin(rows - 64 * at, 64 * n),
+                                 firstSample + 64 * quint64(at), blockStart);
             blockStart = false;
             if (m_level1->GetList()->Count() >= FoldLevel::kSettleEntries)
                 m_level1->Settle();
         }
-        m_encoded += quint32(stored);
         SignalList::SetPresentSample(m_last.data(), firstSample + quint64(last));
         m_last[8] = valueAt(last);
     }

@@ -79,6 +79,7 @@ void TestBitColumns::columnsHoldTheRowsBits_data()
     QTest::addColumn<QList<int>>("pieces");       // rows per Add, in order
     QTest::addColumn<bool>("previousKnown");
     QTest::addColumn<Flips>("flips");
+    QTest::addColumn<QList<int>>("flipsAt");  // rows of the run at which bit 2 changes (else it never does)
 
     // Bits in several words of an odd-sized row, its last bit included; constant bits and a
     // rarely changing one among busy ones (their words are transposed whole), bits not taken that
@@ -86,18 +87,27 @@ void TestBitColumns::columnsHoldTheRowsBits_data()
     const Flips mixed{{0, 0.5}, {1, 0.0}, {63, 0.01}, {64, 0.0}, {70, 0.0},
                                   {101, 0.3}, {103, 1.0}};
     QTest::newRow("one run") << 13 << QList<int>{0, 1, -1, 63, 64, 70, 101, 103}
-                             << QList<int>{200} << true << mixed;
-    QTest::newRow("nothing before") << 13 << QList<int>{103, 0, 64} << QList<int>{65} << false << mixed;
+                             << QList<int>{200} << true << mixed << QList<int>{};
+    QTest::newRow("nothing before") << 13 << QList<int>{103, 0, 64} << QList<int>{65} << false << mixed
+                                    << QList<int>{};
     QTest::newRow("pieces") << 13 << QList<int>{0, 1, 63, 64, 70, 101, 103}
-                            << QList<int>{128, 64, 7} << true << mixed;
-    QTest::newRow("one row") << 9 << QList<int>{0, 71} << QList<int>{1} << true << Flips{};
+                            << QList<int>{128, 64, 7} << true << mixed << QList<int>{};
+    QTest::newRow("one row") << 9 << QList<int>{0, 71} << QList<int>{1} << true << Flips{}
+                             << QList<int>{};
     // The words with taken bits keep them all the time (they are not transposed): no column
     // changes.
     QTest::newRow("quiet") << 16 << QList<int>{3, 64, 127} << QList<int>{64, 100} << true
-                           << Flips{{3, 0.0}, {64, 0.0}, {127, 0.0}};
+                           << Flips{{3, 0.0}, {64, 0.0}, {127, 0.0}} << QList<int>{};
     // A change only against the row before the run.
     QTest::newRow("changed at the first row") << 8 << QList<int>{5} << QList<int>{64} << true
-                                              << Flips{{5, 0.0}};
+                                              << Flips{{5, 0.0}} << QList<int>{};
+    // A column that changes only where 64 rows begin, or only where a piece begins (the others
+    // quiet): it is not steady.
+    QTest::newRow("changed where a word begins") << 8 << QList<int>{2, 5} << QList<int>{200} << true
+                                                 << Flips{{2, 0.0}, {5, 0.0}} << QList<int>{64};
+    QTest::newRow("changed where a piece begins") << 8 << QList<int>{2, 5} << QList<int>{128, 64, 7}
+                                                  << true << Flips{{2, 0.0}, {5, 0.0}}
+                                                  << QList<int>{128};
 }
 
 void TestBitColumns::columnsHoldTheRowsBits()
@@ -107,10 +117,15 @@ void TestBitColumns::columnsHoldTheRowsBits()
     QFETCH(QList<int>, pieces);
     QFETCH(bool, previousKnown);
     QFETCH(Flips, flips);
+    QFETCH(QList<int>, flipsAt);
     int count = 0;
     for (int piece : pieces)
         count += piece;
     TestRows rows(rowBytes, count, flips, quint32(count * 31 + rowBytes));
+    for (int at : flipsAt) {
+        for (int r = at; r < count; ++r)
+            rows.Set(r + 1, 2, !rows.Bit(r + 1, 2));
+    }
     if (QTest::currentDataTag() == QByteArray("changed at the first row"))
         rows.Set(0, 5, !rows.Bit(1, 5));  // the row before differs from all the others
 
@@ -137,15 +152,19 @@ void TestBitColumns::columnsHoldTheRowsBits()
             QVERIFY(c >= 0);
             const quint64* column = columns.Column(c);
             bool changed = !previousKnown;
+            bool steady = true;
             for (int r = 0; r < 64 * columns.Words(); ++r) {
                 // Past the last row the column repeats its value.
                 const bool expected = rows.Bit(qMin(r, count - 1) + 1, bits[s]);
                 QVERIFY2(((column[r / 64] >> (r % 64)) & 1) == (expected ? 1u : 0u),
                          qPrintable(QStringLiteral("signal %1 row %2").arg(s).arg(r)));
-                if (r < count)
-                    changed = changed || expected != rows.Bit(r, bits[s]);
+                if (r < count && expected != rows.Bit(r, bits[s])) {
+                    changed = true;
+                    steady = steady && r == 0;
+                }
             }
             QVERIFY2(columns.Changed(c) == changed, qPrintable(QStringLiteral("signal %1").arg(s)));
+            QVERIFY2(columns.Steady(c) == steady, qPrintable(QStringLiteral("signal %1").arg(s)));
         }
     }
 }

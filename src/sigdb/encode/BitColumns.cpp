@@ -74,8 +74,10 @@ void BitColumns::Begin(int count)
 
 void BitColumns::Add(const quint8* rows, int stride, int count, const quint8* previous, int atRow)
 {
-    if (!previous)
-        std::fill(m_changed.begin(), m_changed.end(), quint8(1));
+    if (!previous) {
+        for (quint8& flags : m_changed)
+            flags |= kChanged;
+    }
     quint64 block[64];
     const int words = (count + 63) / 64;
     // 64 rows at a time, every word of them, so that the rows stay in the cache.
@@ -88,19 +90,25 @@ void BitColumns::Add(const quint8* rows, int stride, int count, const quint8* pr
             const int offset = 8 * rowWord.word;
             const quint8* before = first > 0 ? group - stride : previous ? previous : group;
             const quint64 start = Load64(before + offset);
-            quint64 last = start;
-            quint64 diff = 0;
-            int changedRows = 0;
-            for (int i = 0; i < n; ++i) {
+            quint64 last = Load64(group + offset);
+            block[0] = last;
+            // The changes within the rows, and from the row before them.
+            quint64 within = 0;
+            for (int i = 1; i < n; ++i) {
                 const quint64 v = Load64(group + qptrdiff(i) * stride + offset);
                 block[i] = v;
-                diff |= v ^ last;
-                changedRows += ((v ^ last) & rowWord.mask) != 0;
+                within |= v ^ last;
                 last = v;
             }
             for (int i = n; i < 64; ++i)
                 block[i] = last;
-            diff &= rowWord.mask;
+            within &= rowWord.mask;
+            const quint64 diff = (within | (block[0] ^ start)) & rowWord.mask;
+            // The row before the first row of the run is not the run's.
+            if (atRow > 0 || first > 0)
+                within = diff;
+            for (quint64 moved = within; moved; moved &= moved - 1)
+                m_changed[size_t(rowWord.column[__builtin_ctzll(moved)])] |= kChangedWithin;
             quint64* const word = m_data.get() + size_t(g);  // + column * m_words
             auto at = [&](int bit) -> quint64& { return word[size_t(rowWord.column[bit]) * size_t(m_words)]; };
             quint64 bits = rowWord.mask;
@@ -111,7 +119,10 @@ void BitColumns::Add(const quint8* rows, int stride, int count, const quint8* pr
                 continue;
             }
             for (quint64 changed = diff; changed; changed &= changed - 1)
-                m_changed[size_t(rowWord.column[__builtin_ctzll(changed)])] = 1;
+                m_changed[size_t(rowWord.column[__builtin_ctzll(changed)])] |= kChanged;
+            int changedRows = (block[0] ^ start) & rowWord.mask ? 1 : 0;
+            for (int i = 1; i < n; ++i)
+                changedRows += (block[i] ^ block[i - 1]) & rowWord.mask ? 1 : 0;
             if (changedRows <= kFewChangedRows) {
                 // Few rows change: each column from its value before them, flipped from every row
                 // where it changes on.

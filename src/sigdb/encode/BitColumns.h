@@ -52,7 +52,9 @@ public:
     int Words() const { return m_words; }
     const quint64* Column(int c) const { return m_data.get() + size_t(c) * size_t(m_words); }
     // The column's value changed from the row before the run (when known) or within the run.
-    bool Changed(int c) const { return m_changed[size_t(c)] != 0; }
+    bool Changed(int c) const { return m_changed[size_t(c)] & kChanged; }
+    // The column holds its first row's value in every row of the run.
+    bool Steady(int c) const { return !(m_changed[size_t(c)] & kChangedWithin); }
 
     // Transposes a 64 x 64 bit matrix in place: bit j of word i goes to bit i of word j.
     static void Transpose(quint64 m[64]);
@@ -109,7 +111,8 @@ private:
     std::unique_ptr<quint64[]> m_data;
     size_t m_capacity = 0;  // words of m_data
     MemoryAccount* m_account = nullptr;
-    std::vector<quint8> m_changed;
+    enum : quint8 { kChanged = 1, kChangedWithin = 2 };
+    std::vector<quint8> m_changed;  // per column
     int m_rows = 0;
     int m_words = 0;
 };

@@ -270,8 +270,10 @@ void SplitAndStore::TakeBatch(size_t k, size_t end)
             StoreAndFold& store = m_stage->Open(signal);
             const qint64 held = store.HeldBytes();
             const qint64 used = store.UsedBytes();
+            // A signal that kept its value can have an entry in the first row only.
             if (m_columns->Changed(i))
-                store.TakeBits(m_columns->Column(i), rows, firstSample, endSample);
+                store.TakeBits(m_columns->Column(i), m_columns->Steady(i) ? 1 : rows, firstSample,
+                               endSample);
             signal.known = true;
             signal.dense = store.UsedBytes() - used > SplitAndStoreStage::kDenseBatchBytes;
             signal.inBatch = false;

@@ -226,17 +226,22 @@ int StoreAndFold::TakeBits(const quint64* values, int rows, quint64 firstSample,
         const int from = BitColumns::NextBit(entries, first, rows);
         bool blockStart = OpenFor(firstSample + quint64(from), firstSample + quint64(last), stored,
                                   endSample);
+        // The words from the first entry stored to the last.
+        const int fromWord = from / 64;
+        const int endWord = last / 64 + 1;
+        const quint64 fromSample = firstSample + 64 * quint64(fromWord);
         quint8* out = m_open.GetCursor();
-        quint8* end = m_packed ? BlockEncoder::PackRawBits(values, entries, words, firstSample,
-                                                           &m_packedSample, out)
-                               : BlockEncoder::EncodeRawBits(values, entries, words, firstSample,
-                                                             m_base, out);
+        quint8* end = m_packed
+                          ? BlockEncoder::PackRawBits(values + fromWord, entries + fromWord,
+                                                      endWord - fromWord, fromSample, &m_packedSample, out)
+                          : BlockEncoder::EncodeRawBits(values + fromWord, entries + fromWord,
+                                                        endWord - fromWord, fromSample, m_base, out);
         m_open.Skip(int(end - out));
         m_encoded += quint32(stored);
         // Folded 64 words at a time, level 1 settling in between.
         constexpr int kFoldWords = 64;
-        for (int at = from / 64; at < words; at += kFoldWords) {
-            const int n = qMin(kFoldWords, words - at);
+        for (int at = fromWord; at < endWord; at += kFoldWords) {
+            const int n = qMin(kFoldWords, endWord - at);
             m_level1->FoldColumn(values + at, entries + at, qMin(rows - 64 * at, 64 * n),
                                  firstSample + 64 * quint64(at), blockStart);
             blockStart = false;

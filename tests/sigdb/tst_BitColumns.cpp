@@ -132,6 +132,13 @@ void TestBitColumns::columnsHoldTheRowsBits()
     std::vector<int> bitOfSignal(bits.begin(), bits.end());
     BitColumns columns;
     columns.SetBits(bitOfSignal);
+    // The look at how often the taken bits change counts them within the rows only.
+    qint64 changedBits = 0;
+    for (int r = 1; r < count; ++r) {
+        for (int bit : bits)
+            changedBits += bit >= 0 && rows.Bit(r + 1, bit) != rows.Bit(r, bit) ? 1 : 0;
+    }
+    QCOMPARE(columns.ChangedBits(rows.Row(0), rowBytes, count), changedBits);
     // Twice over the same object: nothing of the first fill may leak into the second.
     for (int round = 0; round < 2; ++round) {
         columns.Begin(count);

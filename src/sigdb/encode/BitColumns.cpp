@@ -57,6 +57,19 @@ void BitColumns::SetBits(const std::vector<int>& bitOfSignal)
     m_words = 0;
 }
 
+qint64 BitColumns::ChangedBits(const quint8* rows, int stride, int count) const
+{
+    qint64 changed = 0;
+    for (int r = 1; r < count; ++r) {
+        const quint8* row = rows + qptrdiff(r) * stride;
+        for (const RowWord& word : m_rowWords) {
+            const qptrdiff offset = 8 * qptrdiff(word.word);
+            changed += CountBits((Load64(row + offset) ^ Load64(row - stride + offset)) & word.mask);
+        }
+    }
+    return changed;
+}
+
 void BitColumns::Begin(int count)
 {
     m_rows = count;

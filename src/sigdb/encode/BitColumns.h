@@ -47,6 +47,11 @@ public:
     void Begin(int count);
     void Add(const quint8* rows, int stride, int count, const quint8* previous, int atRow);
 
+    // Bits taken that differ from the same bit of the row before, over count rows from rows on
+    // (the first of them compared with none): a look at how often the signals change, which
+    // takes nothing in.
+    qint64 ChangedBits(const quint8* rows, int stride, int count) const;
+
     int Rows() const { return m_rows; }
     // Words of a column: one per 64 rows, the bits past the last row repeat its value.
     int Words() const { return m_words; }

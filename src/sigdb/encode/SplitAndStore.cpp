@@ -221,14 +221,37 @@ bool SplitAndStore::WholeBatchAt(size_t k, size_t* end) const
             return false;
         next += quint64(buffer->RowCount());
         if (buffer->EndsBatch()) {
+            if (next - m_buffers[k]->GetFirstSampleNumber() > kBatch || !LooksDense(m_buffers[k]))
+                return false;
             *end = j + 1;
-            return next - m_buffers[k]->GetFirstSampleNumber() <= kBatch;
+            return true;
         }
         // Only the batch's last buffer may end within a word of the columns.
         if (buffer->RowCount() % 64)
             return false;
     }
     return false;
+}
+
+bool SplitAndStore::LooksDense(const SamplesBuffer* buffer) const
+{
+    auto& signalStates = m_stage->m_signals;
+    bool known = true;
+    for (int i = m_first; i < m_end && known; ++i)
+        known = signalStates[size_t(i)].known;
+    if (known)
+        return true;
+    // Signals that change in one row of 16 or more fill a block of a batch with more than
+    // kDenseBatchBytes (a one-bit entry stores in about four bytes).
+    constexpr qint64 kDenseShare = 16;
+    constexpr int kLookRows = 256;
+    const int rows = qMin(buffer->RowCount(), kLookRows);
+    std::vector<int> bits(size_t(m_end - m_first));
+    for (int i = m_first; i < m_end; ++i)
+        bits[size_t(i - m_first)] = signalStates[size_t(i)].list->GetDefinition()->GetBitOffset();
+    m_columns->SetBits(bits);
+    const qint64 changed = m_columns->ChangedBits(buffer->Start(), buffer->Stride(), rows);
+    return changed * kDenseShare > qint64(rows - 1) * qint64(m_end - m_first);
 }
 
 void SplitAndStore::TakeBatch(size_t k, size_t end)

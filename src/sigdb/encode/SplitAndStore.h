@@ -47,6 +47,10 @@ private:
     // written right away. A dense signal then holds its block only while it is built, and never
     // takes back what it took.
     void TakeBatch(size_t k, size_t end);
+    // Whether the run's signals change often enough in the buffer's first rows to be taken in
+    // columns while some of them have not been through a batch yet (always when all have: the
+    // dense ones are known).
+    bool LooksDense(const SamplesBuffer* buffer) const;
     void FlushSignals();
     // The lists' entries into the signals' open blocks; returns the bytes the blocks gained since
     // the buffer began.

@@ -314,12 +314,16 @@ bool SplitSamples::SplitRowsOf()
 }
 
 template <bool Stamped>
-bool SplitSamples::SplitRowRange(int from, int end, qint64& kept, qint64& held)
+bool SplitSamples::SplitRowRange(int from, int end, qint64& keptSoFar, qint64& heldSoFar)
 {
     const int firstWord = m_listFirstWord;
     const int endWord = m_listEndWord;
     if (from >= end || firstWord >= endWord)
         return true;
+    // Counted in locals: the compiler cannot keep what a reference names in a register across
+    // the stores into the lists.
+    qint64 kept = keptSoFar;
+    qint64 held = heldSoFar;
     const int rows = m_input->RowCount();
     const int stride = m_input->Stride();
     const int stampOffset = m_stampOffset;
@@ -402,6 +406,8 @@ bool SplitSamples::SplitRowRange(int from, int end, qint64& kept, qint64& held)
             return false;
         }
     }
+    keptSoFar = kept;
+    heldSoFar = held;
     return true;
 }
 

@@ -116,10 +116,10 @@ private:
     bool SplitRows();
     template <bool Stamped>
     bool SplitRowsOf();
-    // SplitRowsOf's loop over rows [from, end) for the signals split into their lists; kept: the
-    // lists' bytes since the last drain, held: the sink's. False when the budget ran out.
+    // SplitRowsOf's loop over rows [from, end) for the signals split into their lists; keptSoFar: the
+    // lists' bytes since the last drain, heldSoFar: the sink's. False when the budget ran out.
     template <bool Stamped>
-    bool SplitRowRange(int from, int end, qint64& kept, qint64& held);
+    bool SplitRowRange(int from, int end, qint64& keptSoFar, qint64& heldSoFar);
     // Rows of the next run of columns, from the entries the last run of `rows` rows brought.
     int NextColumnRows(int rows, qint64 entries) const;
     // Splits the input signal after signal, in slices of rows. False when the budget ran out.

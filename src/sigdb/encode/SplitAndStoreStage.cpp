@@ -101,7 +101,8 @@ std::vector<SplitAndStoreStage::Run> SplitAndStoreStage::PlanLocked(int first, i
     qint64 bytes = 0;
     for (int i = first; i < end; ++i) {
         const qint64 expected = ExpectedLocked(i, i + 1);
-        if (i > start && (bytes + expected > limit || i - start >= maxSignals)) {
+        const bool full = i - start >= maxSignals && (split || !JoinsInWordLocked(i));
+        if (i > start && (bytes + expected > limit || full)) {
             runs.push_back(Run{start, i, position, false, bytes});
             start = i;
             bytes = 0;
@@ -184,8 +185,8 @@ void SplitAndStoreStage::MergeLocked(size_t i)
     const qint64 limit = qBound(kMinJobBytes, total / threads, kMaxRunBytes);
     const int maxSignals = qMax(1, int((m_signals.size() + size_t(threads) - 1) / size_t(threads)));
     auto joinable = [&](const Run& a, const Run& b) {
-        return !a.busy && !b.busy && b.position == a.position && b.end - a.first <= maxSignals &&
-               a.bytes + b.bytes <= limit;
+        return !a.busy && !b.busy && b.position == a.position &&
+               (b.end - a.first <= maxSignals || JoinsInWordLocked(b.first)) && a.bytes + b.bytes <= limit;
     };
     auto join = [this](size_t left) {
         m_runs[left].end = m_runs[left + 1].end;
@@ -198,6 +199,17 @@ void SplitAndStoreStage::MergeLocked(size_t i)
         join(i - 1);
         --i;
     }
+}
+
+bool SplitAndStoreStage::JoinsInWordLocked(int i) const
+{
+    const Signal& before = m_signals[size_t(i - 1)];
+    const Signal& next = m_signals[size_t(i)];
+    if (!before.known || before.dense || !next.known || next.dense)
+        return false;
+    const EncSignalDefinition* a = before.list->GetDefinition();
+    const EncSignalDefinition* b = next.list->GetDefinition();
+    return (a->GetBitOffset() + qMax(1, a->GetWidth()) - 1) / 64 == b->GetBitOffset() / 64;
 }
 
 bool SplitAndStoreStage::BusyLocked() const

@@ -106,6 +106,11 @@ private:
     // Divides the signals [first, end) into runs at the given position, sized from the signals'
     // expected bytes; at least two runs when split is set. Returns them in signal order.
     std::vector<Run> PlanLocked(int first, int end, bool split, quint64 position) const;
+    // Whether signal i joins the run of signal i - 1 whatever the signals per run: both change
+    // seldom and share a 64-bit word of the row. Every job reads the words of the rows that hold
+    // its signals' bits; runs sharing a word would each read it through every row, which costs
+    // about as much as such signals themselves.
+    bool JoinsInWordLocked(int i) const;
     // Starts jobs for idle runs with buffers to split, oldest first, while fewer than the encoder
     // thread count run.
     void LaunchLocked();

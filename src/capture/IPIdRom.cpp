@@ -96,9 +96,11 @@ bool IPIdRom::Matches(const CfgDBCoreInsertion *core, const CfgDBSystem *system)
         return false;
     for (int j = 0; j < m_units; ++j) {
         const CfgDBCaptureUnit *u = units->CaptureUnit(j);
+        // The ROM holds the group count in 4 bits: 16 groups read as 0.
+        const quint8 groups = quint8(u->NrOfDataGroups() & 0x0F);
         const UnitRecord &r = m_records.at(j);
         if (r.triggerWidth != u->MaxTriggerWidth() || r.dataWidth != u->MaxDataWidth()
-            || r.dataGroups != quint8(u->NrOfDataGroups()) || r.triggerUnits != quint8(u->NrOfTriggerUnits())
+            || r.dataGroups != groups || r.triggerUnits != quint8(u->NrOfTriggerUnits())
             || r.comparisons != (u->TriggerUnitType() != 0) || r.sequencerDepth != quint8(u->SequencerDepth())
             || r.counterWidth != quint8(u->CounterWidth()) || r.fifoDepth != u->FifoDepth()
             || r.storageQualification != u->StorageQualification())

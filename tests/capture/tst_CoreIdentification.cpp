@@ -8,12 +8,14 @@
 #include "capture/IPIdRom.h"
 #include "capture/IPRegAccessCtrl.h"
 #include "capture/IPStatus.h"
+#include "coregen/IPGenIdRom.h"
 #include "project/CfgDBConnector.h"
 #include "project/CfgDBDownstream.h"
 #include "project/CfgDBRefClock.h"
 #include "foundation/ProductInfo.h"
 #include "project/CfgDB.h"
 #include "sim/SimDebugCore.h"
+#include "support/RomImage.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -49,6 +51,8 @@ private slots:
     void romDifferences_data();
     void romDifferences();
     void romReadFailure();
+    void generatedRomMatchesTheProject_data();
+    void generatedRomMatchesTheProject();
     void configurationStreamLandsInTheShiftRegister();
     void transceiversReadyAfterReset();
     void simulatedFpgaHoldsTheNamedProjectsCore_data();
@@ -136,6 +140,44 @@ void TestCoreIdentification::romReadFailure()
     QCOMPARE(rom.Read(), IPStatus::IdRom);
     QCOMPARE(rom.Version(), quint16(0));
     QVERIFY(rom.Uuid().isNull());
+}
+
+void TestCoreIdentification::generatedRomMatchesTheProject_data()
+{
+    QTest::addColumn<int>("groups");
+    QTest::addColumn<int>("vendor");
+    QTest::newRow("1 group, .coe") << 1 << int(IPGenIdRom::Vivado);
+    QTest::newRow("15 groups, .mif") << 15 << int(IPGenIdRom::Quartus);
+    QTest::newRow("16 groups, .coe") << 16 << int(IPGenIdRom::Vivado);
+}
+
+// The ROM file the generator writes, loaded into the simulated core, reads back as this project's.
+void TestCoreIdentification::generatedRomMatchesTheProject()
+{
+    QFETCH(int, groups);
+    QFETCH(int, vendor);
+    CoreBench b;
+    b.project.Unit(0)->SetNrOfDataGroups(groups);
+    b.project.Unit(0)->SetNrOfTriggerUnits(3);
+    CfgDB generated;
+    *generated.CoreInsertion() = b.project.core;
+    IPGenIdRom generator;
+    generator.SetConfiguration(&generated);
+    generator.SetVendor(vendor);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(vendor == IPGenIdRom::Vivado ? "ipir.coe" : "vdr_ipir.mif");
+    QCOMPARE(generator.WriteFile(path), quint32(0));
+    const QByteArray image = RomImage::FromFile(path);
+    QCOMPARE(image.size(), 128);
+    b.core->SetRom(image);
+    QCOMPARE(b.link.Open(), 0);
+    IPIdRom reader;
+    reader.SetI2CMaster(b.link.i2c.get());
+    QCOMPARE(reader.Read(), quint32(0));
+    QCOMPARE(reader.CaptureUnitRecord(0).triggerUnits, quint8(3));
+    QVERIFY(reader.Matches(&b.project.core, &b.project.system));
+    b.project.Unit(0)->SetNrOfDataGroups(groups == 1 ? 2 : 1);
+    QVERIFY(!reader.Matches(&b.project.core, &b.project.system));
 }
 
 void TestCoreIdentification::configurationStreamLandsInTheShiftRegister()

@@ -1,0 +1,167 @@
+#include "coregen/IPGenVhdl.h"
+
+#include "coregen/ZipEntryNames.h"
+
+#include "foundation/DbgCfgIni.h"
+#include "foundation/ReturnMessages.h"
+#include "insertion/base/InsertionStepIds.h"
+#include "project/CfgDB.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <private/qzipreader_p.h>
+
+namespace {
+
+// The entry's path below the source folder, or an empty text when it would lead out of it.
+QString SafeEntryPath(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('\\')) || QDir::isAbsolutePath(name))
+        return {};
+    const QString cleaned = QDir::cleanPath(name);
+    if (cleaned == QLatin1String(".") || cleaned == QLatin1String("..")
+        || cleaned.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(cleaned))
+        return {};
+    return cleaned;
+}
+
+} // namespace
+
+IPGenVhdl::IPGenVhdl() : IPGenVhdl(DbgCfgIni::DefaultPath()) {}
+
+IPGenVhdl::IPGenVhdl(const QString &dbgCfgPath) : m_dbgCfgPath(dbgCfgPath)
+{
+    m_errorGenerator = DbgCfgIni(m_dbgCfgPath).Switch(QStringLiteral("InsertVioErrGen"), DbgCfgIni::KeyMatch::Containment)
+                           .value_or(false);
+}
+
+void IPGenVhdl::SetConfiguration(CfgDB *project)
+{
+    m_device = project->System()->Device();
+    m_coreInsertion = project->CoreInsertion();
+    m_captureUnits = m_coreInsertion->CaptureUnits();
+    m_designDebugging = project->DesignDebugging();
+}
+
+void IPGenVhdl::SetToolVersion(const QString &edition, const QString &version)
+{
+    Q_UNUSED(edition)
+    m_toolVersion = version;
+    QString reduced = version;
+    const int cut = reduced.lastIndexOf(QLatin1Char('_'));
+    if (cut >= 0)
+        reduced.truncate(cut);
+    reduced.remove(QStringLiteral("ir"));
+    m_templateVersion = reduced;
+}
+
+void IPGenVhdl::SetOutputFolder(const QString &folder)
+{
+    m_sourceFolder = QStringLiteral("%1/src").arg(folder);
+}
+
+quint32 IPGenVhdl::FillTransceiverTemplates(QByteArray &wrapper)
+{
+    Q_UNUSED(wrapper)
+    return 0;
+}
+
+quint32 IPGenVhdl::WriteStartupClock()
+{
+    return 0;
+}
+
+quint32 IPGenVhdl::LogError(quint32 code)
+{
+    EmitLog(ReturnMessages::instance()->GetMessageWithId(code), 2, false);
+    return code;
+}
+
+QString IPGenVhdl::ArchivePath(const QString &archive)
+{
+    QString path = archive;
+    const QList<QStringList> lines =
+        DbgCfgIni(m_dbgCfgPath).MatchingLines(QStringLiteral("ZipFileName"), DbgCfgIni::KeyMatch::FirstWord);
+    for (const QStringList &words : lines) {
+        if (words.size() != 3 || words.at(2).isEmpty())
+            continue;
+        path = words.at(2).trimmed();
+        emit SetStatusMessage(uint(ConfigureCoreStepId.load()), QStringLiteral("Used local zip file : %1").arg(path));
+    }
+    return path;
+}
+
+quint32 IPGenVhdl::ExtractTemplates(const QString &archive)
+{
+    const QString path = ArchivePath(archive);
+    QZipReader zip(path, QIODevice::ReadOnly);
+    if (!zip.isReadable() || zip.status() != QZipReader::NoError)
+        return LogError(ExtractFailed);
+    const QVector<QZipReader::FileInfo> entries = zip.fileInfoList();
+    if (entries.isEmpty())
+        return LogError(ExtractFailed);
+
+    // Every entry is checked before anything is written: an archive with one entry that leads out
+    // of the source folder, a link or an oversized entry writes nothing. The stored names are looked
+    // at too, since the reader reports "../x" as "x".
+    const std::optional<QStringList> stored = ZipEntryNames(path);
+    if (!stored || stored->size() != entries.size())
+        return LogError(ExtractFailed);
+    for (const QString &name : *stored) {
+        if (SafeEntryPath(name).isEmpty())
+            return LogError(ExtractFailed);
+    }
+    QStringList folders;
+    QList<QPair<QString, QString>> files; // entry name, path below the source folder
+    for (const QZipReader::FileInfo &info : entries) {
+        const QString below = SafeEntryPath(info.filePath);
+        if (below.isEmpty() || info.isSymLink || info.size > MaxEntryBytes)
+            return LogError(ExtractFailed);
+        if (info.isDir)
+            folders.append(below);
+        else
+            files.append({info.filePath, below});
+    }
+
+    QDir root(m_sourceFolder);
+    if (!root.mkpath(QStringLiteral(".")))
+        return LogError(ExtractFailed);
+    for (const QString &folder : folders) {
+        if (!root.mkpath(folder))
+            return LogError(ExtractFailed);
+    }
+    for (const auto &file : files) {
+        const QString target = root.filePath(file.second);
+        if (!root.mkpath(QFileInfo(file.second).path()))
+            return LogError(ExtractFailed);
+        const QByteArray data = zip.fileData(file.first);
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data) != data.size()) {
+            out.close();
+            return LogError(ExtractFailed);
+        }
+        out.close();
+        if (out.error() != QFileDevice::NoError)
+            return LogError(ExtractFailed);
+    }
+    return 0;
+}
+
+void IPGenVhdl::ReplacePlaceholder(QByteArray &text, const QByteArray &tag, const QByteArray &value)
+{
+    text.replace(tag, value);
+}
+
+QString IPGenVhdl::PadPortName(QString name, int width, int indent)
+{
+    while (name.size() < width)
+        name.append(QLatin1Char(' '));
+    return QString(qMax(0, indent), QLatin1Char(' ')) + name;
+}
+
+void IPGenVhdl::RemoveTrailingNewline(QString &text)
+{
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+}

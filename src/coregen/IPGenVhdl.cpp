@@ -12,6 +12,12 @@
 
 #include <private/qzipreader_p.h>
 
+// The template archives are resources of a library of their own, built from resources/hdl.
+static void InitArchiveResources()
+{
+    Q_INIT_RESOURCE(hdl_archives);
+}
+
 namespace {
 
 // The entry's path below the source folder, or an empty text when it would lead out of it.
@@ -32,6 +38,7 @@ IPGenVhdl::IPGenVhdl() : IPGenVhdl(DbgCfgIni::DefaultPath()) {}
 
 IPGenVhdl::IPGenVhdl(const QString &dbgCfgPath) : m_dbgCfgPath(dbgCfgPath)
 {
+    InitArchiveResources();
     m_errorGenerator = DbgCfgIni(m_dbgCfgPath).Switch(QStringLiteral("InsertVioErrGen"), DbgCfgIni::KeyMatch::Containment)
                            .value_or(false);
 }

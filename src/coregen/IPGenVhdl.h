@@ -24,6 +24,9 @@ public:
     static constexpr quint32 ExtractFailed = 0x80030408;
     // The largest archive entry unpacked; a bigger one is refused rather than held in memory.
     static constexpr qint64 MaxEntryBytes = qint64(64) << 20;
+    // The embedded template archives of the Quartus and the Vivado flow.
+    static constexpr const char *QuartusArchive = ":/vhdl/vhdl/vhdl_zevod.zip";
+    static constexpr const char *VivadoArchive = ":/vhdl/vhdl/vhdl_xilinx.zip";
 
     // The engineering switches come from DbgCfg.ini beside the program, or from the given file.
     IPGenVhdl();

@@ -1,0 +1,3 @@
+-- pending: package IEEESupport_pkg
+package IEEESupport_pkg is
+end package IEEESupport_pkg;

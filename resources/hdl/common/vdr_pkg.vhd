@@ -1,0 +1,3 @@
+-- pending: package vdr_pkg
+package vdr_pkg is
+end package vdr_pkg;

@@ -1,0 +1,1 @@
+# pending: IP script vdr_rx_msg_ram

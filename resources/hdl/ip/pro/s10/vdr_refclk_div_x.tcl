@@ -1,0 +1,1 @@
+# pending: IP script vdr_refclk_div

@@ -1,0 +1,3 @@
+-- pending (Quartus): package gt_pkg
+package gt_pkg is
+end package gt_pkg;

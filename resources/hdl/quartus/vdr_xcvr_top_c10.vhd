@@ -1,0 +1,7 @@
+-- pending: entity vdr_xcvr_top_c10
+entity vdr_xcvr_top_c10 is
+end entity vdr_xcvr_top_c10;
+
+architecture rtl of vdr_xcvr_top_c10 is
+begin
+end architecture rtl;

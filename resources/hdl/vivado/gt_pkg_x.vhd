@@ -1,0 +1,3 @@
+-- pending (Vivado): package gt_pkg
+package gt_pkg is
+end package gt_pkg;

@@ -1,4 +1,4 @@
-#include "coregen/IPGenVhdl.h"
+#include "BareGenVhdl.h"
 #include "support/TestFiles.h"
 
 #include <QDirIterator>
@@ -9,18 +9,10 @@
 
 namespace {
 
-class BareStep : public IPGenVhdl
-{
-public:
-    using IPGenVhdl::IPGenVhdl;
-    quint32 Run(bool) override { return 0; }
-    QString WrapperAttributes(int) override { return {}; }
-};
-
 // The embedded archive; the step's constructor registers the resources.
 QString Archive(const QString &name)
 {
-    const BareStep registers(QStringLiteral("/nonexistent/DbgCfg.ini"));
+    const BareGenVhdl registers(QStringLiteral("/nonexistent/DbgCfg.ini"));
     return QStringLiteral(":/vhdl/vhdl/") + name;
 }
 
@@ -69,7 +61,7 @@ void TestHdlArchives::entries()
     QCOMPARE(atRoot, rootFiles);
 
     QTemporaryDir dir;
-    BareStep step(dir.filePath("DbgCfg.ini"));
+    BareGenVhdl step(dir.filePath("DbgCfg.ini"));
     step.SetOutputFolder(dir.path());
     QCOMPARE(step.ExtractTemplates(Archive(archive)), quint32(0));
     const QMap<QString, QByteArray> tree = TestFiles::Tree(dir.filePath("src"));

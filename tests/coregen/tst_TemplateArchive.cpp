@@ -1,4 +1,4 @@
-#include "coregen/IPGenVhdl.h"
+#include "BareGenVhdl.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "support/TestFiles.h"
 
@@ -8,15 +8,6 @@
 #include <private/qzipwriter_p.h>
 
 namespace {
-
-// The step with its vendor parts left out: only unpacking and the switches are looked at here.
-class BareStep : public IPGenVhdl
-{
-public:
-    using IPGenVhdl::IPGenVhdl;
-    quint32 Run(bool) override { return 0; }
-    QString WrapperAttributes(int) override { return {}; }
-};
 
 struct Entry
 {
@@ -64,7 +55,7 @@ struct Bench
     {
         if (!iniText.isNull())
             TestFiles::Write(ini, iniText);
-        BareStep step(ini);
+        BareGenVhdl step(ini);
         QObject::connect(&step, &IpInsertBase::Log, [this](const QString &text, uint type, bool box) {
             logs << QStringLiteral("%1 %2 %3").arg(type).arg(box).arg(text);
         });
@@ -170,7 +161,7 @@ void TestTemplateArchive::errorGeneratorSwitch()
     QFETCH(bool, on);
     QTemporaryDir dir;
     TestFiles::Write(dir.filePath("DbgCfg.ini"), ini);
-    const BareStep step(dir.filePath("DbgCfg.ini"));
+    const BareGenVhdl step(dir.filePath("DbgCfg.ini"));
     QCOMPARE(step.ErrorGenerator(), on);
 }
 
@@ -221,7 +212,7 @@ void TestTemplateArchive::unwritableSourceFolder()
 
 void TestTemplateArchive::toolVersionAndTextHelpers()
 {
-    BareStep step(QStringLiteral("/nonexistent/DbgCfg.ini"));
+    BareGenVhdl step(QStringLiteral("/nonexistent/DbgCfg.ini"));
     QVERIFY(!step.ErrorGenerator());
     step.SetToolVersion(QStringLiteral("Pro"), QStringLiteral("20.1_Pro"));
     QCOMPARE(step.ToolVersion(), QStringLiteral("20.1_Pro"));

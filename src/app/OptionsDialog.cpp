@@ -10,7 +10,7 @@
 #include "project/CfgDBCoreInsertion.h"
 #include "project/CfgDBLinkSettings.h"
 #include "project/CfgDBRunInsertion.h"
-#include "vendortool/VivadoTimeoutDialog.h"
+#include "vendortool/dialogs/VivadoTimeoutDialog.h"
 
 #include <QSignalBlocker>
 

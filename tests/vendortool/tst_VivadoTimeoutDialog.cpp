@@ -1,4 +1,4 @@
-#include "vendortool/VivadoTimeoutDialog.h"
+#include "vendortool/dialogs/VivadoTimeoutDialog.h"
 
 #include <QComboBox>
 #include <QLabel>

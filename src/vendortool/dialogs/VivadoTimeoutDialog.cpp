@@ -1,4 +1,4 @@
-#include "vendortool/VivadoTimeoutDialog.h"
+#include "vendortool/dialogs/VivadoTimeoutDialog.h"
 
 #include "ui_VivadoTimeoutDialog.h"
 

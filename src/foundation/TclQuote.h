@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Quoting of values that go into Tcl text (names, patterns, paths, filter expressions): the result
+// is one Tcl word that evaluates to exactly the value, in a command as in a list, whatever the value
+// holds (blanks, brackets, braces, dollar signs, backslashes, quotes, line breaks). Build every
+// Tcl command that carries outside text with it; never evaluate text built by joining values.
+QString TclQuote(const QString &value);
+
+// The values as one Tcl list (each element quoted, separated by single blanks).
+QString TclList(const QStringList &values);

@@ -1,0 +1,209 @@
+#include "foundation/AppPersistentSettings.h"
+#include "support/ModalDialogs.h"
+#include "support/VivadoStandIn.h"
+#include "vendortool/link/TclConsole.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QtTest>
+
+// The console against the stand-in of the user's Vivado: how replies are framed, what a late,
+// lost or stray line does, time-outs with and without the dialog, and a server that goes away.
+class TestTclConsole : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void framing_data();
+    void framing();
+    void lineArrivingLaterIsDropped();
+    void timedOutCommandLeavesTheNextReplyClean();
+    void crashEndsTheWaitAtOnce();
+    void withoutConnection();
+    void connectToNobody();
+    void retryWaitsOnWithoutSendingAgain();
+    void abortGivesTheTimeOut();
+
+private:
+    bool Ready();
+    std::unique_ptr<VivadoStandIn> m_standIn;
+    std::unique_ptr<TclConsole> m_console;
+};
+
+void TestTclConsole::init()
+{
+    AppPersistentSettings().remove("VivadoInt/DefaultTimeout");
+    m_standIn.reset(new VivadoStandIn);
+    QVERIFY2(m_standIn->Start(), qPrintable(m_standIn->Error()));
+    m_console.reset(new TclConsole);
+}
+
+void TestTclConsole::cleanup()
+{
+    m_console.reset();
+    m_standIn.reset();
+}
+
+bool TestTclConsole::Ready()
+{
+    return m_console->Connect(QStringLiteral("10.1.2.3"), m_standIn->Port()) == 0;
+}
+
+void TestTclConsole::framing_data()
+{
+    QTest::addColumn<QString>("switchLine");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("two lines in one segment") << "" << "string cat x \\n y" << "xy";
+    QTest::newRow("blanks and CR LF") << "" << "string cat {  42  } \\r" << "42";
+    QTest::newRow("empty line") << "" << "set x {}" << "";
+    QTest::newRow("NUL, bad UTF-8, CR LF") << "garbage" << "set x 1" << QString::fromUtf8("ok\xef\xbf\xbd");
+    QTest::newRow("stray pong alone first") << "pong split" << "set x foo" << "foo";
+    QTest::newRow("stray pong with the reply") << "pong joined" << "set x foo" << "foo";
+    QTest::newRow("the ping keeps its pong") << "" << "veldrix_ping" << "veldrix_pong";
+    QTest::newRow("error reply is text") << "error" << "get_designs" << "ERROR: injected failure";
+}
+
+void TestTclConsole::framing()
+{
+    QFETCH(QString, switchLine);
+    QFETCH(QString, command);
+    QFETCH(QString, reply);
+    QVERIFY(Ready());
+    if (!switchLine.isEmpty())
+        QVERIFY(m_standIn->Switch(switchLine));
+    QString received = QStringLiteral("stale");
+    QCOMPARE(m_console->Send(command, &received, 0, false), 0);
+    QCOMPARE(received, reply);
+    QVERIFY(!received.isNull());
+}
+
+void TestTclConsole::lineArrivingLaterIsDropped()
+{
+    // x comes at once, y 100 ms later: x alone is the reply, and y, there before the next command
+    // is written, is not taken for that command's reply.
+    QVERIFY(Ready());
+    QVERIFY(m_standIn->Switch("split 100"));
+    QString reply;
+    QCOMPARE(m_console->Send("string cat x \\n y", &reply, 0, false), 0);
+    QCOMPARE(reply, QStringLiteral("x"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_standIn->Transcript().contains("event sent the rest"), Waits::ReplyMs);
+    QCOMPARE(m_console->Send("set z next", &reply, 0, false), 0);
+    QCOMPARE(reply, QStringLiteral("next"));
+}
+
+void TestTclConsole::timedOutCommandLeavesTheNextReplyClean()
+{
+    // The server is busy with the first command for 400 ms and answers it afterwards; the
+    // console gave up after 100 ms and its next command must get its own reply.
+    QVERIFY(Ready());
+    QVERIFY(m_standIn->Switch("late 400"));
+    QString reply = QStringLiteral("before");
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(m_console->Send("set a slow", &reply, 100, false), TclConsole::ReplyTimedOut);
+    QVERIFY(timer.elapsed() >= 100);
+    QCOMPARE(reply, QString());
+    QCOMPARE(m_console->Send("set b clean", &reply, 0, false), 0);
+    QCOMPARE(reply, QStringLiteral("clean"));
+    QCOMPARE(m_standIn->Received(), QStringList({"set a slow", "set b clean"}));
+    QCOMPARE(m_console->ConnectAttempts(), 2);
+}
+
+void TestTclConsole::crashEndsTheWaitAtOnce()
+{
+    QVERIFY(Ready());
+    QVERIFY(m_standIn->Switch("crash"));
+    QString reply;
+    // Without a time limit only the closed connection can end the wait.
+    QCOMPARE(m_console->Send("get_designs", &reply, 0, false), TclConsole::Disconnected);
+    QVERIFY(m_standIn->Process().waitForFinished(Waits::ReplyMs));
+    QCOMPARE(m_console->Send("get_designs", &reply, 0, false), TclConsole::Disconnected);
+    QCOMPARE(m_console->Send("get_designs", nullptr, 0, false), TclConsole::Disconnected);
+}
+
+void TestTclConsole::withoutConnection()
+{
+    QString reply;
+    QCOMPARE(m_console->Send("get_designs", &reply, 0, false), TclConsole::Disconnected);
+    QCOMPARE(m_console->Send("get_designs", nullptr, -1, true), TclConsole::Disconnected);
+    QVERIFY(m_standIn->Received().isEmpty());
+
+    // A command without a reply pointer returns once written; the server still gets it.
+    QVERIFY(Ready());
+    QCOMPARE(m_console->Send("set quiet 1", nullptr, -1, false), 0);
+    QCOMPARE(m_console->Send("set loud 2", &reply, -1, false), 0);
+    QCOMPARE(reply, QStringLiteral("2"));
+    QCOMPARE(m_standIn->Received(), QStringList({"set quiet 1", "set loud 2"}));
+
+    m_console->Disconnect();
+    QCOMPARE(m_console->Send("set x 3", &reply, 0, false), TclConsole::Disconnected);
+}
+
+void TestTclConsole::connectToNobody()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const int port = server.serverPort();
+    server.close();
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(m_console->Connect("127.0.0.1", port), -1);
+    QVERIFY(timer.elapsed() <= TclConsoleWorker::DefaultConnectTimeoutMs + 500);
+    QString reply;
+    QCOMPARE(m_console->Send("get_designs", &reply, 0, false), TclConsole::Disconnected);
+}
+
+void TestTclConsole::retryWaitsOnWithoutSendingAgain()
+{
+    QVERIFY(Ready());
+    QCOMPARE(m_console->DefaultTimeout(), 900000);
+    QSignalSpy log(m_console.get(), SIGNAL(Log(QString, quint32, bool)));
+    QVERIFY(m_standIn->Switch("late 300"));
+    QString label;
+    ModalDialogs::WhenModal([&label](QWidget *dialog) {
+        label = dialog->windowTitle();
+        dialog->findChild<QComboBox *>("timeout_comboBox")->setCurrentText("1 minute");
+        dialog->findChild<QPushButton *>("retry_pushButton")->click();
+    });
+    QString reply;
+    QCOMPARE(m_console->Send("set a late", &reply, 100, true), 0);
+    QCOMPARE(reply, QStringLiteral("late"));
+    QCOMPARE(label, QStringLiteral("Vivado Timeout"));
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(log.at(0).at(0).toString(),
+             QStringLiteral("Changed Vivado link timeout from 15 minutes to 1 minute."));
+    QCOMPARE(log.at(0).at(1).toUInt(), 0u);
+    QCOMPARE(m_console->DefaultTimeout(), 60000);
+    QCOMPARE(AppPersistentSettings().value("VivadoInt/DefaultTimeout").toInt(), 60000);
+    // Sent once: a second "source" of an insertion script would apply its edits twice.
+    QCOMPARE(m_standIn->Received(), QStringList({"set a late"}));
+    QCOMPARE(m_console->ConnectAttempts(), 1);
+
+    TclConsole reloaded;
+    QCOMPARE(reloaded.DefaultTimeout(), 60000);
+}
+
+void TestTclConsole::abortGivesTheTimeOut()
+{
+    QVERIFY(Ready());
+    QVERIFY(m_standIn->Switch("late 300"));
+    ModalDialogs::WhenModal([](QWidget *dialog) {
+        dialog->findChild<QPushButton *>("abort_pushButton")->click();
+    });
+    QString reply;
+    QCOMPARE(m_console->Send("set a late", &reply, 100, true), TclConsole::ReplyTimedOut);
+    QCOMPARE(m_console->DefaultTimeout(), 900000);
+    QVERIFY(!AppPersistentSettings().contains("VivadoInt/DefaultTimeout"));
+    QCOMPARE(m_console->Send("set b next", &reply, 0, false), 0);
+    QCOMPARE(reply, QStringLiteral("next"));
+    QCOMPARE(m_standIn->Received(), QStringList({"set a late", "set b next"}));
+}
+
+QTEST_MAIN(TestTclConsole)
+#include "tst_TclConsole.moc"

@@ -1,0 +1,650 @@
+#!/usr/bin/env tclsh
+# Stands in for the user's running Vivado with the Vivado-side package loaded: a line server on
+# 127.0.0.1 that evaluates each received line as a Tcl command and answers with one line, backed by
+# a small netlist model loaded from a design file.
+#
+#   vivado_user.tcl ?-design <file>? ?-transcript <file>? ?-port <n>?
+#
+# Prints "port <n>" on standard output once it listens. The transcript holds every received line
+# ("conn<n>: <line>"), every "puts" of a sourced script ("puts: <text>"), every model edit
+# ("edit: ...") and the server's own events ("event ..."). Switches, one per line on standard
+# input, each acknowledged with "ok <switch>" on standard output:
+#   normal              every switch off
+#   silent              no answer to commands other than the ping
+#   late <ms>           the next command keeps the server busy for <ms> before it answers (no
+#                       other line or connection is served meanwhile, as in a busy Vivado)
+#   error               the next command answers "ERROR: injected failure" without running
+#   split <ms>          the next answer's first line goes out at once, the rest <ms> later
+#   pong split|joined   the next answer is preceded by a stray "veldrix_pong" line, in a segment
+#                       of its own (split) or in the same one (joined)
+#   garbage             the next answer is "  ok", a bad UTF-8 byte, NUL, "hidden", CR LF
+#   crash               the next command ends the process before it answers
+#   nopong              pings go unanswered
+#   refuse              stop listening: new connections are refused
+#   answer <text>       the next command answers <text> without running
+# The design file is a Tcl script of the model commands below (design, run, cell, pin, net, port,
+# package_pin, site, connect, alias).
+
+set standin(log) [expr {[info exists env(VELDRIX_STANDIN_LOG)] ? $env(VELDRIX_STANDIN_LOG) : ""}]
+if {$standin(log) ne ""} {
+    set f [open $standin(log) a]
+    puts $f [list vivado_user.tcl argv $argv cwd [pwd] pid [pid]]
+    close $f
+}
+
+set opt(design) ""
+set opt(transcript) ""
+set opt(port) 0
+foreach {key value} $argv {
+    switch -- $key {
+        -design { set opt(design) $value }
+        -transcript { set opt(transcript) $value }
+        -port { set opt(port) $value }
+        default { puts stderr "unknown option $key"; exit 2 }
+    }
+}
+
+set transcriptChan ""
+if {$opt(transcript) ne ""} {
+    set transcriptChan [open $opt(transcript) a]
+    fconfigure $transcriptChan -buffering line -encoding utf-8
+}
+proc transcript {text} {
+    global transcriptChan
+    if {$transcriptChan ne ""} { puts $transcriptChan $text }
+}
+
+# ---------------------------------------------------------------------------------------------
+# The netlist model. Names are full hierarchical names with "/" as the separator.
+#   cells(name)   property dict     pins(name)  property dict (the cell is the name's head)
+#   nets(name)    property dict     ports(name) property dict
+#   flat(net)     id shared by the segments of one net
+#   pinNet(pin)   net segment the pin is on      portNet(port) net segment of the port
+#   pkgPins(name) port on the package pin ("" when none)   sites(name) cell placed there
+array set cells {}
+array set pins {}
+array set nets {}
+array set ports {}
+array set flat {}
+array set pinNet {}
+array set portNet {}
+array set pkgPins {}
+array set sites {}
+set designs {}
+array set designTop {}
+array set runs {}
+set flatCount 0
+set currentInstance ""
+set selected {}
+
+proc design {name top} { lappend ::designs $name; set ::designTop($name) $top }
+proc run {name args} { set ::runs($name) [dict merge {IS_IMPLEMENTATION 0 STATUS {}} $args] }
+proc cell {name args} {
+    set ::cells($name) [dict merge {IS_PRIMITIVE false REF_NAME {} PRIMITIVE_GROUP {}} $args]
+}
+proc pin {name args} { set ::pins($name) $args }
+proc net {name args} {
+    set ::nets($name) [dict merge {TYPE SIGNAL MARK_DEBUG false} $args]
+    if {![info exists ::flat($name)]} { set ::flat($name) [incr ::flatCount] }
+}
+# Makes the nets segments of one net (the first one's).
+proc alias {first args} {
+    foreach name $args { set ::flat($name) $::flat($first) }
+}
+proc port {name args} { set ::ports($name) $args }
+proc package_pin {name {port ""}} { set ::pkgPins($name) $port }
+proc site {name cellName} { set ::sites($name) $cellName }
+# Puts pins and ports on a net segment.
+proc connect {netName args} {
+    foreach object $args {
+        if {[info exists ::ports($object)]} {
+            set ::portNet($object) $netName
+        } else {
+            set ::pinNet($object) $netName
+        }
+    }
+}
+
+proc head {name} {
+    set at [string last / $name]
+    expr {$at < 0 ? "" : [string range $name 0 [expr {$at - 1}]]}
+}
+proc leaf {name} {
+    set at [string last / $name]
+    string range $name [expr {$at + 1}] end
+}
+
+# ---------------------------------------------------------------------------------------------
+# Patterns: "*" and "?" are the only wildcards (brackets match themselves). In a name pattern
+# without -hierarchical they stop at the separator.
+proc globRegexp {pattern stopAtSeparator} {
+    set any [expr {$stopAtSeparator ? {[^/]} : {.}}]
+    set out ""
+    foreach char [split $pattern ""] {
+        switch -- $char {
+            * { append out "$any*" }
+            ? { append out $any }
+            default {
+                if {[string match {[a-zA-Z0-9_]} $char]} { append out $char } else { append out "\\$char" }
+            }
+        }
+    }
+    return "^$out\$"
+}
+proc patternMatches {pattern text regexpMode nocase stopAtSeparator} {
+    if {$regexpMode} {
+        set re "^(?:$pattern)\$"
+    } else {
+        set re [globRegexp $pattern $stopAtSeparator]
+    }
+    if {$nocase} { return [regexp -nocase -- $re $text] }
+    return [regexp -- $re $text]
+}
+
+# Filter expressions: terms "PROP op value" (op ==, !=, =~, !~; value may be in double quotes)
+# joined by && and ||.
+proc splitOutsideQuotes {text separator} {
+    set parts {}
+    set current ""
+    set quoted 0
+    set n [string length $separator]
+    for {set i 0} {$i < [string length $text]} {incr i} {
+        set char [string index $text $i]
+        if {$char eq "\""} { set quoted [expr {!$quoted}] }
+        if {!$quoted && [string range $text $i [expr {$i + $n - 1}]] eq $separator} {
+            lappend parts $current
+            set current ""
+            incr i [expr {$n - 1}]
+            continue
+        }
+        append current $char
+    }
+    lappend parts $current
+    return $parts
+}
+proc boolText {value} {
+    switch -nocase -- $value { true - 1 { return 1 } false - 0 { return 0 } }
+    return $value
+}
+proc termMatches {term props regexpMode nocase} {
+    set term [string trim $term]
+    if {![regexp {^([A-Za-z_0-9.]+)\s*(==|!=|=~|!~)\s*(.*)$} $term -> prop op value]} {
+        error "invalid filter term: $term"
+    }
+    set value [string trim $value]
+    if {[string index $value 0] eq "\"" && [string index $value end] eq "\""} {
+        set value [string range $value 1 end-1]
+    }
+    set actual [expr {[dict exists $props $prop] ? [dict get $props $prop] : ""}]
+    switch -- $op {
+        == { return [expr {[string tolower [boolText $actual]] eq [string tolower [boolText $value]]}] }
+        != { return [expr {[string tolower [boolText $actual]] ne [string tolower [boolText $value]]}] }
+        =~ { return [patternMatches $value $actual $regexpMode $nocase 0] }
+        !~ { return [expr {![patternMatches $value $actual $regexpMode $nocase 0]}] }
+    }
+}
+proc filterMatches {expression props regexpMode nocase} {
+    foreach alternative [splitOutsideQuotes $expression ||] {
+        set all 1
+        foreach term [splitOutsideQuotes $alternative &&] {
+            if {![termMatches $term $props $regexpMode $nocase]} { set all 0; break }
+        }
+        if {$all} { return 1 }
+    }
+    return 0
+}
+
+# ---------------------------------------------------------------------------------------------
+# The get_* commands.
+proc parseQuery {arguments} {
+    set q [dict create filter "" regexp 0 nocase 0 hierarchical 0 of {} hasOf 0 segments 0 \
+               quiet 0 patterns {}]
+    for {set i 0} {$i < [llength $arguments]} {incr i} {
+        set word [lindex $arguments $i]
+        switch -- $word {
+            -filter { dict set q filter [lindex $arguments [incr i]] }
+            -regexp { dict set q regexp 1 }
+            -nocase { dict set q nocase 1 }
+            -hierarchical - -hier { dict set q hierarchical 1 }
+            -of_objects - -of { dict set q of [lindex $arguments [incr i]]; dict set q hasOf 1 }
+            -segments { dict set q segments 1 }
+            -quiet { dict set q quiet 1 }
+            -- { }
+            default {
+                # A pattern argument is a list of patterns; text that is no list is one pattern.
+                if {[catch {llength $word}]} {
+                    dict lappend q patterns $word
+                } else {
+                    foreach p $word { dict lappend q patterns $p }
+                }
+            }
+        }
+    }
+    return $q
+}
+proc inScope {name hierarchical} {
+    global currentInstance
+    if {$currentInstance eq ""} { return 1 }
+    return [string match "$currentInstance/*" $name]
+}
+proc relativeName {name} {
+    global currentInstance
+    if {$currentInstance eq ""} { return $name }
+    return [string range $name [expr {[string length $currentInstance] + 1}] end]
+}
+proc selectByPattern {names q} {
+    set patterns [dict get $q patterns]
+    set hier [dict get $q hierarchical]
+    if {[llength $patterns] == 0} { set patterns [expr {[dict get $q regexp] ? {.*} : {*}}] }
+    set found {}
+    foreach name $names {
+        if {![inScope $name $hier]} { continue }
+        set text [expr {$hier ? [leaf $name] : [relativeName $name]}]
+        foreach p $patterns {
+            if {[patternMatches $p $text [dict get $q regexp] [dict get $q nocase] [expr {!$hier}]]} {
+                lappend found $name
+                break
+            }
+        }
+    }
+    return $found
+}
+proc applyFilter {names propsProc q} {
+    set expression [dict get $q filter]
+    if {$expression eq ""} { return $names }
+    set kept {}
+    foreach name $names {
+        if {[filterMatches $expression [$propsProc $name] [dict get $q regexp] [dict get $q nocase]]} {
+            lappend kept $name
+        }
+    }
+    return $kept
+}
+proc cellProps {name} { dict merge $::cells($name) [list NAME $name] }
+proc netProps {name} { dict merge $::nets($name) [list NAME $name] }
+proc pinProps {name} { dict merge $::pins($name) [list NAME $name REF_PIN_NAME [leaf $name]] }
+proc portProps {name} { dict merge $::ports($name) [list NAME $name] }
+proc runProps {name} { dict merge $::runs($name) [list NAME $name] }
+proc unique {items} {
+    set seen {}
+    set out {}
+    foreach item $items {
+        if {[dict exists $seen $item]} { continue }
+        dict set seen $item 1
+        lappend out $item
+    }
+    return $out
+}
+proc segmentsOf {netName} {
+    set out {}
+    foreach name [array names ::flat] {
+        if {$::flat($name) == $::flat($netName)} { lappend out $name }
+    }
+    return [lsort $out]
+}
+proc kindOf {name order} {
+    foreach kind $order {
+        if {[info exists ::${kind}($name)]} { return $kind }
+    }
+    return ""
+}
+
+proc get_cells {args} {
+    set q [parseQuery $args]
+    if {[dict get $q hasOf]} {
+        set found {}
+        foreach object [dict get $q of] {
+            switch -- [kindOf $object {nets pins sites}] {
+                nets {
+                    foreach pin [array names ::pinNet] {
+                        if {$::pinNet($pin) eq $object} { lappend found [head $pin] }
+                    }
+                }
+                pins { lappend found [head $object] }
+                sites { lappend found $::sites($object) }
+            }
+        }
+        set found [unique $found]
+    } else {
+        set found [selectByPattern [lsort [array names ::cells]] $q]
+    }
+    return [applyFilter $found cellProps $q]
+}
+proc get_nets {args} {
+    set q [parseQuery $args]
+    if {[dict get $q hasOf]} {
+        set found {}
+        foreach object [dict get $q of] {
+            switch -- [kindOf $object {pins ports cells}] {
+                pins { if {[info exists ::pinNet($object)]} { lappend found $::pinNet($object) } }
+                ports { if {[info exists ::portNet($object)]} { lappend found $::portNet($object) } }
+                cells {
+                    foreach pin [array names ::pinNet] {
+                        if {[head $pin] eq $object} { lappend found $::pinNet($pin) }
+                    }
+                }
+            }
+        }
+        if {[dict get $q segments]} {
+            set all {}
+            foreach n $found { lappend all {*}[segmentsOf $n] }
+            set found $all
+        }
+        set found [unique $found]
+    } else {
+        set found [selectByPattern [lsort -dictionary [array names ::nets]] $q]
+    }
+    return [applyFilter $found netProps $q]
+}
+proc get_pins {args} {
+    set q [parseQuery $args]
+    if {[dict get $q hasOf]} {
+        set found {}
+        foreach object [dict get $q of] {
+            switch -- [kindOf $object {cells nets}] {
+                cells {
+                    foreach pin [lsort [array names ::pins]] {
+                        if {[head $pin] eq $object} { lappend found $pin }
+                    }
+                }
+                nets {
+                    foreach pin [lsort [array names ::pinNet]] {
+                        if {$::pinNet($pin) eq $object} { lappend found $pin }
+                    }
+                }
+            }
+        }
+        set found [unique $found]
+    } else {
+        set found [selectByPattern [lsort [array names ::pins]] $q]
+    }
+    return [applyFilter $found pinProps $q]
+}
+proc get_ports {args} {
+    set q [parseQuery $args]
+    if {[dict get $q hasOf]} {
+        set found {}
+        foreach object [dict get $q of] {
+            if {[info exists ::pkgPins($object)]} {
+                if {$::pkgPins($object) ne ""} { lappend found $::pkgPins($object) }
+            } elseif {[info exists ::nets($object)]} {
+                foreach port [array names ::portNet] {
+                    if {$::portNet($port) eq $object} { lappend found $port }
+                }
+            }
+        }
+        set found [unique $found]
+    } else {
+        set saved $::currentInstance
+        set ::currentInstance ""
+        set found [selectByPattern [lsort [array names ::ports]] $q]
+        set ::currentInstance $saved
+    }
+    return [applyFilter $found portProps $q]
+}
+proc get_package_pins {args} {
+    set found {}
+    foreach p [dict get [parseQuery $args] patterns] {
+        if {[info exists ::pkgPins($p)]} { lappend found $p }
+    }
+    return $found
+}
+proc get_sites {args} {
+    set found {}
+    foreach p [dict get [parseQuery $args] patterns] {
+        if {[info exists ::sites($p)]} { lappend found $p }
+    }
+    return $found
+}
+proc get_designs {args} { return $::designs }
+proc get_runs {args} {
+    set q [parseQuery $args]
+    return [applyFilter [lsort [array names ::runs]] runProps $q]
+}
+proc get_hierarchy_separator {} { return / }
+proc set_param {args} { return "" }
+proc current_instance {args} {
+    set name [lindex $args 0]
+    if {$name eq "" || $name eq "."} {
+        set ::currentInstance ""
+        return ""
+    }
+    if {![info exists ::cells($name)]} { error "No instance matched '$name'." }
+    set ::currentInstance $name
+    return $name
+}
+proc select_objects {args} { set ::selected [lindex $args end]; return "" }
+proc get_selected_objects {} { return $::selected }
+proc objectRecord {name} {
+    foreach kind {runs cells ports nets pins} {
+        if {[info exists ::${kind}($name)]} { return [list $kind [set ::${kind}($name)]] }
+    }
+    if {[info exists ::designTop($name)]} { return [list designs [list TOP $::designTop($name)]] }
+    return ""
+}
+proc get_property {args} {
+    set quiet [expr {[lindex $args 0] eq "-quiet"}]
+    if {$quiet} { set args [lrange $args 1 end] }
+    lassign $args prop objects
+    set values {}
+    foreach object $objects {
+        set record [objectRecord $object]
+        if {$record eq ""} { error "get_property: object '$object' not found" }
+        set props [lindex $record 1]
+        lappend values [expr {[dict exists $props $prop] ? [dict get $props $prop] : ""}]
+    }
+    return [expr {[llength $values] == 1 ? [lindex $values 0] : $values}]
+}
+proc set_property {args} {
+    if {[lindex $args 0] eq "-dict"} {
+        set pairs [lindex $args 1]
+        set objects [lindex $args 2]
+    } else {
+        set pairs [list [lindex $args 0] [lindex $args 1]]
+        set objects [lindex $args 2]
+    }
+    foreach object $objects {
+        set record [objectRecord $object]
+        if {$record eq ""} { error "set_property: object '$object' not found" }
+        lassign $record kind props
+        if {$kind eq "designs"} { error "set_property: design properties are read-only" }
+        set ::${kind}($object) [dict merge $props $pairs]
+    }
+    return ""
+}
+proc create_net {name} {
+    if {[info exists ::nets($name)]} { error "Net '$name' exists already." }
+    net $name
+    transcript "edit: create_net $name"
+    return $name
+}
+proc connect_net {args} {
+    set netName ""
+    set objects {}
+    for {set i 0} {$i < [llength $args]} {incr i} {
+        switch -- [lindex $args $i] {
+            -hier - -hierarchical { }
+            -net { set netName [lindex $args [incr i]] }
+            -objects { set objects [lindex $args [incr i]] }
+        }
+    }
+    if {![info exists ::nets($netName)]} { error "connect_net: no net '$netName'" }
+    foreach object $objects {
+        if {![info exists ::pins($object)]} { error "connect_net: no pin '$object'" }
+        set ::pinNet($object) $netName
+        transcript "edit: connect_net $netName $object"
+    }
+    return ""
+}
+proc disconnect_net {args} {
+    set objects {}
+    for {set i 0} {$i < [llength $args]} {incr i} {
+        switch -- [lindex $args $i] {
+            -pinlist - -objects { set objects [lindex $args [incr i]] }
+        }
+    }
+    foreach object $objects {
+        unset -nocomplain ::pinNet($object)
+        transcript "edit: disconnect_net $object"
+    }
+    return ""
+}
+
+# ---------------------------------------------------------------------------------------------
+# The interpreter the received lines run in: Tcl's own commands and the Vivado ones above.
+interp create vivado
+foreach command {get_cells get_nets get_pins get_ports get_package_pins get_sites get_designs
+                 get_runs get_hierarchy_separator set_param current_instance select_objects
+                 get_selected_objects get_property set_property create_net connect_net
+                 disconnect_net transcript} {
+    interp alias vivado $command {} $command
+}
+vivado eval {
+    rename source tcl_source
+    proc source {args} {
+        if {[lindex $args 0] eq "-notrace"} { set args [lrange $args 1 end] }
+        uplevel #0 [list tcl_source {*}$args]
+    }
+    rename puts tcl_puts
+    # Vivado's console is the transcript here.
+    proc puts {args} {
+        if {[lindex $args 0] eq "-nonewline"} { set args [lrange $args 1 end] }
+        if {[llength $args] == 1} { transcript "puts: [lindex $args 0]"; return }
+        tcl_puts {*}$args
+    }
+    proc canary {} { transcript "CANARY RAN"; return canary }
+}
+
+if {$opt(design) ne ""} { source $opt(design) }
+
+# ---------------------------------------------------------------------------------------------
+# Switches.
+proc resetSwitches {} {
+    global sw
+    array set sw {silent 0 late 0 error 0 split -1 pong "" garbage 0 crash 0 nopong 0 answer ""
+                  hasAnswer 0}
+}
+resetSwitches
+proc readSwitch {} {
+    global sw listener
+    if {[gets stdin line] < 0} {
+        if {[eof stdin]} { fileevent stdin readable {} }
+        return
+    }
+    set words [split [string trim $line]]
+    switch -- [lindex $words 0] {
+        normal { resetSwitches }
+        silent { set sw(silent) 1 }
+        late { set sw(late) [lindex $words 1] }
+        error { set sw(error) 1 }
+        split { set sw(split) [lindex $words 1] }
+        pong { set sw(pong) [lindex $words 1] }
+        garbage { set sw(garbage) 1 }
+        crash { set sw(crash) 1 }
+        nopong { set sw(nopong) 1 }
+        refuse { catch {close $listener} }
+        answer { set sw(answer) [join [lrange $words 1 end]]; set sw(hasAnswer) 1 }
+        default { puts "unknown switch $line"; flush stdout; return }
+    }
+    puts "ok $line"
+    flush stdout
+}
+
+# ---------------------------------------------------------------------------------------------
+# The line server.
+proc writeBytes {chan bytes} {
+    if {[catch {puts -nonewline $chan $bytes; flush $chan}]} { catch {close $chan} }
+}
+proc answer {chan result} {
+    global sw
+    set bytes "[encoding convertto utf-8 $result]\n"
+    if {$sw(garbage)} {
+        set sw(garbage) 0
+        set bytes "  ok\xff\x00hidden\r\n"
+    }
+    set pong $sw(pong)
+    set sw(pong) ""
+    set split $sw(split)
+    set sw(split) -1
+    set first $bytes
+    set rest ""
+    if {$split >= 0} {
+        set at [string first \n $bytes]
+        set first [string range $bytes 0 $at]
+        set rest [string range $bytes [expr {$at + 1}] end]
+    }
+    if {$pong eq "joined"} { set first "veldrix_pong\n$first" }
+    set send [list apply {{chan pong first rest split} {
+        if {$pong eq "split"} {
+            writeBytes $chan "veldrix_pong\n"
+            after 50 [list writeBytes $chan $first]
+        } else {
+            writeBytes $chan $first
+        }
+        if {$rest ne ""} {
+            after [expr {$split + ($pong eq "split" ? 50 : 0)}] [list apply {{chan rest} {
+                writeBytes $chan $rest
+                transcript "event sent the rest"
+            }} $chan $rest]
+        }
+    }} $chan $pong $first $rest $split]
+    {*}$send
+}
+proc serve {chan id} {
+    global sw
+    if {[catch {gets $chan line} n] || $n < 0} {
+        if {[catch {eof $chan} atEnd] || $atEnd} {
+            transcript "event conn$id: closed"
+            catch {close $chan}
+        }
+        return
+    }
+    set line [encoding convertfrom utf-8 $line]
+    transcript "conn$id: $line"
+    if {$line eq "veldrix_ping"} {
+        if {!$sw(nopong)} { writeBytes $chan "veldrix_pong\n" }
+        return
+    }
+    if {$sw(crash)} { transcript "event crash"; exit 3 }
+    if {$line eq "close_server"} {
+        transcript "event conn$id: server closed"
+        catch {close $chan}
+        return
+    }
+    if {$sw(silent)} { return }
+    if {$sw(late) > 0} {
+        set delay $sw(late)
+        set sw(late) 0
+        after $delay
+        transcript "event conn$id: busy for $delay ms"
+    }
+    if {$sw(hasAnswer)} {
+        set sw(hasAnswer) 0
+        answer $chan $sw(answer)
+        return
+    }
+    if {$sw(error)} {
+        set sw(error) 0
+        answer $chan "ERROR: injected failure"
+        return
+    }
+    set code [catch {vivado eval $line} result]
+    # A "return" at the top of a line ends it with its value, as in Vivado's console.
+    if {$code == 1} {
+        set result "ERROR: [string map {\n " "} $result]"
+    }
+    answer $chan $result
+}
+set connections 0
+proc accept {chan addr port} {
+    set id [incr ::connections]
+    transcript "event conn$id: accepted from $addr"
+    fconfigure $chan -translation binary -buffering full -blocking 0
+    fileevent $chan readable [list serve $chan $id]
+}
+
+set listener [socket -server accept -myaddr 127.0.0.1 $opt(port)]
+puts "port [lindex [fconfigure $listener -sockname] 2]"
+flush stdout
+fileevent stdin readable readSwitch
+vwait forever

@@ -46,6 +46,19 @@ public:
         return true;
     }
 
+    // Starts the stand-in on a design given as the text of a design file.
+    bool StartWithDesign(const QString &designText)
+    {
+        const QString path = m_folder.path() + QStringLiteral("/design.tcl");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(designText.toUtf8()) < 0) {
+            m_error = QStringLiteral("cannot write ") + path;
+            return false;
+        }
+        file.close();
+        return Start(path);
+    }
+
     ~VivadoStandIn() { Stop(); }
 
     void Stop()

@@ -134,13 +134,15 @@ void TestTclConsole::withoutConnection()
     QCOMPARE(m_console->Send("get_designs", nullptr, -1, true), TclConsole::Disconnected);
     QVERIFY(m_standIn->Received().isEmpty());
 
-    // A command without a reply pointer returns once written; the server still gets it.
+    // A command without a reply pointer returns once written; the server still gets it. When the
+    // server closes the connection, the next command fails at once.
     QVERIFY(Ready());
-    QCOMPARE(m_console->Send("set quiet 1", nullptr, -1, false), 0);
-    QCOMPARE(m_console->Send("set loud 2", &reply, -1, false), 0);
-    QCOMPARE(reply, QStringLiteral("2"));
-    QCOMPARE(m_standIn->Received(), QStringList({"set quiet 1", "set loud 2"}));
+    QCOMPARE(m_console->Send("close_server", nullptr, -1, false), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_standIn->Transcript().contains("event conn1: server closed"), Waits::ReplyMs);
+    QCOMPARE(m_console->Send("set x 3", &reply, 0, false), TclConsole::Disconnected);
+    QCOMPARE(m_standIn->Received(), QStringList({"close_server"}));
 
+    QVERIFY(Ready());
     m_console->Disconnect();
     QCOMPARE(m_console->Send("set x 3", &reply, 0, false), TclConsole::Disconnected);
 }

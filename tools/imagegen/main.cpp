@@ -1,5 +1,7 @@
 // Draws every picture of the program's resources into a folder, so the artwork can be redrawn
 // and reviewed as code. Usage: imagegen <resources/images folder>
+#include "GifWriter.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -8,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextStream>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -477,6 +480,34 @@ void DoubleChevron(QPainter &p, const QRectF &r, int direction)
     }
 }
 
+// The wait animation: twelve dots on a ring, the bright one a step further each frame with a
+// fading tail. Drawn without antialiasing: GIF has no partial transparency.
+QList<QImage> LoaderFrames()
+{
+    constexpr int kDots = 12;
+    QList<QImage> frames;
+    for (int frame = 0; frame < kDots; ++frame) {
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setPen(Qt::NoPen);
+        for (int dot = 0; dot < kDots; ++dot) {
+            const int age = (frame - dot + kDots) % kDots; // 0: the bright one
+            const qreal angle = 2 * M_PI * dot / kDots - M_PI / 2;
+            const QPointF centre(16 + 11 * std::cos(angle), 16 + 11 * std::sin(angle));
+            const int fade = qMin(age, 6);
+            p.setBrush(QColor::fromRgb(kOrange.red() + (200 - kOrange.red()) * fade / 6,
+                                       kOrange.green() + (200 - kOrange.green()) * fade / 6,
+                                       kOrange.blue() + (200 - kOrange.blue()) * fade / 6));
+            const qreal radius = age == 0 ? 3.5 : 2.5;
+            p.drawEllipse(centre, radius, radius);
+        }
+        p.end();
+        frames << image;
+    }
+    return frames;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -617,6 +648,16 @@ int main(int argc, char *argv[])
              p.drawLine(QPointF(b, a), QPointF(a, b));
          }},
         {"Status/Good.png", QSize(16, 16), [](QPainter &p, const QRectF &r) { Status(p, r, true); }},
+        {"Status/error.png", icon64,
+         [](QPainter &p, const QRectF &r) {
+             Status(p, r, false);
+             const qreal w = r.width();
+             p.setPen(QPen(Qt::white, w / 9, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(w / 2, w * 0.24), QPointF(w / 2, w * 0.58));
+             p.setPen(Qt::NoPen);
+             p.setBrush(Qt::white);
+             p.drawEllipse(QPointF(w / 2, w * 0.75), w / 15, w / 15);
+         }},
         {"Link/USB-Symbol.png", QSize(64, 64), UsbSymbol},
         {"icons/Load.png", icon32,
          [](QPainter &p, const QRectF &) {
@@ -757,6 +798,11 @@ int main(int argc, char *argv[])
             QTextStream(stderr) << "cannot write " << picture.name << "\n";
             ++failures;
         }
+    }
+    if (!WriteAnimatedGif(root + QLatin1String("/Animated Gifs/loader_transparent.gif"),
+                          LoaderFrames(), 8)) {
+        QTextStream(stderr) << "cannot write the loader animation\n";
+        ++failures;
     }
     return failures ? 1 : 0;
 }

@@ -5,7 +5,7 @@
 #
 #   vivado_user.tcl ?-design <file>? ?-transcript <file>? ?-port <n>?
 #
-# Prints "port <n>" on standard output once it listens. The transcript holds every received line
+# Prints "port <n>" on standard output once it listens, and ends when its standard input ends. The transcript holds every received line
 # ("conn<n>: <line>"), every "puts" of a sourced script ("puts: <text>"), every model edit
 # ("edit: ...") and the server's own events ("event ..."). Switches, one per line on standard
 # input, each acknowledged with "ok <switch>" on standard output:
@@ -528,7 +528,8 @@ resetSwitches
 proc readSwitch {} {
     global sw listener
     if {[gets stdin line] < 0} {
-        if {[eof stdin]} { fileevent stdin readable {} }
+        # The test that runs the stand-in has gone: so does the stand-in.
+        if {[eof stdin]} { exit 0 }
         return
     }
     set words [split [string trim $line]]

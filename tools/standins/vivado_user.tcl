@@ -225,7 +225,8 @@ proc parseQuery {arguments} {
 proc inScope {name hierarchical} {
     global currentInstance
     if {$currentInstance eq ""} { return 1 }
-    return [string match "$currentInstance/*" $name]
+    set prefix "$currentInstance/"
+    return [string equal -length [string length $prefix] $prefix $name]
 }
 proc relativeName {name} {
     global currentInstance
@@ -396,7 +397,17 @@ proc get_sites {args} {
     }
     return $found
 }
-proc get_designs {args} { return $::designs }
+proc get_designs {args} {
+    set patterns [dict get [parseQuery $args] patterns]
+    if {[llength $patterns] == 0} { return $::designs }
+    set found {}
+    foreach name $::designs {
+        foreach p $patterns {
+            if {[patternMatches $p $name 0 0 0]} { lappend found $name; break }
+        }
+    }
+    return $found
+}
 proc get_runs {args} {
     set q [parseQuery $args]
     return [applyFilter [lsort [array names ::runs]] runProps $q]
@@ -415,12 +426,18 @@ proc current_instance {args} {
 }
 proc select_objects {args} { set ::selected [lindex $args end]; return "" }
 proc get_selected_objects {} { return $::selected }
-proc objectRecord {name} {
-    foreach kind {runs cells ports nets pins} {
-        if {[info exists ::${kind}($name)]} { return [list $kind [set ::${kind}($name)]] }
+# The record of an object by name: of the kinds that hold the name (a run and a design may share
+# it), the first whose record has the property, else the first.
+proc objectRecord {name {prop ""}} {
+    set records {}
+    foreach kind {cells ports nets pins runs} {
+        if {[info exists ::${kind}($name)]} { lappend records [list $kind [set ::${kind}($name)]] }
     }
-    if {[info exists ::designTop($name)]} { return [list designs [list TOP $::designTop($name)]] }
-    return ""
+    if {[info exists ::designTop($name)]} { lappend records [list designs [list TOP $::designTop($name)]] }
+    foreach record $records {
+        if {[dict exists [lindex $record 1] $prop]} { return $record }
+    }
+    return [lindex $records 0]
 }
 proc get_property {args} {
     set quiet [expr {[lindex $args 0] eq "-quiet"}]
@@ -428,7 +445,7 @@ proc get_property {args} {
     lassign $args prop objects
     set values {}
     foreach object $objects {
-        set record [objectRecord $object]
+        set record [objectRecord $object $prop]
         if {$record eq ""} { error "get_property: object '$object' not found" }
         set props [lindex $record 1]
         lappend values [expr {[dict exists $props $prop] ? [dict get $props $prop] : ""}]
@@ -493,10 +510,14 @@ proc disconnect_net {args} {
 # ---------------------------------------------------------------------------------------------
 # The interpreter the received lines run in: Tcl's own commands and the Vivado ones above.
 interp create vivado
+# Object lists print as Vivado prints collections: names joined by blanks, without list quoting.
 foreach command {get_cells get_nets get_pins get_ports get_package_pins get_sites get_designs
-                 get_runs get_hierarchy_separator set_param current_instance select_objects
-                 get_selected_objects get_property set_property create_net connect_net
-                 disconnect_net transcript} {
+                 get_runs get_selected_objects} {
+    interp alias vivado $command {} collection $command
+}
+proc collection {command args} { join [$command {*}$args] " " }
+foreach command {get_hierarchy_separator set_param current_instance select_objects get_property
+                 set_property create_net connect_net disconnect_net transcript} {
     interp alias vivado $command {} $command
 }
 vivado eval {

@@ -23,7 +23,7 @@ QStringList Names(const QList<NetlistObject *> *items)
 
 QStringList ScriptFilesLeft()
 {
-    return QDir(QDir::tempPath()).entryList({"veldrix_netlist_*"}, QDir::Files);
+    return QDir(QDir::tempPath()).entryList({"veldrix_vivado_*"}, QDir::Files);
 }
 
 } // namespace

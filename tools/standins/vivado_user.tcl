@@ -13,7 +13,8 @@
 #   silent              no answer to commands other than the ping
 #   late <ms>           the next command keeps the server busy for <ms> before it answers (no
 #                       other line or connection is served meanwhile, as in a busy Vivado)
-#   error               the next command answers "ERROR: injected failure" without running
+#   error ?prefix?      the next command (that begins with prefix) answers "ERROR: injected
+#                       failure" without running
 #   split <ms>          the next answer's first line goes out at once, the rest <ms> later
 #   pong split|joined   the next answer is preceded by a stray "veldrix_pong" line, in a segment
 #                       of its own (split) or in the same one (joined)
@@ -542,7 +543,7 @@ if {$opt(design) ne ""} { source $opt(design) }
 # Switches.
 proc resetSwitches {} {
     global sw
-    array set sw {silent 0 late 0 error 0 split -1 pong "" garbage 0 crash 0 nopong 0 answer ""
+    array set sw {silent 0 late 0 error 0 errorPrefix "" split -1 pong "" garbage 0 crash 0 nopong 0 answer ""
                   hasAnswer 0}
 }
 resetSwitches
@@ -558,7 +559,7 @@ proc readSwitch {} {
         normal { resetSwitches }
         silent { set sw(silent) 1 }
         late { set sw(late) [lindex $words 1] }
-        error { set sw(error) 1 }
+        error { set sw(error) 1; set sw(errorPrefix) [join [lrange $words 1 end]] }
         split { set sw(split) [lindex $words 1] }
         pong { set sw(pong) [lindex $words 1] }
         garbage { set sw(garbage) 1 }
@@ -645,7 +646,7 @@ proc serve {chan id} {
         answer $chan $sw(answer)
         return
     }
-    if {$sw(error)} {
+    if {$sw(error) && [string equal -length [string length $sw(errorPrefix)] $sw(errorPrefix) $line]} {
         set sw(error) 0
         answer $chan "ERROR: injected failure"
         return

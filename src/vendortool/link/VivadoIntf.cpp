@@ -10,6 +10,9 @@
 #include "vendortool/link/VivadoPingWorker.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryFile>
+#include <QTextStream>
 #include <QThread>
 
 const char *const VivadoIntf::ErrorPrefix = "ERROR:";
@@ -82,6 +85,20 @@ qint32 VivadoIntf::SourceScript(const QString &path)
 {
     QString reply;
     return Execute(QStringLiteral("source -notrace ") + TclQuote(path), &reply, 0);
+}
+
+qint32 VivadoIntf::SourceText(const QString &script, QString *reply)
+{
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/veldrix_vivado_XXXXXX.tcl"));
+    if (!file.open())
+        return ScriptFileFailed;
+    {
+        QTextStream stream(&file);
+        stream.setCodec("UTF-8");
+        stream << script;
+    }
+    file.close();
+    return Execute(QStringLiteral("source -notrace ") + TclQuote(file.fileName()), reply, 0);
 }
 
 qint32 VivadoIntf::GetHierarchySeparator(QString *separator)

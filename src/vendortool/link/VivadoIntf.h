@@ -32,6 +32,8 @@ class VivadoIntf : public QObject
 
 public:
     static constexpr qint32 LinkBusy = 0x8001040c;
+    // "Failed to create Vivado script."
+    static constexpr qint32 ScriptFileFailed = qint32(0x80030413);
     // A reply that begins with this counts as a failure.
     static const char *const ErrorPrefix;
     // How long the GUI thread waits for the command lock before it looks for dialog requests.
@@ -45,6 +47,10 @@ public:
     qint32 Execute(const QString &command, QString *reply, int timeoutMs);
     // "source -notrace <path>", without time limit.
     qint32 SourceScript(const QString &path);
+    // Runs a block of Tcl: written to a temporary file that is sourced without time limit and
+    // removed afterwards; the script's result goes to reply. ScriptFileFailed when the file cannot
+    // be written.
+    qint32 SourceText(const QString &script, QString *reply);
     qint32 GetHierarchySeparator(QString *separator);
     QString LastCommand() const;
     QString LastReply() const;

@@ -6,9 +6,6 @@
 #include "vendortool/link/VivadoIntf.h"
 #include "vendortool/netlist/NetlistCell.h"
 
-#include <QDir>
-#include <QTemporaryFile>
-#include <QTextStream>
 
 const char *const NetlistExplorer::ToolName = "Quartus";
 
@@ -123,21 +120,6 @@ int NetlistExplorer::CellsUnderPath(const QString &path, QStringList *names)
     return ListCells(QLatin1String(kCellFilter) + QLatin1Char(' ') + TclQuote(pattern), names);
 }
 
-int NetlistExplorer::SourceText(const QString &script, QString *reply)
-{
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/veldrix_netlist_XXXXXX.tcl"));
-    if (!file.open())
-        return ScriptFileFailed;
-    {
-        QTextStream stream(&file);
-        stream.setCodec("UTF-8");
-        stream << script;
-        stream.flush();
-    }
-    file.close();
-    return m_link->Execute(QStringLiteral("source -notrace ") + TclQuote(file.fileName()), reply, 0);
-}
-
 int NetlistExplorer::ChildCellsOfMany(const QList<NetlistCell *> &cells, QStringList *names)
 {
     QStringList modules;
@@ -153,7 +135,7 @@ int NetlistExplorer::ChildCellsOfMany(const QList<NetlistCell *> &cells, QString
                        "}; return $res_list\n")
             .arg(TclList(modules));
     QString reply;
-    const int code = SourceText(script, &reply);
+    const int code = m_link->SourceText(script, &reply);
     // A failed query leaves the names as they were: an error text is no list of cells.
     if (code != 0)
         return code;
@@ -275,7 +257,7 @@ int NetlistExplorer::QueryNets(const QString &typePattern, const QString &cellPa
     script += QStringLiteral("\nset nets [%1]\nreturn $nets\n\n")
                   .arg(NetCommand(typePattern, flags ? *flags : noFlags, filter ? *filter : noFilter));
     QString reply;
-    int code = SourceText(script, &reply);
+    int code = m_link->SourceText(script, &reply);
     QString message;
     if (code == 0 && reply == QLatin1String("-1")) {
         code = -1;

@@ -22,8 +22,6 @@ class NetlistExplorer : public QObject
 public:
     // The tool name in the explorer's messages.
     static const char *const ToolName;
-    // "Failed to create Vivado script.": the temporary script file could not be written.
-    static constexpr int ScriptFileFailed = int(0x80030413);
 
     explicit NetlistExplorer(VivadoIntf *link, QObject *parent = nullptr);
     ~NetlistExplorer() override;
@@ -71,7 +69,6 @@ signals:
 private:
     int QueryNets(const QString &typePattern, const QString &cellPath, const NetSearchFlags *flags,
                   const NetFilter *filter, const QList<NetlistObject *> **results, QString *error);
-    int SourceText(const QString &script, QString *reply);
     int ListCells(const QString &command, QStringList *names);
     void ClearResults();
 

@@ -178,6 +178,18 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     m_systemControl->GetSystemGetData()->SetProgressViewMaker(DataDownloadProgressDialog::Maker());
     m_systemControl->GetSystemGetData()->Converter()->SetExportMaker(CaptureSampleExport::Maker());
 
+    // The Vivado link: the one named on the command line first (it sends no acknowledgement
+    // datagram), then the endpoint through which the Vivado-side package asks for links.
+    m_vivadoIntf.ConnectFromArguments(*CommandLine());
+    connect(&m_vivadoIntf, qOverload<const QString &, quint32, bool>(&VivadoIntf::Log), m_logWindow,
+            qOverload<const QString &, uint, bool>(&LogWindow::Log));
+    connect(&m_vivadoIntf, qOverload<bool, const QString &, bool>(&VivadoIntf::VivadoConnected),
+            &m_statusIndicators, &StatusIndicators::SetVivadoConnected);
+    connect(&m_initClt, &InitClt::RaiseWindow, this, &MainWindow::RaiseWindow, Qt::QueuedConnection);
+    connect(&m_initClt, &InitClt::LinkToVivado, &m_vivadoIntf, &VivadoIntf::Connect);
+    connect(&m_vivadoIntf, &VivadoIntf::ConnectAck, &m_initClt, &InitClt::LinkToVivadoAckSlot);
+    m_initClt.Start();
+
     ui->splitter->setSizes({8, 2});
     ui->splitter->setStretchFactor(0, 1);
     ui->splitter->setStretchFactor(1, 0);
@@ -220,6 +232,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 
 MainWindow::~MainWindow()
 {
+    // The link to Vivado closes first: keep-alive stopped, "close_server" sent while it is up.
+    m_vivadoIntf.Disconnect();
     // No script command reaches this window or its pages from here on.
     if (m_scriptRoot)
         m_scriptRoot->Detach();
@@ -327,6 +341,7 @@ void MainWindow::ReadFlashParams()
 void MainWindow::RaiseWindow()
 {
     activateWindow();
+    raise();
 }
 
 void MainWindow::on_tabWidget_currentChanged(int index)
@@ -687,9 +702,12 @@ void MainWindow::on_action_Options_triggered()
                        &SystemControl::HdmiOutputPower);
     const QMetaObject::Connection drc = connect(&dialog, &OptionsDialog::AllowDrcCheck,
                                                 m_coreInsertionPage, &CoreInsertion::AllowDrcCheck);
+    const QMetaObject::Connection timeout = connect(&dialog, &OptionsDialog::VivadoLinkTimeoutChanged,
+                                                    &m_vivadoIntf, &VivadoIntf::VivadoLinkTimeoutChanged);
     dialog.exec();
     disconnect(hdmi);
     disconnect(drc);
+    disconnect(timeout);
 }
 
 void MainWindow::CheckNewSwVersion()
@@ -745,6 +763,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_initClt.NotifyClosing();
     event->accept();
     // Closing a window that was never shown (or is hidden behind the console) ends no event
     // loop by itself.

@@ -2,6 +2,9 @@
 
 #include "probe/widgets/StatusIndicators.h"
 #include "project/CfgDB.h"
+#include "vendortool/link/VivadoIntf.h"
+#include "vendortool/netlist/NetlistExplorer.h"
+#include "vendortool/udp/InitClt.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -70,6 +73,9 @@ public:
     SystemControl *CaptureEngine() const { return m_systemControl; }
     DesignDebugging *DebuggingPage() const { return m_designDebuggingPage; }
     TclConsoleWidget *Console() const { return m_console; }
+    VivadoIntf *Vivado() { return &m_vivadoIntf; }
+    InitClt *UdpEndpoint() { return &m_initClt; }
+    NetlistExplorer *Explorer() { return &m_netlistExplorer; }
 
     // "gui" while the console is a tab of this window, "shell" while it is a window of its own.
     QString UiMode() const;
@@ -144,6 +150,10 @@ private:
     TclConsoleWidget *m_console = nullptr;
     // The process-wide root of the script handlers; not owned.
     chMain *m_scriptRoot = nullptr;
+    // The endpoint of the Vivado-side package, the link to the user's Vivado and its netlist.
+    InitClt m_initClt;
+    VivadoIntf m_vivadoIntf{&m_project};
+    NetlistExplorer m_netlistExplorer{&m_vivadoIntf};
     const AppArguments *m_commandLine = nullptr;
     int m_installerTimeoutMs = ShortcutInstallerTimeoutMs;
 };

@@ -1,3 +1,4 @@
+#include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "foundation/AppArguments.h"
 #include "support/BoxRecorder.h"
@@ -6,6 +7,7 @@
 #include "support/Waits.h"
 
 #include <QCoreApplication>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>

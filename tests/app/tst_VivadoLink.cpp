@@ -87,6 +87,10 @@ void TestVivadoLink::commandLineLink()
     file.write("exit\n");
     file.close();
     QProcess program;
+    // A temporary folder of its own: this test process holds the single-instance guard of its own.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", folder.path());
+    program.setProcessEnvironment(environment);
     program.start(kProgram, {"-ip_addr", " 127.0.0.1 ", "-port_nr", QString::number(standIn.Port()),
                              "-source", script});
     QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));

@@ -1,5 +1,6 @@
 #include "foundation/AppRuntimeSettings.h"
 #include "project/CfgDB.h"
+#include "support/ModalDialogs.h"
 #include "support/SocketTable.h"
 #include "support/UdpPeer.h"
 #include "support/VivadoStandIn.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QHostInfo>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
@@ -53,6 +55,7 @@ private slots:
     void announcementAndQueries();
     void bringToFront();
     void linkRequests();
+    void linkRequestWhileTheTimeoutDialogIsOpen();
     void forgedAddressCountsAreDropped_data();
     void forgedAddressCountsAreDropped();
     void otherMessagesAreDropped();
@@ -191,6 +194,35 @@ void TestInitClt::linkRequests()
     QVERIFY(m_peer->Command(QStringLiteral("link 1 %1 %2 x").arg(OwnAddress()).arg(standIn.Port())));
     QVERIFY(!Sync().isEmpty());
     QVERIFY(!link.IsLinkUp());
+    link.Disconnect();
+}
+
+void TestInitClt::linkRequestWhileTheTimeoutDialogIsOpen()
+{
+    // A command of the GUI thread ran out of time and its dialog is open; the package asks for
+    // a link meanwhile. The request is refused at once instead of waiting for the command.
+    VivadoStandIn standIn;
+    QVERIFY2(standIn.Start(), qPrintable(standIn.Error()));
+    CfgDB project;
+    VivadoIntf link(&project);
+    link.SetPingTimings(3600000, 1000);
+    connect(m_endpoint.get(), &InitClt::LinkToVivado, &link, &VivadoIntf::Connect);
+    connect(&link, &VivadoIntf::ConnectAck, m_endpoint.get(), &InitClt::LinkToVivadoAckSlot);
+    QCOMPARE(link.Connect({"127.0.0.1"}, standIn.Port()), 0);
+    QVERIFY(standIn.Switch("late 300"));
+    QJsonObject ack;
+    ModalDialogs::WhenModal([&](QWidget *dialog) {
+        if (m_peer->Command(QStringLiteral("link %1 %2 %3 x").arg(Pid(), OwnAddress()).arg(standIn.Port())))
+            ack = m_peer->NextDatagram();
+        dialog->findChild<QPushButton *>("retry_pushButton")->click();
+    });
+    QString reply;
+    QCOMPARE(link.Execute("set x slow", &reply, 100), 0);
+    QCOMPARE(reply, QStringLiteral("slow"));
+    QCOMPARE(ack.value("code").toInt(), 130);
+    QCOMPARE(ack.value("ok").toBool(), false);
+    QVERIFY(link.IsLinkUp());
+    QCOMPARE(link.Console()->ConnectAttempts(), 1);
     link.Disconnect();
 }
 

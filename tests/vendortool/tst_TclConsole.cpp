@@ -159,6 +159,14 @@ void TestTclConsole::connectToNobody()
     QVERIFY(timer.elapsed() <= TclConsoleWorker::DefaultConnectTimeoutMs + 500);
     QString reply;
     QCOMPARE(m_console->Send("get_designs", &reply, 0, false), TclConsole::Disconnected);
+
+    // A server that stops listening refuses the next connection; the one it has goes on.
+    QVERIFY(Ready());
+    QVERIFY(m_standIn->Switch("refuse"));
+    TclConsole second;
+    QCOMPARE(second.Connect("127.0.0.1", m_standIn->Port()), -1);
+    QCOMPARE(m_console->Send("set still here", &reply, 0, false), 0);
+    QCOMPARE(reply, QStringLiteral("here"));
 }
 
 void TestTclConsole::retryWaitsOnWithoutSendingAgain()

@@ -206,9 +206,9 @@ void TestInitClt::linkRequestWhileTheTimeoutDialogIsOpen()
     CfgDB project;
     VivadoIntf link(&project);
     link.SetPingTimings(3600000, 1000);
+    QCOMPARE(link.Connect({"127.0.0.1"}, standIn.Port()), 0);
     connect(m_endpoint.get(), &InitClt::LinkToVivado, &link, &VivadoIntf::Connect);
     connect(&link, &VivadoIntf::ConnectAck, m_endpoint.get(), &InitClt::LinkToVivadoAckSlot);
-    QCOMPARE(link.Connect({"127.0.0.1"}, standIn.Port()), 0);
     QVERIFY(standIn.Switch("late 300"));
     QJsonObject ack;
     ModalDialogs::WhenModal([&](QWidget *dialog) {

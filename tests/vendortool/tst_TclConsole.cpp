@@ -162,6 +162,7 @@ void TestTclConsole::connectToNobody()
 
     // A server that stops listening refuses the next connection; the one it has goes on.
     QVERIFY(Ready());
+    QTRY_VERIFY_WITH_TIMEOUT(m_standIn->Transcript().contains("event conn1: accepted from 127.0.0.1"), Waits::ReplyMs);
     QVERIFY(m_standIn->Switch("refuse"));
     TclConsole second;
     QCOMPARE(second.Connect("127.0.0.1", m_standIn->Port()), -1);

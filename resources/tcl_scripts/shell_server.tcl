@@ -16,7 +16,9 @@ proc veldrix_accept {chan addr port} {
     puts "Accept connection from $addr port $port"
     set veldrix_client "$addr:$port"
     catch {close $veldrix_server}
-    fconfigure $chan -buffering line -translation lf
+    # Full buffering and one flush a reply: a result of several lines leaves in one write, so the
+    # program never takes its first lines for the whole reply.
+    fconfigure $chan -buffering full -buffersize 1048576 -translation lf
     fileevent $chan readable [list veldrix_line $chan]
 }
 

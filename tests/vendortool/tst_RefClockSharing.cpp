@@ -21,6 +21,32 @@ void Configure(CfgDB &project, const QString &family, const QString &part, const
     link->RefClock()->SetRefClock(refClock);
 }
 
+// The stand-in Vivado with a fixture design, a project for one part and bank, and the link to it.
+struct LinkedDesign
+{
+    VivadoStandIn standIn;
+    CfgDB project;
+    VivadoIntf link{&project};
+
+    ~LinkedDesign() { link.Disconnect(); }
+
+    // Empty when linked, else what went wrong.
+    QString Link(const QString &design, const QString &family, const QString &part, const QString &bank,
+                 int refClock)
+    {
+        if (!standIn.Start(VivadoStandIn::Design(design)))
+            return standIn.Error();
+        Configure(project, family, part, bank, refClock);
+        link.SetPingTimings(3600000, 1000);
+        return link.Connect({"127.0.0.1"}, standIn.Port()) == 0 ? QString() : QStringLiteral("not linked");
+    }
+    QString Link7Series(const QString &bank = "115")
+    {
+        return Link("refclk_7series.tcl", "Kintex-7", "xc7k70tfbg484-2", bank, 0);
+    }
+    CfgDBLinkSettings *Settings() { return project.CoreInsertion()->LinkSettings(); }
+};
+
 QStringList Without(QStringList lines, const QStringList &drop)
 {
     for (const QString &line : drop)
@@ -93,31 +119,22 @@ void TestRefClockSharing::notLinked()
 
 void TestRefClockSharing::rtlFlowAsksNothing()
 {
-    VivadoStandIn standIn;
-    QVERIFY2(standIn.Start(VivadoStandIn::Design("refclk_7series.tcl")), qPrintable(standIn.Error()));
-    CfgDB project;
-    project.SetFlow(1);
-    Configure(project, "Kintex-7", "xc7k70tfbg484-2", "115", 0);
-    VivadoIntf link(&project);
-    link.SetPingTimings(3600000, 1000);
-    QCOMPARE(link.Connect({"127.0.0.1"}, standIn.Port()), 0);
-    RefClockSharing sharing(project.CoreInsertion()->LinkSettings(), FpgaDb::Instance(), &link);
+    LinkedDesign d;
+    const QString error = d.Link7Series();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    d.project.SetFlow(1);
+    RefClockSharing sharing(d.Settings(), FpgaDb::Instance(), &d.link);
     QVERIFY(!sharing.IsRefClockShared());
-    QCOMPARE(Without(standIn.Received(), {"veldrix_ping"}),
+    QCOMPARE(Without(d.standIn.Received(), {"veldrix_ping"}),
              QStringList({"set_param tcl.collectionResultDisplayLimit 0"}));
-    link.Disconnect();
 }
 
 void TestRefClockSharing::portOnThePin()
 {
-    VivadoStandIn standIn;
-    QVERIFY2(standIn.Start(VivadoStandIn::Design("refclk_7series.tcl")), qPrintable(standIn.Error()));
-    CfgDB project;
-    Configure(project, "Kintex-7", "xc7k70tfbg484-2", "115", 0);
-    VivadoIntf link(&project);
-    link.SetPingTimings(3600000, 1000);
-    QCOMPARE(link.Connect({"127.0.0.1"}, standIn.Port()), 0);
-    RefClockSharing sharing(project.CoreInsertion()->LinkSettings(), FpgaDb::Instance(), &link);
+    LinkedDesign d;
+    const QString error = d.Link7Series();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    RefClockSharing sharing(d.Settings(), FpgaDb::Instance(), &d.link);
     QVERIFY(sharing.IsRefClockShared());
     QString port;
     QCOMPARE(sharing.RefClockPort("D6", &port), 0);
@@ -125,51 +142,40 @@ void TestRefClockSharing::portOnThePin()
     QCOMPARE(sharing.RefClockPort("F6", &port), 0);
     QCOMPARE(port, QStringLiteral("-"));
     // The P1 input has no port: not shared.
-    project.CoreInsertion()->LinkSettings()->RefClock()->SetRefClock(1);
+    d.Settings()->RefClock()->SetRefClock(1);
     QVERIFY(!sharing.IsRefClockShared());
     // The query's script goes with the call.
     QVERIFY(QDir(QDir::tempPath()).entryList({"veldrix_vivado_*"}, QDir::Files).isEmpty());
-    link.Disconnect();
 }
 
 void TestRefClockSharing::failedQueryCountsNotShared()
 {
-    VivadoStandIn standIn;
-    QVERIFY2(standIn.Start(VivadoStandIn::Design("refclk_7series.tcl")), qPrintable(standIn.Error()));
-    CfgDB project;
-    Configure(project, "Kintex-7", "xc7k70tfbg484-2", "115", 0);
-    VivadoIntf link(&project);
-    link.SetPingTimings(3600000, 1000);
-    QCOMPARE(link.Connect({"127.0.0.1"}, standIn.Port()), 0);
-    RefClockSharing sharing(project.CoreInsertion()->LinkSettings(), FpgaDb::Instance(), &link);
+    LinkedDesign d;
+    const QString error = d.Link7Series();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    RefClockSharing sharing(d.Settings(), FpgaDb::Instance(), &d.link);
     QSignalSpy log(&sharing, SIGNAL(Log(QString, quint32, bool)));
-    QVERIFY(standIn.Switch("error source"));
+    QVERIFY(d.standIn.Switch("error source"));
     QVERIFY(!sharing.IsRefClockShared());
     QCOMPARE(log.count(), 1);
     QCOMPARE(log.at(0).at(0).toString(),
              QStringLiteral("Could not ask Vivado whether reference clock pin D6 is used by the user "
                             "design (ERROR: injected failure): it is taken as not shared."));
     QCOMPARE(log.at(0).at(1).toUInt(), 1u);
-    link.Disconnect();
 }
 
 void TestRefClockSharing::pinMissingFromTheDatabase()
 {
-    VivadoStandIn standIn;
-    QVERIFY2(standIn.Start(VivadoStandIn::Design("refclk_7series.tcl")), qPrintable(standIn.Error()));
-    CfgDB project;
-    Configure(project, "Kintex-7", "xc7k70tfbg484-2", "999", 0);
-    VivadoIntf link(&project);
-    link.SetPingTimings(3600000, 1000);
-    QCOMPARE(link.Connect({"127.0.0.1"}, standIn.Port()), 0);
-    RefClockSharing sharing(project.CoreInsertion()->LinkSettings(), FpgaDb::Instance(), &link);
+    LinkedDesign d;
+    const QString error = d.Link7Series("999");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    RefClockSharing sharing(d.Settings(), FpgaDb::Instance(), &d.link);
     QSignalSpy log(&sharing, SIGNAL(Log(QString, quint32, bool)));
     QVERIFY(!sharing.IsRefClockShared());
     QCOMPARE(log.count(), 1);
     QCOMPARE(log.at(0).at(1).toUInt(), 1u);
-    for (const QString &line : standIn.Received())
+    for (const QString &line : d.standIn.Received())
         QVERIFY2(!line.startsWith("source"), qPrintable(line));
-    link.Disconnect();
 }
 
 QString TestRefClockSharing::RunSection(VivadoIntf &link, const RefClockSharing &sharing, int divider)
@@ -260,25 +266,20 @@ void TestRefClockSharing::sharedClockSection()
     QFETCH(QString, before);
     QFETCH(QString, result);
     QFETCH(QStringList, edits);
-    VivadoStandIn standIn;
-    QVERIFY2(standIn.Start(VivadoStandIn::Design(design)), qPrintable(standIn.Error()));
-    CfgDB project;
-    Configure(project, family, part, bank, refClock);
-    VivadoIntf link(&project);
-    link.SetPingTimings(3600000, 1000);
-    QCOMPARE(link.Connect({"127.0.0.1"}, standIn.Port()), 0);
+    LinkedDesign d;
+    const QString error = d.Link(design, family, part, bank, refClock);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QString reply;
     if (!before.isEmpty())
-        QCOMPARE(link.Execute(before, &reply, 0), 0);
+        QCOMPARE(d.link.Execute(before, &reply, 0), 0);
     // The pin without port leaves o_used, buf_net and odiv2_net unset: give them a value.
-    QCOMPARE(link.Execute("set o_used {}; set buf_net {}; set odiv2_net {}", &reply, 0), 0);
-    RefClockSharing sharing(project.CoreInsertion()->LinkSettings(), FpgaDb::Instance(), &link);
-    const auto editsSoFar = [&standIn] { return standIn.Transcript().filter(QRegularExpression("^edit: ")); };
+    QCOMPARE(d.link.Execute("set o_used {}; set buf_net {}; set odiv2_net {}", &reply, 0), 0);
+    RefClockSharing sharing(d.Settings(), FpgaDb::Instance(), &d.link);
+    const auto editsSoFar = [&d] { return d.standIn.Transcript().filter(QRegularExpression("^edit: ")); };
     const int editsBefore = editsSoFar().size();
-    QCOMPARE(RunSection(link, sharing, divider), result);
+    QCOMPARE(RunSection(d.link, sharing, divider), result);
     QCOMPARE(editsSoFar().mid(editsBefore), edits);
-    QVERIFY(!standIn.Transcript().join("\n").contains("can't read"));
-    link.Disconnect();
+    QVERIFY(!d.standIn.Transcript().join("\n").contains("can't read"));
 }
 
 QTEST_MAIN(TestRefClockSharing)

@@ -73,6 +73,13 @@ private slots:
 
 private:
     bool Link(VivadoIntf &link) { return link.Connect({"127.0.0.1"}, m_standIn->Port()) == 0; }
+    // Links, then lets the stand-in stop answering pings until the link is resuming.
+    bool LinkThenLoseIt(VivadoIntf &link)
+    {
+        link.SetPingTimings(10, 50);
+        return Link(link) && m_standIn->Switch("nopong") &&
+               QTest::qWaitFor([&link] { return link.IsResuming(); }, Waits::ReplyMs);
+    }
     std::unique_ptr<VivadoStandIn> m_standIn;
     CfgDB m_project;
 };
@@ -312,10 +319,7 @@ void TestVivadoIntf::notRespondingClosesWhenTheLinkComesBack()
     // "Try to Resume" opens the wait, and the link coming back closes both.
     QVERIFY2(m_standIn->Start(), qPrintable(m_standIn->Error()));
     VivadoIntf link(&m_project);
-    link.SetPingTimings(10, 50);
-    QVERIFY(Link(link));
-    QVERIFY(m_standIn->Switch("nopong"));
-    QTRY_VERIFY_WITH_TIMEOUT(link.IsResuming(), Waits::ReplyMs);
+    QVERIFY(LinkThenLoseIt(link));
 
     QString title;
     QString resumingTitle;
@@ -345,10 +349,7 @@ void TestVivadoIntf::abortLinkTakesTheLinkDown()
 {
     QVERIFY2(m_standIn->Start(), qPrintable(m_standIn->Error()));
     VivadoIntf link(&m_project);
-    link.SetPingTimings(10, 50);
-    QVERIFY(Link(link));
-    QVERIFY(m_standIn->Switch("nopong"));
-    QTRY_VERIFY_WITH_TIMEOUT(link.IsResuming(), Waits::ReplyMs);
+    QVERIFY(LinkThenLoseIt(link));
     QSignalSpy states(&link, SIGNAL(VivadoConnected(bool, QString, bool)));
     ModalDialogs::WhenModal([](QWidget *dialog) {
         dialog->findChild<QPushButton *>("linkAborted_pushButton")->click();

@@ -289,9 +289,13 @@ void TestInitClt::closingThenSilence()
 
 void TestInitClt::loopbackOnly()
 {
-    const QList<SocketTable::Entry> entries = SocketTable::OnPort(true, m_endpoint->ReceivePort());
-    QCOMPARE(entries.size(), 1);
-    QCOMPARE(entries.first().local, QStringLiteral("127.0.0.1:%1").arg(m_endpoint->ReceivePort()));
+    // Both sockets: the one that receives and the one the announcement left from.
+    for (const quint16 port : {m_endpoint->ReceivePort(), m_endpoint->SendPort()}) {
+        QVERIFY(port != 0);
+        const QList<SocketTable::Entry> entries = SocketTable::OnPort(true, port);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().local, QStringLiteral("127.0.0.1:%1").arg(port));
+    }
 }
 
 void TestInitClt::codecReadsOnlyWholeDatagrams()

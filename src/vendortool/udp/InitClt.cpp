@@ -53,6 +53,9 @@ void InitClt::NotifyClosing()
 
 qint64 InitClt::Broadcast(const QByteArray &datagram)
 {
+    // Left unbound, the first datagram would bind the send socket to every address of the machine.
+    if (m_send.state() == QAbstractSocket::UnconnectedState)
+        m_send.bind(QHostAddress(QHostAddress::LocalHost), 0);
     return m_send.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), m_answerPort);
 }
 

@@ -28,6 +28,8 @@ public:
     void SetPorts(quint16 receivePort, quint16 answerPort);
     // The port the endpoint receives on once started.
     quint16 ReceivePort() const { return m_receive.localPort(); }
+    // The port datagrams leave from (0 before the first one).
+    quint16 SendPort() const { return m_send.localPort(); }
 
     // Binds 127.0.0.1 at the receive port and announces the instance (a query reply with
     // AnnouncementId). A failed bind is not reported: the announcement still goes out.

@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include "sigdb/actions/SdfActionsEngine.h"
+#include "sigdb/format/SdfFormat.h"
 #include "sigdb/read/SdfFile.h"
 #include "sigdb/read/SdfFileRemote.h"
 #include "sigdb/read/SignalDataBaseDecoder.h"
@@ -194,12 +195,13 @@ bool SdfIntf::AllSignalsExist(const QVector<quint32> &ids) const
 }
 
 // The trigger sample of the capture holding `sample` (step 0), or of the capture before or after it
-// (step -1 / +1); false without captures (a database of one capture has its trigger too).
+// (step -1 / +1); false without captures or for captures taken without a trigger (a database
+// of one capture has its trigger too).
 bool SdfIntf::TriggerSampleNear(qint64 sample, int step, qint64 *trigger) const
 {
     const quint64 captures = GetNrOfCaptures();
     const quint64 spc = GetSamplesPerCapture();
-    if (captures == 0 || spc == 0)
+    if (captures == 0 || spc == 0 || GetTriggerPosition() == SdfFormat::kNoTrigger)
         return false;
     *trigger = qint64(spc) * (sample / qint64(spc) + step) + qint64(GetTriggerPosition());
     return true;

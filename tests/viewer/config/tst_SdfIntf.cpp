@@ -2,6 +2,7 @@
 #include "viewer/config/file/CfgFileLocal.h"
 #include "viewer/config/SdfIntf.h"
 
+#include "sigdb/format/SdfFormat.h"
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/read/SignalDefinition.h"
 #include "sigdb/read/SignalValue.h"
@@ -94,13 +95,17 @@ void TestSdfIntf::triggerNavigation_data()
     QTest::addColumn<qint64>("sample");
     QTest::addColumn<qint64>("previous");
     QTest::addColumn<qint64>("next");
-    QTest::newRow("one capture, after its trigger") << quint64(1) << qint64(500) << qint64(100) << qint64(-1);
-    QTest::newRow("one capture, before its trigger") << quint64(1) << qint64(5) << qint64(-1) << qint64(100);
-    QTest::newRow("one capture, on its trigger") << quint64(1) << qint64(100) << qint64(-1) << qint64(-1);
-    QTest::newRow("on the first trigger") << quint64(2) << qint64(100) << qint64(-1) << qint64(1100);
-    QTest::newRow("after the first trigger") << quint64(2) << qint64(101) << qint64(100) << qint64(1100);
-    QTest::newRow("on the last trigger") << quint64(2) << qint64(1100) << qint64(100) << qint64(-1);
-    QTest::newRow("before any trigger") << quint64(2) << qint64(5) << qint64(-1) << qint64(100);
+    QTest::addColumn<quint64>("trigger");
+    QTest::newRow("one capture, after its trigger") << quint64(1) << qint64(500) << qint64(100) << qint64(-1) << quint64(100);
+    QTest::newRow("one capture, before its trigger") << quint64(1) << qint64(5) << qint64(-1) << qint64(100) << quint64(100);
+    QTest::newRow("one capture, on its trigger") << quint64(1) << qint64(100) << qint64(-1) << qint64(-1) << quint64(100);
+    QTest::newRow("on the first trigger") << quint64(2) << qint64(100) << qint64(-1) << qint64(1100) << quint64(100);
+    QTest::newRow("after the first trigger") << quint64(2) << qint64(101) << qint64(100) << qint64(1100) << quint64(100);
+    QTest::newRow("on the last trigger") << quint64(2) << qint64(1100) << qint64(100) << qint64(-1) << quint64(100);
+    QTest::newRow("before any trigger") << quint64(2) << qint64(5) << qint64(-1) << qint64(100) << quint64(100);
+    // Captures of an immediate run have no trigger to go to.
+    QTest::newRow("no trigger, two captures") << quint64(2) << qint64(1500) << qint64(-1) << qint64(-1) << SdfFormat::kNoTrigger;
+    QTest::newRow("no trigger, one capture") << quint64(1) << qint64(0) << qint64(-1) << qint64(-1) << SdfFormat::kNoTrigger;
 }
 
 void TestSdfIntf::triggerNavigation()
@@ -109,9 +114,10 @@ void TestSdfIntf::triggerNavigation()
     QFETCH(qint64, sample);
     QFETCH(qint64, previous);
     QFETCH(qint64, next);
+    QFETCH(quint64, trigger);
     const QString path = m_dir.filePath(QStringLiteral("captures.sdf"));
     QFile::remove(path);
-    QVERIFY(WriteBusDatabase(path, 2000, captures, 100));
+    QVERIFY(WriteBusDatabase(path, 2000, captures, trigger));
     SdfIntf intf;
     QCOMPARE(intf.Open(new SdfFileLocal(path)), 0);
     QCOMPARE(intf.GetSamplesPerCapture(), captures == 0 ? quint64(0) : 2000 / captures);

@@ -15,6 +15,7 @@ private slots:
     void windows_data();
     void windows();
     void flagsDrawnOffscreen();
+    void capturesWithoutATriggerHaveNoFlags();
     void noRoomForLabelsOverAHugeWindow();
 };
 
@@ -92,6 +93,27 @@ void tst_WaveCapturesRuler::flagsDrawnOffscreen()
     for (quint64 s : {200, 1200, 2200, 3200}) {
         const int x = range.SampleToX(1000, s);
         QCOMPARE(QColor(image.pixel(x, WaveCapturesRuler::Height - 3)), QColor(Qt::red));
+    }
+}
+
+// An immediate run stores "no trigger" (all ones): no flag anywhere (its sum with a capture's start
+// wrapped to the sample before it and was drawn at the far left of the window) and no red pixel.
+void tst_WaveCapturesRuler::capturesWithoutATriggerHaveNoFlags()
+{
+    WaveCapturesRange range;
+    range.SetCaptures(1000, SdfFormat::kNoTrigger);
+    QVERIFY(!range.HasTrigger());
+    QCOMPARE(range.TriggerPosition(), quint64(0));
+    WaveCapturesRuler ruler(&range);
+    ruler.resize(1000, WaveCapturesRuler::Height);
+    for (const auto &window : {qMakePair(quint64(0), quint64(3999)), qMakePair(quint64(1100), quint64(1900))}) {
+        range.SetVisibleSamples(window.first, window.second);
+        ruler.Render();
+        QCOMPARE(ruler.Flags(), QList<quint64>{});
+        const QImage image = ruler.Image();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QVERIFY2(QColor(image.pixel(x, y)) != QColor(Qt::red), qPrintable(QStringLiteral("red at %1,%2").arg(x).arg(y)));
     }
 }
 

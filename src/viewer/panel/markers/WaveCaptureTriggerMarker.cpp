@@ -74,8 +74,8 @@ int WaveCaptureTriggerMarker::X(quint64 sample) const
 
 void WaveCaptureTriggerMarker::DrawCapture(QPainter &painter, quint64 capture)
 {
-    const quint64 n = m_cfg->GetSamplesPerCapture();
-    const quint64 t = capture * n + m_cfg->GetTriggerPosition();
+    const quint64 n = m_range->SamplesPerCapture();
+    const quint64 t = capture * n + m_range->TriggerPosition();
     if (t < m_range->First())
         return;
     const int y1 = m_area.top();
@@ -85,6 +85,8 @@ void WaveCaptureTriggerMarker::DrawCapture(QPainter &painter, quint64 capture)
         const int xb = X(capture * n + n);
         painter.fillRect(QRect(QPoint(xa, y1), QPoint(xb - 1, y2 - 1)), QColor(255, 255, 255, 25));
     }
+    if (!m_range->HasTrigger())
+        return;
     const int x = X(t);
     painter.drawLine(x, y1, x, y2);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sigdb/format/SdfFormat.h"
+
 #include <QtGlobal>
 
 // The visible sample window as the captures strip and its ruler share it, with the capture
@@ -7,12 +9,16 @@
 class WaveCapturesRange
 {
 public:
+    // A capture taken without a trigger (an immediate run) stores SdfFormat::kNoTrigger: it has
+    // no trigger flag or line, and its ruler counts from the capture's first sample.
     void SetCaptures(quint64 samplesPerCapture, quint64 triggerPosition)
     {
         m_samplesPerCapture = samplesPerCapture;
-        m_trigger = triggerPosition;
+        m_hasTrigger = triggerPosition != SdfFormat::kNoTrigger;
+        m_trigger = m_hasTrigger ? triggerPosition : 0;
     }
     quint64 SamplesPerCapture() const { return m_samplesPerCapture; }
+    bool HasTrigger() const { return m_hasTrigger; }
     quint64 TriggerPosition() const { return m_trigger; }
     void Reset();
     // last < first is taken as first..first.
@@ -30,6 +36,7 @@ public:
 private:
     quint64 m_samplesPerCapture = 0;
     quint64 m_trigger = 0;
+    bool m_hasTrigger = true;
     quint64 m_first = 0;
     quint64 m_last = 0;
     quint64 m_span = 0;

@@ -109,7 +109,8 @@ void WaveCapturesRuler::DrawCapture(QPainter &painter, quint64 capture)
     t = qBound(lower, t, upper);
     DrawTicks(painter, t, upper, true);
     DrawTicks(painter, t, lower, false);
-    DrawTriggerFlag(painter, capture);
+    if (m_range->HasTrigger())
+        DrawTriggerFlag(painter, capture);
 }
 
 void WaveCapturesRuler::DrawTicks(QPainter &painter, quint64 from, quint64 to, bool up)

@@ -3,7 +3,7 @@
 set(VEL_FOLDERS
     foundation project app devices devices/transceivers ui/coreinsertion insertion/base capture/layout coregen vendortool
     insertion probe sigdb capture viewer/config viewer/panel viewer/views viewer/shell ui/debugging
-    script import maintenance probe/connection platform)
+    script import maintenance maintenance/bench probe/connection platform)
 
 # vel_add_existing_subdirs(<base dir> <folders...>)
 function(vel_add_existing_subdirs base)

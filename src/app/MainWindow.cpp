@@ -25,6 +25,8 @@
 #include "foundation/StyleHelpers.h"
 #include "foundation/UserFeedback.h"
 #include "foundation/VelMsgBox.h"
+#include "maintenance/FirmwarePackageCheck.h"
+#include "maintenance/bench/ProbeBench.h"
 #include "probe/connection/ConnectProbeDialog.h"
 #include "probe/connection/ProbeIntf.h"
 #include "capture/control/SystemControl.h"
@@ -775,4 +777,40 @@ void MainWindow::on_action_Connect_Probe_triggered()
 {
     if (m_connectProbeDialog)
         m_connectProbeDialog->show();
+}
+
+void MainWindow::on_action_Firmware_Upgrade_triggered()
+{
+    FirmwarePackageCheck check(m_probeIntf->GetMMRAccess(), m_probeIntf->GetSPIFlash(), this);
+    connect(&check, qOverload<QString, quint32, bool>(&FirmwarePackageCheck::Log), m_logWindow,
+            qOverload<const QString &, uint, bool>(&LogWindow::Log));
+    if (const quint32 status = check.CheckProbeFirmware())
+        m_logWindow->Log(ReturnMessages::instance()->GetMessageWithId(status), 2, true);
+}
+
+void MainWindow::on_action_Probe_Bench_triggered()
+{
+    if (m_probeBench)
+        return;
+    m_probeBench = new ProbeBench(m_logWindow, m_probeIntf->GetDriver(), m_probeIntf->GetPacketIntf(),
+                                  m_probeIntf->GetMMRAccess(), m_probeIntf->GetMessageDispatcher(),
+                                  m_probeIntf->GetI2CMaster(), m_probeIntf->GetOscillator(), m_probeIntf->GetFan(),
+                                  m_probeIntf->GetSensors(), m_probeIntf->GetSPIFlash(), this);
+    connect(m_probeBench, &ProbeBench::Closed, this, &MainWindow::ProbeBenchClosed);
+    m_probeBench->show();
+}
+
+void MainWindow::ProbeBenchClosed()
+{
+    if (!m_probeBench)
+        return;
+    disconnect(m_probeBench, &ProbeBench::Closed, this, &MainWindow::ProbeBenchClosed);
+    // Deferred: the bench is still inside its own close handling when it reports Closed.
+    m_probeBench->deleteLater();
+    m_probeBench = nullptr;
+}
+
+ProbeBench *MainWindow::Bench() const
+{
+    return m_probeBench;
 }

@@ -7,6 +7,7 @@
 #include "vendortool/udp/InitClt.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 class AppArguments;
@@ -15,6 +16,7 @@ class CoreInsertion;
 class DesignDebugging;
 class LinkTransceivers;
 class LogWindow;
+class ProbeBench;
 class ProbeIntf;
 class SystemControl;
 class TclConsoleWidget;
@@ -124,6 +126,10 @@ public slots:
     void on_action_Core_Insertion_triggered();
     void on_action_Design_Debugging_triggered();
     void on_action_Connect_Probe_triggered();
+    void on_action_Firmware_Upgrade_triggered();
+    void on_action_Probe_Bench_triggered();
+    void ProbeBenchClosed();
+    ProbeBench *Bench() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -145,6 +151,8 @@ private:
     LogWindow *m_logWindow = nullptr;
     ConnectProbeDialog *m_connectProbeDialog = nullptr;
     ProbeIntf *m_probeIntf = nullptr;
+    // The open probe bench, from its creation until it reports Closed.
+    QPointer<ProbeBench> m_probeBench;
     SystemControl *m_systemControl = nullptr;
     // Tab 1, or a window of its own in the shell mode (then deleted by this window).
     TclConsoleWidget *m_console = nullptr;

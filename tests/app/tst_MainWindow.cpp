@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "ui/debugging/page/DesignDebugging.h"
 #include "app/WelcomePane.h"
+#include "maintenance/bench/ProbeBench.h"
 #include "devices/FpgaDbFilePath.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "foundation/AppArguments.h"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -78,6 +80,7 @@ private slots:
     void pagesAndStepButtons();
     void missingDeviceDatabase();
     void transceiverModelsReadTheProject();
+    void probeBenchOpensOnceAndIsDeletedOnce();
 
 private:
     AppArguments m_noArguments{QStringList{"VeldrixDashboard"}};
@@ -402,3 +405,41 @@ void TestMainWindow::transceiverModelsReadTheProject()
 
 QTEST_MAIN(TestMainWindow)
 #include "tst_MainWindow.moc"
+
+// The hidden Probe Bench action opens one bench at a time; each closed bench is deleted exactly
+// once, after its close has been handled, and the next trigger builds a new one.
+void TestMainWindow::probeBenchOpensOnceAndIsDeletedOnce()
+{
+    BoxRecorder boxes;
+    MainWindow window;
+    window.SetCommandLine(&m_noArguments);
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
+    auto *action = window.findChild<QAction *>("action_Probe_Bench");
+    QVERIFY(!action->isVisible());
+    QVERIFY(!window.findChild<QAction *>("action_Firmware_Upgrade")->isVisible());
+    QVERIFY(!window.Bench());
+    QList<ProbeBench *> seen;
+    for (int round = 0; round < 3; ++round) {
+        action->trigger();
+        ProbeBench *bench = window.Bench();
+        QVERIFY(bench && bench->isVisible());
+        QVERIFY(!seen.contains(bench));
+        seen << bench;
+        action->trigger();
+        QCOMPARE(window.Bench(), bench);
+        QCOMPARE(window.findChildren<ProbeBench *>().size(), 1);
+
+        QSignalSpy destroyed(bench, &QObject::destroyed);
+        // The third round leaves by Escape (the dialog's reject), the others by the close button.
+        if (round == 2)
+            QTest::keyClick(bench, Qt::Key_Escape);
+        else
+            QVERIFY(bench->close());
+        QVERIFY(!window.Bench());
+        QCOMPARE(destroyed.size(), 0); // not inside its own close handling
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(destroyed.size(), 1);
+        QVERIFY(window.findChildren<ProbeBench *>().isEmpty());
+    }
+    QVERIFY(window.close());
+}

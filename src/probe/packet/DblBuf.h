@@ -43,6 +43,8 @@ public:
     }
 
     void CommitWrite() { CommitWrites(1); }
+    // Gives the one slot taken by GetWriteSlot back uncommitted: the consumer never sees it.
+    void AbandonWrite() { m_free.Release(1); }
 
     Slot *GetReadSlot()
     {

@@ -108,6 +108,12 @@ void PacketIntf::SendTxPacket()
     m_txMutex.unlock();
 }
 
+void PacketIntf::DropTxPacket()
+{
+    m_txPackets->AbandonWrite();
+    m_txMutex.unlock();
+}
+
 PacketBuf *PacketIntf::GetRxPacket()
 {
     return GetRxPackets(1) > 0 ? RxPacket(0) : nullptr;

@@ -40,6 +40,8 @@ public:
     PacketBuf *GetTxPacket();
     // Commits the packet taken by GetTxPacket and releases the transmit lock.
     void SendTxPacket();
+    // Releases the transmit lock taken by GetTxPacket without sending the packet.
+    void DropTxPacket();
     // The next received packet, with the receive lock taken (blocking); null once the transport
     // is stopped (the lock is not taken then).
     PacketBuf *GetRxPacket();

@@ -1,0 +1,94 @@
+#include "maintenance/bench/ProbeBench.h"
+#include "ui_ProbeBench.h"
+
+#include "foundation/AppRuntimeSettings.h"
+#include "maintenance/bench/DebugCommandPacket.h"
+#include "maintenance/bench/DebugMMRAccess.h"
+#include "maintenance/bench/GoldenReconfiguration.h"
+
+#include <QCloseEvent>
+
+namespace {
+
+const QString DisableRomCheckKey = QStringLiteral("IP/Rom/DisableCheck");
+
+} // namespace
+
+ProbeBench::ProbeBench(QObject *logSink, Driver *driver, PacketIntf *packetIntf, MMRAccess *access,
+                       MessageDispatcher *dispatcher, I2CMaster *i2c, Oscillator *oscillator, Fan *fan,
+                       ProbeSensors *sensors, SPIFlash *flash, QWidget *parent)
+    : QDialog(parent), m_logSink(logSink), m_packetIntf(packetIntf), m_access(access), ui(new Ui::ProbeBench)
+{
+    Q_UNUSED(driver)
+    Q_UNUSED(i2c)
+    Q_UNUSED(oscillator)
+    Q_UNUSED(fan)
+    Q_UNUSED(sensors)
+    Q_UNUSED(flash)
+    ui->setupUi(this);
+    // Deleted by its owner after Closed (see closeEvent), never by the close itself: two deletions
+    // of one window would be one too many.
+    ui->tabWidget->setCurrentIndex(0);
+
+    m_mmrAccess = new DebugMMRAccess(m_access, dispatcher, ui->mmrAccess_tab);
+    RouteLog(m_mmrAccess);
+    m_commandPacket = new DebugCommandPacket(m_packetIntf, ui->cmdPacket_tab);
+    RouteLog(m_commandPacket);
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this, &ProbeBench::CurrentTabChanged);
+
+    m_golden = new GoldenReconfiguration(m_packetIntf);
+
+    AppRuntimeSettings *store = AppRuntimeSettings::instance();
+    if (store->contains(DisableRomCheckKey))
+        ui->disableIpRomCheck_checkBox->setChecked(store->value(DisableRomCheckKey, false).toBool());
+}
+
+ProbeBench::~ProbeBench()
+{
+    delete m_golden;
+    delete m_commandPacket;
+    delete m_mmrAccess;
+    delete ui;
+}
+
+void ProbeBench::RouteLog(QObject *controller)
+{
+    if (!m_logSink)
+        return;
+    QObject *sink = m_logSink;
+    // The controllers' Log(QString,quint32) goes to the sink's Log(QString,uint) overload.
+    const auto forward = [sink](const QString &text, quint32 level) {
+        QMetaObject::invokeMethod(sink, "Log", Qt::DirectConnection, Q_ARG(QString, text), Q_ARG(uint, level));
+    };
+    if (auto *mmr = qobject_cast<DebugMMRAccess *>(controller))
+        connect(mmr, &DebugMMRAccess::Log, sink, forward);
+    else if (auto *packet = qobject_cast<DebugCommandPacket *>(controller))
+        connect(packet, &DebugCommandPacket::Log, sink, forward);
+}
+
+void ProbeBench::CurrentTabChanged(int index)
+{
+    m_commandPacket->SetActive(index == CommandPacketTab);
+}
+
+void ProbeBench::on_disableIpRomCheck_checkBox_clicked(bool checked)
+{
+    AppRuntimeSettings::instance()->setValue(DisableRomCheckKey, checked);
+}
+
+void ProbeBench::on_reconfigToGolden_pushButton_clicked()
+{
+    m_golden->Run();
+}
+
+void ProbeBench::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    emit Closed();
+}
+
+void ProbeBench::done(int result)
+{
+    QDialog::done(result);
+    emit Closed();
+}

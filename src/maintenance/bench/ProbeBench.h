@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+
+class DebugCommandPacket;
+class DebugMMRAccess;
+class Driver;
+class Fan;
+class GoldenReconfiguration;
+class I2CMaster;
+class MessageDispatcher;
+class MMRAccess;
+class Oscillator;
+class PacketIntf;
+class ProbeSensors;
+class SPIFlash;
+
+namespace Ui {
+class ProbeBench;
+}
+
+// The engineering window for checking a probe on the bench. Each tab's behaviour lives in a
+// controller that finds its widgets on the tab page by object name; the bench builds the form,
+// routes the controllers' log lines to the log sink and switches the listening tabs on and off.
+class ProbeBench : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int CommandPacketTab = 2;
+    static constexpr int SensorsTab = 5;
+
+    // logSink: an object with a slot Log(QString,uint) (the log window).
+    ProbeBench(QObject *logSink, Driver *driver, PacketIntf *packetIntf, MMRAccess *access,
+               MessageDispatcher *dispatcher, I2CMaster *i2c, Oscillator *oscillator, Fan *fan,
+               ProbeSensors *sensors, SPIFlash *flash, QWidget *parent = nullptr);
+    ~ProbeBench() override;
+
+signals:
+    void Closed();
+
+public slots:
+    void CurrentTabChanged(int index);
+    void on_disableIpRomCheck_checkBox_clicked(bool checked);
+    void on_reconfigToGolden_pushButton_clicked();
+
+    // Escape and the dialog's own buttons end here: they close the bench like the close button.
+    void done(int result) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void RouteLog(QObject *controller);
+
+    QObject *m_logSink;
+    PacketIntf *m_packetIntf;
+    MMRAccess *m_access;
+
+    Ui::ProbeBench *ui;
+    DebugMMRAccess *m_mmrAccess = nullptr;
+    DebugCommandPacket *m_commandPacket = nullptr;
+    GoldenReconfiguration *m_golden = nullptr;
+};

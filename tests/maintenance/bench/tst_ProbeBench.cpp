@@ -1,0 +1,387 @@
+// The probe bench on a simulated probe: the register and packet tabs, the golden reconfiguration
+// and the identification-ROM switch, checked against what the probe received.
+
+#include "ConnectionBench.h"
+
+#include "foundation/AppPersistentSettings.h"
+#include "foundation/AppRuntimeSettings.h"
+#include "maintenance/bench/DebugCommandPacket.h"
+#include "maintenance/bench/ProbeBench.h"
+#include "probe/packet/PacketEncoder.h"
+#include "probe/transport/PacketIntf.h"
+#include "support/BoxRecorder.h"
+#include "support/Waits.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class LogSink : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList lines;
+    QList<uint> levels;
+
+    QStringList At(uint level) const
+    {
+        QStringList out;
+        for (int i = 0; i < lines.size(); ++i)
+            if (levels.at(i) == level)
+                out << lines.at(i);
+        return out;
+    }
+
+public slots:
+    void Log(const QString &text, uint level)
+    {
+        lines << text;
+        levels << level;
+    }
+};
+
+namespace {
+
+constexpr quint32 Port = 7;
+
+// A connected simulated probe with a bench on its connection; the probe records what it receives.
+struct Fixture
+{
+    Fixture()
+    {
+        QVERIFY(folder.isValid());
+        if (conn.Open(Port) != 0)
+            qFatal("the simulated probe did not open");
+        sim = conn.SimOn(Port);
+        ProbeIntf *intf = conn.intf.get();
+        intf->GetMMRAccess()->SetReadTimeoutMs(200);
+        bench = std::make_unique<ProbeBench>(&sink, intf->GetDriver(), intf->GetPacketIntf(), intf->GetMMRAccess(),
+                                             intf->GetMessageDispatcher(), intf->GetI2CMaster(),
+                                             intf->GetOscillator(), intf->GetFan(), intf->GetSensors(),
+                                             intf->GetSPIFlash());
+        sim->SetRecording(true);
+    }
+
+    template <class T> T *Find(const char *name) { return bench->findChild<T *>(name); }
+
+    QString WriteFile(const QString &name, const QByteArray &text)
+    {
+        const QString path = folder.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return path;
+    }
+
+    // Points a tab's file at path (as the file dialog would) and presses its Execute button.
+    void Execute(const char *pathEdit, const char *settingsKey, const char *button, const QString &path)
+    {
+        AppPersistentSettings().setValue(settingsKey, path);
+        bench.reset(new ProbeBench(&sink, conn.intf->GetDriver(), conn.intf->GetPacketIntf(),
+                                   conn.intf->GetMMRAccess(), conn.intf->GetMessageDispatcher(),
+                                   conn.intf->GetI2CMaster(), conn.intf->GetOscillator(), conn.intf->GetFan(),
+                                   conn.intf->GetSensors(), conn.intf->GetSPIFlash()));
+        QCOMPARE(Find<QLineEdit>(pathEdit)->text(), path);
+        Find<QPushButton>(button)->click();
+    }
+    void ExecuteMmr(const QString &path)
+    {
+        Execute("mmrFileAccessPath_lineEdit", "ProbeDebug/DebugMMRAccess/MMR access file",
+                "mmrFileAccessExecute_pushButton", path);
+    }
+    void ExecutePacket(const QString &path)
+    {
+        Execute("packetFile_lineEdit", "ProbeDebug/DebugCommandPackets/Packet file", "packetFileExecute_pushButton",
+                path);
+    }
+
+    // A register read through the connection: proves the transmit path is free and that every
+    // packet sent before it has been executed by the probe.
+    quint16 ReadBack(quint8 reg)
+    {
+        quint16 value = 0xDEAD;
+        const quint32 status = conn.intf->GetMMRAccess()->Read(reg, &value);
+        if (status != 0)
+            qWarning("read back of register %u failed: %x", reg, status);
+        return value;
+    }
+
+    // The packets the probe received, without the read-back's own packet at the end.
+    QVector<QVector<quint16>> Received(quint8 readBackReg = 0)
+    {
+        ReadBack(readBackReg);
+        QVector<QVector<quint16>> out;
+        for (const SimProbe::OutPacket &p : sim->TakeOutPackets())
+            out << p.words;
+        if (!out.isEmpty())
+            out.removeLast();
+        return out;
+    }
+
+    QTemporaryDir folder;
+    ConnectionBench conn;
+    std::shared_ptr<SimProbe> sim;
+    LogSink sink;
+    BoxRecorder boxes;
+    std::unique_ptr<ProbeBench> bench;
+};
+
+} // namespace
+
+class ProbeBenchTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { AppPersistentSettings().clear(); }
+
+    void tabsInOrder()
+    {
+        Fixture f;
+        auto *tabs = f.Find<QTabWidget>("tabWidget");
+        QStringList pages, texts;
+        for (int i = 0; i < tabs->count(); ++i) {
+            pages << tabs->widget(i)->objectName();
+            texts << tabs->tabText(i);
+        }
+        QCOMPARE(pages, QStringList({"usbAndCypress_tab", "mmrAccess_tab", "cmdPacket_tab", "oscillator_tab",
+                                     "fan_tab", "sensors_tab", "spiFlash_tab", "ipRom_tab", "reconfig_tab",
+                                     "mictor_tab"}));
+        QCOMPARE(texts, QStringList({"USB && Cypress", "MMR Access", "Command Packet", "Oscillator", "Fan",
+                                     "Sensors", "SPI Flash", "IP ROM", "Reconfigure to Golden", "Mictor Board"}));
+        QCOMPARE(tabs->currentIndex(), 0);
+    }
+
+    // wr, wrm and rd lines go out in one packet; the masked write's third field is the value and
+    // the fourth the mask.
+    void mmrScriptOneOfEach()
+    {
+        Fixture f;
+        f.sim->SetRegister(0x20, 0x5555);
+        f.ExecuteMmr(f.WriteFile("a.mmr", "wr 20 1234\nwrm 0x20 00f0 0ff0\nrd 20\n"));
+        const auto packets = f.Received();
+        QCOMPARE(packets.size(), 1);
+        const QVector<quint16> &w = packets.at(0);
+        QCOMPARE(w.mid(2, 6), QVector<quint16>({0x1120, 0x1234, 0x1220, 0x0ff0, 0x00f0, 0x1920}));
+        // 0x1234 with bits 11-4 replaced by those of 0x00f0.
+        QCOMPARE(f.ReadBack(0x20), quint16(0x10f4));
+        QVERIFY(f.boxes.boxes.isEmpty());
+    }
+
+    void mmrScriptSplitsIntoFullPackets()
+    {
+        Fixture f;
+        QByteArray script;
+        for (int i = 0; i < 300; ++i)
+            script += QByteArray("wr 21 ") + QByteArray::number(i, 16) + "\n";
+        f.ExecuteMmr(f.WriteFile("long.mmr", script));
+        const auto packets = f.Received();
+        QVERIFY(packets.size() >= 2);
+        int writes = 0;
+        for (int p = 0; p < packets.size(); ++p) {
+            int inPacket = 0;
+            for (int i = 2; i + 1 < 511 && packets.at(p).at(i) == 0x1121; i += 2)
+                ++inPacket;
+            // Words 0, 1, the commands and the sum: a packet is closed once fewer than 8 bytes are free.
+            if (p + 1 < packets.size())
+                QVERIFY2(1024 - 2 * (3 + 2 * inPacket) < 8, qPrintable(QString::number(inPacket)));
+            writes += inPacket;
+        }
+        QCOMPARE(writes, 300);
+        QCOMPARE(f.ReadBack(0x21), quint16(299));
+    }
+
+    void mmrScriptRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("commandsSent");
+        QTest::newRow("capitals") << QByteArray("WR 20 1\n") << "Invalid command 'WR' on line 1." << 0;
+        QTest::newRow("short write after a good line")
+            << QByteArray("wr 22 7\nwr 20\nwr 20 9\n") << "Command 'wr' on line 2 needs 3 fields, the line has 2." << 1;
+        QTest::newRow("short masked write") << QByteArray("wrm 20 1\n")
+                                            << "Command 'wrm' on line 1 needs 4 fields, the line has 3." << 0;
+        QTest::newRow("empty line") << QByteArray("\n") << "Invalid command '' on line 1." << 0;
+    }
+
+    void mmrScriptRefusals()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, box);
+        QFETCH(int, commandsSent);
+        Fixture f;
+        f.sim->SetRegister(0x20, 0x4444);
+        f.ExecuteMmr(f.WriteFile("bad.mmr", script));
+        QCOMPARE(f.boxes.boxes.size(), 1);
+        QCOMPARE(f.boxes.boxes.at(0).title, QString("MMR file error"));
+        QCOMPARE(f.boxes.boxes.at(0).text, box);
+        QCOMPARE(f.Received().size(), commandsSent);
+        QCOMPARE(f.ReadBack(0x20), quint16(0x4444));
+    }
+
+    void mmrMissingFile()
+    {
+        Fixture f;
+        const QString path = f.folder.filePath("none.mmr");
+        f.ExecuteMmr(path);
+        QCOMPARE(f.boxes.boxes.size(), 1);
+        QCOMPARE(f.boxes.boxes.at(0).text, QString("Failed to open file \"%1\".").arg(path));
+    }
+
+    void manualWriteAndRead()
+    {
+        Fixture f;
+        f.Find<QLineEdit>("writeAddress_lineEdit")->setText("3");
+        f.Find<QLineEdit>("writeData_lineEdit")->setText("ff");
+        f.Find<QPushButton>("write_pushButton")->click();
+        QCOMPARE(f.sink.lines.last(), QString("Written ff at address 3"));
+        QCOMPARE(f.ReadBack(3), quint16(0xff));
+
+        f.sim->SetRegister(0x0a, 0x00ff);
+        f.Find<QLineEdit>("readAddress_lineEdit")->setText("A");
+        f.Find<QPushButton>("read_pushButton")->click();
+        QCOMPARE(f.Find<QLineEdit>("readData_lineEdit")->text(), QString("00ff"));
+        QCOMPARE(f.sink.lines.last(), QString("Read MMR at 0a -> 00ff"));
+        QCOMPARE(f.sink.levels.last(), 0u);
+
+        // A read without reply: an error line, the field keeps its text.
+        f.sim->SetMute(true);
+        f.Find<QPushButton>("read_pushButton")->click();
+        QCOMPARE(f.sink.levels.last(), 2u);
+        QVERIFY2(f.sink.lines.last().contains("0x80020401"), qPrintable(f.sink.lines.last()));
+        QCOMPARE(f.Find<QLineEdit>("readData_lineEdit")->text(), QString("00ff"));
+        f.sim->SetMute(false);
+
+        // The fields come back from the saved settings, in hexadecimal.
+        Fixture again;
+        QCOMPARE(again.Find<QLineEdit>("writeAddress_lineEdit")->text(), QString("3"));
+        QCOMPARE(again.Find<QLineEdit>("writeData_lineEdit")->text(), QString("ff"));
+        QCOMPARE(again.Find<QLineEdit>("readAddress_lineEdit")->text(), QString("a"));
+    }
+
+    void packetBlock()
+    {
+        Fixture f;
+        f.ExecutePacket(f.WriteFile("a.pkt", "-- a comment\n#StartOfPacket\n0x0007\n0x0800\n#note\n0xabcd\n"
+                                             "#EndOfPacket\n"));
+        const auto packets = f.Received();
+        QCOMPARE(packets.size(), 1);
+        const QVector<quint16> &w = packets.at(0);
+        QCOMPARE(w.at(0), quint16(0x0007));
+        QCOMPARE(w.at(1), quint16(PacketEncoder::HeaderChecksum(0x0007, 0x0800) << 12 | 0x0800));
+        QVERIFY(w.at(1) & 0xF000);
+        QCOMPARE(w.at(2), quint16(0xabcd));
+        QCOMPARE(w.at(511), PacketEncoder::PacketSum(w.constData()));
+        QVERIFY(f.sink.lines.contains("\nSent packet 0x0007  0x0800  0xabcd  "));
+        QVERIFY(f.sink.At(2).isEmpty());
+    }
+
+    void packetWordForms_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("word");
+        QTest::newRow("no prefix loses two digits") << "1234" << 0x0034;
+        QTest::newRow("cut to four digits") << "0x123456" << 0x1234;
+        QTest::newRow("invalid") << "0xzz" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("tab after the word") << " 0x00ff\tcount" << 0x00ff;
+    }
+
+    void packetWordForms()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, word);
+        QCOMPARE(DebugCommandPacket::ParseWord(field), quint16(word));
+    }
+
+    // Malformed files never leave the transmit lock taken: each gives an error line, an unfinished
+    // block is not sent, and the register read after it goes through.
+    void malformedPacketFiles_data()
+    {
+        QByteArray many = "#StartOfPacket\n";
+        for (int i = 0; i < 600; ++i)
+            many += "0x0001\n";
+        many += "#EndOfPacket\n";
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("600 words") << many << 0;
+        QTest::newRow("two start markers") << QByteArray("#StartOfPacket\n0x0001\n#StartOfPacket\n0x0002\n0x0800\n"
+                                                         "#EndOfPacket\n")
+                                           << 1;
+        QTest::newRow("ends inside a block") << QByteArray("#StartOfPacket\n0x0001\n") << 0;
+        QTest::newRow("end marker outside") << QByteArray("#EndOfPacket\n") << 0;
+    }
+
+    void malformedPacketFiles()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, sent);
+        Fixture f;
+        f.sim->SetRegister(0x30, 0x1357);
+        f.ExecutePacket(f.WriteFile("bad.pkt", file));
+        QCOMPARE(f.sink.At(2).size(), 1);
+        QVERIFY(f.sink.At(2).at(0).startsWith("Packet error: "));
+        QCOMPARE(f.Received(0x30).size(), sent);
+        QCOMPARE(f.ReadBack(0x30), quint16(0x1357));
+    }
+
+    void receivedPacketsOnlyWhileTheTabIsShown()
+    {
+        Fixture f;
+        quint16 packet[512] = {};
+        packet[0] = 0x1234;
+        packet[511] = 0xbeef;
+        auto *tabs = f.Find<QTabWidget>("tabWidget");
+        PacketIntf *intf = f.conn.intf->GetPacketIntf();
+        emit intf->ReceivedPacket(packet);
+        QVERIFY(f.sink.lines.isEmpty());
+        tabs->setCurrentIndex(ProbeBench::CommandPacketTab);
+        emit intf->ReceivedPacket(packet);
+        QCOMPARE(f.sink.lines.size(), 1);
+        QVERIFY(f.sink.lines.at(0).startsWith("Received packet\n1234\n0000\n"));
+        QVERIFY(f.sink.lines.at(0).endsWith("\nbeef\n"));
+        QCOMPARE(f.sink.lines.at(0).count('\n'), 513);
+        tabs->setCurrentIndex(0);
+        emit intf->ReceivedPacket(packet);
+        QCOMPARE(f.sink.lines.size(), 1);
+    }
+
+    void reconfigureToGolden()
+    {
+        Fixture f;
+        f.Find<QPushButton>("reconfigToGolden_pushButton")->click();
+        const auto packets = f.Received();
+        QCOMPARE(packets.size(), 1);
+        QCOMPARE(packets.at(0).mid(2, 4), QVector<quint16>({0x3280, 0x0000, 0x0000, 0x8003}));
+        QVERIFY(f.sink.lines.isEmpty());
+    }
+
+    void ipRomCheckSwitch()
+    {
+        const QString key = "IP/Rom/DisableCheck";
+        AppRuntimeSettings *store = AppRuntimeSettings::instance();
+        {
+            Fixture f;
+            auto *box = f.Find<QCheckBox>("disableIpRomCheck_checkBox");
+            if (!store->contains(key)) {
+                QVERIFY(!box->isChecked());
+                QVERIFY(!store->contains(key)); // nothing stored until clicked
+            }
+            box->click();
+            QCOMPARE(store->value(key).toBool(), box->isChecked());
+            box->click();
+            QCOMPARE(store->value(key).toBool(), box->isChecked());
+        }
+        for (const bool stored : {true, false}) {
+            store->setValue(key, stored);
+            Fixture f;
+            QCOMPARE(f.Find<QCheckBox>("disableIpRomCheck_checkBox")->isChecked(), stored);
+        }
+    }
+};
+
+QTEST_MAIN(ProbeBenchTest)
+#include "tst_ProbeBench.moc"

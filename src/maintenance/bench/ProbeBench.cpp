@@ -3,7 +3,10 @@
 
 #include "foundation/AppRuntimeSettings.h"
 #include "maintenance/bench/DebugCommandPacket.h"
+#include "maintenance/bench/DebugFan.h"
 #include "maintenance/bench/DebugMMRAccess.h"
+#include "maintenance/bench/DebugOscillator.h"
+#include "maintenance/bench/DebugSensors.h"
 #include "maintenance/bench/GoldenReconfiguration.h"
 
 #include <QCloseEvent>
@@ -21,9 +24,6 @@ ProbeBench::ProbeBench(QObject *logSink, Driver *driver, PacketIntf *packetIntf,
 {
     Q_UNUSED(driver)
     Q_UNUSED(i2c)
-    Q_UNUSED(oscillator)
-    Q_UNUSED(fan)
-    Q_UNUSED(sensors)
     Q_UNUSED(flash)
     ui->setupUi(this);
     // Deleted by its owner after Closed (see closeEvent), never by the close itself: two deletions
@@ -36,6 +36,9 @@ ProbeBench::ProbeBench(QObject *logSink, Driver *driver, PacketIntf *packetIntf,
     RouteLog(m_commandPacket);
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, &ProbeBench::CurrentTabChanged);
 
+    m_oscillatorTab = new DebugOscillator(oscillator, ui->oscillator_tab);
+    m_fanTab = new DebugFan(fan, ui->fan_tab);
+    m_sensorsTab = new DebugSensors(sensors, ui->sensors_tab);
     m_golden = new GoldenReconfiguration(m_packetIntf);
 
     AppRuntimeSettings *store = AppRuntimeSettings::instance();
@@ -46,6 +49,9 @@ ProbeBench::ProbeBench(QObject *logSink, Driver *driver, PacketIntf *packetIntf,
 ProbeBench::~ProbeBench()
 {
     delete m_golden;
+    delete m_sensorsTab;
+    delete m_fanTab;
+    delete m_oscillatorTab;
     delete m_commandPacket;
     delete m_mmrAccess;
     delete ui;
@@ -69,6 +75,7 @@ void ProbeBench::RouteLog(QObject *controller)
 void ProbeBench::CurrentTabChanged(int index)
 {
     m_commandPacket->SetActive(index == CommandPacketTab);
+    m_sensorsTab->SetActive(index == SensorsTab);
 }
 
 void ProbeBench::on_disableIpRomCheck_checkBox_clicked(bool checked)

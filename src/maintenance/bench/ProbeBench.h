@@ -3,7 +3,10 @@
 #include <QDialog>
 
 class DebugCommandPacket;
+class DebugFan;
 class DebugMMRAccess;
+class DebugOscillator;
+class DebugSensors;
 class Driver;
 class Fan;
 class GoldenReconfiguration;
@@ -35,6 +38,9 @@ public:
                ProbeSensors *sensors, SPIFlash *flash, QWidget *parent = nullptr);
     ~ProbeBench() override;
 
+    DebugSensors *SensorsController() const { return m_sensorsTab; }
+    DebugFan *FanController() const { return m_fanTab; }
+
 signals:
     void Closed();
 
@@ -59,5 +65,8 @@ private:
     Ui::ProbeBench *ui;
     DebugMMRAccess *m_mmrAccess = nullptr;
     DebugCommandPacket *m_commandPacket = nullptr;
+    DebugOscillator *m_oscillatorTab = nullptr;
+    DebugFan *m_fanTab = nullptr;
+    DebugSensors *m_sensorsTab = nullptr;
     GoldenReconfiguration *m_golden = nullptr;
 };

@@ -6,13 +6,20 @@
 #include "foundation/AppPersistentSettings.h"
 #include "foundation/AppRuntimeSettings.h"
 #include "maintenance/bench/DebugCommandPacket.h"
+#include "maintenance/bench/DebugFan.h"
+#include "maintenance/bench/DebugSensors.h"
 #include "maintenance/bench/ProbeBench.h"
 #include "probe/packet/PacketEncoder.h"
 #include "probe/transport/PacketIntf.h"
+#include "sim/SimFan.h"
+#include "sim/SimI2cMemory.h"
 #include "support/BoxRecorder.h"
 #include "support/Waits.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -63,6 +70,7 @@ struct Fixture
                                              intf->GetOscillator(), intf->GetFan(), intf->GetSensors(),
                                              intf->GetSPIFlash());
         sim->SetRecording(true);
+        Received();
     }
 
     template <class T> T *Find(const char *name) { return bench->findChild<T *>(name); }
@@ -85,6 +93,7 @@ struct Fixture
                                    conn.intf->GetI2CMaster(), conn.intf->GetOscillator(), conn.intf->GetFan(),
                                    conn.intf->GetSensors(), conn.intf->GetSPIFlash()));
         QCOMPARE(Find<QLineEdit>(pathEdit)->text(), path);
+        Received(); // what the new bench sent when it was built (the fan tab's mode)
         Find<QPushButton>(button)->click();
     }
     void ExecuteMmr(const QString &path)
@@ -136,6 +145,125 @@ class ProbeBenchTest : public QObject
     Q_OBJECT
 
 private slots:
+    void oscillatorRecall()
+    {
+        Fixture f;
+        auto *value = f.Find<QLineEdit>("oscValue_lineEdit");
+        QCOMPARE(value->text(), QString("???"));
+        QVERIFY(!f.Find<QPushButton>("oscWrite_pushButton")->isEnabled());
+        f.Find<QPushButton>("recallFactory_pushButton")->click();
+        QCOMPARE(value->text().toDouble(), 100.0);
+        QVERIFY(f.Find<QPushButton>("oscWrite_pushButton")->isEnabled());
+        QVERIFY(f.Find<QPushButton>("oscRead_pushButton")->isEnabled());
+    }
+
+    void fanControls()
+    {
+        Fixture f;
+        auto *slider = f.Find<QSlider>("fanSpeed_horizontalSlider");
+        auto *speed = f.Find<QLineEdit>("fanSpeed_lineEdit");
+        QVERIFY(!slider->isEnabled() && !speed->isEnabled());
+        f.Find<QComboBox>("fanMode_comboBox")->setCurrentIndex(DebugFan::PwmMode);
+        QVERIFY(slider->isEnabled() && speed->isEnabled());
+        QCOMPARE(f.ReadBack(SimFan::ControlRegister) >> 12 & 7, 5); // PWM
+
+        slider->setValue(40);
+        QCOMPARE(speed->text(), QString("40"));
+        QCOMPARE(f.ReadBack(SimFan::ControlRegister) & 0x0FFF, 0x45B);
+
+        // 300 cut to 8 bits is 44 percent.
+        speed->setText("300");
+        QTest::keyClick(speed, Qt::Key_Return);
+        const quint16 at44 = f.ReadBack(SimFan::ControlRegister) & 0x0FFF;
+        slider->setValue(44);
+        QCOMPARE(f.ReadBack(SimFan::ControlRegister) & 0x0FFF, at44);
+
+        f.Find<QComboBox>("fanMode_comboBox")->setCurrentIndex(0);
+        QVERIFY(!slider->isEnabled());
+        QCOMPARE(f.ReadBack(SimFan::ControlRegister) >> 12 & 7, 1); // automatic
+    }
+
+    void fanTachPolling()
+    {
+        Fixture f;
+        f.conn.Devices(Port).fan->OverrideCount(100);
+        auto *button = f.Find<QPushButton>("startStopTachPolling_pushButton");
+        button->click();
+        QCOMPARE(button->text(), QString("Stop Polling"));
+        QVERIFY(f.bench->FanController()->IsPolling());
+        f.bench->FanController()->TachPollingTimeout(); // one tick of the polling timer
+        QCOMPARE(f.Find<QLabel>("fanTachValue_label")->text(), QString("1.500"));
+        // A failed tach read keeps the last text.
+        f.sim->SetMute(true);
+        f.bench->FanController()->TachPollingTimeout();
+        QCOMPARE(f.Find<QLabel>("fanTachValue_label")->text(), QString("1.500"));
+        f.sim->SetMute(false);
+        button->click();
+        QCOMPARE(button->text(), QString("Start Polling"));
+        QVERIFY(!f.bench->FanController()->IsPolling());
+    }
+
+    void sensorReadings()
+    {
+        Fixture f;
+        const QMap<int, quint16> xadc{{0, 0x9C40}, {1, 0x5550}, {2, 0x8000}, {6, 0x4000}};
+        SimProbe *probe = f.sim.get();
+        f.sim->SetRegisterReadHook(10, [probe, xadc](quint8, quint16) {
+            const quint16 control = probe->Registers().Stored(8);
+            return (control & 0x0280) == 0x0280 ? xadc.value(control & 0x7F, 0) : quint16(0);
+        });
+        auto board = std::make_shared<SimI2cMemory>();
+        board->Set(0, 0xFB);
+        f.sim->AttachI2cDevice(SimI2cBus::AheadOfSwitch, 0x48, board);
+        f.Find<QPushButton>("refresh_pushButton")->click();
+        QCOMPARE(f.Find<QLineEdit>("tempFPGA_lineEdit")->text(), QString("34.4 °C"));
+        QCOMPARE(f.Find<QLineEdit>("tempDevice_lineEdit")->text(), QString("-5 °C"));
+        QCOMPARE(f.Find<QLineEdit>("vccInt_lineEdit")->text(), QString("999.756 mV"));
+        QCOMPARE(f.Find<QLineEdit>("vccAux_lineEdit")->text(), QString("1500 mV"));
+        QCOMPARE(f.Find<QLineEdit>("vccBRAM_lineEdit")->text(), QString("750 mV"));
+
+        // Failed readings say so instead of showing -273.15 degrees, 0 V or a status code.
+        f.sim->SetMute(true);
+        f.Find<QPushButton>("refresh_pushButton")->click();
+        for (const char *name : {"tempFPGA_lineEdit", "tempDevice_lineEdit", "vccInt_lineEdit", "vccAux_lineEdit",
+                                 "vccBRAM_lineEdit"})
+            QCOMPARE(f.Find<QLineEdit>(name)->text(), QString("error"));
+    }
+
+    void sensorTexts_data()
+    {
+        QTest::addColumn<float>("celsius");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("truncated, not rounded") << 34.49f << "34.4 °C";
+        QTest::newRow("below zero") << -12.36f << "-12.3 °C";
+        QTest::newRow("just below zero") << -0.05f << "0 °C";
+    }
+
+    void sensorTexts()
+    {
+        QFETCH(float, celsius);
+        QFETCH(QString, text);
+        QCOMPARE(DebugSensors::TemperatureText(0, celsius), text);
+    }
+
+    void sensorsPollOnlyWhileShownInContinuousMode()
+    {
+        Fixture f;
+        auto *tabs = f.Find<QTabWidget>("tabWidget");
+        auto *mode = f.Find<QComboBox>("refreshMode_comboBox");
+        DebugSensors *sensors = f.bench->SensorsController();
+        tabs->setCurrentIndex(ProbeBench::SensorsTab);
+        QVERIFY(!sensors->IsPolling()); // manual mode
+        mode->setCurrentIndex(DebugSensors::ContinuousMode);
+        QVERIFY(sensors->IsPolling()); // at once, not at the next tab change
+        tabs->setCurrentIndex(ProbeBench::CommandPacketTab);
+        QVERIFY(!sensors->IsPolling());
+        tabs->setCurrentIndex(ProbeBench::SensorsTab);
+        QVERIFY(sensors->IsPolling());
+        mode->setCurrentIndex(0);
+        QVERIFY(!sensors->IsPolling());
+    }
+
     void init() { AppPersistentSettings().clear(); }
 
     void tabsInOrder()

@@ -32,12 +32,29 @@ SimSpiFlash::SimSpiFlash(Clock clock) : m_clock(std::move(clock)), m_bytes(SizeB
 std::shared_ptr<SimSpiFlash> SimSpiFlash::Install(const std::shared_ptr<SimProbe> &probe, Clock clock)
 {
     auto flash = std::make_shared<SimSpiFlash>(std::move(clock));
+    Route(probe, flash, nullptr);
+    return flash;
+}
+
+std::shared_ptr<SimSpiFlash> SimSpiFlash::InstallSecond(const std::shared_ptr<SimProbe> &probe,
+                                                        const std::shared_ptr<SimSpiFlash> &probeFlash, Clock clock)
+{
+    auto second = std::make_shared<SimSpiFlash>(std::move(clock));
+    Route(probe, probeFlash, second);
+    return second;
+}
+
+void SimSpiFlash::Route(const std::shared_ptr<SimProbe> &probe, const std::shared_ptr<SimSpiFlash> &flash,
+                        const std::shared_ptr<SimSpiFlash> &second)
+{
     SimProbe *raw = probe.get();
-    // The probe keeps its flash for as long as it has the handler.
-    probe->SetCommandHandler(0x31, [raw, f = flash](const quint16 *command, int words) {
+    // The probe keeps its flashes for as long as it has the handler.
+    probe->SetCommandHandler(0x31, [raw, flash, second](const quint16 *command, int words) {
+        const quint16 select = raw->Registers().Read(SpiSelectRegister);
+        SimSpiFlash *f = second && (select & SecondFlashBit) ? second.get() : flash.get();
         if (words < 3 || f->TakeMuted())
             return;
-        const bool selected = (raw->Registers().Read(SpiSelectRegister) & 0x3FFF) == 3;
+        const bool selected = (select & 0x3FFF) == 3;
         const QVector<quint8> reads = f->Burst(command + 2, words - 2, selected);
         if (f->TakeUnplug()) {
             // The probe drops off the bus with this packet: no reply.
@@ -53,7 +70,6 @@ std::shared_ptr<SimSpiFlash> SimSpiFlash::Install(const std::shared_ptr<SimProbe
             payload.append(b);
         raw->Reply(SimMessage::Make(SimMessage::SpiBurst, 0, payload));
     });
-    return flash;
 }
 
 QByteArray SimSpiFlash::Contents(quint32 address, quint32 size) const

@@ -26,6 +26,9 @@ class SimProbe;
 // every read byte flipped), short REMS (one byte only), mute, one short READ.
 class SimSpiFlash
 {
+    static void Route(const std::shared_ptr<SimProbe> &probe, const std::shared_ptr<SimSpiFlash> &flash,
+                      const std::shared_ptr<SimSpiFlash> &second);
+
 public:
     static constexpr quint32 SizeBytes = 16u << 20;
     static constexpr int EraseMs = 150;
@@ -40,6 +43,12 @@ public:
 
     // Makes the probe answer SPI Bursts with this flash.
     static std::shared_ptr<SimSpiFlash> Install(const std::shared_ptr<SimProbe> &probe, Clock clock = Clock());
+    // Register 48 bit 14 routes SPI to a second flash (the Mictor board's) while it is set.
+    static constexpr quint16 SecondFlashBit = 0x4000;
+    // Adds the second flash behind the probe's own flash; returns it.
+    static std::shared_ptr<SimSpiFlash> InstallSecond(const std::shared_ptr<SimProbe> &probe,
+                                                      const std::shared_ptr<SimSpiFlash> &probeFlash,
+                                                      Clock clock = Clock());
 
     // Contents, bypassing the command set (set-up and checks).
     QByteArray Contents(quint32 address, quint32 size) const;

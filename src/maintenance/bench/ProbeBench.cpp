@@ -5,8 +5,10 @@
 #include "maintenance/bench/DebugCommandPacket.h"
 #include "maintenance/bench/DebugFan.h"
 #include "maintenance/bench/DebugMMRAccess.h"
+#include "maintenance/bench/DebugMictorBoard.h"
 #include "maintenance/bench/DebugOscillator.h"
 #include "maintenance/bench/DebugSensors.h"
+#include "maintenance/bench/DebugSpiFlash.h"
 #include "maintenance/bench/GoldenReconfiguration.h"
 
 #include <QCloseEvent>
@@ -24,7 +26,6 @@ ProbeBench::ProbeBench(QObject *logSink, Driver *driver, PacketIntf *packetIntf,
 {
     Q_UNUSED(driver)
     Q_UNUSED(i2c)
-    Q_UNUSED(flash)
     ui->setupUi(this);
     // Deleted by its owner after Closed (see closeEvent), never by the close itself: two deletions
     // of one window would be one too many.
@@ -39,7 +40,10 @@ ProbeBench::ProbeBench(QObject *logSink, Driver *driver, PacketIntf *packetIntf,
     m_oscillatorTab = new DebugOscillator(oscillator, ui->oscillator_tab);
     m_fanTab = new DebugFan(fan, ui->fan_tab);
     m_sensorsTab = new DebugSensors(sensors, ui->sensors_tab);
+    // The flash tab's Log stays unconnected: it and the Mictor tab report in their own widgets.
+    m_spiFlashTab = new DebugSpiFlash(flash, ui->spiFlash_tab);
     m_golden = new GoldenReconfiguration(m_packetIntf);
+    m_mictorTab = new DebugMictorBoard(m_access, flash, ui->mictor_tab);
 
     AppRuntimeSettings *store = AppRuntimeSettings::instance();
     if (store->contains(DisableRomCheckKey))
@@ -49,11 +53,13 @@ ProbeBench::ProbeBench(QObject *logSink, Driver *driver, PacketIntf *packetIntf,
 ProbeBench::~ProbeBench()
 {
     delete m_golden;
+    delete m_spiFlashTab;
     delete m_sensorsTab;
     delete m_fanTab;
     delete m_oscillatorTab;
     delete m_commandPacket;
     delete m_mmrAccess;
+    delete m_mictorTab;
     delete ui;
 }
 

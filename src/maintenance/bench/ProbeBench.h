@@ -4,9 +4,11 @@
 
 class DebugCommandPacket;
 class DebugFan;
+class DebugMictorBoard;
 class DebugMMRAccess;
 class DebugOscillator;
 class DebugSensors;
+class DebugSpiFlash;
 class Driver;
 class Fan;
 class GoldenReconfiguration;
@@ -68,5 +70,7 @@ private:
     DebugOscillator *m_oscillatorTab = nullptr;
     DebugFan *m_fanTab = nullptr;
     DebugSensors *m_sensorsTab = nullptr;
+    DebugSpiFlash *m_spiFlashTab = nullptr;
     GoldenReconfiguration *m_golden = nullptr;
+    DebugMictorBoard *m_mictorTab = nullptr;
 };

@@ -28,6 +28,8 @@ public:
     void SetClock(FlashClock *clock) { m_clock = clock; }
     // Whether an operation runs now (its caller waits in a nested event loop).
     bool IsBusy() const { return m_running; }
+    // Whether the last operation has finished (set before its final status is reported).
+    bool IsDone() const { return m_done; }
 
     int Program(const QString &path, quint32 address, bool eraseOnly);
     int GetParameters(QByteArray *out, quint32 size, quint32 address, bool parameterFlag);

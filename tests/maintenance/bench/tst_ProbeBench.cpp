@@ -8,17 +8,22 @@
 #include "maintenance/bench/DebugCommandPacket.h"
 #include "maintenance/bench/DebugFan.h"
 #include "maintenance/bench/DebugSensors.h"
+#include "maintenance/flash/FlashClock.h"
+#include "maintenance/flash/SPIFlash.h"
 #include "maintenance/bench/ProbeBench.h"
 #include "probe/packet/PacketEncoder.h"
 #include "probe/transport/PacketIntf.h"
 #include "sim/SimFan.h"
 #include "sim/SimI2cMemory.h"
+#include "sim/SimSpiFlash.h"
 #include "support/BoxRecorder.h"
 #include "support/Waits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
+#include <QRandomGenerator>
 #include <QSlider>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +58,25 @@ public slots:
 namespace {
 
 constexpr quint32 Port = 7;
+
+// Erase times and busy polls of the flash pass at once.
+class VirtualClock : public FlashClock
+{
+public:
+    qint64 NowMs() const override { return m_now.load(); }
+    void SleepMs(int ms) override { m_now += ms; }
+
+private:
+    std::atomic<qint64> m_now{0};
+};
+
+QByteArray RandomBytes(int n)
+{
+    QByteArray bytes(n, 0);
+    for (char &c : bytes)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
 
 // A connected simulated probe with a bench on its connection; the probe records what it receives.
 struct Fixture
@@ -130,8 +154,20 @@ struct Fixture
         return out;
     }
 
+    // The probe's flash and the Mictor board's second flash, on a virtual clock shared with the
+    // connection's flash worker.
+    void VirtualFlashes()
+    {
+        probeFlash = SimSpiFlash::Install(sim, [this] { return clock.NowMs(); });
+        mictorFlash = SimSpiFlash::InstallSecond(sim, probeFlash, [this] { return clock.NowMs(); });
+        conn.intf->GetSPIFlash()->SetClock(&clock);
+    }
+
     QTemporaryDir folder;
     ConnectionBench conn;
+    VirtualClock clock;
+    std::shared_ptr<SimSpiFlash> probeFlash;
+    std::shared_ptr<SimSpiFlash> mictorFlash;
     std::shared_ptr<SimProbe> sim;
     LogSink sink;
     BoxRecorder boxes;
@@ -485,6 +521,97 @@ private slots:
         QCOMPARE(packets.size(), 1);
         QCOMPARE(packets.at(0).mid(2, 4), QVector<quint16>({0x3280, 0x0000, 0x0000, 0x8003}));
         QVERIFY(f.sink.lines.isEmpty());
+    }
+
+    void spiFlashUpdate_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<quint32>("address");
+        QTest::newRow("factory image") << 0 << 0u;
+        QTest::newRow("application image") << 1 << 0x800000u;
+    }
+
+    void spiFlashUpdate()
+    {
+        QFETCH(int, type);
+        QFETCH(quint32, address);
+        Fixture f;
+        f.VirtualFlashes();
+        auto *combo = f.Find<QComboBox>("firmwareType_comboBox");
+        QCOMPARE(combo->currentIndex(), 1);
+        combo->setCurrentIndex(type);
+        const QByteArray image = RandomBytes(3000);
+        f.Find<QLineEdit>("imageFile_lineEdit")->setText(f.WriteFile("image.bit", image));
+        f.Find<QPushButton>("firmwareUpdate_pushButton")->click();
+        QCOMPARE(f.Find<QLabel>("upgradeState_label")->text(), QString("Done"));
+        QCOMPARE(f.Find<QProgressBar>("firmwareUpdate_progressBar")->value(), 100);
+        QCOMPARE(f.probeFlash->Contents(address, quint32(image.size())), image);
+        QVERIFY(f.Find<QPushButton>("firmwareUpdate_pushButton")->isEnabled());
+        // The Mictor tab is not the one programming.
+        QCOMPARE(f.Find<QLabel>("status_label")->text(), QString("-"));
+    }
+
+    void spiFlashUpdateWithoutFile()
+    {
+        Fixture f;
+        f.VirtualFlashes();
+        f.Find<QPushButton>("firmwareUpdate_pushButton")->click();
+        QCOMPARE(f.Find<QLabel>("upgradeState_label")->text(), QString("Failed!"));
+        QCOMPARE(f.Find<QProgressBar>("firmwareUpdate_progressBar")->value(), 0);
+        QVERIFY(f.Find<QPushButton>("firmwareUpdate_pushButton")->isEnabled());
+    }
+
+    void mictorConfigure()
+    {
+        Fixture f;
+        f.VirtualFlashes();
+        const QByteArray factory = RandomBytes(4096);
+        f.probeFlash->SetContents(0, factory);
+        const QByteArray config = RandomBytes(2000);
+        f.Find<QLineEdit>("binFile_lineEdit")->setText(f.WriteFile("board.bin", config));
+
+        // While the flash works: bit 14 set, flash reads off, the button disabled.
+        QStringList during;
+        QObject::connect(f.conn.intf->GetSPIFlash(), &SPIFlash::Status, [&](const QString &text, uint) {
+            if (text == "Done" || text == "Failed!")
+                return;
+            during << QString("%1 %2 %3")
+                          .arg(text)
+                          .arg(bool(f.sim->Registers().Stored(48) & 0x4000))
+                          .arg(AppRuntimeSettings::instance()->value("Spi/DisableRead").toBool());
+        });
+        auto *button = f.Find<QPushButton>("configure_pushButton");
+        button->click();
+        QVERIFY(!during.isEmpty());
+        for (const QString &line : during)
+            QVERIFY2(line.endsWith(" 1 1") || line.endsWith(" true true"), qPrintable(line));
+        QCOMPARE(f.Find<QLabel>("status_label")->text(), QString("Done"));
+        QCOMPARE(f.Find<QProgressBar>("progressBar")->value(), 100);
+        QCOMPARE(f.mictorFlash->Contents(0, quint32(config.size())), config);
+        QCOMPARE(f.probeFlash->Contents(0, quint32(factory.size())), factory);
+        QCOMPARE(f.ReadBack(48) & 0x4000, 0);
+        QCOMPARE(AppRuntimeSettings::instance()->value("Spi/DisableRead").toBool(), false);
+        QVERIFY(button->isEnabled());
+    }
+
+    // A probe whose register 48 does not keep bit 14 would send the image to its own flash: the
+    // configuration stops before writing anything.
+    void mictorWithoutSelectBit()
+    {
+        Fixture f;
+        f.VirtualFlashes();
+        const QByteArray factory = RandomBytes(4096);
+        f.probeFlash->SetContents(0, factory);
+        f.sim->SetRegisterReadHook(48, [](quint8, quint16 stored) { return quint16(stored & ~0x4000); });
+        f.sim->SetRegisterWriteHook(48, [](quint8, quint16, quint16) {});
+        f.Find<QLineEdit>("binFile_lineEdit")->setText(f.WriteFile("board.bin", RandomBytes(2000)));
+        f.Find<QPushButton>("configure_pushButton")->click();
+        QCOMPARE(f.Find<QLabel>("status_label")->text(), QString("Failed!"));
+        QCOMPARE(f.Find<QProgressBar>("progressBar")->value(), 0);
+        QCOMPARE(f.probeFlash->Contents(0, quint32(factory.size())), factory);
+        QCOMPARE(f.mictorFlash->Contents(0, 16), QByteArray(16, char(0xFF)));
+        QCOMPARE(AppRuntimeSettings::instance()->value("Spi/DisableRead").toBool(), false);
+        QVERIFY(f.Find<QPushButton>("configure_pushButton")->isEnabled());
     }
 
     void ipRomCheckSwitch()

@@ -11,17 +11,7 @@
 #include "maintenance/flash/SPIMasterWorker.h"
 #include "sim/SimSpiFlash.h"
 
-#include <atomic>
-
-class VirtualFlashClock : public FlashClock
-{
-public:
-    qint64 NowMs() const override { return m_now.load(); }
-    void SleepMs(int ms) override { m_now += ms; }
-
-private:
-    std::atomic<qint64> m_now{0};
-};
+#include "VirtualFlashClock.h"
 
 class FlashBench
 {

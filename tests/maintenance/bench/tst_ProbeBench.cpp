@@ -8,7 +8,7 @@
 #include "maintenance/bench/DebugCommandPacket.h"
 #include "maintenance/bench/DebugFan.h"
 #include "maintenance/bench/DebugSensors.h"
-#include "maintenance/flash/FlashClock.h"
+#include "VirtualFlashClock.h"
 #include "maintenance/flash/SPIFlash.h"
 #include "maintenance/bench/ProbeBench.h"
 #include "probe/packet/PacketEncoder.h"
@@ -58,17 +58,6 @@ public slots:
 namespace {
 
 constexpr quint32 Port = 7;
-
-// Erase times and busy polls of the flash pass at once.
-class VirtualClock : public FlashClock
-{
-public:
-    qint64 NowMs() const override { return m_now.load(); }
-    void SleepMs(int ms) override { m_now += ms; }
-
-private:
-    std::atomic<qint64> m_now{0};
-};
 
 QByteArray RandomBytes(int n)
 {
@@ -165,7 +154,7 @@ struct Fixture
 
     QTemporaryDir folder;
     ConnectionBench conn;
-    VirtualClock clock;
+    VirtualFlashClock clock;
     std::shared_ptr<SimSpiFlash> probeFlash;
     std::shared_ptr<SimSpiFlash> mictorFlash;
     std::shared_ptr<SimProbe> sim;

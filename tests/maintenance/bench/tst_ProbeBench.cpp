@@ -306,6 +306,12 @@ private slots:
         QCOMPARE(texts, QStringList({"USB && Cypress", "MMR Access", "Command Packet", "Oscillator", "Fan",
                                      "Sensors", "SPI Flash", "IP ROM", "Reconfigure to Golden", "Mictor Board"}));
         QCOMPARE(tabs->currentIndex(), 0);
+        // Each page grabbed for a look: every control of the page laid out.
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            const QImage image = f.bench->grab().toImage();
+            image.save(QDir::temp().filePath(QString("veldrix_bench_%1.png").arg(pages.at(i))));
+        }
     }
 
     // wr, wrm and rd lines go out in one packet; the masked write's third field is the value and

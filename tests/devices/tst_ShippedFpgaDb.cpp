@@ -22,6 +22,7 @@ private slots:
     void familiesAreKnown();
     void everyPartHasItsPinFile();
     void transceiverBanksArePaired();
+    void everyPartOffersIoPins();
     void filesAreWellFormed();
 
 private:
@@ -124,6 +125,28 @@ void tst_ShippedFpgaDb::transceiverBanksArePaired()
         }
     }
     QVERIFY(banksSeen > 100);
+}
+
+void tst_ShippedFpgaDb::everyPartOffersIoPins()
+{
+    // The I2C link of the downstream side takes two general-purpose pins: every part offers a
+    // choice of them, in more than one bank (the pins that are not transceiver pins and are named
+    // as user I/O; the analog inputs of the converted tables are the others).
+    for (FpgaFamily *family : m_db.Families()) {
+        for (Fpga *fpga : family->Fpgas()) {
+            int userIo = 0;
+            QSet<QString> banks;
+            for (const FpgaPin *pin : fpga->IoPins()) {
+                if (!pin->Name().startsWith("IO_") && !pin->Name().startsWith("LVDS"))
+                    continue;
+                ++userIo;
+                QVERIFY2(!pin->Bank().isEmpty(), qPrintable(fpga->Part() + " " + pin->Name()));
+                banks.insert(pin->Bank());
+            }
+            QVERIFY2(userIo >= 40, qPrintable(fpga->Part()));
+            QVERIFY2(banks.size() >= 2, qPrintable(fpga->Part()));
+        }
+    }
 }
 
 void tst_ShippedFpgaDb::filesAreWellFormed()

@@ -5,15 +5,22 @@
 #include "foundation/ImageResources.h"
 #include "foundation/StyleHelpers.h"
 #include "project/CfgDB.h"
+#include "project/CfgDBCoreInsertion.h"
+#include "ui/coreinsertion/link/LinkCfg.h"
 
 CoreInsertion::CoreInsertion(QWidget *parent) : QWidget(parent), ui(new Ui::CoreInsertion)
 {
     ImageResources::Load();
     ui->setupUi(this);
+    m_linkCfg = qobject_cast<LinkCfg *>(ui->stackedWidget->widget(0));
     SetSplitterHandleStyle(this);
     m_highlightStyle =
         QStringLiteral("QPushButton { color: rgb(%1) }").arg(QLatin1String(StyleHelpers::HighlightColour));
     m_plainStyle = QString();
+
+    connect(m_linkCfg, &LinkCfg::RequestSelect, this, &CoreInsertion::on_linkCfg_pushButton_clicked);
+    connect(m_linkCfg, &LinkCfg::Log, this, &CoreInsertion::Log);
+
     SelectButton(ui->linkCfg_pushButton);
 }
 
@@ -97,12 +104,20 @@ void CoreInsertion::on_designDebugging_pushButton_clicked()
 
 void CoreInsertion::SetConfiguration(CfgDB *project, bool fillLinkPage)
 {
-    Q_UNUSED(fillLinkPage)
     m_project = project;
+    m_linkCfg->SetConfiguration(project ? project->CoreInsertion()->LinkSettings() : nullptr, fillLinkPage);
     SelectButton(ui->linkCfg_pushButton);
 }
 
-void CoreInsertion::Refresh() {}
+void CoreInsertion::SetVivadoIntf(VivadoIntf *vivado)
+{
+    m_linkCfg->SetVivadoIntf(vivado);
+}
+
+void CoreInsertion::Refresh()
+{
+    m_linkCfg->Refresh();
+}
 
 void CoreInsertion::Clear() {}
 

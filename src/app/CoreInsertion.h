@@ -4,7 +4,9 @@
 #include <QWidget>
 
 class CfgDB;
+class LinkCfg;
 class QPushButton;
+class VivadoIntf;
 namespace Ui {
 class CoreInsertion;
 }
@@ -24,6 +26,8 @@ public:
     // Binds the project (never null from the main window) and marks Link Configuration; the
     // shown sub-page stays. fillLinkPage reloads the link page's widgets from the project.
     void SetConfiguration(CfgDB *project, bool fillLinkPage);
+    // Hands the Vivado link (not owned) to the sub-pages.
+    void SetVivadoIntf(VivadoIntf *vivado);
     void Refresh();
     void Clear();
     CfgDB *Project() const { return m_project; }
@@ -32,6 +36,8 @@ public:
     // unchecked. The Run Insertion caption follows the bound project's flow.
     void SelectButton(QPushButton *button);
 
+    // The sub-page at stack position 0.
+    LinkCfg *LinkCfgPage() const { return m_linkCfg; }
     QPushButton *LinkCfgButton() const;
     QPushButton *CaptureUnitsButton() const;
     QPushButton *RunInsertionButton() const;
@@ -57,6 +63,7 @@ private:
 
     Ui::CoreInsertion *ui;
     CfgDB *m_project = nullptr;
+    LinkCfg *m_linkCfg = nullptr;
     QString m_highlightStyle;
     QString m_plainStyle;
 };

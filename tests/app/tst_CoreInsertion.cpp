@@ -40,7 +40,7 @@ void TestCoreInsertion::startState()
     // The dotted splitter handles reach the sub-pages through the host's style sheet.
     QVERIFY(host.styleSheet().contains("dots_ver_16.png"));
     // Nine arrows, each showing the arrow picture named without its suffix.
-    const QList<QLabel *> arrows = host.findChildren<QLabel *>();
+    const QList<QLabel *> arrows = host.findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(arrows.size(), 9);
     for (QLabel *arrow : arrows)
         QVERIFY2(!arrow->pixmap(Qt::ReturnByValue).isNull(), qPrintable(arrow->objectName()));

@@ -567,6 +567,8 @@ int main(int argc, char *argv[])
          [](QPainter &p, const QRectF &r) { Book(p, r.adjusted(1, 1, -1, -1)); }},
         {"help.png", icon24,
          [](QPainter &p, const QRectF &r) { QuestionMark(p, r, QColor(40, 110, 200)); }},
+        {"verezozu/help.png", QSize(20, 20),
+         [](QPainter &p, const QRectF &r) { QuestionMark(p, r, QColor(40, 110, 200)); }},
         {"Welcome/Support.png", icon64,
          [](QPainter &p, const QRectF &r) { QuestionMark(p, r.adjusted(4, 4, -4, -4), kOrange); }},
         {"Welcome/NewProject.png", icon64,

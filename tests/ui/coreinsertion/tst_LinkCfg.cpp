@@ -1,0 +1,398 @@
+// The link configuration page on its own: its form, the lane and clock-input strings of its
+// script interface, the reference-clock range, the line rates and the downstream rate division.
+
+#include "LinkPage.h"
+
+#include "devices/FrequencyValues.h"
+#include "foundation/ClickableLabel.h"
+#include "support/BoxRecorder.h"
+#include "support/ModalDialogs.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTextDocument>
+
+using LinkPage::Fixture;
+
+namespace {
+
+// The plain text of a rich-text tool tip, one line per paragraph.
+QStringList Paragraphs(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText().split('\n');
+}
+
+// Sets the record's upstream lanes from a string whose first character is lane 0.
+void SetRecordLanes(CfgDBLinkSettings &link, const QString &lanes)
+{
+    for (int lane = 0; lane < CfgDBUpstream::NrOfLanes; ++lane)
+        link.Upstream()->SetEnableMGT(lane, lanes.at(lane) == '1');
+}
+
+} // namespace
+
+class tst_LinkCfg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void formAsThePageKeepsIt();
+    void upstreamLaneStrings_data();
+    void upstreamLaneStrings();
+    void downstreamLaneAndClockInputStrings();
+    void referenceClockRange_data();
+    void referenceClockRange();
+    void lineRateSetterComparesExactValues();
+    void rateDivisions_data();
+    void rateDivisions();
+    void preferredDivisionIsOneOfTheReceivers_data();
+    void preferredDivisionIsOneOfTheReceivers();
+    void storedDivisionOutsideTheListCountsAsEight_data();
+    void storedDivisionOutsideTheListCountsAsEight();
+    void referenceClockDialogAppliesClockAndRate();
+};
+
+void tst_LinkCfg::initTestCase()
+{
+    SetFpgaDbFolder(LinkPage::FixtureDatabase());
+}
+
+void tst_LinkCfg::formAsThePageKeepsIt()
+{
+    Fixture f;
+    // The six widgets of the Vivado PLL choice and the equalisation are gone for good.
+    for (const char *gone : {"xilPllType_label", "xilPllType_comboBox", "pllTypeUsed_label",
+                             "pllTypeUsedValue_label", "rxEqualisation_label", "rxEqualisation_comboBox"})
+        QVERIFY2(!f.page.findChild<QWidget *>(gone), gone);
+
+    // The grid: group boxes by row and column.
+    auto *grid = f.page.findChild<QGridLayout *>("gridLayout");
+    QVERIFY(grid);
+    const QList<QPair<QPoint, QString>> cells = {
+        {{0, 0}, "fpgaType_groupBox"},       {{0, 1}, "groupBox"},
+        {{1, 0}, "upstreamLink_groupBox"},   {{1, 1}, "downstreamLink_groupBox"},
+        {{2, 0}, "referenceClock_groupBox"}, {{2, 1}, "downstreamLinkRate_groupBox"}};
+    for (const auto &cell : cells) {
+        QLayoutItem *item = grid->itemAtPosition(cell.first.x(), cell.first.y());
+        QVERIFY2(item && item->widget() && item->widget()->objectName() == cell.second,
+                 qPrintable(cell.second));
+    }
+    QCOMPARE(grid->rowStretch(3), 1);
+    QCOMPARE(grid->columnStretch(2), 1);
+
+    // Titles, labels and fixed lists as the user reads them.
+    const QList<QPair<const char *, QString>> titles = {
+        {"fpgaType_groupBox", "FPGA Type"},           {"groupBox", "Connector"},
+        {"downstreamLink_groupBox", "Downstream Link"}, {"referenceClock_groupBox", "Reference Clock"},
+        {"upstreamLink_groupBox", "Upstream Link"},   {"downstreamLinkRate_groupBox", "Downstream Link Rate"}};
+    for (const auto &title : titles)
+        QCOMPARE(f.Find<QGroupBox>(title.first)->title(), title.second);
+    const QList<QPair<const char *, QString>> labels = {
+        {"fpgaSpeedGrade_label", "Speed grade"},       {"sclPackagePin_label", "SCL package pin"},
+        {"sdaIoStandard_label", "SDA I/O standard"},   {"downTransceiverBank_label", "Transceiver bank"},
+        {"MGTRxP5_label", "MGT_RxP5"},                 {"MGTTxP3_label", "MGT_TxP3"},
+        {"MGTRefClkP1_label", "MGT_REFCLK_P1"},        {"refclockFrequency_label", "Frequency (MHz)"},
+        {"vccgxb_label", "VCCR_GXB / VCCT_GXB"},       {"refclockLinkRate_label", "Link rate (Gb/s)"},
+        {"veldrixClockOutput_label", "VELDRIX clock output"}, {"downLineRateDivision_label", "Line rate division"},
+        {"ioVoltageWarning_label", "I/O voltages below 2.5V requires an external level shifter."}};
+    for (const auto &label : labels)
+        QCOMPARE(f.Label(label.first)->text(), label.second);
+    QCOMPARE(LinkPage::Items(f.Combo("connector_comboBox")), (QStringList{"HDMI", "SFP"}));
+    QCOMPARE(LinkPage::Items(f.Combo("vccgxb_comboBox")), (QStringList{"0.95 V", "1.03 V", "1.12 V"}));
+    QCOMPARE(LinkPage::Items(f.Combo("altPllType_comboBox")), (QStringList{"fPLL", "ATX PLL"}));
+    // The page shows the I/O standards by their voltage.
+    QCOMPARE(LinkPage::Items(f.Combo("sclIoStandard_comboBox")),
+             (QStringList{"1.2 V LVCMOS", "1.5 V LVCMOS", "1.8 V LVCMOS", "2.5 V LVCMOS", "3.0 V LVCMOS"}));
+    QCOMPARE(Paragraphs(f.Find<QGroupBox>("upstreamLink_groupBox")->toolTip()).size(), 2);
+    const QStringList downstreamTip = Paragraphs(f.Find<QGroupBox>("downstreamLink_groupBox")->toolTip());
+    QCOMPARE(downstreamTip.size(), 3);
+    // The guide pointer leads to the documentation's reserved example host.
+    QVERIFY(f.Find<QGroupBox>("downstreamLink_groupBox")->toolTip().contains("https://docs.veldrix.example/"));
+    QCOMPARE(Paragraphs(f.Find<QGroupBox>("referenceClock_groupBox")->toolTip()).last(),
+             QStringLiteral("From this frequency, you'll be able to define a line rate in Gb/s)."));
+    QCOMPARE(f.Label("refClkFrequency_label")->toolTip(), QStringLiteral("Line Rate to Reference Clock Converter"));
+    QVERIFY(!f.Label("refClkFrequency_label")->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(qobject_cast<ClickableLabel *>(f.Label("refClkFrequency_label")));
+
+    // Set by the page: the I2C link shows, the auto-detect button is hidden, read-only fields
+    // are grey, the frequency takes digits with one point.
+    QVERIFY(f.Find<QRadioButton>("downstreamUseI2C_radioButton")->isChecked());
+    QCOMPARE(f.Find<QStackedWidget>("stackedWidget")->currentWidget()->objectName(), QStringLiteral("upstreamI2C_page"));
+    QVERIFY(f.Find<QPushButton>("fpgaTypeAutoDetect_pushButton")->isHidden());
+    QCOMPARE(f.Field("MGTTxP2_lineEdit")->styleSheet(), QStringLiteral("background-color: rgb(240, 240, 240);"));
+    QVERIFY(f.Field("MGTTxP2_lineEdit")->isReadOnly());
+    QCOMPARE(f.Field("MGTTxP2_lineEdit")->focusPolicy(), Qt::NoFocus);
+    QLineEdit *frequency = f.Field("refClkFrequency_lineEdit");
+    QTest::keyClick(frequency, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(frequency, "1a2.5.6x");
+    QCOMPARE(frequency->text(), QStringLiteral("12.56"));
+    QCOMPARE(f.Find<QScrollArea>("scrollArea")->palette().color(QPalette::Window).alpha(), 0);
+}
+
+void tst_LinkCfg::upstreamLaneStrings_data()
+{
+    QTest::addColumn<QString>("bank");
+    QTest::addColumn<QString>("before");   // record lanes, lane 0 first
+    QTest::addColumn<QString>("lanes");    // argument, lane 0 last
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("after");    // UpTransceiverLanes
+    QTest::addColumn<int>("boxes");
+
+    QTest::newRow("four lanes") << "GXBL1C" << "000000" << "001111" << true << "111100" << 0;
+    QTest::newRow("fifth lane refused, the four applied")
+        << "GXBL1C" << "000000" << "011111" << false << "111100" << 1;
+    QTest::newRow("short string keeps the other lanes")
+        << "GXBL1C" << "000011" << "01" << true << "100011" << 0;
+    QTest::newRow("short string over four lanes is counted on them")
+        << "GXBL1C" << "001111" << "11" << false << "001111" << 1;
+    QTest::newRow("moving four lanes") << "GXBL1C" << "001111" << "001111" << true << "111100" << 0;
+    QTest::newRow("one lane off, another on") << "GXBL1C" << "111100" << "010111" << true << "111010" << 0;
+    QTest::newRow("lane without pin stays off") << "GXBL1D" << "000000" << "000111" << true << "110000" << 0;
+}
+
+void tst_LinkCfg::upstreamLaneStrings()
+{
+    QFETCH(QString, bank);
+    QFETCH(QString, before);
+    QFETCH(QString, lanes);
+    QFETCH(bool, accepted);
+    QFETCH(QString, after);
+    QFETCH(int, boxes);
+
+    Fixture f;
+    QVERIFY(f.page.SetUpTransceiverBank(bank));
+    SetRecordLanes(f.link, before);
+    f.page.Refresh();
+    QCOMPARE(f.page.UpTransceiverLanes(), before);
+
+    BoxRecorder recorder;
+    QCOMPARE(f.page.SetUpTransceiverLanes(lanes), accepted);
+    QCOMPARE(f.page.UpTransceiverLanes(), after);
+    QCOMPARE(recorder.boxes.size(), boxes);
+    if (boxes) {
+        QCOMPARE(recorder.boxes.at(0).kind, VelMsgBox::Kind::Critical);
+        QCOMPARE(recorder.boxes.at(0).title, QStringLiteral("Upstream MGT Pin Selection Error"));
+        QCOMPARE(recorder.boxes.at(0).text, QStringLiteral("The maximum number of upstream links is 4."));
+    }
+    QVERIFY(f.link.Upstream()->NrOfEnabledMGTs() <= LinkCfg::MaxUpstreamLanes);
+    // The boxes show the record; the link rate counts its lanes.
+    for (int lane = 0; lane < 6; ++lane)
+        QCOMPARE(f.TxBox(lane)->isChecked(), after.at(lane) == '1');
+    QCOMPARE(f.page.UpLinkRate(), f.page.UpLineRate() * quint64(after.count('1')));
+    QCOMPARE(ParseGigaValue(f.Field("refclockLinkRate_lineEdit")->text()), f.page.UpLinkRate());
+}
+
+void tst_LinkCfg::downstreamLaneAndClockInputStrings()
+{
+    Fixture f;
+    QVERIFY(f.page.SetDownTransceiverLane("000100"));
+    QCOMPARE(f.page.DownTransceiverLane(), QStringLiteral("000100"));
+    for (int lane = 0; lane < 6; ++lane) {
+        QCOMPARE(f.RxBox(lane)->isChecked(), lane == 2);
+        QCOMPARE(f.Field(qPrintable(QString("MGTRxP%1_lineEdit").arg(lane)))->isEnabled(), lane == 2);
+    }
+    // The first '1' from the end wins; a string without one changes nothing.
+    f.page.SetDownTransceiverLane("1000010");
+    QCOMPARE(f.page.DownTransceiverLane(), QStringLiteral("000010"));
+    f.page.SetDownTransceiverLane("000");
+    QCOMPARE(f.page.DownTransceiverLane(), QStringLiteral("000010"));
+
+    const QList<QPair<QString, QString>> inputs = {{"01", "01"}, {"10", "10"}, {"110", "10"},
+                                                   {"00", "10"}, {"11", "01"}, {"", "01"}};
+    for (const auto &input : inputs) {
+        f.page.SetClockInput(input.first);
+        QCOMPARE(f.page.ClockInput(), input.second);
+        QCOMPARE(f.Box("MGTRefClkP1_checkBox")->isChecked(), input.second == "10");
+        QCOMPARE(f.Box("MGTRefClkP0_checkBox")->isChecked(), input.second == "01");
+    }
+}
+
+void tst_LinkCfg::referenceClockRange_data()
+{
+    QTest::addColumn<bool>("clockOut");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("inRange");
+    QTest::addColumn<QString>("range");
+
+    const QString device = "Range : 30 MHz to 800 MHz";
+    const QString output = "Range : 30 MHz to 280 MHz";
+    QTest::newRow("lowest") << false << "30" << true << device;
+    QTest::newRow("below the lowest") << false << "29.999999" << false << device;
+    QTest::newRow("highest") << false << "800" << true << device;
+    QTest::newRow("above the highest") << false << "800.000001" << false << device;
+    QTest::newRow("clock output: its highest") << true << "280" << true << output;
+    QTest::newRow("clock output: above its highest") << true << "280.000001" << false << output;
+    QTest::newRow("clock output: device's lowest") << true << "30" << true << output;
+}
+
+void tst_LinkCfg::referenceClockRange()
+{
+    QFETCH(bool, clockOut);
+    QFETCH(QString, typed);
+    QFETCH(bool, inRange);
+    QFETCH(QString, range);
+
+    Fixture f;
+    if (clockOut)
+        LinkPage::Click(f.Box("veldrixClockOutput_checkBox"));
+    QCOMPARE(f.page.ClockOutputEnable(), clockOut);
+    LinkPage::Type(f.Field("refClkFrequency_lineEdit"), typed);
+    QCOMPARE(f.page.ClockFrequency(), ParseMegaValue(typed));
+    QLabel *label = f.Label("refClkFrequencyRange_label");
+    QCOMPARE(label->text(), inRange ? range : range + "\nFrequency out of range!");
+    QCOMPARE(f.page.CheckRefClockFrequency(), inRange);
+    QCOMPARE(label->palette().color(QPalette::WindowText), inRange ? QColor(Qt::gray) : QColor(Qt::red));
+    QCOMPARE(f.Field("refClkFrequency_lineEdit")->palette().color(QPalette::Text) == QColor(Qt::red), !inRange);
+}
+
+void tst_LinkCfg::lineRateSetterComparesExactValues()
+{
+    Fixture f;
+    QComboBox *rates = f.Combo("refClockLineRate_comboBox");
+    // "4.1" read as a double and scaled is just below 4100000000: the items are compared exactly.
+    QVERIFY(rates->findText("4.1") >= 0);
+    QVERIFY(f.page.SetUpLineRate(Q_UINT64_C(4100000000)));
+    QCOMPARE(rates->currentText(), QStringLiteral("4.1"));
+    QCOMPARE(f.page.UpLineRate(), Q_UINT64_C(4100000000));
+    // Every item is found by its own value and becomes the record's rate.
+    for (const QString &item : LinkPage::Items(rates)) {
+        QVERIFY2(f.page.SetUpLineRate(ParseGigaValue(item)), qPrintable(item));
+        QCOMPARE(rates->currentText(), item);
+        QCOMPARE(f.page.UpLineRate(), ParseGigaValue(item));
+    }
+    // A rate not offered changes nothing.
+    QVERIFY(!f.page.SetUpLineRate(Q_UINT64_C(4100000001)));
+    QCOMPARE(rates->currentText(), LinkPage::Items(rates).last());
+}
+
+void tst_LinkCfg::rateDivisions_data()
+{
+    QTest::addColumn<quint64>("refClock");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QStringList>("divisions");
+    QTest::addColumn<int>("preferred");
+    QTest::addColumn<int>("used");
+    QTest::addColumn<QString>("downRate");
+
+    const quint64 mhz156 = 156250000;
+    const quint64 mhz100 = 100000000;
+    QTest::newRow("10.3125 below 8") << mhz156 << "10.3125" << QStringList{"1", "2", "4"} << 8 << 4 << "2.578125";
+    QTest::newRow("10.3125 by 2") << mhz156 << "10.3125" << QStringList{"1", "2", "4"} << 2 << 2 << "5.15625";
+    QTest::newRow("3.2 makes 1.6") << mhz100 << "3.2" << QStringList{"1", "2"} << 8 << 2 << "1.6";
+    QTest::newRow("2.5 undivided") << mhz100 << "2.5" << QStringList{"1"} << 4 << 1 << "2.5";
+    QTest::newRow("11.3 by 4") << mhz100 << "11.3" << QStringList{"1", "2", "4"} << 4 << 4 << "2.825";
+}
+
+void tst_LinkCfg::rateDivisions()
+{
+    QFETCH(quint64, refClock);
+    QFETCH(QString, rate);
+    QFETCH(QStringList, divisions);
+    QFETCH(int, preferred);
+    QFETCH(int, used);
+    QFETCH(QString, downRate);
+
+    Fixture f;
+    QVERIFY(f.page.SetClockFrequency(refClock));
+    // A low rate first: the list shrinks, then grows again with the rate.
+    QVERIFY(f.page.SetUpLineRate(ParseGigaValue(LinkPage::Items(f.Combo("refClockLineRate_comboBox")).last())));
+    QCOMPARE(LinkPage::Items(f.Combo("downLineRateDivision_comboBox")), QStringList{"1"});
+    QVERIFY(f.page.SetUpLineRate(ParseGigaValue(rate)));
+    QVERIFY(f.page.SetDownPreferredRateDivision(preferred));
+
+    QCOMPARE(LinkPage::Items(f.Combo("downLineRateDivision_comboBox")), divisions);
+    QCOMPARE(f.page.MaxDownRateDivision(), divisions.last().toInt());
+    QCOMPARE(f.page.DownPreferredRateDivision(), preferred);
+    QCOMPARE(f.page.DownRateDivision(), used);
+    QCOMPARE(f.Combo("downLineRateDivision_comboBox")->currentText(), QString::number(used));
+    QCOMPARE(f.Field("downLineRate_lineEdit")->text(), downRate);
+}
+
+void tst_LinkCfg::preferredDivisionIsOneOfTheReceivers_data()
+{
+    QTest::addColumn<int>("division");
+    QTest::addColumn<bool>("accepted");
+    for (int division : {-1, 0, 3, 5, 6, 7, 9, 16})
+        QTest::newRow(qPrintable(QString::number(division))) << division << false;
+    for (int division : {1, 2, 4, 8})
+        QTest::newRow(qPrintable(QString::number(division))) << division << true;
+}
+
+void tst_LinkCfg::preferredDivisionIsOneOfTheReceivers()
+{
+    QFETCH(int, division);
+    QFETCH(bool, accepted);
+    Fixture f;
+    QVERIFY(f.page.SetDownPreferredRateDivision(2));
+    QCOMPARE(f.page.SetDownPreferredRateDivision(division), accepted);
+    QCOMPARE(f.page.DownPreferredRateDivision(), accepted ? division : 2);
+    // At 10 Gb/s every division down to 4 is made.
+    QCOMPARE(f.page.DownRateDivision(), std::min(f.page.DownPreferredRateDivision(), 4));
+}
+
+void tst_LinkCfg::storedDivisionOutsideTheListCountsAsEight_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::newRow("0") << 0;
+    QTest::newRow("3") << 3;
+    QTest::newRow("16") << 16;
+    QTest::newRow("-2") << -2;
+}
+
+void tst_LinkCfg::storedDivisionOutsideTheListCountsAsEight()
+{
+    QFETCH(int, stored);
+    Fixture f;
+    QVERIFY(f.page.SetUpLineRate(ParseGigaValue("3.2")));
+    f.link.Downstream()->SetPreferredLinkRateDivision(stored);
+    f.page.Refresh();
+    // As 8: the largest division the rate allows, 2 at 3.2 Gb/s.
+    QCOMPARE(f.page.DownRateDivision(), 2);
+    QCOMPARE(f.Field("downLineRate_lineEdit")->text(), QStringLiteral("1.6"));
+    QCOMPARE(f.page.DownPreferredRateDivision(), stored);
+}
+
+void tst_LinkCfg::referenceClockDialogAppliesClockAndRate()
+{
+    Fixture f;
+    LinkPage::Click(f.TxBox(0));
+    LinkPage::Click(f.TxBox(1));
+    QString chosenRate;
+    QString chosenClock;
+    ModalDialogs::WhenModal([&](QWidget *dialog) {
+        auto *rates = dialog->findChild<QComboBox *>("lineRate_comboBox");
+        auto *clocks = dialog->findChild<QComboBox *>("matchingFrequencies_comboBox");
+        rates->setCurrentIndex(rates->findText("6.25"));
+        clocks->setCurrentIndex(clocks->findText("156.25"));
+        chosenRate = rates->currentText();
+        chosenClock = clocks->currentText();
+        dialog->findChild<QPushButton *>("apply_pushButton")->click();
+    });
+    QTest::mouseClick(f.Label("refClkFrequency_label"), Qt::LeftButton);
+
+    QCOMPARE(chosenRate, QStringLiteral("6.25"));
+    QCOMPARE(chosenClock, QStringLiteral("156.25"));
+    QCOMPARE(f.page.ClockFrequency(), ParseMegaValue(chosenClock));
+    QCOMPARE(f.page.UpLineRate(), ParseGigaValue("6.25"));
+    QCOMPARE(f.Field("refClkFrequency_lineEdit")->text(), chosenClock);
+    QCOMPARE(f.Combo("refClockLineRate_comboBox")->currentText(), QStringLiteral("6.25"));
+    // The link rate follows at once: two lanes.
+    QCOMPARE(f.Field("refclockLinkRate_lineEdit")->text(), QStringLiteral("12.5"));
+    QVERIFY(f.page.CheckRefClockFrequency());
+
+    // Closing the dialog changes nothing.
+    ModalDialogs::WhenModal([](QWidget *dialog) { dialog->findChild<QPushButton *>("close_pushButton")->click(); });
+    QTest::mouseClick(f.Label("refClkFrequency_label"), Qt::LeftButton);
+    QCOMPARE(f.page.ClockFrequency(), ParseMegaValue(chosenClock));
+    QCOMPARE(f.page.UpLineRate(), ParseGigaValue("6.25"));
+}
+
+QTEST_MAIN(tst_LinkCfg)
+#include "tst_LinkCfg.moc"

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -456,10 +457,18 @@ void LinkCfg::UpdateUpstreamMgtPins(Fpga *part)
     const FpgaPinGroup *group = part->MgtPinGroup(ui->upstreamTransceiverBank_comboBox->currentText());
     if (!group)
         return;
-    for (int lane = 0; lane < m_upLanes.size(); ++lane) {
-        const LaneRow &row = m_upLanes.at(lane);
-        const FpgaPin *pin = FindMgtPin(*group, PinTypeTransmit, lane, PositiveLeg);
-        const bool on = m_link->Upstream()->EnableMGT(lane);
+    ShowLanePins(m_upLanes, *group, PinTypeTransmit,
+                 [this](int lane) { SetUpstreamLane(lane, m_link->Upstream()->EnableMGT(lane)); });
+}
+
+void LinkCfg::ShowLanePins(const QList<LaneRow> &rows, const FpgaPinGroup &group, int pinType,
+                           const std::function<void(int)> &showLane)
+{
+    const bool upstream = &rows == &m_upLanes;
+    for (int lane = 0; lane < rows.size(); ++lane) {
+        const LaneRow &row = rows.at(lane);
+        const FpgaPin *pin = FindMgtPin(group, pinType, lane, PositiveLeg);
+        const bool on = upstream ? m_link->Upstream()->EnableMGT(lane) : m_link->Downstream()->EnableMGT(lane);
         if (MayLackPin(lane)) {
             row.label->setEnabled(pin && on);
             row.field->setEnabled(pin && on);
@@ -472,7 +481,7 @@ void LinkCfg::UpdateUpstreamMgtPins(Fpga *part)
             }
         }
         row.field->setText(pin ? pin->Location() : QString());
-        SetUpstreamLane(lane, on);
+        showLane(lane);
     }
 }
 
@@ -775,25 +784,10 @@ void LinkCfg::UpdateDownstreamMgtPins(Fpga *part)
     const FpgaPinGroup *group = part->MgtPinGroup(ui->upstreamTransceiverBank_comboBox->currentText());
     if (!group)
         return;
-    for (int lane = 0; lane < m_downLanes.size(); ++lane) {
-        const LaneRow &row = m_downLanes.at(lane);
-        const FpgaPin *pin = FindMgtPin(*group, PinTypeReceive, lane, PositiveLeg);
-        const bool on = m_link->Downstream()->EnableMGT(lane);
-        if (MayLackPin(lane)) {
-            row.label->setEnabled(pin && on);
-            row.field->setEnabled(pin && on);
-            row.box->setEnabled(pin != nullptr);
-            if (!pin) {
-                row.field->clear();
-                const QSignalBlocker blocker(row.box);
-                row.box->setChecked(false);
-                continue;
-            }
-        }
-        row.field->setText(pin ? pin->Location() : QString());
-        if (on)
+    ShowLanePins(m_downLanes, *group, PinTypeReceive, [this](int lane) {
+        if (m_link->Downstream()->EnableMGT(lane))
             SelectDownstreamMgtLane(lane);
-    }
+    });
 }
 
 void LinkCfg::UpdateDownstreamMgtType(Fpga *part)

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "devices/FpgaPinGroup.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class CfgDBLinkSettings;
 class Fpga;
@@ -191,6 +195,10 @@ private:
     void UpdateUpstreamBanks(Fpga *part);
     void UpdateUpstreamMgtPins(Fpga *part);
     void UpdateUpstreamMgtType(Fpga *part);
+    // Shows the bank's pins of one kind in the six lane rows (lanes 2 and 3 may lack them: their
+    // rows are then emptied and cannot be ticked) and hands each lane with a pin to showLane.
+    void ShowLanePins(const QList<LaneRow> &rows, const FpgaPinGroup &group, int pinType,
+                      const std::function<void(int)> &showLane);
     void UpstreamBankChanged();
     void SetUpstreamLane(int lane, bool on);
     void UpstreamLaneClicked(int lane, bool checked);

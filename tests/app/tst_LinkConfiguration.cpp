@@ -242,7 +242,10 @@ void TestLinkConfiguration::walkSaveAndReopen()
     QCOMPARE(link->RefClock()->Bank(), QStringLiteral("GXBL1D"));
     QCOMPARE(Field("MGTRefClkP0_lineEdit")->text(), QStringLiteral("U2"));
     QVERIFY(!Field("MGTRefClkP1_lineEdit")->isEnabled());
+    QVERIFY(Field("MGTRefClkP1_lineEdit")->text().isEmpty());
+    QVERIFY(!Box("MGTRefClkP1_checkBox")->isEnabled());
     QTest::keyClick(clockBank, Qt::Key_Up);
+    QVERIFY(Box("MGTRefClkP1_checkBox")->isEnabled());
     QTest::keyClick(bank, Qt::Key_Up);
     QCOMPARE(link->Upstream()->Bank(), QStringLiteral("GXBL1C"));
     QCOMPARE(Field("MGTTxP0_lineEdit")->text(), QStringLiteral("A1"));

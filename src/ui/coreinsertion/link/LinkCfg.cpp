@@ -971,6 +971,8 @@ void LinkCfg::UpdateRefClockPins(Fpga *part)
     ui->MGTRefClkP0_lineEdit->setText(p0 ? p0->Location() : QString());
     const FpgaPin *p1 = FindMgtPin(*group, PinTypeRefClock, 1, PositiveLeg);
     ui->MGTRefClkP1_lineEdit->setEnabled(p1 != nullptr);
+    // A bank without a second clock pin offers no second input.
+    ui->MGTRefClkP1_checkBox->setEnabled(p1 != nullptr);
     ui->MGTRefClkP1_lineEdit->setText(p1 ? p1->Location() : QString());
     SelectRefClockInput(m_link->RefClock()->RefClock());
 }
@@ -1170,11 +1172,12 @@ void LinkCfg::UpdateLineRates()
     QComboBox *combo = ui->refClockLineRate_comboBox;
     const QSignalBlocker blocker(combo);
 
-    // The downstream receiver must lock to the rate too (its list is ascending).
+    // The downstream receiver must lock to the rate too, within 1 bit/s.
     Cdr_Arria10 cdr(m_link);
     cdr.SetRefClock(quint64(std::max<qint64>(0, m_link->RefClock()->Frequency())));
     cdr.SetVccGxb(m_link->RefClock()->VccGxb());
-    const QList<quint64> receiverRates = cdr.LineRates();
+    QList<quint64> receiverRates = cdr.LineRates();
+    std::sort(receiverRates.begin(), receiverRates.end());
     auto locks = [&receiverRates](quint64 rate) {
         const auto it = std::lower_bound(receiverRates.cbegin(), receiverRates.cend(), rate > 0 ? rate - 1 : 0);
         return it != receiverRates.cend() && *it <= rate + 1;

@@ -508,6 +508,9 @@ quint32 MainWindow::OpenProjectFile(const QString &path, bool addToRecent, bool 
     }
     SetConfiguration(false);
     UpdateCfg();
+    // The pages fill what the file leaves open (the part, pins, the offered line rate) into the
+    // project: that is the project as opened, not an edit to ask about on closing.
+    m_project.StoreSavedCopy();
     m_coreInsertionPage->on_linkCfg_pushButton_clicked();
     m_statusIndicators.SetFlowType(m_project.FlowName());
     SetTitle(file);

@@ -473,6 +473,7 @@ void TestLinkConfiguration::walkSaveAndReopen()
     m_window->findChild<QAction *>("action_Close_Project")->trigger();
     QCOMPARE(m_window->OpenProjectFile(m_file, true, false), 0u);
     QVERIFY(*Link() == shown);
+    QVERIFY(!m_window->ProjectFileChanged());
     QCOMPARE(m_page->Part(), kPart);
     QCOMPARE(m_page->Package(), QStringLiteral("F34"));
     QCOMPARE(m_page->SpeedGrade(), QStringLiteral("-E2"));

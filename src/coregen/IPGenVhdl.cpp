@@ -1,16 +1,13 @@
 #include "coregen/IPGenVhdl.h"
 
-#include "coregen/ZipEntryNames.h"
-
 #include "foundation/DbgCfgIni.h"
 #include "foundation/ReturnMessages.h"
+#include "foundation/ZipDirectory.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "project/CfgDB.h"
 
 #include <QDir>
 #include <QFile>
-
-#include <private/qzipreader_p.h>
 
 // The template archives are resources of a library of their own, built from resources/hdl.
 static void InitArchiveResources()
@@ -102,33 +99,29 @@ QString IPGenVhdl::ArchivePath(const QString &archive)
 quint32 IPGenVhdl::ExtractTemplates(const QString &archive)
 {
     const QString path = ArchivePath(archive);
-    QZipReader zip(path, QIODevice::ReadOnly);
-    if (!zip.isReadable() || zip.status() != QZipReader::NoError)
+    QFile input(path);
+    if (!input.open(QIODevice::ReadOnly) || input.size() > MaxArchiveBytes)
         return LogError(ExtractFailed);
-    const QVector<QZipReader::FileInfo> entries = zip.fileInfoList();
-    if (entries.isEmpty())
+    const QByteArray bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError)
         return LogError(ExtractFailed);
 
     // Every entry is checked before anything is written: an archive with one entry that leads out
-    // of the source folder, a link or an oversized entry writes nothing. The stored names are looked
-    // at too, since the reader reports "../x" as "x".
-    const std::optional<QStringList> stored = ZipEntryNames(path);
-    if (!stored || stored->size() != entries.size())
+    // of the source folder, a link, an oversized or damaged entry writes nothing. The names are the
+    // stored ones, so "../x" is seen as such.
+    ZipDirectory directory;
+    if (!directory.Read(bytes, {MaxEntries, MaxEntryBytes, MaxArchiveBytes, 20}) || directory.Entries().isEmpty())
         return LogError(ExtractFailed);
-    for (const QString &name : *stored) {
-        if (SafeEntryPath(name).isEmpty())
-            return LogError(ExtractFailed);
-    }
     QStringList folders;
-    QList<QPair<QString, QString>> files; // entry name, path below the source folder
-    for (const QZipReader::FileInfo &info : entries) {
-        const QString below = SafeEntryPath(info.filePath);
-        if (below.isEmpty() || info.isSymLink || info.size > MaxEntryBytes)
+    QList<QPair<QString, const QByteArray *>> files; // path below the source folder, data
+    for (const ZipDirectory::Entry &entry : directory.Entries()) {
+        const QString below = SafeEntryPath(entry.name);
+        if (below.isEmpty() || entry.link)
             return LogError(ExtractFailed);
-        if (info.isDir)
+        if (entry.directory)
             folders.append(below);
         else
-            files.append({info.filePath, below});
+            files.append({below, &entry.data});
     }
 
     QDir root(m_sourceFolder);
@@ -139,10 +132,10 @@ quint32 IPGenVhdl::ExtractTemplates(const QString &archive)
             return LogError(ExtractFailed);
     }
     for (const auto &file : files) {
-        const QString target = root.filePath(file.second);
-        if (!root.mkpath(QFileInfo(file.second).path()))
+        const QString target = root.filePath(file.first);
+        if (!root.mkpath(QFileInfo(file.first).path()))
             return LogError(ExtractFailed);
-        const QByteArray data = zip.fileData(file.first);
+        const QByteArray &data = *file.second;
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data) != data.size()) {
             out.close();

@@ -22,8 +22,11 @@ public:
     // Unpacking failed: the archive could not be read, was empty, held an entry that leads out of
     // the source folder, or a folder or file could not be written.
     static constexpr quint32 ExtractFailed = 0x80030408;
-    // The largest archive entry unpacked; a bigger one is refused rather than held in memory.
+    // The largest archive entry unpacked, the most entries and the largest archive, packed or
+    // unpacked: a bigger one is refused rather than held in memory.
     static constexpr qint64 MaxEntryBytes = qint64(64) << 20;
+    static constexpr int MaxEntries = 0xFFFF;
+    static constexpr qint64 MaxArchiveBytes = qint64(256) << 20;
     // The embedded template archives of the Quartus and the Vivado flow.
     static constexpr const char *QuartusArchive = ":/vhdl/vhdl/vhdl_zevod.zip";
     static constexpr const char *VivadoArchive = ":/vhdl/vhdl/vhdl_xilinx.zip";

@@ -78,6 +78,7 @@ bool ZipDirectory::Read(const QByteArray &archive, const Limits &limits)
         const quint32 extraLength = Get16(archive, at + 30);
         const quint32 commentLength = Get16(archive, at + 32);
         entry.externalAttributes = Get32(archive, at + 38);
+        entry.link = (entry.madeBy >> 8) == 3 && ((entry.externalAttributes >> 16) & 0xF000) == 0xA000;
         const quint32 localOffset = Get32(archive, at + 42);
         const qint64 next = at + DirectoryEntryBytes + nameLength + extraLength + commentLength;
         if (next > directoryEnd)

@@ -27,6 +27,7 @@ public:
     {
         QString name;
         bool directory = false; // the name ends in '/'; a directory holds no data
+        bool link = false;      // made on Unix with the mode of a symbolic link
         quint32 madeBy = 0;
         quint32 externalAttributes = 0;
         QByteArray data; // inflated

@@ -96,8 +96,7 @@ bool PackageArchive::ReadEntries(const QByteArray &archive, const QString &folde
         return Fail(directory.Error());
     QSet<QString> names;
     for (const ZipDirectory::Entry &entry : directory.Entries()) {
-        const quint32 unixType = (entry.externalAttributes >> 16) & 0xF000;
-        if ((entry.madeBy >> 8) == 3 && unixType == 0xA000)
+        if (entry.link)
             return Fail("link " + entry.name);
         if (InsidePath(folder, entry.name).isEmpty())
             return Fail("entry outside the folder: " + entry.name);

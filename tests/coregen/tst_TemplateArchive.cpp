@@ -12,7 +12,7 @@ namespace {
 struct Entry
 {
     QString name;
-    QByteArray data; // a folder entry when the name ends in "/"
+    QByteArray data; // a folder entry when the name ends in "/"; a link to the data when it starts with "->"
 };
 
 // The zip writer cleans the names it is given; a hostile name is put in afterwards over a stand-in
@@ -28,6 +28,8 @@ void MakeZip(const QString &path, const QList<Entry> &entries)
     for (const Entry &e : entries) {
         if (e.name.endsWith(QLatin1Char('/')))
             zip.addDirectory(e.name);
+        else if (e.data.startsWith("->"))
+            zip.addSymLink(e.name, QString::fromUtf8(e.data.mid(2)));
         else
             zip.addFile(e.name, e.data);
     }
@@ -173,6 +175,8 @@ void TestTemplateArchive::refusedArchives_data()
     QTest::newRow("../x") << QList<Entry>{{"ok.vhd", "ok\n"}, {"zz/x", "outside\n"}} << QByteArray() << QString();
     QTest::newRow("a/../../x") << QList<Entry>{{"a/../../x", "outside\n"}, {"ok.vhd", "ok\n"}} << QByteArray() << QString();
     QTest::newRow("absolute") << QList<Entry>{{"ok.vhd", "ok\n"}, {"tmp/xx", "outside\n"}} << QByteArray() << QString();
+    QTest::newRow("link") << QList<Entry>{{"ok.vhd", "ok\n"}, {"x", "->/etc/passwd"}} << QByteArray() << QString();
+    QTest::newRow("damaged data") << QList<Entry>{{"ok.vhd", "ok\n"}, {"more.vhd", "more\n"}} << QByteArray() << "crc";
     QTest::newRow("empty archive") << QList<Entry>{} << QByteArray() << QString();
     QTest::newRow("missing local archive") << QList<Entry>{{"ok.vhd", "ok\n"}} << QByteArray("ZipFileName = /nonexistent/a.zip\n") << QString();
     QTest::newRow("blank local path") << QList<Entry>{{"ok.vhd", "ok\n"}} << QByteArray("ZipFileName = \t\n") << QString();
@@ -195,6 +199,10 @@ void TestTemplateArchive::refusedArchives()
         bytes.remove(end - 10, 10); // the last directory entry loses its tail
     else if (damage == QLatin1String("count"))
         bytes[end + 10] = char(bytes.at(end + 10) + 1);
+    else if (damage == QLatin1String("crc")) {
+        const int crc = bytes.lastIndexOf("more.vhd") - 46 + 16; // the directory's CRC of the last entry
+        bytes[crc] = char(bytes.at(crc) ^ 1);
+    }
     TestFiles::Write(archive, bytes);
     QCOMPARE(b.Extract(archive, ini), IPGenVhdl::ExtractFailed);
     QCOMPARE(b.logs, QStringList{kExtractError});

@@ -116,6 +116,16 @@ void TestZipDirectory::entriesOfAWholeArchive()
     QCOMPARE(directory.Entries()[2].name, QStringLiteral("a/packed.txt"));
     QCOMPARE(directory.Entries()[2].data, text);
     QCOMPARE(directory.Entries()[2].madeBy >> 8, 3u);
+    QVERIFY(!directory.Entries()[1].link);
+
+    // Made on Unix with a link's mode (0120777) or a file's (0100644) in the high half.
+    Layout layout;
+    QByteArray archive = Archive({{"link", "target", false}, {"file", "text", false}}, &layout);
+    Put32(archive, layout.directory[0] + 38, 0120777u << 16);
+    Put32(archive, layout.directory[1] + 38, 0100644u << 16);
+    QVERIFY2(directory.Read(archive, Generous), qPrintable(directory.Error()));
+    QVERIFY(directory.Entries()[0].link);
+    QVERIFY(!directory.Entries()[1].link);
 }
 
 void TestZipDirectory::damagedArchivesAreRefused_data()

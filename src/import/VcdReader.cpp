@@ -467,6 +467,7 @@ bool VcdReader::ParseValues()
     QThreadPool pool;
     pool.setMaxThreadCount(parsers);
     VcdChunkQueue queue(inFlight);
+    // Set once nothing more is applied (a refused line, an abort): pieces still out are not parsed.
     std::atomic<bool> stop{false};
     std::vector<std::unique_ptr<VcdChunk>> chunks;
     std::vector<VcdChunk*> spare;
@@ -529,7 +530,7 @@ bool VcdReader::ParseValues()
             chunk->endPosition = m_file.Position();
             const quint64 index = dispatched++;
             PoolJob::Start(&pool, [this, &queue, &stop, chunk, index] {
-                if (!stop.load(std::memory_order_relaxed))
+                if (!stop.load(std::memory_order_relaxed) && !IsAborted())
                     VcdValueParser::Parse(m_ids, m_partOfEntry, chunk);
                 queue.Put(index, chunk);
             });
@@ -543,6 +544,7 @@ bool VcdReader::ParseValues()
         }
         ++taken;
         if (!refusal.isEmpty() || IsAborted()) {
+            stop.store(true, std::memory_order_relaxed);
             spare.push_back(chunk); // parsed after the end: not applied
             continue;
         }
@@ -563,6 +565,8 @@ bool VcdReader::ParseValues()
                                       chunk->refusedTooLong);
             }
         }
+        if (!refusal.isEmpty())
+            stop.store(true, std::memory_order_relaxed);
         {
             std::unique_lock<std::mutex> lock(mutex);
             VcdChunk*& slot = ring[handed % ring.size()];
@@ -577,7 +581,6 @@ bool VcdReader::ParseValues()
         while (m_percent < 100 && chunk->endPosition >= m_progressPositions[m_percent] && !IsAborted())
             emit ProgressValue(++m_percent);
     }
-    stop.store(true);
     queue.Stop();
     {
         PoolThreadWait lend;

@@ -1,6 +1,7 @@
 #include "import/legacy/Wdf2Sdf.h"
 
 #include "foundation/VelMsgBox.h"
+#include "import/PoolJob.h"
 #include "import/legacy/CWdfDecoder.h"
 #include "import/legacy/CWdfSignalList.h"
 #include "sigdb/encode/InputSignalsEncoder.h"
@@ -12,7 +13,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRunnable>
 #include <QThreadPool>
 
 #include <cstring>
@@ -29,15 +29,10 @@ Wdf2Sdf::~Wdf2Sdf()
 void Wdf2Sdf::Start()
 {
     m_started = true;
-    // Held until the task is queued; the task takes it first, so that everything set here is
-    // seen there (the pool's own queue is invisible to the thread sanitizer).
-    static std::mutex start;
-    std::lock_guard<std::mutex> queued(start);
-    QThreadPool::globalInstance()->start(QRunnable::create([this] {
-        { std::lock_guard<std::mutex> started(start); }
+    PoolJob::Start(QThreadPool::globalInstance(), [this] {
         Convert();
         m_finished.release();
-    }));
+    });
 }
 
 void Wdf2Sdf::Abort()

@@ -15,6 +15,33 @@
 
 #include <algorithm>
 
+namespace {
+
+// Visits signals 0 .. count - 1 in order. The memory of the signals a few ahead is asked for in
+// steps, each following the pointers the one before brought in (see StoreAndFold::Prefetch);
+// storeOf(k) gives the k-th signal's store-and-fold to ask for, or null for one to pass over.
+template <class StoreOf, class Visit>
+void VisitAhead(int count, StoreOf storeOf, Visit visit)
+{
+    constexpr int kAhead[] = {12, 8, 5, 2};
+    for (int k = 0; k < kAhead[0] && k < count; ++k) {
+        if (const StoreAndFold* store = storeOf(k))
+            store->Prefetch(0);
+    }
+    for (int k = 0; k < count; ++k) {
+        for (int step = 0; step < 4; ++step) {
+            const int ahead = k + kAhead[step];
+            if (ahead >= count)
+                continue;
+            if (const StoreAndFold* store = storeOf(ahead))
+                store->Prefetch(step);
+        }
+        visit(k);
+    }
+}
+
+} // namespace
+
 SplitAndStore::SplitAndStore(SplitAndStoreStage* stage, int first, int end,
                              std::vector<SamplesBuffer*> buffers, int fromBuffer, qint64 budget)
     : m_stage(stage)
@@ -139,24 +166,12 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
 qint64 SplitAndStore::Drain()
 {
     auto& signalStates = m_stage->m_signals;
-    const int count = m_end - m_first;
-    // The memory of the signals a few ahead is asked for in steps, each following the pointers the
-    // one before brought in (see StoreAndFold::Prefetch).
-    constexpr int kAhead[] = {12, 8, 5, 2};
-    auto prefetch = [&](int k) {
-        for (int step = 0; step < 4; ++step) {
-            if (k + kAhead[step] < count)
-                signalStates[size_t(m_first + k + kAhead[step])].store->Prefetch(step);
-        }
-    };
-    for (int k = 0; k < kAhead[0] && k < count; ++k)
-        signalStates[size_t(m_first + k)].store->Prefetch(0);
-    for (int k = 0; k < count; ++k) {
-        SplitAndStoreStage::Signal& signal = signalStates[size_t(m_first + k)];
-        prefetch(k);
-        signal.store->Take(m_endSample);
-        Count(k);
-    }
+    VisitAhead(
+        m_end - m_first, [&](int k) { return signalStates[size_t(m_first + k)].store; },
+        [&](int k) {
+            signalStates[size_t(m_first + k)].store->Take(m_endSample);
+            Count(k);
+        });
     return m_held;
 }
 
@@ -176,30 +191,18 @@ void SplitAndStore::Count(int k)
 qint64 SplitAndStore::TakeColumns(const BitColumns& columns, quint64 firstSample, qint64* entries)
 {
     auto& signalStates = m_stage->m_signals;
-    const int count = m_end - m_first;
     // Only the signals whose value changed: a store is cold memory for a wide capture.
-    auto changed = [&](int k) {
+    auto changed = [&](int k) -> StoreAndFold* {
         const int c = columns.ColumnOf(k);
-        return c >= 0 && columns.Changed(c);
+        return c >= 0 && columns.Changed(c) ? signalStates[size_t(m_first + k)].store : nullptr;
     };
-    constexpr int kAhead[] = {12, 8, 5, 2};
-    for (int k = 0; k < kAhead[0] && k < count; ++k) {
-        if (changed(k))
-            signalStates[size_t(m_first + k)].store->Prefetch(0);
-    }
-    for (int k = 0; k < count; ++k) {
-        for (int step = 0; step < 4; ++step) {
-            const int ahead = k + kAhead[step];
-            if (ahead < count && changed(ahead))
-                signalStates[size_t(m_first + ahead)].store->Prefetch(step);
+    VisitAhead(m_end - m_first, changed, [&](int k) {
+        if (StoreAndFold* store = changed(k)) {
+            *entries += store->TakeBits(columns.Column(columns.ColumnOf(k)), columns.Rows(),
+                                        firstSample, m_endSample);
+            Count(k);
         }
-        if (!changed(k))
-            continue;
-        StoreAndFold* store = signalStates[size_t(m_first + k)].store;
-        *entries += store->TakeBits(columns.Column(columns.ColumnOf(k)), columns.Rows(), firstSample,
-                                    m_endSample);
-        Count(k);
-    }
+    });
     return m_held;
 }
 
@@ -279,32 +282,25 @@ void SplitAndStore::TakeBatch(size_t k, size_t end)
             at += size_t(buffer->RowCount());
             previous = buffer->Start() + qptrdiff(buffer->RowCount() - 1) * buffer->Stride();
         }
-        constexpr int kAhead[] = {12, 8, 5, 2};
-        auto prefetch = [&](int i, int step) {
-            if (i < count && signalStates[size_t(first + i)].store)
-                signalStates[size_t(first + i)].store->Prefetch(step);
-        };
-        for (int i = 0; i < kAhead[0]; ++i)
-            prefetch(i, 0);
-        for (int i = 0; i < count; ++i) {
-            for (int step = 0; step < 4; ++step)
-                prefetch(i + kAhead[step], step);
-            SplitAndStoreStage::Signal& signal = signalStates[size_t(first + i)];
-            StoreAndFold& store = m_stage->Open(signal);
-            const qint64 held = store.HeldBytes();
-            const qint64 used = store.UsedBytes();
-            // A signal that kept its value can have an entry in the first row only.
-            if (m_columns->Changed(i))
-                store.TakeBits(m_columns->Column(i), m_columns->Steady(i) ? 1 : rows, firstSample,
-                               endSample);
-            signal.known = true;
-            signal.dense = store.UsedBytes() - used > SplitAndStoreStage::kDenseBatchBytes;
-            signal.inBatch = false;
-            if (store.Pending() >= quint32(SignalsPoolItem::kPublishThreshold))
-                store.Close();
-            // What its blocks keep beyond the batch (its columns' storage is the job's).
-            signal.expectedBytes = qMax<qint64>(0, store.HeldBytes() - held);
-        }
+        VisitAhead(
+            count, [&](int i) { return signalStates[size_t(first + i)].store; },
+            [&](int i) {
+                SplitAndStoreStage::Signal& signal = signalStates[size_t(first + i)];
+                StoreAndFold& store = m_stage->Open(signal);
+                const qint64 held = store.HeldBytes();
+                const qint64 used = store.UsedBytes();
+                // A signal that kept its value can have an entry in the first row only.
+                if (m_columns->Changed(i))
+                    store.TakeBits(m_columns->Column(i), m_columns->Steady(i) ? 1 : rows, firstSample,
+                                   endSample);
+                signal.known = true;
+                signal.dense = store.UsedBytes() - used > SplitAndStoreStage::kDenseBatchBytes;
+                signal.inBatch = false;
+                if (store.Pending() >= quint32(SignalsPoolItem::kPublishThreshold))
+                    store.Close();
+                // What its blocks keep beyond the batch (its columns' storage is the job's).
+                signal.expectedBytes = qMax<qint64>(0, store.HeldBytes() - held);
+            });
     }
     m_stage->m_blocks.WriteCollected();
 }

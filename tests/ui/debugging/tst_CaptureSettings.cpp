@@ -330,6 +330,9 @@ private slots:
         QCOMPARE(panel.widget.SamplesPerCapture(), quint64(1024));
         QCOMPARE(panel.widget.SetNumberOfCaptures(0, note), 0);
         QCOMPARE(note, QStringLiteral("\nNumber of captures Value will be changed to 1."));
+        // A script's edit ends with the call: the announced 1 is what the field and the unit hold.
+        QCOMPARE(panel.widget.NumberOfCaptures(), quint64(1));
+        QCOMPARE(panel.Record()->NumberOfSegments(), quint64(1));
         QCOMPARE(panel.widget.SetNumberOfCaptures(5, note), 0);
         QCOMPARE(note, QString());
         QCOMPARE(panel.Record()->NumberOfSegments(), quint64(5));

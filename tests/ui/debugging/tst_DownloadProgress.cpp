@@ -82,6 +82,13 @@ private slots:
         QCOMPARE(bar->value(), 50);
         // The dialog shows itself a moment after it is made.
         QTRY_VERIFY(dialog.isVisible());
+        // Half a bar drawn: a quarter of the way in the chunk's colour, three quarters in the groove's.
+        const QImage shot = dialog.grab().toImage();
+        if (qEnvironmentVariableIsSet("VEL_GRAB_DIR"))
+            shot.save(qEnvironmentVariable("VEL_GRAB_DIR") + "/download-progress.png");
+        const QRect groove(bar->mapTo(&dialog, QPoint(0, 0)), bar->size());
+        const int y = groove.center().y();
+        QVERIFY(shot.pixel(groove.left() + groove.width() / 4, y) != shot.pixel(groove.left() + groove.width() * 3 / 4, y));
     }
 
     // The download worker reports from its own thread; the widgets change on the GUI thread.

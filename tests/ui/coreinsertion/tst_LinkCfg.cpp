@@ -56,6 +56,7 @@ private slots:
     void preferredDivisionIsOneOfTheReceivers();
     void storedDivisionOutsideTheListCountsAsEight_data();
     void storedDivisionOutsideTheListCountsAsEight();
+    void referenceClockDialogAppliesClockAndRate_data();
     void referenceClockDialogAppliesClockAndRate();
 };
 
@@ -359,8 +360,25 @@ void tst_LinkCfg::storedDivisionOutsideTheListCountsAsEight()
     QCOMPARE(f.page.DownPreferredRateDivision(), stored);
 }
 
+void tst_LinkCfg::referenceClockDialogAppliesClockAndRate_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("clock");
+    // The rate the page offers at the applied clock.
+    QTest::addColumn<QString>("offered");
+
+    QTest::newRow("exact clock") << "6.25" << "156.25" << "6.25";
+    // 6.4 Gb/s / 212: the dialog gives the clock in whole Hz, the page offers the rate a few
+    // bit/s off and must keep it rather than fall back to its default.
+    QTest::newRow("clock rounded to whole Hz") << "6.4" << "30.188679" << "6.399999948";
+}
+
 void tst_LinkCfg::referenceClockDialogAppliesClockAndRate()
 {
+    QFETCH(QString, rate);
+    QFETCH(QString, clock);
+    QFETCH(QString, offered);
+
     Fixture f;
     LinkPage::Click(f.TxBox(0));
     LinkPage::Click(f.TxBox(1));
@@ -369,29 +387,29 @@ void tst_LinkCfg::referenceClockDialogAppliesClockAndRate()
     ModalDialogs::WhenModal([&](QWidget *dialog) {
         auto *rates = dialog->findChild<QComboBox *>("lineRate_comboBox");
         auto *clocks = dialog->findChild<QComboBox *>("matchingFrequencies_comboBox");
-        rates->setCurrentIndex(rates->findText("6.25"));
-        clocks->setCurrentIndex(clocks->findText("156.25"));
+        rates->setCurrentIndex(rates->findText(rate));
+        clocks->setCurrentIndex(clocks->findText(clock));
         chosenRate = rates->currentText();
         chosenClock = clocks->currentText();
         dialog->findChild<QPushButton *>("apply_pushButton")->click();
     });
     QTest::mouseClick(f.Label("refClkFrequency_label"), Qt::LeftButton);
 
-    QCOMPARE(chosenRate, QStringLiteral("6.25"));
-    QCOMPARE(chosenClock, QStringLiteral("156.25"));
+    QCOMPARE(chosenRate, rate);
+    QCOMPARE(chosenClock, clock);
     QCOMPARE(f.page.ClockFrequency(), ParseMegaValue(chosenClock));
-    QCOMPARE(f.page.UpLineRate(), ParseGigaValue("6.25"));
+    QCOMPARE(f.page.UpLineRate(), ParseGigaValue(offered));
     QCOMPARE(f.Field("refClkFrequency_lineEdit")->text(), chosenClock);
-    QCOMPARE(f.Combo("refClockLineRate_comboBox")->currentText(), QStringLiteral("6.25"));
+    QCOMPARE(f.Combo("refClockLineRate_comboBox")->currentText(), offered);
     // The link rate follows at once: two lanes.
-    QCOMPARE(f.Field("refclockLinkRate_lineEdit")->text(), QStringLiteral("12.5"));
+    QCOMPARE(f.Field("refclockLinkRate_lineEdit")->text(), FormatGigaValue(2 * ParseGigaValue(offered)));
     QVERIFY(f.page.CheckRefClockFrequency());
 
     // Closing the dialog changes nothing.
     ModalDialogs::WhenModal([](QWidget *dialog) { dialog->findChild<QPushButton *>("close_pushButton")->click(); });
     QTest::mouseClick(f.Label("refClkFrequency_label"), Qt::LeftButton);
     QCOMPARE(f.page.ClockFrequency(), ParseMegaValue(chosenClock));
-    QCOMPARE(f.page.UpLineRate(), ParseGigaValue("6.25"));
+    QCOMPARE(f.page.UpLineRate(), ParseGigaValue(offered));
 }
 
 QTEST_MAIN(tst_LinkCfg)

@@ -1101,9 +1101,25 @@ void LinkCfg::RefClkFrequency_Clicked()
     dialog.exec();
     if (!dialog.Accepted())
         return;
-    m_link->RefClock()->SetFrequency(qint64(dialog.SelectedRefClk()));
-    m_link->RefClock()->SetLineRate(qint64(dialog.LineRate()));
+    const quint64 clock = dialog.SelectedRefClk();
+    const quint64 rate = dialog.LineRate();
+    m_link->RefClock()->SetFrequency(qint64(clock));
+    m_link->RefClock()->SetLineRate(qint64(rate));
     ShowRefClockFrequency();
+    // The dialog's clocks are whole Hz: a clock rounded from a fraction moves every rate made from
+    // it by less than rate / clock bit/s, so the chosen rate may be offered a few bit/s off. Take
+    // that item rather than the default the refill fell back to.
+    if (UpLineRate() != rate && clock > 0) {
+        const quint64 tolerance = rate / clock + 1;
+        QComboBox *combo = ui->refClockLineRate_comboBox;
+        for (int index = 0; index < combo->count(); ++index) {
+            const quint64 offered = ParseGigaValue(combo->itemText(index));
+            if ((offered > rate ? offered - rate : rate - offered) <= tolerance) {
+                combo->setCurrentIndex(index);
+                break;
+            }
+        }
+    }
     // The range and the link rates follow the applied pair at once.
     CheckRefClockFrequency();
     UpdateLinkRate();

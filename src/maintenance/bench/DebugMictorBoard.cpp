@@ -56,6 +56,13 @@ void DebugMictorBoard::SelectFile()
 void DebugMictorBoard::Configure()
 {
     m_file = m_path->text();
+    // Another tab's flash operation waits in a nested event loop: setting the select bit now would
+    // send the rest of its writes to the Mictor board's flash. The configuration does not start.
+    if (m_flash->IsBusy()) {
+        m_status->setText(QStringLiteral("Failed!"));
+        m_progress->setValue(0);
+        return;
+    }
     m_configure->setEnabled(false);
     AppRuntimeSettings::instance()->setValue(DisableReadKey, true);
     SetMictorSelect(true);

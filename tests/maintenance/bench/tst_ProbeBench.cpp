@@ -609,6 +609,35 @@ private slots:
         QVERIFY(f.Find<QPushButton>("configure_pushButton")->isEnabled());
     }
 
+    // Configure pressed on the Mictor tab while the SPI flash tab's update waits for the flash: the
+    // update still lands in the probe's own flash and the Mictor board's flash stays blank.
+    void mictorConfigureWhileTheProbeFlashIsBusy()
+    {
+        Fixture f;
+        f.VirtualFlashes();
+        const QByteArray image = RandomBytes(3000);
+        f.Find<QComboBox>("firmwareType_comboBox")->setCurrentIndex(0);
+        f.Find<QLineEdit>("imageFile_lineEdit")->setText(f.WriteFile("image.bit", image));
+        f.Find<QLineEdit>("binFile_lineEdit")->setText(f.WriteFile("board.bin", RandomBytes(2000)));
+        auto *configure = f.Find<QPushButton>("configure_pushButton");
+        bool pressed = false;
+        QObject::connect(f.conn.intf->GetSPIFlash(), &SPIFlash::Status, configure, [&](const QString &, uint) {
+            if (!pressed) {
+                pressed = true;
+                configure->click();
+            }
+        });
+        f.Find<QPushButton>("firmwareUpdate_pushButton")->click();
+        QVERIFY(pressed);
+        QCOMPARE(f.Find<QLabel>("upgradeState_label")->text(), QString("Done"));
+        QCOMPARE(f.probeFlash->Contents(0, quint32(image.size())), image);
+        QCOMPARE(f.mictorFlash->Contents(0, 16), QByteArray(16, char(0xFF)));
+        QCOMPARE(f.ReadBack(48) & 0x4000, 0);
+        QCOMPARE(AppRuntimeSettings::instance()->value("Spi/DisableRead").toBool(), false);
+        QCOMPARE(f.Find<QLabel>("status_label")->text(), QString("Failed!"));
+        QVERIFY(configure->isEnabled());
+    }
+
     void ipRomCheckSwitch()
     {
         const QString key = "IP/Rom/DisableCheck";

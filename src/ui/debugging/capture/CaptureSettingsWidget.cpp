@@ -488,6 +488,8 @@ int CaptureSettingsWidget::SetNumberOfCaptures(const quint64 &value, QString &no
 {
     ui->numberOfSegments_lineEdit->setText(QString::number(value));
     note = PendingNotices();
+    // A script's edit ends with the call, as the user's ends on leaving the field.
+    on_numberOfSegments_lineEdit_editingFinished();
     return 0;
 }
 

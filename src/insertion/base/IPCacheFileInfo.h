@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+// The information file kept beside a cached item (".<base name>.info"): when the item was made and
+// when it was last reused, each with the project that did it.
+//
+// File format: root "FileInfo" with a "Creation" and an "Access" element, each carrying "Project",
+// "Date" ("d:m:yyyy", no leading zeros) and "Time" ("h.m.s", no leading zeros).
+class IPCacheFileInfo
+{
+public:
+    struct Stamp
+    {
+        QString project;
+        QDate date;
+        QTime time;
+        bool valid = false;
+    };
+
+    IPCacheFileInfo() = default;
+
+    const Stamp &Creation() const { return m_creation; }
+    const Stamp &Access() const { return m_access; }
+    void SetCreation(const Stamp &stamp) { m_creation = stamp; }
+    void SetAccess(const Stamp &stamp) { m_access = stamp; }
+
+    // The information file of an item: a trailing ".edn", ".edf", ".xml", ".qxp" or ".qdb" is
+    // dropped, a "." is put before the file name and ".info" is appended.
+    static QString InfoFilePath(const QString &itemPath);
+
+    // Fills both stamps from the file; -1 (record unchanged) when it cannot be opened or parsed.
+    int Read(const QString &infoPath);
+    // Writes the valid stamps; -1 when the file cannot be written.
+    int Write(const QString &infoPath) const;
+
+    // The stamps of an item's information file; both invalid when it is missing.
+    static IPCacheFileInfo Load(const QString &itemPath);
+    // Sets the Creation (Access) stamp of the item's information file to now, with the open
+    // project's file; the other stamp in the file is kept. A file that cannot be written is
+    // ignored: the result is always 0.
+    static int StampCreation(const QString &itemPath);
+    static int StampAccess(const QString &itemPath);
+
+    static QString DateText(const QDate &date);
+    static QString TimeText(const QTime &time);
+    static QDate ParseDate(const QString &text);
+    static QTime ParseTime(const QString &text);
+
+private:
+    static Stamp Now();
+
+    Stamp m_creation;
+    Stamp m_access;
+};

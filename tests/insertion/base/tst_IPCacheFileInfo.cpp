@@ -1,0 +1,136 @@
+// The information file beside a cached item: its path rule, the date and time texts, reading a
+// damaged file, and stamping that keeps the other stamp.
+
+#include "foundation/AppRuntimeSettings.h"
+#include "insertion/base/IPCacheFileInfo.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void WriteText(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+class tst_IPCacheFileInfo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void infoFilePath_data();
+    void infoFilePath();
+    void textsBothWays();
+    void readTakesCompleteElementsOnly();
+    void unreadableFileLeavesTheRecord();
+    void stampAccessKeepsCreation();
+};
+
+void tst_IPCacheFileInfo::infoFilePath_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("info");
+    QTest::newRow("no extension") << "/c/e/vdr_top" << "/c/e/.vdr_top.info";
+    QTest::newRow("qdb") << "/c/e/vdr_top.qdb" << "/c/e/.vdr_top.info";
+    QTest::newRow("xml") << "/c/e/vdr_top.xml" << "/c/e/.vdr_top.info";
+    QTest::newRow("edn") << "C:/x/abc.edn" << "C:/x/.abc.info";
+    QTest::newRow("edf") << "/c/e/vdr_top.edf" << "/c/e/.vdr_top.info";
+    QTest::newRow("qxp") << "/c/e/vdr_top.qxp" << "/c/e/.vdr_top.info";
+    QTest::newRow("other extension kept") << "/c/e/vdr_top.EDF" << "/c/e/.vdr_top.EDF.info";
+    QTest::newRow("no folder") << "abc.edn" << ".abc.info";
+}
+
+void tst_IPCacheFileInfo::infoFilePath()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, info);
+    QCOMPARE(IPCacheFileInfo::InfoFilePath(item), info);
+}
+
+void tst_IPCacheFileInfo::textsBothWays()
+{
+    QCOMPARE(IPCacheFileInfo::DateText(QDate(2023, 1, 9)), QString("9:1:2023"));
+    QCOMPARE(IPCacheFileInfo::TimeText(QTime(15, 4, 5)), QString("15.4.5"));
+    QCOMPARE(IPCacheFileInfo::ParseDate("9:1:2023"), QDate(2023, 1, 9));
+    QCOMPARE(IPCacheFileInfo::ParseTime("15.4.5"), QTime(15, 4, 5));
+    QVERIFY(IPCacheFileInfo::ParseDate("9:1").isNull());
+    QVERIFY(!IPCacheFileInfo::ParseDate("31:2:2023").isValid());
+    QVERIFY(!IPCacheFileInfo::ParseTime("15.4").isValid());
+    // Invalid values are written as the invalid date and time give them.
+    QCOMPARE(IPCacheFileInfo::DateText(QDate()), QString("0:0:0"));
+    QCOMPARE(IPCacheFileInfo::TimeText(QTime()), QString("-1.-1.-1"));
+}
+
+void tst_IPCacheFileInfo::readTakesCompleteElementsOnly()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(".vdr_top.info");
+    WriteText(path, "<FileInfo>\n"
+                    " <Creation Project=\"/p/a.vpj\" Date=\"9:1:2023\" Time=\"15.4.5\"/>\n"
+                    " <Access Project=\"/p/a.vpj\" Date=\"10:1:2023\"/>\n"
+                    " <Creation Project=\"/p/b.vpj\" Date=\"x\" Time=\"1.2.3\"/>\n"
+                    "</FileInfo>\n");
+    IPCacheFileInfo info;
+    QCOMPARE(info.Read(path), 0);
+    QVERIFY(!info.Access().valid); // lacks Time
+    QVERIFY(info.Creation().valid); // the later Creation replaces the first
+    QCOMPARE(info.Creation().project, QString("/p/b.vpj"));
+    QVERIFY(!info.Creation().date.isValid());
+    QCOMPARE(info.Creation().time, QTime(1, 2, 3));
+}
+
+void tst_IPCacheFileInfo::unreadableFileLeavesTheRecord()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(".x.info");
+    WriteText(path, "<FileInfo><Creation");
+    IPCacheFileInfo info;
+    IPCacheFileInfo::Stamp stamp;
+    stamp.project = "kept";
+    stamp.valid = true;
+    info.SetCreation(stamp);
+    QCOMPARE(info.Read(path), -1);
+    QCOMPARE(info.Read(dir.filePath("missing.info")), -1);
+    QVERIFY(info.Creation().valid);
+    QCOMPARE(info.Creation().project, QString("kept"));
+    QVERIFY(!IPCacheFileInfo::Load(dir.filePath("missing.edn")).Creation().valid);
+}
+
+void tst_IPCacheFileInfo::stampAccessKeepsCreation()
+{
+    QTemporaryDir dir;
+    const QString item = dir.filePath("vdr_top.qdb");
+    AppRuntimeSettings::instance()->setValue("Project/FilePath", "/p/first.vpj");
+
+    // Reusing an entry without an information file creates one with the Access stamp only.
+    QCOMPARE(IPCacheFileInfo::StampAccess(item), 0);
+    IPCacheFileInfo info = IPCacheFileInfo::Load(item);
+    QVERIFY(!info.Creation().valid);
+    QVERIFY(info.Access().valid);
+
+    QCOMPARE(IPCacheFileInfo::StampCreation(item), 0);
+    AppRuntimeSettings::instance()->setValue("Project/FilePath", "/p/second.vpj");
+    QCOMPARE(IPCacheFileInfo::StampAccess(item), 0);
+    info = IPCacheFileInfo::Load(item);
+    QCOMPARE(info.Creation().project, QString("/p/first.vpj"));
+    QCOMPARE(info.Access().project, QString("/p/second.vpj"));
+    QCOMPARE(info.Access().date, QDate::currentDate());
+
+    QFile file(dir.filePath(".vdr_top.info"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.startsWith("<FileInfo>\n <Creation "));
+    QVERIFY(text.indexOf("<Creation") < text.indexOf("<Access"));
+
+    // A stamp that cannot be written is ignored.
+    QCOMPARE(IPCacheFileInfo::StampAccess(dir.filePath("no/such/folder/x.edn")), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_IPCacheFileInfo)
+#include "tst_IPCacheFileInfo.moc"

@@ -9,6 +9,7 @@ class CfgDB;
 class CfgDBCaptureUnits;
 class CfgDBCoreInsertion;
 class CfgDBDesignDebugging;
+class CfgDBSystem;
 class CfgDBSystemDevice;
 
 // The HDL-configuration step: the base of the vendor steps that turn the project's core-insertion
@@ -27,6 +28,19 @@ public:
     static constexpr qint64 MaxEntryBytes = qint64(64) << 20;
     static constexpr int MaxEntries = 0xFFFF;
     static constexpr qint64 MaxArchiveBytes = qint64(256) << 20;
+    // Writer errors: a template that cannot be read, an output that cannot be written.
+    static constexpr quint32 TopOpenFailed = 0x80030418;
+    static constexpr quint32 TopWriteFailed = 0x80030419;
+    static constexpr quint32 PackageOpenFailed = 0x8003040a;
+    static constexpr quint32 PackageWriteFailed = 0x8003040c;
+    static constexpr quint32 FrontendOpenFailed = 0x8003040d;
+    static constexpr quint32 FrontendWriteFailed = 0x8003040e;
+    // The downstream receive transceiver is not one of the enabled upstream transceivers.
+    static constexpr quint32 RxPositionInvalid = 0x80030417;
+    // Column widths of the generated port lists.
+    static constexpr int PortColumn = 21;
+    static constexpr int ConnectionColumn = 15;
+    static constexpr int AttributeColumn = 45;
     // The embedded template archives of the Quartus and the Vivado flow.
     static constexpr const char *QuartusArchive = ":/vhdl/vhdl/vhdl_zevod.zip";
     static constexpr const char *VivadoArchive = ":/vhdl/vhdl/vhdl_xilinx.zip";
@@ -49,6 +63,38 @@ public:
     virtual quint32 FillTransceiverTemplates(QByteArray &wrapper);
     virtual quint32 WriteStartupClock();
     virtual QString WrapperAttributes(int indent) = 0;
+    // The link constants of the configuration package; 0.
+    virtual quint32 FillLinkPackage(QByteArray &package);
+
+    // The file writers, in the order the vendor steps call them. Each reads its template from the
+    // source folder, deletes it, fills the tags and writes the result there; an error is logged
+    // with its message id and returned.
+    // The wrapper the user instantiates, "<instance>_wrapper.vhd". An instance name that is not a
+    // VHDL basic identifier is refused before anything is read or written (TopWriteFailed).
+    quint32 WriteWrapper(const QString &templateName);
+    quint32 WriteTop(const QString &templateName);
+    quint32 WriteConfigurationPackage();
+    // One "vdr_frontend_<unit>.vhd" per capture unit.
+    quint32 WriteFrontends();
+    // One wrapper per distinct capture-memory depth (FIFO depth) and pointer-FIFO depth (FIFO
+    // depth / 16), named after the template with "_x_" replaced by "_<depth>_".
+    quint32 WriteMemoryWrappers(const QString &templateName);
+    quint32 WritePointerFifoWrappers(const QString &templateName);
+    // The position of the downstream receive transceiver among the enabled upstream ones: 0, or
+    // RxPositionInvalid (not logged) with index set to the receive transceiver itself.
+    quint32 DownstreamLinkIndex(int &index);
+
+    // letter { [underline] letter_or_digit } with ASCII letters.
+    static bool IsVhdlBasicIdentifier(const QString &name);
+
+    // The generated blocks that fill the templates.
+    QString CaptureUnitPorts(int indent) const;
+    QString CaptureUnitPortMap(int indent) const;
+    QString TopConnections(int indent) const;
+    QString I2cPorts(int indent) const;
+    QString I2cWrapperPortMap(int indent) const;
+    QString I2cTopPortMap(int indent) const;
+    QString I2cAttributes(int indent) const;
 
     static void ReplacePlaceholder(QByteArray &text, const QByteArray &tag, const QByteArray &value);
     // The name padded with spaces to at least `width` characters, behind `indent` spaces.
@@ -63,10 +109,23 @@ public:
 protected:
     // Logs the code's text with its message id as an error line and returns the code.
     quint32 LogError(quint32 code);
+    // Reads the source folder's template whole and deletes it: 0, or openError (logged).
+    quint32 ReadTemplate(const QString &name, quint32 openError, QByteArray &text);
+    // Writes the bytes to the source folder's file; nothing is left behind when it fails: 0, or
+    // writeError (logged).
+    quint32 WriteSource(const QString &name, const QByteArray &text, quint32 writeError);
+    // The capture-unit count, 0 before a configuration is bound.
+    int NrOfCaptureUnits() const;
+    qint64 LineRate() const;
+    // The line rate of the downstream link (line rate / division; a division of 0 counts as 1).
+    qint64 DownstreamLineRate() const;
+    // The per-depth wrapper writer of WriteMemoryWrappers and WritePointerFifoWrappers.
+    quint32 WriteDepthWrappers(const QString &templateName, const QByteArray &tag, int divisor);
 
     QString m_toolVersion;
     QString m_templateVersion;
     const CfgDBSystemDevice *m_device = nullptr;
+    const CfgDBSystem *m_system = nullptr;
     CfgDBCoreInsertion *m_coreInsertion = nullptr;
     CfgDBCaptureUnits *m_captureUnits = nullptr;
     CfgDBDesignDebugging *m_designDebugging = nullptr;

@@ -1,7 +1,51 @@
--- pending: entity vdr_mem_cu_x_wrapper
-entity vdr_mem_cu_x_wrapper is
-end entity vdr_mem_cu_x_wrapper;
+-- Local memory of the capture units of depth <LocalMemoryDepth>: the two-port RAM core
+-- vdr_mem_cu_<LocalMemoryDepth> that the memory generation creates for that depth, written in the
+-- sampling clock domain and read in the core's.
 
-architecture rtl of vdr_mem_cu_x_wrapper is
+library ieee;
+use ieee.std_logic_1164.all;
+
+entity vdr_mem_cu_<LocalMemoryDepth>_wrapper is
+   generic (
+      g_DATA_WIDTH : positive := 16;
+      g_ADDR_WIDTH : positive := 11
+   );
+   port (
+      WrClk  : in  std_logic;
+      WrEn   : in  std_logic;
+      WrAddr : in  std_logic_vector(g_ADDR_WIDTH - 1 downto 0);
+      WrData : in  std_logic_vector(g_DATA_WIDTH - 1 downto 0);
+      RdClk  : in  std_logic;
+      RdAddr : in  std_logic_vector(g_ADDR_WIDTH - 1 downto 0);
+      RdData : out std_logic_vector(g_DATA_WIDTH - 1 downto 0)
+   );
+end entity vdr_mem_cu_<LocalMemoryDepth>_wrapper;
+
+architecture rtl of vdr_mem_cu_<LocalMemoryDepth>_wrapper is
+
+   component vdr_mem_cu_<LocalMemoryDepth> is
+      port (
+         data      : in  std_logic_vector(g_DATA_WIDTH - 1 downto 0);
+         wraddress : in  std_logic_vector(g_ADDR_WIDTH - 1 downto 0);
+         wrclock   : in  std_logic;
+         wren      : in  std_logic;
+         rdaddress : in  std_logic_vector(g_ADDR_WIDTH - 1 downto 0);
+         rdclock   : in  std_logic;
+         q         : out std_logic_vector(g_DATA_WIDTH - 1 downto 0)
+      );
+   end component vdr_mem_cu_<LocalMemoryDepth>;
+
 begin
+
+   u_ram : vdr_mem_cu_<LocalMemoryDepth>
+      port map (
+         data      => WrData,
+         wraddress => WrAddr,
+         wrclock   => WrClk,
+         wren      => WrEn,
+         rdaddress => RdAddr,
+         rdclock   => RdClk,
+         q         => RdData
+      );
+
 end architecture rtl;

@@ -18,6 +18,13 @@ int NrOfBits(quint32 v)
     return bits;
 }
 
+int DataOnlyBits(const CfgDBCaptureUnit *unit)
+{
+    if (unit == nullptr)
+        return 0;
+    return int(qMax<qint64>(0, qint64(unit->MaxDataWidth()) - qint64(unit->MaxTriggerWidth())));
+}
+
 namespace {
 
 // Blocks of blockSamples that one unit's share of the probe memory holds; 0 when a divisor is 0.

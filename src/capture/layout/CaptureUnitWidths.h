@@ -11,6 +11,11 @@ class CfgDBCaptureUnit;
 // Widths shared by the core generator, memory generation and the capture engine, so that the core
 // is built with the same field widths the capture engine writes into it.
 
+// The unit's data-only bits: how far its widest data group is wider than its widest trigger group,
+// never below 0. The core's data ports, the package that sizes them and the port lists the user
+// instantiates all take it from here rather than from a stored count that may be stale.
+int DataOnlyBits(const CfgDBCaptureUnit *unit);
+
 // 1 for 0 and 1, otherwise floor(log2 v) + 1.
 int NrOfBits(quint32 v);
 

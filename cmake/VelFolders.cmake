@@ -1,8 +1,8 @@
 # The subsystem folders in build order; each is added when it exists, so every issue adds its
 # folder without touching this list.
 set(VEL_FOLDERS
-    foundation project app devices devices/transceivers ui/coreinsertion insertion/base capture/layout coregen vendortool
-    insertion probe sigdb capture viewer/config viewer/panel viewer/views viewer/shell ui/debugging
+    foundation project app devices devices/transceivers insertion/base capture/layout coregen vendortool
+    ui/coreinsertion insertion probe sigdb capture viewer/config viewer/panel viewer/views viewer/shell ui/debugging
     script import maintenance maintenance/bench probe/connection platform)
 
 # vel_add_existing_subdirs(<base dir> <folders...>)

@@ -7,12 +7,18 @@
 #include "project/CfgDB.h"
 #include "project/CfgDBCoreInsertion.h"
 #include "ui/coreinsertion/link/LinkCfg.h"
+#include "ui/coreinsertion/run/RunInsertion.h"
 
 CoreInsertion::CoreInsertion(QWidget *parent) : QWidget(parent), ui(new Ui::CoreInsertion)
 {
     ImageResources::Load();
     ui->setupUi(this);
     m_linkCfg = qobject_cast<LinkCfg *>(ui->stackedWidget->widget(0));
+    // The run-insertion page sits at stack position 2, whichever pages come before it.
+    while (ui->stackedWidget->count() < 2)
+        ui->stackedWidget->addWidget(new QWidget);
+    m_runInsertion = new RunInsertion;
+    ui->stackedWidget->insertWidget(2, m_runInsertion);
     SetSplitterHandleStyle(this);
     m_highlightStyle =
         QStringLiteral("QPushButton { color: rgb(%1) }").arg(QLatin1String(StyleHelpers::HighlightColour));
@@ -20,6 +26,10 @@ CoreInsertion::CoreInsertion(QWidget *parent) : QWidget(parent), ui(new Ui::Core
 
     connect(m_linkCfg, &LinkCfg::RequestSelect, this, &CoreInsertion::on_linkCfg_pushButton_clicked);
     connect(m_linkCfg, &LinkCfg::Log, this, &CoreInsertion::Log);
+    connect(m_linkCfg, &LinkCfg::DeviceChanged, m_runInsertion, &RunInsertion::DeviceChanged);
+    connect(m_runInsertion, &RunInsertion::Log, this, &CoreInsertion::Log);
+    connect(m_runInsertion, &RunInsertion::SaveProjectFile, this, &CoreInsertion::SaveProjectFile);
+    connect(m_runInsertion, &RunInsertion::RequestSelect, this, &CoreInsertion::on_runInsertion_pushButton_clicked);
 
     SelectButton(ui->linkCfg_pushButton);
 }
@@ -106,22 +116,25 @@ void CoreInsertion::SetConfiguration(CfgDB *project, bool fillLinkPage)
 {
     m_project = project;
     m_linkCfg->SetConfiguration(project ? project->CoreInsertion()->LinkSettings() : nullptr, fillLinkPage);
+    m_runInsertion->SetConfiguration(project);
     SelectButton(ui->linkCfg_pushButton);
 }
 
 void CoreInsertion::SetVivadoIntf(VivadoIntf *vivado)
 {
     m_linkCfg->SetVivadoIntf(vivado);
+    m_runInsertion->SetVivadoIntf(vivado);
 }
 
 void CoreInsertion::Refresh()
 {
     m_linkCfg->Refresh();
+    m_runInsertion->Refresh();
 }
 
 void CoreInsertion::Clear() {}
 
 void CoreInsertion::AllowDrcCheck(bool allow)
 {
-    Q_UNUSED(allow)
+    m_runInsertion->AllowDrcCheck(allow);
 }

@@ -6,6 +6,7 @@
 class CfgDB;
 class LinkCfg;
 class QPushButton;
+class RunInsertion;
 class VivadoIntf;
 namespace Ui {
 class CoreInsertion;
@@ -38,6 +39,8 @@ public:
 
     // The sub-page at stack position 0.
     LinkCfg *LinkCfgPage() const { return m_linkCfg; }
+    // The sub-page at stack position 2.
+    RunInsertion *RunInsertionPage() const { return m_runInsertion; }
     QPushButton *LinkCfgButton() const;
     QPushButton *CaptureUnitsButton() const;
     QPushButton *RunInsertionButton() const;
@@ -64,6 +67,7 @@ private:
     Ui::CoreInsertion *ui;
     CfgDB *m_project = nullptr;
     LinkCfg *m_linkCfg = nullptr;
+    RunInsertion *m_runInsertion = nullptr;
     QString m_highlightStyle;
     QString m_plainStyle;
 };

@@ -103,8 +103,10 @@ void TestCoreInsertion::setConfigurationMarksLinkStep()
     CfgDB project;
     project.SetFlow(1);
     CoreInsertion host;
-    const int page = host.CurrentPage();
     QTest::mouseClick(host.RunInsertionButton(), Qt::LeftButton);
+    const int page = host.CurrentPage();
+    QCOMPARE(page, 2); // the run-insertion page
+    QVERIFY(host.RunInsertionPage());
     QCOMPARE(host.RunInsertionButton()->text(), QStringLiteral("Run\nInsertion"));
     QSignalSpy core(&host, &CoreInsertion::SelectCoreInsertion);
     host.SetConfiguration(&project, false);

@@ -789,6 +789,45 @@ int main(int argc, char *argv[])
              Edge(p, QRectF(3, 22, 26, 7), kNavy, 2);
              BoldArrow(p, QPointF(16, 2), QPointF(16, 20), QColor(40, 110, 210), 4);
          }},
+        {"CoreInsertion/RunCoreInsertion.png", QSize(48, 48),
+         [](QPainter &p, const QRectF &) {
+             // a chip with a green start arrow on it
+             p.setPen(QPen(kSteel, 2));
+             for (int i = 0; i < 4; ++i) {
+                 const qreal at = 12 + i * 8;
+                 p.drawLine(QPointF(at, 3), QPointF(at, 9));
+                 p.drawLine(QPointF(at, 39), QPointF(at, 45));
+                 p.drawLine(QPointF(3, at), QPointF(9, at));
+                 p.drawLine(QPointF(39, at), QPointF(45, at));
+             }
+             p.setPen(QPen(kNavy.darker(120), 1.5));
+             p.setBrush(kNavy);
+             p.drawRoundedRect(QRectF(9, 9, 30, 30), 3, 3);
+             QPainterPath arrow;
+             arrow.moveTo(19, 15);
+             arrow.lineTo(33, 24);
+             arrow.lineTo(19, 33);
+             arrow.closeSubpath();
+             p.setPen(QPen(kGreen.darker(130), 1.2));
+             p.setBrush(kGreen.lighter(120));
+             p.drawPath(arrow);
+         }},
+        {"CoreInsertion/Stop.png", QSize(48, 48),
+         [](QPainter &p, const QRectF &) {
+             p.setPen(QPen(kRed.darker(140), 1.5));
+             p.setBrush(kRed);
+             p.drawRoundedRect(QRectF(9, 9, 30, 30), 4, 4);
+         }},
+        {"info.png", QSize(48, 48),
+         [](QPainter &p, const QRectF &) {
+             p.setPen(QPen(QColor(30, 90, 180), 1.5));
+             p.setBrush(QColor(50, 120, 220));
+             p.drawEllipse(QRectF(3, 3, 42, 42));
+             p.setPen(Qt::NoPen);
+             p.setBrush(Qt::white);
+             p.drawEllipse(QPointF(24, 14), 3.2, 3.2);
+             p.drawRoundedRect(QRectF(21, 20, 6, 17), 2, 2);
+         }},
         {"GlyphPack/double-arrow-left.png", QSize(16, 16),
          [](QPainter &p, const QRectF &r) { DoubleChevron(p, r, -1); }},
         {"GlyphPack/double-arrow-right.png", QSize(16, 16),

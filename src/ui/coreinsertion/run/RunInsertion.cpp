@@ -1,0 +1,408 @@
+#include "ui/coreinsertion/run/RunInsertion.h"
+
+#include "ui_RunInsertion.h"
+
+#include "foundation/AppRuntimeSettings.h"
+#include "foundation/ImageResources.h"
+#include "foundation/VelMsgBox.h"
+#include "project/CfgDB.h"
+#include "project/CfgDBCoreInsertion.h"
+#include "project/CfgDBRunInsertion.h"
+#include "ui/coreinsertion/run/InsertionProgress.h"
+#include "ui/coreinsertion/run/IpInsertionSummaryDialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+const QString IpName = QStringLiteral("VELDRIX IP");
+
+// The folder with symbolic links resolved when it exists, else cleaned.
+QString Canonical(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QDir(path).absolutePath()) : canonical;
+}
+
+// folder is inner or one of its parents.
+bool Holds(const QString &folder, const QString &inner)
+{
+    if (folder.isEmpty() || inner.isEmpty())
+        return false;
+    if (folder == inner)
+        return true;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return inner.startsWith(prefix);
+}
+
+} // namespace
+
+RunInsertion::RunInsertion(QWidget *parent) : QWidget(parent), ui(new Ui::RunInsertion)
+{
+    ImageResources::Load();
+    const QString name = objectName();
+    ui->setupUi(this);
+    if (!name.isEmpty())
+        setObjectName(name);
+    ui->vivadoInstallationFolder_label->setText(tr("Quartus installation folder"));
+
+    QPalette transparentShadow = palette();
+    transparentShadow.setColor(QPalette::Shadow, QColor(0, 0, 0, 0));
+    ui->scrollArea->setPalette(transparentShadow);
+    ui->scrollAreaWidgetContents->setPalette(transparentShadow);
+
+    connect(ui->insertionProgress_widget, &InsertionProgress::Log, this,
+            [this](const QString &text, uint type, bool box) { emit Log(text, type, box); });
+}
+
+RunInsertion::~RunInsertion()
+{
+    delete ui;
+}
+
+InsertionProgress *RunInsertion::Progress() const
+{
+    return ui->insertionProgress_widget;
+}
+
+QPushButton *RunInsertion::InsertButton() const
+{
+    return ui->insert_pushButton;
+}
+
+int RunInsertion::Flow() const
+{
+    return m_project ? m_project->Flow() : 0;
+}
+
+void RunInsertion::SetConfiguration(CfgDB *project)
+{
+    m_project = project;
+    m_coreInsertion = project ? project->CoreInsertion() : nullptr;
+    m_runInsertion = m_coreInsertion ? m_coreInsertion->RunInsertion() : nullptr;
+    if (m_runInsertion) {
+        ui->vivadoInstallationFolder_lineEdit->setText(m_runInsertion->EdaToolPath());
+        for (QLineEdit *edit : {ui->veldrixIpInstanceName_lineEdit, ui->outputFolder_lineEdit}) {
+            const bool blocked = edit->blockSignals(true);
+            edit->setText(edit == ui->veldrixIpInstanceName_lineEdit ? m_runInsertion->IpInstanceName()
+                                                                     : m_runInsertion->OutputFolder());
+            edit->blockSignals(blocked);
+        }
+    }
+    ui->insertionProgress_widget->SetConfiguration(project);
+}
+
+void RunInsertion::SetVivadoIntf(VivadoIntf *vivado)
+{
+    m_vivado = vivado;
+    ui->insertionProgress_widget->SetVivadoIntf(vivado);
+}
+
+void RunInsertion::AllowDrcCheck(bool allow)
+{
+    ui->insertionProgress_widget->AllowDrcCheck(allow);
+}
+
+void RunInsertion::Refresh()
+{
+    if (m_runInsertion) {
+        const bool blocked = ui->useIpCache_checkBox->blockSignals(true);
+        ui->useIpCache_checkBox->setChecked(m_runInsertion->UseCache());
+        ui->useIpCache_checkBox->blockSignals(blocked);
+    }
+    ui->insertionProgress_widget->Refresh();
+    const bool rtl = Flow() == 1;
+    for (QWidget *w : {static_cast<QWidget *>(ui->outputFolder_label), static_cast<QWidget *>(ui->outputFolder_lineEdit),
+                       static_cast<QWidget *>(ui->outputFolder_pushButton)})
+        w->setVisible(rtl);
+    SetButtonInsert();
+}
+
+void RunInsertion::Select()
+{
+    emit RequestSelect();
+}
+
+int RunInsertion::Start()
+{
+    if (!IsRunning())
+        InsertClicked();
+    return 0;
+}
+
+int RunInsertion::Stop()
+{
+    return 0;
+}
+
+QString RunInsertion::Status() const
+{
+    return ui->insertionProgress_widget->Status();
+}
+
+void RunInsertion::SetInstallationFolder(const QString &folder)
+{
+    ui->vivadoInstallationFolder_lineEdit->setText(folder);
+}
+
+QString RunInsertion::InstallationFolder() const
+{
+    return ui->vivadoInstallationFolder_lineEdit->text();
+}
+
+void RunInsertion::SetInstanceName(const QString &name)
+{
+    ui->veldrixIpInstanceName_lineEdit->setText(name);
+}
+
+QString RunInsertion::InstanceName() const
+{
+    return ui->veldrixIpInstanceName_lineEdit->text();
+}
+
+void RunInsertion::SetOutputFolder(const QString &folder)
+{
+    ui->outputFolder_lineEdit->setText(folder);
+}
+
+QString RunInsertion::OutputFolder() const
+{
+    return ui->outputFolder_lineEdit->text();
+}
+
+void RunInsertion::SetUseIpCache(bool on)
+{
+    ui->useIpCache_checkBox->setChecked(on);
+}
+
+bool RunInsertion::UseIpCache() const
+{
+    return ui->useIpCache_checkBox->isChecked();
+}
+
+void RunInsertion::SetAllowDrcCheck(bool allow)
+{
+    if (m_runInsertion)
+        m_runInsertion->SetAllowDrcCheck(allow);
+    ui->insertionProgress_widget->AllowDrcCheck(allow);
+}
+
+bool RunInsertion::AllowDrcCheckSetting() const
+{
+    return m_runInsertion && m_runInsertion->AllowDrcCheck();
+}
+
+void RunInsertion::SetDesignRulesCheck(bool on)
+{
+    ui->insertionProgress_widget->SetDesignRulesCheck(on);
+}
+
+bool RunInsertion::DesignRulesCheck() const
+{
+    return ui->insertionProgress_widget->DesignRulesCheck();
+}
+
+InsertionProgressImpl *RunInsertion::ImplementationItem() const
+{
+    return ui->insertionProgress_widget->ImplementationItem();
+}
+
+void RunInsertion::DeviceChanged()
+{
+    ui->insertionProgress_widget->SetConfiguration(m_project);
+}
+
+void RunInsertion::on_insert_pushButton_clicked()
+{
+    if (IsRunning())
+        Stop();
+    else
+        InsertClicked();
+}
+
+quint32 RunInsertion::InsertClicked()
+{
+    IpInsertionSummaryDialog summary;
+    summary.SetFlow(Flow());
+    if (m_runInsertion) {
+        summary.SetImplementDesign(m_runInsertion->Implementation()->Enable());
+        summary.SetGenerateBitstream(m_runInsertion->Implementation()->RunBitGen());
+    }
+    summary.exec();
+    StartInsertion();
+    return 0;
+}
+
+quint32 RunInsertion::StartInsertion()
+{
+    if (const quint32 status = CheckInstanceName())
+        return status;
+    if (const quint32 status = CheckOutputFolder())
+        return status;
+    // The run itself comes with the insertion worker; until then nothing starts.
+    return 0;
+}
+
+quint32 RunInsertion::CheckInstanceName()
+{
+    if (m_runInsertion && !m_runInsertion->IpInstanceName().isEmpty())
+        return 0;
+    VelMsgBox::critical(nullptr, tr("No Instance Name Specified."),
+                        tr("No %1 instance name defined.\n").arg(IpName) +
+                            tr("Please specify an instance name before generaring and IP."),
+                        QMessageBox::Ok, QMessageBox::NoButton);
+    return NoInstanceName;
+}
+
+bool RunInsertion::IsProtectedFolder(const QString &folder)
+{
+    const QString path = Canonical(folder);
+    if (QDir(path).isRoot())
+        return true;
+    const QString project = AppRuntimeSettings::instance()->value(QStringLiteral("Project/Path")).toString();
+    if (!project.isEmpty() && Holds(path, Canonical(project)))
+        return true;
+    return Holds(path, Canonical(QDir::homePath()));
+}
+
+quint32 RunInsertion::CheckOutputFolder()
+{
+    if (Flow() != 1)
+        return 0;
+    if (!m_runInsertion || m_runInsertion->OutputFolder().isEmpty()) {
+        VelMsgBox::critical(nullptr, tr("No Output Folder Specified."),
+                            tr("No output folder defined.\n") +
+                                tr("Please select an output folder before generaring and IP."),
+                            QMessageBox::Ok, QMessageBox::NoButton);
+        return NoOutputFolder;
+    }
+
+    const QString path = m_runInsertion->OutputPath();
+    QDir dir(path);
+    if (!dir.exists()) {
+        const auto answer = VelMsgBox::question(
+            nullptr, tr("Output Folder Doesn't Exist."),
+            tr("Output folder \"%1\" doesn't exist.\n\n").arg(path) +
+                tr("Press Yes to create the folder and continue.\n") + tr("Press No to abort."),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+        if (answer != QMessageBox::Yes)
+            return OutputFolderMissing;
+        if (!QDir().mkpath(path)) {
+            VelMsgBox::critical(nullptr, QString(), tr("Failed to create output folder."), QMessageBox::Ok,
+                                QMessageBox::NoButton);
+            return OutputFolderNotCreated;
+        }
+    }
+
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Drives, QDir::Unsorted);
+    if (entries.isEmpty())
+        return 0;
+
+    // Emptying the folder must never reach the project, the home folder or a whole file system,
+    // whoever answers the question (a script answers Yes).
+    if (IsProtectedFolder(path)) {
+        emit Log(tr("Output folder \"%1\" holds the project, the home folder or a file system root: "
+                    "its content is not deleted. Please choose another output folder for the %2.")
+                     .arg(QDir::toNativeSeparators(path), IpName),
+                 2, true);
+        return OutputFolderNotEmpty;
+    }
+
+    const auto answer = VelMsgBox::question(
+        nullptr, tr("Output Folder Isn't Empty."),
+        tr("Output folder \"%1\" isn't empty.\n\n").arg(path) +
+            tr("Press Yes to delete the folder content and continue.\n") + tr("Press No to abort."),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    if (answer != QMessageBox::Yes) {
+        emit Log(tr("The %1 generation can not continue without deleting exisitng files from the output folder.")
+                     .arg(IpName),
+                 2, true);
+        return OutputFolderNotEmpty;
+    }
+
+    bool failed = false;
+    for (const QFileInfo &entry : entries) {
+        // A link is removed itself: the folder it points to is not part of the output folder.
+        const bool ok = entry.isDir() && !entry.isSymLink() ? QDir(entry.absoluteFilePath()).removeRecursively()
+                                                            : QFile::remove(entry.absoluteFilePath());
+        failed = failed || !ok;
+    }
+    return failed ? OutputFolderNotEmptied : 0;
+}
+
+void RunInsertion::SetButtonInsert()
+{
+    const int flow = Flow();
+    ui->insert_pushButton->setText(flow == 0   ? tr("Insert %1    ").arg(IpName)
+                                   : flow == 1 ? tr("Generate %1    ").arg(IpName)
+                                               : QString());
+    ui->insert_pushButton->setIcon(QIcon(QStringLiteral(":/images/CoreInsertion/RunCoreInsertion.png")));
+}
+
+void RunInsertion::SetButtonCancel()
+{
+    const int flow = Flow();
+    ui->insert_pushButton->setText(flow == 0   ? tr("Cancel Insertion    ")
+                                   : flow == 1 ? tr("Cancel Generation     ")
+                                               : QString());
+    ui->insert_pushButton->setIcon(QIcon(QStringLiteral(":/images/CoreInsertion/Stop.png")));
+    ui->insertionProgress_widget->Reset();
+}
+
+void RunInsertion::on_vivadoInstallationFolder_lineEdit_textChanged(const QString &text)
+{
+    QPalette palette;
+    if (!text.isEmpty() && QFileInfo(text).isDir()) {
+        if (m_runInsertion)
+            m_runInsertion->SetEdaToolPath(text);
+        ui->vivadoInstallationFolder_lineEdit->setPalette(QPalette());
+        return;
+    }
+    // Bright text red as the style asks, and the text itself, so that the field visibly reads red.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::BrightText, Qt::red);
+        palette.setColor(group, QPalette::Text, Qt::red);
+    }
+    ui->vivadoInstallationFolder_lineEdit->setPalette(palette);
+}
+
+void RunInsertion::on_vivadoInstallationFolder_pushButton_clicked()
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, tr("Select %1 Installation Folder").arg(QStringLiteral("Quartus")),
+        ui->vivadoInstallationFolder_lineEdit->text(), QFileDialog::ShowDirsOnly);
+    if (!folder.isEmpty())
+        ui->vivadoInstallationFolder_lineEdit->setText(folder);
+}
+
+void RunInsertion::on_useIpCache_checkBox_stateChanged(int state)
+{
+    if (m_runInsertion)
+        m_runInsertion->SetUseCache(state != Qt::Unchecked);
+}
+
+void RunInsertion::on_manageCache_pushButton_clicked() {}
+
+void RunInsertion::on_veldrixIpInstanceName_lineEdit_textChanged(const QString &text)
+{
+    if (m_runInsertion)
+        m_runInsertion->SetIpInstanceName(text);
+}
+
+void RunInsertion::on_outputFolder_lineEdit_textChanged(const QString &text)
+{
+    if (m_runInsertion)
+        m_runInsertion->SetOutputFolder(text);
+}
+
+void RunInsertion::on_outputFolder_pushButton_clicked()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Select Output Folder"),
+                                                             ui->outputFolder_lineEdit->text(),
+                                                             QFileDialog::ShowDirsOnly);
+    if (!folder.isEmpty())
+        ui->outputFolder_lineEdit->setText(folder);
+}

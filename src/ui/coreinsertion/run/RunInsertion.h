@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class CfgDB;
+class CfgDBCoreInsertion;
+class CfgDBRunInsertion;
+class InsertionProgress;
+class InsertionProgressImpl;
+class QPushButton;
+class VivadoIntf;
+namespace Ui {
+class RunInsertion;
+}
+
+// The run-insertion page: the settings of an insertion run (tool folder, IP cache, instance name
+// of the debug core, output folder of the RTL flow), the list of the run's steps with their
+// options, and the insert button. Insert shows the summary and checks the instance name and the
+// output folder before a run may start.
+class RunInsertion : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Status codes of the checks.
+    static constexpr quint32 NoInstanceName = 0x8003041c;
+    static constexpr quint32 NoOutputFolder = 0x8003041d;
+    static constexpr quint32 OutputFolderMissing = 0x8003041e;
+    static constexpr quint32 OutputFolderNotCreated = 0x8003041f;
+    static constexpr quint32 OutputFolderNotEmptied = 0x80030420;
+    static constexpr quint32 OutputFolderNotEmpty = 0x80030421;
+
+    explicit RunInsertion(QWidget *parent = nullptr);
+    ~RunInsertion() override;
+
+    void SetConfiguration(CfgDB *project);
+    void SetVivadoIntf(VivadoIntf *vivado);
+    void AllowDrcCheck(bool allow);
+    void Refresh();
+    void Select();
+
+    // Insert unless a run exists; 0.
+    int Start();
+    // Cancels a run when one exists; 0.
+    int Stop();
+    bool IsRunning() const { return false; }
+    QString Status() const;
+
+    void SetInstallationFolder(const QString &folder);
+    QString InstallationFolder() const;
+    void SetInstanceName(const QString &name);
+    QString InstanceName() const;
+    void SetOutputFolder(const QString &folder);
+    QString OutputFolder() const;
+    void SetUseIpCache(bool on);
+    bool UseIpCache() const;
+    void SetAllowDrcCheck(bool allow);
+    bool AllowDrcCheckSetting() const;
+    void SetDesignRulesCheck(bool on);
+    bool DesignRulesCheck() const;
+    InsertionProgressImpl *ImplementationItem() const;
+
+    InsertionProgress *Progress() const;
+    QPushButton *InsertButton() const;
+
+    // The checks before a run (public for the script handlers and tests).
+    quint32 CheckInstanceName();
+    quint32 CheckOutputFolder();
+
+signals:
+    void SaveProjectFile(bool *saved = nullptr);
+    void Log(const QString &text, quint32 type, bool msgBox = false);
+    void RequestSelect();
+
+public slots:
+    void SetButtonInsert();
+    void SetButtonCancel();
+    void DeviceChanged();
+
+    void on_insert_pushButton_clicked();
+    void on_vivadoInstallationFolder_lineEdit_textChanged(const QString &text);
+    void on_vivadoInstallationFolder_pushButton_clicked();
+    void on_useIpCache_checkBox_stateChanged(int state);
+    void on_manageCache_pushButton_clicked();
+    void on_veldrixIpInstanceName_lineEdit_textChanged(const QString &text);
+    void on_outputFolder_lineEdit_textChanged(const QString &text);
+    void on_outputFolder_pushButton_clicked();
+
+private:
+    quint32 InsertClicked();
+    quint32 StartInsertion();
+    // True when emptying the folder would delete the open project, the home folder or a whole
+    // file system.
+    static bool IsProtectedFolder(const QString &folder);
+    int Flow() const;
+
+    Ui::RunInsertion *ui;
+    CfgDB *m_project = nullptr;                 // not owned
+    CfgDBCoreInsertion *m_coreInsertion = nullptr; // not owned
+    CfgDBRunInsertion *m_runInsertion = nullptr;   // not owned
+    VivadoIntf *m_vivado = nullptr;                // not owned
+};

@@ -818,6 +818,16 @@ int main(int argc, char *argv[])
              p.setBrush(kRed);
              p.drawRoundedRect(QRectF(9, 9, 30, 30), 4, 4);
          }},
+        {"Status/Warning.png", QSize(48, 48),
+         [](QPainter &p, const QRectF &) {
+             p.setPen(QPen(QColor(200, 150, 0), 1.5));
+             p.setBrush(QColor(255, 204, 0));
+             p.drawEllipse(QRectF(3, 3, 42, 42));
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(40, 40, 40));
+             p.drawRoundedRect(QRectF(21, 10, 6, 19), 2, 2);
+             p.drawEllipse(QPointF(24, 36), 3.3, 3.3);
+         }},
         {"info.png", QSize(48, 48),
          [](QPainter &p, const QRectF &) {
              p.setPen(QPen(QColor(30, 90, 180), 1.5));

@@ -1,0 +1,124 @@
+#pragma once
+
+// The core's I2C port as seen by the program: records every transaction the register classes
+// send through the probe (the bytes written, and how many bytes a read takes after its repeated
+// start) as the script a GHDL bench plays, and in replay mode answers the reads with the bytes the
+// core returned in that run, transaction by transaction, so that the same register classes decode
+// the core's replies. A replayed run must send exactly the recorded transactions.
+
+#include "sim/SimI2cDevice.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+class RecordingCore : public SimI2cDevice
+{
+public:
+    struct Transaction
+    {
+        QByteArray written;
+        bool read = false;
+        int readCount = 0;
+        bool operator==(const Transaction &o) const
+        {
+            return written == o.written && read == o.read && readCount == o.readCount;
+        }
+    };
+
+    void Start(bool read) override
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!read) {
+            m_current.append(Transaction());
+            return;
+        }
+        if (m_current.isEmpty())
+            m_current.append(Transaction());
+        m_current.last().read = true;
+        m_answer = m_nextReply < m_replies.size() ? m_replies.at(m_nextReply) : QByteArray();
+        ++m_nextReply;
+        m_answerPos = 0;
+    }
+    bool WriteByte(quint8 byte) override
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_current.isEmpty())
+            m_current.last().written.append(char(byte));
+        return true;
+    }
+    quint8 ReadByte() override
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_current.isEmpty())
+            ++m_current.last().readCount;
+        return m_answerPos < m_answer.size() ? quint8(m_answer.at(m_answerPos++)) : 0xFF;
+    }
+
+    // The recorded transactions as the bench's script: "W n bytes" or "R n bytes m".
+    QByteArray Script() const
+    {
+        QMutexLocker lock(&m_mutex);
+        QByteArray s;
+        for (const Transaction &t : m_current) {
+            s += t.read ? "R " : "W ";
+            s += QByteArray::number(t.written.size());
+            for (char c : t.written)
+                s += ' ' + QByteArray::number(quint8(c));
+            if (t.read)
+                s += ' ' + QByteArray::number(t.readCount);
+            s += '\n';
+        }
+        return s;
+    }
+
+    // Parses the bench's reply file; false (with the reason) when it did not end or a transaction
+    // was not acknowledged. Then clears the record for the replayed run.
+    bool StartReplay(const QByteArray &replyFile, QString *error)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_replies.clear();
+        bool ended = false;
+        for (const QByteArray &line : replyFile.split('\n')) {
+            const QByteArray l = line.trimmed();
+            if (l == "END") {
+                ended = true;
+                break;
+            }
+            if (l == "NACK") {
+                *error = QStringLiteral("the core did not acknowledge transaction %1").arg(m_replies.size());
+                return false;
+            }
+            QByteArray bytes;
+            for (const QByteArray &v : l.split(' '))
+                if (!v.isEmpty())
+                    bytes.append(char(v.toInt()));
+            m_replies.append(bytes);
+        }
+        if (!ended) {
+            *error = QStringLiteral("the bench did not finish its script");
+            return false;
+        }
+        m_recorded = m_current;
+        m_current.clear();
+        m_nextReply = 0;
+        return true;
+    }
+
+    // After a replayed run: the same transactions as recorded.
+    bool ReplayMatchesRecord() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_current == m_recorded;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QList<Transaction> m_current;
+    QList<Transaction> m_recorded;
+    QList<QByteArray> m_replies;
+    int m_nextReply = 0;
+    QByteArray m_answer;
+    int m_answerPos = 0;
+};

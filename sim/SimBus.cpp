@@ -74,6 +74,42 @@ std::shared_ptr<SimProbe> SimBus::ProbeOnPort(quint32 port) const
     return nullptr;
 }
 
+int SimBus::LoadFirmware(quint8 index, bool flash, const QByteArray &path, const std::shared_ptr<SimProbe> &open)
+{
+    std::shared_ptr<SimProbe> target;
+    int failure = 0;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_failLoadsLeft > 0) {
+            --m_failLoadsLeft;
+            failure = m_failLoadStatus;
+        } else if (index < m_probes.size()) {
+            target = m_probes[index];
+        } else if (index == 255) {
+            target = open ? open : (m_probes.empty() ? nullptr : m_probes.front());
+        }
+    }
+    int result = failure;
+    if (!failure)
+        result = target ? target->LoadFirmware(flash, path) : int(UsbHost::DeviceNotAccessible);
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_firmwareLoads.append({flash, index, path, result});
+    return result;
+}
+
+QVector<SimBus::FirmwareLoad> SimBus::FirmwareLoads() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_firmwareLoads;
+}
+
+void SimBus::FailFirmwareLoads(int count, int status)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_failLoadsLeft = qMax(0, count);
+    m_failLoadStatus = status;
+}
+
 QStringList SimBus::InstanceIds() const
 {
     const std::lock_guard<std::mutex> lock(m_mutex);

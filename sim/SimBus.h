@@ -2,8 +2,10 @@
 
 #include "platform/usbhost/UsbDeviceSource.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <memory>
 #include <mutex>
@@ -45,6 +47,25 @@ public:
 
     QStringList InstanceIds() const override;
 
+    // One firmware load of the bridge library, as asked for.
+    struct FirmwareLoad
+    {
+        bool flash = false;
+        quint8 index = 0;
+        QByteArray path;
+        int result = 0;
+    };
+
+    // The bridge library's firmware load on this bus (SimUsbHost's FirmwareToRam and
+    // FirmwareToFlash): the index names a probe in bridge order; 255 the probe open through the
+    // calling device object (open), or with none open the first probe (the bridge waiting in USB
+    // boot). Any other index: DeviceNotAccessible. Recorded in order with its result.
+    int LoadFirmware(quint8 index, bool flash, const QByteArray &path, const std::shared_ptr<SimProbe> &open);
+    QVector<FirmwareLoad> FirmwareLoads() const;
+    // The next count firmware loads fail with this status (the library's -1, -2, -3 or -10),
+    // whatever they load.
+    void FailFirmwareLoads(int count, int status);
+
     // The project whose debug core the simulated FPGA holds (empty: none).
     void SetProjectPath(const QString &path);
     QString ProjectPath() const;
@@ -54,4 +75,7 @@ private:
     std::vector<std::shared_ptr<SimProbe>> m_probes;
     QStringList m_others;
     QString m_projectPath;
+    QVector<FirmwareLoad> m_firmwareLoads;
+    int m_failLoadsLeft = 0;
+    int m_failLoadStatus = 0;
 };

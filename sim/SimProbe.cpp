@@ -169,6 +169,12 @@ void SimProbe::ProcessOutPacket(const quint16 *words)
         ++m_stats.sumErrors;
         flags |= PacketSumFlag;
     }
+    if (!flags && check.channel == TestChannel) {
+        ++m_stats.testPackets;
+        if (m_recording)
+            m_testPackets.append(QVector<quint16>(words + 2, words + 5));
+        return;
+    }
     if (!flags && check.channel != 0) {
         ++m_stats.channelErrors;
         flags |= ChannelErrorFlag;
@@ -454,6 +460,13 @@ void SimProbe::UnplugAfterPackets(int packets)
     m_unplugAfter = std::max(0, packets);
 }
 
+void SimProbe::SetOutStalled(bool stalled)
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_outStalled = stalled;
+    m_changed.notify_all();
+}
+
 SimProbe::Stats SimProbe::GetStats() const
 {
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -464,6 +477,14 @@ void SimProbe::SetRecording(bool on)
 {
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_recording = on;
+}
+
+QVector<QVector<quint16>> SimProbe::TakeTestPackets()
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    QVector<QVector<quint16>> out;
+    out.swap(m_testPackets);
+    return out;
 }
 
 QVector<SimProbe::OutPacket> SimProbe::TakeOutPackets()
@@ -575,6 +596,11 @@ bool SimProbe::Transfer(const void *host, UsbHost::Endpoint endpoint, quint8 *bu
         if (m_abort[endpoint]) {
             m_abort[endpoint] = false;
             return false;
+        }
+        if (m_outStalled) {
+            ++m_stats.stalledOut;
+            if (!WaitFor(lock, host, endpoint, UsbHost::NoTimeout, [this] { return !m_outStalled; }))
+                return false;
         }
         ++m_stats.outTransfers;
         const int packets = capacity / SimPacket::Bytes;

@@ -48,6 +48,8 @@ public:
     // for room.
     static constexpr int MaxAnnouncedTransfers = 4;
     static constexpr quint8 ErrorFlagsRegister = 240;
+    // Loop-back test packets of the bench arrive on this channel; they carry no commands.
+    static constexpr int TestChannel = 6;
     enum ErrorFlag : quint16 {
         UnknownCommandFlag = 1u << 2,
         ChannelErrorFlag = 1u << 3,
@@ -70,6 +72,8 @@ public:
         int droppedTransfers = 0;
         int droppedPackets = 0;    // channel-7 packets a source made and lost
         int interrupts = 0;
+        int testPackets = 0;       // channel-6 test packets received
+        int stalledOut = 0;        // OUT transfers that found the OUT side stalled
     };
 
     // One OUT packet as received, with what the probe's checks found.
@@ -146,10 +150,16 @@ public:
     void TruncateNextTransfers(int count, int bytes);
     // Leaves the bus once this many further OUT packets arrived (0: off).
     void UnplugAfterPackets(int packets);
+    // A bridge whose cable was pulled before the host noticed: OUT transfers hang, with no
+    // time-out, until the switch is cleared, the host closes or aborts, or the probe leaves the
+    // bus. The host's transmit ring stops draining.
+    void SetOutStalled(bool stalled);
 
     Stats GetStats() const;
     void SetRecording(bool on);
     QVector<OutPacket> TakeOutPackets();
+    // Words 2 to 4 of each channel-6 test packet received while recording, oldest first.
+    QVector<QVector<quint16>> TakeTestPackets();
 
     // --- the bridge side, for the bus and SimUsbHost
     int Attach(const void *host);
@@ -222,9 +232,11 @@ private:
     int m_truncateLeft = 0;
     int m_truncateBytes = 0;
     int m_unplugAfter = 0;
+    bool m_outStalled = false;
 
     Stats m_stats;
     bool m_recording = false;
     QVector<OutPacket> m_recorded;
+    QVector<QVector<quint16>> m_testPackets;
     QByteArray m_firmware[2];
 };

@@ -65,10 +65,7 @@ void SimUsbHost::Abort(Endpoint endpoint)
 
 int SimUsbHost::LoadFirmware(quint8 index, const QByteArray &path, bool flash)
 {
-    const std::shared_ptr<SimProbe> probe = OpenProbe();
-    if (!probe || m_bus->ProbeAt(index) != probe)
-        return NotOpen;
-    return probe->LoadFirmware(flash, path);
+    return m_bus->LoadFirmware(index, flash, path, OpenProbe());
 }
 
 int SimUsbHost::FirmwareToRam(quint8 index, const QByteArray &path)

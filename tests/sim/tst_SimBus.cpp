@@ -144,6 +144,9 @@ private slots:
         QCOMPARE(w[1] & 0xFFF, 0x800);   // numbering restarts with the resync flag
     }
 
+    // The bridge library's firmware loads: by device index, 255 for the open device or, with
+    // none open, the bridge in USB boot; each recorded in order; a failure switch for the first
+    // calls.
     void firmware()
     {
         QTemporaryDir dir;
@@ -152,18 +155,38 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("\x01\x02\x03");
         f.close();
+        const QByteArray p = path.toLatin1();
 
         auto bus = std::make_shared<SimBus>();
         auto probe = bus->AddProbe(SimBus::MultiDeviceProductId, 7);
+        auto second = bus->AddProbe(SimBus::MultiDeviceProductId, 9);
         SimUsbHost usb(bus);
-        QCOMPARE(usb.FirmwareToRam(0, path.toLatin1()), int(UsbHost::NotOpen));
-        QCOMPARE(usb.Open(0), 0);
-        QCOMPARE(usb.FirmwareToRam(0, path.toLatin1()), 0);
+        QCOMPARE(usb.FirmwareToRam(255, p), 0); // nothing open: the first bridge
+        QCOMPARE(probe->BridgeFirmware(false), QByteArray("\x01\x02\x03"));
+        QCOMPARE(usb.Open(1), 0);
+        QCOMPARE(usb.FirmwareToFlash(255, p), 0); // the open one
+        QCOMPARE(second->BridgeFirmware(true), QByteArray("\x01\x02\x03"));
+        QVERIFY(probe->BridgeFirmware(true).isEmpty());
         QCOMPARE(usb.FirmwareToFlash(0, dir.filePath("missing.img").toLatin1()),
                  int(UsbHost::FirmwareFileError));
-        QCOMPARE(usb.FirmwareToFlash(1, path.toLatin1()), int(UsbHost::NotOpen));
-        QCOMPARE(probe->BridgeFirmware(false), QByteArray("\x01\x02\x03"));
-        QVERIFY(probe->BridgeFirmware(true).isEmpty());
+        QCOMPARE(usb.FirmwareToFlash(2, p), int(UsbHost::DeviceNotAccessible));
+
+        bus->FailFirmwareLoads(2, UsbHost::FlashLoadFailed);
+        QCOMPARE(usb.FirmwareToFlash(0, p), int(UsbHost::FlashLoadFailed));
+        QCOMPARE(usb.FirmwareToRam(0, p), int(UsbHost::FlashLoadFailed));
+        QCOMPARE(usb.FirmwareToRam(0, p), 0);
+
+        const QVector<SimBus::FirmwareLoad> loads = bus->FirmwareLoads();
+        QStringList seen;
+        for (const SimBus::FirmwareLoad &load : loads)
+            seen << QString("%1 %2 %3 %4")
+                        .arg(load.flash ? "flash" : "ram")
+                        .arg(load.index)
+                        .arg(QFileInfo(QString::fromLatin1(load.path)).fileName())
+                        .arg(load.result);
+        QCOMPARE(seen, QStringList({"ram 255 bridge.img 0", "flash 255 bridge.img 0",
+                                    "flash 0 missing.img 36", "flash 2 bridge.img -1",
+                                    "flash 0 bridge.img -10", "ram 0 bridge.img -10", "ram 0 bridge.img 0"}));
     }
 
     void defaultBench()

@@ -9,7 +9,9 @@
 #include "maintenance/bench/DebugOscillator.h"
 #include "maintenance/bench/DebugSensors.h"
 #include "maintenance/bench/DebugSpiFlash.h"
+#include "maintenance/bench/DebugUsbAndCypress.h"
 #include "maintenance/bench/GoldenReconfiguration.h"
+#include "maintenance/bench/UsbTest.h"
 
 #include <QCloseEvent>
 
@@ -19,18 +21,31 @@ const QString DisableRomCheckKey = QStringLiteral("IP/Rom/DisableCheck");
 
 } // namespace
 
+template <class Controller> void ProbeBench::RouteLog(Controller *controller)
+{
+    if (!m_logSink)
+        return;
+    QObject *sink = m_logSink;
+    // The controllers' Log(QString,quint32) goes to the sink's Log(QString,uint) overload.
+    connect(controller, &Controller::Log, sink, [sink](const QString &text, quint32 level) {
+        QMetaObject::invokeMethod(sink, "Log", Qt::DirectConnection, Q_ARG(QString, text), Q_ARG(uint, level));
+    });
+}
+
 ProbeBench::ProbeBench(QObject *logSink, Driver *driver, PacketIntf *packetIntf, MMRAccess *access,
                        MessageDispatcher *dispatcher, I2CMaster *i2c, Oscillator *oscillator, Fan *fan,
                        ProbeSensors *sensors, SPIFlash *flash, QWidget *parent)
     : QDialog(parent), m_logSink(logSink), m_packetIntf(packetIntf), m_access(access), ui(new Ui::ProbeBench)
 {
-    Q_UNUSED(driver)
     Q_UNUSED(i2c)
     ui->setupUi(this);
     // Deleted by its owner after Closed (see closeEvent), never by the close itself: two deletions
     // of one window would be one too many.
     ui->tabWidget->setCurrentIndex(0);
 
+    m_usbTest = new UsbTest(m_packetIntf);
+    m_usbTab = new DebugUsbAndCypress(driver, m_usbTest, m_packetIntf, m_access, ui->usbAndCypress_tab);
+    RouteLog(m_usbTab);
     m_mmrAccess = new DebugMMRAccess(m_access, dispatcher, ui->mmrAccess_tab);
     RouteLog(m_mmrAccess);
     m_commandPacket = new DebugCommandPacket(m_packetIntf, ui->cmdPacket_tab);
@@ -59,23 +74,12 @@ ProbeBench::~ProbeBench()
     delete m_oscillatorTab;
     delete m_commandPacket;
     delete m_mmrAccess;
+    delete m_usbTab;
     delete m_mictorTab;
+    // A running burst is stopped first: its loop runs on a pool thread.
+    m_usbTest->StopBurst();
+    delete m_usbTest;
     delete ui;
-}
-
-void ProbeBench::RouteLog(QObject *controller)
-{
-    if (!m_logSink)
-        return;
-    QObject *sink = m_logSink;
-    // The controllers' Log(QString,quint32) goes to the sink's Log(QString,uint) overload.
-    const auto forward = [sink](const QString &text, quint32 level) {
-        QMetaObject::invokeMethod(sink, "Log", Qt::DirectConnection, Q_ARG(QString, text), Q_ARG(uint, level));
-    };
-    if (auto *mmr = qobject_cast<DebugMMRAccess *>(controller))
-        connect(mmr, &DebugMMRAccess::Log, sink, forward);
-    else if (auto *packet = qobject_cast<DebugCommandPacket *>(controller))
-        connect(packet, &DebugCommandPacket::Log, sink, forward);
 }
 
 void ProbeBench::CurrentTabChanged(int index)

@@ -9,6 +9,7 @@ class DebugMMRAccess;
 class DebugOscillator;
 class DebugSensors;
 class DebugSpiFlash;
+class DebugUsbAndCypress;
 class Driver;
 class Fan;
 class GoldenReconfiguration;
@@ -19,6 +20,7 @@ class Oscillator;
 class PacketIntf;
 class ProbeSensors;
 class SPIFlash;
+class UsbTest;
 
 namespace Ui {
 class ProbeBench;
@@ -42,6 +44,8 @@ public:
 
     DebugSensors *SensorsController() const { return m_sensorsTab; }
     DebugFan *FanController() const { return m_fanTab; }
+    DebugUsbAndCypress *UsbController() const { return m_usbTab; }
+    UsbTest *PacketTest() const { return m_usbTest; }
 
 signals:
     void Closed();
@@ -58,13 +62,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void RouteLog(QObject *controller);
+    template <class Controller> void RouteLog(Controller *controller);
 
     QObject *m_logSink;
     PacketIntf *m_packetIntf;
     MMRAccess *m_access;
 
     Ui::ProbeBench *ui;
+    UsbTest *m_usbTest = nullptr;
+    DebugUsbAndCypress *m_usbTab = nullptr;
     DebugMMRAccess *m_mmrAccess = nullptr;
     DebugCommandPacket *m_commandPacket = nullptr;
     DebugOscillator *m_oscillatorTab = nullptr;

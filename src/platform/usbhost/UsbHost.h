@@ -26,6 +26,11 @@ public:
         NotOpen = 0x23,        // firmware load without an open device
         FirmwareFileError = 0x24,
         NotSupported = 0x25,
+        // Failures of the firmware loads that callers tell apart.
+        DeviceNotAccessible = -1,
+        BootloaderNotRunning = -2,
+        RamLoadFailed = -3,
+        FlashLoadFailed = -10,
     };
 
     // A transfer time-out that never expires.
@@ -65,7 +70,8 @@ public:
     virtual void Abort(Endpoint endpoint) = 0;
 
     // Loads the bridge's firmware from a file into its RAM or its flash (path in Latin-1). The
-    // index is that of the open device; the result is 0 or a Status code.
+    // index is that of a device on the bus; 255 addresses the open device, or with none open the
+    // bridge that waits in USB boot. The result is 0 or a Status code.
     virtual int FirmwareToRam(quint8 index, const QByteArray &path) = 0;
     virtual int FirmwareToFlash(quint8 index, const QByteArray &path) = 0;
 

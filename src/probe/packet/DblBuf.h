@@ -42,6 +42,15 @@ public:
         return WriteSlot(0);
     }
 
+    // GetWriteSlot waiting at most timeoutMs for the slot; null when none came free in that time.
+    Slot *TryGetWriteSlot(int timeoutMs)
+    {
+        if (!m_free.TryAcquireFor(timeoutMs))
+            return nullptr;
+        WriteSlot(0)->Clear();
+        return WriteSlot(0);
+    }
+
     void CommitWrite() { CommitWrites(1); }
     // Gives the one slot taken by GetWriteSlot back uncommitted: the consumer never sees it.
     void AbandonWrite() { m_free.Release(1); }

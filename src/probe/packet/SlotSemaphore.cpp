@@ -1,5 +1,9 @@
 #include "probe/packet/SlotSemaphore.h"
 
+#include <QtGlobal>
+
+#include <chrono>
+
 namespace {
 
 inline void CpuRelax()
@@ -55,6 +59,27 @@ int SlotSemaphore::AcquireUpTo(int max)
             break;
         m_wake.wait(lock);
     }
+    --m_sleepers;
+    return taken;
+}
+
+bool SlotSemaphore::TryAcquireFor(int timeoutMs)
+{
+    if (TryTake(1) == 1)
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(qMax(0, timeoutMs));
+    std::unique_lock<std::mutex> lock(m_mutex);
+    ++m_sleepers;
+    bool taken = false;
+    for (;;) {
+        m_wakeSent.store(false);
+        taken = TryTake(1) == 1;
+        if (taken || m_wake.wait_until(lock, deadline) == std::cv_status::timeout)
+            break;
+    }
+    // A permit given back right at the deadline is not left behind.
+    if (!taken)
+        taken = TryTake(1) == 1;
     --m_sleepers;
     return taken;
 }

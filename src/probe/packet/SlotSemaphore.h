@@ -28,6 +28,8 @@ public:
     void Acquire();
     // Takes the permits that are there, at most max (at least 1), waiting for the first one.
     int AcquireUpTo(int max);
+    // Takes one permit, waiting at most timeoutMs for it; false when none came in that time.
+    bool TryAcquireFor(int timeoutMs);
     bool TryAcquire();
     void Release(int n = 1);
     int Available() const { return m_permits.load(); }

@@ -102,6 +102,16 @@ PacketBuf *PacketIntf::GetTxPacket()
     return m_txPackets->GetWriteSlot();
 }
 
+PacketBuf *PacketIntf::GetTxPacket(int timeoutMs)
+{
+    if (!m_txMutex.tryLock(timeoutMs))
+        return nullptr;
+    PacketBuf *packet = m_txPackets ? m_txPackets->TryGetWriteSlot(timeoutMs) : nullptr;
+    if (!packet)
+        m_txMutex.unlock();
+    return packet;
+}
+
 void PacketIntf::SendTxPacket()
 {
     m_txPackets->CommitWrite();

@@ -38,6 +38,10 @@ public:
     // A cleared transmit packet, with the transmit lock taken; null when the transport is not
     // started (the lock is not taken then).
     PacketBuf *GetTxPacket();
+    // The same, waiting at most timeoutMs for the transmit lock and then as long again for a free
+    // slot; null (the lock not taken) when either did not come in time, as on a ring that does not
+    // drain.
+    PacketBuf *GetTxPacket(int timeoutMs);
     // Commits the packet taken by GetTxPacket and releases the transmit lock.
     void SendTxPacket();
     // Releases the transmit lock taken by GetTxPacket without sending the packet.

@@ -216,15 +216,19 @@ private slots:
         host->Packet({0x0000});          // number 1 is never sent
         QVERIFY(host->Send({0x0000}));   // number 2: a gap
         QVERIFY(host->Send({0x0000}));   // number 3 follows 2
-        QVERIFY(host->Send({0x0000}, 6)); // channel 6 counts on its own (and is refused)
+        QVERIFY(host->Send({0x0000}, 5)); // channel 5 counts on its own (and is refused)
+        QVERIFY(host->Send({0x0007, 0x0001, 0x0002}, 6)); // a test packet: taken, no commands run
         const auto packets = probe->TakeOutPackets();
-        QCOMPARE(packets.size(), 4);
+        QCOMPARE(packets.size(), 5);
         QCOMPARE(packets[0].sequenceOk, true);
         QCOMPARE(packets[1].sequenceOk, false);
         QCOMPARE(packets[2].sequenceOk, true);
         QCOMPARE(packets[3].sequenceOk, true);
         QCOMPARE(probe->GetStats().sequenceErrors, 1);
         QCOMPARE(probe->GetStats().channelErrors, 1);
+        QCOMPARE(probe->GetStats().testPackets, 1);
+        QCOMPARE(probe->GetStats().unknownCommands, 0);
+        QCOMPARE(probe->TakeTestPackets(), QVector<QVector<quint16>>({{0x0007, 0x0001, 0x0002}}));
 
         // After a new open, the first packet sets the count again, whatever its number.
         QCOMPARE(host->usb.Open(0), 0);

@@ -104,8 +104,10 @@ bool SimCaptureConfig::Decode(const SimCaptureGeometry::Unit &unit, int count, c
 bool SimCaptureConfig::Evaluate(int i, const quint64 *now, const quint64 *before, const bool *ext) const
 {
     const TriggerUnit &tu = units.at(i);
-    bool andIn = true;
-    bool orIn = false;
+    // Each part gathers one "==" term (its "==" bits all match) and one "!=" term (at least one of
+    // its "!=" bits does not match); a term without bits takes no part.
+    bool eqAnd = true, eqOr = true, eqOrUsed = false;
+    bool neAnd = false, neOr = false, neAndUsed = false, neOrUsed = false;
     bool compare = false;
     quint64 x = 0, v1 = 0, v2 = 0;
     int cmpBits = 0;
@@ -123,14 +125,24 @@ bool SimCaptureConfig::Evaluate(int i, const quint64 *now, const quint64 *before
         }
         if (symbol > 5)
             continue; // don't care
-        bool hit = SymbolMatches(symbol, Bit(now, b), Bit(before, b));
-        if (tu.op.at(b) == 1)
-            hit = !hit;
-        if (tu.orPart.at(b))
-            orIn = orIn || hit;
-        else
-            andIn = andIn && hit;
+        const bool hit = SymbolMatches(symbol, Bit(now, b), Bit(before, b));
+        if (tu.op.at(b) == 1) {
+            if (tu.orPart.at(b)) {
+                neOrUsed = true;
+                neOr = neOr || !hit;
+            } else {
+                neAndUsed = true;
+                neAnd = neAnd || !hit;
+            }
+        } else if (tu.orPart.at(b)) {
+            eqOrUsed = true;
+            eqOr = eqOr && hit;
+        } else {
+            eqAnd = eqAnd && hit;
+        }
     }
+    bool andIn = eqAnd && (neAnd || !neAndUsed);
+    bool orIn = (eqOrUsed && eqOr) || (neOrUsed && neOr);
     if (compare && tu.rangeOperator >= 2) {
         const quint64 lo = qMin(v1, v2), hi = qMax(v1, v2);
         bool r = false;

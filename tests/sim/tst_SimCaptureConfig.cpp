@@ -91,6 +91,12 @@ private slots:
         // "!= 1010" in the OR part: any differing bit fires.
         QTest::newRow("!= equal") << "1010" << 0xF << 0xF << 0 << 0 << 0b1010 << 0 << false;
         QTest::newRow("!= one bit off") << "1010" << 0xF << 0xF << 0 << 0 << 0b1011 << 0 << true;
+        // "!= 1010" in the AND part: one term, true when any bit differs (not when all do).
+        QTest::newRow("!= AND part, equal") << "1010" << 0 << 0xF << 0 << 1 << 0b1010 << 0 << false;
+        QTest::newRow("!= AND part, one bit off") << "1010" << 0 << 0xF << 0 << 1 << 0b1011 << 0 << true;
+        // "== 1010" in the OR part: one term, all its bits must match.
+        QTest::newRow("== OR part, equal") << "1010" << 0xF << 0 << 0 << 0 << 0b1010 << 0 << true;
+        QTest::newRow("== OR part, one bit off") << "1010" << 0xF << 0 << 0 << 0 << 0b1011 << 0 << false;
         // bit 3 == 1 in the AND part, bit 0 == 1 in the OR part.
         QTest::newRow("AND gate, both") << "1XX1" << 0b0001 << 0 << 0 << 0 << 0b1001 << 0 << true;
         QTest::newRow("AND gate, AND only") << "1XX1" << 0b0001 << 0 << 0 << 0 << 0b1000 << 0 << false;

@@ -27,6 +27,17 @@ package vdr_pkg is
    -- Number of bits needed for the value v (1 for 0 and 1).
    function f_nr_of_bits(v : natural) return natural;
 
+   -- Fields of a capture unit's configuration register, in stream order.
+   type t_cfg_field is (f_select, f_pattern, f_logic_mode, f_logic_op, f_polarity, f_range_mode,
+                        f_range_op, f_count, f_continuous, f_ext_enable, f_ext_mode, f_ext_polarity,
+                        f_ext_sync, f_final_mode, f_trigger_mask, f_total);
+
+   -- Bit offset of a field in the configuration register of a unit with g data groups, trigger
+   -- width w, counter width k, t trigger units, u capture units in the core, comparisons and
+   -- storage qualification as given; f_total gives the register's width in bits.
+   function f_cfg_offset(field : t_cfg_field; g, w, k, t, u : natural; compare, qualify : boolean)
+      return natural;
+
 end package vdr_pkg;
 
 package body vdr_pkg is
@@ -41,5 +52,34 @@ package body vdr_pkg is
       end loop;
       return n;
    end function f_nr_of_bits;
+
+   function f_cfg_offset(field : t_cfg_field; g, w, k, t, u : natural; compare, qualify : boolean)
+      return natural is
+      variable o : natural := 0;
+   begin
+      for f in t_cfg_field loop
+         if f = field then
+            return o;
+         end if;
+         case f is
+            when f_select       => if g > 1 then o := o + f_nr_of_bits(g - 1); end if;
+            when f_pattern      => o := o + 3 * t * w;
+            when f_logic_mode   => o := o + t * w;
+            when f_logic_op     => o := o + 2 * t * w;
+            when f_polarity     => o := o + 2 * t;
+            when f_range_mode   => if compare then o := o + t; end if;
+            when f_range_op     => if compare then o := o + 3 * t; end if;
+            when f_count        => o := o + t * k;
+            when f_continuous   => if k > 0 then o := o + t; end if;
+            when f_ext_enable | f_ext_mode | f_ext_polarity =>
+                                   if u > 1 then o := o + u * t; end if;
+            when f_ext_sync     => if u > 1 then o := o + u; end if;
+            when f_final_mode   => o := o + 2 * t;
+            when f_trigger_mask => if qualify then o := o + 1; end if;
+            when f_total        => null;
+         end case;
+      end loop;
+      return o;
+   end function f_cfg_offset;
 
 end package body vdr_pkg;

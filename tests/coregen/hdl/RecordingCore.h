@@ -73,6 +73,27 @@ public:
         return s;
     }
 
+    // The data bytes of every write frame to `reg` (frame byte 0), in order: the stream a register
+    // received over all its chunks.
+    QByteArray WrittenTo(quint8 reg) const
+    {
+        QMutexLocker lock(&m_mutex);
+        QByteArray bytes;
+        for (const Transaction &t : m_current)
+            if (!t.read && t.written.size() > 2 && quint8(t.written.at(0)) == reg)
+                bytes += t.written.mid(2);
+        return bytes;
+    }
+
+    // Bytes as one line of decimal numbers, the form the benches read.
+    static QByteArray Decimal(const QByteArray &bytes)
+    {
+        QByteArray line;
+        for (char c : bytes)
+            line += QByteArray::number(quint8(c)) + ' ';
+        return line + '\n';
+    }
+
     // Parses the bench's reply file; false (with the reason) when it did not end or a transaction
     // was not acknowledged. Then clears the record for the replayed run.
     bool StartReplay(const QByteArray &replyFile, QString *error)

@@ -1,0 +1,247 @@
+// A capture unit in VHDL (trigger units, storage qualification, memory control) configured with
+// the program's own IPCaptureCtrl and IPMemoryCtrl frames and fed by the bench's sample source:
+// every segment must hold exactly the rows computed from the source with the simulated core's
+// evaluator: TriggerPosition rows before the trigger row, SamplesPerSegment rows in all.
+
+#include "../../capture/CaptureTestProject.h"
+#include "../../probe/SimLink.h"
+#include "GhdlBench.h"
+#include "RecordingCore.h"
+#include "capture/IPCaptureCtrl.h"
+#include "capture/IPMemoryCtrl.h"
+#include "capture/layout/CaptureUnitWidths.h"
+#include "project/CfgDBSystem.h"
+#include "sim/SimCaptureConfig.h"
+#include "sim/SimCaptureGeometry.h"
+
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+constexpr int kWidth = 17;          // cnt (16 bits) and flag
+constexpr int kMaxSamples = 60000;  // below 65536: a row's cnt names its sample
+
+QVector<quint64> Sources(int samples)
+{
+    QVector<quint64> v(samples);
+    quint32 lfsr = 1;
+    for (int n = 0; n < samples; ++n) {
+        v[n] = quint64(n & 0xFFFF) | (quint64(lfsr & 1) << 16);
+        lfsr = (lfsr & 1) ? ((lfsr >> 1) ^ 0x80200003u) : (lfsr >> 1);
+    }
+    return v;
+}
+
+QString Bin(quint32 v, int width)
+{
+    return QString::number(v, 2).rightJustified(width, QLatin1Char('0'));
+}
+
+struct Case
+{
+    const char *name;
+    int counterWidth;
+    bool qualify;
+    int triggerPosition;
+    int samplesPerSegment;
+    int segments;
+    bool uncond;
+    int stopAt;                     // sample at which Stop is given, -1 none
+    std::function<void(CaptureTestProject &)> setUp;
+};
+
+CfgDBEquation *Qualification(CaptureTestProject &p)
+{
+    return p.Settings(0)->DataGroups()->DataGroupSettings(0)->TriggerSettings()->QualificationEquation();
+}
+
+const QList<Case> &Cases()
+{
+    static const QList<Case> cases{
+        {"cnt == 0x1234", 0, false, 16, 64, 1, false, -1,
+         [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, Bin(0x1234, 16)); }},
+        {"3 segments on the 3rd rising edge of cnt bit 9", 4, false, 100, 300, 3, false, -1,
+         [](CaptureTestProject &p) {
+             p.Condition(0, 0, false, 0, QStringLiteral("XXXXXXRXXXXXXXXX"));
+             p.Settings(0)->CaptureSettings()->SetTriggerCounterEnable(true);
+             p.Settings(0)->CaptureSettings()->SetTriggerCounterValue(3);
+         }},
+        {"immediate (no condition)", 0, false, 8, 40, 1, false, -1, [](CaptureTestProject &) {}},
+        {"unconditional start", 0, false, 8, 40, 1, true, -1,
+         [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, Bin(0xFFFF, 16)); }},
+        {"qualified rows, trigger counted on qualified samples", 4, true, 20, 90, 1, false, -1,
+         [](CaptureTestProject &p) {
+             p.Condition(0, 0, false, 0, QStringLiteral("XXXXXXXXXXXXRXXX"));
+             p.Settings(0)->CaptureSettings()->SetTriggerCounterEnable(true);
+             p.Settings(0)->CaptureSettings()->SetTriggerCounterValue(5);
+             p.Trigger(0)->OutputEquation()->SetMaskWithQualification(true);
+             auto *c = new CfgDBEquationSignal;
+             c->SetProbesDictionary(&p.dictionary);
+             c->SetProbe(p.Probe(0, 1));
+             c->SetEnable(true);
+             c->SetOperation(0);
+             c->SetValue1(QStringLiteral("1"));
+             c->SetValue1Radix("bin");
+             c->SetValue2(QStringLiteral("1"));
+             c->SetValue2Radix("bin");
+             Qualification(p)->AndEquation()->AppendSignal(c);
+         }},
+        {"Stop before the 3rd trigger keeps two segments", 0, false, 10, 50, 3, false, 8000,
+         [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, QStringLiteral("XXXXRXXXXXXXXXXX")); }},
+    };
+    return cases;
+}
+
+struct Output
+{
+    QList<int> arms;
+    QList<QList<quint64>> segments;   // rows of ended segments
+    QList<quint64> open;              // rows after the last segment end
+    int captureEnd = -1;
+};
+
+Output Parse(const QByteArray &text)
+{
+    Output o;
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith("A "))
+            o.arms << line.mid(2).toInt();
+        else if (line.startsWith("R "))
+            o.open << line.mid(2).trimmed().toULongLong(nullptr, 16);
+        else if (line.startsWith('S')) {
+            o.segments << o.open;
+            o.open.clear();
+        } else if (line.startsWith("E "))
+            o.captureEnd = line.mid(2).toInt();
+    }
+    return o;
+}
+
+} // namespace
+
+class TestCoreCapture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void segmentsHoldTheRowsOfTheSources_data();
+    void segmentsHoldTheRowsOfTheSources();
+};
+
+void TestCoreCapture::segmentsHoldTheRowsOfTheSources_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < Cases().size(); ++i)
+        QTest::newRow(Cases().at(i).name) << i;
+}
+
+void TestCoreCapture::segmentsHoldTheRowsOfTheSources()
+{
+    QFETCH(int, index);
+    const Case &c = Cases().at(index);
+    CaptureTestProject p(1, {16, 1});
+    CfgDBCaptureUnit *unit = p.Unit(0);
+    unit->SetCounterWidth(c.counterWidth);
+    unit->SetStorageQualification(c.qualify);
+    unit->SetNrOfTriggerUnits(c.qualify ? 2 : 1);
+    p.Sync();
+    CfgDBCaptureSettings *settings = p.Settings(0)->CaptureSettings();
+    settings->SetTransferMode(0);
+    settings->SetTriggerPosition(quint64(c.triggerPosition));
+    settings->SetSamplesPerSegmentBurst(quint64(c.samplesPerSegment));
+    settings->SetNumberOfSegments(quint64(c.segments));
+    c.setUp(p);
+
+    SimLink link;
+    auto recorder = std::make_shared<RecordingCore>();
+    link.probe->AttachI2cDevice(4, 0x08, recorder);
+    QCOMPARE(link.Open(), 0);
+    IPCaptureCtrl ctrl(&p.core, &p.debugging);
+    ctrl.SetI2CMaster(link.i2c.get());
+    ctrl.SetCaptureUnit(0);
+    QCOMPARE(ctrl.Write(), 0u);
+    IPMemoryCtrl mem(&p.core, &p.debugging, &p.system);
+    mem.SetI2CMaster(link.i2c.get());
+    mem.SetCaptureUnit(0);
+    QCOMPARE(mem.Write(), 0u);
+    const QByteArray stream = recorder->WrittenTo(0x10);
+    const QByteArray memCfg = recorder->WrittenTo(0x20);
+    QVERIFY(!stream.isEmpty() && !memCfg.isEmpty());
+
+    GhdlBench bench({GhdlBench::Source("resources/hdl/common/vdr_pkg.vhd"),
+                     GhdlBench::Source("resources/hdl/common/vdr_shift_reg.vhd"),
+                     GhdlBench::Source("resources/hdl/common/vdr_comparator.vhd"),
+                     GhdlBench::Source("resources/hdl/common/vdr_trig_unit.vhd"),
+                     GhdlBench::Source("resources/hdl/common/vdr_mem_ctrl.vhd"),
+                     GhdlBench::Source("resources/hdl/common/vdr_capture_unit.vhd"),
+                     GhdlBench::Source("tests/coregen/hdl/tb_capture.vhd")},
+                    QStringLiteral("tb_capture"));
+    QVERIFY(bench.WriteFile("cfg.txt", RecordingCore::Decimal(stream)));
+    QVERIFY(bench.WriteFile("memcfg.txt", RecordingCore::Decimal(memCfg)));
+    const int d = CaptureUnitDepthBits(&p.system, &p.core, unit);
+    const QStringList generics{
+        QStringLiteral("g_MAX_SAMPLES=%1").arg(kMaxSamples),
+        QStringLiteral("g_STOP_AT=%1").arg(c.stopAt),
+        QStringLiteral("g_UNCOND=%1").arg(c.uncond ? "true" : "false"),
+        QStringLiteral("g_TRIG_WIDTH=%1").arg(kWidth),
+        QStringLiteral("g_COUNTER_WIDTH=%1").arg(c.counterWidth),
+        QStringLiteral("g_QUALIFY=%1").arg(c.qualify ? "true" : "false"),
+        QStringLiteral("g_FIFO_DEPTH=%1").arg(unit->FifoDepth()),
+        QStringLiteral("g_D_BITS=%1").arg(d),
+        QStringLiteral("g_A_BITS=%1").arg(CaptureUnitAddressBits(&p.system, &p.core, unit)),
+        QStringLiteral("g_W_BITS=%1").arg(CaptureUnitWordBits(&p.system, &p.core, unit))};
+    QVERIFY2(bench.Run(generics, QStringLiteral("2ms")), qPrintable(bench.Log()));
+    const Output out = Parse(bench.ReadFile("rows.txt"));
+
+    // The expected rows, segment by segment, from the sample at which the unit armed.
+    const int endedSegments = c.stopAt < 0 ? c.segments : qMin(c.segments, out.segments.size());
+    QCOMPARE(out.segments.size(), endedSegments);
+    if (c.stopAt >= 0)
+        QVERIFY(endedSegments < c.segments);
+    QVERIFY(out.arms.size() >= endedSegments);
+    SimCaptureConfig sim;
+    QVERIFY(sim.Decode(SimCaptureGeometry::From(p.core, 8192).units[0], 1, stream));
+    const QVector<quint64> x = Sources(kMaxSamples);
+    auto eval = [&](int tu, int m) {
+        const quint64 before = m > 0 ? x[m - 1] : 0;
+        return sim.Evaluate(tu, &x[m], &before, nullptr);
+    };
+    auto qualified = [&](int m) { return !c.qualify || eval(1, m); };
+    const int count = c.counterWidth > 0 && settings->TriggerCounterEnable() ? settings->TriggerCounterValue() - 1 : 0;
+    for (int s = 0; s < endedSegments; ++s) {
+        int m = out.arms.at(s);
+        QVERIFY(m >= 0);
+        for (int pre = 0; pre < c.triggerPosition; ++m)
+            pre += qualified(m) ? 1 : 0;
+        int t = -1;
+        if (c.uncond && s == 0) {
+            t = m;
+        } else {
+            for (int hits = 0; m < kMaxSamples; ++m) {
+                if (!eval(0, m) || (sim.triggerMask && !qualified(m)))
+                    continue;
+                if (hits++ == count) {
+                    t = m;
+                    break;
+                }
+            }
+        }
+        QVERIFY2(t >= 0, "no trigger within the samples");
+        QList<quint64> expected;
+        for (int k = t - 1; k >= out.arms.at(s) && expected.size() < c.triggerPosition; --k)
+            if (qualified(k))
+                expected.prepend(x[k]);
+        for (int k = t; expected.size() < c.samplesPerSegment && k < kMaxSamples; ++k)
+            if (qualified(k))
+                expected.append(x[k]);
+        QCOMPARE(out.segments.at(s).size(), c.samplesPerSegment);
+        QCOMPARE(out.segments.at(s).at(c.triggerPosition), x[t]);
+        QCOMPARE(out.segments.at(s), expected);
+    }
+    QCOMPARE(out.captureEnd, endedSegments * c.samplesPerSegment);
+}
+
+QTEST_GUILESS_MAIN(TestCoreCapture)
+#include "tst_CoreCapture.moc"

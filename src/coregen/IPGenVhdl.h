@@ -105,6 +105,7 @@ public:
     QString TemplateVersion() const { return m_templateVersion; }
     QString SourceFolder() const { return m_sourceFolder; }
     bool ErrorGenerator() const { return m_errorGenerator; }
+    QString DbgCfgPath() const { return m_dbgCfgPath; }
 
 protected:
     // Logs the code's text with its message id as an error line and returns the code.

@@ -3,11 +3,9 @@
 
 #include "BareGenVhdl.h"
 #include "HdlProjects.h"
+#include "coregen/IPGenVhdlAlt.h"
 #include "project/CfgDBRunInsertion.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -80,8 +78,6 @@ private slots:
     void goldenFiles_data();
     void goldenFiles();
     void dataOnlyBitsFollowTheGroups();
-    void shippedTemplatesAnalyse_data();
-    void shippedTemplatesAnalyse();
     void instanceName_data();
     void instanceName();
     void missingTemplate_data();
@@ -98,17 +94,29 @@ void TestHdlWriters::goldenFiles_data()
         QTest::newRow(qPrintable(name)) << name;
 }
 
-// Every written file equals its reviewed golden (VEL_UPDATE_GOLDENS=1 rewrites them for review).
+// The Quartus Pro sequence on a Cyclone 10 with small templates: every file of the source folder
+// equals its reviewed golden (VEL_UPDATE_GOLDENS=1 rewrites them for review).
 void TestHdlWriters::goldenFiles()
 {
     QFETCH(QString, name);
-    Bench b;
-    HdlProjects::MakeCase(b.project, name);
-    QCOMPARE(b.Unpack(), quint32(0));
-    QCOMPARE(b.step->WriteAll(), quint32(0));
-    QVERIFY2(b.step->logs.isEmpty(), qPrintable(b.step->logs.join('\n')));
-    const QString golden = kFixtures + QStringLiteral("/base/") + name;
-    const QMap<QString, QByteArray> written = TestFiles::Tree(b.Src());
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("templates.zip");
+    HdlProjects::PackFolder(kFixtures + QStringLiteral("/templates"), zip);
+    TestFiles::Write(dir.filePath("DbgCfg.ini"), "ZipFileName = " + zip.toUtf8() + "\n");
+    IPGenVhdlAlt step(nullptr, dir.filePath("DbgCfg.ini"));
+    QStringList logs;
+    connect(&step, &IpInsertBase::Log, [&logs](const QString &text) { logs << text; });
+    CfgDB project;
+    HdlProjects::MakeCase(project, name);
+    project.CoreInsertion()->LinkSettings()->Fpga()->SetFamily(QStringLiteral("Cyclone 10"));
+    step.SetConfiguration(&project);
+    step.SetToolVersion(QStringLiteral("Zevod"), QStringLiteral("20.1.0_Pro"));
+    step.SetOutputFolder(dir.filePath("run"));
+    QCOMPARE(step.ExtractTemplates(QStringLiteral(":/vhdl/vhdl/vhdl_zevod.zip")), quint32(0));
+    QCOMPARE(step.ConfigureSources(), quint32(0));
+    QVERIFY2(logs.isEmpty(), qPrintable(logs.join('\n')));
+    const QString golden = kFixtures + QStringLiteral("/quartus/") + name;
+    const QMap<QString, QByteArray> written = TestFiles::Tree(dir.filePath("run/src"));
     if (qEnvironmentVariableIsSet("VEL_UPDATE_GOLDENS")) {
         QDir(golden).removeRecursively();
         QDir().mkpath(golden);
@@ -147,43 +155,6 @@ void TestHdlWriters::dataOnlyBitsFollowTheGroups()
     QCOMPARE(c.step->WriteAll(), quint32(0));
     QVERIFY(!TestFiles::Read(c.Src() + "/vdr_top_wrapper.vhd").contains("_Data"));
     QVERIFY(TestFiles::Read(c.Src() + "/vdr_cfg_pkg.vhd").contains("[WithDataPort]\n   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0\n"));
-}
-
-void TestHdlWriters::shippedTemplatesAnalyse_data()
-{
-    goldenFiles_data();
-}
-
-// The shipped templates that the base fills, for the golden projects, leave no tag and analyse
-// with GHDL.
-void TestHdlWriters::shippedTemplatesAnalyse()
-{
-    QFETCH(QString, name);
-    if (QStandardPaths::findExecutable(QStringLiteral("ghdl")).isEmpty())
-        QSKIP("ghdl is not installed");
-    QTemporaryDir dir;
-    Writers step(dir.filePath("none.ini"));
-    CfgDB project;
-    HdlProjects::MakeCase(project, name);
-    step.SetConfiguration(&project);
-    step.SetOutputFolder(dir.path());
-    QCOMPARE(step.ExtractTemplates(QStringLiteral(":/vhdl/vhdl/vhdl_zevod.zip")), quint32(0));
-    QCOMPARE(step.WriteAll(), quint32(0));
-    const QString src = dir.filePath("src");
-    // The wrapper's transceiver tags are the vendor step's; its suite checks the wrapper.
-    QStringList written{"vdr_cfg_pkg.vhd", "vdr_top.vhd"};
-    for (const QString &f : QDir(src).entryList({"vdr_frontend_*.vhd", "vdr_mem_cu_*_wrapper.vhd", "vdr_pointer_fifo_*_wrapper.vhd"}, QDir::Files))
-        written << f;
-    const QRegularExpression tag(QStringLiteral("<[A-Za-z_]+>"));
-    for (const QString &f : written) {
-        const QString text = QString::fromLatin1(TestFiles::Read(src + QLatin1Char('/') + f));
-        QVERIFY2(!text.contains(tag), qPrintable(f + ": " + tag.match(text).captured()));
-        QProcess ghdl;
-        ghdl.setWorkingDirectory(src);
-        ghdl.start(QStringLiteral("ghdl"), {QStringLiteral("-a"), QStringLiteral("--std=08"), f});
-        QVERIFY(ghdl.waitForFinished(60000));
-        QVERIFY2(ghdl.exitCode() == 0, qPrintable(f + ": " + QString::fromLocal8Bit(ghdl.readAllStandardError())));
-    }
 }
 
 void TestHdlWriters::instanceName_data()

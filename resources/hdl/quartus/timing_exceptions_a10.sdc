@@ -1,1 +1,17 @@
-# pending: constraints timing_exceptions_a10
+# Timing exceptions of the debug core (Arria 10): its clock domains meet only through
+# synchronisers and dual-clock memories, so no path between them is timed.
+
+set nrCaptureUnits <nrcu>
+
+# Sampling clocks of the capture units against the core's clocks.
+for {set cu 0} {$cu < $nrCaptureUnits} {incr cu} {
+   set_false_path -from [get_registers "*u_veldrix_top|i_vdr_top_core|g_w${cu}.u_fe|*"] -to [get_registers "*u_veldrix_top|i_vdr_top_core|u_cfg|*"]
+   set_false_path -from [get_registers "*u_veldrix_top|i_vdr_top_core|u_cfg|*"] -to [get_registers "*u_veldrix_top|i_vdr_top_core|g_w${cu}.u_fe|*"]
+}
+
+# Synchroniser inputs.
+set_false_path -to [get_registers {*u_veldrix_top|*|cdc_meta[0]*}]
+
+# Transmit and receive clocks of the link.
+# only for FULL DUPLEX #set_false_path -from [get_clocks {*|xcvr_native_a10_0|rx_clkout*}] -to [get_clocks {*|xcvr_native_a10_0|tx_clkout*}]
+# only for FULL DUPLEX #set_false_path -from [get_clocks {*|xcvr_native_a10_0|tx_clkout*}] -to [get_clocks {*|xcvr_native_a10_0|rx_clkout*}]

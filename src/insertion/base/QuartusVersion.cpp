@@ -139,6 +139,11 @@ QString QuartusFamilyCode(const CfgDBFpga &fpga)
 {
     QString version;
     QuartusVersion(version, false);
+    return QuartusFamilyCode(fpga, version);
+}
+
+QString QuartusFamilyCode(const CfgDBFpga &fpga, const QString &version)
+{
     if (!IsQuartusPro(version))
         return QStringLiteral("aa10");
     if (fpga.IsStratix10())

@@ -35,6 +35,8 @@ uint VersionMinor(const QString &version);
 // The family folder of the Quartus templates: "aa10" for Quartus Standard, else "s10", "a10",
 // "c10" for Stratix 10, Arria 10, Cyclone 10; empty for other families.
 QString QuartusFamilyCode(const CfgDBFpga &fpga);
+// The same for a given version text.
+QString QuartusFamilyCode(const CfgDBFpga &fpga, const QString &version);
 // "ip" and "qdb" for Quartus Pro, "qsys" and "qxp" for Standard.
 QString QuartusIpExtension();
 QString QuartusPartitionExtension();

@@ -1,1 +1,20 @@
-# pending: IP script vdr_pointer_fifo
+# Pointer FIFO of the capture units: dual-clock, one entry per capture.
+# Run by qsys-script; writes the IP variant vdr_pointer_fifo.ip into the template folder.
+
+package require qsys
+
+create_system vdr_pointer_fifo
+set_project_property DEVICE_FAMILY {Cyclone 10 GX}
+set_project_property DEVICE {<DEVICE>}
+set_project_property HIDE_FROM_IP_CATALOG {true}
+
+add_instance vdr_pointer_fifo fifo
+set_instance_property vdr_pointer_fifo AUTO_EXPORT {true}
+set_instance_parameter_value vdr_pointer_fifo {GUI_Clock} {4}
+set_instance_parameter_value vdr_pointer_fifo {GUI_Depth} {<FIFO_DEPTH>}
+set_instance_parameter_value vdr_pointer_fifo {GUI_Width} {<FIFO_WIDTH>}
+set_instance_parameter_value vdr_pointer_fifo {GUI_Full} {true}
+set_instance_parameter_value vdr_pointer_fifo {GUI_Empty} {true}
+set_instance_parameter_value vdr_pointer_fifo {GUI_LegacyRREQ} {0}
+
+save_system {<IP_FILE_PATH>/vdr_pointer_fifo.ip}

@@ -1,3 +1,4 @@
+#include "HdlProjects.h"
 #include "coregen/IPGenIdRom.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCaptureUnit.h"
@@ -26,17 +27,7 @@ QString Golden(const QString &name)
     return QStringLiteral(VEL_TEST_FIXTURES "/coregen/idrom/") + name;
 }
 
-void AddSignal(CfgDBDataGroup *group, int width, bool data, bool trigger)
-{
-    static int nextId = 1;
-    const CfgDBProbe probe(QStringLiteral("s%1").arg(nextId), nextId, width);
-    ++nextId;
-    auto *signal = new CfgDBCaptureUnitSignal;
-    signal->SetProbe(&probe);
-    signal->SetData(data);
-    signal->SetTrigger(trigger);
-    group->AppendSignal(signal);
-}
+using HdlProjects::AddSignal;
 
 // `units` capture units with a 4-bit trigger probe and an 8-bit data probe each; 6.6 Gb/s, two
 // upstream lanes, I2C downstream over an HDMI connector.

@@ -1,4 +1,4 @@
-// The contract between the template files of the Quartus archive and the generator: each template
+// The contract between the template files of the two archives and the generator: each template
 // holds its tags and no other "<Name>", and, filled with sample values, declares the entities,
 // generics, ports and instances the generator and the other steps rely on (read from GHDL's XML of
 // the file).
@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -74,6 +76,59 @@ QList<Template> QuartusTemplates()
     for (const char *family : {"a10", "c10", "s10"})
         list.append({QStringLiteral("vdr_xcvr_startup_clock_%1_x.vhd").arg(QLatin1String(family)), {{"<ClkDivRatio>", "1"}},
                      {"vdr_xcvr_startup_clock", "g_bypass", "u_rst_sync"}});
+    return list;
+}
+
+QList<Template> VivadoTemplates()
+{
+    QList<Template> list = QuartusTemplates();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Template &t) {
+                   return t.file.startsWith(QLatin1String("vdr_xcvr_startup_clock")) || t.file == QLatin1String("gt_pkg_x.vhd")
+                          || t.file.endsWith(QLatin1String("_wrapper.vhd"));
+               }),
+               list.end());
+    for (Template &t : list) {
+        if (t.file == QLatin1String("vdr_wrapper_x.vhd")) {
+            for (const char *tag : {"<UseFracPll>", "<GtDataWidth>", "<GtRxDataWidth>"})
+                t.tags.remove(tag);
+            t.tags.insert("<BufferAttributes>", "   attribute io_buffer_type : string;\n"
+                                                "   attribute io_buffer_type of cu0_Clk : signal is \"none\";");
+            t.names = QStringList{"vdr_top_wrapper", "g_full_duplex", "g_nb_links", "gt_refclkbufout", "gt_refclkodiv2out",
+                                  "gt_refclkcesyncout", "gt_refclkclrsyncout", "gt_refclk_buf_o", "gt_refclk_buf_odiv2",
+                                  "gt_refclk_p", "gt_refclk_n", "gt_tx_p", "gt_tx_n", "gt_rx_p", "gt_rx_n", "vdr_top", "i_vdr_top"};
+        } else if (t.file == QLatin1String("vdr_top_x.vhd")) {
+            for (const char *tag : {"<TriggerAndDataAttributes>", "<I2cAttributes>"})
+                t.tags.remove(tag);
+            t.tags.insert("<WithDiagnostic>", "0");
+            t.names << "g_w_dbg_vio";
+        }
+    }
+    list.append({"vdr_mem_cu_x_wrapper_xil.vhd", {{"<LocalMemoryDepth>", "2048"}}, {"vdr_mem_cu_2048_wrapper", "vdr_mem_cu_2048", "u_ram"}});
+    list.append({"vdr_pointer_fifo_x_wrapper_xil.vhd", {{"<PointerFifoDepth>", "128"}},
+                 {"vdr_pointer_fifo_128_wrapper", "vdr_pointer_fifo_128", "u_fifo"}});
+    const Tags gtPkg{{"<ClkDivRatio>", "2"},        {"<RefClkDivRatio>", "1"},   {"<RefClkSel>", "\"110\""},
+                     {"<UseSharedPll>", "0"},       {"<IncludeSharedPll>", "0"}, {"<SharedPllReset>", "0"},
+                     {"<SharedPllIndex>", "0"},     {"<KeepGtWidth>", "1"},      {"<UsePowerGood>", "0"},
+                     {"<SimGtRefClk>", "125.000000"}, {"<TxUsrClkDivRatio>", "2"}, {"<TxUsrClkGated>", "1"},
+                     {"<TxOutClkPeriod>", "6.400000"}, {"<RxLinkIndex>", "0"},    {"<RxLinkRate>", "5.000000"},
+                     {"<RxUsrClkDivRatio>", "1"},   {"<RxUsrClkGated>", "0"},    {"<RxOutClkPeriod>", "6.400000"}};
+    list.append({"gt_pkg_x.vhd", gtPkg, {"gt_pkg", "c_clk_div_ratio", "c_rx_link_index", "c_refclk_sel"}});
+    const Tags family{{"<PllFbDiv>", "4"},  {"<PllFbDiv45>", "5"},   {"<PllRefClkDiv>", "1"},    {"<TxClk25Div>", "5"},
+                      {"<RxClk25Div>", "5"}, {"<TxOutDiv>", "1"},     {"<RxOutDiv>", "2"},        {"<RxLineBitRate>", "5000"}};
+    Tags gth = family;
+    gth.insert({{"<QPllFbDiv>", "4"}, {"<QPllRefClkDiv>", "1"}, {"<GthRxCdrCfg>", "x\"0002007FE1000C2200018\""},
+                {"<RxPiCfg0>", "\"00\""}, {"<RxPiCfg1>", "\"11\""}, {"<RxPiCfg2>", "\"11\""}, {"<RxPiCfg3>", "\"11\""},
+                {"<RxPiCfg4>", "'0'"}, {"<RxPiCfg5>", "'0'"}, {"<RxPiCfg6>", "\"100\""}});
+    Tags gtx = family;
+    gtx.insert({{"<QPllFbDiv>", "4"}, {"<QPllRefClkDiv>", "1"}, {"<GtxRxCdrCfg>", "x\"03000023FF10400020\""},
+                {"<QPllCfg>", "x\"06801C1\""}});
+    list.append({"gt_family_pkg_gth_x.vhd", gth, {"gt_family_pkg_gth", "c_rxcdr_cfg", "c_qpll_fbdiv"}});
+    list.append({"gt_family_pkg_gtp_x.vhd", family, {"gt_family_pkg_gtp", "c_pll_fbdiv"}});
+    list.append({"gt_family_pkg_gtx_x.vhd", gtx, {"gt_family_pkg_gtx", "c_qpll_cfg"}});
+    list.append({"vdr_gt_wrapper_x.vhd",
+                 {{"<gt_reset>", "gtwiz_reset_all_in"}, {"<gt_rxn_in>", "gthrxn_in"}, {"<gt_rxp_in>", "gthrxp_in"},
+                  {"<gt_txn_out>", "gthtxn_out"}, {"<gt_txp_out>", "gthtxp_out"}},
+                 {"vdr_gt_wrapper", "gthrxn_in", "gthtxp_out", "gtwiz_reset_all_in", "u_gt"}});
     return list;
 }
 
@@ -155,6 +210,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QString m_src;
+    QString m_vivado;
 };
 
 void TestTemplateContract::initTestCase()
@@ -163,23 +219,30 @@ void TestTemplateContract::initTestCase()
     step.SetOutputFolder(m_dir.path());
     QCOMPARE(step.ExtractTemplates(QStringLiteral(":/vhdl/vhdl/vhdl_zevod.zip")), quint32(0));
     m_src = m_dir.filePath("src");
+    step.SetOutputFolder(m_dir.filePath("vivado"));
+    QCOMPARE(step.ExtractTemplates(QStringLiteral(":/vhdl/vhdl/vhdl_xilinx.zip")), quint32(0));
+    m_vivado = m_dir.filePath("vivado/src");
 }
 
 void TestTemplateContract::hdlTemplates_data()
 {
+    QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("file");
     QTest::addColumn<Tags>("tags");
     QTest::addColumn<QStringList>("names");
     for (const Template &t : QuartusTemplates())
-        QTest::newRow(qPrintable(t.file)) << t.file << t.tags << t.names;
+        QTest::newRow(qPrintable("Quartus " + t.file)) << m_src << t.file << t.tags << t.names;
+    for (const Template &t : VivadoTemplates())
+        QTest::newRow(qPrintable("Vivado " + t.file)) << m_vivado << t.file << t.tags << t.names;
 }
 
 void TestTemplateContract::hdlTemplates()
 {
+    QFETCH(QString, folder);
     QFETCH(QString, file);
     QFETCH(Tags, tags);
     QFETCH(QStringList, names);
-    QByteArray text = TestFiles::Read(m_src + "/" + file);
+    QByteArray text = TestFiles::Read(folder + "/" + file);
     QCOMPARE(TagsIn(text), QSet<QString>(tags.keyBegin(), tags.keyEnd()));
     if (QStandardPaths::findExecutable(QStringLiteral("ghdl")).isEmpty())
         QSKIP("ghdl is not installed");
@@ -187,8 +250,8 @@ void TestTemplateContract::hdlTemplates()
         text.replace(it.key().toLatin1(), it.value().toLatin1());
     // The units that use the configuration package find it analysed in the work library.
     QTemporaryDir work;
-    QByteArray package = TestFiles::Read(m_src + "/vdr_cfg_pkg_x.vhd");
-    const Tags packageTags = QuartusTemplates().at(2).tags;
+    QByteArray package = TestFiles::Read(folder + "/vdr_cfg_pkg_x.vhd");
+    const Tags packageTags = QuartusTemplates().at(2).tags; // the same package in both archives
     for (auto it = packageTags.cbegin(); it != packageTags.cend(); ++it)
         package.replace(it.key().toLatin1(), it.value().toLatin1());
     TestFiles::Write(work.filePath("vdr_cfg_pkg.vhd"), package);
@@ -210,6 +273,16 @@ void TestTemplateContract::hdlTemplates()
 void TestTemplateContract::scriptTemplatesHoldTheirTags()
 {
     const QMap<QString, QSet<QString>> expected = ScriptTags();
+    QCOMPARE(TagsIn(TestFiles::Read(m_vivado + "/timing_constraints_x.xdc")),
+             (QSet<QString>{"<nrcu>", "<refclk>", "<initclk>", "<txoutclk>", "<rxoutclk>", "<full_duplex>", "<down_div>",
+                            "<dedicated_clock>", "<mgt_instance>", "<mgt_channnel_cell_tx>", "<mgt_channnel_cell_rx>",
+                            "<mgt_channnel_cell_no_inst_name>", "<series_7>", "<ultrascale_ultrascaleplus>",
+                            "<ultrascale_ultrascaleplus_64bit>"}));
+    QCOMPARE(TagsIn(TestFiles::Read(m_vivado + "/timing_constraints_x.xdc")),
+             (QSet<QString>{"<nrcu>", "<refclk>", "<initclk>", "<txoutclk>", "<rxoutclk>", "<full_duplex>", "<down_div>",
+                            "<dedicated_clock>", "<mgt_instance>", "<mgt_channnel_cell_tx>", "<mgt_channnel_cell_rx>",
+                            "<mgt_channnel_cell_no_inst_name>", "<series_7>", "<ultrascale_ultrascaleplus>",
+                            "<ultrascale_ultrascaleplus_64bit>"}));
     for (const char *sdc : {"timing_exceptions.sdc", "timing_exceptions_a10.sdc", "timing_exceptions_c10.sdc", "timing_exceptions_s10.sdc"})
         QCOMPARE(TagsIn(TestFiles::Read(m_src + "/" + sdc)), expected.value(sdc));
     int scripts = 0;
@@ -244,6 +317,13 @@ void TestTemplateContract::otherFilesHoldNoTag()
         ++checked;
     }
     QVERIFY(checked > 100);
+    QSet<QString> vivadoTemplates{"timing_constraints_x.xdc", "gt_rx_tx_gth.vhd", "gt_rx_tx_gtx.vhd"};
+    for (const Template &t : VivadoTemplates())
+        vivadoTemplates.insert(t.file);
+    for (const QString &name : QDir(m_vivado).entryList(QDir::Files)) {
+        if (!vivadoTemplates.contains(name))
+            QVERIFY2(TagsIn(TestFiles::Read(m_vivado + "/" + name)).isEmpty(), qPrintable(name));
+    }
 }
 
 // The Standard system files are XML holding, in their module, every parameter the memory and

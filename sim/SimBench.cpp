@@ -58,6 +58,12 @@ std::shared_ptr<SimDebugCore> SimBench::CoreOfProject(const QString &projectPath
     return core;
 }
 
+std::shared_ptr<SimDebugCore> SimBench::InstalledCore()
+{
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    return g_equipment.empty() ? nullptr : g_equipment.back().link->Core();
+}
+
 void SimBench::Install(const std::shared_ptr<SimBus> &bus)
 {
     UsbHostBackend::Install(std::make_shared<SimUsbHostBackend>(bus));

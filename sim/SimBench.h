@@ -22,6 +22,8 @@ public:
     // The debug core generated from the project file, with its capture units; null when the path is
     // empty or the file cannot be read (no core answers then).
     static std::shared_ptr<SimDebugCore> CoreOfProject(const QString &projectPath);
+    // The debug core in the FPGA of the default probe installed last (null: none).
+    static std::shared_ptr<SimDebugCore> InstalledCore();
     // Installs the given bus (tests build their own).
     static void Install(const std::shared_ptr<SimBus> &bus);
     // Goes back to the bus without devices.

@@ -2,6 +2,8 @@
 // connects, the link to the simulated core comes up, and a capture of both units reaches the unit
 // databases through the sample queue the window handed to the probe connection.
 
+#include "SampleProjectOnSim.h"
+
 #include "app/MainWindow.h"
 #include "capture/control/SystemControl.h"
 #include "foundation/AppArguments.h"
@@ -27,13 +29,10 @@ class CaptureOnSimulatorTest : public QObject
 private slots:
     void sampleProjectCapturesThroughTheWindow()
     {
-        VelMsgBox::Presenter before = VelMsgBox::SetPresenter(
-            [](VelMsgBox::Kind, QWidget *, const QString &, const QString &, QMessageBox::StandardButtons,
-               QMessageBox::StandardButton) { return QMessageBox::Ok; });
-        QTemporaryDir folder;
-        const QString project = folder.path() + "/demo.vpj";
-        QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), project));
-        SimBench::InstallDefault(project);
+        SampleProjectOnSim sample;
+        QVERIFY(sample.copied);
+        const QString project = sample.project;
+        const QTemporaryDir &folder = sample.folder;
         AppArguments noArguments{QStringList{"VeldrixDashboard"}};
         {
             MainWindow window;
@@ -62,8 +61,6 @@ private slots:
             QVERIFY(QFileInfo::exists(folder.path() + "/demo/CU0.counters.sdf"));
             QVERIFY(QFileInfo::exists(folder.path() + "/demo/CU1.aux.sdf"));
         }
-        SimBench::Uninstall();
-        VelMsgBox::SetPresenter(before);
     }
 };
 

@@ -144,13 +144,8 @@ void DebugUsbAndCypress::FirmwareToRam()
     const QString path = CheckedFirmwarePath();
     if (path.isEmpty())
         return;
-    const int result = m_driver->FirmwareToRam(path);
-    Save(FirmwareFileKey, path);
-    const QString loading = QStringLiteral("Loading firmware to Cypress RAM...");
-    m_status->setText(loading);
-    emit Log(loading, 0);
-    m_status->setText(FirmwareLoadTexts::Report(result, FirmwareLoadTexts::RamDetails(),
-                                                [this](const QString &text, quint32 level) { emit Log(text, level); }));
+    ReportLoad(path, QStringLiteral("Loading firmware to Cypress RAM..."), m_driver->FirmwareToRam(path),
+               FirmwareLoadTexts::RamDetails());
 }
 
 void DebugUsbAndCypress::FirmwareToFlash()
@@ -167,12 +162,17 @@ void DebugUsbAndCypress::FirmwareToFlash()
         connect(&update, &CypressFirmwareUpdate::Log, this, &DebugUsbAndCypress::Log);
         result = update.UpdateFlash(path);
     }
+    ReportLoad(path, QStringLiteral("Loading firmware to Cypress flash..."), result, FirmwareLoadTexts::FlashDetails());
+}
+
+void DebugUsbAndCypress::ReportLoad(const QString &path, const QString &loading, int result,
+                                    const FirmwareLoadTexts::Details &details)
+{
     Save(FirmwareFileKey, path);
-    const QString loading = QStringLiteral("Loading firmware to Cypress flash...");
     m_status->setText(loading);
     emit Log(loading, 0);
-    m_status->setText(FirmwareLoadTexts::Report(result, FirmwareLoadTexts::FlashDetails(),
-                                                [this](const QString &text, quint32 level) { emit Log(text, level); }));
+    m_status->setText(
+        FirmwareLoadTexts::Report(result, details, [this](const QString &text, quint32 level) { emit Log(text, level); }));
 }
 
 void DebugUsbAndCypress::Connect()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "maintenance/bench/FirmwareLoadTexts.h"
+
 #include <QObject>
 #include <QString>
 
@@ -54,6 +56,8 @@ private:
     // result is empty.
     QString CheckedFirmwarePath();
     void SetControlsRunning(bool running);
+    // After a load that found its file: the path saved, the loading line, then the outcome.
+    void ReportLoad(const QString &path, const QString &loading, int result, const FirmwareLoadTexts::Details &details);
 
     Driver *m_driver;
     UsbTest *m_test;

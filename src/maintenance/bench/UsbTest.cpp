@@ -5,6 +5,8 @@
 #include "probe/transport/PacketIntf.h"
 
 #include <QThread>
+
+#include <algorithm>
 #include <QtConcurrent/QtConcurrentRun>
 
 UsbTest::UsbTest(PacketIntf *packetIntf, QObject *parent)
@@ -21,15 +23,19 @@ UsbTest::~UsbTest()
 
 void UsbTest::SingleShot()
 {
-    PacketBuf *packet = m_packetIntf->GetTxPacket();
-    if (!packet)
-        return;
-    const quint32 counter = m_counter;
+    if (PacketBuf *packet = m_packetIntf->GetTxPacket()) {
+        const quint32 counter = m_counter;
+        Send(packet, {quint16(counter), quint16(counter >> 16)}, true);
+    }
+}
+
+void UsbTest::Send(PacketBuf *packet, std::initializer_list<quint16> testWords, bool flush)
+{
+    // The test words follow the header; the write position stays where it is.
     quint16 *words = packet->Data();
-    words[2] = quint16(counter);
-    words[3] = quint16(counter >> 16);
+    std::copy(testWords.begin(), testWords.end(), words + 2);
     m_encoder.SetHeader(words, 1, TestChannel);
-    packet->SetReady(true);
+    packet->SetReady(flush);
     m_packetIntf->SendTxPacket();
     ++m_sent;
     ++m_counter;
@@ -53,16 +59,8 @@ void UsbTest::LoopBackBurst()
     while (!m_stop) {
         if (PacketBuf *packet = m_packetIntf->GetTxPacket(m_slotWaitMs)) {
             const quint32 counter = m_counter;
-            quint16 *words = packet->Data();
-            words[2] = 0;
-            words[3] = quint16(counter);
-            words[4] = quint16(counter >> 16);
-            m_encoder.SetHeader(words, 1, TestChannel);
-            // The transfer encoder sends once its transfer buffer is full.
-            packet->SetReady(false);
-            m_packetIntf->SendTxPacket();
-            ++m_sent;
-            ++m_counter;
+            // No flush: the transfer encoder sends once its transfer buffer is full.
+            Send(packet, {0, quint16(counter), quint16(counter >> 16)}, false);
         } else {
             ++m_slotTimeouts;
         }

@@ -5,7 +5,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <initializer_list>
 
+class PacketBuf;
 class PacketEncoder;
 class PacketIntf;
 
@@ -53,6 +55,9 @@ public slots:
     void Timeout();
 
 private:
+    // Fills the taken packet's test words, seals it for the test channel and sends it; counts it.
+    void Send(PacketBuf *packet, std::initializer_list<quint16> testWords, bool flush);
+
     PacketIntf *m_packetIntf;
     PacketEncoder &m_encoder;
     std::atomic<quint32> m_counter{1};

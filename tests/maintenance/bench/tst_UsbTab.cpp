@@ -6,6 +6,7 @@
 
 #include "maintenance/bench/CypressFirmwareUpdate.h"
 #include "maintenance/bench/DebugUsbAndCypress.h"
+#include "maintenance/bench/NumericPlot.h"
 #include "maintenance/bench/UsbTest.h"
 #include "platform/usbhost/UsbHost.h"
 
@@ -415,6 +416,45 @@ private slots:
         QVERIFY(again.Find<QCheckBox>("disableShortPacket_checkBox")->isChecked());
         QCOMPARE(again.Find<QLineEdit>("cypressFirmwarePath_lineEdit")->text(),
                  AppPersistentSettings().value("check/image").toString());
+    }
+
+    // The tab as an engineer sees it after a detection, a RAM load and a few seconds of burst: the
+    // texts in place and the sent curve drawn on the plot.
+    void grabWithResults()
+    {
+        UsbFixture f;
+        f.bench->resize(841, 499);
+        f.bench->show();
+        f.Click("usbBus_DetectDevices_pushButton");
+        f.Find<QLineEdit>("cypressFirmwarePath_lineEdit")->setText(f.image);
+        f.Click("FirmwareToRam_pushButton");
+        f.Find<QComboBox>("lBaPG_Mode_comboBox")->setCurrentIndex(1);
+        auto *plot = f.Find<NumericPlot>("numericPlot_widget");
+        plot->Clear();
+        for (int step = 0; step < 200; ++step) {
+            f.tab->Throughput(uint(1024000 + 5000 * (step % 20)), 0);
+            plot->Timeout();
+        }
+        const QImage shot = f.bench->grab().toImage();
+        if (!qEnvironmentVariableIsEmpty("VEL_GRAB_DIR"))
+            shot.save(qEnvironmentVariable("VEL_GRAB_DIR") + "/bench-usb-tab.png");
+        QCOMPARE(f.Status(), QString("Firmware loaded successfully"));
+        QCOMPARE(f.Find<QLabel>("lBaPG_PacketsSent_Value_label")->text(), QString("1119000 bytes/s"));
+        // The sent curve: high in the plot's right quarter (the last 200 steps), on the time axis in
+        // its left half (no history there yet).
+        const QRect area(plot->mapTo(f.bench.get(), QPoint(0, 0)), plot->size());
+        int leftTop = area.bottom(), rightTop = area.bottom();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.green() < 60 || c.green() < c.red() + 40 || c.green() < c.blue() + 40)
+                    continue;
+                if (x < area.center().x())
+                    leftTop = qMin(leftTop, y);
+                else if (x > area.right() - area.width() / 4)
+                    rightTop = qMin(rightTop, y);
+            }
+        QVERIFY2(rightTop < leftTop - area.height() / 3, qPrintable(QString("%1 %2").arg(rightTop).arg(leftTop)));
     }
 
 private:

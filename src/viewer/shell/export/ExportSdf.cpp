@@ -255,7 +255,8 @@ bool ExportSdf::ExportRange(quint64 timeBase)
 bool ExportSdf::ExportVcdChanges(quint64 timeBase)
 {
     // The VCD writer gets the changes of a run of samples at a time, laid out signal after signal:
-    // each signal's data is read in one go for the run instead of once per change.
+    // each signal's data is read in one go for the run instead of once per change. The run's
+    // lines are then put in time order, each sample's after its time line, and written at once.
     auto *vcd = static_cast<ExImFileIntfVcd *>(Writer());
     const quint64 first = m_rangeStart + 1;
     for (quint64 from = first; from <= m_rangeLast;) {
@@ -266,12 +267,27 @@ bool ExportSdf::ExportVcdChanges(quint64 timeBase)
             const int n = vcd->ValueLineLength(index, value);
             vcd->FormatValueLine(m_window->Append(sample, size_t(n)), index, value);
         });
-        m_window->Flush([this, vcd, timeBase](quint64 sample, const char *text, size_t size) {
-            vcd->WriteChangeLines(timeBase + sample - m_rangeStart, text, size);
-        });
+        m_window->Order();
+        const size_t samples = size_t(to - from + 1);
+        const size_t room = m_window->Bytes() + samples * ExImFileIntfVcd::MaxTimeLine;
+        if (m_vcdText.size() < room)
+            m_vcdText.resize(room);
+        char *out = m_vcdText.data();
+        quint64 lastTime = 0;
+        for (size_t i = 0; i < samples; ++i) {
+            if (!m_window->HasText(i))
+                continue;
+            lastTime = timeBase + from + i - m_rangeStart;
+            out += ExImFileIntfVcd::FormatTimeLine(out, lastTime);
+            out += m_window->CopySample(i, out);
+        }
+        const size_t size = size_t(out - m_vcdText.data());
+        vcd->WriteTimeSteps(m_vcdText.data(), size, lastTime);
+        m_window->Ended(size);
         m_current = to;
         from = to + 1;
     }
     m_current = m_rangeLast;
+    std::vector<char>().swap(m_vcdText);
     return !m_abort && !vcd->Failed();
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class SdfIntf;
 class WavesCfg;
@@ -72,6 +73,7 @@ private:
     SdfIntf *m_sdf = nullptr;
     std::unique_ptr<SignalSampleReaderSet> m_readers;
     std::unique_ptr<ChangeWindow> m_window;
+    std::vector<char> m_vcdText; // a VCD run's text in time order
     ExImDataSignals m_handle;
     WavesCfg *m_wavesCfg = nullptr;
     QList<SampleRange> m_ranges;

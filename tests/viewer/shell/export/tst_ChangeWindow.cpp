@@ -34,6 +34,18 @@ std::vector<std::vector<quint64>> MakeChanges(int signalCount, quint64 samples, 
     return changes;
 }
 
+// Writes the run's samples in time order as the export does, then ends the run.
+template <class Write> void Flush(ChangeWindow &window, Write &&write)
+{
+    window.Order();
+    std::vector<char> text(window.Bytes());
+    for (size_t i = 0; i <= size_t(window.Last() - window.First()); ++i) {
+        if (window.HasText(i))
+            write(window.First() + i, text.data(), window.CopySample(i, text.data()));
+    }
+    window.Ended(window.Bytes());
+}
+
 QByteArray Line(int signal, quint64 sample)
 {
     return "s" + QByteArray::number(signal) + "@" + QByteArray::number(sample) + "\n";
@@ -115,7 +127,7 @@ void TestChangeWindow::samplesComeInTimeOrderWithTheSignalsInWalkOrder()
                             size_t(line.size()));
             }
         }
-        window.Flush([&](quint64 sample, const char *text, size_t size) {
+        Flush(window, [&](quint64 sample, const char *text, size_t size) {
             QVERIFY(sample >= from && sample <= to);
             QVERIFY(size > 0);
             written += "#" + QByteArray::number(sample) + "\n" + QByteArray(text, int(size));
@@ -138,7 +150,7 @@ void TestChangeWindow::samplesComeInTimeOrderWithTheSignalsInWalkOrder()
 void TestChangeWindow::runLengthFollowsTheText()
 {
     ChangeWindow window{1000};
-    const auto flush = [&window] { window.Flush([](quint64, const char *, size_t) {}); };
+    const auto flush = [&window] { Flush(window, [](quint64, const char *, size_t) {}); };
     // Over the budget: halves, down to one sample and no further.
     quint64 expected = 64;
     for (int i = 0; i < 10; ++i) {

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <fcntl.h>
+
 namespace {
 
 // Eight binary digits per byte value.
@@ -76,6 +78,7 @@ quint32 ExImFileIntf::Open(bool write)
     m_failed = false;
     m_errorText.clear();
     m_used = 0;
+    m_written = m_syncStarted = 0;
     m_file.setFileName(FileName());
     QIODevice::OpenMode mode = write ? QIODevice::WriteOnly : QIODevice::ReadOnly;
     if (m_spec != nullptr && m_spec->fileFormat == 1)
@@ -89,18 +92,40 @@ quint32 ExImFileIntf::Open(bool write)
 
 bool ExImFileIntf::FlushBuffer()
 {
-    if (m_used == 0 || m_failed) {
-        m_used = 0;
+    const size_t used = m_used;
+    m_used = 0;
+    return used == 0 ? !m_failed : WriteOut(m_buffer.data(), used);
+}
+
+bool ExImFileIntf::WriteText(const char *text, size_t size)
+{
+    if (size < size_t(BufferSize)) {
+        std::memcpy(Reserve(size), text, size);
+        MaybeFlush();
         return !m_failed;
     }
-    if (!m_file.isOpen()) {
-        m_used = 0;
+    // A large text goes to the file as it is, after what the buffer holds.
+    return FlushBuffer() && WriteOut(text, size);
+}
+
+bool ExImFileIntf::WriteOut(const char *data, size_t size)
+{
+    if (m_failed)
         return false;
-    }
-    const qint64 written = m_file.write(m_buffer.data(), qint64(m_used));
-    if (written != qint64(m_used))
+    if (!m_file.isOpen())
+        return false;
+    const qint64 written = m_file.write(data, qint64(size));
+    if (written != qint64(size))
         SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_file.fileName(), m_file.errorString()));
-    m_used = 0;
+    m_written += qMax<qint64>(written, 0);
+    if (m_written - m_syncStarted >= SyncStep && m_file.flush()) {
+        // The disk writes of what is written so far start now, beside the rest of the export, so
+        // that the commit waits only for the last ones.
+        const int fd = m_file.handle();
+        if (fd >= 0)
+            sync_file_range(fd, m_syncStarted, m_written - m_syncStarted, SYNC_FILE_RANGE_WRITE);
+        m_syncStarted = m_written;
+    }
     return !m_failed;
 }
 
@@ -140,7 +165,7 @@ void ExImFileIntf::SetFailed(const QString &text)
     m_failed = true;
 }
 
-void ExImFileIntf::PutNumber(quint64 n)
+int ExImFileIntf::FormatNumber(char *out, quint64 n)
 {
     char digits[24];
     int i = int(sizeof digits);
@@ -148,7 +173,15 @@ void ExImFileIntf::PutNumber(quint64 n)
         digits[--i] = char('0' + n % 10);
         n /= 10;
     } while (n != 0);
-    Put(digits + i, int(sizeof digits) - i);
+    const int length = int(sizeof digits) - i;
+    std::memcpy(out, digits + i, size_t(length));
+    return length;
+}
+
+void ExImFileIntf::PutNumber(quint64 n)
+{
+    char digits[24];
+    Put(digits, FormatNumber(digits, n));
 }
 
 void ExImFileIntf::AppendBinary(QByteArray &out, const uchar *data, int width)

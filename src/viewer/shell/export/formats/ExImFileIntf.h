@@ -49,6 +49,9 @@ public:
 
     // Bytes buffered before they go to the file.
     static constexpr int BufferSize = 1 << 16;
+    // Bytes written between two starts of the disk writes: the commit then waits only for the
+    // last of them instead of the whole file.
+    static constexpr qint64 SyncStep = qint64(8) << 20;
 
 protected:
     // The pattern filled with folder and name, with the time stamp before the last ".".
@@ -59,12 +62,12 @@ protected:
     QSaveFile &File() { return m_file; }
 
     // Room for n more characters at the end of the buffer; the caller fills all n.
-    char *Reserve(int n)
+    char *Reserve(size_t n)
     {
-        if (m_used + size_t(n) > m_buffer.size())
-            m_buffer.resize((m_used + size_t(n)) * 2);
+        if (m_used + n > m_buffer.size())
+            m_buffer.resize((m_used + n) * 2);
         char *at = m_buffer.data() + m_used;
-        m_used += size_t(n);
+        m_used += n;
         return at;
     }
     void Put(char c) { *Reserve(1) = c; }
@@ -72,13 +75,18 @@ protected:
     void Put(const QByteArray &text) { Put(text.constData(), text.size()); }
     template <int N> void Put(const char (&text)[N]) { Put(text, N - 1); }
     void PutNumber(quint64 n);
-    // Writes the buffer out when it is full.
+    // The decimal digits of n at out; returns how many (at most 20).
+    static int FormatNumber(char *out, quint64 n);
+    // Writes the buffer out when it is full; the disk writes are started every SyncStep bytes.
     void MaybeFlush()
     {
         if (m_used >= size_t(BufferSize))
             FlushBuffer();
     }
     bool FlushBuffer();
+    // Writes text after what is buffered: a short one through the buffer, a long one straight
+    // to the file.
+    bool WriteText(const char *text, size_t size);
     void SetFailed(const QString &text);
 
     // Exactly width binary digits of the value, most significant first; zeros for a null value.
@@ -89,11 +97,16 @@ protected:
     quint64 m_sampleCounter = 0;
 
 private:
+    bool WriteOut(const char *data, size_t size);
+
     ExportFileSpec *m_spec = nullptr;
     QSaveFile m_file;
     std::vector<char> m_buffer;
     size_t m_used = 0;
     QString m_timeStamp;
+    // Bytes written, and of those the ones whose writing to the disk has been started.
+    qint64 m_written = 0;
+    qint64 m_syncStarted = 0;
     bool m_failed = false;
     QString m_errorText;
 };

@@ -89,20 +89,20 @@ void ExImFileIntfVcd::PutValue(int index, const uchar *data)
     FormatValueLine(Reserve(ValueLineLength(index, data)), index, data);
 }
 
-void ExImFileIntfVcd::WriteChangeLines(quint64 time, const char *lines, size_t size)
+int ExImFileIntfVcd::FormatTimeLine(char *out, quint64 time)
 {
-    Put('#');
-    PutNumber(time);
-    Put('\n');
-    // In pieces of at most a buffer, so the buffer keeps its size whatever the lines take.
-    while (size != 0) {
-        const size_t piece = qMin(size, size_t(BufferSize));
-        std::memcpy(Reserve(int(piece)), lines, piece);
-        lines += piece;
-        size -= piece;
-        MaybeFlush();
-    }
-    m_sampleCounter = time + 1;
+    out[0] = '#';
+    const int digits = FormatNumber(out + 1, time);
+    out[digits + 1] = '\n';
+    return digits + 2;
+}
+
+void ExImFileIntfVcd::WriteTimeSteps(const char *text, size_t size, quint64 lastTime)
+{
+    if (size == 0)
+        return;
+    WriteText(text, size);
+    m_sampleCounter = lastTime + 1;
 }
 
 int ExImFileIntfVcd::WriteSample(const ExImData &data)

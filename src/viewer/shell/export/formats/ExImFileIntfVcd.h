@@ -27,9 +27,12 @@ public:
         return (width == 1 ? 2 : (data != nullptr ? width : 1) + 3) + m_ids.at(index).size();
     }
     void FormatValueLine(char *out, int index, const uchar *data) const;
-    // Writes the time line of sample time and the value lines of the changes there, then counts
-    // the sample written (as WriteSample does).
-    void WriteChangeLines(quint64 time, const char *lines, size_t size);
+    // The time line of a sample at out ("#time\n"); returns its length (at most MaxTimeLine).
+    static int FormatTimeLine(char *out, quint64 time);
+    static constexpr size_t MaxTimeLine = 22;
+    // Writes laid-out time and value lines whose last time line is lastTime, then counts the
+    // samples up to it written.
+    void WriteTimeSteps(const char *text, size_t size, quint64 lastTime);
 
 private:
     void PutValue(int index, const uchar *data);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 FileBuffer::FileBuffer(VelFile *file) : m_file(file), m_cache(file)
@@ -65,6 +66,17 @@ int FileBuffer::LoadExact(qint64 pos, qint64 size)
             return -1;
         m_exact = std::move(bytes);
         m_exactCapacity = capacity;
+    }
+    // Readers that walk forward (an export) read the file from its start to its end, a block
+    // here and there: the system reads on ahead of them, so that their reads seldom wait for the
+    // disk. A read far from the last ones (a view jumping about) asks for nothing; reads that go
+    // on forward from it do.
+    const qint64 end = pos + size;
+    if (end > m_readAheadFrom && end - m_readAheadFrom <= ReadAhead) {
+        posix_fadvise(fd, off_t(end), off_t(ReadAhead), POSIX_FADV_WILLNEED);
+        m_readAheadFrom = end + ReadAhead / 2;
+    } else if (end > m_readAheadFrom || end < m_readAheadFrom - 2 * ReadAhead) {
+        m_readAheadFrom = end;
     }
     qint64 done = 0;
     while (done < size) {

@@ -30,6 +30,8 @@ public:
     // file or the file is not local (the window is then unchanged), or when the read fails (the
     // window is then empty). A read that wants more than the window gets it through Require.
     int LoadExact(qint64 pos, qint64 size);
+    // What the system is asked to read ahead of exact reads that go forward through the file.
+    static constexpr qint64 ReadAhead = qint64(16) << 20;
     int Advance(qint64 n);
     void Refill();
     // Makes at least n bytes available at the position, with a larger window when needed;
@@ -73,4 +75,7 @@ private:
     QFileDevice *m_localFile = nullptr;
     std::unique_ptr<uchar[]> m_exact;
     qint64 m_exactCapacity = 0;
+    // Exact reads ahead of this position (and not far behind it) ask the system to read the
+    // file on from there.
+    qint64 m_readAheadFrom = 0;
 };

@@ -34,21 +34,31 @@ std::vector<std::vector<quint64>> MakeChanges(int signalCount, quint64 samples, 
     return changes;
 }
 
-// Writes the run's samples in time order as the export does, then ends the run.
+// Writes the run's samples in time order as the export does, then ends the run. A sample's copy
+// must not touch anything past its text (the export copies the last sample to the end of its
+// buffer): the bytes after it keep a mark.
 template <class Write> void Flush(ChangeWindow &window, Write &&write)
 {
     window.Order();
-    std::vector<char> text(window.Bytes());
+    std::vector<char> text(window.Bytes() + ChangeWindow::Slack);
     for (size_t i = 0; i <= size_t(window.Last() - window.First()); ++i) {
-        if (window.HasText(i))
-            write(window.First() + i, text.data(), window.CopySample(i, text.data()));
+        if (!window.HasText(i))
+            continue;
+        std::fill(text.begin(), text.end(), '#');
+        const size_t size = window.CopySample(i, text.data());
+        QVERIFY(std::all_of(text.begin() + qint64(size), text.end(), [](char c) { return c == '#'; }));
+        write(window.First() + i, text.data(), size);
     }
     window.Ended(window.Bytes());
 }
 
-QByteArray Line(int signal, quint64 sample)
+// Lines of many lengths side by side, as bits and wide buses give them: short ones are moved in
+// fixed-size steps that must not spill over the lines after them.
+QByteArray Line(int signal, quint64 sample, bool mixed = false)
 {
-    return "s" + QByteArray::number(signal) + "@" + QByteArray::number(sample) + "\n";
+    static const int pads[] = {0, 9, 23, 1, 60, 5, 15};
+    return "s" + QByteArray::number(signal) + "@" + QByteArray::number(sample) +
+           QByteArray(mixed ? pads[signal % 7] : 0, 'x') + "\n";
 }
 
 } // namespace
@@ -65,18 +75,21 @@ void TestChangeWindow::samplesComeInTimeOrderWithTheSignalsInWalkOrder_data()
     QTest::addColumn<qint64>("burstFirst");
     QTest::addColumn<qint64>("burstLast");
     QTest::addColumn<int>("budget");
+    QTest::addColumn<bool>("mixed");
 
     // Runs grow to the longest and the last one is cut by the range's end.
     QTest::newRow("sparse, long range") << 5 << quint64(3) << quint64(20000) << 2 << qint64(-1)
-                                        << qint64(-1) << int(ChangeWindow::Budget);
+                                        << qint64(-1) << int(ChangeWindow::Budget) << false;
     // One sample's text is above the budget: runs of one sample.
     QTest::newRow("every sample over the budget") << 12 << quint64(0) << quint64(700) << 1000
-                                                  << qint64(-1) << qint64(-1) << 50;
+                                                  << qint64(-1) << qint64(-1) << 50 << false;
     // Runs shrink in the burst and grow again after it.
     QTest::newRow("burst in a sparse range") << 40 << quint64(10) << quint64(16000) << 1
-                                             << qint64(2000) << qint64(9000) << 4000;
+                                             << qint64(2000) << qint64(9000) << 4000 << false;
     QTest::newRow("single sample range") << 8 << quint64(77) << quint64(77) << 500 << qint64(-1)
-                                         << qint64(-1) << 100;
+                                         << qint64(-1) << 100 << false;
+    QTest::newRow("lines of many lengths") << 30 << quint64(5) << quint64(9000) << 300
+                                           << qint64(4000) << qint64(4100) << 20000 << true;
 }
 
 void TestChangeWindow::samplesComeInTimeOrderWithTheSignalsInWalkOrder()
@@ -88,6 +101,7 @@ void TestChangeWindow::samplesComeInTimeOrderWithTheSignalsInWalkOrder()
     QFETCH(qint64, burstFirst);
     QFETCH(qint64, burstLast);
     QFETCH(int, budget);
+    QFETCH(bool, mixed);
 
     const auto changes = MakeChanges(signalCount, last + 1, density,
                                      burstFirst < 0 ? ~quint64(0) : quint64(burstFirst),
@@ -102,7 +116,7 @@ void TestChangeWindow::samplesComeInTimeOrderWithTheSignalsInWalkOrder()
     for (size_t i = 0; i < all.size(); ++i) {
         if (i == 0 || all[i].first != all[i - 1].first)
             expected += "#" + QByteArray::number(all[i].first) + "\n";
-        expected += Line(all[i].second, all[i].first);
+        expected += Line(all[i].second, all[i].first, mixed);
     }
 
     ChangeWindow window{size_t(budget)};
@@ -122,7 +136,7 @@ void TestChangeWindow::samplesComeInTimeOrderWithTheSignalsInWalkOrder()
             for (; i < c.size() && c[i] <= to; ++i) {
                 if (c[i] < from)
                     continue;
-                const QByteArray line = Line(s, c[i]);
+                const QByteArray line = Line(s, c[i], mixed);
                 std::memcpy(window.Append(c[i], size_t(line.size())), line.constData(),
                             size_t(line.size()));
             }

@@ -1,6 +1,7 @@
 #include "capture/IPMemoryCtrl.h"
 
 #include "capture/IPStatus.h"
+#include "capture/control/CaptureMemoryMap.h"
 #include "foundation/VelLog.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBCaptureUnit.h"
@@ -24,7 +25,8 @@ quint32 IPMemoryCtrl::Write()
     const CfgDBCaptureSettings *s = m_target.Settings();
     const quint64 quarter = quint64(m_target.CaptureUnit()->FifoDepth()) / 4;
     const bool stream = s->TransferMode() == 1;
-    const quint64 depthValue = stream ? s->SamplesPerSegment() / quarter - 1 : s->SamplesPerSegment() - 2;
+    const quint64 depthValue = stream ? CaptureMemoryMap::CapturedSamplesOf(s, m_target.CaptureUnit()->FifoDepth()) / quarter - 1
+                                      : s->SamplesPerSegment() - 2;
     const bool late = stream && quarter - 2 < s->TriggerPosition();
 
     m_writeImage.Clear();

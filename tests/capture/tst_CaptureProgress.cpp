@@ -163,7 +163,8 @@ void TestCaptureProgress::startCopiesTheSettings()
     s->SetSamplesPerSegmentStream(5000);
     b.progress.Start({1});
     QCOMPARE(b.progress.CaptureProgressOf(1)->NrOfCaptures(), 3u);
-    QCOMPARE(b.progress.CaptureProgressOf(1)->NrOfSamples(), 5000u);
+    // A stream is captured in whole chunks of a quarter of the FIFO (the default 1024): 19 of 256.
+    QCOMPARE(b.progress.CaptureProgressOf(1)->NrOfSamples(), 4864u);
     QVERIFY(!b.progress.CaptureProgressOf(16));
     b.progress.EnablePolling(true);
     QVERIFY(b.progress.IsPolling());

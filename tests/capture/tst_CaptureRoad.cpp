@@ -66,7 +66,9 @@ struct UnitSpec
     int words = 1;         // 16-bit probes: "cnt" (trigger and data) and words - 1 data probes
     int mode = 0;          // 0 burst, 1 stream
     int fifo = 1024;
-    quint64 samples = 64;  // per segment
+    quint64 samples = 64;  // per segment, as the settings hold it
+    quint64 captured = 0;  // per segment, as the core captures it when that differs (0: samples)
+    quint64 Captured() const { return captured ? captured : samples; }
     quint64 segments = 1;
     quint64 trigger = 8;
     bool qualification = false;
@@ -187,7 +189,7 @@ public:
         SignalDataBaseDecoder decoder;
         QCOMPARE(decoder.Open(&sdf), 0);
         QCOMPARE(decoder.GetSamplesInfo()->GetNrOfSamples(), quint64(rows.size()));
-        QCOMPARE(decoder.GetSamplesInfo()->GetNrOfSamples(), spec.samples * spec.segments);
+        QCOMPARE(decoder.GetSamplesInfo()->GetNrOfSamples(), spec.Captured() * spec.segments);
         QCOMPARE(decoder.GetSamplesInfo()->GetTriggerPosition(),
                  spec.immediate ? SdfFormat::kNoTrigger : spec.trigger);
         if (!spec.immediate)
@@ -315,6 +317,14 @@ void TestCaptureRoad::capturesMatchTheCore_data()
     QTest::newRow("burst, R 8192, W 2") << spec(2, 0, 1024, 8192, 1, 4000) << QVector<int>{300};
     QTest::newRow("stream, 1 segment, W 1") << spec(1, 1, 64, 256, 1, 10) << QVector<int>{5, 509};
     QTest::newRow("stream, 3 segments, W 5") << spec(5, 1, 256, 512, 3, 20) << QVector<int>{};
+    // The core counts a stream in chunks of a quarter of the FIFO: a count between chunks (a file
+    // or script value the page did not fit) is captured and downloaded in whole chunks, not awaited.
+    UnitSpec between = spec(2, 1, 64, 300, 2, 10);
+    between.captured = 288;
+    QTest::newRow("stream between chunks") << between << QVector<int>{};
+    UnitSpec belowChunk = spec(1, 1, 64, 10, 1, 4);
+    belowChunk.captured = 16;
+    QTest::newRow("stream below one chunk") << belowChunk << QVector<int>{};
     UnitSpec qualified = spec(1, 0, 1024, 64, 1, 8);
     qualified.qualification = true;
     QTest::newRow("storage qualification") << qualified << QVector<int>{};

@@ -40,6 +40,16 @@ quint32 CaptureMemoryMap::SampleWordsOf(quint32 maxDataWidth, const CfgDBUpstrea
     return ((maxDataWidth + linkWidth - 1) / linkWidth) * lanes;
 }
 
+quint64 CaptureMemoryMap::CapturedSamplesOf(const CfgDBCaptureSettings *settings, qint32 fifoDepth)
+{
+    if (settings->TransferMode() != 1)
+        return settings->SamplesPerSegment();
+    const quint64 chunk = quint64(qMax(0, fifoDepth)) / 4;
+    if (chunk == 0)
+        return 0;
+    return qMax<quint64>(1, settings->SamplesPerSegment() / chunk) * chunk;
+}
+
 void CaptureMemoryMap::Compute()
 {
     m_sampleWords.clear();
@@ -62,7 +72,7 @@ void CaptureMemoryMap::Compute()
             m_lateTrigger.append(settings->TriggerPosition() > quint64(q - 2));
             m_blockLength.append(int(unit->FifoDepth() / 64));
             // A FIFO below 4 samples gives no blocks; the start refuses such a unit.
-            m_blocksPerSegment.append(q > 0 ? int(quint32(settings->SamplesPerSegment() / quint64(q))) : 0);
+            m_blocksPerSegment.append(q > 0 ? int(quint32(CapturedSamplesOf(settings, unit->FifoDepth()) / quint64(q))) : 0);
         } else {
             m_lateTrigger.append(false);
             m_blocksPerSegment.append(1);

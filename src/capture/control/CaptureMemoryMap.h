@@ -5,6 +5,7 @@
 
 class CfgDBCaptureUnits;
 class CfgDBDesignDebugging;
+class CfgDBCaptureSettings;
 class CfgDBUpstream;
 
 // The per-unit numbers the probe needs to store and return a unit's samples: words per sample,
@@ -35,6 +36,10 @@ public:
     // Words per sample of one unit: the data port width over the upstream lanes, in whole 16-bit
     // words per lane.
     static quint32 SampleWordsOf(quint32 maxDataWidth, const CfgDBUpstream *upstream);
+    // Samples the core captures per segment: in stream mode whole chunks of a quarter of the FIFO,
+    // at least one (the count is programmed in chunks, so the rest of the settings' value is never
+    // captured); a burst as the settings give it. What the download waits for and the progress counts.
+    static quint64 CapturedSamplesOf(const CfgDBCaptureSettings *settings, qint32 fifoDepth);
 
 private:
     int At(const QList<int> &list) const

@@ -2,11 +2,13 @@
 
 #include "capture/IPCaptureRunStat.h"
 #include "capture/IPMemoryStat.h"
+#include "capture/control/CaptureMemoryMap.h"
 #include "capture/control/CaptureProgress.h"
 #include "capture/control/CaptureSetup.h"
 #include "foundation/ReturnMessages.h"
 #include "probe/access/MMRAccess.h"
 #include "project/CfgDBCaptureSettings.h"
+#include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnitSettings.h"
 #include "project/CfgDBCaptureUnits.h"
 #include "project/CfgDBCoreInsertion.h"
@@ -55,7 +57,9 @@ void SystemCaptureProgress::Start(const QList<quint32> &units)
         if (!record || !settings)
             continue;
         record->SetNrOfCaptures(settings->NumberOfSegments());
-        record->SetNrOfSamples(settings->SamplesPerSegment());
+        const CfgDBCaptureUnit *unit = m_core ? m_core->CaptureUnits()->CaptureUnit(int(u)) : nullptr;
+        record->SetNrOfSamples(unit ? CaptureMemoryMap::CapturedSamplesOf(settings, unit->FifoDepth())
+                                    : settings->SamplesPerSegment());
     }
 }
 

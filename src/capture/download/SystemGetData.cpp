@@ -165,7 +165,7 @@ quint32 SystemGetData::StartNextDownload()
     m_converter->SetNrOfCaptures(entry.nrOfCaptures);
     m_converter->SetTriggerPosition(settings->ImmediateRun() ? -1 : qint64(settings->TriggerPosition()));
     m_converter->Open();
-    const quint64 expected = settings->SamplesPerSegment() * entry.nrOfCaptures;
+    const quint64 expected = CaptureMemoryMap::CapturedSamplesOf(settings, unit->FifoDepth()) * entry.nrOfCaptures;
     m_converter->SetExpectedSamples(expected);
 
     m_worker->ReleaseView();

@@ -319,7 +319,7 @@ quint16 SimCaptureUnits::ProbeRead(quint8 address, quint16 stored) const
 void SimCaptureUnits::StartDownload(int unit)
 {
     m_stream.Abort();
-    m_downloadRows.clear();
+    m_downloadSegments.clear();
     m_downloadBlocks.clear();
     if (unit >= m_units.size())
         return;
@@ -327,23 +327,26 @@ void SimCaptureUnits::StartDownload(int unit)
     const quint16 p69 = u.parameters[69 - FirstParameterRegister];
     const int w = (p69 & 0x7F) + 1;
     const int blockRows = std::min(SimBlockStream::MaxBlockRows, ((p69 >> 7) + 1) * 16);
-    // Rows as the probe lays them out: its own words per sample (the core's row cut or padded).
-    m_downloadRows.reserve(u.captured.size());
-    for (const QVector<quint64> &segment : u.captured) {
-        QVector<quint16> rows(segment.size() * w, 0);
-        for (int r = 0; r < segment.size(); ++r)
-            RowWords(unit, u.config.group, segment[r], rows.data() + size_t(r) * size_t(w), w);
-        m_downloadRows.append(rows);
-    }
-    for (const QVector<quint16> &rows : m_downloadRows) {
-        const int count = rows.size() / w;
+    // Rows are laid out as the probe does (its own words per sample: the core's row cut or
+    // padded) block by block while the stream runs: a capture of millions of samples is not
+    // copied here, under the lock the register reads wait for.
+    m_downloadSegments = u.captured;
+    for (int segment = 0; segment < m_downloadSegments.size(); ++segment) {
+        const int count = m_downloadSegments[segment].size();
         for (int first = 0; first < count; first += blockRows)
-            m_downloadBlocks.append({rows.constData() + size_t(first) * size_t(w), std::min(blockRows, count - first)});
+            m_downloadBlocks.append({segment, first, std::min(blockRows, count - first)});
     }
-    m_stream.Start(w, [this](quint64 index, SimBlockStream::Block *block) {
+    const int group = u.config.group;
+    m_stream.Start(w, [this, unit, group, w](quint64 index, SimBlockStream::Block *block) {
         if (index >= quint64(m_downloadBlocks.size()))
             return false;
-        *block = m_downloadBlocks[int(index)];
+        const DownloadBlock &b = m_downloadBlocks[int(index)];
+        QVector<quint16> &words = m_blockWords[index % 2];
+        words.resize(b.rows * w);
+        const QVector<quint64> &samples = m_downloadSegments[b.segment];
+        for (int r = 0; r < b.rows; ++r)
+            RowWords(unit, group, samples[b.first + r], words.data() + size_t(r) * size_t(w), w);
+        *block = {words.constData(), b.rows};
         return true;
     }, m_faults);
 }

@@ -170,7 +170,17 @@ private:
 
     DownloadFaults m_faults;
     SimBlockStream m_stream;
-    QVector<QVector<quint16>> m_downloadRows;
-    QVector<SimBlockStream::Block> m_downloadBlocks;
+    // The download in progress: the segments' samples (shared with the unit's capture), each
+    // block as (segment, first row, rows); a block's row words are made when it is sent, into one
+    // of two buffers (the stream may send the previous block again).
+    struct DownloadBlock
+    {
+        int segment = 0;
+        int first = 0;
+        int rows = 0;
+    };
+    QVector<QVector<quint64>> m_downloadSegments;
+    QVector<DownloadBlock> m_downloadBlocks;
+    QVector<quint16> m_blockWords[2];
     std::weak_ptr<SimProbe> m_probe;
 };

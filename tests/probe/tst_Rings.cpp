@@ -112,6 +112,35 @@ private slots:
         }
     }
 
+    // The bounded wait for a write slot: none on a full ring within the time (the ring unchanged),
+    // the slot once the consumer gives one back during the wait, cleared.
+    void writeSlotWaitIsBounded()
+    {
+        PacketDblBuf ring;
+        for (int i = 0; i < ring.SlotCount(); ++i) {
+            ring.GetWriteSlot()->Data()[2] = quint16(i + 1);
+            ring.CommitWrite();
+        }
+        QVERIFY(!ring.TryGetWriteSlot(1));
+        QVERIFY(!ring.TryGetWriteSlot(0));
+
+        std::atomic<PacketBuf *> slot{nullptr};
+        auto producer = Started([&] { slot = ring.TryGetWriteSlot(Waits::ReplyMs); });
+        QVERIFY(!producer->wait(StillBlockedMs));
+        ring.GetReadSlot();
+        ring.ReleaseRead();
+        QVERIFY(producer->wait(EndsMs));
+        QVERIFY(slot.load());
+        QVERIFY(!slot.load()->IsReady());
+        QVERIFY(slot.load()->Cursor() == slot.load()->Data() + 2);
+        ring.AbandonWrite();
+        // The three packets left are read in order.
+        for (int i = 1; i < ring.SlotCount(); ++i) {
+            QCOMPARE(ring.GetReadSlot()->Data()[2], quint16(i + 1));
+            ring.ReleaseRead();
+        }
+    }
+
     void transferFillsWith64Packets()
     {
         TransferBuf transfer;

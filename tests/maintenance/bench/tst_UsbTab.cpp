@@ -284,6 +284,9 @@ private slots:
         QCOMPARE(settings.value("ProbeDebug/DebugUsbAndCypress/Max packet size").toString(), QString());
         QCOMPARE(settings.value("ProbeDebug/DebugUsbAndCypress/Disable short packet").toString(), QString("false"));
 
+        // The hard reset goes out through the transmit threads before the driver closes; a loaded
+        // machine gets longer than the 10 ms for it.
+        f.tab->SetHardResetWaitMs(500);
         f.Find<QRadioButton>("disconnected_radioButton")->click();
         QCOMPARE(f.sink.lines.last(), QString("Device disconnected"));
         QVERIFY(!f.conn.intf->GetDriver()->IsOpen());

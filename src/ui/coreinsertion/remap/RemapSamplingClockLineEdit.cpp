@@ -1,0 +1,7 @@
+#include "ui/coreinsertion/remap/RemapSamplingClockLineEdit.h"
+
+void RemapSamplingClockLineEdit::focusInEvent(QFocusEvent *event)
+{
+    emit HasFocus();
+    QLineEdit::focusInEvent(event);
+}

@@ -90,24 +90,25 @@ IPCacheFileInfo::Stamp IPCacheFileInfo::Now()
     return stamp;
 }
 
-int IPCacheFileInfo::StampCreation(const QString &itemPath)
+int IPCacheFileInfo::StampNow(const QString &itemPath, Stamp IPCacheFileInfo::*stamp)
 {
+    // The other stamp in the file survives: read first, replace one, write back.
     const QString infoPath = InfoFilePath(itemPath);
     IPCacheFileInfo info;
     info.Read(infoPath);
-    info.m_creation = Now();
+    info.*stamp = Now();
     info.Write(infoPath);
     return 0;
 }
 
+int IPCacheFileInfo::StampCreation(const QString &itemPath)
+{
+    return StampNow(itemPath, &IPCacheFileInfo::m_creation);
+}
+
 int IPCacheFileInfo::StampAccess(const QString &itemPath)
 {
-    const QString infoPath = InfoFilePath(itemPath);
-    IPCacheFileInfo info;
-    info.Read(infoPath);
-    info.m_access = Now();
-    info.Write(infoPath);
-    return 0;
+    return StampNow(itemPath, &IPCacheFileInfo::m_access);
 }
 
 QString IPCacheFileInfo::DateText(const QDate &date)

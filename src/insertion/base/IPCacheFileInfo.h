@@ -51,6 +51,7 @@ public:
 
 private:
     static Stamp Now();
+    static int StampNow(const QString &itemPath, Stamp IPCacheFileInfo::*stamp);
 
     Stamp m_creation;
     Stamp m_access;

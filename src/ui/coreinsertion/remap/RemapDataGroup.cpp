@@ -282,13 +282,8 @@ void RemapDataGroup::SplitBus()
     for (int i = rows.size() - 1; i >= 0; --i) {
         const int at = rows[i];
         const RemapProbeRow r = ReadRow(at);
-        if (r.width < 1)
-            continue;
-        // The bus row becomes bit 0; the other bits are inserted below it.
-        if (r.width > 1)
-            model()->insertRows(at + 1, r.width - 1);
-        for (int k = 0; k < r.width; ++k)
-            SetRow(at + k, QStringLiteral("%1[%2]").arg(r.name).arg(k), 1, QString::number(r.offset + k), r.trigger);
+        const QString pattern = r.name + QStringLiteral("[%1]");
+        ExpandRow(at, r, [&pattern](int k) { return pattern.arg(k); });
     }
     SelectRow(rows.first());
     resize(sizeHint());
@@ -330,14 +325,21 @@ void RemapDataGroup::Restore(const qint32 *captureUnitIndex, const qint32 *dataG
             item(at, NameColumn)->setText(pattern.arg(cu).arg(dg).arg(d));
             continue;
         }
-        if (r.width < 1)
-            continue;
-        model()->insertRows(at + 1, r.width - 1);
-        for (int k = 0; k < r.width; ++k)
-            SetRow(at + k, pattern.arg(cu).arg(dg).arg(d + k), 1, QString::number(r.offset + k), r.trigger);
+        ExpandRow(at, r, [&](int k) { return pattern.arg(cu).arg(dg).arg(d + k); });
     }
     emit RequestRedraw();
     SelectRow(rows.first());
+}
+
+void RemapDataGroup::ExpandRow(int at, const RemapProbeRow &r, const std::function<QString(int)> &bitName)
+{
+    if (r.width < 1)
+        return;
+    // The row becomes bit 0; the other bits are inserted below it, the highest at the bottom.
+    if (r.width > 1)
+        model()->insertRows(at + 1, r.width - 1);
+    for (int k = 0; k < r.width; ++k)
+        SetRow(at + k, bitName(k), 1, QString::number(r.offset + k), r.trigger);
 }
 
 int RemapDataGroup::RowHolding(int bit) const

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTableWidget>
 
+#include <functional>
+
 class CfgDBDataGroup;
 class CfgDBProbesDictionary;
 class QAction;
@@ -93,6 +95,8 @@ private:
     void EditCurrentItem();
     void Restore(const qint32 *captureUnitIndex, const qint32 *dataGroupIndex);
     void SelectRow(int row);
+    // Replaces the row by one row per bit, named by bitName(bit).
+    void ExpandRow(int at, const RemapProbeRow &r, const std::function<QString(int)> &bitName);
     // The first row that holds the bit; -1 when none does.
     int RowHolding(int bit) const;
 

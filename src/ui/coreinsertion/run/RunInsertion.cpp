@@ -8,10 +8,13 @@
 #include "project/CfgDB.h"
 #include "project/CfgDBCoreInsertion.h"
 #include "project/CfgDBRunInsertion.h"
+#include "ui/coreinsertion/run/DrcErrorsDialog.h"
+#include "ui/coreinsertion/run/IPCacheManagerDialog.h"
 #include "ui/coreinsertion/run/InsertionProgress.h"
 #include "ui/coreinsertion/run/IpInsertionSummaryDialog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -384,7 +387,34 @@ void RunInsertion::on_useIpCache_checkBox_stateChanged(int state)
         m_runInsertion->SetUseCache(state != Qt::Unchecked);
 }
 
-void RunInsertion::on_manageCache_pushButton_clicked() {}
+void RunInsertion::on_manageCache_pushButton_clicked()
+{
+    IPCacheManagerDialog dialog(this);
+    dialog.exec();
+}
+
+void RunInsertion::DisplayDrcReport(const QString &reportFile)
+{
+    QString report;
+    QFile file(reportFile);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QByteArray bytes = file.readAll();
+        const int nul = bytes.indexOf('\0');
+        if (nul >= 0)
+            bytes.truncate(nul);
+        report = QString::fromUtf8(bytes);
+    }
+    bool ignore = false;
+    if (VelMsgBox::ShowDialogs()) {
+        DrcErrorsDialog dialog;
+        dialog.SetReport(report);
+        dialog.exec();
+        ignore = dialog.IgnoreErrors();
+    } else {
+        emit Log(report, 1, false);
+    }
+    emit DrcReportClosed(ignore);
+}
 
 void RunInsertion::on_veldrixIpInstanceName_lineEdit_textChanged(const QString &text)
 {

@@ -72,11 +72,16 @@ signals:
     void SaveProjectFile(bool *saved = nullptr);
     void Log(const QString &text, quint32 type, bool msgBox = false);
     void RequestSelect();
+    // The answer to a design-rules report: true goes on with the insertion.
+    void DrcReportClosed(bool ignore);
 
 public slots:
     void SetButtonInsert();
     void SetButtonCancel();
     void DeviceChanged();
+    // Shows the report file (cut at its first NUL byte) and answers with DrcReportClosed; with
+    // boxes off the report goes to the log as a warning and the answer is abort.
+    void DisplayDrcReport(const QString &reportFile);
 
     void on_insert_pushButton_clicked();
     void on_vivadoInstallationFolder_lineEdit_textChanged(const QString &text);

@@ -1,0 +1,273 @@
+// The IP cache manager on a fixture cache under the test's XDG_DATA_HOME: classifying paths, the
+// information pane for a Quartus entry, an .edf entry and a RAM folder, and deleting items.
+
+#include "foundation/AppRuntimeSettings.h"
+#include "foundation/VelMsgBox.h"
+#include "insertion/base/IPCacheFileInfo.h"
+#include "support/TestFiles.h"
+#include "support/ModalDialogs.h"
+#include "ui/coreinsertion/run/IPCacheManagerDialog.h"
+#include "ui/coreinsertion/run/RunInsertion.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+
+struct Boxes
+{
+    QStringList texts;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    VelMsgBox::Presenter before;
+    Boxes()
+    {
+        before = VelMsgBox::SetPresenter([this](VelMsgBox::Kind, QWidget *, const QString &, const QString &text,
+                                                QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+            texts << text;
+            return answer;
+        });
+    }
+    ~Boxes() { VelMsgBox::SetPresenter(before); }
+};
+
+void Touch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QVERIFY(TestFiles::Write(path, "x"));
+}
+
+// The tree of the tests below, relative to the cache root.
+const QStringList kFiles{
+    "23.1/10AX048/ip_1.10.3/q-entry/vdr_top.qdb",
+    "23.1/10AX048/ip_1.10.3/q-entry/vdr_top.xml",
+    "23.1/10AX048/ip_1.10.3/x-entry/vdr_top.edf",
+    "23.1/10AX048/ip_1.10.3/x-entry/vdr_top.xml",
+    "23.1/10AX048/ip_1.10.3/x-entry/vdr_mem.edf",
+    "23.1/10AX048/rams/local/ram_a.edn",
+    "23.1/10AX048/rams/local/ram_b.edn",
+    "23.1/10AX048/rams/local/ram_c.edn",
+    "23.1/10AX048/rams/local/.ram_a.info",
+    "23.1/10AX048/rams/local/notes.txt",
+    "23.1/10AX048/other/file",
+};
+
+} // namespace
+
+class tst_IPCacheManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void emptyCacheOpensEmpty();
+    void parsePath_data();
+    void parsePath();
+    void paneForEntriesAndRams();
+    void deleteSelected();
+    void deleteCacheKeepsTheRoot();
+    void pageButtonOpensIt();
+
+private:
+    QString m_root;
+};
+
+void tst_IPCacheManager::init()
+{
+    m_root = IPCacheManagerDialog::CacheRoot();
+    QVERIFY(m_root.startsWith(qEnvironmentVariable("XDG_DATA_HOME")) || !qEnvironmentVariableIsEmpty("HOME"));
+    QDir(m_root).removeRecursively();
+}
+
+void tst_IPCacheManager::emptyCacheOpensEmpty()
+{
+    IPCacheManagerDialog dialog;
+    QVERIFY(QDir(m_root).exists());
+    QCOMPARE(dialog.findChild<QTextBrowser *>("textBrowser")->toPlainText(), QString());
+    QCOMPARE(dialog.windowTitle(), QString("IP Cache Manager"));
+}
+
+void tst_IPCacheManager::parsePath_data()
+{
+    QTest::addColumn<QString>("relative"); // below the root; "!" + path: an absolute path
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("fields"); // tool version|part|third
+    QTest::newRow("outside") << "!/tmp/23.1" << -1 << "||";
+    QTest::newRow("beside the root") << "!" + IPCacheManagerDialog::CacheRoot() + "x/23.1" << -1 << "||";
+    QTest::newRow("tool version") << "23.1" << 0 << "23.1||";
+    QTest::newRow("part") << "23.1/P" << 1 << "23.1|P|";
+    QTest::newRow("ip folder") << "23.1/P/ip_1.10.3" << 2 << "23.1|P|ip_1.10.3";
+    QTest::newRow("entry") << "23.1/P/ip_1.10.3/E" << 3 << "23.1|P|ip_1.10.3";
+    QTest::newRow("in an entry") << "23.1/P/ip_1.10.3/E/vdr_top.qdb" << 4 << "23.1|P|ip_1.10.3";
+    QTest::newRow("deep in an entry") << "23.1/P/ipx/E/a/b" << 4 << "23.1|P|ipx";
+    QTest::newRow("rams") << "23.1/P/rams" << 5 << "23.1|P|rams";
+    QTest::newRow("local") << "23.1/P/rams/local" << 6 << "23.1|P|rams";
+    QTest::newRow("in local") << "23.1/P/rams/local/r.edn" << 7 << "23.1|P|rams";
+    QTest::newRow("ptr") << "23.1/P/rams/ptr" << 8 << "23.1|P|rams";
+    QTest::newRow("in ptr") << "23.1/P/rams/ptr/r.edn" << 9 << "23.1|P|rams";
+    QTest::newRow("sfp") << "23.1/P/rams/sfp" << 10 << "23.1|P|rams";
+    QTest::newRow("in sfp") << "23.1/P/rams/sfp/x/y" << 11 << "23.1|P|rams";
+    QTest::newRow("other kind") << "23.1/P/rams/Local" << -1 << "23.1|P|rams";
+    QTest::newRow("other third") << "23.1/P/IP_1" << -1 << "23.1|P|IP_1";
+}
+
+void tst_IPCacheManager::parsePath()
+{
+    QFETCH(QString, relative);
+    QFETCH(int, level);
+    QFETCH(QString, fields);
+    IPCacheManagerDialog dialog;
+    const QString path = relative.startsWith('!') ? relative.mid(1) : m_root + "/" + relative;
+    const IPCachePath &parsed = dialog.ParsePath(path);
+    QCOMPARE(parsed.level, level);
+    QCOMPARE(QStringList({parsed.toolVersion, parsed.part, parsed.third}).join('|'), fields);
+}
+
+void tst_IPCacheManager::paneForEntriesAndRams()
+{
+    for (const QString &file : kFiles)
+        Touch(m_root + "/" + file);
+    AppRuntimeSettings::instance()->setValue("Project/FilePath", "/work/p.vpj");
+    IPCacheFileInfo::StampCreation(m_root + "/23.1/10AX048/ip_1.10.3/q-entry");
+    IPCacheFileInfo::StampCreation(m_root + "/23.1/10AX048/ip_1.10.3/x-entry/vdr_top.edf");
+    IPCacheFileInfo::StampAccess(m_root + "/23.1/10AX048/ip_1.10.3/x-entry/vdr_top.edf");
+
+    IPCacheManagerDialog dialog;
+    auto *tree = dialog.findChild<QTreeView *>("dir_treeView");
+    auto *pane = dialog.findChild<QTextBrowser *>("textBrowser");
+    const auto show = [&](const QString &relative) -> QString {
+        const QModelIndex index = dialog.Model()->index(m_root + "/" + relative);
+        if (!index.isValid())
+            return "<no such item: " + relative + ">";
+        tree->setCurrentIndex(index);
+        return pane->toPlainText();
+    };
+    const QString today = QDate::currentDate().toString("ddd MMMM d yy");
+    const QString head = "<p><strong>Vivado Version</strong></p><p style=\"margin-left: 30px;\">The target Vivado "
+                         "version 23.1</p><p><strong>Xilinx Part</strong></p><p style=\"margin-left: 30px;\">The target "
+                         "Xilinx part is 10AX048</p><p><strong>IP Folder</strong></p><p style=\"margin-left: 30px;\">This "
+                         "folder contains generated VELDRIX IPs.</p><p><strong>VELDRIX IP Information</strong></p>"
+                         "<p style=\"margin-left: 30px;\">Creation</p><p style=\"margin-left: 60px;\">Project : /work/p.vpj</p>"
+                         "<p style=\"margin-left: 60px;\">Date : %1</p>";
+
+    // A Quartus entry: the information file beside the entry folder.
+    show("23.1/10AX048/ip_1.10.3/q-entry");
+    QVERIFY(dialog.PaneHtml().startsWith(head.arg(today)));
+    QVERIFY(dialog.PaneHtml().endsWith("<p style=\"margin-left: 30px;\">Access</p><p style=\"margin-left: 60px;\">Project : "
+                                       "-</p><p style=\"margin-left: 60px;\">Date : -</p><p style=\"margin-left: "
+                                       "60px;\">Time : -</p>"));
+    // An entry with an .edf netlist: that netlist's stamps, both present.
+    show("23.1/10AX048/ip_1.10.3/x-entry");
+    QVERIFY(dialog.PaneHtml().startsWith(head.arg(today)));
+    QVERIFY(!dialog.PaneHtml().contains("Project : -"));
+    QCOMPARE(dialog.ParsePath(m_root + "/23.1/10AX048/ip_1.10.3/x-entry/vdr_top.edf").level, 4);
+
+    QVERIFY(show("23.1/10AX048/rams/local").contains("RAM count : 3"));
+    QVERIFY(show("23.1/10AX048/rams/local").contains("Local RAM Information"));
+    QCOMPARE(show("23.1/10AX048/other"), QString("Invalid Cache Path"));
+    QVERIFY(show("23.1").startsWith("Vivado Version\nThe target Vivado version 23.1"));
+    QVERIFY(!show("23.1").contains("Xilinx Part"));
+
+    show("23.1/10AX048/ip_1.10.3/x-entry");
+    tree->expandAll();
+    dialog.resize(900, 450);
+    dialog.show();
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QString folder = QStringLiteral(VEL_BINARY_DIR "/grabs");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(dialog.grab().save(folder + "/ip_cache_manager.png"));
+}
+
+void tst_IPCacheManager::deleteSelected()
+{
+    for (const QString &file : kFiles)
+        Touch(m_root + "/" + file);
+    // A link in the cache to a folder outside it: deleting it leaves the folder it points to.
+    const QString outside = QDir(m_root).absoluteFilePath("../../outside");
+    Touch(outside + "/keep");
+    QVERIFY(QFile::link(outside, m_root + "/23.1/10AX048/ip_1.10.3/linked"));
+
+    Boxes boxes;
+    IPCacheManagerDialog dialog;
+    auto *tree = dialog.findChild<QTreeView *>("dir_treeView");
+    const auto select = [&](const QStringList &relatives) {
+        tree->selectionModel()->clearSelection();
+        for (const QString &r : relatives)
+            tree->selectionModel()->select(dialog.Model()->index(m_root + "/" + r),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        return tree->selectionModel()->selectedRows().size() == relatives.size();
+    };
+    auto *button = dialog.findChild<QPushButton *>("deleteSelected_pushButton");
+
+    // Nothing selected: still asked; Yes deletes nothing.
+    tree->selectionModel()->clearSelection();
+    button->click();
+    QVERIFY(QDir(m_root + "/23.1").exists());
+    QCOMPARE(boxes.texts.last(), QString("Are you sure you want to delete following items:\n\n\n"));
+
+    // Two netlists of one entry: the entry goes once. (Files other than netlists are shown
+    // disabled and cannot be selected.)
+    QVERIFY(select({"23.1/10AX048/ip_1.10.3/x-entry/vdr_top.edf", "23.1/10AX048/ip_1.10.3/x-entry/vdr_mem.edf"}));
+    boxes.answer = QMessageBox::No;
+    button->click();
+    QVERIFY(QDir(m_root + "/23.1/10AX048/ip_1.10.3/x-entry").exists());
+    QCOMPARE(boxes.texts.last(), QString("Are you sure you want to delete following items:\n\n"
+                                         "23.1/10AX048/ip_1.10.3/x-entry/vdr_top.edf\n"
+                                         "23.1/10AX048/ip_1.10.3/x-entry/vdr_mem.edf\n\n"));
+    boxes.answer = QMessageBox::Yes;
+    button->click();
+    QVERIFY(!QDir(m_root + "/23.1/10AX048/ip_1.10.3/x-entry").exists());
+    QVERIFY(QFile::exists(m_root + "/23.1/10AX048/ip_1.10.3/q-entry/vdr_top.qdb"));
+
+    // A RAM netlist: it and its information file, nothing else.
+    QVERIFY(select({"23.1/10AX048/rams/local/ram_a.edn"}));
+    button->click();
+    QVERIFY(!QFile::exists(m_root + "/23.1/10AX048/rams/local/ram_a.edn"));
+    QVERIFY(!QFile::exists(m_root + "/23.1/10AX048/rams/local/.ram_a.info"));
+    QVERIFY(QFile::exists(m_root + "/23.1/10AX048/rams/local/ram_b.edn"));
+    QVERIFY(QFile::exists(m_root + "/23.1/10AX048/rams/local/notes.txt"));
+
+    QVERIFY(select({"23.1/10AX048/ip_1.10.3/linked"}));
+    button->click();
+    QVERIFY(!QFileInfo(m_root + "/23.1/10AX048/ip_1.10.3/linked").isSymLink());
+    QCOMPARE(TestFiles::Read(outside + "/keep"), QByteArray("x"));
+}
+
+void tst_IPCacheManager::deleteCacheKeepsTheRoot()
+{
+    for (const QString &file : kFiles)
+        Touch(m_root + "/" + file);
+    Touch(m_root + "/readme.txt");
+    Boxes boxes;
+    IPCacheManagerDialog dialog;
+    boxes.answer = QMessageBox::No;
+    dialog.findChild<QPushButton *>("deleteCache_pushButton")->click();
+    QVERIFY(QDir(m_root + "/23.1").exists());
+    QCOMPARE(boxes.texts.last(), QString("Are you sure you want to completely delete the IP cache?"));
+    // Boxes off answer Yes at once.
+    VelMsgBox::SetShowDialogs(false);
+    dialog.findChild<QPushButton *>("deleteCache_pushButton")->click();
+    VelMsgBox::SetShowDialogs(true);
+    QVERIFY(!QDir(m_root + "/23.1").exists());
+    QVERIFY(QFile::exists(m_root + "/readme.txt"));
+    QVERIFY(QDir(m_root).exists());
+}
+
+void tst_IPCacheManager::pageButtonOpensIt()
+{
+    RunInsertion page;
+    QString title;
+    ModalDialogs::WhenModal([&](QWidget *dialog) {
+        title = dialog->windowTitle();
+        QCOMPARE(dialog->parentWidget(), &page);
+        dialog->findChild<QPushButton *>("close_pushButton")->click();
+    });
+    page.findChild<QPushButton *>("manageCache_pushButton")->click();
+    QCOMPARE(title, QString("IP Cache Manager"));
+}
+
+QTEST_MAIN(tst_IPCacheManager)
+#include "tst_IPCacheManager.moc"

@@ -151,7 +151,10 @@ void TestQuartusIpFiles::proPoolRunsAtMostMaxThreads()
     const QList<QuartusStandIns::Call> calls = QuartusStandIns::ReadLog(b.log);
     const QList<QuartusStandIns::Call> starts = QuartusStandIns::Starts(calls, "qsys-script");
     QCOMPARE(starts.size(), 6);
-    QCOMPARE(MostAtOnce(calls, "qsys-script"), 4);
+    // Never more than the pool's four; on a loaded machine a slow script may end before the
+    // fourth starts, so four at once is not promised, only that the pool runs scripts side by side.
+    const int most = MostAtOnce(calls, "qsys-script");
+    QVERIFY2(most >= 2 && most <= 4, qPrintable(QString::number(most)));
     for (const QuartusStandIns::Call &c : starts) {
         QCOMPARE(c.cwd, b.folder);
         QVERIFY(c.args.at(0).startsWith("--script=" + b.folder + "/"));

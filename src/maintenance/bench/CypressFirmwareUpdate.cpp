@@ -45,6 +45,9 @@ int CypressFirmwareUpdate::Update(const QString &path)
     emit Log(QStringLiteral("Successfully enabled PMODE manual override to USB boot."), 0);
 
     m_access->Write(ControlRegister, HardResetBit, HardResetBit);
+    // Packets leave in order: a read answered (or timed out) after the write means the reset has
+    // left the ring, which closing the driver at once would drop on a busy machine.
+    m_access->Read(ControlRegister, &value);
     emit Log(QStringLiteral("Triggering hard reset to revert to USB boot."), 0);
     m_driver->Close();
     QThread::msleep(quint32(m_resetWaitMs));

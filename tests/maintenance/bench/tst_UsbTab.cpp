@@ -198,9 +198,10 @@ private slots:
                                              "0 Loading firmware to Cypress flash...",
                                              "0 Firmware loaded successfully"}));
         QCOMPARE(f.Status(), QString("Firmware loaded successfully"));
-        // 99 written in full and read back, then bit 7 under its mask; the driver is closed after.
+        // 99 written in full and read back, then bit 7 under its mask, read once more so that the
+        // reset has left before the driver is closed.
         const QVector<QVector<quint16>> sent = Commands(f.sim->TakeOutPackets());
-        QCOMPARE(sent, (QVector<QVector<quint16>>{{0x1101, 99}, {0x1901}, {0x1201, 0x0080, 0x0080}}));
+        QCOMPARE(sent, (QVector<QVector<quint16>>{{0x1101, 99}, {0x1901}, {0x1201, 0x0080, 0x0080}, {0x1901}}));
         QVERIFY(!f.conn.intf->GetDriver()->IsOpen());
         // Closed, the driver addresses the bridge with index 255.
         QStringList loads;

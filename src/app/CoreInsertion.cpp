@@ -6,6 +6,7 @@
 #include "foundation/StyleHelpers.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCoreInsertion.h"
+#include "ui/coreinsertion/capture/CaptureUnits.h"
 #include "ui/coreinsertion/link/LinkCfg.h"
 #include "ui/coreinsertion/run/RunInsertion.h"
 
@@ -30,6 +31,10 @@ CoreInsertion::CoreInsertion(QWidget *parent) : QWidget(parent), ui(new Ui::Core
     connect(m_runInsertion, &RunInsertion::Log, this, &CoreInsertion::Log);
     connect(m_runInsertion, &RunInsertion::SaveProjectFile, this, &CoreInsertion::SaveProjectFile);
     connect(m_runInsertion, &RunInsertion::RequestSelect, this, &CoreInsertion::on_runInsertion_pushButton_clicked);
+    m_captureUnits = qobject_cast<CaptureUnits *>(ui->stackedWidget->widget(1));
+    connect(m_captureUnits, &CaptureUnits::RequestSelect, this, &CoreInsertion::on_captureUnits_pushButton_clicked);
+    connect(m_captureUnits, &CaptureUnits::Log, this, &CoreInsertion::Log);
+    connect(m_captureUnits, &CaptureUnits::CfgUpdated, this, &CoreInsertion::CfgUpdated);
 
     SelectButton(ui->linkCfg_pushButton);
 }
@@ -117,6 +122,8 @@ void CoreInsertion::SetConfiguration(CfgDB *project, bool fillLinkPage)
     m_project = project;
     m_linkCfg->SetConfiguration(project ? project->CoreInsertion()->LinkSettings() : nullptr, fillLinkPage);
     m_runInsertion->SetConfiguration(project);
+    if (project)
+        m_captureUnits->SetConfiguration(project);
     SelectButton(ui->linkCfg_pushButton);
 }
 
@@ -124,15 +131,25 @@ void CoreInsertion::SetVivadoIntf(VivadoIntf *vivado)
 {
     m_linkCfg->SetVivadoIntf(vivado);
     m_runInsertion->SetVivadoIntf(vivado);
+    m_captureUnits->SetVivadoIntf(vivado);
+}
+
+void CoreInsertion::SetNetlistExplorer(NetlistExplorer *explorer)
+{
+    m_captureUnits->SetNetlistExplorer(explorer);
 }
 
 void CoreInsertion::Refresh()
 {
     m_linkCfg->Refresh();
     m_runInsertion->Refresh();
+    m_captureUnits->Refresh();
 }
 
-void CoreInsertion::Clear() {}
+void CoreInsertion::Clear()
+{
+    m_captureUnits->Clear();
+}
 
 void CoreInsertion::AllowDrcCheck(bool allow)
 {

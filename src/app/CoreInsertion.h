@@ -3,8 +3,10 @@
 #include <QString>
 #include <QWidget>
 
+class CaptureUnits;
 class CfgDB;
 class LinkCfg;
+class NetlistExplorer;
 class QPushButton;
 class RunInsertion;
 class VivadoIntf;
@@ -29,6 +31,8 @@ public:
     void SetConfiguration(CfgDB *project, bool fillLinkPage);
     // Hands the Vivado link (not owned) to the sub-pages.
     void SetVivadoIntf(VivadoIntf *vivado);
+    // Hands the netlist explorer (not owned) to the capture-configuration page.
+    void SetNetlistExplorer(NetlistExplorer *explorer);
     void Refresh();
     void Clear();
     CfgDB *Project() const { return m_project; }
@@ -41,6 +45,8 @@ public:
     LinkCfg *LinkCfgPage() const { return m_linkCfg; }
     // The sub-page at stack position 2.
     RunInsertion *RunInsertionPage() const { return m_runInsertion; }
+    // The sub-page at stack position 1.
+    CaptureUnits *CaptureUnitsPage() const { return m_captureUnits; }
     QPushButton *LinkCfgButton() const;
     QPushButton *CaptureUnitsButton() const;
     QPushButton *RunInsertionButton() const;
@@ -68,6 +74,7 @@ private:
     CfgDB *m_project = nullptr;
     LinkCfg *m_linkCfg = nullptr;
     RunInsertion *m_runInsertion = nullptr;
+    CaptureUnits *m_captureUnits = nullptr;
     QString m_highlightStyle;
     QString m_plainStyle;
 };

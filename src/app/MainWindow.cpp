@@ -191,6 +191,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(&m_initClt, &InitClt::LinkToVivado, &m_vivadoIntf, &VivadoIntf::Connect);
     connect(&m_vivadoIntf, &VivadoIntf::ConnectAck, &m_initClt, &InitClt::LinkToVivadoAckSlot);
     m_initClt.Start();
+    m_coreInsertionPage->SetVivadoIntf(&m_vivadoIntf);
+    m_coreInsertionPage->SetNetlistExplorer(&m_netlistExplorer);
 
     ui->splitter->setSizes({8, 2});
     ui->splitter->setStretchFactor(0, 1);
@@ -234,6 +236,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 
 MainWindow::~MainWindow()
 {
+    // Pages stop worker threads while they go and process events meanwhile: the start-up timers
+    // that are still due must not run on the half-destroyed window.
+    m_closing = true;
     // The link to Vivado closes first: keep-alive stopped, "close_server" sent while it is up.
     m_vivadoIntf.Disconnect();
     // No script command reaches this window or its pages from here on.
@@ -397,6 +402,8 @@ void MainWindow::on_action_Whats_this_triggered()
 
 void MainWindow::HandleCommandLineArguments()
 {
+    if (m_closing)
+        return;
     const AppArguments *arguments = CommandLine();
     if (arguments->ExitRequested()) {
         QTimer::singleShot(0, this, &MainWindow::on_action_Close_triggered);
@@ -722,6 +729,8 @@ void MainWindow::CheckNewSwVersion()
 
 void MainWindow::CheckNewSwVersion(bool interactive)
 {
+    if (m_closing)
+        return;
     VersionCheck check(this);
     connect(&check, qOverload<const QString &, quint32, bool>(&VersionCheck::Log), m_logWindow,
             qOverload<const QString &, uint, bool>(&LogWindow::Log));

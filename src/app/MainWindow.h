@@ -164,4 +164,6 @@ private:
     NetlistExplorer m_netlistExplorer{&m_vivadoIntf};
     const AppArguments *m_commandLine = nullptr;
     int m_installerTimeoutMs = ShortcutInstallerTimeoutMs;
+    // Set once the destructor runs.
+    bool m_closing = false;
 };

@@ -480,6 +480,58 @@ void DoubleChevron(QPainter &p, const QRectF &r, int direction)
     }
 }
 
+// A round badge with a glyph: the capture-unit advice icons.
+void Badge(QPainter &p, const QRectF &r, const QColor &fill, const QString &glyph, bool framed)
+{
+    const QRectF disc = r.adjusted(1, 1, -1, -1);
+    p.setPen(framed ? QPen(QColor(120, 0, 0), 1.5) : QPen(fill.darker(130), 1));
+    p.setBrush(fill);
+    p.drawEllipse(disc);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(int(r.height() * 0.7));
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(fill.lightness() > 150 ? QColor(60, 40, 0) : Qt::white);
+    p.drawText(disc, Qt::AlignCenter, glyph);
+}
+
+// A light bulb: the hint icon.
+void Bulb(QPainter &p, const QRectF &r)
+{
+    const qreal s = r.width() / 16.0;
+    p.setPen(QPen(QColor(150, 110, 0), 1 * s));
+    p.setBrush(QColor(255, 214, 40));
+    p.drawEllipse(QRectF(3 * s, 1 * s, 10 * s, 10 * s));
+    p.setBrush(QColor(150, 150, 150));
+    p.drawRect(QRectF(5.5 * s, 10.5 * s, 5 * s, 4 * s));
+}
+
+// A cross in a rounded square: the close icon of the capture-unit tree.
+void CloseCross(QPainter &p, const QRectF &r)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 60, 50));
+    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), r.width() / 5, r.width() / 5);
+    p.setPen(QPen(Qt::white, r.width() / 7, Qt::SolidLine, Qt::RoundCap));
+    const QRectF in = r.adjusted(r.width() * 0.3, r.height() * 0.3, -r.width() * 0.3, -r.height() * 0.3);
+    p.drawLine(in.topLeft(), in.bottomRight());
+    p.drawLine(in.topRight(), in.bottomLeft());
+}
+
+// One or two chevrons pointing left or right: the transfer buttons of the net dialog.
+void TransferArrow(QPainter &p, const QRectF &r, int direction, int count)
+{
+    p.setPen(QPen(kNavy, r.width() / 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const qreal h = r.height() * 0.3, cy = r.center().y(), step = r.width() * 0.28;
+    const qreal first = count == 1 ? r.center().x() + direction * h / 2 : r.center().x() + direction * step;
+    for (int i = 0; i < count; ++i) {
+        const qreal tip = first - direction * i * step;
+        const qreal back = tip - direction * h;
+        p.drawPolyline(QPolygonF({QPointF(back, cy - h), QPointF(tip, cy), QPointF(back, cy + h)}));
+    }
+}
+
 // The wait animation: twelve dots on a ring, the bright one a step further each frame with a
 // fading tail. Drawn without antialiasing: GIF has no partial transparency.
 QList<QImage> LoaderFrames()
@@ -842,6 +894,20 @@ int main(int argc, char *argv[])
          [](QPainter &p, const QRectF &r) { DoubleChevron(p, r, -1); }},
         {"GlyphPack/double-arrow-right.png", QSize(16, 16),
          [](QPainter &p, const QRectF &r) { DoubleChevron(p, r, 1); }},
+        {"gtk-close.png", QSize(16, 16), [](QPainter &p, const QRectF &r) { CloseCross(p, r); }},
+        {"CaptureUnitStatus/Information.png", QSize(16, 16),
+         [](QPainter &p, const QRectF &r) { Badge(p, r, QColor(40, 110, 210), QStringLiteral("i"), false); }},
+        {"CaptureUnitStatus/Warning.png", QSize(16, 16),
+         [](QPainter &p, const QRectF &r) { Badge(p, r, QColor(255, 200, 30), QStringLiteral("!"), false); }},
+        {"CaptureUnitStatus/Error.png", QSize(16, 16),
+         [](QPainter &p, const QRectF &r) { Badge(p, r, kRed, QStringLiteral("!"), true); }},
+        {"CaptureUnitStatus/Hint.png", QSize(16, 16), [](QPainter &p, const QRectF &r) { Bulb(p, r); }},
+        {"gear_grey_48x48.png", QSize(48, 48),
+         [](QPainter &p, const QRectF &r) { Gear(p, r.center(), 19, QColor(160, 160, 160)); }},
+        {"rightarrow.png", QSize(16, 16), [](QPainter &p, const QRectF &r) { TransferArrow(p, r, 1, 1); }},
+        {"2rightarrow.png", QSize(16, 16), [](QPainter &p, const QRectF &r) { TransferArrow(p, r, 1, 2); }},
+        {"leftarrow.png", QSize(16, 16), [](QPainter &p, const QRectF &r) { TransferArrow(p, r, -1, 1); }},
+        {"2leftarrow.png", QSize(16, 16), [](QPainter &p, const QRectF &r) { TransferArrow(p, r, -1, 2); }},
     };
     int failures = 0;
     for (const Picture &picture : pictures) {

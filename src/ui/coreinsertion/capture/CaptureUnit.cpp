@@ -8,6 +8,7 @@
 #include "project/CfgDBDataGroup.h"
 #include "project/CfgDBProbesDictionary.h"
 #include "project/Net.h"
+#include "ui/coreinsertion/nets/NetConnectionsDialog.h"
 #include "ui/coreinsertion/remap/DataGroupRemapper.h"
 #include "vendortool/link/VivadoIntf.h"
 
@@ -263,6 +264,22 @@ void CaptureUnit::on_SamplingClock_pushButton_clicked()
 {
     if (!m_unit || !m_vivado || !m_vivado->CheckLink(true) || !m_vivado->CheckSynthesizedDesign())
         return;
+    ui->SamplingClock_pushButton->setEnabled(false);
+    CfgDBCaptureUnit *unit = m_unit;
+    auto *dialog = new NetConnectionsDialog(this);
+    connect(dialog, qOverload<const QString &, quint32, bool>(&NetConnectionsDialog::Log), this, &CaptureUnit::Log);
+    dialog->SetMode(0);
+    dialog->SetVivadoIntf(m_vivado);
+    dialog->SetNetlistExplorer(m_explorer);
+    dialog->SetClockSignal(ui->SamplingClock_lineEdit->text());
+    dialog->exec();
+    // The unit may have been let go while the dialog ran.
+    if (dialog->Result() == 0 && m_unit == unit) {
+        ui->SamplingClock_lineEdit->setText(dialog->ClockSignal());
+        m_unit->SetSamplingClock(dialog->ClockSignal());
+    }
+    delete dialog;
+    ui->SamplingClock_pushButton->setEnabled(true);
 }
 
 // ---------------------------------------------------------------------------------------------

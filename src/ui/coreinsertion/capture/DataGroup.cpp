@@ -9,6 +9,7 @@
 #include "project/CfgDBProbesDictionary.h"
 #include "project/Net.h"
 #include "ui/coreinsertion/capture/DataGroupSignalList.h"
+#include "ui/coreinsertion/nets/NetConnectionsDialog.h"
 #include "vendortool/link/VivadoIntf.h"
 #include "vendortool/netlist/NetlistExplorer.h"
 #include "vendortool/netlist/NetlistObject.h"
@@ -105,6 +106,20 @@ void DataGroup::on_EditProbes_pushButton_clicked()
 {
     if (!m_group || !m_vivado || !m_vivado->CheckLink(true) || !m_vivado->CheckSynthesizedDesign())
         return;
+    ui->EditProbes_pushButton->setEnabled(false);
+    CfgDBDataGroup *group = m_group;
+    auto *dialog = new NetConnectionsDialog(this);
+    connect(dialog, qOverload<const QString &, quint32, bool>(&NetConnectionsDialog::Log), this, &DataGroup::Log);
+    dialog->SetMode(1);
+    dialog->SetVivadoIntf(m_vivado);
+    dialog->SetNetlistExplorer(m_explorer);
+    dialog->SetDataSignals(ui->SignalList_treeWidget->Names());
+    dialog->exec();
+    // The group may have been let go while the dialog ran.
+    if (dialog->Result() == 0 && m_group == group)
+        SetProbes(dialog->DataSignals());
+    ui->EditProbes_pushButton->setEnabled(true);
+    delete dialog;
 }
 
 void DataGroup::DeleteSignals()

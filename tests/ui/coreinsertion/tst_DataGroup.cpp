@@ -119,11 +119,10 @@ void TestDataGroup::dataBoxCannotBeCleared()
     GroupPage f;
     f.Editor()->SetProbes({"a", "b"});
     QSignalSpy log(f.Editor(), &DataGroup::Log);
-    QCheckBox *data = f.List()->CheckBoxAt(0, 1);
-    QVERIFY(data->isChecked());
-    data->click();
-    data->click();
-    QVERIFY(data->isChecked());
+    QVERIFY(f.List()->IsChecked(0, 1));
+    f.List()->ClickBox(0, 1);
+    f.List()->ClickBox(0, 1);
+    QVERIFY(f.List()->IsChecked(0, 1));
     QVERIFY(f.Group()->Signal(0)->Data());
     QCOMPARE(log.count(), 2);
     QCOMPARE(log.at(0).at(0).toString(), QStringLiteral("Can't disable 'Data' field of a signal."));
@@ -138,10 +137,10 @@ void TestDataGroup::triggerBoxCountsDataOnlyBits()
     f.Group()->Signal(0)->SetTrigger(false);
     f.Editor()->SetConfiguration(f.project.ProbesDictionary(), f.Unit(0), f.Group(), 0);
     QSignalSpy counts(f.List(), &DataGroupSignalList::UpdateNrOfDataOnlyProbes);
-    f.List()->CheckBoxAt(1, 2)->click();
+    f.List()->ClickBox(1, 2);
     QCOMPARE(counts.last().at(0).toInt(), 9);
     QCOMPARE(f.Unit(0)->NrOfDataOnlyProbes(), 9);
-    f.List()->CheckBoxAt(1, 2)->click();
+    f.List()->ClickBox(1, 2);
     QCOMPARE(counts.last().at(0).toInt(), 8);
     QVERIFY(f.Group()->Signal(1)->Trigger());
 }
@@ -158,7 +157,7 @@ void TestDataGroup::menuAndAccessorKeepUnitCountsCurrent()
     QCOMPARE(data->text(), QStringLiteral("Data"));
     data->trigger();
     QCOMPARE(TriggerFlags(f.Group()), QStringLiteral("-T-"));
-    QVERIFY(!f.List()->CheckBoxAt(0, 2)->isChecked());
+    QVERIFY(!f.List()->IsChecked(0, 2));
     QCOMPARE(counts.count(), 0);
     QCOMPARE(f.Unit(0)->NrOfDataProbes(), 10);
     QCOMPARE(f.Unit(0)->NrOfDataOnlyProbes(), 9);

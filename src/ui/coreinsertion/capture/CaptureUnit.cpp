@@ -309,16 +309,20 @@ void CaptureUnit::NrOfDataProbesChanged(int count)
     if (m_flow == 1 && m_dictionary) {
         const int u = m_unit->Index();
         const int h = m_unit->MaxDataWidth() - m_unit->NrOfDataOnlyProbes();
+        bool changed = false;
         for (int g = 0; g < m_unit->NrOfDataGroups(); ++g) {
             CfgDBDataGroup *group = m_unit->DataGroup(g);
-            while (group->DataWidth() > count && group->NrOfSignals() > 0)
+            for (; group->DataWidth() > count && group->NrOfSignals() > 0; changed = true)
                 group->RemoveSignalAt(group->NrOfSignals() - 1);
-            for (int f = group->DataWidth(); f < count; f = group->DataWidth()) {
+            for (int f = group->DataWidth(); f < count; f = group->DataWidth(), changed = true) {
                 const bool dataOnly = f >= h && m_unit->DataOnlyProbesEnable();
                 AddProbe(group, dataOnly ? DataName(u, g, f - h) : TriggerName(u, g, f), 1);
             }
         }
-        m_unit->SetNrOfDataProbes(count);
+        // Showing a unit whose probes already match its count leaves an unset count unset: only
+        // looking at a unit must not change the project.
+        if (changed || !m_unit->IsNrOfDataProbesUnset() || count != m_unit->MaxDataWidth())
+            m_unit->SetNrOfDataProbes(count);
         const int dataOnlyBefore = m_unit->NrOfDataOnlyProbes();
         ui->NrOfDataOnlyProbes_lineEdit->SetMaximum(count);
         // Probes added above a data-only part move the trigger boundary: the flags and names

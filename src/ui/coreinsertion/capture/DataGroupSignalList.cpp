@@ -4,9 +4,7 @@
 #include "project/CfgDBDataGroup.h"
 #include "ui/coreinsertion/capture/CaptureCfgMetaTypes.h"
 
-#include <QCheckBox>
 #include <QContextMenuEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
@@ -21,6 +19,7 @@ DataGroupSignalList::DataGroupSignalList(QWidget *parent) : QTreeWidget(parent)
     m_menu->addSeparator();
     connect(m_menu->addAction(tr("Delete")), &QAction::triggered, this, &DataGroupSignalList::DeleteSignals);
     connect(header(), &QHeaderView::sectionResized, this, &DataGroupSignalList::SectionResized);
+    connect(this, &QTreeWidget::itemChanged, this, &DataGroupSignalList::BoxChanged);
 }
 
 DataGroupSignalList::~DataGroupSignalList()
@@ -39,28 +38,23 @@ void DataGroupSignalList::Clear()
         delete takeTopLevelItem(0);
 }
 
-QWidget *DataGroupSignalList::NewCheckBoxCell(bool checked)
-{
-    auto *cell = new QWidget;
-    auto *layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setAlignment(Qt::AlignCenter);
-    auto *box = new QCheckBox(cell);
-    box->setChecked(checked);
-    layout->addWidget(box);
-    connect(box, &QCheckBox::clicked, this, &DataGroupSignalList::CheckBoxClicked);
-    return cell;
-}
-
-void DataGroupSignalList::AddSignalItem(CfgDBCaptureUnitSignal *signal)
+QTreeWidgetItem *DataGroupSignalList::NewRow(CfgDBCaptureUnitSignal *signal) const
 {
     auto *row = new QTreeWidgetItem;
     row->setText(0, signal->ProbeName());
     row->setToolTip(0, signal->ProbeName());
     row->setData(0, Qt::UserRole, QVariant::fromValue(signal));
-    addTopLevelItem(row);
-    setItemWidget(row, 1, NewCheckBoxCell(signal->Data()));
-    setItemWidget(row, 2, NewCheckBoxCell(signal->Trigger()));
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(1, signal->Data() ? Qt::Checked : Qt::Unchecked);
+    row->setCheckState(2, signal->Trigger() ? Qt::Checked : Qt::Unchecked);
+    return row;
+}
+
+void DataGroupSignalList::AddSignalItem(CfgDBCaptureUnitSignal *signal)
+{
+    m_settingBoxes = true;
+    addTopLevelItem(NewRow(signal));
+    m_settingBoxes = false;
 }
 
 void DataGroupSignalList::SyncWithDataGroup(CfgDBDataGroup *group)
@@ -69,9 +63,13 @@ void DataGroupSignalList::SyncWithDataGroup(CfgDBDataGroup *group)
         return;
     const QStringList names = Names();
     const QSet<QString> shown(names.begin(), names.end());
+    QList<QTreeWidgetItem *> rows;
     for (CfgDBCaptureUnitSignal *signal : group->Signals())
         if (!shown.contains(signal->ProbeName()))
-            AddSignalItem(signal);
+            rows << NewRow(signal);
+    m_settingBoxes = true;
+    addTopLevelItems(rows);
+    m_settingBoxes = false;
     for (int row = 0; row < topLevelItemCount();) {
         if (group->IndexOfSignalName(topLevelItem(row)->text(0)) == -1)
             delete takeTopLevelItem(row);
@@ -126,10 +124,29 @@ QList<CfgDBCaptureUnitSignal *> DataGroupSignalList::SelectedSignals() const
     return signalList;
 }
 
-QCheckBox *DataGroupSignalList::CheckBoxAt(int row, int column) const
+bool DataGroupSignalList::IsChecked(int row, int column) const
 {
-    QWidget *cell = itemWidget(topLevelItem(row), column);
-    return cell ? cell->findChild<QCheckBox *>() : nullptr;
+    const QTreeWidgetItem *item = topLevelItem(row);
+    return item && item->checkState(column) == Qt::Checked;
+}
+
+void DataGroupSignalList::ClickBox(int row, int column)
+{
+    if (QTreeWidgetItem *item = topLevelItem(row))
+        item->setCheckState(column, item->checkState(column) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+void DataGroupSignalList::SetBox(QTreeWidgetItem *item, int column, bool checked)
+{
+    m_settingBoxes = true;
+    item->setCheckState(column, checked ? Qt::Checked : Qt::Unchecked);
+    m_settingBoxes = false;
+}
+
+void DataGroupSignalList::BoxChanged(QTreeWidgetItem *item, int column)
+{
+    if (!m_settingBoxes && (column == 1 || column == 2))
+        ItemClicked(item, column);
 }
 
 void DataGroupSignalList::IsEnabled(bool &data, bool &trigger, bool &isSigned, bool &swapBus)
@@ -156,11 +173,8 @@ void DataGroupSignalList::Enable(bool data, bool trigger, bool isSigned, bool sw
     Q_UNUSED(isSigned)
     Q_UNUSED(swapBus)
     for (QTreeWidgetItem *row : selectedItems()) {
-        const int index = indexOfTopLevelItem(row);
-        if (QCheckBox *box = CheckBoxAt(index, 1))
-            box->setChecked(data);
-        if (QCheckBox *box = CheckBoxAt(index, 2))
-            box->setChecked(trigger);
+        SetBox(row, 1, data);
+        SetBox(row, 2, trigger);
         if (CfgDBCaptureUnitSignal *signal = SignalOf(row)) {
             signal->SetData(data);
             signal->SetTrigger(trigger);
@@ -186,33 +200,17 @@ void DataGroupSignalList::EnableDataAndTrigger()
     Enable(true, true, false, false);
 }
 
-void DataGroupSignalList::CheckBoxClicked(bool checked)
-{
-    Q_UNUSED(checked)
-    QObject *box = sender();
-    for (int row = 0; row < topLevelItemCount(); ++row) {
-        for (int column : {1, 2}) {
-            if (CheckBoxAt(row, column) == box) {
-                ItemClicked(topLevelItem(row), column);
-                return;
-            }
-        }
-    }
-}
-
 void DataGroupSignalList::ItemClicked(QTreeWidgetItem *item, int column)
 {
-    const int row = indexOfTopLevelItem(item);
-    QCheckBox *box = CheckBoxAt(row, column);
     CfgDBCaptureUnitSignal *signal = SignalOf(item);
-    if (!box || !signal)
+    if (!signal)
         return;
     if (column == 1) {
-        box->setChecked(true);
+        SetBox(item, 1, true);
         signal->SetData(true);
         emit Log(tr("Can't disable 'Data' field of a signal."), 0, false);
     } else if (column == 2) {
-        signal->SetTrigger(box->isChecked());
+        signal->SetTrigger(item->checkState(2) == Qt::Checked);
         RecountDataOnlyProbes();
     }
 }

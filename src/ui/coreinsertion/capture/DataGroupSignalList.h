@@ -7,10 +7,10 @@
 
 class CfgDBCaptureUnitSignal;
 class CfgDBDataGroup;
-class QCheckBox;
 class QMenu;
 
-// The probed signals of a data group, one row each with a "Data" and a "Trigger" box. The boxes
+// The probed signals of a data group, one row each with a "Data" and a "Trigger" box (check boxes
+// of the rows themselves: a group of thousands of signals binds without a widget per cell). The boxes
 // and the context menu ("Data", "Data && Trigger", "Delete") edit the signal records in place; the
 // Data flag cannot be cleared here. The list mirrors the group: adding and removing signals is the
 // owner's job.
@@ -35,7 +35,10 @@ public:
     bool IsSelectedTrigger();
     void SetSelectedTrigger(const bool &trigger);
     void RecountDataOnlyProbes();
-    QCheckBox *CheckBoxAt(int row, int column) const;
+    // The Data (column 1) or Trigger (column 2) box of a row.
+    bool IsChecked(int row, int column) const;
+    // A click on that box, as the user gives it.
+    void ClickBox(int row, int column);
     QMenu *ContextMenu() const { return m_menu; }
     static CfgDBCaptureUnitSignal *SignalOf(const QTreeWidgetItem *item);
 
@@ -51,7 +54,6 @@ public slots:
     void Enable(bool data, bool trigger, bool isSigned, bool swapBus);
     void EnableData();
     void EnableDataAndTrigger();
-    void CheckBoxClicked(bool checked);
     void ItemClicked(QTreeWidgetItem *item, int column);
     void SectionResized(int section, int oldSize, int newSize);
 
@@ -60,9 +62,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    QWidget *NewCheckBoxCell(bool checked);
+    QTreeWidgetItem *NewRow(CfgDBCaptureUnitSignal *signal) const;
+    void SetBox(QTreeWidgetItem *item, int column, bool checked);
+    void BoxChanged(QTreeWidgetItem *item, int column);
 
     int m_widths[5] = {0, 70, 70, 0, 0};
     bool m_firstResize = true;
     QMenu *m_menu = nullptr;
+    // Set while the list sets boxes itself: only the user's clicks are edits.
+    bool m_settingBoxes = false;
 };

@@ -115,6 +115,10 @@ void CaptureUnit::Refresh()
     if (!m_unit)
         return;
     ui->title_label->setText(m_unit->Name());
+    // The frequency field first: showing the counts below reads it back into the unit, which
+    // must not take the frequency of the unit shown before.
+    const quint64 frequency = m_unit->SamplingFrequency();
+    ui->SamplingClockFrequency_lineEdit->setText(frequency ? FormatMegaValue(frequency) : QString());
     {
         const QSignalBlocker b1(ui->TriggerUnitType_comboBox);
         const QSignalBlocker b2(ui->CounterWidth_comboBox);
@@ -169,8 +173,6 @@ void CaptureUnit::Refresh()
         const QSignalBlocker blocker(ui->SamplingClock_lineEdit);
         ui->SamplingClock_lineEdit->setText(m_unit->SamplingClock());
     }
-    const quint64 frequency = m_unit->SamplingFrequency();
-    ui->SamplingClockFrequency_lineEdit->setText(frequency ? FormatMegaValue(frequency) : QString());
     if (m_link)
         ui->captureUnitStatus_widget->Update(m_link, m_unit);
 }

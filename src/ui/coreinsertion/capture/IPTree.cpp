@@ -309,6 +309,8 @@ void IPTree::StartEditing()
         return;
     m_editedItem = row;
     m_saved.CopyFrom(widget);
+    // The view deletes a replaced row widget later; it goes out of sight now.
+    widget->hide();
     m_lineEdit = new QLineEdit(this);
     if (m_saved.IsHint()) {
         const int number = row->parent() ? row->parent()->indexOfChild(row) + 1 : indexOfTopLevelItem(row) + 1;
@@ -325,6 +327,7 @@ void IPTree::EndEditing()
 {
     if (m_lineEdit) {
         m_lineEdit->disconnect(this);
+        m_lineEdit->hide();
         m_lineEdit->deleteLater();
     }
     m_lineEdit = nullptr;
@@ -349,6 +352,7 @@ void IPTree::LineEditingFinished()
         }
         QLineEdit *line = m_lineEdit;
         line->disconnect(this);
+        line->hide();
         IPTreeItem *widget = NewRowWidget(m_saved.Kind(), text, false);
         widget->CopyFrom(&m_saved);
         widget->SetText(text);
@@ -365,6 +369,7 @@ void IPTree::CancelEditing()
     QLineEdit *line = m_lineEdit;
     QTreeWidgetItem *row = m_editedItem;
     line->disconnect(this);
+    line->hide();
     m_lineEdit = nullptr;
     m_editedItem = nullptr;
     IPTreeItem *widget = NewRowWidget(m_saved.Kind(), m_saved.Text(), m_saved.IsHint());
@@ -416,6 +421,7 @@ void IPTree::AddItem(const QString &name)
     // The add row gets its hint widget back (its line edit, if any, goes with the replacement).
     if (m_editedItem == row && m_lineEdit) {
         m_lineEdit->disconnect(this);
+        m_lineEdit->hide();
         m_lineEdit->deleteLater();
         m_lineEdit = nullptr;
         m_editedItem = nullptr;

@@ -161,11 +161,19 @@ void CaptureUnit::Refresh()
     } else {
         ui->NrOfDataProbes_lineEdit->setPalette(ui->NrOfDataGroups_lineEdit->palette());
     }
-    ui->NrOfDataGroups_lineEdit->SetValue(m_unit->NrOfDataGroups());
-    if (m_unit)
+    // Shown only: showing a unit must not rewrite its groups (a project whose groups differ in
+    // width would lose probes on being opened); the counts act when the user or a script sets them.
+    {
+        const QSignalBlocker groups(ui->NrOfDataGroups_lineEdit);
+        const QSignalBlocker probes(ui->NrOfDataProbes_lineEdit);
+        ui->NrOfDataGroups_lineEdit->SetValue(m_unit->NrOfDataGroups());
         ui->NrOfDataProbes_lineEdit->SetValue(m_unit->MaxDataWidth());
-    if (!m_unit)
-        return;
+    }
+    if (rtl) {
+        const QSignalBlocker blocker(ui->NrOfDataOnlyProbes_lineEdit);
+        ui->NrOfDataOnlyProbes_lineEdit->SetMaximum(m_unit->MaxDataWidth());
+        ui->NrOfDataOnlyProbes_lineEdit->SetValue(m_unit->NrOfDataOnlyProbes());
+    }
     ui->SamplingClock_label->setVisible(!rtl);
     ui->SamplingClock_lineEdit->setVisible(!rtl);
     ui->SamplingClock_pushButton->setVisible(!rtl);

@@ -13,6 +13,7 @@ use std.textio.all;
 
 library work;
 use work.vdr_pkg.all;
+use work.tb_pkg.all;
 
 entity tb_capture is
    generic (
@@ -79,12 +80,10 @@ begin
          Status => status);
 
    p_run : process
-      file fin        : text;
       file fout       : text;
       variable st     : file_open_status;
       variable l      : line;
-      variable v, k   : integer;
-      variable ok     : boolean;
+      variable bits   : std_logic_vector(c_MBITS - 1 downto 0);
       variable lfsr   : unsigned(31 downto 0) := to_unsigned(1, 32);
       variable x      : std_logic_vector(g_TRIG_WIDTH - 1 downto 0);
       variable prev_state : std_logic_vector(2 downto 0) := "000";
@@ -94,45 +93,15 @@ begin
       clear_sr <= '1';
       wait until rising_edge(clk);
       clear_sr <= '0';
-      file_open(st, fin, g_CFG, read_mode);
-      assert st = open_ok report "cannot open " & g_CFG severity failure;
-      readline(fin, l);
-      loop
-         read(l, v, ok);
-         exit when not ok;
-         wr      <= '1';
-         wr_data <= std_logic_vector(to_unsigned(v, 8));
-         wait until rising_edge(clk);
-      end loop;
-      wr <= '0';
-      file_close(fin);
-      file_open(st, fin, g_MEMCFG, read_mode);
-      assert st = open_ok report "cannot open " & g_MEMCFG severity failure;
-      readline(fin, l);
-      k := 0;
-      loop
-         read(l, v, ok);
-         exit when not ok;
-         for b in 0 to 7 loop
-            if 8 * k + b < c_MBITS then
-               memcfg(8 * k + b) <= to_unsigned(v, 8)(b);
-            end if;
-         end loop;
-         k := k + 1;
-      end loop;
-      file_close(fin);
+      write_bytes(g_CFG, clk, wr, wr_data);
+      read_bits(g_MEMCFG, bits);
+      memcfg <= bits;
       file_open(st, fout, g_OUT, write_mode);
       wait until rising_edge(clk);
       start <= '1';
       if g_UNCOND then uncond <= '1'; end if;
       while n < g_MAX_SAMPLES loop
-         for b in 0 to g_TRIG_WIDTH - 1 loop
-            if b < 16 then
-               x(b) := to_unsigned(n mod 65536, 16)(b);
-            else
-               x(b) := lfsr(b - 16);
-            end if;
-         end loop;
+         next_sample(n, lfsr, x);
          trig <= x;
          if n = g_STOP_AT then stop <= '1'; end if;
          wait until rising_edge(clk);
@@ -163,11 +132,6 @@ begin
             writeline(fout, l);
          end if;
          prev_state := state;
-         if lfsr(0) = '1' then
-            lfsr := shift_right(lfsr, 1) xor x"80200003";
-         else
-            lfsr := shift_right(lfsr, 1);
-         end if;
          n := n + 1;
       end loop;
       file_close(fout);

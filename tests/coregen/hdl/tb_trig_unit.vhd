@@ -12,6 +12,7 @@ use std.textio.all;
 
 library work;
 use work.vdr_pkg.all;
+use work.tb_pkg.all;
 
 entity tb_trig_unit is
    generic (
@@ -67,12 +68,9 @@ begin
    end generate g_units;
 
    p_run : process
-      file fin       : text;
       file fout      : text;
       variable st    : file_open_status;
       variable l     : line;
-      variable v     : integer;
-      variable ok    : boolean;
       variable lfsr  : unsigned(31 downto 0) := to_unsigned(1, 32);
       variable x     : std_logic_vector(g_WIDTH - 1 downto 0);
       type t_lines is array (0 to g_NR_OF_TU - 1) of line;
@@ -83,29 +81,12 @@ begin
       clear_sr <= '1';
       wait until rising_edge(clk);
       clear_sr <= '0';
-      file_open(st, fin, g_CFG, read_mode);
-      assert st = open_ok report "cannot open " & g_CFG severity failure;
-      readline(fin, l);
-      loop
-         read(l, v, ok);
-         exit when not ok;
-         wr      <= '1';
-         wr_data <= std_logic_vector(to_unsigned(v, 8));
-         wait until rising_edge(clk);
-      end loop;
-      wr <= '0';
-      file_close(fin);
+      write_bytes(g_CFG, clk, wr, wr_data);
       arm <= '1';
       wait until rising_edge(clk);
       arm <= '0';
       for n in 0 to g_SAMPLES - 1 loop
-         for b in 0 to g_WIDTH - 1 loop
-            if b < 16 then
-               x(b) := to_unsigned(n mod 65536, 16)(b);
-            else
-               x(b) := lfsr(b - 16);
-            end if;
-         end loop;
+         next_sample(n, lfsr, x);
          trig  <= x;
          valid <= '1';
          wait for 1 ns;
@@ -115,11 +96,6 @@ begin
          end loop;
          wait until rising_edge(clk);
          trig_prev <= x;
-         if lfsr(0) = '1' then
-            lfsr := shift_right(lfsr, 1) xor x"80200003";
-         else
-            lfsr := shift_right(lfsr, 1);
-         end if;
       end loop;
       valid <= '0';
       file_open(st, fout, g_OUT, write_mode);

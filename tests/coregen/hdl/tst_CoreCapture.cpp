@@ -4,9 +4,7 @@
 // evaluator: TriggerPosition rows before the trigger row, SamplesPerSegment rows in all.
 
 #include "../../capture/CaptureTestProject.h"
-#include "../../probe/SimLink.h"
-#include "GhdlBench.h"
-#include "RecordingCore.h"
+#include "CoreBenchSupport.h"
 #include "capture/IPCaptureCtrl.h"
 #include "capture/IPMemoryCtrl.h"
 #include "capture/layout/CaptureUnitWidths.h"
@@ -22,22 +20,6 @@ namespace {
 
 constexpr int kWidth = 17;          // cnt (16 bits) and flag
 constexpr int kMaxSamples = 60000;  // below 65536: a row's cnt names its sample
-
-QVector<quint64> Sources(int samples)
-{
-    QVector<quint64> v(samples);
-    quint32 lfsr = 1;
-    for (int n = 0; n < samples; ++n) {
-        v[n] = quint64(n & 0xFFFF) | (quint64(lfsr & 1) << 16);
-        lfsr = (lfsr & 1) ? ((lfsr >> 1) ^ 0x80200003u) : (lfsr >> 1);
-    }
-    return v;
-}
-
-QString Bin(quint32 v, int width)
-{
-    return QString::number(v, 2).rightJustified(width, QLatin1Char('0'));
-}
 
 struct Case
 {
@@ -154,30 +136,30 @@ void TestCoreCapture::segmentsHoldTheRowsOfTheSources()
     settings->SetNumberOfSegments(quint64(c.segments));
     c.setUp(p);
 
-    SimLink link;
-    auto recorder = std::make_shared<RecordingCore>();
-    link.probe->AttachI2cDevice(4, 0x08, recorder);
-    QCOMPARE(link.Open(), 0);
+    RegisterRoad road;
+    QCOMPARE(road.link.Open(), 0);
     IPCaptureCtrl ctrl(&p.core, &p.debugging);
-    ctrl.SetI2CMaster(link.i2c.get());
+    road.Wire(ctrl);
     ctrl.SetCaptureUnit(0);
     QCOMPARE(ctrl.Write(), 0u);
     IPMemoryCtrl mem(&p.core, &p.debugging, &p.system);
-    mem.SetI2CMaster(link.i2c.get());
+    road.Wire(mem);
     mem.SetCaptureUnit(0);
     QCOMPARE(mem.Write(), 0u);
-    const QByteArray stream = recorder->WrittenTo(0x10);
-    const QByteArray memCfg = recorder->WrittenTo(0x20);
+    const QByteArray stream = road.core->WrittenTo(0x10);
+    const QByteArray memCfg = road.core->WrittenTo(0x20);
     QVERIFY(!stream.isEmpty() && !memCfg.isEmpty());
 
-    GhdlBench bench({GhdlBench::Source("resources/hdl/common/vdr_pkg.vhd"),
-                     GhdlBench::Source("resources/hdl/common/vdr_shift_reg.vhd"),
-                     GhdlBench::Source("resources/hdl/common/vdr_comparator.vhd"),
-                     GhdlBench::Source("resources/hdl/common/vdr_trig_unit.vhd"),
-                     GhdlBench::Source("resources/hdl/common/vdr_mem_ctrl.vhd"),
-                     GhdlBench::Source("resources/hdl/common/vdr_capture_unit.vhd"),
-                     GhdlBench::Source("tests/coregen/hdl/tb_capture.vhd")},
-                    QStringLiteral("tb_capture"));
+    // One bench for all rows: the sources are analysed once.
+    static GhdlBench bench({GhdlBench::Source("resources/hdl/common/vdr_pkg.vhd"),
+                            GhdlBench::Source("resources/hdl/common/vdr_shift_reg.vhd"),
+                            GhdlBench::Source("resources/hdl/common/vdr_comparator.vhd"),
+                            GhdlBench::Source("resources/hdl/common/vdr_trig_unit.vhd"),
+                            GhdlBench::Source("resources/hdl/common/vdr_mem_ctrl.vhd"),
+                            GhdlBench::Source("resources/hdl/common/vdr_capture_unit.vhd"),
+                            GhdlBench::Source("tests/coregen/hdl/tb_pkg.vhd"),
+                            GhdlBench::Source("tests/coregen/hdl/tb_capture.vhd")},
+                           QStringLiteral("tb_capture"));
     QVERIFY(bench.WriteFile("cfg.txt", RecordingCore::Decimal(stream)));
     QVERIFY(bench.WriteFile("memcfg.txt", RecordingCore::Decimal(memCfg)));
     const int d = CaptureUnitDepthBits(&p.system, &p.core, unit);
@@ -203,7 +185,7 @@ void TestCoreCapture::segmentsHoldTheRowsOfTheSources()
     QVERIFY(out.arms.size() >= endedSegments);
     SimCaptureConfig sim;
     QVERIFY(sim.Decode(SimCaptureGeometry::From(p.core, 8192).units[0], 1, stream));
-    const QVector<quint64> x = Sources(kMaxSamples);
+    const QVector<quint64> x = BenchSources(kWidth, kMaxSamples);
     auto eval = [&](int tu, int m) {
         const quint64 before = m > 0 ? x[m - 1] : 0;
         return sim.Evaluate(tu, &x[m], &before, nullptr);

@@ -4,9 +4,7 @@
 // classes.
 
 #include "../../capture/CaptureTestProject.h"
-#include "../../probe/SimLink.h"
-#include "GhdlBench.h"
-#include "RecordingCore.h"
+#include "CoreBenchSupport.h"
 #include "capture/IPDummyRegCtrl.h"
 #include "capture/IPDummyRegStat.h"
 #include "capture/IPIdRom.h"
@@ -16,8 +14,6 @@
 #include "project/CfgDBRefClock.h"
 
 #include <QtTest>
-
-#include <functional>
 
 namespace {
 
@@ -32,43 +28,6 @@ QStringList RegisterBenchSources()
             GhdlBench::Source("tests/coregen/hdl/vdr_ipir.vhd"),
             GhdlBench::Source("tests/coregen/hdl/tb_core_regs.vhd")};
 }
-
-// One probe connection whose I2C channel 4 holds the recording core at 0x08.
-struct RegisterRoad
-{
-    SimLink link;
-    std::shared_ptr<RecordingCore> core = std::make_shared<RecordingCore>();
-
-    RegisterRoad() { link.probe->AttachI2cDevice(4, 0x08, core); }
-
-    template <typename T> void Wire(T &reg) { reg.SetI2CMaster(link.i2c.get()); }
-
-    // Runs the accesses once to record them, plays them on the VHDL core and runs them again on
-    // its answers. Fails the test (returning false) when the bench or the replay goes wrong.
-    bool OnCore(GhdlBench &bench, const QStringList &generics, const std::function<void()> &accesses)
-    {
-        accesses();
-        if (!bench.WriteFile("script.txt", core->Script())) {
-            qWarning("cannot write the script");
-            return false;
-        }
-        if (!bench.Run(generics, QStringLiteral("200ms"))) {
-            qWarning("%s", qPrintable(bench.Log()));
-            return false;
-        }
-        QString error;
-        if (!core->StartReplay(bench.ReadFile("replies.txt"), &error)) {
-            qWarning("%s\n%s", qPrintable(error), qPrintable(bench.Log()));
-            return false;
-        }
-        accesses();
-        if (!core->ReplayMatchesRecord()) {
-            qWarning("the replayed run sent other transactions than the recorded one");
-            return false;
-        }
-        return true;
-    }
-};
 
 } // namespace
 

@@ -5,9 +5,7 @@
 // samples, and what the condition means on its own terms.
 
 #include "../../capture/CaptureTestProject.h"
-#include "../../probe/SimLink.h"
-#include "GhdlBench.h"
-#include "RecordingCore.h"
+#include "CoreBenchSupport.h"
 #include "capture/IPCaptureCtrl.h"
 #include "sim/SimCaptureConfig.h"
 #include "sim/SimCaptureGeometry.h"
@@ -19,26 +17,6 @@
 namespace {
 
 constexpr int kSamples = 5000;
-
-// The bench's sample source: bits 0-15 the sample index, the bits above those of a 32-bit LFSR.
-QVector<quint64> Sources(int width, int samples)
-{
-    QVector<quint64> v(samples);
-    quint32 lfsr = 1;
-    for (int n = 0; n < samples; ++n) {
-        quint64 x = quint64(n & 0xFFFF);
-        for (int b = 16; b < width; ++b)
-            x |= quint64((lfsr >> (b - 16)) & 1) << b;
-        v[n] = x;
-        lfsr = (lfsr & 1) ? ((lfsr >> 1) ^ 0x80200003u) : (lfsr >> 1);
-    }
-    return v;
-}
-
-QString Bin(quint32 v, int width)
-{
-    return QString::number(v, 2).rightJustified(width, QLatin1Char('0'));
-}
 
 struct Case
 {
@@ -127,23 +105,23 @@ void TestCoreTrigger::triggerUnitAgreesWithTheEvaluator()
     c.setUp(p);
 
     // The stream as the program sends it: the data bytes of register 0x10's frames.
-    SimLink link;
-    auto recorder = std::make_shared<RecordingCore>();
-    link.probe->AttachI2cDevice(4, 0x08, recorder);
-    QCOMPARE(link.Open(), 0);
+    RegisterRoad road;
+    QCOMPARE(road.link.Open(), 0);
     IPCaptureCtrl ctrl(&p.core, &p.debugging);
-    ctrl.SetI2CMaster(link.i2c.get());
+    road.Wire(ctrl);
     ctrl.SetCaptureUnit(0);
     QCOMPARE(ctrl.Write(), 0u);
-    const QByteArray stream = recorder->WrittenTo(0x10);
+    const QByteArray stream = road.core->WrittenTo(0x10);
     QVERIFY(!stream.isEmpty());
 
-    GhdlBench bench({GhdlBench::Source("resources/hdl/common/vdr_pkg.vhd"),
-                     GhdlBench::Source("resources/hdl/common/vdr_shift_reg.vhd"),
-                     GhdlBench::Source("resources/hdl/common/vdr_comparator.vhd"),
-                     GhdlBench::Source("resources/hdl/common/vdr_trig_unit.vhd"),
-                     GhdlBench::Source("tests/coregen/hdl/tb_trig_unit.vhd")},
-                    QStringLiteral("tb_trig_unit"));
+    // One bench for all rows: the sources are analysed once.
+    static GhdlBench bench({GhdlBench::Source("resources/hdl/common/vdr_pkg.vhd"),
+                            GhdlBench::Source("resources/hdl/common/vdr_shift_reg.vhd"),
+                            GhdlBench::Source("resources/hdl/common/vdr_comparator.vhd"),
+                            GhdlBench::Source("resources/hdl/common/vdr_trig_unit.vhd"),
+                            GhdlBench::Source("tests/coregen/hdl/tb_pkg.vhd"),
+                            GhdlBench::Source("tests/coregen/hdl/tb_trig_unit.vhd")},
+                           QStringLiteral("tb_trig_unit"));
     QVERIFY(bench.WriteFile("cfg.txt", RecordingCore::Decimal(stream)));
     const int width = 17;
     const QStringList generics{QStringLiteral("g_SAMPLES=%1").arg(kSamples),
@@ -159,7 +137,7 @@ void TestCoreTrigger::triggerUnitAgreesWithTheEvaluator()
 
     SimCaptureConfig sim;
     QVERIFY(sim.Decode(SimCaptureGeometry::From(p.core, 8192).units[0], 1, stream));
-    const QVector<quint64> x = Sources(width, kSamples);
+    const QVector<quint64> x = BenchSources(width, kSamples);
     int firstDifference = -1, firstMeaning = -1;
     for (int n = 0; n < kSamples && (firstDifference < 0 || firstMeaning < 0); ++n) {
         const quint64 before = n > 0 ? x[n - 1] : 0;

@@ -47,6 +47,8 @@ private slots:
     void upstreamLaneStrings_data();
     void upstreamLaneStrings();
     void downstreamLaneAndClockInputStrings();
+    void i2cPinsStartOnTwoPins_data();
+    void i2cPinsStartOnTwoPins();
     void referenceClockRange_data();
     void referenceClockRange();
     void lineRateSetterComparesExactValues();
@@ -213,6 +215,41 @@ void tst_LinkCfg::downstreamLaneAndClockInputStrings()
         QCOMPARE(f.Box("MGTRefClkP1_checkBox")->isChecked(), input.second == "10");
         QCOMPARE(f.Box("MGTRefClkP0_checkBox")->isChecked(), input.second == "01");
     }
+}
+
+// Unset I2C pins are filled from the part's I/O pins, SCL and SDA on two of them; stored ones stay.
+void tst_LinkCfg::i2cPinsStartOnTwoPins_data()
+{
+    QTest::addColumn<int>("storedScl"); // index of the part's I/O pins, -1 unset
+    QTest::addColumn<int>("storedSda");
+    QTest::addColumn<int>("scl");
+    QTest::addColumn<int>("sda");
+    QTest::newRow("both unset") << -1 << -1 << 0 << 1;
+    QTest::newRow("SCL on the second pin") << 1 << -1 << 1 << 0;
+    QTest::newRow("SCL on the third pin") << 2 << -1 << 2 << 0;
+    QTest::newRow("SDA on the first pin, SCL unset") << -1 << 0 << 1 << 0;
+    QTest::newRow("SDA on the third pin, SCL unset") << -1 << 2 << 0 << 2;
+    QTest::newRow("both stored on one pin") << 3 << 3 << 3 << 3;
+}
+
+void tst_LinkCfg::i2cPinsStartOnTwoPins()
+{
+    QFETCH(int, storedScl);
+    QFETCH(int, storedSda);
+    QFETCH(int, scl);
+    QFETCH(int, sda);
+
+    Fixture f;
+    const QStringList pins = LinkPage::Items(f.Combo("sclPackagePin_comboBox"));
+    QVERIFY(pins.size() > 3);
+    CfgDBDownstream *downstream = f.link.Downstream();
+    downstream->SetSclPin(storedScl < 0 ? QString() : pins.at(storedScl));
+    downstream->SetSdaPin(storedSda < 0 ? QString() : pins.at(storedSda));
+    f.page.Refresh();
+    QCOMPARE(downstream->SclPin(), pins.at(scl));
+    QCOMPARE(downstream->SdaPin(), pins.at(sda));
+    QCOMPARE(f.Combo("sclPackagePin_comboBox")->currentText(), pins.at(scl));
+    QCOMPARE(f.Combo("sdaPackagePin_comboBox")->currentText(), pins.at(sda));
 }
 
 void tst_LinkCfg::referenceClockRange_data()

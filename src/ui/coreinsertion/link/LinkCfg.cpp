@@ -645,14 +645,19 @@ void LinkCfg::UpdateI2cPins(Fpga *part)
             combo->clear();
             combo->addItems(locations);
         }
+        // An unset pin takes the first location that is not the other pin's: two signals on one
+        // package pin give a core that cannot be placed.
+        const auto firstFreeIndex = [&locations](const QString &other) {
+            return locations.size() > 1 && locations.first() == other ? 1 : 0;
+        };
         if (downstream->SclPin().isEmpty()) {
-            ui->sclPackagePin_comboBox->setCurrentIndex(0);
+            ui->sclPackagePin_comboBox->setCurrentIndex(firstFreeIndex(downstream->SdaPin()));
             downstream->SetSclPin(ui->sclPackagePin_comboBox->currentText());
         } else {
             ui->sclPackagePin_comboBox->setCurrentText(downstream->SclPin());
         }
         if (downstream->SdaPin().isEmpty()) {
-            ui->sdaPackagePin_comboBox->setCurrentIndex(0);
+            ui->sdaPackagePin_comboBox->setCurrentIndex(firstFreeIndex(downstream->SclPin()));
             downstream->SetSdaPin(ui->sdaPackagePin_comboBox->currentText());
         } else {
             ui->sdaPackagePin_comboBox->setCurrentText(downstream->SdaPin());

@@ -67,6 +67,7 @@ private slots:
     void samplingClockButton();
     void linkDown();
     void typingDuringASlowSearch();
+    void enterInTheFilterRunsTheSearch();
 
 private:
     // The dialog in data mode on the stand-in, shown and initialised.
@@ -372,6 +373,32 @@ void TestNetConnectionsDialog::typingDuringASlowSearch()
     W<QPushButton>(dialog, "hierarchyFilter_pushButton")->click();
     QCOMPARE(Texts(found), QStringList({"valid"}));
     QVERIFY(W<QPushButton>(dialog, "Done_pushButton")->isEnabled());
+}
+
+// The hint rows ask for Enter in the filter field: it runs the search button, never the filter
+// menu; with the button off (no submodule search) Enter does nothing.
+void TestNetConnectionsDialog::enterInTheFilterRunsTheSearch()
+{
+    NetConnectionsDialog *dialog = NewDialog(1);
+    QVERIFY(dialog);
+    auto *hierarchy = W<QTreeWidget>(dialog, "DesignHierarchy_treeWidget");
+    auto *found = W<QTreeWidget>(dialog, "FoundSignals_treeWidget");
+    auto *filter = W<QLineEdit>(dialog, "filterSignals_lineEdit");
+    hierarchy->setCurrentItem(Child(Child(hierarchy->topLevelItem(0), "u_core"), "u_pipe"));
+    QTest::keyClicks(filter, "val");
+    QCOMPARE(Texts(found), QStringList({"valid"}));
+    QTest::keyClick(filter, Qt::Key_Return);
+    QVERIFY(!dialog->FilterMenu()->isVisible());
+    QCOMPARE(Texts(found), QStringList({"valid"}));
+
+    for (QAction *a : dialog->FilterMenu()->actions())
+        if (a->text() == "Search submodules")
+            a->trigger();
+    QCOMPARE(Texts(found).size(), 3); // the hint rows
+    filter->setFocus();
+    QTest::keyClick(filter, Qt::Key_Return);
+    QVERIFY(!dialog->FilterMenu()->isVisible());
+    QCOMPARE(Texts(found), QStringList({"valid"}));
 }
 
 QTEST_MAIN(TestNetConnectionsDialog)

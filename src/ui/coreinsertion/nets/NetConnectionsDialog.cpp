@@ -66,6 +66,9 @@ NetConnectionsDialog::NetConnectionsDialog(QWidget *parent) : QDialog(parent), u
         w->hide();
     }
     ui->hierarchyFilter_pushButton->setEnabled(m_searchSubmodules);
+    // Enter in the filter field runs the search button beside it (the hint rows ask for it);
+    // otherwise the dialog would take the first button of the focus chain, the filter menu's.
+    ui->hierarchyFilter_pushButton->setDefault(true);
     connect(ui->FoundSignals_treeWidget, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
         if (item->childCount() == 0 && !item->parent())
             AddBusNets(item, item->text(0));

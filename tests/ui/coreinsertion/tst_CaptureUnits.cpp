@@ -139,12 +139,17 @@ void TestCaptureUnits::namingRowsInPlace()
     f.TypeName(QString());
     QCOMPARE(f.Unit(1)->StoredName(), QString());
     QCOMPARE(f.CurrentText(), QStringLiteral("Capture Unit 2"));
+    // Renamed: the editor's title follows at once.
+    QTest::keyClick(f.Tree(), Qt::Key_F2);
+    f.TypeName("fast");
+    QCOMPARE(f.page.CaptureUnitPage()->findChild<QLabel *>("title_label")->text(), QStringLiteral("fast"));
 
     // A group renamed, then a rename cancelled with Escape.
     f.Tree()->setCurrentItem(f.Tree()->topLevelItem(0)->child(0));
     QTest::keyClick(f.Tree(), Qt::Key_F2);
     f.TypeName("adc");
     QCOMPARE(f.Unit(0)->DataGroup(0)->Name(), QStringLiteral("adc"));
+    QCOMPARE(f.page.DataGroupPage()->findChild<QLabel *>("title_label")->text(), QStringLiteral("adc"));
     QTest::keyClick(f.Tree(), Qt::Key_F2);
     f.TypeName("lost", Qt::Key_Escape);
     QVERIFY(!f.Tree()->IsEditing());

@@ -31,6 +31,9 @@ CaptureUnits::CaptureUnits(QWidget *parent) : QWidget(parent), ui(new Ui::Captur
     connect(tree, &IPTree::NewNrOfDataGroups, this, &CaptureUnits::NewNrOfDataGroups);
     connect(tree, &IPTree::CaptureUnitRemoving, this, &CaptureUnits::CaptureUnitRemoving);
     connect(tree, &IPTree::DataGroupRemoving, this, &CaptureUnits::DataGroupRemoving);
+    // The editors' titles show the names.
+    connect(tree, &IPTree::RowRenamed, ui->CaptureUnit_page, &CaptureUnit::Refresh);
+    connect(tree, &IPTree::RowRenamed, ui->DataGroup_page, &DataGroup::Refresh);
     connect(ui->CaptureUnit_page, &CaptureUnit::CfgUpdated, this, &CaptureUnits::CfgUpdated);
     connect(ui->CaptureUnit_page, &CaptureUnit::Log, this, &CaptureUnits::Log);
     connect(ui->CaptureUnit_page, &CaptureUnit::NewNrOfDataGroups, this, &CaptureUnits::NewNrOfDataGroups);

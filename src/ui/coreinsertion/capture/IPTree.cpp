@@ -360,6 +360,8 @@ void IPTree::LineEditingFinished()
     }
     doItemsLayout();
     EndEditing();
+    if (!m_saved.IsHint())
+        emit RowRenamed();
 }
 
 void IPTree::CancelEditing()

@@ -77,6 +77,8 @@ signals:
     // Sent before the record goes, so that whoever shows it lets it go first.
     void CaptureUnitRemoving(CfgDBCaptureUnit *unit);
     void DataGroupRemoving(CfgDBDataGroup *group);
+    // A unit or group row was given a new name (the record holds it already).
+    void RowRenamed();
 
 public slots:
     void LineEditingFinished();

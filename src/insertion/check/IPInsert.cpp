@@ -4,22 +4,11 @@
 #include "devices/transceivers/link/Mgt.h"
 #include "foundation/ReturnMessages.h"
 #include "foundation/StringHelpers.h"
-#include "foundation/VelMsgBox.h"
+#include "insertion/base/RunSettingsChecks.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBDataGroup.h"
-#include "project/ProtectedFolder.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-namespace {
-
-const char *const IpName = "VELDRIX IP";
-
-} // namespace
 
 IPInsert::IPInsert() = default;
 
@@ -58,82 +47,14 @@ quint32 IPInsert::ReportCheck(const QString &message, quint32 code)
 
 quint32 IPInsert::CheckInstanceName()
 {
-    if (!m_runInsertion->IpInstanceName().isEmpty())
-        return 0;
-    VelMsgBox::critical(nullptr, QStringLiteral("No Instance Name Specified."),
-                        QStringLiteral("No %1 instance name defined.\n").arg(QLatin1String(IpName))
-                            + QStringLiteral("Please specify an instance name before generaring and IP."),
-                        QMessageBox::Ok, QMessageBox::NoButton);
-    return NoInstanceName;
+    return RunSettingsChecks::CheckInstanceName(*m_runInsertion);
 }
 
 quint32 IPInsert::CheckOutputFolder()
 {
-    if (m_project->Flow() != 1)
-        return 0;
-    const QString folder = m_runInsertion->OutputPath();
-    if (folder.isEmpty()) {
-        VelMsgBox::critical(nullptr, QStringLiteral("No Output Folder Specified."),
-                            QStringLiteral("No output folder defined.\n")
-                                + QStringLiteral("Please select an output folder before generaring and IP."),
-                            QMessageBox::Ok, QMessageBox::NoButton);
-        return NoOutputFolder;
-    }
-
-    // The run may empty the folder: one that is or holds something the user keeps is never used.
-    const QString protectedReason = ProtectedOutputFolderReason(folder);
-    if (!protectedReason.isEmpty()) {
-        EmitLog(protectedReason
-                    + QStringLiteral("\nThe %1 generation never deletes the content of such a folder; "
-                                     "please select another output folder.")
-                          .arg(QLatin1String(IpName)),
-                2, true);
-        return OutputFolderNotEmpty;
-    }
-
-    QDir dir(folder);
-    if (!dir.exists()) {
-        const QMessageBox::StandardButton answer = VelMsgBox::question(
-            nullptr, QStringLiteral("Output Folder Doesn't Exist."),
-            QStringLiteral("Output folder \"%1\" doesn't exist.\n\n").arg(folder)
-                + QStringLiteral("Press Yes to create the folder and continue.\n")
-                + QStringLiteral("Press No to abort."),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-        if (answer != QMessageBox::Yes)
-            return OutputFolderMissing;
-        if (!QDir().mkpath(folder)) {
-            VelMsgBox::question(nullptr, QString(), QStringLiteral("Failed to create output folder."),
-                                QMessageBox::Ok, QMessageBox::NoButton);
-            return OutputFolderNotCreated;
-        }
-    }
-
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Drives | QDir::NoDotAndDotDot, QDir::Unsorted);
-    if (entries.isEmpty())
-        return 0;
-    const QMessageBox::StandardButton answer = VelMsgBox::question(
-        nullptr, QStringLiteral("Output Folder Isn't Empty."),
-        QStringLiteral("Output folder \"%1\" isn't empty.\n\n").arg(folder)
-            + QStringLiteral("Press Yes to delete the folder content and continue.\n")
-            + QStringLiteral("Press No to abort."),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-    if (answer != QMessageBox::Yes) {
-        EmitLog(QStringLiteral("The %1 generation can not continue without deleting exisitng files "
-                               "from the output folder.")
-                    .arg(QLatin1String(IpName)),
-                2, true);
-        return OutputFolderNotEmpty;
-    }
-    bool allRemoved = true;
-    for (const QFileInfo &entry : entries) {
-        // A link is removed itself: the folder it points to is not the output folder's content.
-        const bool removed = entry.isDir() && !entry.isSymLink()
-                                 ? QDir(entry.filePath()).removeRecursively()
-                                 : QFile::remove(entry.filePath());
-        allRemoved = allRemoved && removed;
-    }
-    return allRemoved ? 0 : OutputFolderNotEmptied;
+    return RunSettingsChecks::CheckOutputFolder(
+        m_project->Flow(), *m_runInsertion,
+        [this](const QString &text, quint32 type, bool msgBox) { EmitLog(text, type, msgBox); });
 }
 
 quint32 IPInsert::CheckUpstream()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "insertion/base/IpInsertBase.h"
+#include "insertion/base/RunSettingsChecks.h"
 #include "insertion/check/ProbeConnection.h"
 
 #include <QList>
@@ -26,12 +27,12 @@ class IPInsert : public IpInsertBase
     Q_OBJECT
 
 public:
-    static constexpr quint32 NoInstanceName = 0x8003041c;
-    static constexpr quint32 NoOutputFolder = 0x8003041d;
-    static constexpr quint32 OutputFolderMissing = 0x8003041e;
-    static constexpr quint32 OutputFolderNotCreated = 0x8003041f;
-    static constexpr quint32 OutputFolderNotEmptied = 0x80030420;
-    static constexpr quint32 OutputFolderNotEmpty = 0x80030421;
+    static constexpr quint32 NoInstanceName = RunSettingsChecks::NoInstanceName;
+    static constexpr quint32 NoOutputFolder = RunSettingsChecks::NoOutputFolder;
+    static constexpr quint32 OutputFolderMissing = RunSettingsChecks::OutputFolderMissing;
+    static constexpr quint32 OutputFolderNotCreated = RunSettingsChecks::OutputFolderNotCreated;
+    static constexpr quint32 OutputFolderNotEmptied = RunSettingsChecks::OutputFolderNotEmptied;
+    static constexpr quint32 OutputFolderNotEmpty = RunSettingsChecks::OutputFolderNotEmpty;
     static constexpr quint32 EmptyDataGroup = 0x80030510;
     static constexpr quint32 UpstreamError = 0x80030511;
     static constexpr quint32 DownstreamError = 0x80030512;

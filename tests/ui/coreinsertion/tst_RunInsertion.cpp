@@ -368,7 +368,7 @@ void tst_RunInsertion::protectedFoldersAreNeverEmptied()
     QCOMPARE(p.page.CheckOutputFolder(), 0x80030421u);
     QVERIFY2(!boxes.Titles().contains("Output Folder Isn't Empty."), "refused before asking");
     QCOMPARE(logs.size(), 1);
-    QVERIFY(logs[0][0].toString().contains("its content is not deleted"));
+    QVERIFY(logs[0][0].toString().contains("never deletes the content of such a folder"));
     QCOMPARE(logs[0][1].toUInt(), 2u);
     QCOMPARE(logs[0][2].toBool(), true);
     QCOMPARE(TestFiles::Read(m_dir->path() + "/work/project/p.vpj"), QByteArray("<Project/>"));

@@ -2,9 +2,9 @@
 
 #include "ui_RunInsertion.h"
 
-#include "foundation/AppRuntimeSettings.h"
 #include "foundation/ImageResources.h"
 #include "foundation/VelMsgBox.h"
+#include "insertion/base/RunSettingsChecks.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCoreInsertion.h"
 #include "project/CfgDBRunInsertion.h"
@@ -13,7 +13,6 @@
 #include "ui/coreinsertion/run/InsertionProgress.h"
 #include "ui/coreinsertion/run/IpInsertionSummaryDialog.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,24 +20,6 @@
 namespace {
 
 const QString IpName = QStringLiteral("VELDRIX IP");
-
-// The folder with symbolic links resolved when it exists, else cleaned.
-QString Canonical(const QString &path)
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(QDir(path).absolutePath()) : canonical;
-}
-
-// folder is inner or one of its parents.
-bool Holds(const QString &folder, const QString &inner)
-{
-    if (folder.isEmpty() || inner.isEmpty())
-        return false;
-    if (folder == inner)
-        return true;
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    return inner.startsWith(prefix);
-}
 
 } // namespace
 
@@ -250,90 +231,19 @@ quint32 RunInsertion::StartInsertion()
 
 quint32 RunInsertion::CheckInstanceName()
 {
-    if (m_runInsertion && !m_runInsertion->IpInstanceName().isEmpty())
-        return 0;
-    VelMsgBox::critical(nullptr, tr("No Instance Name Specified."),
-                        tr("No %1 instance name defined.\n").arg(IpName) +
-                            tr("Please specify an instance name before generaring and IP."),
-                        QMessageBox::Ok, QMessageBox::NoButton);
-    return NoInstanceName;
-}
-
-bool RunInsertion::IsProtectedFolder(const QString &folder)
-{
-    const QString path = Canonical(folder);
-    if (QDir(path).isRoot())
-        return true;
-    const QString project = AppRuntimeSettings::instance()->value(QStringLiteral("Project/Path")).toString();
-    if (!project.isEmpty() && Holds(path, Canonical(project)))
-        return true;
-    return Holds(path, Canonical(QDir::homePath()));
+    if (!m_runInsertion)
+        return NoInstanceName;
+    return RunSettingsChecks::CheckInstanceName(*m_runInsertion);
 }
 
 quint32 RunInsertion::CheckOutputFolder()
 {
     if (Flow() != 1)
         return 0;
-    if (!m_runInsertion || m_runInsertion->OutputFolder().isEmpty()) {
-        VelMsgBox::critical(nullptr, tr("No Output Folder Specified."),
-                            tr("No output folder defined.\n") +
-                                tr("Please select an output folder before generaring and IP."),
-                            QMessageBox::Ok, QMessageBox::NoButton);
+    if (!m_runInsertion)
         return NoOutputFolder;
-    }
-
-    const QString path = m_runInsertion->OutputPath();
-    QDir dir(path);
-    if (!dir.exists()) {
-        const auto answer = VelMsgBox::question(
-            nullptr, tr("Output Folder Doesn't Exist."),
-            tr("Output folder \"%1\" doesn't exist.\n\n").arg(path) +
-                tr("Press Yes to create the folder and continue.\n") + tr("Press No to abort."),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-        if (answer != QMessageBox::Yes)
-            return OutputFolderMissing;
-        if (!QDir().mkpath(path)) {
-            VelMsgBox::critical(nullptr, QString(), tr("Failed to create output folder."), QMessageBox::Ok,
-                                QMessageBox::NoButton);
-            return OutputFolderNotCreated;
-        }
-    }
-
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Drives, QDir::Unsorted);
-    if (entries.isEmpty())
-        return 0;
-
-    // Emptying the folder must never reach the project, the home folder or a whole file system,
-    // whoever answers the question (a script answers Yes).
-    if (IsProtectedFolder(path)) {
-        emit Log(tr("Output folder \"%1\" holds the project, the home folder or a file system root: "
-                    "its content is not deleted. Please choose another output folder for the %2.")
-                     .arg(QDir::toNativeSeparators(path), IpName),
-                 2, true);
-        return OutputFolderNotEmpty;
-    }
-
-    const auto answer = VelMsgBox::question(
-        nullptr, tr("Output Folder Isn't Empty."),
-        tr("Output folder \"%1\" isn't empty.\n\n").arg(path) +
-            tr("Press Yes to delete the folder content and continue.\n") + tr("Press No to abort."),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-    if (answer != QMessageBox::Yes) {
-        emit Log(tr("The %1 generation can not continue without deleting exisitng files from the output folder.")
-                     .arg(IpName),
-                 2, true);
-        return OutputFolderNotEmpty;
-    }
-
-    bool failed = false;
-    for (const QFileInfo &entry : entries) {
-        // A link is removed itself: the folder it points to is not part of the output folder.
-        const bool ok = entry.isDir() && !entry.isSymLink() ? QDir(entry.absoluteFilePath()).removeRecursively()
-                                                            : QFile::remove(entry.absoluteFilePath());
-        failed = failed || !ok;
-    }
-    return failed ? OutputFolderNotEmptied : 0;
+    return RunSettingsChecks::CheckOutputFolder(
+        Flow(), *m_runInsertion, [this](const QString &text, quint32 type, bool box) { emit Log(text, type, box); });
 }
 
 void RunInsertion::SetButtonInsert()

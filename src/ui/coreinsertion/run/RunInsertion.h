@@ -1,5 +1,7 @@
 #pragma once
 
+#include "insertion/base/RunSettingsChecks.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -24,12 +26,12 @@ class RunInsertion : public QWidget
 
 public:
     // Status codes of the checks.
-    static constexpr quint32 NoInstanceName = 0x8003041c;
-    static constexpr quint32 NoOutputFolder = 0x8003041d;
-    static constexpr quint32 OutputFolderMissing = 0x8003041e;
-    static constexpr quint32 OutputFolderNotCreated = 0x8003041f;
-    static constexpr quint32 OutputFolderNotEmptied = 0x80030420;
-    static constexpr quint32 OutputFolderNotEmpty = 0x80030421;
+    static constexpr quint32 NoInstanceName = RunSettingsChecks::NoInstanceName;
+    static constexpr quint32 NoOutputFolder = RunSettingsChecks::NoOutputFolder;
+    static constexpr quint32 OutputFolderMissing = RunSettingsChecks::OutputFolderMissing;
+    static constexpr quint32 OutputFolderNotCreated = RunSettingsChecks::OutputFolderNotCreated;
+    static constexpr quint32 OutputFolderNotEmptied = RunSettingsChecks::OutputFolderNotEmptied;
+    static constexpr quint32 OutputFolderNotEmpty = RunSettingsChecks::OutputFolderNotEmpty;
 
     explicit RunInsertion(QWidget *parent = nullptr);
     ~RunInsertion() override;
@@ -95,9 +97,6 @@ public slots:
 private:
     quint32 InsertClicked();
     quint32 StartInsertion();
-    // True when emptying the folder would delete the open project, the home folder or a whole
-    // file system.
-    static bool IsProtectedFolder(const QString &folder);
     int Flow() const;
 
     Ui::RunInsertion *ui;

@@ -81,6 +81,7 @@ private slots:
 
     void missingOutputFolder_data();
     void missingOutputFolder();
+    void uncreatableOutputFolder();
     void fullOutputFolder_data();
     void fullOutputFolder();
     void hiddenOnlyFolderCountsAsEmpty();
@@ -310,6 +311,19 @@ void TestConfigurationCheck::missingOutputFolder()
                             "Press Yes to create the folder and continue.\nPress No to abort.")
                  .arg(folder));
     QCOMPARE(QDir(folder).exists(), code == 0);
+}
+
+// A folder that cannot be made (a file stands where its parent would be): a critical box, not a
+// question, and the code for it.
+void TestConfigurationCheck::uncreatableOutputFolder()
+{
+    QVERIFY(TestFiles::Write(m_dir.filePath(QStringLiteral("a-file")), "x"));
+    m_project->CoreInsertion()->RunInsertion()->SetOutputFolder(m_dir.filePath(QStringLiteral("a-file/out")));
+    Answers answers(QMessageBox::Yes);
+    QCOMPARE(Check(), 0x8003041fu);
+    QCOMPARE(answers.boxes.size(), 2);
+    QCOMPARE(answers.boxes.at(1).first, VelMsgBox::Kind::Critical);
+    QCOMPARE(answers.boxes.at(1).second, QStringLiteral(" | Failed to create output folder."));
 }
 
 void TestConfigurationCheck::fullOutputFolder_data()

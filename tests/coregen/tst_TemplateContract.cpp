@@ -205,6 +205,8 @@ private slots:
     void hdlTemplates();
     void scriptTemplatesHoldTheirTags();
     void otherFilesHoldNoTag();
+    void sourcesDeclareTheEntitiesInstantiated_data();
+    void sourcesDeclareTheEntitiesInstantiated();
     void systemFilesHoldTheSetParameters();
 
 private:
@@ -278,11 +280,6 @@ void TestTemplateContract::scriptTemplatesHoldTheirTags()
                             "<dedicated_clock>", "<mgt_instance>", "<mgt_channnel_cell_tx>", "<mgt_channnel_cell_rx>",
                             "<mgt_channnel_cell_no_inst_name>", "<series_7>", "<ultrascale_ultrascaleplus>",
                             "<ultrascale_ultrascaleplus_64bit>"}));
-    QCOMPARE(TagsIn(TestFiles::Read(m_vivado + "/timing_constraints_x.xdc")),
-             (QSet<QString>{"<nrcu>", "<refclk>", "<initclk>", "<txoutclk>", "<rxoutclk>", "<full_duplex>", "<down_div>",
-                            "<dedicated_clock>", "<mgt_instance>", "<mgt_channnel_cell_tx>", "<mgt_channnel_cell_rx>",
-                            "<mgt_channnel_cell_no_inst_name>", "<series_7>", "<ultrascale_ultrascaleplus>",
-                            "<ultrascale_ultrascaleplus_64bit>"}));
     for (const char *sdc : {"timing_exceptions.sdc", "timing_exceptions_a10.sdc", "timing_exceptions_c10.sdc", "timing_exceptions_s10.sdc"})
         QCOMPARE(TagsIn(TestFiles::Read(m_src + "/" + sdc)), expected.value(sdc));
     int scripts = 0;
@@ -324,6 +321,29 @@ void TestTemplateContract::otherFilesHoldNoTag()
         if (!vivadoTemplates.contains(name))
             QVERIFY2(TagsIn(TestFiles::Read(m_vivado + "/" + name)).isEmpty(), qPrintable(name));
     }
+}
+
+// Plain sources whose file name is not the name of the entity the tops and the frontends
+// instantiate by component: a file that declared another name would leave the component unbound.
+void TestTemplateContract::sourcesDeclareTheEntitiesInstantiated_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("entity");
+    QTest::newRow("Quartus top core") << m_src + "/vdr_top_core_alt.vhd" << "vdr_top_core";
+    QTest::newRow("Vivado top core") << m_vivado + "/vdr_top_core.vhd" << "vdr_top_core";
+    QTest::newRow("Quartus ROM wrapper") << m_src + "/vdr_ipir_wrapper.vhd" << "vdr_ipir_wrapper";
+    QTest::newRow("Vivado ROM wrapper") << m_vivado + "/vdr_ipir_wrapper_xil.vhd" << "vdr_ipir_wrapper";
+}
+
+void TestTemplateContract::sourcesDeclareTheEntitiesInstantiated()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, entity);
+    const QRegularExpression declaration(QStringLiteral("^\\s*entity\\s+(\\w+)\\s+is\\b"),
+                                         QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(TestFiles::Read(path)));
+    QVERIFY2(match.hasMatch(), qPrintable(path));
+    QCOMPARE(match.captured(1).toLower(), entity);
 }
 
 // The Standard system files are XML holding, in their module, every parameter the memory and

@@ -1,7 +1,7 @@
--- pending: entity vdr_top_core_alt
-entity vdr_top_core_alt is
-end entity vdr_top_core_alt;
+-- pending: entity vdr_top_core
+entity vdr_top_core is
+end entity vdr_top_core;
 
-architecture rtl of vdr_top_core_alt is
+architecture rtl of vdr_top_core is
 begin
 end architecture rtl;

@@ -1,7 +1,7 @@
--- pending: entity vdr_ipir_wrapper_xil
-entity vdr_ipir_wrapper_xil is
-end entity vdr_ipir_wrapper_xil;
+-- pending: entity vdr_ipir_wrapper
+entity vdr_ipir_wrapper is
+end entity vdr_ipir_wrapper;
 
-architecture rtl of vdr_ipir_wrapper_xil is
+architecture rtl of vdr_ipir_wrapper is
 begin
 end architecture rtl;

@@ -46,7 +46,9 @@ public:
         return m_built;
     }
 
-    // Runs the elaborated top with generics "name=value" until it ends or stopTime passes.
+    // Runs the elaborated top with generics "name=value". The benches end by stopping their clock;
+    // one still running at stopTime has not finished its work (and GHDL then exits with 0), so that
+    // counts as a failure: its output files may be partial or left from an earlier run.
     bool Run(const QStringList &generics, const QString &stopTime)
     {
         if (!Build())
@@ -55,7 +57,14 @@ public:
         for (const QString &g : generics)
             args << QStringLiteral("-g") + g;
         args << QStringLiteral("--stop-time=") + stopTime << QStringLiteral("--ieee-asserts=disable-at-0");
-        return Step(args);
+        const int logStart = m_log.size();
+        if (!Step(args))
+            return false;
+        if (m_log.indexOf(QStringLiteral("stopped by --stop-time"), logStart) >= 0) {
+            m_log += QStringLiteral("(the bench did not finish before %1)\n").arg(stopTime);
+            return false;
+        }
+        return true;
     }
 
 private:

@@ -19,14 +19,18 @@ namespace {
 
 const QUuid kProjectUuid(QStringLiteral("{3b0c5e7a-91d2-4f6e-8a1b-c2d3e4f5a6b7}"));
 
-QStringList RegisterBenchSources()
+// One bench for the suite: the sources are analysed once; each run reads the vdr_ipir.mif its
+// test put in the bench's folder.
+GhdlBench &RegisterBench()
 {
-    return {GhdlBench::Source("resources/hdl/common/vdr_pkg.vhd"),
-            GhdlBench::Source("resources/hdl/quartus/i2c_slave.vhd"),
-            GhdlBench::Source("resources/hdl/common/vdr_registers.vhd"),
-            GhdlBench::Source("resources/hdl/quartus/vdr_ipir_wrapper.vhd"),
-            GhdlBench::Source("tests/coregen/hdl/vdr_ipir.vhd"),
-            GhdlBench::Source("tests/coregen/hdl/tb_core_regs.vhd")};
+    static GhdlBench bench({GhdlBench::Source("resources/hdl/common/vdr_pkg.vhd"),
+                            GhdlBench::Source("resources/hdl/quartus/i2c_slave.vhd"),
+                            GhdlBench::Source("resources/hdl/common/vdr_registers.vhd"),
+                            GhdlBench::Source("resources/hdl/quartus/vdr_ipir_wrapper.vhd"),
+                            GhdlBench::Source("tests/coregen/hdl/vdr_ipir.vhd"),
+                            GhdlBench::Source("tests/coregen/hdl/tb_core_regs.vhd")},
+                           QStringLiteral("tb_core_regs"));
+    return bench;
 }
 
 } // namespace
@@ -62,7 +66,7 @@ void TestCoreRegisterAccess::dummyRegisterReadsBackOverI2c()
             readBack << stat.Value();
         }
     };
-    GhdlBench bench(RegisterBenchSources(), QStringLiteral("tb_core_regs"));
+    GhdlBench &bench = RegisterBench();
     QVERIFY(bench.WriteFile("vdr_ipir.mif", "DEPTH = 128;\nWIDTH = 8;\nCONTENT\nBEGIN\nEND\n"));
     QVERIFY(road.OnCore(bench, {}, accesses));
     for (quint32 s : statuses)
@@ -88,7 +92,7 @@ void TestCoreRegisterAccess::identificationRomFromTheGeneratedMif()
     project.Unit(units - 1)->SetFifoDepth(4096);
     project.Unit(units - 1)->SetCounterWidth(33);
 
-    GhdlBench bench(RegisterBenchSources(), QStringLiteral("tb_core_regs"));
+    GhdlBench &bench = RegisterBench();
     CfgDB generated;
     *generated.CoreInsertion() = project.core;
     IPGenIdRom generator;

@@ -28,6 +28,9 @@ public:
 
     int Write(const quint8 *data, int length) override
     {
+        // A held gate keeps the write in the bus, as a busy or stalled bridge does.
+        m_gate.lock();
+        m_gate.unlock();
         QMutexLocker lock(&m_mutex);
         m_writes.append(QByteArray(reinterpret_cast<const char *>(data), length));
         m_written.release();
@@ -65,6 +68,8 @@ public:
     }
 
     bool WaitForWrites(int n, int ms) { return m_written.tryAcquire(n, ms); }
+    void HoldWrites() { m_gate.lock(); }
+    void ReleaseWrites() { m_gate.unlock(); }
     QList<QByteArray> Writes()
     {
         QMutexLocker lock(&m_mutex);
@@ -73,6 +78,7 @@ public:
 
 private:
     QMutex m_mutex;
+    QMutex m_gate;
     QList<QByteArray> m_writes;
     QList<QByteArray> m_reads;
     QSemaphore m_written;
@@ -132,6 +138,39 @@ private slots:
         QCOMPARE(write.size(), 65536);
         const auto *words = reinterpret_cast<const quint16 *>(write.constData());
         QCOMPARE(words[63 * 512 + 2], quint16(0x1900 | 63));
+        intf.Stop();
+    }
+
+    // Waiting for the transmit side to have written what was sent: not while the write is in the
+    // bus or the packet still gathers unflushed, at once when there is nothing to wait for; the
+    // count starts again with a restarted pipeline.
+    void waitTxWritten()
+    {
+        ScriptedDriver driver;
+        PacketIntf intf(&driver);
+        QVERIFY(intf.WaitTxWritten(0));
+        intf.Start();
+        QVERIFY(intf.WaitTxWritten(0));
+
+        driver.HoldWrites();
+        SendCommand(intf, true, 1);
+        QVERIFY(!intf.WaitTxWritten(QuietMs));
+        driver.ReleaseWrites();
+        QVERIFY(intf.WaitTxWritten(EndsMs));
+        QCOMPARE(driver.Writes().size(), 1);
+
+        SendCommand(intf, false, 2);
+        QVERIFY(!intf.WaitTxWritten(QuietMs));
+        SendCommand(intf, true, 3);
+        QVERIFY(intf.WaitTxWritten(EndsMs));
+        QCOMPARE(driver.Writes().size(), 2);
+
+        intf.Stop();
+        QVERIFY(intf.WaitTxWritten(0));
+        intf.Start();
+        SendCommand(intf, true, 4);
+        QVERIFY(intf.WaitTxWritten(EndsMs));
+        QCOMPARE(reinterpret_cast<const quint16 *>(driver.Writes().last().constData())[2], quint16(0x1904));
         intf.Stop();
     }
 

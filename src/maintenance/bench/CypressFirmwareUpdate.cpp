@@ -45,9 +45,8 @@ int CypressFirmwareUpdate::Update(const QString &path)
     emit Log(QStringLiteral("Successfully enabled PMODE manual override to USB boot."), 0);
 
     m_access->Write(ControlRegister, HardResetBit, HardResetBit);
-    // Packets leave in order: a read answered (or timed out) after the write means the reset has
-    // left the ring, which closing the driver at once would drop on a busy machine.
-    m_access->Read(ControlRegister, &value);
+    // Closing the driver drops what has not been written yet: the reset has to be out first.
+    m_access->WaitSent();
     emit Log(QStringLiteral("Triggering hard reset to revert to USB boot."), 0);
     m_driver->Close();
     QThread::msleep(quint32(m_resetWaitMs));

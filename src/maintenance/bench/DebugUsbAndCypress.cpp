@@ -196,6 +196,8 @@ void DebugUsbAndCypress::Disconnect()
     if (m_initialised) {
         m_access->Write(CypressFirmwareUpdate::ControlRegister, CypressFirmwareUpdate::HardResetBit,
                         CypressFirmwareUpdate::HardResetBit);
+        // Closing the driver drops what has not been written yet: the reset has to be out first.
+        m_access->WaitSent();
         QThread::msleep(quint32(m_hardResetWaitMs));
         m_initialised = false;
     }

@@ -45,6 +45,11 @@ quint32 MMRAccess::Write(quint8 address, quint16 value, quint16 mask)
     return 0;
 }
 
+bool MMRAccess::WaitSent()
+{
+    return m_packetIntf->WaitTxWritten(m_sendTimeoutMs);
+}
+
 quint32 MMRAccess::Read(quint8 address, quint16 *value)
 {
     QMutexLocker lock(&m_mutex);

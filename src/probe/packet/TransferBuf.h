@@ -31,10 +31,15 @@ public:
     // then wait for ever for another.
     void SetLast() { m_last = true; }
     bool IsLast() const { return m_last; }
+    // How many ready transmit packets the encoder had packed since the transport started when it
+    // handed this transfer on (this transfer's included).
+    void SetPacketsUpTo(quint64 packets) { m_packetsUpTo = packets; }
+    quint64 PacketsUpTo() const { return m_packetsUpTo; }
 
 private:
     quint8 *m_data;
     quint8 *m_end;
     int m_length = 0;
     bool m_last = false;
+    quint64 m_packetsUpTo = 0;
 };

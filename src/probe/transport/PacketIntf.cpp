@@ -23,6 +23,7 @@ int PacketIntf::Start()
     if (m_started)
         return 0;
     m_started = true;
+    m_txReady = 0;
     m_txPackets = new PacketDblBuf;
     m_txTransfers = new TransferDblBuf;
     m_transferEncoder = new TransferEncoder;
@@ -114,6 +115,8 @@ PacketBuf *PacketIntf::GetTxPacket(int timeoutMs)
 
 void PacketIntf::SendTxPacket()
 {
+    if (m_txPackets->WriteSlot(0)->IsReady())
+        ++m_txReady;
     m_txPackets->CommitWrite();
     m_txMutex.unlock();
 }
@@ -122,6 +125,13 @@ void PacketIntf::DropTxPacket()
 {
     m_txPackets->AbandonWrite();
     m_txMutex.unlock();
+}
+
+bool PacketIntf::WaitTxWritten(int timeoutMs)
+{
+    if (!m_txTransfers)
+        return true;
+    return m_txTransfers->WaitWritten(m_txReady.load(), timeoutMs);
 }
 
 PacketBuf *PacketIntf::GetRxPacket()

@@ -3,6 +3,8 @@
 #include <QMutex>
 #include <QObject>
 
+#include <atomic>
+
 class Driver;
 class PacketBuf;
 class PacketDblBuf;
@@ -46,6 +48,11 @@ public:
     void SendTxPacket();
     // Releases the transmit lock taken by GetTxPacket without sending the packet.
     void DropTxPacket();
+    // Waits at most timeoutMs until every ready packet sent so far has been handed to the
+    // driver's write and that write has returned (packets are not lost by a driver close after
+    // it). False when they have not in that time, as on a ring that does not drain or behind an
+    // unflushed packet still gathering; true at once when the transport is not started.
+    bool WaitTxWritten(int timeoutMs);
     // The next received packet, with the receive lock taken (blocking); null once the transport
     // is stopped (the lock is not taken then).
     PacketBuf *GetRxPacket();
@@ -74,6 +81,8 @@ private:
     TransferDecoder *m_transferDecoder = nullptr;
     QMutex m_txMutex;
     QMutex m_rxMutex;
+    // Ready packets committed to the transmit ring since the transport started.
+    std::atomic<quint64> m_txReady{0};
     int m_rxTaken = 0;
     bool m_started = false;
 };

@@ -11,6 +11,8 @@ void SendDataWorker::DoWork()
     for (;;) {
         TransferBuf *transfer = transfers->GetReadSlot();
         driver->Write(transfer->Data(), transfer->Length());
+        // Written or failed, the transfer has left: senders waiting for it may go on.
+        transfers->MarkWritten(transfer->PacketsUpTo());
         const bool last = transfer->IsLast();
         transfers->ReleaseRead();
         if (last)

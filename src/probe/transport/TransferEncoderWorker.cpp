@@ -8,11 +8,15 @@ void TransferEncoderWorker::DoWork()
     auto *packets = static_cast<PacketDblBuf *>(m_input);
     auto *transfers = static_cast<TransferDblBuf *>(m_output);
     TransferBuf *transfer = transfers->GetWriteSlot();
+    // Ready packets packed so far: each transfer carries the count, so that the sending stage can
+    // tell how far the transmit packets have gone out.
+    quint64 packed = 0;
     while (!m_stop) {
         PacketBuf *packet = packets->GetReadSlot();
         bool send = false;
         if (packet->IsReady()) {
             transfer->AppendPacket(packet->Data());
+            ++packed;
             send = packet->IsFlush() || transfer->IsFull();
         } else {
             send = transfer->IsFull();
@@ -21,6 +25,7 @@ void TransferEncoderWorker::DoWork()
             const bool last = m_stop;
             if (last)
                 transfer->SetLast();
+            transfer->SetPacketsUpTo(packed);
             transfers->CommitWrite();
             transfer = last ? nullptr : transfers->GetWriteSlot();
         }
@@ -30,6 +35,7 @@ void TransferEncoderWorker::DoWork()
     // stage.
     if (transfer) {
         transfer->SetLast();
+        transfer->SetPacketsUpTo(packed);
         transfers->CommitWrite();
     }
 }

@@ -198,10 +198,9 @@ private slots:
                                              "0 Loading firmware to Cypress flash...",
                                              "0 Firmware loaded successfully"}));
         QCOMPARE(f.Status(), QString("Firmware loaded successfully"));
-        // 99 written in full and read back, then bit 7 under its mask, read once more so that the
-        // reset has left before the driver is closed.
+        // 99 written in full and read back, then bit 7 under its mask, out before the driver closed.
         const QVector<QVector<quint16>> sent = Commands(f.sim->TakeOutPackets());
-        QCOMPARE(sent, (QVector<QVector<quint16>>{{0x1101, 99}, {0x1901}, {0x1201, 0x0080, 0x0080}, {0x1901}}));
+        QCOMPARE(sent, (QVector<QVector<quint16>>{{0x1101, 99}, {0x1901}, {0x1201, 0x0080, 0x0080}}));
         QVERIFY(!f.conn.intf->GetDriver()->IsOpen());
         // Closed, the driver addresses the bridge with index 255.
         QStringList loads;
@@ -285,13 +284,32 @@ private slots:
         QCOMPARE(settings.value("ProbeDebug/DebugUsbAndCypress/Max packet size").toString(), QString());
         QCOMPARE(settings.value("ProbeDebug/DebugUsbAndCypress/Disable short packet").toString(), QString("false"));
 
-        // The hard reset goes out through the transmit threads before the driver closes; a loaded
-        // machine gets longer than the 10 ms for it.
-        f.tab->SetHardResetWaitMs(500);
+        // The hard reset goes out through the transmit threads before the driver closes, with no
+        // pause after it at all, round after round.
+        f.tab->SetHardResetWaitMs(0);
+        for (int round = 0; round < 20; ++round) {
+            if (round > 0)
+                f.Find<QRadioButton>("connected_radioButton")->click();
+            f.sim->SetRegister(1, 0);
+            f.Find<QRadioButton>("disconnected_radioButton")->click();
+            QCOMPARE(f.sink.lines.last(), QString("Device disconnected"));
+            QVERIFY(!f.conn.intf->GetDriver()->IsOpen());
+            QCOMPARE(f.sim->Register(1) & 0x0080, 0x0080); // the bridge's hard reset
+        }
+    }
+
+    // A probe whose bus stopped taking transfers: the disconnection waits for the reset only as
+    // long as the send time-out, then closes all the same.
+    void disconnectFromStalledProbe()
+    {
+        UsbFixture f;
+        f.Find<QRadioButton>("connected_radioButton")->click();
+        f.conn.intf->GetMMRAccess()->SetSendTimeoutMs(20);
+        f.sim->SetOutStalled(true);
         f.Find<QRadioButton>("disconnected_radioButton")->click();
         QCOMPARE(f.sink.lines.last(), QString("Device disconnected"));
         QVERIFY(!f.conn.intf->GetDriver()->IsOpen());
-        QCOMPARE(f.sim->Register(1) & 0x0080, 0x0080); // the bridge's hard reset
+        f.sim->SetOutStalled(false);
     }
 
     void connectFailure()

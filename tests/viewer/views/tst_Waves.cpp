@@ -35,6 +35,8 @@ class tst_Waves : public QObject
 private slots:
     void initTestCase();
     void clockEdgesAndLevels();
+    void everyChangeHasItsEdge_data();
+    void everyChangeHasItsEdge();
     void bitRowsStraightIntoTheImage_data();
     void bitRowsStraightIntoTheImage();
     void scrollMovesEdges();
@@ -123,6 +125,54 @@ void tst_Waves::clockEdgesAndLevels()
         for (int y = high; y <= low; ++y)
             QCOMPARE(img.pixel(s * 2, y), c);
     QVERIFY(img.pixel(0, (high + low) / 2) != c);
+}
+
+void tst_Waves::everyChangeHasItsEdge_data()
+{
+    QTest::addColumn<quint64>("first");
+    QTest::addColumn<quint64>("last");
+    QTest::addColumn<int>("width");
+    // clk changes every 10 samples; where a change lands right on a column's left side the
+    // previous level ends there exactly.
+    QTest::newRow("2.5 px a change") << quint64(0) << quint64(400) << 100;
+    QTest::newRow("1 px a change") << quint64(0) << quint64(1000) << 100;
+    QTest::newRow("a third of a px a change") << quint64(0) << quint64(3000) << 100;
+    QTest::newRow("a sixth of a px a change, from sample 60") << quint64(60) << quint64(6060) << 100;
+}
+
+// A busy one-bit row: a full-height edge in the column of every change, also where the changes
+// are a pixel or less apart and land on whole pixel positions; the reader's drawing is the same.
+void tst_Waves::everyChangeHasItsEdge()
+{
+    QFETCH(quint64, first);
+    QFETCH(quint64, last);
+    QFETCH(int, width);
+    const QString path = m_dir.filePath(QStringLiteral("long.sdf"));
+    if (!QFile::exists(path))
+        QVERIFY(ViewerTestDb::Write(path, 300000, 1));
+    SdfIntf db;
+    QCOMPARE(db.Open(new SdfFileLocal(path)), 0);
+    auto cfg = MakeCfg(ViewerTestDb::Clk, 1);
+    WaveBit wave(cfg.get());
+    QVERIFY(WaveEventLoader::Load(&db, &wave, first, last, width, 0));
+    wave.Draw(false);
+    const QImage img = wave.GetImage()->copy();
+    if (qEnvironmentVariableIsSet("VEL_GRAB_DIR"))
+        img.save(qEnvironmentVariable("VEL_GRAB_DIR") + QStringLiteral("/busy-bit-") +
+                 QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')) +
+                 QStringLiteral(".png"));
+    const double scale = double(width) / double(last - first);
+    QList<int> missing;
+    for (quint64 s = (first / 10 + 1) * 10; s < last; s += 10) {
+        const int x = int(double(s - first) * scale);
+        bool full = true;
+        for (int y = Top(); y <= H - 1 - Bottom() && full; ++y)
+            full = img.pixel(x, y) == WaveColour();
+        if (full == false && (missing.isEmpty() || missing.last() != x))
+            missing << x;
+    }
+    QCOMPARE(missing, QList<int>());
+    CompareReaderWithList(path, ViewerTestDb::Clk, 1, false, 0, first, last, width);
 }
 
 namespace {

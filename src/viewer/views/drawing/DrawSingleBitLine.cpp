@@ -17,21 +17,16 @@ void DrawSingleBitLine::DrawFolded(const WaveEvent *event, const WaveEvent *next
 
 void DrawSingleBitLine::DrawEvent(quint64 sample, quint64 next, bool last, uchar value, double &end)
 {
-    if (m_endPending) {
-        end = EndOf(m_pendingSample, m_pendingNext);
-        m_endPending = false;
-    }
     double start = 0;
     double thisEnd = 0;
     Extent(sample, last ? sample : next, start, thisEnd);
     if (last)
         thisEnd = m_width;
-    // Edges stand in the columns of their samples, where the time scale has its ticks.
+    // Edges stand in the columns of their samples, where the time scale has its ticks. An event of
+    // a pixel or less gets its edge as any other, also where the one before ends right on the
+    // column's left side: a busy row shows an edge in every column it changes in.
     const int x1 = SampleAxis::Column(start);
     const int x2 = SampleAxis::Column(thisEnd);
-    const int pixels = x2 - x1;
-    if (pixels <= 1 && end == static_cast<double>(x1))
-        return;
     if (end == -1) {
         m_edgeColumn = -1;
     } else if (x1 != m_edgeColumn) {
@@ -56,11 +51,6 @@ void DrawSingleBitLine::HideWithin(int column)
     const double first = static_cast<double>(m_firstSample);
     const double upTo = first + (static_cast<double>(column) + 1.0 - 1e-6) / m_scale;
     m_hiddenUpTo = upTo >= 2 ? static_cast<quint64>(upTo) - 1 : 0;
-    // An end lands exactly on the column's own (whole) position only for a change within a
-    // fraction of a sample of first + column / scale.
-    const double exact = first + static_cast<double>(column) / m_scale;
-    m_exactFrom = exact >= 2 ? static_cast<quint64>(exact) - 1 : 0;
-    m_exactTo = static_cast<quint64>(exact) + 2;
     m_hidingColumn = column;
 }
 
@@ -68,7 +58,6 @@ void DrawSingleBitLine::BeginRow()
 {
     m_edgeColumn = -1;
     m_hidingColumn = -1;
-    m_endPending = false;
     // Samples and pixel positions well inside the doubles' exact integers.
     constexpr double kExact = 1125899906842624.0; // 2^50
     m_hiding = m_scale > 0 && m_scale < 0.5 && static_cast<double>(m_firstSample) < kExact &&

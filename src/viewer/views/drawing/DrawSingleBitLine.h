@@ -21,7 +21,7 @@ public:
     // a busy signal over a wide window has many such changes per column.
     void DrawInnerEvent(quint64 sample, quint64 next, uchar value, double &end)
     {
-        if (!Hidden(sample, next, end))
+        if (!Hidden(next, end))
             DrawEvent(sample, next, false, value, end);
     }
     // Before a row's events: edges and levels go straight into the painter's image where that
@@ -29,38 +29,17 @@ public:
     void BeginRow();
 
 private:
-    // Whether the event lies within the edge column (then `end` is left as DrawEvent leaves it).
-    bool Hidden(quint64 sample, quint64 next, double &end)
+    // Whether the event lies within the edge column: DrawEvent would draw nothing of it and only
+    // move `end` to its end, which later events do not read (but for -1 before the first).
+    bool Hidden(quint64 next, const double &end)
     {
         if (!m_hiding || m_edgeColumn < 0 || end == -1)
             return false;
         if (m_edgeColumn != m_hidingColumn)
             HideWithin(m_edgeColumn);
-        if (next > m_hiddenUpTo)
-            return false;
-        // DrawEvent keeps `end` where it stands exactly on the column's own (whole) position, else
-        // moves it to this event's end, which is worked out only when it may be that position or is
-        // needed.
-        if (!m_endPending && end == double(m_edgeColumn))
-            return true;
-        if (next >= m_exactFrom && next <= m_exactTo) {
-            end = EndOf(sample, next);
-            m_endPending = false;
-        } else {
-            m_endPending = true;
-            m_pendingSample = sample;
-            m_pendingNext = next;
-        }
-        return true;
+        return next <= m_hiddenUpTo;
     }
     void HideWithin(int column);
-    double EndOf(quint64 sample, quint64 next) const
-    {
-        double start = 0;
-        double end = 0;
-        Extent(sample, next, start, end);
-        return end;
-    }
     void DrawEdge(int x, bool fromHigh, bool toHigh);
     void DrawLevel(int x1, int x2, bool high);
     int Y(bool high) const { return high ? m_top : m_height - 1 - m_bottom; }
@@ -69,17 +48,10 @@ private:
     // signal over a wide window) draw it once.
     int m_edgeColumn = -1;
     // Passing over hidden events: whether the row's scale allows it (several samples a pixel),
-    // the column it is worked out for, the last change that still ends within that column, the
-    // changes that may end exactly on its position, and the end of the last event passed over while
-    // not worked out yet.
+    // the column it is worked out for and the last change that still ends within that column.
     bool m_hiding = false;
     int m_hidingColumn = -1;
     quint64 m_hiddenUpTo = 0;
-    quint64 m_exactFrom = 0;
-    quint64 m_exactTo = 0;
-    bool m_endPending = false;
-    quint64 m_pendingSample = 0;
-    quint64 m_pendingNext = 0;
     // The image's pixels when drawn straight into it (else null), its size and the pen's pixel.
     QRgb *m_pixels = nullptr;
     int m_stride = 0;

@@ -459,12 +459,15 @@ void TestVersionCheck::silentServerEndsAtTheTimeOut()
     MainWindow window;
     window.SetCommandLine(&noArguments);
     QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
+    // The window's own check a second after start-up asks the server too: let it end first (on a
+    // busy machine it would otherwise fall inside the check below and count twice).
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests, 1, Waits::ReplyMs);
     QElapsedTimer clock;
     clock.start();
     window.CheckNewSwVersion(false);
     QVERIFY(clock.elapsed() >= 250);
     QVERIFY(clock.elapsed() < 10000);
-    QCOMPARE(server.requests, 1);
+    QCOMPARE(server.requests, 2);
     QVERIFY(!window.Log()->TextView()->toPlainText().contains("Warning"));
     QVERIFY(window.close());
 

@@ -24,7 +24,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_NOHASHDIR=1
 build="${VEL_BUILD_DIR:-$root/build}"
 if [ ! -f "$build/build.ninja" ]; then
-  # CI builds without debug information: with it the tree takes about 14 GB, without it a tenth.
+  # CI builds without debug information: with it the tree takes about 14 GB, without it 0.6 GB.
   debug_info=ON
   [ "${CI:-}" = "true" ] && debug_info=OFF
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEL_DEBUG_INFO=$debug_info "$@"

@@ -52,6 +52,8 @@ private slots:
     void transmitStatusLanes();
     void memoryControlFields();
     void memoryAccessOfAUnitWithoutWidthFailsNamingIt();
+    void countsPastTheCoreFieldsAreRefused_data();
+    void countsPastTheCoreFieldsAreRefused();
     void memoryStatusDecodesOneBitStream();
     void roadFollowsTheDownstreamLinkType();
     void shortReadIsAWarning();
@@ -179,6 +181,53 @@ void TestCoreRegisters::memoryAccessOfAUnitWithoutWidthFailsNamingIt()
     QCOMPARE(b.recorder->frames.size(), 1); // only the status latch went out
     stat.SetCaptureUnit(7);
     QCOMPARE(stat.Read(), IPStatus::MemoryStat);
+}
+
+void TestCoreRegisters::countsPastTheCoreFieldsAreRefused_data()
+{
+    // One unit, 16-bit link, 16-bit data, FIFO 1024: 24 bits of 256-sample chunks, 27 of segments.
+    QTest::addColumn<quint64>("streamSamples");
+    QTest::addColumn<quint64>("segments");
+    QTest::addColumn<QString>("error");
+    const quint64 most = (quint64(1) << 24) * 256;
+    QTest::newRow("longest stream") << most << quint64(1) << QString();
+    QTest::newRow("stream one chunk longer") << most + 256 << quint64(1) << QString("at most %1 samples").arg(most);
+    QTest::newRow("stream far past") << most * 5 << quint64(1) << QString("at most %1 samples").arg(most);
+    QTest::newRow("most segments") << quint64(2560) << (quint64(1) << 27) << QString();
+    QTest::newRow("one segment more") << quint64(2560) << (quint64(1) << 27) + 1 << QString("(1 to %1)").arg(quint64(1) << 27);
+}
+
+// A count cut to the field's low bits would have the core capture less than the download waits
+// for: the capture would never end. Such a count is refused before anything is written.
+void TestCoreRegisters::countsPastTheCoreFieldsAreRefused()
+{
+    QFETCH(quint64, streamSamples);
+    QFETCH(quint64, segments);
+    QFETCH(QString, error);
+    CaptureTestProject p(1, {16});
+    CfgDBCaptureSettings *s = p.Settings(0)->CaptureSettings();
+    s->SetTransferMode(1);
+    s->SetSamplesPerSegmentStream(streamSamples);
+    s->SetTriggerPosition(64);
+    s->SetNumberOfSegments(segments);
+    Bench b;
+    QCOMPARE(b.link.Open(), 0);
+    IPMemoryCtrl ctrl(&p.core, &p.debugging, &p.system);
+    b.Wire(ctrl);
+    QStringList lines;
+    connect(&ctrl, qOverload<QString, quint32>(&IPAccess::Log), [&](const QString &t, quint32) { lines << t; });
+    ctrl.SetCaptureUnit(0);
+    const int framesBefore = b.recorder->frames.size();
+    if (error.isEmpty()) {
+        QCOMPARE(ctrl.Write(), quint32(0));
+        QVERIFY(lines.isEmpty());
+        QCOMPARE(b.recorder->frames.size(), framesBefore + 1);
+    } else {
+        QCOMPARE(ctrl.Write(), IPStatus::MemoryCtrl);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith("Capture unit 0") && lines.first().contains(error), qPrintable(lines.first()));
+        QCOMPARE(b.recorder->frames.size(), framesBefore);
+    }
 }
 
 void TestCoreRegisters::memoryStatusDecodesOneBitStream()

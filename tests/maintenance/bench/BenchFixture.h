@@ -79,7 +79,9 @@ struct Fixture
             qFatal("the simulated probe did not open");
         sim = conn.SimOn(Port);
         ProbeIntf *intf = conn.intf.get();
-        intf->GetMMRAccess()->SetReadTimeoutMs(200);
+        // Replies come at once unless a test mutes the probe (Mute); on a busy machine a short
+        // time-out would fail reads that were answered.
+        intf->GetMMRAccess()->SetReadTimeoutMs(Waits::ReplyMs);
         bench = std::make_unique<ProbeBench>(&sink, intf->GetDriver(), intf->GetPacketIntf(), intf->GetMMRAccess(),
                                              intf->GetMessageDispatcher(), intf->GetI2CMaster(),
                                              intf->GetOscillator(), intf->GetFan(), intf->GetSensors(),
@@ -89,6 +91,14 @@ struct Fixture
     }
 
     template <class T> T *Find(const char *name) { return bench->findChild<T *>(name); }
+
+    // A muted probe answers nothing: its reads are given up after a short time-out.
+    void Mute(bool on)
+    {
+        conn.intf->GetMMRAccess()->SetReadTimeoutMs(on ? MutedReadTimeoutMs : Waits::ReplyMs);
+        sim->SetMute(on);
+    }
+    static constexpr int MutedReadTimeoutMs = 200;
 
     QString WriteFile(const QString &name, const QByteArray &text)
     {

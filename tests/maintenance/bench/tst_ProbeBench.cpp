@@ -57,10 +57,10 @@ private slots:
         f.bench->FanController()->TachPollingTimeout(); // one tick of the polling timer
         QCOMPARE(f.Find<QLabel>("fanTachValue_label")->text(), QString("1.500"));
         // A failed tach read keeps the last text.
-        f.sim->SetMute(true);
+        f.Mute(true);
         f.bench->FanController()->TachPollingTimeout();
         QCOMPARE(f.Find<QLabel>("fanTachValue_label")->text(), QString("1.500"));
-        f.sim->SetMute(false);
+        f.Mute(false);
         button->click();
         QCOMPARE(button->text(), QString("Start Polling"));
         QVERIFY(!f.bench->FanController()->IsPolling());
@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(f.Find<QLineEdit>("vccBRAM_lineEdit")->text(), QString("750 mV"));
 
         // Failed readings say so instead of showing -273.15 degrees, 0 V or a status code.
-        f.sim->SetMute(true);
+        f.Mute(true);
         f.Find<QPushButton>("refresh_pushButton")->click();
         for (const char *name : {"tempFPGA_lineEdit", "tempDevice_lineEdit", "vccInt_lineEdit", "vccAux_lineEdit",
                                  "vccBRAM_lineEdit"})
@@ -245,12 +245,12 @@ private slots:
         QCOMPARE(f.sink.levels.last(), 0u);
 
         // A read without reply: an error line, the field keeps its text.
-        f.sim->SetMute(true);
+        f.Mute(true);
         f.Find<QPushButton>("read_pushButton")->click();
         QCOMPARE(f.sink.levels.last(), 2u);
         QVERIFY2(f.sink.lines.last().contains("0x80020401"), qPrintable(f.sink.lines.last()));
         QCOMPARE(f.Find<QLineEdit>("readData_lineEdit")->text(), QString("00ff"));
-        f.sim->SetMute(false);
+        f.Mute(false);
 
         // The fields come back from the saved settings, in hexadecimal.
         Fixture again;

@@ -404,7 +404,11 @@ private slots:
             f.sim->SetOutStalled(true);
             f.Find<QComboBox>("lBaPG_Mode_comboBox")->setCurrentIndex(1);
             f.Click("lBaPG_StartStop_pushButton");
-            QTRY_VERIFY_WITH_TIMEOUT(f.test->SlotWaitsTimedOut() > 0, Waits::ReplyMs);
+            // The ring is stuck once a transfer waits in the stalled probe; a slot wait can also
+            // time out earlier, on a busy machine, while the ring still moves.
+            QTRY_VERIFY_WITH_TIMEOUT(f.sim->GetStats().stalledOut > 0, Waits::ReplyMs);
+            const int timedOutBefore = f.test->SlotWaitsTimedOut();
+            QTRY_VERIFY_WITH_TIMEOUT(f.test->SlotWaitsTimedOut() > timedOutBefore, Waits::ReplyMs);
             if (byClosing) {
                 f.bench.reset();
             } else {

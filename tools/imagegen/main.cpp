@@ -908,6 +908,28 @@ int main(int argc, char *argv[])
         {"2rightarrow.png", QSize(16, 16), [](QPainter &p, const QRectF &r) { TransferArrow(p, r, 1, 2); }},
         {"leftarrow.png", QSize(16, 16), [](QPainter &p, const QRectF &r) { TransferArrow(p, r, -1, 1); }},
         {"2leftarrow.png", QSize(16, 16), [](QPainter &p, const QRectF &r) { TransferArrow(p, r, -1, 2); }},
+        {"Analyzer/Add.png", QSize(16, 16), [](QPainter &p, const QRectF &) { Plus(p, QPointF(8, 8), 7); }},
+        {"Analyzer/RemoveNotGood.png", QSize(16, 16),
+         [](QPainter &p, const QRectF &) { Minus(p, QPointF(8, 8), 7); }},
+        {"verezozu/pencil.png", QSize(16, 16),
+         [](QPainter &p, const QRectF &) {
+             // a slanted pencil: body, wooden tip and lead
+             p.setPen(QPen(kNavy, 1));
+             p.setBrush(kOrange);
+             p.drawPolygon(QPolygonF({QPointF(11, 1.5), QPointF(14.5, 5), QPointF(6, 13.5), QPointF(2.5, 10)}));
+             p.setBrush(QColor(235, 205, 160));
+             p.drawPolygon(QPolygonF({QPointF(2.5, 10), QPointF(6, 13.5), QPointF(1, 15)}));
+         }},
+        {"verezozu/tag-blue.png", QSize(16, 16),
+         [](QPainter &p, const QRectF &) {
+             // a price tag with its hole
+             p.setPen(QPen(QColor(30, 80, 160), 1));
+             p.setBrush(QColor(70, 130, 220));
+             p.drawPolygon(QPolygonF({QPointF(1.5, 1.5), QPointF(8, 1.5), QPointF(14.5, 8), QPointF(8, 14.5),
+                                      QPointF(1.5, 8)}));
+             p.setBrush(Qt::white);
+             p.drawEllipse(QPointF(5, 5), 1.6, 1.6);
+         }},
     };
     int failures = 0;
     for (const Picture &picture : pictures) {

@@ -1,0 +1,270 @@
+#include "ui/debugging/equation/EquationOperation.h"
+
+#include "ui/debugging/equation/ValueWidget.h"
+
+#include "foundation/LineEditWithContextMenu.h"
+#include "foundation/VelMsgBox.h"
+#include "project/CfgDBEquationSignal.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+
+namespace {
+
+constexpr int kInRange = 6;
+constexpr int kOutOfRange = 7;
+
+bool IsRange(int op)
+{
+    return op >= 2 && op <= 7;
+}
+
+QLabel *SignLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setContentsMargins(3, 0, 3, 0);
+    return label;
+}
+
+} // namespace
+
+EquationOperation::EquationOperation(QWidget *parent) : QWidget(parent)
+{
+    BuildUi();
+    HideSecondValue();
+    connect(value1, &ValueWidget::ValueChanged, this, &EquationOperation::Value1Changed);
+    connect(value1, &ValueWidget::RadixChanged, this, &EquationOperation::Value1RadixChanged);
+    connect(value2, &ValueWidget::ValueChanged, this, &EquationOperation::Value2Changed);
+    connect(value2, &ValueWidget::RadixChanged, this, &EquationOperation::Value2RadixChanged);
+}
+
+EquationOperation::~EquationOperation() = default;
+
+void EquationOperation::BuildUi()
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    operatorBox = new QComboBox(this);
+    label1 = SignLabel(this);
+    value1 = new ValueWidget(this);
+    label2 = SignLabel(this);
+    label3 = SignLabel(this);
+    value2 = new ValueWidget(this);
+    for (ValueWidget *v : {value1, value2}) {
+        v->SetWidth(16);
+        v->Edit()->UpdateRadixMargin(QStringLiteral("hex"));
+        v->SetValue(QStringLiteral("XXXX"));
+    }
+    layout->addWidget(operatorBox);
+    layout->addWidget(label1);
+    layout->addWidget(value1);
+    layout->addWidget(label2);
+    layout->addWidget(label3);
+    layout->addWidget(value2);
+    connect(operatorBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &EquationOperation::OperationChanged);
+}
+
+void EquationOperation::HideSecondValue()
+{
+    label1->hide();
+    label2->hide();
+    label3->hide();
+    value2->hide();
+}
+
+void EquationOperation::ShowSecondValue(const QString &sign1, const QString &join, const QString &sign2)
+{
+    label1->setText(sign1);
+    label2->setText(join);
+    label3->setText(sign2);
+    label1->show();
+    label2->show();
+    label3->show();
+    value2->show();
+}
+
+void EquationOperation::ShowInRange()
+{
+    ShowSecondValue(QStringLiteral("<html>&ge;</html>"), QStringLiteral("&&"), QStringLiteral("<html>&le;</html>"));
+}
+
+void EquationOperation::ShowOutOfRange()
+{
+    ShowSecondValue(QStringLiteral("<html>&lt;</html>"), QStringLiteral("||"), QStringLiteral("<html>&gt;</html>"));
+}
+
+void EquationOperation::SetOperationMask(quint32 mask)
+{
+    const QSignalBlocker block(operatorBox);
+    operatorBox->clear();
+    operatorMap.clear();
+    const QStringList names = CfgDBEquationSignal::OperatorNames();
+    QStringList texts;
+    for (int i = 0; i < 8; ++i) {
+        if (mask & (1u << i)) {
+            operatorMap.append(i);
+            texts.append(names.value(i));
+        }
+    }
+    operatorBox->addItems(texts);
+}
+
+void EquationOperation::SetCondition(CfgDBEquationSignal *c)
+{
+    condition = c;
+    if (c == nullptr)
+        return;
+    SetOperationMask(quint32(c->OperationMask()));
+    const int position = operatorMap.indexOf(c->Operation());
+    {
+        const QSignalBlocker block(operatorBox);
+        operatorBox->setCurrentIndex(position);
+    }
+    OperationChanged(position);
+
+    const CfgDBProbe *probe = c->Probe();
+    const int width = probe ? probe->Width() : 0;
+    value1->SetValue(c->Value1());
+    value1->SetWidth(width);
+    value1->SetRadix(c->Value1Radix(), false);
+    value2->SetValue(c->Value2());
+    value2->SetWidth(width);
+    value2->SetRadix(c->Value2Radix(), false);
+}
+
+int EquationOperation::OperatorAt(int position) const
+{
+    return operatorMap.value(position, 0);
+}
+
+bool EquationOperation::IsRangeOperation() const
+{
+    const int position = operatorBox->currentIndex();
+    if (position < 1)
+        return false;
+    return IsRange(OperatorAt(position));
+}
+
+int EquationOperation::SetOperationText(const QString &text)
+{
+    for (int i = 0; i < operatorBox->count(); ++i) {
+        if (operatorBox->itemText(i) == text) {
+            operatorBox->setCurrentIndex(i);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+QString EquationOperation::OperationText() const
+{
+    return operatorBox->currentText();
+}
+
+void EquationOperation::OperationChanged(int position)
+{
+    int op = 0;
+    if (position < 1) {
+        HideSecondValue();
+    } else {
+        op = OperatorAt(position);
+        if (op == kInRange)
+            ShowInRange();
+        else if (op == kOutOfRange)
+            ShowOutOfRange();
+        else
+            HideSecondValue();
+    }
+    if (condition)
+        condition->SetOperation(op);
+
+    if (IsRangeOperation()) {
+        bool inUse = false;
+        emit RangeOperationSelected(inUse);
+        if (inUse) {
+            VelMsgBox::critical(this, tr("Range Operation Error"),
+                                tr("Capture units do not support concurrent range operators."),
+                                QMessageBox::Ok);
+            if (condition)
+                condition->SetOperation(0);
+            {
+                const QSignalBlocker block(operatorBox);
+                operatorBox->setCurrentIndex(operatorMap.indexOf(0));
+            }
+            HideSecondValue();
+        }
+    }
+}
+
+ValueWidget *EquationOperation::ValueEditor(int which) const
+{
+    return which == 0 ? value1 : which == 1 ? value2 : nullptr;
+}
+
+int EquationOperation::SetValue(int which, const QString &text)
+{
+    ValueWidget *editor = ValueEditor(which);
+    if (editor == nullptr)
+        return 0;
+    const CfgDBProbe *probe = condition ? condition->Probe() : nullptr;
+    const int width = probe ? probe->Width() : editor->Width();
+    const QString radix = editor->Radix();
+    const QString value = text.toUpper();
+    if (ValueWidget::CheckValue(value, radix, width) != 0)
+        return -1;
+    const QString padded = LineEditWithContextMenu::PadWithX(value, width, radix);
+    editor->SetValue(padded);
+    if (condition) {
+        if (which == 0)
+            condition->SetValue1(padded);
+        else
+            condition->SetValue2(padded);
+    }
+    return 0;
+}
+
+QString EquationOperation::Value(int which) const
+{
+    const ValueWidget *editor = ValueEditor(which);
+    return editor ? editor->Value() : QString();
+}
+
+QString EquationOperation::Radix(int which) const
+{
+    const ValueWidget *editor = ValueEditor(which);
+    return editor ? editor->Radix() : QString();
+}
+
+int EquationOperation::SetRadix(int which, const QString &radix)
+{
+    ValueWidget *editor = ValueEditor(which);
+    return editor ? editor->SetRadix(radix, true) : 0;
+}
+
+void EquationOperation::Value1Changed(const QString &text)
+{
+    if (condition)
+        condition->SetValue1(text);
+}
+
+void EquationOperation::Value1RadixChanged(const QString &radix)
+{
+    if (condition)
+        condition->SetValue1Radix(radix);
+}
+
+void EquationOperation::Value2Changed(const QString &text)
+{
+    if (condition)
+        condition->SetValue2(text);
+}
+
+void EquationOperation::Value2RadixChanged(const QString &radix)
+{
+    if (condition)
+        condition->SetValue2Radix(radix);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class CfgDBEquationSignal;
+class QComboBox;
+class QLabel;
+class ValueWidget;
+
+// The editor of one condition's operator and values, in the "Operation" column of an equation
+// table: the operators the condition may use, the first value and, for the two range operators,
+// the range signs and the second value. Every edit is written at once into the condition.
+class EquationOperation : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit EquationOperation(QWidget *parent = nullptr);
+    virtual ~EquationOperation();
+
+    // Binds the editor to the condition (not owned) and shows its operator, values and radices.
+    void SetCondition(CfgDBEquationSignal *c);
+    CfgDBEquationSignal *Condition() const { return condition; }
+    // Offers the operators whose bits are set (bit i: operator i).
+    void SetOperationMask(quint32 mask);
+    int OperatorAt(int position) const;
+    bool IsRangeOperation() const;
+    // Selects the operator of exactly that text; -1 when the box does not offer it.
+    int SetOperationText(const QString &text);
+    QString OperationText() const;
+    // which 0: first value, 1: second value. Refuses (-1, nothing stored) a text that is not a
+    // value of the editor's radix within the signal's width.
+    int SetValue(int which, const QString &text);
+    QString Value(int which) const;
+    QString Radix(int which) const;
+    int SetRadix(int which, const QString &radix);
+    ValueWidget *ValueEditor(int which) const;
+    QComboBox *OperatorBox() const { return operatorBox; }
+
+signals:
+    void RangeOperationSelected(bool &inUse);
+
+public slots:
+    void OperationChanged(int position);
+    void Value1Changed(const QString &text);
+    void Value1RadixChanged(const QString &radix);
+    void Value2Changed(const QString &text);
+    void Value2RadixChanged(const QString &radix);
+
+private:
+    void BuildUi();
+    void HideSecondValue();
+    void ShowInRange();
+    void ShowOutOfRange();
+    void ShowSecondValue(const QString &sign1, const QString &join, const QString &sign2);
+
+    QComboBox *operatorBox = nullptr;
+    QLabel *label1 = nullptr;
+    ValueWidget *value1 = nullptr;
+    QLabel *label2 = nullptr;
+    QLabel *label3 = nullptr;
+    ValueWidget *value2 = nullptr;
+    CfgDBEquationSignal *condition = nullptr;
+    QList<int> operatorMap;
+};

@@ -1,0 +1,427 @@
+// The equation table with its operator and value editors: radix conversions and set-all, the
+// range rule, the operations on the selected rows, and what reaches the condition records.
+
+#include "EquationTestTable.h"
+
+#include "support/BoxRecorder.h"
+
+#include "foundation/LineEditWithContextMenu.h"
+#include "foundation/ProductInfo.h"
+#include "ui/debugging/equation/ValueWidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestEquationTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void setAll_data();
+    void setAll();
+    void radixChange_data();
+    void radixChange();
+    void sameRadixDoesNothing();
+    void selectedRadixFailureLeavesEditor();
+    void setValueChecksTheText_data();
+    void setValueChecksTheText();
+    void operatorTexts();
+    void rangeWithTwoValues();
+    void concurrentRangeRefused_data();
+    void concurrentRangeRefused();
+    void storedRangeKeptWhenBound();
+    void removeRows_data();
+    void removeRows();
+    void selectionTexts();
+    void enableFollowsBoxAndSelection();
+    void survivesSaveAndReopen();
+};
+
+void TestEquationTable::setAll_data()
+{
+    QTest::addColumn<QString>("radix");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QString>("wantRadix");
+    QTest::addColumn<QString>("wantText");
+
+    QTest::newRow("1 in dec") << "dec" << "5" << "1" << "dec" << "65535";
+    QTest::newRow("1 in sdec") << "sdec" << "5" << "1" << "sdec" << "-1";
+    QTest::newRow("1 in hex") << "hex" << "0005" << "1" << "hex" << "FFFF";
+    QTest::newRow("1 in bin") << "bin" << "0000000000000101" << "1" << "bin" << QString(16, '1');
+    QTest::newRow("0 in dec") << "dec" << "5" << "0" << "dec" << "0";
+    QTest::newRow("0 in sdec") << "sdec" << "-5" << "0" << "sdec" << "0";
+    QTest::newRow("X on dec goes hex") << "dec" << "5" << "X" << "hex" << "XXXX";
+    QTest::newRow("R on hex goes bin") << "hex" << "XXXX" << "R" << "bin" << QString(16, 'R');
+    QTest::newRow("N on dec goes bin") << "dec" << "5" << "N" << "bin" << QString(16, 'N');
+}
+
+void TestEquationTable::setAll()
+{
+    QFETCH(QString, radix);
+    QFETCH(QString, start);
+    QFETCH(QString, symbol);
+    EquationTestTable t;
+    CfgDBEquationSignal *c = t.Add(16);
+    ValueWidget *value = t.view.OperationWidget(0)->ValueEditor(0);
+    value->SetRadix(radix, false);
+    value->SetValue(start);
+
+    value->SetAllSlot(symbol);
+
+    QTEST(value->Radix(), "wantRadix");
+    QTEST(value->Value(), "wantText");
+    QTEST(c->Value1Radix(), "wantRadix");
+    QTEST(c->Value1(), "wantText");
+}
+
+void TestEquationTable::radixChange_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("rc");
+    QTest::addColumn<QString>("wantRadix");
+    QTest::addColumn<QString>("wantText");
+
+    QTest::newRow("hex to dec") << 16 << "hex" << "00FF" << "dec" << 0 << "dec" << "255";
+    QTest::newRow("hex to sdec") << 8 << "hex" << "FF" << "sdec" << 0 << "sdec" << "-1";
+    QTest::newRow("sdec to hex") << 8 << "sdec" << "-2" << "hex" << 0 << "hex" << "FE";
+    QTest::newRow("dec to bin") << 4 << "dec" << "5" << "bin" << 0 << "bin" << "0101";
+    QTest::newRow("bin with symbols to hex") << 8 << "bin" << "XXXX0001" << "hex" << 0 << "hex" << "X1";
+    QTest::newRow("XXXX to dec fails and stays") << 16 << "hex" << "XXXX" << "dec" << -1 << "hex" << "XXXX";
+    QTest::newRow("dec on 65 bits fails") << 65 << "hex" << "00000000000000001" << "dec" << -2 << "hex"
+                                          << "00000000000000001";
+}
+
+void TestEquationTable::radixChange()
+{
+    QFETCH(int, width);
+    QFETCH(QString, from);
+    QFETCH(QString, text);
+    QFETCH(QString, to);
+    EquationTestTable t;
+    CfgDBEquationSignal *c = t.Add(width);
+    c->SetValue1Radix(from);
+    c->SetValue1(text);
+    t.view.OperationWidget(0)->SetCondition(c);
+    QSignalSpy radixSpy(t.view.OperationWidget(0)->ValueEditor(0), &ValueWidget::RadixChanged);
+
+    QTEST(t.view.OperationWidget(0)->SetRadix(0, to), "rc");
+
+    QTEST(t.view.OperationWidget(0)->Radix(0), "wantRadix");
+    QTEST(t.view.OperationWidget(0)->Value(0), "wantText");
+    QTEST(c->Value1Radix(), "wantRadix");
+    QTEST(c->Value1(), "wantText");
+    QFETCH(int, rc);
+    QCOMPARE(radixSpy.count(), rc == 0 ? 1 : 0);
+}
+
+void TestEquationTable::sameRadixDoesNothing()
+{
+    EquationTestTable t;
+    t.Add(16);
+    ValueWidget *value = t.view.OperationWidget(0)->ValueEditor(0);
+    QSignalSpy radixSpy(value, &ValueWidget::RadixChanged);
+    QSignalSpy valueSpy(value, &ValueWidget::ValueChanged);
+    QCOMPARE(value->SetRadix(QStringLiteral("hex"), true), 0);
+    QCOMPARE(radixSpy.count(), 0);
+    QCOMPARE(valueSpy.count(), 0);
+}
+
+void TestEquationTable::selectedRadixFailureLeavesEditor()
+{
+    EquationTestTable t;
+    t.Add(16);
+    CfgDBEquationSignal *range = t.Add(8);
+    t.Select({1});
+    // A range condition in "hex" takes the first radix for both values when the second is empty.
+    QCOMPARE(t.view.SetSelectedOperation(QStringLiteral("[...]"), QStringLiteral("10"), QStringLiteral("20")), 0);
+    t.Select({1});
+    QCOMPARE(t.view.SetSelectedRadix(QStringLiteral("dec"), QString()), 0);
+    QCOMPARE(range->Value1Radix(), QStringLiteral("dec"));
+    QCOMPARE(range->Value2Radix(), QStringLiteral("dec"));
+    QCOMPARE(range->Value1(), QStringLiteral("16"));
+    QCOMPARE(range->Value2(), QStringLiteral("32"));
+
+    // Row 0 still holds "XXXX", which has no decimal form: the failure comes back, the row stays.
+    t.Select({0});
+    QVERIFY(t.view.SetSelectedRadix(QStringLiteral("dec"), QString()) != 0);
+    QCOMPARE(t.view.OperationWidget(0)->Radix(0), QStringLiteral("hex"));
+    QCOMPARE(t.view.OperationWidget(0)->Value(0), QStringLiteral("XXXX"));
+}
+
+void TestEquationTable::setValueChecksTheText_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("radix");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rc");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("hex overrunning the field") << 8 << "hex" << "12345" << -1 << "XX";
+    QTest::newRow("hex short is filled with X") << 8 << "hex" << "F" << 0 << "XF";
+    QTest::newRow("hex lower case") << 8 << "hex" << "1f" << 0 << "1F";
+    QTest::newRow("hex not a digit") << 8 << "hex" << "G1" << -1 << "XX";
+    QTest::newRow("hex top digit beyond 5 bits") << 5 << "hex" << "3F" << -1 << "XX";
+    QTest::newRow("hex top digit within 5 bits") << 5 << "hex" << "1F" << 0 << "1F";
+    QTest::newRow("hex symbol in the top digit") << 5 << "hex" << "XR" << 0 << "XR";
+    QTest::newRow("bin with symbols") << 4 << "bin" << "10XR" << 0 << "10XR";
+    QTest::newRow("bin too long") << 4 << "bin" << "10101" << -1 << "X";
+    QTest::newRow("bin not a digit") << 4 << "bin" << "102" << -1 << "X";
+    QTest::newRow("dec at the top") << 8 << "dec" << "255" << 0 << "255";
+    QTest::newRow("dec beyond the width") << 8 << "dec" << "256" << -1 << "X";
+    QTest::newRow("dec symbol") << 8 << "dec" << "X" << -1 << "X";
+    QTest::newRow("dec empty") << 8 << "dec" << "" << -1 << "X";
+    QTest::newRow("sdec lowest") << 8 << "sdec" << "-128" << 0 << "-128";
+    QTest::newRow("sdec below") << 8 << "sdec" << "-129" << -1 << "X";
+    QTest::newRow("sdec 64 bits") << 64 << "sdec" << "-9223372036854775808" << 0 << "-9223372036854775808";
+    QTest::newRow("dec beyond 64 bits") << 64 << "dec" << "18446744073709551616" << -1 << "X";
+}
+
+void TestEquationTable::setValueChecksTheText()
+{
+    QFETCH(int, width);
+    QFETCH(QString, radix);
+    QFETCH(QString, text);
+    EquationTestTable t;
+    CfgDBEquationSignal *c = t.Add(width);
+    EquationOperation *operation = t.view.OperationWidget(0);
+    operation->ValueEditor(0)->SetRadix(radix, false);
+    if (radix == QLatin1String("dec") || radix == QLatin1String("sdec")) {
+        // A decimal editor cannot show the start value "XX": begin from the X it shows for an
+        // empty decimal text.
+        c->SetValue1(QStringLiteral("X"));
+        operation->ValueEditor(0)->SetValue(QStringLiteral("X"));
+    }
+    const QString before = c->Value1();
+
+    t.Select({0});
+    QTEST(t.view.SetSelectedOperation(QStringLiteral("=="), text, QString()), "rc");
+
+    QFETCH(int, rc);
+    QFETCH(QString, stored);
+    QCOMPARE(c->Value1(), rc == 0 ? stored : before);
+    QCOMPARE(operation->Value(0), c->Value1());
+}
+
+void TestEquationTable::operatorTexts()
+{
+    EquationTestTable t;
+    CfgDBEquationSignal *c = t.Add(8);
+    t.Select({0});
+    QCOMPARE(t.view.SetSelectedOperation(QStringLiteral("<"), QStringLiteral("10"), QString()), -1);
+    QCOMPARE(c->Operation(), 0);
+    QCOMPARE(t.view.SetSelectedOperation(QStringLiteral(" <"), QStringLiteral("10"), QString()), 0);
+    QCOMPARE(c->Operation(), 3);
+    QCOMPARE(c->Value1(), QStringLiteral("10"));
+    QCOMPARE(t.view.OperationWidget(0)->OperationText(), QStringLiteral(" <"));
+
+    // A bus in an AND equation of a plain trigger unit is offered "==" alone.
+    CfgDBEquationSignal *bus = t.Add(8, 0x1);
+    QCOMPARE(t.view.OperationWidget(1)->OperatorBox()->count(), 1);
+    t.Select({1});
+    QCOMPARE(t.view.SetSelectedOperation(QStringLiteral("!="), QStringLiteral("10"), QString()), -1);
+    QCOMPARE(bus->Operation(), 0);
+}
+
+void TestEquationTable::rangeWithTwoValues()
+{
+    EquationTestTable t;
+    CfgDBEquationSignal *c = t.Add(8);
+    t.view.show();
+    t.Select({0});
+    QCOMPARE(t.view.SetSelectedOperation(QStringLiteral("[...]"), QStringLiteral("10"), QStringLiteral("20")), 0);
+    QCOMPARE(c->Operation(), 6);
+    QCOMPARE(c->Value1(), QStringLiteral("10"));
+    QCOMPARE(c->Value2(), QStringLiteral("20"));
+    EquationOperation *operation = t.view.OperationWidget(0);
+    QVERIFY(operation->ValueEditor(1)->isVisible());
+    const QList<QLabel *> labels = operation->findChildren<QLabel *>();
+    QStringList signs;
+    for (QLabel *label : labels)
+        if (label->isVisible())
+            signs << label->text();
+    QCOMPARE(signs, (QStringList{"<html>&ge;</html>", "&&", "<html>&le;</html>"}));
+
+    // Back to "==": the second value goes out of sight, and a second value is no longer taken.
+    QCOMPARE(t.view.SetSelectedOperation(QStringLiteral("=="), QStringLiteral("11"), QStringLiteral("99")), 0);
+    QVERIFY(!operation->ValueEditor(1)->isVisible());
+    QCOMPARE(c->Value2(), QStringLiteral("20"));
+}
+
+void TestEquationTable::concurrentRangeRefused_data()
+{
+    QTest::addColumn<bool>("otherHalf");
+    QTest::newRow("same half") << false;
+    QTest::newRow("other half") << true;
+}
+
+void TestEquationTable::concurrentRangeRefused()
+{
+    QFETCH(bool, otherHalf);
+    EquationTestTable t;
+    EquationTableView orView;
+    CfgDBAndOrEquation *orPart = t.Trigger()->OrEquation();
+    // The pair's answer: both halves holding a comparison refuse the new one.
+    for (EquationTableView *v : {&t.view, &orView})
+        QObject::connect(v, &EquationTableView::RangeOperationSelected, [&t, orPart](bool &inUse) {
+            if (t.And()->HasComparatorOperation() && orPart->HasComparatorOperation())
+                inUse = true;
+        });
+    t.Add(8);
+    t.Select({0});
+    QCOMPARE(t.view.SetSelectedOperation(QStringLiteral(" >"), QStringLiteral("10"), QString()), 0);
+
+    CfgDBEquationSignal *second = otherHalf ? t.Add(1, 0xFF, &orView, orPart) : t.Add(8);
+    EquationTableView &secondView = otherHalf ? orView : t.view;
+    t.Select({otherHalf ? 0 : 1}, &secondView);
+    BoxRecorder boxes;
+    QCOMPARE(secondView.SetSelectedOperation(QStringLiteral(">="), QStringLiteral("1"), QString()), 0);
+
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].kind, VelMsgBox::Kind::Critical);
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("Range Operation Error"));
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("Capture units do not support concurrent range operators."));
+    QCOMPARE(second->Operation(), 0);
+    QCOMPARE(secondView.OperationWidget(otherHalf ? 0 : 1)->OperationText(), QStringLiteral("=="));
+    QCOMPARE(t.And()->Signals().first()->Operation(), 2);
+}
+
+void TestEquationTable::storedRangeKeptWhenBound()
+{
+    EquationTestTable t;
+    t.Add(8);
+    t.Select({0});
+    QCOMPARE(t.view.SetSelectedOperation(QStringLiteral(" >"), QStringLiteral("10"), QString()), 0);
+    // A condition read from a file with a range already: binding shows it as it is, no message.
+    auto *c = new CfgDBEquationSignal;
+    t.project.AddProbe(t.project.Unit(0), 8);
+    t.And()->AppendSignal(c);
+    c->SetProbe(t.project.Unit(0)->DataGroup(0)->Signals().last()->Probe());
+    c->SetOperationMask(EquationTestTable::AllOperators);
+    c->SetOperation(6);
+    c->SetValue1(QStringLiteral("10"));
+    c->SetValue2(QStringLiteral("20"));
+    BoxRecorder boxes;
+    t.view.AppendCondition(c);
+    QVERIFY(boxes.boxes.isEmpty());
+    QCOMPARE(c->Operation(), 6);
+    QCOMPARE(t.view.OperationWidget(1)->OperationText(), QStringLiteral("[...]"));
+    QCOMPARE(t.view.OperationWidget(1)->Value(1), QStringLiteral("20"));
+
+    // An operator the mask does not offer falls back to "==".
+    c->SetOperationMask(0x1);
+    t.view.OperationWidget(1)->SetCondition(c);
+    QCOMPARE(c->Operation(), 0);
+}
+
+void TestEquationTable::removeRows_data()
+{
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::newRow("1 then 3") << QList<int>{1, 3};
+    QTest::newRow("3 then 1") << QList<int>{3, 1};
+}
+
+void TestEquationTable::removeRows()
+{
+    QFETCH(QList<int>, clicks);
+    EquationTestTable t;
+    for (int i = 0; i < 5; ++i)
+        t.Add(4);
+    const QStringList names = t.view.SignalNames();
+    t.Select(clicks);
+    t.view.RemoveSelectedRows();
+    QCOMPARE(t.view.SignalNames(), (QStringList{names[0], names[2], names[4]}));
+    // The remaining rows keep their own conditions.
+    QCOMPARE(t.view.Condition(1), t.And()->Signals()[2]);
+}
+
+void TestEquationTable::selectionTexts()
+{
+    EquationTestTable t;
+    t.Add(8);
+    t.Add(8);
+    t.Add(1);
+    t.Select({0});
+    QCOMPARE(t.view.SetSelectedOperation(QStringLiteral("=="), QStringLiteral("1F"), QString()), 0);
+    t.Select({1});
+    QCOMPARE(t.view.SetSelectedOperation(QStringLiteral("[...]"), QStringLiteral("10"), QStringLiteral("20")), 0);
+    t.view.OperationWidget(1)->SetRadix(1, QStringLiteral("dec"));
+    t.Select({2});
+    QCOMPARE(t.view.SetSelectedOperation(QStringLiteral("!="), QStringLiteral("1"), QStringLiteral("0")), 0);
+
+    // Selected from the bottom up: the entries still come in row order.
+    t.Select({2, 1, 0});
+    QString text;
+    t.view.SelectedOperations(text);
+    QCOMPARE(text, QStringLiteral("\"==, 1F\", \"[...], 10, 32\", \"!=, 1\""));
+    t.view.SelectedRadix(text);
+    QCOMPARE(text, QStringLiteral("\"hex\", \"hex, dec\", \"bin\""));
+    QCOMPARE(t.view.SelectedSignalNames().size(), 3);
+}
+
+void TestEquationTable::enableFollowsBoxAndSelection()
+{
+    EquationTestTable t;
+    CfgDBEquationSignal *a = t.Add(8);
+    CfgDBEquationSignal *b = t.Add(8);
+    QSignalSpy changed(&t.view, &EquationTableView::SignalsChanged);
+    t.view.EnableCheckBox(1)->click();
+    QVERIFY(!b->Enable());
+    QVERIFY(!t.view.OperationWidget(1)->isEnabled());
+    QCOMPARE(changed.count(), 1);
+
+    t.Select({0, 1});
+    QVector<bool> states;
+    QCOMPARE(t.view.SelectedEnabledStates(states), 0);
+    QCOMPARE(states, (QVector<bool>{true, false}));
+    t.view.SetSelectedEnabled(false);
+    QVERIFY(!a->Enable());
+    QVERIFY(!t.view.EnableCheckBox(0)->isChecked());
+}
+
+void TestEquationTable::survivesSaveAndReopen()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.vpj"));
+    {
+        EquationTestTable t;
+        t.Add(16);
+        t.Add(8);
+        t.Select({0});
+        QCOMPARE(t.view.SetSelectedOperation(QStringLiteral("!="), QStringLiteral("00ab"), QString()), 0);
+        QCOMPARE(t.view.SetSelectedRadix(QStringLiteral("dec"), QString()), 0);
+        t.Select({1});
+        QCOMPARE(t.view.SetSelectedOperation(QStringLiteral("![...]"), QStringLiteral("1"), QStringLiteral("7F")), 0);
+        t.view.OperationWidget(1)->SetRadix(1, QStringLiteral("bin"));
+        t.project.db.SetVendorName(QString::fromLatin1(ProductInfo::VendorEdition));
+        QCOMPARE(t.project.db.WriteProjectFile(path), 0u);
+    }
+    EquationTestTable reopened;
+    QCOMPARE(reopened.project.db.ReadProjectFile(path, true), 0u);
+    const QList<CfgDBEquationSignal *> conditions = reopened.And()->Signals();
+    QCOMPARE(conditions.size(), 2);
+    for (CfgDBEquationSignal *c : conditions) {
+        c->SetOperationMask(EquationTestTable::AllOperators);
+        reopened.view.AppendCondition(c);
+    }
+    EquationOperation *first = reopened.view.OperationWidget(0);
+    EquationOperation *second = reopened.view.OperationWidget(1);
+    QCOMPARE(first->OperationText(), QStringLiteral("!="));
+    QCOMPARE(first->Radix(0), QStringLiteral("dec"));
+    QCOMPARE(first->Value(0), QStringLiteral("171"));
+    QCOMPARE(second->OperationText(), QStringLiteral("![...]"));
+    QCOMPARE(second->Value(0), QStringLiteral("X1"));
+    QCOMPARE(second->Radix(1), QStringLiteral("bin"));
+    QCOMPARE(second->Value(1), QStringLiteral("01111111"));
+    QCOMPARE(conditions[1]->Value2Binary(), QStringLiteral("01111111"));
+}
+
+QTEST_MAIN(TestEquationTable)
+#include "tst_EquationTable.moc"

@@ -10,28 +10,44 @@
 #include "foundation/VelMsgBox.h"
 #include "probe/connection/ConnectProbeDialog.h"
 #include "probe/widgets/StatusIndicators.h"
+#include "foundation/LineEditWithContextMenu.h"
+#include "project/CfgDB.h"
+#include "project/CfgDBAndOrEquation.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBCaptureUnitSettings.h"
 #include "project/CfgDBDataGroupSettings.h"
 #include "project/CfgDBDataGroupSettingsList.h"
 #include "project/CfgDBDesignDebugging.h"
+#include "project/CfgDBEquation.h"
+#include "project/CfgDBEquationSignal.h"
+#include "project/CfgDBTriggerSettings.h"
 #include "project/CfgDBWaveViewer.h"
 #include "sim/SimBench.h"
+#include "support/ModalDialogs.h"
 #include "support/Waits.h"
 #include "ui/debugging/capture/CaptureSettingsWidget.h"
 #include "ui/debugging/capture/MultipleCaptureWidget.h"
 #include "ui/debugging/download/DataDownloadProgressDialog.h"
+#include "ui/debugging/equation/DualEquationWidget.h"
+#include "ui/debugging/equation/EquationOperation.h"
+#include "ui/debugging/equation/EquationTableView.h"
+#include "ui/debugging/equation/EquationWidget.h"
+#include "ui/debugging/equation/ValueWidget.h"
 #include "ui/debugging/page/DesignDebugging.h"
 #include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
 #include "ui/debugging/page/WaveViewerWidget.h"
 #include "viewer/shell/window/Tolvex.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -349,7 +365,139 @@ private slots:
         QVERIFY2(!states.contains("Done"), qPrintable(states.join('|')));
     }
 
+
+    // The whole road of a trigger condition: a bus added to the AND equation through the add
+    // dialog, "==" and a value typed in the value editor, a run with trigger; the capture holds
+    // the value at its trigger row, the viewer marks the trigger, and the condition is saved.
+    void aTriggerConditionReachesTheCore()
+    {
+        Bench &bench = *m_bench;
+        CaptureSettingsWidget *settings = bench.page->Tab(0)->CaptureSettings();
+        settings->SetAutoExportEnabled(false);
+        settings->SetDisableWaveViewer(false);
+        const QString bus = QStringLiteral("cnt[15..0]");
+        const QString value = QStringLiteral("0200"); // the counter's value at sample 512
+
+        std::unique_ptr<DualEquationWidget> own;
+        DualEquationWidget *panel = TriggerPanel(bench, own);
+        EquationWidget *andEditor = panel->AndEditor();
+        // The sample project's own condition on the bus goes first, so the dialog offers it.
+        andEditor->SelectSignals({bus});
+        andEditor->RemoveSignals();
+        QVERIFY(!andEditor->SignalNames().contains(bus));
+
+        QStringList offered;
+        ModalDialogs::WhenModal([&](QWidget *dialog) {
+            auto *list = dialog->findChild<QListWidget *>("allTriggers_listWidget");
+            for (int i = 0; i < list->count(); ++i) {
+                offered << list->item(i)->text();
+                list->item(i)->setSelected(list->item(i)->text() == bus);
+            }
+            dialog->findChild<QPushButton *>("addSelected_pushButton")->click();
+            dialog->findChild<QPushButton *>("done_pushButton")->click();
+        });
+        QTest::mouseClick(andEditor->findChild<QLabel *>("addSignals_label"), Qt::LeftButton);
+        QVERIFY2(offered.contains(bus), qPrintable(offered.join('|')));
+        QCOMPARE(andEditor->SignalNames().last(), bus);
+
+        const int row = andEditor->SignalNames().size() - 1;
+        EquationOperation *operation = andEditor->Table()->OperationWidget(row);
+        QCOMPARE(operation->SetOperationText("=="), 0);
+        QLineEdit *edit = operation->ValueEditor(0)->Edit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, value);
+        QTest::keyClick(edit, Qt::Key_Return);
+        CfgDBEquationSignal *condition = andEditor->Table()->Condition(row);
+        QCOMPARE(condition->Value1(), value);
+        QCOMPARE(condition->Value1Radix(), QStringLiteral("hex"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "triggerRun_label")->isEnabled(), Waits::ReplyMs);
+        DialogWatch dialogs;
+        // The status lines a download dialog shows while it is up: once every sample is in, it
+        // turns to post-processing.
+        QStringList statuses;
+        QString complete;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<DataDownloadProgressDialog *>(w)) {
+                    complete = dialog->StatusText(DataDownloadProgressDialog::PostProcessing);
+                    const QString status = dialog->findChild<QLabel *>("status_label")->text();
+                    if (statuses.isEmpty() || statuses.last() != status)
+                        statuses << status;
+                }
+        });
+        poll.start(0);
+        Tolvex *viewer = bench.page->Tab(0)->WaveViewer()->Viewer();
+        QSignalSpy opened(viewer, &Tolvex::DataBaseChanged);
+        QTest::mouseClick(bench.Button(0, "triggerRun_label"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, Waits::ReplyMs);
+        poll.stop();
+        QCOMPARE(dialogs.titles.filter("Processing"), QStringList{"Processing Capture Unit 1 Data"});
+        QVERIFY2(!complete.isEmpty() && statuses.contains(complete), qPrintable(statuses.join('|')));
+
+        // The counter holds the value at every trigger row of the capture.
+        const QString sdf = bench.Data() + "/CU0.counters.sdf";
+        CfgDBCaptureSettings *cs = bench.Settings(0);
+        const quint64 perSegment = cs->SamplesPerSegment();
+        const quint64 samples = perSegment * cs->NumberOfSegments();
+        const QVector<quint64> counter = DumpedValues(sdf, samples).value(bus);
+        QCOMPARE(quint64(counter.size()), samples);
+        for (quint64 segment = 0; segment < cs->NumberOfSegments(); ++segment)
+            QCOMPARE(counter.at(int(segment * perSegment + cs->TriggerPosition())), quint64(0x200));
+
+        // The viewer draws the rows and a red trigger mark.
+        bench.page->Tab(0)->resize(900, 700);
+        Tolvex *drawn = bench.page->Tab(0)->WaveViewer()->Viewer();
+        auto count = [&](const std::function<bool(QColor)> &match) {
+            const QImage image = drawn->grab().toImage();
+            int n = 0;
+            for (int y = image.height() / 4; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); ++x)
+                    n += match(image.pixelColor(x, y)) ? 1 : 0;
+            return n;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(count([](QColor c) { return c.green() > 150 && c.red() < 100 && c.blue() < 100; }) > 200,
+                                 Waits::ReplyMs);
+        QTRY_VERIFY_WITH_TIMEOUT(count([](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }) > 20,
+                                 Waits::ReplyMs);
+        if (!qEnvironmentVariableIsEmpty("VEL_GRAB_DIR"))
+            bench.page->Tab(0)->grab().save(qEnvironmentVariable("VEL_GRAB_DIR") + "/triggered-capture.png");
+
+        // Saved and reopened, the condition is as it was set.
+        own.reset();
+        QCOMPARE(bench.window->SaveProjectFile(), 0);
+        bench.window->CloseProject();
+        QCOMPARE(bench.window->OpenProjectFile(bench.project, false, true), 0u);
+        CfgDBCaptureUnitSettings *entry = bench.window->Project()->DesignDebugging()->CaptureUnitSettings(0);
+        const CfgDBAndOrEquation *part = entry->DataGroups()->DataGroupSettings(entry->DataGroup())
+                                             ->TriggerSettings()->TriggerEquation()->AndEquation();
+        const CfgDBEquationSignal *reread = part->Signals().last();
+        QCOMPARE(reread->Probe()->Name(), bus);
+        QCOMPARE(reread->Operation(), 0);
+        QCOMPARE(reread->Value1(), value);
+        QCOMPARE(reread->Value1Radix(), QStringLiteral("hex"));
+        panel = TriggerPanel(bench, own);
+        QCOMPARE(panel->AndEditor()->SignalNames().last(), bus);
+        QCOMPARE(panel->AndEditor()->Table()->OperationWidget(row)->Value(0), value);
+    }
+
 private:
+    // The trigger panel of the first tab's data group.
+    static DualEquationWidget *TriggerPanel(Bench &bench, std::unique_ptr<DualEquationWidget> &own)
+    {
+        CfgDB *project = bench.window->Project();
+        CfgDBCaptureUnitSettings *entry = project->DesignDebugging()->CaptureUnitSettings(0);
+        CfgDBEquation *equation = entry->DataGroups()->DataGroupSettings(entry->DataGroup())->TriggerSettings()->TriggerEquation();
+        own = std::make_unique<DualEquationWidget>(true);
+        own->SetConfiguration(project, 0, entry->DataGroup(), equation);
+        own->Reload();
+        own->show();
+        return own.get();
+    }
+
     std::unique_ptr<Bench> m_bench;
 };
 

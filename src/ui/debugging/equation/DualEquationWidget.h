@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QWidget>
+
+class CfgDB;
+class CfgDBCaptureUnitSignal;
+class CfgDBDataGroup;
+class CfgDBEquation;
+class EquationWidget;
+class TULogic;
+class TULogicWidget;
+
+namespace Ui {
+class DualEquationWidget;
+}
+
+// One trigger or qualification equation: the AND and the OR equation editors above each other and
+// the output-logic diagram beside them, each in a floating-panel host. It keeps them consistent:
+// the diagram's gate inputs follow the editors, a gate is on while its equation has something in
+// it, the add dialog offers only the trigger signals neither half holds, buses stay out of the OR
+// equation, and the two halves hold at most one comparison between them.
+class DualEquationWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DualEquationWidget(bool trigger, QWidget *parent = nullptr);
+    ~DualEquationWidget() override;
+
+    void SetConfiguration(CfgDB *project, int unitIndex, int dataGroupIndex, CfgDBEquation *equation);
+    void Reload();
+    void DockAll();
+
+    EquationWidget *AndEditor() const { return andEditor; }
+    EquationWidget *OrEditor() const { return orEditor; }
+    TULogic *OutputLogic() const { return outputLogic; }
+    TULogicWidget *OutputLogicPanel() const { return outputPanel; }
+
+signals:
+    void SetOtherCaptureUnitsCommonClock(int mask);
+    void GetOtherCaptureUnitsCommonClock(qint32 &mask);
+
+public slots:
+    void AndEquationMove(const QPoint &a, const QPoint &b);
+    void OrEquationMove(const QPoint &a, const QPoint &b);
+    void AddSignals(QList<CfgDBCaptureUnitSignal *> signalList, bool &ok);
+    void AndEquationAddsignals();
+    void OrEquationAddsignals();
+    void AndEquationSignalsChanged();
+    void OrEquationSignalsChanged();
+    void RangeOperationSelected(bool &inUse);
+    void AndOtherCaptureUnits(qint32 &mask);
+    void OrOtherCaptureUnits(qint32 &mask);
+
+private:
+    void UpdateOutputInput();
+    void ShowAddSignalsDialog();
+    // The trigger signals of the data group that neither half holds, in group order.
+    QList<CfgDBCaptureUnitSignal *> OfferedSignals() const;
+
+    Ui::DualEquationWidget *ui = nullptr;
+    CfgDB *project = nullptr;
+    CfgDBDataGroup *dataGroup = nullptr;
+    CfgDBEquation *equation = nullptr;
+    EquationWidget *andEditor = nullptr;
+    EquationWidget *orEditor = nullptr;
+    TULogicWidget *outputPanel = nullptr;
+    TULogic *outputLogic = nullptr;
+    bool currentSideAnd = true;
+    bool reloading = false;
+};

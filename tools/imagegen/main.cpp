@@ -890,6 +890,23 @@ int main(int argc, char *argv[])
              p.drawEllipse(QPointF(24, 14), 3.2, 3.2);
              p.drawRoundedRect(QRectF(21, 20, 6, 17), 2, 2);
          }},
+        {"data groups/mux-4-input.png", QSize(30, 50),
+         [](QPainter &p, const QRectF &) {
+             // A four-input multiplexer: inputs on the left, the output right, the select below.
+             p.setPen(QPen(kNavy, 1.5));
+             QPainterPath body;
+             body.moveTo(8, 4);
+             body.lineTo(22, 12);
+             body.lineTo(22, 38);
+             body.lineTo(8, 46);
+             body.closeSubpath();
+             p.setBrush(QColor(225, 232, 245));
+             p.drawPath(body);
+             for (int i = 0; i < 4; ++i)
+                 p.drawLine(QPointF(1, 13 + i * 8), QPointF(8, 13 + i * 8));
+             p.drawLine(QPointF(22, 25), QPointF(29, 25));
+             p.drawLine(QPointF(15, 42), QPointF(15, 49));
+         }},
         {"GlyphPack/double-arrow-left.png", QSize(16, 16),
          [](QPainter &p, const QRectF &r) { DoubleChevron(p, r, -1); }},
         {"GlyphPack/double-arrow-right.png", QSize(16, 16),

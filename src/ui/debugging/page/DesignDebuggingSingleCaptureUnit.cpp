@@ -13,6 +13,7 @@
 #include "project/CfgDBLinkSettings.h"
 #include "project/CfgDBWaveViewer.h"
 #include "ui/debugging/capture/CaptureSettingsWidget.h"
+#include "ui/debugging/groups/DataGroupSelectionWidget.h"
 #include "ui/debugging/page/WaveViewerWidget.h"
 #include "viewer/config/SdfIntf.h"
 
@@ -31,6 +32,12 @@ DesignDebuggingSingleCaptureUnit::DesignDebuggingSingleCaptureUnit(QWidget *pare
 
     connect(m_waveViewer, &WaveViewerWidget::DefaultSettingsChanged, this,
             &DesignDebuggingSingleCaptureUnit::DefaultSettingsChanged);
+    DataGroupSelectionWidget *selector = ui->dataGroupSelection_widget;
+    connect(selector, &DataGroupSelectionWidget::BackupWavesFiles, m_waveViewer, &WaveViewerWidget::BackupWavesFiles);
+    connect(selector, qOverload<qint32 *>(&DataGroupSelectionWidget::DeleteWaveFilesReq), m_waveViewer,
+            &WaveViewerWidget::DeleteWaveFiles);
+    connect(selector, qOverload<int, int, qint32 *>(&DataGroupSelectionWidget::DeleteWaveFilesReq), this,
+            &DesignDebuggingSingleCaptureUnit::DeleteWaveFilesReq);
     connect(m_captureSettings, &CaptureSettingsWidget::UpdateCfgReq, this, &DesignDebuggingSingleCaptureUnit::UpdateCfgReq);
     connect(m_captureSettings, &CaptureSettingsWidget::Start, this, &DesignDebuggingSingleCaptureUnit::Start);
     connect(m_captureSettings, &CaptureSettingsWidget::Stop, this, &DesignDebuggingSingleCaptureUnit::Stop);
@@ -42,6 +49,7 @@ DesignDebuggingSingleCaptureUnit::DesignDebuggingSingleCaptureUnit(QWidget *pare
     connect(m_captureSettings, &CaptureSettingsWidget::DownloadData, this, &DesignDebuggingSingleCaptureUnit::DownloadData);
     connect(m_captureSettings, qOverload<QString, quint32, bool>(&CaptureSettingsWidget::Log), this,
             qOverload<QString, quint32, bool>(&DesignDebuggingSingleCaptureUnit::Log));
+    connect(selector, &DataGroupSelectionWidget::DataGroupChanged, this, &DesignDebuggingSingleCaptureUnit::DataGroupChanged);
 }
 
 DesignDebuggingSingleCaptureUnit::~DesignDebuggingSingleCaptureUnit()
@@ -56,6 +64,11 @@ DesignDebuggingSingleCaptureUnit::~DesignDebuggingSingleCaptureUnit()
 CaptureSettingsWidget *DesignDebuggingSingleCaptureUnit::CaptureSettings() const
 {
     return m_captureSettings;
+}
+
+DataGroupSelectionWidget *DesignDebuggingSingleCaptureUnit::DataGroupSelection() const
+{
+    return ui->dataGroupSelection_widget;
 }
 
 WaveViewerWidget *DesignDebuggingSingleCaptureUnit::WaveViewer() const
@@ -87,6 +100,7 @@ void DesignDebuggingSingleCaptureUnit::Unbind()
     m_captureUnit = nullptr;
     m_unitSettings = nullptr;
     m_captureSettings->SetConfiguration(nullptr, nullptr, nullptr, nullptr, 0);
+    ui->dataGroupSelection_widget->SetConfiguration(nullptr, m_unitIndex);
     m_waveViewer->SetCaptureUnit(nullptr, nullptr, m_unitIndex, 0);
 }
 
@@ -95,6 +109,7 @@ void DesignDebuggingSingleCaptureUnit::UpdateDataGroupPanels(bool open)
     if (m_unitSettings == nullptr)
         return;
     const int group = m_unitSettings->DataGroup();
+    ui->dataGroupSelection_widget->SetConfiguration(m_project, m_unitIndex);
     m_waveViewer->SetCaptureUnit(m_captureUnit, m_unitSettings->DataGroups()->DataGroupSettings(group)->WaveViewer(),
                                  m_unitIndex, group);
     if (open)
@@ -110,6 +125,7 @@ void DesignDebuggingSingleCaptureUnit::OpenDataBase()
 
 void DesignDebuggingSingleCaptureUnit::Refresh()
 {
+    ui->dataGroupSelection_widget->Refresh();
     m_captureSettings->Refresh();
     UpdateDataGroupPanels(false);
     OpenDataBase();

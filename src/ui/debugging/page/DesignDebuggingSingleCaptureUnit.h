@@ -8,15 +8,16 @@ class CaptureSettingsWidget;
 class CfgDB;
 class CfgDBCaptureUnit;
 class CfgDBCaptureUnitSettings;
+class DataGroupSelectionWidget;
 class WaveViewerWidget;
 
 namespace Ui {
 class DesignDebuggingSingleCaptureUnit;
 }
 
-// One capture-unit tab of the design-debugging page: the capture settings panel and the embedded
-// viewer, each in a floating-panel host, bound to the unit at the tab's position and to the
-// selected data group's records.
+// One capture-unit tab of the design-debugging page: the data-group selector, the capture
+// settings panel and the embedded viewer (these two in floating-panel hosts), bound to the unit at
+// the tab's position and to the selected data group's records.
 class DesignDebuggingSingleCaptureUnit : public QWidget
 {
     Q_OBJECT
@@ -43,6 +44,7 @@ public:
 
     int UnitIndex() const { return m_unitIndex; }
     CaptureSettingsWidget *CaptureSettings() const;
+    DataGroupSelectionWidget *DataGroupSelection() const;
     WaveViewerWidget *WaveViewer() const;
     bool IsRunning() const;
     // The last state text the capture settings panel reported; empty before the first.

@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,6 +24,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +112,8 @@ private slots:
     void failedAppendKeepsOldFile();
     void everyFailedWriteOfANewFileLeavesItUnfinished();
     void everyFailedWriteOfAnAppendKeepsTheOldDatabase();
+    void largeFileEndsAtItsLastByte_data();
+    void largeFileEndsAtItsLastByte();
 };
 
 void tst_SdfFileWriter::headerBuilder_data()
@@ -617,3 +621,84 @@ void tst_SdfFileWriter::everyFailedWriteOfAnAppendKeepsTheOldDatabase()
 
 QTEST_GUILESS_MAIN(tst_SdfFileWriter)
 #include "tst_SdfFileWriter.moc"
+
+void tst_SdfFileWriter::largeFileEndsAtItsLastByte_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<bool>("finish");
+    QTest::newRow("new file, finished") << false << true;
+    QTest::newRow("new file, left unfinished") << false << false;
+    QTest::newRow("append, finished") << true << true;
+}
+
+// Past a few MiB the writer keeps the file's tail extended ahead of its writes (its cache is read
+// in ahead): blocks of every size, one of them longer than the tail, land where they are indexed,
+// and the file ends at its last byte whether it was finished or not.
+void tst_SdfFileWriter::largeFileEndsAtItsLastByte()
+{
+    QFETCH(bool, append);
+    QFETCH(bool, finish);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.sdf");
+    const QByteArray golden = readAll(VEL_TEST_FIXTURES "/sigdb/one_signal.sdf");
+    if (append)
+        QVERIFY(writeFile(path, golden));
+    EncSignalDefinitionList list;
+    list.Add(makeDefinition(append ? 2 : 1, SdfFormat::kFlagBus, 32, "wide"));
+    SamplesInfo info;
+    info.SetNrOfSamples(1000000);
+    info.SetNrOfCaptures(1);
+
+    std::vector<QByteArray> payloads;
+    for (int i = 0; i < 40; ++i)
+        payloads.push_back(QByteArray(150000 + 7919 * i, char('a' + i % 26)));
+    payloads.insert(payloads.begin() + 30, QByteArray(20 << 20, 'Z'));
+    std::vector<qint64> offsets;
+    bool extended = false;
+    qint64 end = 0;
+    {
+        SdfFileWriter writer;
+        writer.SetFileName(path);
+        writer.SetSignalDefinitions(&list);
+        writer.SetSamplesInfo(&info);
+        QCOMPARE(writer.Open(append), 0);
+        for (size_t i = 0; i < payloads.size(); ++i) {
+            BlockRecord b = makeBlock(payloads[i], list.Find(append ? 2 : 1), quint64(i) * 100, 1);
+            QCOMPARE(writer.WriteBlock(b), 0);
+            offsets.push_back(b.fileOffset);
+            extended = extended || QFileInfo(path).size() > writer.GetWritePosition();
+        }
+        end = writer.GetWritePosition();
+        if (finish) {
+            SdfCloseOptions options;
+            options.Clear();
+            if (append) {
+                options.SetWriteSignalSection(true);
+                options.SetUpdateSectionList(true);
+                options.SetSectionListPosition(29);
+            } else {
+                options.SetNewFileDefaults();
+            }
+            QCOMPARE(writer.Finish(options), 0);
+            QVERIFY(QFileInfo(path).size() > end); // the sections follow the blocks
+        }
+    }
+    struct statfs fs;
+    if (statfs(qPrintable(dir.path()), &fs) == 0 && fs.f_type == 0xEF53)
+        QVERIFY(extended); // ext4 keeps a sparse tail: the warming did take place
+
+    const QByteArray file = readAll(path);
+    if (finish)
+        QVERIFY(!file.endsWith(QByteArray(64, '\0'))); // the sections end the file, no zero tail
+    else
+        QCOMPARE(qint64(file.size()), end);
+    QCOMPARE(file.at(0), finish ? char(0x01) : char(0x00));
+    qint64 at = append ? golden.size() : 1024;
+    for (size_t i = 0; i < payloads.size(); ++i) {
+        QCOMPARE(offsets[i], at);
+        QVERIFY2(file.mid(int(at), payloads[i].size()) == payloads[i], qPrintable(QString::number(i)));
+        at += payloads[i].size();
+    }
+    if (append)
+        QCOMPARE(file.mid(1024, golden.size() - 1024), golden.mid(1024));
+}

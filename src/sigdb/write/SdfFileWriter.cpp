@@ -1,6 +1,7 @@
 #include "sigdb/write/SdfFileWriter.h"
 
 #include "sigdb/write/BlockRecord.h"
+#include "sigdb/write/FileCacheWarmer.h"
 #include "sigdb/format/SamplesInfo.h"
 #include "sigdb/write/SamplesInfoSectionWriter.h"
 #include "sigdb/write/SdfCloseOptions.h"
@@ -23,6 +24,7 @@ SdfFileWriter::SdfFileWriter(std::unique_ptr<QFile> file)
 SdfFileWriter::~SdfFileWriter()
 {
     // Without Close the file keeps its unfinished mark.
+    StopWarmer();
     if (m_file->isOpen())
         m_file->close();
     delete m_sectionWriter;
@@ -44,6 +46,21 @@ bool SdfFileWriter::WriteAll(const void *bytes, qint64 length)
     return m_file->write(static_cast<const char *>(bytes), length) == length;
 }
 
+void SdfFileWriter::Written(qint64 end)
+{
+    if (m_warmer)
+        m_warmer->Advance(end);
+}
+
+bool SdfFileWriter::StopWarmer()
+{
+    if (!m_warmer)
+        return true;
+    const bool cut = m_warmer->Finish(0);
+    m_warmer.reset();
+    return cut;
+}
+
 int SdfFileWriter::Open(bool append)
 {
     if (m_file->isOpen())
@@ -59,6 +76,7 @@ int SdfFileWriter::Open(bool append)
         mode |= QIODevice::ExistingOnly;
     if (!m_file->open(mode))
         return Fail();
+    m_warmer = std::make_unique<FileCacheWarmer>(m_file->handle());
     if (!append)
         return ReserveHeader();
     if (MarkUnfinished() < 0)
@@ -148,6 +166,7 @@ int SdfFileWriter::WriteBlocks(BlockRecord *blocks, int count)
                 return Fail(); // a block that cannot be indexed is as good as missing
             m_writePosition += blocks[k].length;
         }
+        Written(m_writePosition);
         i = end;
     }
     return 0;
@@ -165,6 +184,7 @@ int SdfFileWriter::WriteBlockLocked(BlockRecord &block)
     if (m_sectionWriter->AddBlock(block) < 0)
         return Fail(); // a block that cannot be indexed is as good as missing
     m_writePosition += block.length;
+    Written(m_writePosition);
     return 0;
 }
 
@@ -173,7 +193,9 @@ int SdfFileWriter::WriteSignalSection(qint64 *offset)
     if (m_failed)
         return -1;
     *offset = m_file->pos();
-    return m_sectionWriter->WriteSection(m_file.get()) < 0 ? Fail() : 0;
+    const int result = m_sectionWriter->WriteSection(m_file.get()) < 0 ? Fail() : 0;
+    Written(m_file->pos());
+    return result;
 }
 
 int SdfFileWriter::WriteSamplesInfoSection(qint64 *offset)
@@ -183,7 +205,9 @@ int SdfFileWriter::WriteSamplesInfoSection(qint64 *offset)
     *offset = m_file->pos();
     const SamplesInfo none;
     SamplesInfoSectionWriter writer(m_samplesInfo ? *m_samplesInfo : none);
-    return writer.WriteSection(m_file.get()) < 0 ? Fail() : 0;
+    const int result = writer.WriteSection(m_file.get()) < 0 ? Fail() : 0;
+    Written(m_file->pos());
+    return result;
 }
 
 int SdfFileWriter::WriteHeaderAtStart(const quint8 *bytes, qint64 length)
@@ -221,6 +245,9 @@ int SdfFileWriter::Close()
 {
     if (!m_file->isOpen())
         return m_failed ? -1 : 0;
+    // The file is cut back to its bytes before it may be marked finished.
+    if (!StopWarmer())
+        m_failed = true;
     if (!m_failed) {
         MarkFinished();
     } else if (m_append && !m_headerTouched) {

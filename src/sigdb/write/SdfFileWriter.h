@@ -11,6 +11,7 @@
 #include <mutex>
 
 class EncSignalDefinitionList;
+class FileCacheWarmer;
 class SamplesInfo;
 class SdfCloseOptions;
 class SignalSectionWriter;
@@ -79,11 +80,16 @@ private:
     int Fail();
     int WriteByteAt0(quint8 value);
     bool WriteAll(const void *bytes, qint64 length);
+    // The file holds bytes up to end: lets the cache warmer read further ahead.
+    void Written(qint64 end);
+    // Stops the cache warmer and cuts the file back to the bytes written.
+    bool StopWarmer();
 
     SignalSectionWriter *m_sectionWriter;
     const SamplesInfo *m_samplesInfo = nullptr;
     QString m_fileName;
     std::unique_ptr<QFile> m_file;
+    std::unique_ptr<FileCacheWarmer> m_warmer;
     // Serializes block writes (std::mutex: visible to the thread sanitizer).
     std::mutex m_mutex;
     std::function<void()> m_blockWriteHook;

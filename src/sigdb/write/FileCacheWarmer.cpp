@@ -1,0 +1,108 @@
+#include "sigdb/write/FileCacheWarmer.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace {
+
+// File systems that keep an extended file's tail sparse and read it as zeros without disk traffic.
+bool SparseTails(int fd)
+{
+    struct statfs fs;
+    if (fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53UL:      // ext2, ext3, ext4
+    case 0x58465342UL:  // XFS
+    case 0x9123683EUL:  // Btrfs
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Under a file size limit an extension past it would raise SIGXFSZ where the writes themselves
+// would have stayed below.
+bool Unlimited()
+{
+    struct rlimit limit;
+    return getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY;
+}
+
+} // namespace
+
+FileCacheWarmer::FileCacheWarmer(int fd, bool enabled)
+    : m_fd(fd), m_enabled(enabled && fd >= 0 && Unlimited() && SparseTails(fd))
+{
+}
+
+FileCacheWarmer::~FileCacheWarmer()
+{
+    Finish(m_end);
+}
+
+void FileCacheWarmer::Advance(qint64 end)
+{
+    if (end > m_end)
+        m_end = end;
+    if (!m_enabled || end < kStart)
+        return;
+    const qint64 ahead = qMin(kAhead, end);
+    // Extended again once less than half the distance is left.
+    if (end + ahead / 2 <= m_extendedTo)
+        return;
+    const qint64 size = (end + ahead + kStep - 1) / kStep * kStep;
+    // Above every byte written: nothing written is ever cut (only what an overwritten older file
+    // held past it, which nothing refers to).
+    if (ftruncate(m_fd, size) != 0) {
+        m_enabled = false;
+        return;
+    }
+    m_extendedTo = size;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_target = size;
+        if (m_warmed < end)
+            m_warmed = end;  // what is written is in the cache already
+    }
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { Run(); });
+    else
+        m_wake.notify_one();
+}
+
+void FileCacheWarmer::Run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stop || m_warmed < m_target; });
+        if (m_stop)
+            return;
+        const qint64 from = m_warmed;
+        const qint64 to = qMin(m_target, from + kStep);
+        m_warmed = to;
+        lock.unlock();
+        // Reading a hole makes zero-filled cache pages without touching the disk.
+        ::readahead(m_fd, from, size_t(to - from));
+        lock.lock();
+    }
+}
+
+bool FileCacheWarmer::Finish(qint64 end)
+{
+    if (m_thread.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    m_enabled = false;
+    if (m_extendedTo == 0)
+        return true;
+    m_extendedTo = 0;
+    return ftruncate(m_fd, qMax(end, m_end)) == 0;
+}

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <chrono>
+#include <cstring>
 #include <future>
 
 #include "sigdb/encode/ElementBuffer.h"
@@ -10,6 +11,8 @@
 #include "sigdb/encode/ObjectPoolIndexed.h"
 #include "sigdb/encode/PoolObject.h"
 #include "sigdb/encode/PoolObjectIndexed.h"
+#include "sigdb/encode/SamplesBuffer.h"
+#include "sigdb/encode/SamplesBufferPool.h"
 #include "sigdb/encode/StorageStash.h"
 
 namespace {
@@ -62,6 +65,8 @@ private slots:
     void elementBufferSlotsStayInsideTheirStorage_data();
     void elementBufferSlotsStayInsideTheirStorage();
     void stashHandsStorageBackOnItsThread();
+    void sampleBuffersNeverOverlap_data();
+    void sampleBuffersNeverOverlap();
 };
 
 void TestObjectPools::ringPublishesInTakeOrder_data()
@@ -318,3 +323,47 @@ void TestObjectPools::stashHandsStorageBackOnItsThread()
 
 QTEST_GUILESS_MAIN(TestObjectPools)
 #include "tst_ObjectPools.moc"
+
+void TestObjectPools::sampleBuffersNeverOverlap_data()
+{
+    QTest::addColumn<int>("rowSize");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("timestamped");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("small rows, shared storage") << 17 << 8192 << false << 16 << true;
+    QTest::newRow("timestamped rows, shared storage") << 17 << 8192 << true << 16 << true;
+    QTest::newRow("too few bytes to share") << 17 << 1024 << false << 4 << false;
+    QTest::newRow("huge-page buffers of their own") << 64 << 65536 << false << 3 << false;
+}
+
+// Buffers cut out of one piece of storage: each takes its whole rows and its zero padding (read
+// by the splitter's word loads) without touching another's, timestamped rows included.
+void TestObjectPools::sampleBuffersNeverOverlap()
+{
+    QFETCH(int, rowSize);
+    QFETCH(int, rows);
+    QFETCH(bool, timestamped);
+    QFETCH(int, count);
+    QFETCH(bool, shared);
+    SamplesBufferPool pool(rowSize, rows, timestamped, count);
+    QCOMPARE(pool.SharedStride() > 0, shared);
+    QVector<SamplesBuffer*> buffers;
+    for (int i = 0; i < count; ++i)
+        buffers.append(static_cast<SamplesBuffer*>(pool.GetWriteBuffer()));
+    const int stride = rowSize + (timestamped ? 8 : 0);
+    for (int i = 0; i < count; ++i) {
+        SamplesBuffer* b = buffers[i];
+        QCOMPARE(b->Stride(), stride);
+        QCOMPARE(b->RoomRows(), rows);
+        std::memset(b->Start(), 0x40 + i, size_t(b->End() - b->Start()));
+    }
+    for (int i = 0; i < count; ++i) {
+        const SamplesBuffer* b = buffers[i];
+        const QByteArray own(int(b->End() - b->Start()), char(0x40 + i));
+        QVERIFY2(QByteArray(reinterpret_cast<const char*>(b->Start()), own.size()) == own,
+                 qPrintable(QString::number(i)));
+        QVERIFY(QByteArray(reinterpret_cast<const char*>(b->End()), SamplesBuffer::kLoadPadding) ==
+                QByteArray(SamplesBuffer::kLoadPadding, '\0'));
+    }
+}

@@ -9,11 +9,12 @@
 #endif
 
 namespace {
+constexpr size_t kHugePage = size_t(2) << 20;
+} // namespace
+
 // Large buffers are aligned to huge pages and offered to the kernel as such: a buffer is touched
 // once per pass and 4 KiB page faults would cost more than the copy itself.
-constexpr size_t kHugePage = size_t(2) << 20;
-
-quint8* AllocateStorage(size_t bytes)
+quint8* SamplesBuffer::AllocateStorage(size_t bytes)
 {
     void* storage = nullptr;
     if (bytes >= kHugePage) {
@@ -34,23 +35,36 @@ quint8* AllocateStorage(size_t bytes)
         throw std::bad_alloc();
     return static_cast<quint8*>(storage);
 }
-} // namespace
+
+size_t SamplesBuffer::StorageBytes(int stride, int rows)
+{
+    return size_t(qMax(stride, 0)) * size_t(qMax(rows, 0)) + kLoadPadding;
+}
 
 SamplesBuffer::SamplesBuffer(int rowSize, int rows)
 {
     AllocateRows(rowSize, rows);
 }
 
-SamplesBuffer::~SamplesBuffer()
+SamplesBuffer::SamplesBuffer(int rowSize, int rows, quint8* storage)
 {
-    std::free(m_start);
+    AllocateRows(rowSize, rows, storage);
 }
 
-void SamplesBuffer::AllocateRows(int stride, int rows)
+SamplesBuffer::~SamplesBuffer()
 {
-    std::free(m_start);
-    const size_t bytes = size_t(qMax(stride, 0)) * size_t(qMax(rows, 0));
-    m_start = AllocateStorage(bytes + kLoadPadding);
+    if (m_ownsStorage)
+        std::free(m_start);
+}
+
+void SamplesBuffer::AllocateRows(int stride, int rows, quint8* storage)
+{
+    if (m_ownsStorage)
+        std::free(m_start);
+    m_start = nullptr;
+    m_ownsStorage = !storage;
+    const size_t bytes = StorageBytes(stride, rows) - kLoadPadding;
+    m_start = storage ? storage : AllocateStorage(bytes + kLoadPadding);
     std::memset(m_start + bytes, 0, kLoadPadding);
     m_end = m_start + bytes;
     m_stride = stride;

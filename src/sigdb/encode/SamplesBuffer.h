@@ -18,7 +18,16 @@ public:
 
     SamplesBuffer() = default;
     SamplesBuffer(int rowSize, int rows);
+    // Rows in the given storage (at least StorageBytes(rowSize, rows) bytes), which the buffer
+    // does not own and which must outlive it.
+    SamplesBuffer(int rowSize, int rows, quint8* storage);
     ~SamplesBuffer() override;
+
+    // Bytes of storage for rows of stride bytes, the load padding included.
+    static size_t StorageBytes(int stride, int rows);
+    // Storage of bytes from the heap, on huge pages from 2 MiB on (std::free frees it); throws
+    // std::bad_alloc when there is no memory.
+    static quint8* AllocateStorage(size_t bytes);
 
     // Sample number of the row at the read cursor.
     virtual quint64 SampleNumber() const { return m_currentSample; }
@@ -47,7 +56,9 @@ public:
     void Rewind();
 
 protected:
-    void AllocateRows(int stride, int rows);
+    // Frees the storage the buffer owns and allocates rows of stride bytes, in storage when given
+    // (not owned).
+    void AllocateRows(int stride, int rows, quint8* storage = nullptr);
 
 private:
     quint64 m_firstSample = 0;
@@ -58,4 +69,5 @@ private:
     quint8* m_readCursor = nullptr;
     int m_stride = 0;
     bool m_endsBatch = false;
+    bool m_ownsStorage = false;
 };

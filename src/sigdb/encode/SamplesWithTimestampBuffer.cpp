@@ -1,8 +1,9 @@
 #include "sigdb/encode/SamplesWithTimestampBuffer.h"
 
-SamplesWithTimestampBuffer::SamplesWithTimestampBuffer(int rowSize, int rows)
+SamplesWithTimestampBuffer::SamplesWithTimestampBuffer(int rowSize, int rows, quint8* storage)
 {
-    Allocate(rowSize, rows);
+    m_rowSize = rowSize;
+    AllocateRows(rowSize + 8, rows, storage);
 }
 
 void SamplesWithTimestampBuffer::Allocate(int rowSize, int rows)

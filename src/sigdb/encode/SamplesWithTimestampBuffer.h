@@ -8,7 +8,8 @@
 class SamplesWithTimestampBuffer : public SamplesBuffer
 {
 public:
-    SamplesWithTimestampBuffer(int rowSize, int rows);
+    // In storage when given (see SamplesBuffer), for rows of rowSize + 8 bytes.
+    SamplesWithTimestampBuffer(int rowSize, int rows, quint8* storage = nullptr);
 
     quint64 SampleNumber() const override
     {

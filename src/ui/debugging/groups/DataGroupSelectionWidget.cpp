@@ -9,6 +9,7 @@
 #include "project/CfgDBDataGroup.h"
 #include "project/CfgDBDesignDebugging.h"
 #include "ui/coreinsertion/remap/DataProbesRemapping.h"
+#include "ui/debugging/page/NumberChanges.h"
 
 #include <QSignalBlocker>
 
@@ -58,15 +59,8 @@ void DataGroupSelectionWidget::UpdateDataGroups()
         for (int i = 0; i < m_captureUnit->NrOfDataGroups(); ++i)
             newNumbers.append(m_captureUnit->DataGroup(i)->Number());
 
-    QList<int> toAdd;
-    for (int number : newNumbers)
-        if (!m_shownNumbers.contains(number))
-            toAdd.append(number);
-    QList<int> toRemove;
-    for (int number : m_shownNumbers)
-        if (!newNumbers.contains(number))
-            toRemove.append(number);
-
+    const NumberChanges changes(m_shownNumbers, newNumbers);
+    const QList<int> toRemove = changes.ToRemove();
     for (int i = toRemove.size() - 1; i >= 0; --i) {
         const int position = m_shownNumbers.indexOf(toRemove.at(i));
         m_shownNumbers.removeAt(position);
@@ -76,9 +70,8 @@ void DataGroupSelectionWidget::UpdateDataGroups()
         if (const CfgDBDataGroup *group = m_captureUnit->DataGroupByNumber(m_shownNumbers.at(i)))
             ui->dataGroup_comboBox->setItemText(i, group->Name());
     int p = 0;
-    for (int number : toAdd) {
-        while (p < m_shownNumbers.size() && m_shownNumbers.at(p) < number)
-            ++p;
+    for (int number : changes.ToAdd()) {
+        p = NumberChanges::InsertPosition(m_shownNumbers, p, number);
         m_shownNumbers.insert(p, number);
         ui->dataGroup_comboBox->insertItem(p, m_captureUnit->DataGroupByNumber(number)->Name());
         ++p;

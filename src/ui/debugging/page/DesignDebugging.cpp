@@ -13,6 +13,7 @@
 #include "project/CfgDBSystemDevice.h"
 #include "ui/debugging/capture/MultipleCaptureWidget.h"
 #include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
+#include "ui/debugging/page/NumberChanges.h"
 
 DesignDebugging::DesignDebugging(QWidget *parent) : QWidget(parent), ui(new Ui::DesignDebugging)
 {
@@ -129,18 +130,10 @@ QList<int> DesignDebugging::CaptureUnitNumbers() const
 
 void DesignDebugging::UpdateCaptureUnitTabs()
 {
-    const QList<int> newNumbers = CaptureUnitNumbers();
-    QList<int> toAdd;
-    QList<int> toRemove;
-    for (int number : newNumbers)
-        if (!m_shownNumbers.contains(number))
-            toAdd.append(number);
-    for (int number : qAsConst(m_shownNumbers))
-        if (!newNumbers.contains(number))
-            toRemove.append(number);
-    RemoveCaptureUnitTabs(toRemove);
+    const NumberChanges changes(m_shownNumbers, CaptureUnitNumbers());
+    RemoveCaptureUnitTabs(changes.ToRemove());
     RenameCaptureUnitTabs();
-    AddCaptureUnitTabs(toAdd);
+    AddCaptureUnitTabs(changes.ToAdd());
     for (int i = 0; i < TabCount(); ++i)
         Tab(i)->Refresh();
 }
@@ -174,8 +167,7 @@ void DesignDebugging::AddCaptureUnitTabs(const QList<int> &numbers)
     const quint64 share = ShareOfUnits();
     int position = 0;
     for (int number : numbers) {
-        while (position < m_shownNumbers.size() && m_shownNumbers.at(position) < number)
-            ++position;
+        position = NumberChanges::InsertPosition(m_shownNumbers, position, number);
         CfgDBCaptureUnit *unit = m_captureUnits->CaptureUnitByNumber(number);
         m_shownNumbers.insert(position, number);
         CfgDBDesignDebugging *debugging = m_project->DesignDebugging();

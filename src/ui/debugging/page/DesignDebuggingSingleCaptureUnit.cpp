@@ -11,10 +11,12 @@
 #include "project/CfgDBDataGroupSettingsList.h"
 #include "project/CfgDBDesignDebugging.h"
 #include "project/CfgDBLinkSettings.h"
+#include "project/CfgDBTriggerSettings.h"
 #include "project/CfgDBWaveViewer.h"
 #include "ui/debugging/capture/CaptureSettingsWidget.h"
 #include "ui/debugging/groups/DataGroupSelectionWidget.h"
 #include "ui/debugging/page/WaveViewerWidget.h"
+#include "ui/debugging/trigger/TriggerAndQualificationWidget.h"
 #include "viewer/config/SdfIntf.h"
 
 #include <QFile>
@@ -50,6 +52,10 @@ DesignDebuggingSingleCaptureUnit::DesignDebuggingSingleCaptureUnit(QWidget *pare
     connect(m_captureSettings, qOverload<QString, quint32, bool>(&CaptureSettingsWidget::Log), this,
             qOverload<QString, quint32, bool>(&DesignDebuggingSingleCaptureUnit::Log));
     connect(selector, &DataGroupSelectionWidget::DataGroupChanged, this, &DesignDebuggingSingleCaptureUnit::DataGroupChanged);
+    connect(ui->triggerAndQualification_widget, &TriggerAndQualificationWidget::SetOtherCaptureUnitsCommonClock, this,
+            &DesignDebuggingSingleCaptureUnit::SetOtherCaptureUnitsCommonClock);
+    connect(ui->triggerAndQualification_widget, &TriggerAndQualificationWidget::GetOtherCaptureUnitsCommonClock, this,
+            &DesignDebuggingSingleCaptureUnit::GetOtherCaptureUnitsCommonClock);
 }
 
 DesignDebuggingSingleCaptureUnit::~DesignDebuggingSingleCaptureUnit()
@@ -69,6 +75,11 @@ CaptureSettingsWidget *DesignDebuggingSingleCaptureUnit::CaptureSettings() const
 DataGroupSelectionWidget *DesignDebuggingSingleCaptureUnit::DataGroupSelection() const
 {
     return ui->dataGroupSelection_widget;
+}
+
+TriggerAndQualificationWidget *DesignDebuggingSingleCaptureUnit::TriggerAndQualification() const
+{
+    return ui->triggerAndQualification_widget;
 }
 
 WaveViewerWidget *DesignDebuggingSingleCaptureUnit::WaveViewer() const
@@ -109,6 +120,10 @@ void DesignDebuggingSingleCaptureUnit::UpdateDataGroupPanels(bool open)
     if (m_unitSettings == nullptr)
         return;
     const int group = m_unitSettings->DataGroup();
+    CfgDBTriggerSettings *trigger = m_unitSettings->DataGroups()->DataGroupSettings(group)->TriggerSettings();
+    ui->triggerAndQualification_widget->SetEquations(m_project, m_unitIndex, group, trigger->TriggerEquation(),
+                                                     trigger->QualificationEquation());
+    ui->triggerAndQualification_widget->Reload();
     ui->dataGroupSelection_widget->SetConfiguration(m_project, m_unitIndex);
     m_waveViewer->SetCaptureUnit(m_captureUnit, m_unitSettings->DataGroups()->DataGroupSettings(group)->WaveViewer(),
                                  m_unitIndex, group);
@@ -227,6 +242,7 @@ void DesignDebuggingSingleCaptureUnit::Close(int)
 {
     ui->captureSettings_widget->Close(0);
     ui->waveViewer_widget->Close(0);
+    ui->triggerAndQualification_widget->DockTriggerPanels();
 }
 
 void DesignDebuggingSingleCaptureUnit::Close()

@@ -9,6 +9,7 @@ class CfgDB;
 class CfgDBCaptureUnit;
 class CfgDBCaptureUnitSettings;
 class DataGroupSelectionWidget;
+class TriggerAndQualificationWidget;
 class WaveViewerWidget;
 
 namespace Ui {
@@ -16,8 +17,9 @@ class DesignDebuggingSingleCaptureUnit;
 }
 
 // One capture-unit tab of the design-debugging page: the data-group selector, the capture
-// settings panel and the embedded viewer (these two in floating-panel hosts), bound to the unit at
-// the tab's position and to the selected data group's records.
+// settings panel, the trigger and qualification editors and the embedded viewer (capture settings
+// and viewer in floating-panel hosts), bound to the unit at the tab's position and to the selected
+// data group's records.
 class DesignDebuggingSingleCaptureUnit : public QWidget
 {
     Q_OBJECT
@@ -45,6 +47,7 @@ public:
     int UnitIndex() const { return m_unitIndex; }
     CaptureSettingsWidget *CaptureSettings() const;
     DataGroupSelectionWidget *DataGroupSelection() const;
+    TriggerAndQualificationWidget *TriggerAndQualification() const;
     WaveViewerWidget *WaveViewer() const;
     bool IsRunning() const;
     // The last state text the capture settings panel reported; empty before the first.

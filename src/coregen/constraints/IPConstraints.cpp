@@ -1,0 +1,327 @@
+#include "coregen/constraints/IPConstraints.h"
+
+#include "devices/Fpga.h"
+#include "devices/FpgaDb.h"
+#include "devices/FpgaFamily.h"
+#include "devices/FpgaPinMgt.h"
+#include "foundation/ReturnMessages.h"
+#include "insertion/base/InsertionStepIds.h"
+#include "project/CfgDB.h"
+#include "project/CfgDBCoreInsertion.h"
+#include "project/CfgDBDownstream.h"
+#include "project/CfgDBFpga.h"
+#include "project/CfgDBLinkSettings.h"
+#include "project/CfgDBRefClock.h"
+#include "project/CfgDBRunInsertion.h"
+#include "project/CfgDBUpstream.h"
+#include "vendortool/link/VivadoIntf.h"
+
+#include <QFile>
+#include <QHash>
+#include <QTextStream>
+
+namespace {
+
+constexpr int LevelInfo = 0;
+constexpr int LevelError = 2;
+constexpr int NrOfLanes = 6;
+
+// The transceiver pins of a bank of the project's part, in ascending lane order.
+QList<FpgaPin *> BankMgtPins(const CfgDBFpga &fpga, const QString &bank)
+{
+    FpgaFamily *family = FpgaDb::Instance()->FindFamily(fpga.Family());
+    Fpga *part = family ? family->FindPart(fpga.Part(), false) : nullptr;
+    return part ? part->MgtPinsOfBank(bank) : QList<FpgaPin *>();
+}
+
+QString LegLetter(const FpgaPinDiff &pin)
+{
+    return pin.Polarity() == 0 ? QStringLiteral("p") : QStringLiteral("n");
+}
+
+} // namespace
+
+IPConstraints::IPConstraints() = default;
+
+IPConstraints::~IPConstraints() = default;
+
+void IPConstraints::SetConfiguration(CfgDB *project)
+{
+    m_project = project;
+    CfgDBCoreInsertion *core = project ? project->CoreInsertion() : nullptr;
+    m_captureUnits = core ? core->CaptureUnits() : nullptr;
+    m_linkSettings = core ? core->LinkSettings() : nullptr;
+    m_runInsertion = core ? core->RunInsertion() : nullptr;
+}
+
+void IPConstraints::SetOutputFolder(const QString &folder)
+{
+    SetFolder(folder + QStringLiteral("/scripts"));
+}
+
+void IPConstraints::SetVivadoIntf(VivadoIntf *link)
+{
+    if (m_link)
+        disconnect(m_link, &VivadoIntf::Log, this, &IpInsertBase::Log);
+    m_link = link;
+    if (m_link)
+        connect(m_link, &VivadoIntf::Log, this, &IpInsertBase::Log);
+}
+
+QString IPConstraints::WrapperName() const
+{
+    return m_runInsertion->IpInstanceName() + QStringLiteral("_wrapper");
+}
+
+bool IPConstraints::IsNetlistFlow() const
+{
+    return m_project->Flow() == 0;
+}
+
+QString IPConstraints::FormatSignificant(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+bool IPConstraints::IsPackagePinName(const QString &pin)
+{
+    if (pin.isEmpty())
+        return false;
+    for (const QChar c : pin) {
+        const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!letter && !digit)
+            return false;
+    }
+    return true;
+}
+
+quint32 IPConstraints::Run()
+{
+    const uint row = uint(ConstraintsStepId.load());
+    StartStep(row);
+    EmitLog(QStringLiteral("Generating constraints..."), LevelInfo, false);
+    emit ProgressUpdate(row, ProgressBusy);
+
+    quint32 status = WritePinout();
+    if (status == 0)
+        status = WriteFiles();
+    if (status == 0) {
+        emit ProgressUpdate(row, ProgressDone);
+        EndStep(EndDone);
+        return 0;
+    }
+    emit ProgressUpdate(row, ProgressStopped);
+    EmitLog(IsNetlistFlow() ? ToolErrorText(status) : ReturnMessages::instance()->GetMessageWithId(status),
+            LevelError, true);
+    EndStep(EndError);
+    return status;
+}
+
+QString IPConstraints::ToolErrorText(quint32 status) const
+{
+    const QString message = ReturnMessages::instance()->GetMessageWithId(status);
+    // Without a tool link there is no reply to show.
+    if (!m_link)
+        return message;
+    return QStringLiteral("%1\n\n").arg(message)
+           + QStringLiteral("%1 returned error:\n%2\n").arg(QStringLiteral("Quartus"), m_link->LastReply());
+}
+
+quint32 IPConstraints::LogCode(quint32 status, bool box)
+{
+    EmitLog(ReturnMessages::instance()->GetMessageWithId(status), LevelError, box);
+    return status;
+}
+
+QString IPConstraints::ScriptPath(const QString &suffix) const
+{
+    return QStringLiteral("%1/%2_%3").arg(ScriptsFolder(), m_runInsertion->IpInstanceName(), suffix);
+}
+
+bool IPConstraints::OpenScript(const QString &path, std::unique_ptr<QFile> &file,
+                               std::unique_ptr<QTextStream> &stream)
+{
+    file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        file.reset();
+        return false;
+    }
+    stream = std::make_unique<QTextStream>(file.get());
+    stream->setCodec("UTF-8");
+    return true;
+}
+
+bool IPConstraints::CloseScript(std::unique_ptr<QFile> &file, std::unique_ptr<QTextStream> &stream,
+                                bool keep)
+{
+    bool written = true;
+    if (stream) {
+        stream->flush();
+        written = stream->status() == QTextStream::Ok;
+        stream.reset();
+    }
+    if (file) {
+        written = written && file->error() == QFileDevice::NoError;
+        file->close();
+        written = written && file->error() == QFileDevice::NoError;
+        if (!keep || !written)
+            file->remove();
+        file.reset();
+    }
+    return written;
+}
+
+bool IPConstraints::SourceThroughLink(const QString &path, const QString &what)
+{
+    if (!m_link) {
+        EmitLog(QStringLiteral("No tool link: the %1 file %2 is not sourced.").arg(what, path), LevelInfo, false);
+        return true;
+    }
+    return m_link->SourceScript(path) == 0;
+}
+
+quint32 IPConstraints::WritePinout()
+{
+    quint32 status = OpenPinoutFile();
+    if (status != 0)
+        return status;
+    status = WriteI2cConstraints();
+    if (status == 0)
+        status = WriteTransceiverConstraints(true);
+    if (status == 0 && IsNetlistFlow())
+        status = SourcePinoutFile();
+    // A pinout that stopped half-way is not left for the export to take.
+    const bool closed = CloseScript(m_pinoutFile, m_pinoutStream, status == 0);
+    if (status == 0 && !closed)
+        status = LogCode(PinoutFileFailed, true);
+    return status;
+}
+
+quint32 IPConstraints::OpenPinoutFile()
+{
+    m_pinoutPath = ScriptPath(QStringLiteral("pinout.tcl"));
+    if (!OpenScript(m_pinoutPath, m_pinoutFile, m_pinoutStream))
+        return LogCode(PinoutFileFailed, true);
+    return 0;
+}
+
+quint32 IPConstraints::WriteI2cConstraints()
+{
+    const CfgDBDownstream *down = m_linkSettings->Downstream();
+    if (down->LinkType() != 0)
+        return 0;
+    // The pin texts end up in a Tcl script: anything but a package-pin name is refused here.
+    const struct {
+        const char *name;
+        QString pin;
+        QString ioStandard;
+    } pins[] = {{"SCL", down->SclPin(), down->SclIoStandardName()},
+                {"SDA", down->SdaPin(), down->SdaIoStandardName()}};
+    for (const auto &p : pins) {
+        if (!IsPackagePinName(p.pin)) {
+            EmitLog(QStringLiteral("The I2C %1 pin \"%2\" is not a package pin name (letters and digits only).")
+                        .arg(QLatin1String(p.name), p.pin),
+                    LevelError, false);
+            return PinoutFileFailed;
+        }
+    }
+    QTextStream &out = *m_pinoutStream;
+    out << "\n#\n" << "# I2C bus\n" << "#\n";
+    for (const auto &p : pins) {
+        const QString port = QStringLiteral("%1_%2").arg(WrapperName(), QLatin1String(p.name));
+        out << PinLocationLine(p.pin, port);
+        out << IoStandardLine(port, p.ioStandard);
+    }
+    return 0;
+}
+
+quint32 IPConstraints::WriteTransceiverConstraints(bool withClock)
+{
+    QTextStream &out = *m_pinoutStream;
+    out << "\n#\n" << "# MGT data\n" << "#\n";
+
+    const CfgDBDownstream *down = m_linkSettings->Downstream();
+    const CfgDBUpstream *up = m_linkSettings->Upstream();
+    const int linkType = down->LinkType();
+    const bool rtl = !IsNetlistFlow();
+    const QString wrapper = WrapperName();
+
+    QHash<int, int> laneNumbers;
+    for (FpgaPin *base : BankMgtPins(*m_linkSettings->Fpga(), up->Bank())) {
+        const auto *pin = dynamic_cast<const FpgaPinMgt *>(base);
+        if (!pin)
+            continue;
+        const bool receive = pin->MgtPinType() == FpgaPinMgt::Receive;
+        if (pin->MgtPinType() != FpgaPinMgt::Transmit && !receive)
+            continue;
+        const int lane = pin->MgtPinIndex();
+        if (lane < 0 || lane >= NrOfLanes || !up->EnableMGT(lane))
+            continue;
+        int number = laneNumbers.value(lane, -1);
+        if (number < 0) {
+            number = laneNumbers.size();
+            laneNumbers.insert(lane, number);
+        }
+        if (rtl && receive && (linkType == 0 || (linkType == 1 && !down->EnableMGT(lane))))
+            continue;
+        if (pin->Polarity() == 1)
+            continue;
+        // The core has a single receive lane in the RTL flow.
+        if (rtl && receive)
+            number = 0;
+        const QString port = QStringLiteral("%1_%2_%3_%4")
+                                 .arg(wrapper, receive ? QStringLiteral("gt_RX") : QStringLiteral("gt_TX"))
+                                 .arg(number)
+                                 .arg(LegLetter(*pin));
+        out << PinLocationLine(pin->Location(), port);
+        TransceiverIoConstraints(out, port);
+        if (down->EnableMGT(lane))
+            out << QStringLiteral("set_instance_assignment -name XCVR_RECONFIG_GROUP MERGE_TX_RX -to %1\n").arg(port);
+        out << "\n";
+    }
+
+    if (withClock) {
+        out << "\n#\n" << "# MGT clock\n" << "#\n";
+        const CfgDBRefClock *refClock = m_linkSettings->RefClock();
+        for (FpgaPin *base : BankMgtPins(*m_linkSettings->Fpga(), refClock->Bank())) {
+            const auto *pin = dynamic_cast<const FpgaPinMgt *>(base);
+            if (!pin || pin->MgtPinType() != FpgaPinMgt::RefClock || pin->Polarity() == 1
+                || pin->MgtPinIndex() != refClock->RefClock())
+                continue;
+            const QString port = QStringLiteral("%1_%2_%3").arg(wrapper, QStringLiteral("gt_RefClk"), LegLetter(*pin));
+            out << PinLocationLine(pin->Location(), port);
+            RefClockIoConstraints(out, port);
+        }
+    }
+    if (IsNetlistFlow())
+        out << "\n" << "return 0\n";
+    out << "\n";
+    return 0;
+}
+
+quint32 IPConstraints::SourcePinoutFile()
+{
+    m_pinoutStream->flush();
+    if (!SourceThroughLink(m_pinoutPath, QStringLiteral("pinout")))
+        return PinoutSourceFailed;
+    return 0;
+}
+
+void IPConstraints::RefClockIoConstraints(QTextStream &, const QString &)
+{
+}
+
+void IPConstraints::TransceiverIoConstraints(QTextStream &, const QString &)
+{
+}
+
+quint32 IPConstraints::TransceiverLocConstraints(QTextStream &)
+{
+    return 0;
+}
+
+quint32 IPConstraints::GtCommonConstraints(QTextStream &)
+{
+    return 0;
+}

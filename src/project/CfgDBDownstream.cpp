@@ -54,7 +54,7 @@ int CfgDBDownstream::NrOfLinks() const
 
 int CfgDBDownstream::GtDataWidth() const
 {
-    return m_mgtType == QLatin1String("GX") ? 32 : 0;
+    return CfgDBUpstream::UserDataWidth(m_mgtType);
 }
 
 int CfgDBDownstream::GtDataWidthForLineRate(qint64 lineRate) const

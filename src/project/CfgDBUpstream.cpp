@@ -46,17 +46,36 @@ int CfgDBUpstream::NrOfEnabledMGTs() const
     return n;
 }
 
+namespace {
+
+// The transceiver types whose interface the core knows: the user side is 32 bits wide.
+bool IsKnownGtType(const QString &mgtType)
+{
+    static const QStringList types{"GX", "GTP", "GTX", "GTH", "GTY"};
+    return types.contains(mgtType);
+}
+
+} // namespace
+
 int CfgDBUpstream::DataWidthForLineRate(const QString &mgtType, qint64 lineRate)
 {
-    if (mgtType != QLatin1String("GX"))
+    if (!IsKnownGtType(mgtType))
         return 0;
+    // A GTP's internal interface is never wider than 32 bits.
+    if (mgtType == QLatin1String("GTP"))
+        return 32;
     static const quint64 threshold = ParseGigaValue(QStringLiteral("6.6"));
     return quint64(lineRate) > threshold ? 64 : 32;
 }
 
 int CfgDBUpstream::GtDataWidth() const
 {
-    return m_mgtType == QLatin1String("GX") ? 32 : 0;
+    return UserDataWidth(m_mgtType);
+}
+
+int CfgDBUpstream::UserDataWidth(const QString &mgtType)
+{
+    return IsKnownGtType(mgtType) ? 32 : 0;
 }
 
 int CfgDBUpstream::GtDataWidthForLineRate(qint64 lineRate) const

@@ -38,11 +38,13 @@ public:
     int LinkWidth() const { return m_linkWidth; }
     int NrOfEnabledMGTs() const;
 
-    // 32 for "GX", else 0.
+    // The user-side width: 32 for "GX", "GTP", "GTX", "GTH" and "GTY", else 0.
     int GtDataWidth() const;
-    // For "GX": 64 above 6.6 Gb/s, else 32; any other type 0.
+    // The internal width: for "GX", "GTX", "GTH" and "GTY" 64 above 6.6 Gb/s, else 32; "GTP" 32;
+    // any other type 0.
     int GtDataWidthForLineRate(qint64 lineRate) const;
-    // The transceiver data width rule, shared with the downstream side.
+    // The transceiver data width rules, shared with the downstream side.
+    static int UserDataWidth(const QString &mgtType);
     static int DataWidthForLineRate(const QString &mgtType, qint64 lineRate);
 
     // Copies the saved fields; the derived flags and sites stay the target's.

@@ -276,7 +276,7 @@ void TestTemplateContract::scriptTemplatesHoldTheirTags()
 {
     const QMap<QString, QSet<QString>> expected = ScriptTags();
     QCOMPARE(TagsIn(TestFiles::Read(m_vivado + "/timing_constraints_x.xdc")),
-             (QSet<QString>{"<nrcu>", "<refclk>", "<initclk>", "<txoutclk>", "<rxoutclk>", "<full_duplex>", "<down_div>",
+             (QSet<QString>{"<nrcu>", "<refclk>", "<initclk>", "<txoutclk>", "<txoutclk_gt_2>", "<rxoutclk>", "<full_duplex>", "<down_div>",
                             "<dedicated_clock>", "<mgt_instance>", "<mgt_channnel_cell_tx>", "<mgt_channnel_cell_rx>",
                             "<mgt_channnel_cell_no_inst_name>", "<series_7>", "<ultrascale_ultrascaleplus>",
                             "<ultrascale_ultrascaleplus_64bit>"}));

@@ -194,7 +194,11 @@ void TestLinkSettings::dataWidths_data()
     QTest::newRow("GX one bit more") << "GX" << true << Q_INT64_C(6600000001) << 32 << 64 << 32 << 64;
     QTest::newRow("GX low rate") << "GX" << true << Q_INT64_C(1250000000) << 32 << 32 << 32 << 32;
     QTest::newRow("GX without symmetric link") << "GX" << false << Q_INT64_C(10000000000) << 32 << 64 << 32 << 16;
-    QTest::newRow("other type") << "GTH" << true << Q_INT64_C(10000000000) << 0 << 0 << 0 << 0;
+    QTest::newRow("GTX above 6.6 Gb/s") << "GTX" << true << Q_INT64_C(6600000001) << 32 << 64 << 32 << 64;
+    QTest::newRow("GTH at 6.6 Gb/s") << "GTH" << true << Q_INT64_C(6600000000) << 32 << 32 << 32 << 32;
+    QTest::newRow("GTY at 10 Gb/s") << "GTY" << true << Q_INT64_C(10000000000) << 32 << 64 << 32 << 64;
+    QTest::newRow("GTP stays 32 bits wide") << "GTP" << true << Q_INT64_C(6600000001) << 32 << 32 << 32 << 32;
+    QTest::newRow("other type") << "GTZ" << true << Q_INT64_C(10000000000) << 0 << 0 << 0 << 0;
     QTest::newRow("other type without symmetric link") << "gx" << false << Q_INT64_C(10000000000) << 0 << 0 << 0 << 16;
     QTest::newRow("negative rate compared unsigned") << "GX" << true << Q_INT64_C(-1) << 32 << 64 << 32 << 64;
 }

@@ -276,7 +276,7 @@ quint32 IPConstraints::WriteTransceiverConstraints(bool withClock)
                                  .arg(LegLetter(*pin));
         out << PinLocationLine(pin->Location(), port);
         TransceiverIoConstraints(out, port);
-        if (down->EnableMGT(lane))
+        if (m_reconfigGroupLines && down->EnableMGT(lane))
             out << QStringLiteral("set_instance_assignment -name XCVR_RECONFIG_GROUP MERGE_TX_RX -to %1\n").arg(port);
         out << "\n";
     }

@@ -94,6 +94,8 @@ protected:
     std::unique_ptr<QTextStream> m_pinoutStream;
     QString m_timingPath;
     QString m_toolVersion;
+    // Lanes that also carry the downstream link share a Quartus reconfiguration group.
+    bool m_reconfigGroupLines = true;
 
 private:
     quint32 WritePinout();

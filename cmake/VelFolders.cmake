@@ -2,7 +2,7 @@
 # folder without touching this list.
 set(VEL_FOLDERS
     foundation project app devices devices/transceivers insertion/base capture/layout coregen vendortool
-    coregen/constraints
+    coregen/constraints coregen/vivado
     ui/coreinsertion insertion probe sigdb capture viewer/config viewer/panel viewer/views viewer/shell ui/debugging
     script import maintenance maintenance/bench probe/connection platform)
 

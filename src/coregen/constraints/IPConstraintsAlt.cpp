@@ -3,6 +3,7 @@
 #include "coregen/ClockDivideRatio.h"
 #include "devices/FrequencyValues.h"
 #include "insertion/base/QuartusVersion.h"
+#include "insertion/base/TemplateText.h"
 #include "project/CfgDBCaptureUnits.h"
 #include "project/CfgDBDownstream.h"
 #include "project/CfgDBFpga.h"
@@ -62,16 +63,7 @@ QString IPConstraintsAlt::TransceiverFamilyCode() const
 
 QString IPConstraintsAlt::SupplyText(int millivolts)
 {
-    switch (millivolts) {
-    case 950:
-        return QStringLiteral("0_9V");
-    case 1030:
-        return QStringLiteral("1_0V");
-    case 1120:
-        return QStringLiteral("1_1V");
-    default:
-        return QString();
-    }
+    return TemplateText::VccGxbText(millivolts);
 }
 
 void IPConstraintsAlt::WriteTransceiverIo(QTextStream &out, const QString &port) const

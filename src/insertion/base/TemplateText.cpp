@@ -49,6 +49,20 @@ int TemplateText::ReplaceDouble(const QString &tag, double value)
     return Replace(tag, FormatDouble(value));
 }
 
+QString TemplateText::VccGxbText(int millivolts)
+{
+    switch (millivolts) {
+    case 950:
+        return QStringLiteral("0_9V");
+    case 1030:
+        return QStringLiteral("1_0V");
+    case 1120:
+        return QStringLiteral("1_1V");
+    default:
+        return QString();
+    }
+}
+
 QString TemplateText::FormatDouble(double value)
 {
     QString text = QString::number(value, 'f', 6);

@@ -26,6 +26,9 @@ public:
     // Fixed notation with 6 decimals, trailing zeros dropped but one decimal kept:
     // 156.25 -> "156.25", 100 -> "100.0", 2.5 / 3 -> "0.833333".
     static QString FormatDouble(double value);
+    // The transceiver supply of the Quartus assignments: "0_9V", "1_0V", "1_1V" for 950, 1030,
+    // 1120 mV; any other supply empty.
+    static QString VccGxbText(int millivolts);
 
     QByteArray Text() const { return m_text; }
 

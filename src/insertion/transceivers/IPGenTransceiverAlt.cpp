@@ -29,16 +29,7 @@ QString IPGenTransceiverAlt::FormatDouble(double value)
 
 QString IPGenTransceiverAlt::VccGxbText(int millivolts)
 {
-    switch (millivolts) {
-    case 950:
-        return QStringLiteral("0_9V");
-    case 1030:
-        return QStringLiteral("1_0V");
-    case 1120:
-        return QStringLiteral("1_1V");
-    default:
-        return QString();
-    }
+    return TemplateText::VccGxbText(millivolts);
 }
 
 quint64 IPGenTransceiverAlt::DividerK(quint64 referenceClockHz)

@@ -86,6 +86,15 @@ const XilCase Kintex7{QStringLiteral("Kintex-7"), QStringLiteral("xc7k70tfbg484-
 const XilCase KintexUShared{QStringLiteral("Kintex UltraScale"), QStringLiteral("xcku040-ffva1156-2-e"), QStringLiteral("224"),
                             QStringLiteral("GTH"), 156250000, 78125000, 10312500000LL, 1};
 
+// The written file equals its reviewed golden (VEL_UPDATE_GOLDENS=1 rewrites the golden for review).
+void CompareWithGolden(const QString &path, const QString &golden)
+{
+    const QByteArray written = TestFiles::Read(path);
+    if (qEnvironmentVariableIsSet("VEL_UPDATE_GOLDENS"))
+        TestFiles::Write(golden, written);
+    QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(TestFiles::Read(golden)));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Pairs)
@@ -306,11 +315,9 @@ void TestVivadoConstraints::goldens()
     const QMap<QString, QString> files{{QStringLiteral("pinout.tcl"), step.PinoutPath()},
                                        {QStringLiteral("timing.xdc"), step.TimingPath()}};
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        const QString golden = QStringLiteral("%1/%2_%3").arg(Fixtures, name, it.key());
-        const QByteArray written = TestFiles::Read(it.value());
-        if (qEnvironmentVariableIsSet("VEL_UPDATE_GOLDENS"))
-            TestFiles::Write(golden, written);
-        QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(TestFiles::Read(golden)));
+        CompareWithGolden(it.value(), QStringLiteral("%1/%2_%3").arg(Fixtures, name, it.key()));
+        if (QTest::currentTestFailed())
+            return;
         const QStringList records = SourceRecorded(it.value(), QLatin1String(XdcStubs));
         QVERIFY2(!records.isEmpty() && records.last() == QStringLiteral("result "), qPrintable(records.join('\n')));
         QVERIFY2(!records.join('\n').contains(QLatin1Char('<')), qPrintable(records.join('\n')));
@@ -349,13 +356,10 @@ void TestVivadoConstraints::sharedRefClock()
     QVERIFY(pinout.endsWith(QLatin1String("\nreturn 0\n\n")));
     const QString timing = ReadText(step.TimingPath());
     QVERIFY(!timing.contains(QLatin1String("vdr_refclk")));
-    for (const QString &name : {QStringLiteral("pinout.tcl"), QStringLiteral("timing.xdc")}) {
-        const QString golden = QStringLiteral("%1/us_shared_%2").arg(Fixtures, name);
-        const QByteArray written = TestFiles::Read(name == QLatin1String("pinout.tcl") ? step.PinoutPath() : step.TimingPath());
-        if (qEnvironmentVariableIsSet("VEL_UPDATE_GOLDENS"))
-            TestFiles::Write(golden, written);
-        QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(TestFiles::Read(golden)));
-    }
+    CompareWithGolden(step.PinoutPath(), Fixtures + QStringLiteral("/us_shared_pinout.tcl"));
+    CompareWithGolden(step.TimingPath(), Fixtures + QStringLiteral("/us_shared_timing.xdc"));
+    if (QTest::currentTestFailed())
+        return;
     const QStringList transcript = standIn.Transcript();
     QVERIFY2(transcript.contains(QStringLiteral("sourced: vdr_top_pinout.tcl 0")), qPrintable(transcript.join('\n')));
     QVERIFY2(transcript.contains(QStringLiteral("sourced: vdr_top_timing.sdc 0")), qPrintable(transcript.join('\n')));

@@ -16,12 +16,14 @@
 #include "ui/debugging/equation/EquationTableView.h"
 #include "ui/debugging/equation/EquationWidget.h"
 #include "ui/debugging/floating/FloatingWidgetHost.h"
+#include "ui/debugging/trigger/OtherCaptureUnitsDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -73,6 +75,7 @@ private slots:
     void namesOfTheDataGroup();
     void otherCaptureUnitsTerm();
     void useOtherUnitsReportsChange();
+    void editOtherUnitsThroughTheDialog();
     void title();
     void anchorPointsInHost();
     void dialogAddSelected_data();
@@ -200,6 +203,38 @@ void TestEquationWidget::useOtherUnitsReportsChange()
     QVERIFY(e.part->OtherCaptureUnits()->Enable());
     QVERIFY(edit->isEnabled());
     QCOMPARE(changed.count(), 1);
+}
+
+void TestEquationWidget::editOtherUnitsThroughTheDialog()
+{
+    Editor e(QStringLiteral("AND Equation"), 1);
+    e.part->OtherCaptureUnits()->SetEnable(true);
+    e.widget.Reload();
+    qint32 commonClock = 0;
+    QObject::connect(&e.widget, &EquationWidget::GetOtherCaptureUnitsCommonClock,
+                     [&commonClock](qint32 &mask) { mask = commonClock; });
+    QObject::connect(&e.widget, &EquationWidget::SetOtherCaptureUnitsCommonClock,
+                     [&commonClock](int mask) { commonClock = mask; });
+    int rows = -1;
+    ModalDialogs::WhenModal([&](QWidget *w) {
+        auto *dialog = qobject_cast<OtherCaptureUnitsDialog *>(w);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->parentWidget(), &e.widget);
+        rows = dialog->findChild<QTableView *>()->model()->rowCount();
+        // The first other unit (position 0): used, inverted, on the common clock.
+        dialog->CellCheckBox(0, OtherCaptureUnitsDialog::EnableColumn)->click();
+        dialog->CellCheckBox(0, OtherCaptureUnitsDialog::InvertColumn)->click();
+        dialog->CellCheckBox(0, OtherCaptureUnitsDialog::CommonClockColumn)->click();
+        dialog->findChild<QPushButton *>(QStringLiteral("done_pushButton"))->click();
+    });
+    QTest::mouseClick(e.widget.findChild<QLabel *>(QStringLiteral("editOtherCaptureUnits_label")), Qt::LeftButton);
+    QCOMPARE(rows, 2); // every unit but its own
+    QCOMPARE(e.part->OtherCaptureUnits()->CaptureUnitEnable(), 0x1);
+    QCOMPARE(e.part->OtherCaptureUnits()->CaptureUnitInvert(), 0x1);
+    QCOMPARE(commonClock, 0x1);
+    QCOMPARE(e.widget.findChild<QLabel *>(QStringLiteral("otherCaptureUnits_label"))->text(),
+             e.widget.OtherCaptureUnitsText(e.part->OtherCaptureUnits()->ShowLongNames()));
+    QVERIFY(e.widget.OtherCaptureUnitsText(false).contains(QStringLiteral("!CU1")));
 }
 
 void TestEquationWidget::title()

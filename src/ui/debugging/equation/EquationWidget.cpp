@@ -4,6 +4,7 @@
 
 #include "ui/debugging/equation/EquationTableView.h"
 #include "ui/debugging/floating/FloatingWidgetHost.h"
+#include "ui/debugging/trigger/OtherCaptureUnitsDialog.h"
 
 #include "foundation/ImageResources.h"
 #include "project/CfgDB.h"
@@ -38,6 +39,7 @@ EquationWidget::EquationWidget(QWidget *parent) : FloatingWidget(parent)
     connect(ui->equation_tableView, &EquationTableView::RangeOperationSelected, this,
             &EquationWidget::RangeOperationSelected);
     connect(ui->equation_tableView, &EquationTableView::SignalsChanged, this, &EquationWidget::SignalsChanged);
+    connect(ui->editOtherCaptureUnits_label, &ClickableLabel::Clicked, this, &EquationWidget::EditOtherEquation);
     connect(ui->showLongNames_label, &ClickableLabel::Toggled, this, &EquationWidget::ShowLongNames);
 
     ui->editOtherCaptureUnits_label->SetHoverHighlight(true);
@@ -267,6 +269,22 @@ void EquationWidget::on_useOtherCaptureUnits_checkBox_clicked(bool checked)
         equation->OtherCaptureUnits()->SetEnable(checked);
     ShowOtherCaptureUnits();
     emit SignalsChanged();
+}
+
+void EquationWidget::EditOtherEquation()
+{
+    if (equation == nullptr || captureUnits == nullptr)
+        return;
+    OtherCaptureUnitsDialog dialog(this);
+    connect(&dialog, &OtherCaptureUnitsDialog::SetOtherCaptureUnitsCommonClock, this,
+            &EquationWidget::SetOtherCaptureUnitsCommonClock);
+    connect(&dialog, &OtherCaptureUnitsDialog::GetOtherCaptureUnitsCommonClock, this,
+            &EquationWidget::GetOtherCaptureUnitsCommonClock);
+    qint32 leftOut = 0;
+    emit OtherCaptureUnits(leftOut);
+    dialog.SetEquation(unitIndex, captureUnits, equation->OtherCaptureUnits(), leftOut);
+    dialog.exec();
+    ShowOtherCaptureUnits();
 }
 
 void EquationWidget::ShowLongNames(bool on)

@@ -77,6 +77,7 @@ signals:
 
 public slots:
     void RemoveSignals();
+    void EditOtherEquation();
     void ShowLongNames(bool on);
     void on_useOtherCaptureUnits_checkBox_clicked(bool checked);
 

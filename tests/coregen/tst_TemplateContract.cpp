@@ -250,18 +250,22 @@ void TestTemplateContract::hdlTemplates()
         QSKIP("ghdl is not installed");
     for (auto it = tags.cbegin(); it != tags.cend(); ++it)
         text.replace(it.key().toLatin1(), it.value().toLatin1());
-    // The units that use the configuration package find it analysed in the work library.
+    // The units that use the configuration package and the core's shared package find them
+    // analysed in the work library.
     QTemporaryDir work;
     QByteArray package = TestFiles::Read(folder + "/vdr_cfg_pkg_x.vhd");
     const Tags packageTags = QuartusTemplates().at(2).tags; // the same package in both archives
     for (auto it = packageTags.cbegin(); it != packageTags.cend(); ++it)
         package.replace(it.key().toLatin1(), it.value().toLatin1());
     TestFiles::Write(work.filePath("vdr_cfg_pkg.vhd"), package);
+    TestFiles::Write(work.filePath("vdr_pkg.vhd"), TestFiles::Read(folder + "/vdr_pkg.vhd"));
     if (file != QLatin1String("vdr_cfg_pkg_x.vhd")) {
-        QProcess analyse;
-        analyse.setWorkingDirectory(work.path());
-        analyse.start(QStringLiteral("ghdl"), {QStringLiteral("-a"), QStringLiteral("--std=08"), QStringLiteral("vdr_cfg_pkg.vhd")});
-        QVERIFY(analyse.waitForFinished(60000) && analyse.exitCode() == 0);
+        for (const char *unit : {"vdr_cfg_pkg.vhd", "vdr_pkg.vhd"}) {
+            QProcess analyse;
+            analyse.setWorkingDirectory(work.path());
+            analyse.start(QStringLiteral("ghdl"), {QStringLiteral("-a"), QStringLiteral("--std=08"), QString::fromLatin1(unit)});
+            QVERIFY2(analyse.waitForFinished(60000) && analyse.exitCode() == 0, unit);
+        }
     }
     const QString filled = QStringLiteral("filled.vhd");
     TestFiles::Write(work.filePath(filled), text);

@@ -1,7 +1,20 @@
--- One capture unit: input pipes, the selected data group's row (Data & Trig, bit 0 = Trig(0)),
--- trigger unit 0 and, with storage qualification, trigger unit 1 whose logic decides which samples
--- are stored, and the memory control. The configuration register's fields are sliced with the
--- widths of the configuration package (vdr_pkg.f_cfg_offset).
+-- One capture unit, between the core's clock domain and the sampling clock domain of the probed
+-- design. The frontend gives it the trigger bits of the selected data group (after the input pipes)
+-- and holds its local memory and pointer FIFO; the unit decides which samples are stored where.
+--
+-- Core clock domain:
+--   - configuration chain: CfgShift shifts CfgData in, least significant bit first: the unit's
+--     configuration stream (8 * g_CFG_BYTES bits), then its memory-controller image (D + A + W + 2
+--     bits, see vdr_mem_ctrl); CfgLoad makes the shifted chain the unit's configuration. Load only
+--     while the unit is idle: the sampling side reads the held configuration as it is;
+--   - run commands (one-clock pulses): Arm starts a capture (unconditionally when Uncond is set
+--     with it), Stop ends it, Reset returns the unit to idle; CoreRst acts as Reset while set;
+--   - status (synchronised): Armed (a capture runs), Triggered (the current segment's trigger was
+--     seen), Done (the capture ended), Oflw (rows were lost for want of memory);
+--   - RdPos: the rows the memory reader has taken, Gray coded (see vdr_mem_read).
+-- Sampling clock domain: trigger unit 0 and, with storage qualification, trigger unit 1 whose logic
+-- decides which samples are stored; the memory control; EventOut (trigger unit 0's event, for the
+-- other units, whose events come in on ExtIn); StateCode (memory-control state 0-4).
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -11,100 +24,171 @@ use work.vdr_pkg.all;
 
 entity vdr_capture_unit is
    generic (
-      g_NR_OF_GROUPS  : positive := 1;
-      g_TRIG_WIDTH    : positive := 8;
-      g_DATA_WIDTH    : natural  := 0;    -- data-only bits per group
-      g_INPUT_PIPES   : natural  := 0;
-      g_COUNTER_WIDTH : natural  := 0;
-      g_WITH_COMPARE  : boolean  := false;
-      g_QUALIFY       : boolean  := false;
-      g_NR_OF_CU      : natural  := 1;
-      g_CFG_BITS      : positive := 8;
-      g_FIFO_DEPTH    : positive := 1024;
-      g_D_BITS        : positive := 8;
-      g_A_BITS        : positive := 16;
-      g_W_BITS        : positive := 4
+      g_CU_NR          : natural  := 0;
+      g_NB_GROUPS      : positive := 1;
+      g_TRIG_WIDTH     : positive := 8;
+      g_CFG_BYTES      : positive := 8;
+      g_W_EVENT_CNT    : natural  := 0;
+      g_EVENT_CNT_W    : natural  := 0;
+      g_W_COMPARE      : natural  := 0;
+      g_W_RANGE        : natural  := 0;
+      g_W_VALID_EVENT  : natural  := 0;
+      g_W_EVENT_SEQ    : natural  := 0;   -- the sequencer fields pass through the chain unused
+      g_MAX_SEQ_LENGTH : natural  := 0;
+      g_ADDR_WIDTH     : positive := 10;
+      g_CAPTURES_WIDTH : positive := 4;
+      g_RUN_LEN_WIDTH  : positive := 8;
+      g_NR_OF_CU       : natural  := 1;
+      g_PTR_WIDTH      : positive := 19
    );
    port (
-      Clk           : in  std_logic;
-      Trig          : in  std_logic_vector(g_NR_OF_GROUPS * g_TRIG_WIDTH - 1 downto 0);
-      Data          : in  std_logic_vector(g_NR_OF_GROUPS * g_DATA_WIDTH - 1 downto 0);
-      Cfg           : in  std_logic_vector(g_CFG_BITS - 1 downto 0);
-      MemCfg        : in  std_logic_vector(g_D_BITS + g_A_BITS + g_W_BITS + 1 downto 0);
-      Reset         : in  std_logic;
-      Start         : in  std_logic;
-      Stop          : in  std_logic;
-      Uncond        : in  std_logic;
-      ExtIn         : in  std_logic_vector(15 downto 0);
-      EventOut      : out std_logic;
-      OutReady      : in  std_logic;
-      OutValid      : out std_logic;
-      OutRow        : out std_logic_vector(g_TRIG_WIDTH + g_DATA_WIDTH - 1 downto 0);
-      OutSegEnd     : out std_logic;
-      OutCaptureEnd : out std_logic;
-      OutCount      : out unsigned(31 downto 0);
-      Oflw          : out std_logic;
-      Status        : out std_logic_vector(f_nr_of_bits(g_FIFO_DEPTH - 1) + g_D_BITS + g_W_BITS + 4 downto 0)
+      Clk        : in  std_logic;
+      TrigIn     : in  std_logic_vector(g_TRIG_WIDTH - 1 downto 0);
+      GroupSel   : out natural range 0 to 15;
+      Store      : out std_logic;
+      WrAddr     : out std_logic_vector(g_ADDR_WIDTH - 1 downto 0);
+      PtrWr      : out std_logic;
+      PtrData    : out std_logic_vector(g_PTR_WIDTH - 1 downto 0);
+      PtrFull    : in  std_logic;
+      ExtIn      : in  std_logic_vector(15 downto 0);
+      EventOut   : out std_logic;
+      StateCode  : out std_logic_vector(2 downto 0);
+      CoreClk    : in  std_logic;
+      CoreRst    : in  std_logic;
+      CfgData    : in  std_logic;
+      CfgShift   : in  std_logic;
+      CfgLoad    : in  std_logic;
+      Arm        : in  std_logic;
+      Uncond     : in  std_logic;
+      Stop       : in  std_logic;
+      Reset      : in  std_logic;
+      RdPos      : in  std_logic_vector(g_ADDR_WIDTH downto 0);
+      Armed      : out std_logic;
+      Triggered  : out std_logic;
+      Done       : out std_logic;
+      Oflw       : out std_logic
    );
 end entity vdr_capture_unit;
 
 architecture rtl of vdr_capture_unit is
 
-   constant G   : natural := g_NR_OF_GROUPS;
-   constant TW  : natural := g_TRIG_WIDTH;
-   constant DW  : natural := g_DATA_WIDTH;
-   constant T   : natural := 1 + boolean'pos(g_QUALIFY);
-   constant c_SEL_BITS : natural := f_cfg_offset(f_pattern, G, TW, g_COUNTER_WIDTH, T, g_NR_OF_CU,
-                                                 g_WITH_COMPARE, g_QUALIFY);
-   constant c_MASK : natural := f_cfg_offset(f_trigger_mask, G, TW, g_COUNTER_WIDTH, T, g_NR_OF_CU,
-                                             g_WITH_COMPARE, g_QUALIFY);
+   constant G        : natural := g_NB_GROUPS;
+   constant TW       : natural := g_TRIG_WIDTH;
+   constant K        : natural := g_EVENT_CNT_W * boolean'pos(g_W_EVENT_CNT /= 0);
+   constant QUALIFY  : boolean := g_W_VALID_EVENT /= 0;
+   constant COMPARE  : boolean := g_W_COMPARE /= 0 or g_W_RANGE /= 0;
+   constant T        : natural := 1 + boolean'pos(QUALIFY);
+   constant CB       : natural := 8 * g_CFG_BYTES;
+   constant D        : natural := g_RUN_LEN_WIDTH;
+   constant A        : natural := g_RUN_LEN_WIDTH + g_ADDR_WIDTH - 2;
+   constant W        : natural := g_CAPTURES_WIDTH;
+   constant MB       : natural := D + A + W + 2;
+   constant c_SEL_BITS : natural := f_cfg_offset(f_pattern, G, TW, K, T, g_NR_OF_CU, COMPARE, QUALIFY);
+   constant c_MASK     : natural := f_cfg_offset(f_trigger_mask, G, TW, K, T, g_NR_OF_CU, COMPARE, QUALIFY);
 
-   type t_trig_pipe is array (0 to g_INPUT_PIPES) of std_logic_vector(Trig'range);
-   type t_data_pipe is array (0 to g_INPUT_PIPES) of std_logic_vector(Data'range);
-   signal trig_p : t_trig_pipe;
-   signal data_p : t_data_pipe;
+   -- Core clock domain.
+   signal chain      : std_logic_vector(CB + MB - 1 downto 0) := (others => '0');
+   signal held       : std_logic_vector(CB + MB - 1 downto 0) := (others => '0');
+   signal arm_t, stop_t, reset_t : std_logic := '0';
+   signal uncond_h   : std_logic := '0';
+   signal armed_s, trig_s, done_s, oflw_s : std_logic_vector(1 downto 0) := (others => '0');
 
-   signal sel       : natural range 0 to 2 ** c_SEL_BITS - 1 := 0;
-   signal trig_g    : std_logic_vector(TW - 1 downto 0);
-   signal trig_prev : std_logic_vector(TW - 1 downto 0) := (others => '0');
-   signal row       : std_logic_vector(TW + DW - 1 downto 0);
-   signal arm       : std_logic;
-   signal triggerable, qualified, count_en, fire, event0 : std_logic;
+   -- Sampling clock domain.
+   signal cfg        : std_logic_vector(CB - 1 downto 0);
+   signal mem_cfg    : std_logic_vector(MB - 1 downto 0);
+   signal arm_s, stop_s, reset_s : std_logic_vector(2 downto 0) := (others => '0');
+   signal rst_s      : std_logic_vector(1 downto 0) := (others => '1');
+   signal rd_s0, rd_s1 : std_logic_vector(g_ADDR_WIDTH downto 0) := (others => '0');
+   signal rd_pos     : unsigned(g_ADDR_WIDTH downto 0);
+   signal start, stop_p, reset_p : std_logic;
+   signal sel        : natural range 0 to 15 := 0;
+   signal trig_prev  : std_logic_vector(TW - 1 downto 0) := (others => '0');
+   signal arm_trig, triggerable, qualified, count_en, fire : std_logic;
    signal hit, fire_v, event_v : std_logic_vector(T - 1 downto 0);
+   signal state_i    : std_logic_vector(2 downto 0);
+   signal trig_i, done_i, oflw_i : std_logic;
+
+   attribute ASYNC_REG : string;
+   attribute ASYNC_REG of arm_s, stop_s, reset_s, rst_s, rd_s0, rd_s1 : signal is "TRUE";
+   attribute ASYNC_REG of armed_s, trig_s, done_s, oflw_s : signal is "TRUE";
+
+   function gray_to_bin(code : std_logic_vector) return unsigned is
+      variable b : unsigned(code'length - 1 downto 0);
+      variable x : std_logic_vector(code'length - 1 downto 0) := code;
+   begin
+      b(b'high) := x(x'high);
+      for i in b'high - 1 downto 0 loop
+         b(i) := b(i + 1) xor x(i);
+      end loop;
+      return b;
+   end function gray_to_bin;
 
 begin
 
-   trig_p(0) <= Trig;
-   data_p(0) <= Data;
-   g_pipes : for i in 1 to g_INPUT_PIPES generate
-      process (Clk)
-      begin
-         if rising_edge(Clk) then
-            trig_p(i) <= trig_p(i - 1);
-            data_p(i) <= data_p(i - 1);
+   ---------------------------------------------------------------------------------------------
+   -- Core clock domain
+   ---------------------------------------------------------------------------------------------
+   p_core : process (CoreClk)
+   begin
+      if rising_edge(CoreClk) then
+         if CfgShift = '1' then
+            chain <= CfgData & chain(chain'high downto 1);
          end if;
-      end process;
-   end generate g_pipes;
+         if CfgLoad = '1' then
+            held <= chain;
+         end if;
+         -- Each command flips its toggle; Uncond is held from Arm on for the sampling side.
+         if Arm = '1' then
+            arm_t    <= not arm_t;
+            uncond_h <= Uncond;
+         end if;
+         if Stop = '1' then
+            stop_t <= not stop_t;
+         end if;
+         if Reset = '1' then
+            reset_t <= not reset_t;
+         end if;
+         armed_s <= armed_s(0) & (state_i(2) or state_i(1) or state_i(0));
+         trig_s  <= trig_s(0) & trig_i;
+         done_s  <= done_s(0) & done_i;
+         oflw_s  <= oflw_s(0) & oflw_i;
+      end if;
+   end process p_core;
 
-   g_sel : if c_SEL_BITS > 0 generate
-      sel <= to_integer(unsigned(Cfg(c_SEL_BITS - 1 downto 0))) when
-             to_integer(unsigned(Cfg(c_SEL_BITS - 1 downto 0))) < G else 0;
-   end generate g_sel;
+   Armed     <= armed_s(1);
+   Triggered <= trig_s(1);
+   Done      <= done_s(1);
+   Oflw      <= oflw_s(1);
 
-   trig_g <= trig_p(g_INPUT_PIPES)((sel + 1) * TW - 1 downto sel * TW);
-   g_row_data : if DW > 0 generate
-      row <= data_p(g_INPUT_PIPES)((sel + 1) * DW - 1 downto sel * DW) & trig_g;
-   end generate g_row_data;
-   g_row_trig : if DW = 0 generate
-      row <= trig_g;
-   end generate g_row_trig;
+   ---------------------------------------------------------------------------------------------
+   -- Sampling clock domain
+   ---------------------------------------------------------------------------------------------
+   cfg     <= held(CB - 1 downto 0);
+   mem_cfg <= held(CB + MB - 1 downto CB);
 
-   process (Clk)
+   p_sync : process (Clk)
    begin
       if rising_edge(Clk) then
-         trig_prev <= trig_g;
+         arm_s   <= arm_s(1 downto 0) & arm_t;
+         stop_s  <= stop_s(1 downto 0) & stop_t;
+         reset_s <= reset_s(1 downto 0) & reset_t;
+         rst_s   <= rst_s(0) & CoreRst;
+         rd_s0   <= RdPos;
+         rd_s1   <= rd_s0;
+         trig_prev <= TrigIn;
       end if;
-   end process;
+   end process p_sync;
+
+   start   <= arm_s(2) xor arm_s(1);
+   stop_p  <= stop_s(2) xor stop_s(1);
+   reset_p <= (reset_s(2) xor reset_s(1)) or rst_s(1);
+   rd_pos  <= gray_to_bin(rd_s1);
+
+   g_sel : if c_SEL_BITS > 0 generate
+      sel <= to_integer(unsigned(cfg(c_SEL_BITS - 1 downto 0))) when
+             to_integer(unsigned(cfg(c_SEL_BITS - 1 downto 0))) < G else 0;
+   end generate g_sel;
+   GroupSel <= sel;
 
    g_tu : for i in 0 to T - 1 generate
       signal valid_i, count_i : std_logic;
@@ -113,37 +197,38 @@ begin
       count_i <= count_en when i = 0 else '1';
       i_tu : entity work.vdr_trig_unit
          generic map (
-            g_INDEX => i, g_NR_OF_GROUPS => G, g_WIDTH => TW, g_COUNTER_WIDTH => g_COUNTER_WIDTH,
-            g_NR_OF_TU => T, g_NR_OF_CU => g_NR_OF_CU, g_WITH_COMPARE => g_WITH_COMPARE,
-            g_QUALIFY => g_QUALIFY, g_CFG_BITS => g_CFG_BITS)
+            g_INDEX => i, g_NR_OF_GROUPS => G, g_WIDTH => TW, g_COUNTER_WIDTH => K,
+            g_NR_OF_TU => T, g_NR_OF_CU => g_NR_OF_CU, g_WITH_COMPARE => COMPARE,
+            g_QUALIFY => QUALIFY, g_CFG_BITS => CB)
          port map (
-            Clk => Clk, Arm => arm, SampleValid => valid_i, CountEnable => count_i, Trig => trig_g,
-            TrigPrev => trig_prev, ExtIn => ExtIn, Cfg => Cfg, Hit => hit(i),
+            Clk => Clk, Arm => arm_trig, SampleValid => valid_i, CountEnable => count_i, Trig => TrigIn,
+            TrigPrev => trig_prev, ExtIn => ExtIn, Cfg => cfg, Hit => hit(i),
             Fire => fire_v(i), Event => event_v(i));
    end generate g_tu;
 
    -- Trigger unit 0 counts only while the memory control waits for the trigger; with the trigger
    -- mask only qualified samples count. Trigger unit 1's logic qualifies the samples to store.
-   qualified <= hit(T - 1) when g_QUALIFY else '1';
-   g_mask : if g_QUALIFY generate
-      count_en <= qualified when Cfg(c_MASK) = '1' else '1';
+   qualified <= hit(T - 1) when QUALIFY else '1';
+   g_mask : if QUALIFY generate
+      count_en <= qualified when cfg(c_MASK) = '1' else '1';
    end generate g_mask;
-   g_no_mask : if not g_QUALIFY generate
+   g_no_mask : if not QUALIFY generate
       count_en <= '1';
    end generate g_no_mask;
-   fire      <= fire_v(0);
-   event0    <= event_v(0);
-
-   EventOut <= event0;
+   fire     <= fire_v(0);
+   EventOut <= event_v(0);
 
    i_mem : entity work.vdr_mem_ctrl
       generic map (
-         g_ROW_WIDTH => TW + DW, g_FIFO_DEPTH => g_FIFO_DEPTH, g_D_BITS => g_D_BITS,
-         g_A_BITS => g_A_BITS, g_W_BITS => g_W_BITS)
+         g_ADDR_WIDTH => g_ADDR_WIDTH, g_D_BITS => D, g_A_BITS => A, g_W_BITS => W,
+         g_PTR_WIDTH => g_PTR_WIDTH)
       port map (
-         Clk => Clk, Reset => Reset, Start => Start, Stop => Stop, Uncond => Uncond, MemCfg => MemCfg,
-         RowValid => qualified, Row => row, Fire => fire, ArmTrig => arm, Triggerable => triggerable,
-         OutReady => OutReady, OutValid => OutValid, OutRow => OutRow, OutSegEnd => OutSegEnd,
-         OutCaptureEnd => OutCaptureEnd, OutCount => OutCount, Oflw => Oflw, Status => Status);
+         Clk => Clk, Reset => reset_p, Start => start, Stop => stop_p, Uncond => uncond_h,
+         MemCfg => mem_cfg, RowValid => qualified, Fire => fire, ArmTrig => arm_trig,
+         Triggerable => triggerable, MemWr => Store, MemAddr => WrAddr, RdPos => rd_pos,
+         PtrWr => PtrWr, PtrData => PtrData, PtrFull => PtrFull, StateCode => state_i,
+         Triggered => trig_i, Done => done_i, Oflw => oflw_i);
+
+   StateCode <= state_i;
 
 end architecture rtl;

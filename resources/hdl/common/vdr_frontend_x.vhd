@@ -1,7 +1,8 @@
 -- Front end of capture unit <CaptureUnitNr>: registers the probed signals in their own clock
 -- domain, selects the data group the capture unit works on, stores the qualified samples in the
--- unit's local memory and queues the position of every capture in the pointer FIFO. The core reads
--- both from its own clock domain.
+-- unit's local memory and queues in the pointer FIFO how far the core may read them (vdr_mem_ctrl
+-- gives the entries' meaning). The core reads both from its own clock domain and tells the unit,
+-- on MemRdPos, how many rows it has taken.
 
 library ieee;
 use ieee.std_logic_1164.all;
@@ -9,6 +10,7 @@ use ieee.numeric_std.all;
 
 library work;
 use work.vdr_cfg_pkg.all;
+use work.vdr_pkg.all;
 
 entity vdr_frontend_<CaptureUnitNr> is
    port (
@@ -17,6 +19,10 @@ entity vdr_frontend_<CaptureUnitNr> is
       Trig         : in  a_trig_<CaptureUnitNr>;
       Data         : in  a_data_<CaptureUnitNr>;
       EventOut     : out std_logic;
+      -- the other units' events, each in its own unit's clock domain
+      ExtIn        : in  std_logic_vector(15 downto 0);
+      -- memory-control state 0-4, sampling clock domain
+      StateCode    : out std_logic_vector(2 downto 0);
       -- core clock domain
       CoreClk      : in  std_logic;
       CoreRst      : in  std_logic;
@@ -24,13 +30,18 @@ entity vdr_frontend_<CaptureUnitNr> is
       CfgShift     : in  std_logic;
       CfgLoad      : in  std_logic;
       Arm          : in  std_logic;
+      Uncond       : in  std_logic;
+      Stop         : in  std_logic;
+      Reset        : in  std_logic;
       Armed        : out std_logic;
       Triggered    : out std_logic;
       Done         : out std_logic;
+      Oflw         : out std_logic;
       MemRdAddr    : in  std_logic_vector(c_MEM_ADDR_WIDTH(<CaptureUnitNr>) - 1 downto 0);
       MemRdData    : out std_logic_vector(SampleWidth(<CaptureUnitNr>) - 1 downto 0);
+      MemRdPos     : in  std_logic_vector(c_MEM_ADDR_WIDTH(<CaptureUnitNr>) downto 0);
       PtrRdEn      : in  std_logic;
-      PtrRdData    : out std_logic_vector(c_MEM_ADDR_WIDTH(<CaptureUnitNr>) - 1 downto 0);
+      PtrRdData    : out std_logic_vector(f_nr_of_bits(<PointerFifoDepth>) + 11 downto 0);
       PtrEmpty     : out std_logic
    );
 end entity vdr_frontend_<CaptureUnitNr>;
@@ -44,6 +55,8 @@ architecture rtl of vdr_frontend_<CaptureUnitNr> is
    constant c_SAMPLE      : natural := SampleWidth(c_CU);
    constant c_ADDR_WIDTH  : natural := c_MEM_ADDR_WIDTH(c_CU);
    constant c_PIPES       : natural := c_NR_OF_INPUT_PIPES(c_CU);
+   -- A pointer entry is as wide as the pointer FIFO core the memory generation creates.
+   constant c_PTR_WIDTH   : natural := f_nr_of_bits(<PointerFifoDepth>) + 12;
    -- The local memory is built of blocks of the capture-memory core; one block holds every bit of
    -- a sample at this depth.
    constant c_MEM_BLOCKS  : natural := 1;
@@ -64,7 +77,9 @@ architecture rtl of vdr_frontend_<CaptureUnitNr> is
          g_MAX_SEQ_LENGTH : natural;
          g_ADDR_WIDTH     : natural;
          g_CAPTURES_WIDTH : natural;
-         g_RUN_LEN_WIDTH  : natural
+         g_RUN_LEN_WIDTH  : natural;
+         g_NR_OF_CU       : natural;
+         g_PTR_WIDTH      : natural
       );
       port (
          Clk        : in  std_logic;
@@ -73,16 +88,25 @@ architecture rtl of vdr_frontend_<CaptureUnitNr> is
          Store      : out std_logic;
          WrAddr     : out std_logic_vector(g_ADDR_WIDTH - 1 downto 0);
          PtrWr      : out std_logic;
+         PtrData    : out std_logic_vector(g_PTR_WIDTH - 1 downto 0);
+         PtrFull    : in  std_logic;
+         ExtIn      : in  std_logic_vector(15 downto 0);
          EventOut   : out std_logic;
+         StateCode  : out std_logic_vector(2 downto 0);
          CoreClk    : in  std_logic;
          CoreRst    : in  std_logic;
          CfgData    : in  std_logic;
          CfgShift   : in  std_logic;
          CfgLoad    : in  std_logic;
          Arm        : in  std_logic;
+         Uncond     : in  std_logic;
+         Stop       : in  std_logic;
+         Reset      : in  std_logic;
+         RdPos      : in  std_logic_vector(g_ADDR_WIDTH downto 0);
          Armed      : out std_logic;
          Triggered  : out std_logic;
-         Done       : out std_logic
+         Done       : out std_logic;
+         Oflw       : out std_logic
       );
    end component vdr_capture_unit;
 
@@ -129,6 +153,7 @@ architecture rtl of vdr_frontend_<CaptureUnitNr> is
    signal store     : std_logic;
    signal wr_addr   : std_logic_vector(c_ADDR_WIDTH - 1 downto 0);
    signal ptr_wr    : std_logic;
+   signal ptr_data  : std_logic_vector(c_PTR_WIDTH - 1 downto 0);
    signal ptr_full  : std_logic;
    signal ptr_wr_en : std_logic;
 
@@ -190,7 +215,9 @@ begin
          g_MAX_SEQ_LENGTH => c_MAX_SEQ_LENGTH(c_CU),
          g_ADDR_WIDTH     => c_ADDR_WIDTH,
          g_CAPTURES_WIDTH => c_CAPTURES_WIDTH(c_CU),
-         g_RUN_LEN_WIDTH  => c_RUN_LENGTH_WIDTH(c_CU)
+         g_RUN_LEN_WIDTH  => c_RUN_LENGTH_WIDTH(c_CU),
+         g_NR_OF_CU       => c_CU_CNT,
+         g_PTR_WIDTH      => c_PTR_WIDTH
       )
       port map (
          Clk        => Clk,
@@ -199,16 +226,25 @@ begin
          Store      => store,
          WrAddr     => wr_addr,
          PtrWr      => ptr_wr,
+         PtrData    => ptr_data,
+         PtrFull    => ptr_full,
+         ExtIn      => ExtIn,
          EventOut   => EventOut,
+         StateCode  => StateCode,
          CoreClk    => CoreClk,
          CoreRst    => CoreRst,
          CfgData    => CfgData,
          CfgShift   => CfgShift,
          CfgLoad    => CfgLoad,
          Arm        => Arm,
+         Uncond     => Uncond,
+         Stop       => Stop,
+         Reset      => Reset,
+         RdPos      => MemRdPos,
          Armed      => Armed,
          Triggered  => Triggered,
-         Done       => Done
+         Done       => Done,
+         Oflw       => Oflw
       );
 
    g_mblk : for b in 0 to c_MEM_BLOCKS - 1 generate
@@ -230,17 +266,17 @@ begin
       end generate g_mu;
    end generate g_mblk;
 
-   -- One entry per capture: the address of its last sample; a full FIFO drops the entry.
+   -- The unit queues an entry only while the FIFO has room.
    ptr_wr_en <= ptr_wr and not ptr_full;
 
    u_ptr_fifo : vdr_pointer_fifo_<PointerFifoDepth>_wrapper
       generic map (
-         g_WIDTH => c_ADDR_WIDTH
+         g_WIDTH => c_PTR_WIDTH
       )
       port map (
          WrClk  => Clk,
          WrEn   => ptr_wr_en,
-         WrData => wr_addr,
+         WrData => ptr_data,
          Full   => ptr_full,
          RdClk  => CoreClk,
          RdEn   => PtrRdEn,

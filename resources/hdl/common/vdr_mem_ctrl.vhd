@@ -1,18 +1,37 @@
--- Memory control of a capture unit. Holds the unit's rows in its capture FIFO and hands them to the
--- link side segment by segment:
+-- Memory control of a capture unit, write side (sampling clock domain). The unit's rows go into its
+-- local memory, a ring of 2**g_ADDR_WIDTH rows; the core's reader (vdr_mem_read) takes them out in
+-- its own clock domain. Rows are handed to the reader through the pointer FIFO: an entry says
+-- "the rows up to this write position may be read", with marks for the end of a segment and of the
+-- capture.
 --   state 1: armed, storing the TriggerPosition rows before the trigger (triggers are ignored);
---   state 2: waiting for the trigger; the FIFO keeps the last TriggerPosition rows;
+--   state 2: waiting for the trigger; the memory keeps the last TriggerPosition rows;
 --   state 3: trigger seen: the trigger row is row TriggerPosition of the segment, rows are stored
 --            until the segment holds SamplesPerSegment rows;
---   state 4: segment full, the last rows leave; then a segment-end mark, and either the next
---            segment (back to state 1, trigger units re-armed) or the capture-end mark and done.
--- Rows leave the FIFO from state 3 on, one per clock while OutReady is set. A row that finds the
--- FIFO full in state 3 is lost and sets Oflw. Stop drops the current segment and ends the capture
--- (segments already ended stay); Reset returns to idle and clears Oflw.
--- The pre-trigger rows wait in the FIFO, so a TriggerPosition of FifoDepth or more keeps
--- FifoDepth - 1 of them. MemCfg, least significant bit first: SamplesPerSegment - 2 (burst) or blocks of FifoDepth/4
--- rows - 1 (stream) in D bits, TriggerPosition - 2 in A bits, NumberOfSegments - 1 in W bits,
--- transfer mode (1 stream), late trigger.
+--   state 4: segment full: the segment-end entry is queued once the reader has taken every row,
+--            then either the next segment (back to state 1, trigger units re-armed) or the
+--            capture-end entry and done.
+-- From the trigger on, rows are released to the reader as they are stored, in entries of at least
+-- a sixteenth of the memory (the pointer FIFO holds a sixteenth of the memory's depth in entries,
+-- so it never overflows while the memory does not). A row that finds the memory full of rows the
+-- reader has not taken is lost and sets Oflw. Stop drops the current segment's rows not yet released
+-- and ends the capture (segments already ended stay); Reset returns to idle and clears Oflw.
+-- The pre-trigger rows wait in the memory, so a TriggerPosition of the memory's depth or more keeps
+-- depth - 1 of them.
+--
+-- MemCfg, least significant bit first: SamplesPerSegment - 2 (burst) or blocks of depth/4 rows - 1
+-- (stream) in D bits, TriggerPosition - 2 in A bits, NumberOfSegments - 1 in W bits, transfer mode
+-- (1 stream), late trigger (read, not used).
+--
+-- Pointer entry: bits g_ADDR_WIDTH downto 0 a write position (with its lap bit), then three marks:
+--   none         the rows up to the position may be read;
+--   segment end  the same, and the segment ends after them;
+--   capture end  the capture ends (the reader takes no rows, its position becomes the entry's);
+--   skip         the segment starts at the position (pre-trigger rows given up before it are not
+--                read).
+-- The remaining bits are 0.
+--
+-- MemWr/MemAddr decide on the sample that is at the inputs now: the memory writes the sample at the
+-- same clock edge.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -22,11 +41,11 @@ use work.vdr_pkg.all;
 
 entity vdr_mem_ctrl is
    generic (
-      g_ROW_WIDTH  : positive := 8;
-      g_FIFO_DEPTH : positive := 1024;
+      g_ADDR_WIDTH : positive := 10;
       g_D_BITS     : positive := 8;
       g_A_BITS     : positive := 16;
-      g_W_BITS     : positive := 4
+      g_W_BITS     : positive := 4;
+      g_PTR_WIDTH  : positive := 19
    );
    port (
       Clk           : in  std_logic;
@@ -37,104 +56,130 @@ entity vdr_mem_ctrl is
       MemCfg        : in  std_logic_vector(g_D_BITS + g_A_BITS + g_W_BITS + 1 downto 0);
       -- Samples: RowValid marks a row to store (qualified), Fire the trigger unit's event sample.
       RowValid      : in  std_logic;
-      Row           : in  std_logic_vector(g_ROW_WIDTH - 1 downto 0);
       Fire          : in  std_logic;
       ArmTrig       : out std_logic;   -- re-arms the trigger units (start of every segment)
       Triggerable   : out std_logic;   -- state 2: the trigger units may count
-      -- Link side: one item per clock, a row or a mark.
-      OutReady      : in  std_logic;
-      OutValid      : out std_logic;
-      OutRow        : out std_logic_vector(g_ROW_WIDTH - 1 downto 0);
-      OutSegEnd     : out std_logic;
-      OutCaptureEnd : out std_logic;
-      OutCount      : out unsigned(31 downto 0);   -- rows of the ended segments
-      Oflw          : out std_logic;
-      -- Pointer, blocks, remaining captures, state, flag, done (least significant bit first).
-      Status        : out std_logic_vector(f_nr_of_bits(g_FIFO_DEPTH - 1) + g_D_BITS + g_W_BITS + 4 downto 0)
+      -- Local memory and pointer FIFO.
+      MemWr         : out std_logic;
+      MemAddr       : out std_logic_vector(g_ADDR_WIDTH - 1 downto 0);
+      RdPos         : in  unsigned(g_ADDR_WIDTH downto 0);   -- rows the reader has taken (with lap bit)
+      PtrWr         : out std_logic;
+      PtrData       : out std_logic_vector(g_PTR_WIDTH - 1 downto 0);
+      PtrFull       : in  std_logic;
+      -- State (0 idle, 1-4 as above), trigger seen in this segment, done, overflow.
+      StateCode     : out std_logic_vector(2 downto 0);
+      Triggered     : out std_logic;
+      Done          : out std_logic;
+      Oflw          : out std_logic
    );
 end entity vdr_mem_ctrl;
 
 architecture rtl of vdr_mem_ctrl is
 
-   constant F  : natural := g_FIFO_DEPTH;
-   constant P  : natural := f_nr_of_bits(F - 1);
+   constant P  : natural := g_ADDR_WIDTH;
+   constant F  : natural := 2 ** P;
    constant D  : natural := g_D_BITS;
    constant A  : natural := g_A_BITS;
    constant W  : natural := g_W_BITS;
-
-   type t_ram is array (0 to F - 1) of std_logic_vector(g_ROW_WIDTH - 1 downto 0);
-   signal ram : t_ram;
+   -- Rows released before an entry is queued (the last rows of a segment go with its end).
+   constant c_ENTRY_ROWS : natural := (F + 15) / 16;
 
    type t_state is (s_idle, s_pre, s_wait, s_post, s_full, s_seg_end, s_cap_end);
    signal state     : t_state := s_idle;
 
-   signal wp, rp    : unsigned(P downto 0) := (others => '0');   -- one bit more than the address
+   signal wp        : unsigned(P downto 0) := (others => '0');   -- next write position
+   signal rp        : unsigned(P downto 0) := (others => '0');   -- oldest kept pre-trigger row
+   signal rel       : unsigned(P downto 0) := (others => '0');   -- released up to here
+   signal queued    : unsigned(P downto 0) := (others => '0');   -- queued to the reader up to here
    signal sps       : unsigned(31 downto 0) := (others => '0');
    signal tp        : unsigned(31 downto 0) := (others => '0');
    signal nseg      : unsigned(W downto 0) := (others => '0');
    signal seg_rows  : unsigned(31 downto 0) := (others => '0');
    signal segs_done : unsigned(W downto 0) := (others => '0');
-   signal sent      : unsigned(31 downto 0) := (others => '0');
-   signal ended     : unsigned(31 downto 0) := (others => '0');
    signal uncond_q  : std_logic := '0';
-   signal done      : std_logic := '0';
+   signal done_i    : std_logic := '0';
    signal oflw_i    : std_logic := '0';
-   signal state_code: std_logic_vector(2 downto 0);
 
-   function used(w_p, r_p : unsigned) return unsigned is
+   -- This clock's decisions.
+   signal wr, trig, room : std_logic;
+
+   signal skip_pend : std_logic := '0';   -- the segment's start is still to be queued
+   signal rd_at_seg : std_logic := '0';   -- the reader has reached the segment's start
+
+   function entry(pos : unsigned; seg_end, cap_end, skip : std_logic) return std_logic_vector is
+      variable e : std_logic_vector(g_PTR_WIDTH - 1 downto 0) := (others => '0');
    begin
-      return w_p - r_p;
-   end function used;
+      e(P downto 0) := std_logic_vector(pos);
+      e(P + 1)      := seg_end;
+      e(P + 2)      := cap_end;
+      e(P + 3)      := skip;
+      return e;
+   end function entry;
 
 begin
 
-   Oflw        <= oflw_i;
-   OutCount    <= ended;
-   Triggerable <= '1' when state = s_wait else '0';
+   assert g_PTR_WIDTH >= P + 4 report "pointer entries are too narrow" severity failure;
 
-   with state select state_code <=
+   Oflw        <= oflw_i;
+   Done        <= done_i;
+   Triggerable <= '1' when state = s_wait else '0';
+   Triggered   <= '1' when state = s_post or state = s_full else '0';
+   MemWr       <= wr;
+   MemAddr     <= std_logic_vector(wp(P - 1 downto 0));
+
+   with state select StateCode <=
       "001" when s_pre,
       "010" when s_wait,
       "011" when s_post,
       "100" when s_full | s_seg_end | s_cap_end,
       "000" when others;
 
-   p_status : process (wp, sent, nseg, segs_done, state_code, done)
-      variable blocks : unsigned(31 downto 0);
-      variable remain : unsigned(W downto 0);
+   -- The memory has room for a row while the reader has taken all but F - 1 of those written. Until
+   -- the reader has moved to the segment's start (the rows before it, given up while waiting for
+   -- the trigger, are free), its position says nothing: the segment's own rows count.
+   room <= '1' when (rd_at_seg = '1' and wp - RdPos < F) or (rd_at_seg = '0' and wp - rp < F) else '0';
+   trig <= '1' when state = s_wait and (Fire = '1' or uncond_q = '1') else '0';
+
+   p_write : process (state, RowValid, room, Reset, Start, Stop, tp, seg_rows)
    begin
-      blocks := sent / to_unsigned(F / 4, 32);
-      if segs_done < nseg then
-         remain := nseg - segs_done - 1;
-      else
-         remain := (others => '0');
+      wr <= '0';
+      if Reset = '0' and Start = '0' and not (Stop = '1' and state /= s_idle) and RowValid = '1' then
+         case state is
+            when s_pre  => if tp /= 0 then wr <= '1'; end if;
+            when s_wait => wr <= '1';
+            when s_post => wr <= room;
+            when others => null;
+         end case;
       end if;
-      Status(P - 1 downto 0)             <= std_logic_vector(wp(P - 1 downto 0));
-      Status(P + D - 1 downto P)         <= std_logic_vector(blocks(D - 1 downto 0));
-      Status(P + D + W - 1 downto P + D) <= std_logic_vector(remain(W - 1 downto 0));
-      Status(P + D + W + 2 downto P + D + W) <= state_code;
-      Status(P + D + W + 3)              <= '0';
-      Status(P + D + W + 4)              <= done;
-   end process p_status;
+   end process p_write;
 
    p_ctrl : process (Clk)
-      variable wr, rd, trig : boolean;
-      variable mode         : std_logic;
-      variable n            : unsigned(31 downto 0);
+      variable mode   : std_logic;
+      variable n      : unsigned(31 downto 0);
+      variable rel_v  : unsigned(P downto 0);
+      variable pushed : boolean;
    begin
       if rising_edge(Clk) then
-         ArmTrig       <= '0';
-         OutValid      <= '0';
-         OutSegEnd     <= '0';
-         OutCaptureEnd <= '0';
-         wr := false;
-         rd := false;
+         ArmTrig <= '0';
+         PtrWr   <= '0';
+         pushed  := false;
+         rel_v   := rel;
+
+         if wr = '1' then
+            wp <= wp + 1;
+         end if;
+         if skip_pend = '0' and RdPos = rp then
+            rd_at_seg <= '1';
+         end if;
 
          if Reset = '1' then
             state  <= s_idle;
             wp     <= (others => '0');
             rp     <= (others => '0');
-            done   <= '0';
+            rel    <= (others => '0');
+            queued <= (others => '0');
+            skip_pend <= '0';
+            done_i <= '0';
             oflw_i <= '0';
          elsif Start = '1' then
             mode := MemCfg(D + A + W);
@@ -147,7 +192,7 @@ begin
             if A < 31 then
                n := n mod to_unsigned(2 ** A, 32);
             end if;
-            -- The pre-trigger rows wait in the FIFO: at most FifoDepth - 1 of them.
+            -- The pre-trigger rows wait in the memory: at most its depth - 1 of them.
             if n > F - 1 then
                n := to_unsigned(F - 1, 32);
             end if;
@@ -155,16 +200,17 @@ begin
             nseg      <= resize(unsigned(MemCfg(D + A + W - 1 downto D + A)), W + 1) + 1;
             segs_done <= (others => '0');
             seg_rows  <= (others => '0');
-            sent      <= (others => '0');
-            ended     <= (others => '0');
             wp        <= (others => '0');
             rp        <= (others => '0');
+            rel       <= (others => '0');
+            queued    <= (others => '0');
+            skip_pend <= '0';
             uncond_q  <= Uncond;
-            done      <= '0';
+            done_i    <= '0';
             ArmTrig   <= '1';
             state     <= s_pre;
          elsif Stop = '1' and state /= s_idle then
-            rp    <= wp;
+            -- Rows already queued stay; the rest of the segment is dropped.
             state <= s_cap_end;
          else
             case state is
@@ -174,8 +220,7 @@ begin
                when s_pre =>
                   if tp = 0 then
                      state <= s_wait;
-                  elsif RowValid = '1' then
-                     wr := true;
+                  elsif wr = '1' then
                      if seg_rows + 1 >= tp then
                         state <= s_wait;
                      end if;
@@ -183,11 +228,11 @@ begin
                   end if;
 
                when s_wait =>
-                  trig := Fire = '1' or uncond_q = '1';
-                  if trig then
+                  if trig = '1' then
                      uncond_q <= '0';
-                     if RowValid = '1' then
-                        wr := true;
+                     -- The kept rows before the trigger and, when stored, the trigger row.
+                     if wr = '1' then
+                        rel_v    := wp + 1;
                         seg_rows <= tp + 1;
                         if tp + 1 >= sps then
                            state <= s_full;
@@ -195,23 +240,29 @@ begin
                            state <= s_post;
                         end if;
                      else
+                        rel_v    := wp;
                         seg_rows <= tp;
                         state    <= s_post;
                      end if;
-                  elsif RowValid = '1' then
-                     -- Keep the last TriggerPosition rows: the oldest one leaves.
-                     wr := true;
-                     if used(wp, rp) >= tp then
+                  elsif wr = '1' then
+                     -- Keep the last TriggerPosition rows: the oldest one is given up.
+                     if wp + 1 - rp > tp then
                         rp <= rp + 1;
                      end if;
+                  end if;
+                  if trig = '1' then
+                     -- The segment starts at the oldest kept row; the reader is told so first.
+                     queued    <= rp;
+                     skip_pend <= '1';
+                     rd_at_seg <= '0';
                   end if;
 
                when s_post =>
                   if RowValid = '1' then
-                     if used(wp, rp) >= F then
+                     if room = '0' then
                         oflw_i <= '1';
                      else
-                        wr := true;
+                        rel_v    := wp + 1;
                         seg_rows <= seg_rows + 1;
                         if seg_rows + 1 >= sps then
                            state <= s_full;
@@ -220,43 +271,53 @@ begin
                   end if;
 
                when s_full =>
-                  if used(wp, rp) = 0 then
-                     state <= s_seg_end;
+                  -- The segment's end goes with its last rows.
+                  if PtrFull = '0' and skip_pend = '0' then
+                     PtrWr   <= '1';
+                     PtrData <= entry(rel, '1', '0', '0');
+                     queued  <= rel;
+                     pushed  := true;
+                     state   <= s_seg_end;
                   end if;
 
                when s_seg_end =>
-                  OutSegEnd <= '1';
-                  ended     <= sent;
-                  segs_done <= segs_done + 1;
-                  if segs_done + 1 >= nseg then
-                     state <= s_cap_end;
-                  else
-                     seg_rows <= (others => '0');
-                     ArmTrig  <= '1';
-                     state    <= s_pre;
+                  -- Re-arm once the reader has taken every row of the segment.
+                  if RdPos = queued then
+                     segs_done <= segs_done + 1;
+                     if segs_done + 1 >= nseg then
+                        state <= s_cap_end;
+                     else
+                        seg_rows <= (others => '0');
+                        rp       <= queued;
+                        ArmTrig  <= '1';
+                        state    <= s_pre;
+                     end if;
                   end if;
 
                when s_cap_end =>
-                  OutCaptureEnd <= '1';
-                  done          <= '1';
-                  state         <= s_idle;
+                  if PtrFull = '0' then
+                     PtrWr   <= '1';
+                     PtrData <= entry(queued, '0', '1', '0');
+                     pushed  := true;
+                     skip_pend <= '0';
+                     done_i  <= '1';
+                     state   <= s_idle;
+                  end if;
             end case;
 
-            -- Rows leave from state 3 on.
-            if (state = s_post or state = s_full) and OutReady = '1' and used(wp, rp) /= 0 then
-               rd := true;
+            rel <= rel_v;
+            -- Queue the segment's start, then the released rows once there are enough of them.
+            if not pushed and (state = s_post or state = s_full) and PtrFull = '0' then
+               if skip_pend = '1' then
+                  PtrWr     <= '1';
+                  PtrData   <= entry(queued, '0', '0', '1');
+                  skip_pend <= '0';
+               elsif state = s_post and rel_v - queued >= c_ENTRY_ROWS then
+                  PtrWr   <= '1';
+                  PtrData <= entry(rel_v, '0', '0', '0');
+                  queued  <= rel_v;
+               end if;
             end if;
-         end if;
-
-         if wr then
-            ram(to_integer(wp(P - 1 downto 0))) <= Row;
-            wp <= wp + 1;
-         end if;
-         if rd then
-            OutRow   <= ram(to_integer(rp(P - 1 downto 0)));
-            OutValid <= '1';
-            rp       <= rp + 1;
-            sent     <= sent + 1;
          end if;
       end if;
    end process p_ctrl;

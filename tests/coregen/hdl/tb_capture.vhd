@@ -1,7 +1,9 @@
--- Capture bench: one capture unit fed by the bench's sample source (bits 0-15 the sample index,
--- the bits above from a 32-bit Galois LFSR, taps 0x80200003, seed 1), configured with the bytes
--- the program's IPCaptureCtrl and IPMemoryCtrl sent, started (optionally unconditionally) and
--- drained at full rate. Output, one line each:
+-- Capture bench: one capture unit with its local memory and pointer FIFO (the vendor models,
+-- <Depth> rows) and the core's memory reader, fed by the bench's sample source (bits 0-15 the
+-- sample index, the bits above from a 32-bit Galois LFSR, taps 0x80200003, seed 1). The unit is
+-- configured through its chain with the bytes the program's IPCaptureCtrl and IPMemoryCtrl sent,
+-- started (optionally unconditionally) and read at full rate in the core clock, which runs apart
+-- from the sampling clock. Output, one line each:
 --   A n      the unit armed; sample n is the first its memory control sees
 --   R hex    a row
 --   S        segment end
@@ -24,90 +26,110 @@ entity tb_capture is
       g_STOP_AT       : integer  := -1;
       g_UNCOND        : boolean  := false;
       g_TRIG_WIDTH    : positive := 17;
-      g_INPUT_PIPES   : natural  := 0;
       g_COUNTER_WIDTH : natural  := 0;
-      g_WITH_COMPARE  : boolean  := false;
       g_QUALIFY       : boolean  := false;
-      g_FIFO_DEPTH    : positive := 1024;
       g_D_BITS        : positive := 8;
-      g_A_BITS        : positive := 16;
       g_W_BITS        : positive := 4
    );
 end entity tb_capture;
 
 architecture bench of tb_capture is
 
+   constant P       : natural := f_nr_of_bits(<Depth> - 1);
+   constant PW      : natural := f_nr_of_bits(<Depth> / 16) + 12;
    constant T       : natural := 1 + boolean'pos(g_QUALIFY);
    constant c_BITS  : natural := f_cfg_offset(f_total, 1, g_TRIG_WIDTH, g_COUNTER_WIDTH, T, 1,
-                                              g_WITH_COMPARE, g_QUALIFY);
+                                              false, g_QUALIFY);
    constant c_BYTES : natural := (c_BITS + 7) / 8;
-   constant c_MBITS : natural := g_D_BITS + g_A_BITS + g_W_BITS + 2;
-   constant P       : natural := f_nr_of_bits(g_FIFO_DEPTH - 1);
+   constant c_MBITS : natural := g_D_BITS + (g_D_BITS + P - 2) + g_W_BITS + 2;
 
-   signal clk       : std_logic := '0';
+   signal clk, core_clk : std_logic := '0';
    signal finished  : boolean := false;
-   signal clear_sr, wr : std_logic := '0';
-   signal wr_data   : std_logic_vector(7 downto 0) := (others => '0');
-   signal cfg       : std_logic_vector(8 * c_BYTES - 1 downto 0);
-   signal memcfg    : std_logic_vector(c_MBITS - 1 downto 0) := (others => '0');
-   signal start, stop, uncond : std_logic := '0';
+   signal cfg_data, cfg_shift, cfg_load : std_logic := '0';
+   signal arm, uncond, stop : std_logic := '0';
    signal trig      : std_logic_vector(g_TRIG_WIDTH - 1 downto 0) := (others => '0');
+   signal store, ptr_wr, ptr_full, ptr_rd, ptr_empty : std_logic;
+   signal wr_addr, rd_addr : std_logic_vector(P - 1 downto 0);
+   signal rd_pos    : std_logic_vector(P downto 0);
+   signal ptr_in, ptr_out : std_logic_vector(PW - 1 downto 0);
+   signal rd_data   : std_logic_vector(g_TRIG_WIDTH - 1 downto 0);
+   signal state     : std_logic_vector(2 downto 0);
    signal out_valid, seg_end, cap_end : std_logic;
    signal out_row   : std_logic_vector(g_TRIG_WIDTH - 1 downto 0);
    signal out_count : unsigned(31 downto 0);
-   signal status    : std_logic_vector(P + g_D_BITS + g_W_BITS + 4 downto 0);
+   signal started   : std_logic := '0';
+   signal n_now     : integer := 0;
+   file fout        : text;
 
 begin
 
-   clk <= not clk after 5 ns when not finished else '0';
-
-   i_cfg : entity work.vdr_shift_reg
-      generic map (g_NR_OF_BYTES => c_BYTES)
-      port map (Clk => clk, ClearSR => clear_sr, Wr => wr, Data => wr_data, Cfg => cfg);
+   clk      <= not clk after 5 ns when not finished else '0';
+   core_clk <= not core_clk after 3 ns when not finished else '0';
 
    i_cu : entity work.vdr_capture_unit
       generic map (
-         g_NR_OF_GROUPS => 1, g_TRIG_WIDTH => g_TRIG_WIDTH, g_DATA_WIDTH => 0,
-         g_INPUT_PIPES => g_INPUT_PIPES, g_COUNTER_WIDTH => g_COUNTER_WIDTH,
-         g_WITH_COMPARE => g_WITH_COMPARE, g_QUALIFY => g_QUALIFY, g_NR_OF_CU => 1,
-         g_CFG_BITS => 8 * c_BYTES, g_FIFO_DEPTH => g_FIFO_DEPTH, g_D_BITS => g_D_BITS,
-         g_A_BITS => g_A_BITS, g_W_BITS => g_W_BITS)
+         g_NB_GROUPS => 1, g_TRIG_WIDTH => g_TRIG_WIDTH, g_CFG_BYTES => c_BYTES,
+         g_W_EVENT_CNT => boolean'pos(g_COUNTER_WIDTH > 0), g_EVENT_CNT_W => g_COUNTER_WIDTH,
+         g_W_VALID_EVENT => boolean'pos(g_QUALIFY), g_ADDR_WIDTH => P,
+         g_CAPTURES_WIDTH => g_W_BITS, g_RUN_LEN_WIDTH => g_D_BITS, g_NR_OF_CU => 1,
+         g_PTR_WIDTH => PW)
       port map (
-         Clk => clk, Trig => trig, Data => (others => '0'), Cfg => cfg, MemCfg => memcfg,
-         Reset => '0', Start => start, Stop => stop, Uncond => uncond, ExtIn => (others => '0'),
-         EventOut => open, OutReady => '1', OutValid => out_valid, OutRow => out_row,
-         OutSegEnd => seg_end, OutCaptureEnd => cap_end, OutCount => out_count, Oflw => open,
-         Status => status);
+         Clk => clk, TrigIn => trig, GroupSel => open, Store => store, WrAddr => wr_addr,
+         PtrWr => ptr_wr, PtrData => ptr_in, PtrFull => ptr_full, ExtIn => (others => '0'),
+         EventOut => open, StateCode => state, CoreClk => core_clk, CoreRst => '0',
+         CfgData => cfg_data, CfgShift => cfg_shift, CfgLoad => cfg_load, Arm => arm,
+         Uncond => uncond, Stop => stop, Reset => '0', RdPos => rd_pos, Armed => open,
+         Triggered => open, Done => open, Oflw => open);
 
-   p_run : process
-      file fout       : text;
-      variable st     : file_open_status;
+   i_mem : entity work.vdr_mem_cu_<Depth>
+      port map (data => trig, wraddress => wr_addr, wrclock => clk, wren => store,
+                rdaddress => rd_addr, rdclock => core_clk, q => rd_data);
+
+   i_ptr : entity work.vdr_pointer_fifo_<Depth>
+      port map (data => ptr_in, wrclk => clk, wrreq => ptr_wr, wrfull => ptr_full,
+                rdclk => core_clk, rdreq => ptr_rd, q => ptr_out, rdempty => ptr_empty);
+
+   i_rd : entity work.vdr_mem_read
+      generic map (g_ADDR_WIDTH => P, g_ROW_WIDTH => g_TRIG_WIDTH, g_PTR_WIDTH => PW)
+      port map (
+         Clk => core_clk, Rst => '0', Start => arm, PtrEmpty => ptr_empty, PtrRdEn => ptr_rd,
+         PtrData => ptr_out, MemRdAddr => rd_addr, MemRdData => rd_data, RdPos => rd_pos,
+         OutReady => '1', OutValid => out_valid, OutRow => out_row, OutSegEnd => seg_end,
+         OutCaptureEnd => cap_end, OutCount => out_count);
+
+   -- Core side: configure through the chain, start, stop, and log what the reader gives.
+   p_core : process
+      variable bits   : std_logic_vector(8 * c_BYTES - 1 downto 0);
+      variable mbits  : std_logic_vector(c_MBITS - 1 downto 0);
       variable l      : line;
-      variable bits   : std_logic_vector(c_MBITS - 1 downto 0);
-      variable lfsr   : unsigned(31 downto 0) := to_unsigned(1, 32);
-      variable x      : std_logic_vector(g_TRIG_WIDTH - 1 downto 0);
-      variable prev_state : std_logic_vector(2 downto 0) := "000";
-      variable state  : std_logic_vector(2 downto 0);
-      variable n      : integer := 0;
+      variable st     : file_open_status;
    begin
-      clear_sr <= '1';
-      wait until rising_edge(clk);
-      clear_sr <= '0';
-      write_bytes(g_CFG, clk, wr, wr_data);
-      read_bits(g_MEMCFG, bits);
-      memcfg <= bits;
+      read_bits(g_CFG, bits);
+      read_bits(g_MEMCFG, mbits);
       file_open(st, fout, g_OUT, write_mode);
-      wait until rising_edge(clk);
-      start <= '1';
+      wait until rising_edge(core_clk);
+      for i in 0 to bits'length + mbits'length - 1 loop
+         cfg_shift <= '1';
+         if i < bits'length then
+            cfg_data <= bits(i);
+         else
+            cfg_data <= mbits(i - bits'length);
+         end if;
+         wait until rising_edge(core_clk);
+      end loop;
+      cfg_shift <= '0';
+      cfg_load  <= '1';
+      wait until rising_edge(core_clk);
+      cfg_load <= '0';
+      arm      <= '1';
       if g_UNCOND then uncond <= '1'; end if;
-      while n < g_MAX_SAMPLES loop
-         next_sample(n, lfsr, x);
-         trig <= x;
-         if n = g_STOP_AT then stop <= '1'; end if;
-         wait until rising_edge(clk);
-         start  <= '0';
-         uncond <= '0';
-         stop   <= '0';
+      wait until rising_edge(core_clk);
+      arm     <= '0';
+      uncond  <= '0';
+      started <= '1';
+      loop
+         wait until rising_edge(core_clk);
+         stop <= '1' when g_STOP_AT >= 0 and n_now = g_STOP_AT else '0';
          wait for 1 ns;
          if out_valid = '1' then
             write(l, string'("R "));
@@ -124,19 +146,38 @@ begin
             writeline(fout, l);
             exit;
          end if;
-         state := status(P + g_D_BITS + g_W_BITS + 2 downto P + g_D_BITS + g_W_BITS);
-         if state = "001" and prev_state /= "001" then
-            -- The next edge's sample at the memory control is the one presented next, less the pipes.
-            write(l, string'("A "));
-            write(l, n + 1 - g_INPUT_PIPES);
-            writeline(fout, l);
-         end if;
-         prev_state := state;
-         n := n + 1;
+         exit when n_now >= g_MAX_SAMPLES;
       end loop;
       file_close(fout);
       finished <= true;
       wait;
-   end process p_run;
+   end process p_core;
+
+   -- Sampling side: the source, and the sample at which the memory control armed.
+   p_samples : process
+      variable l          : line;
+      variable lfsr       : unsigned(31 downto 0) := to_unsigned(1, 32);
+      variable x          : std_logic_vector(g_TRIG_WIDTH - 1 downto 0);
+      variable prev_state : std_logic_vector(2 downto 0) := "000";
+      variable n          : integer := 0;
+   begin
+      wait until started = '1';
+      while n < g_MAX_SAMPLES and not finished loop
+         next_sample(n, lfsr, x);
+         trig <= x;
+         wait until rising_edge(clk);
+         wait for 1 ns;
+         if state = "001" and prev_state /= "001" then
+            -- The next edge's sample is the one presented next.
+            write(l, string'("A "));
+            write(l, n + 1);
+            writeline(fout, l);
+         end if;
+         prev_state := state;
+         n := n + 1;
+         n_now <= n;
+      end loop;
+      wait;
+   end process p_samples;
 
 end architecture bench;

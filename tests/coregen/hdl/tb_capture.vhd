@@ -8,6 +8,8 @@
 --   R hex    a row
 --   S        segment end
 --   E count  capture end with the rows of the ended segments
+--   O        (after E) the unit reported rows lost for want of memory
+-- With g_READ_EVERY = k the reader may read only on every k-th core clock.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -29,7 +31,8 @@ entity tb_capture is
       g_COUNTER_WIDTH : natural  := 0;
       g_QUALIFY       : boolean  := false;
       g_D_BITS        : positive := 8;
-      g_W_BITS        : positive := 4
+      g_W_BITS        : positive := 4;
+      g_READ_EVERY    : positive := 1
    );
 end entity tb_capture;
 
@@ -58,6 +61,7 @@ architecture bench of tb_capture is
    signal out_row   : std_logic_vector(g_TRIG_WIDTH - 1 downto 0);
    signal out_count : unsigned(31 downto 0);
    signal started   : std_logic := '0';
+   signal ready, oflw : std_logic := '1';
    signal n_now     : integer := 0;
    file fout        : text;
 
@@ -79,7 +83,7 @@ begin
          EventOut => open, StateCode => state, CoreClk => core_clk, CoreRst => '0',
          CfgData => cfg_data, CfgShift => cfg_shift, CfgLoad => cfg_load, Arm => arm,
          Uncond => uncond, Stop => stop, Reset => '0', RdPos => rd_pos, Armed => open,
-         Triggered => open, Done => open, Oflw => open);
+         Triggered => open, Done => open, Oflw => oflw);
 
    i_mem : entity work.vdr_mem_cu_<Depth>
       port map (data => trig, wraddress => wr_addr, wrclock => clk, wren => store,
@@ -94,7 +98,7 @@ begin
       port map (
          Clk => core_clk, Rst => '0', Start => arm, PtrEmpty => ptr_empty, PtrRdEn => ptr_rd,
          PtrData => ptr_out, MemRdAddr => rd_addr, MemRdData => rd_data, RdPos => rd_pos,
-         OutReady => '1', OutValid => out_valid, OutRow => out_row, OutSegEnd => seg_end,
+         OutReady => ready, OutValid => out_valid, OutRow => out_row, OutSegEnd => seg_end,
          OutCaptureEnd => cap_end, OutCount => out_count);
 
    -- Core side: configure through the chain, start, stop, and log what the reader gives.
@@ -103,6 +107,7 @@ begin
       variable mbits  : std_logic_vector(c_MBITS - 1 downto 0);
       variable l      : line;
       variable st     : file_open_status;
+      variable cycle  : natural := 0;
    begin
       read_bits(g_CFG, bits);
       read_bits(g_MEMCFG, mbits);
@@ -130,6 +135,8 @@ begin
       loop
          wait until rising_edge(core_clk);
          stop <= '1' when g_STOP_AT >= 0 and n_now = g_STOP_AT else '0';
+         cycle := cycle + 1;
+         ready <= '1' when cycle mod g_READ_EVERY = 0 else '0';
          wait for 1 ns;
          if out_valid = '1' then
             write(l, string'("R "));
@@ -144,6 +151,10 @@ begin
             write(l, string'("E "));
             write(l, to_integer(out_count));
             writeline(fout, l);
+            if oflw = '1' then
+               write(l, string'("O"));
+               writeline(fout, l);
+            end if;
             exit;
          end if;
          exit when n_now >= g_MAX_SAMPLES;

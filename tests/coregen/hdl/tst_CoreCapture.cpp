@@ -32,6 +32,7 @@ struct Case
     bool uncond;
     int stopAt;                     // sample at which Stop is given, -1 none
     std::function<void(CaptureTestProject &)> setUp;
+    int readEvery = 1;              // the reader may read on every n-th core clock only
 };
 
 CfgDBEquation *Qualification(CaptureTestProject &p)
@@ -72,6 +73,9 @@ const QList<Case> &Cases()
          }},
         {"segments of three memories' rows wrap the memory", 0, false, 700, 3000, 2, false, -1,
          [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, QStringLiteral("XXXRXXXXXXXXXXXX")); }},
+        // The reader takes a row every 24 ns, the samples come every 10 ns: the memory fills.
+        {"slow reader: rows lost, none overwritten", 0, false, 100, 3000, 1, false, -1,
+         [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, QStringLiteral("XXXRXXXXXXXXXXXX")); }, 4},
         {"Stop before the 3rd trigger keeps two segments", 0, false, 10, 50, 3, false, 8000,
          [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, QStringLiteral("XXXXRXXXXXXXXXXX")); }},
     };
@@ -84,6 +88,7 @@ struct Output
     QList<QList<quint64>> segments;   // rows of ended segments
     QList<quint64> open;              // rows after the last segment end
     int captureEnd = -1;
+    bool overflow = false;
 };
 
 QByteArray ReadSource(const QString &relative)
@@ -103,8 +108,11 @@ Output Parse(const QByteArray &text)
         else if (line.startsWith('S')) {
             o.segments << o.open;
             o.open.clear();
-        } else if (line.startsWith("E "))
+        } else if (line.startsWith("E ")) {
             o.captureEnd = line.mid(2).toInt();
+        } else if (line.startsWith('O')) {
+            o.overflow = true;
+        }
     }
     return o;
 }
@@ -188,7 +196,8 @@ void TestCoreCapture::segmentsHoldTheRowsOfTheSources()
         QStringLiteral("g_COUNTER_WIDTH=%1").arg(c.counterWidth),
         QStringLiteral("g_QUALIFY=%1").arg(c.qualify ? "true" : "false"),
         QStringLiteral("g_D_BITS=%1").arg(d),
-        QStringLiteral("g_W_BITS=%1").arg(CaptureUnitWordBits(&p.system, &p.core, unit))};
+        QStringLiteral("g_W_BITS=%1").arg(CaptureUnitWordBits(&p.system, &p.core, unit)),
+        QStringLiteral("g_READ_EVERY=%1").arg(c.readEvery)};
     QVERIFY2(bench.Run(generics, QStringLiteral("2ms")), qPrintable(bench.Log()));
     const Output out = Parse(bench.ReadFile("rows.txt"));
 
@@ -233,10 +242,26 @@ void TestCoreCapture::segmentsHoldTheRowsOfTheSources()
         for (int k = t; expected.size() < c.samplesPerSegment && k < kMaxSamples; ++k)
             if (qualified(k))
                 expected.append(x[k]);
-        QCOMPARE(out.segments.at(s).size(), c.samplesPerSegment);
-        QCOMPARE(out.segments.at(s).at(c.triggerPosition), x[t]);
-        QCOMPARE(out.segments.at(s), expected);
+        const QList<quint64> &rows = out.segments.at(s);
+        QCOMPARE(rows.size(), c.samplesPerSegment);
+        QCOMPARE(rows.at(c.triggerPosition), x[t]);
+        if (c.readEvery == 1) {
+            QCOMPARE(rows, expected);
+            continue;
+        }
+        // Rows were lost once the memory was full, but every row that came out is the source's
+        // row of its sample, in sample order, and the memory's worth of rows before the first
+        // loss is complete.
+        QVERIFY(rows != expected);
+        QCOMPARE(rows.mid(0, depth - 1), expected.mid(0, depth - 1));
+        int last = -1;
+        for (const quint64 row : rows) {
+            const int k = int(row & 0xFFFF);
+            QVERIFY2(k > last && x[k] == row, qPrintable(QString::number(row, 16)));
+            last = k;
+        }
     }
+    QCOMPARE(out.overflow, c.readEvery > 1);
     QCOMPARE(out.captureEnd, endedSegments * c.samplesPerSegment);
 }
 

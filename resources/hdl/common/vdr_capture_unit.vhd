@@ -7,8 +7,9 @@
 --     configuration stream (8 * g_CFG_BYTES bits), then its memory-controller image (D + A + W + 2
 --     bits, see vdr_mem_ctrl); CfgLoad makes the shifted chain the unit's configuration. Load only
 --     while the unit is idle: the sampling side reads the held configuration as it is;
---   - run commands (one-clock pulses): Arm starts a capture (unconditionally when Uncond is set
---     with it), Stop ends it, Reset returns the unit to idle; CoreRst acts as Reset while set;
+--   - run commands (each acts once on its rising edge, however long it stays set): Arm starts a
+--     capture (unconditionally when Uncond is set with it), Stop ends it, Reset returns the unit to
+--     idle; CoreRst acts as Reset while set;
 --   - status (synchronised): Armed (a capture runs), Triggered (the current segment's trigger was
 --     seen), Done (the capture ended), Oflw (rows were lost for want of memory);
 --   - RdPos: the rows the memory reader has taken, Gray coded (see vdr_mem_read).
@@ -90,6 +91,7 @@ architecture rtl of vdr_capture_unit is
    signal chain      : std_logic_vector(CB + MB - 1 downto 0) := (others => '0');
    signal held       : std_logic_vector(CB + MB - 1 downto 0) := (others => '0');
    signal arm_t, stop_t, reset_t : std_logic := '0';
+   signal arm_d, stop_d, reset_d : std_logic := '0';
    signal uncond_h   : std_logic := '0';
    signal armed_s, trig_s, done_s, oflw_s : std_logic_vector(1 downto 0) := (others => '0');
 
@@ -137,15 +139,19 @@ begin
          if CfgLoad = '1' then
             held <= chain;
          end if;
-         -- Each command flips its toggle; Uncond is held from Arm on for the sampling side.
-         if Arm = '1' then
+         -- Each command's rising edge flips its toggle; Uncond is held from Arm on for the sampling
+         -- side.
+         arm_d   <= Arm;
+         stop_d  <= Stop;
+         reset_d <= Reset;
+         if Arm = '1' and arm_d = '0' then
             arm_t    <= not arm_t;
             uncond_h <= Uncond;
          end if;
-         if Stop = '1' then
+         if Stop = '1' and stop_d = '0' then
             stop_t <= not stop_t;
          end if;
-         if Reset = '1' then
+         if Reset = '1' and reset_d = '0' then
             reset_t <= not reset_t;
          end if;
          armed_s <= armed_s(0) & (state_i(2) or state_i(1) or state_i(0));

@@ -28,7 +28,9 @@
 --   capture end  the capture ends (the reader takes no rows, its position becomes the entry's);
 --   skip         the segment starts at the position (pre-trigger rows given up before it are not
 --                read).
--- The remaining bits are 0.
+-- Bit g_ADDR_WIDTH + 4 is the capture's generation, which flips at every Start on both sides: the
+-- reader drops the entries of an earlier capture (left over after a Reset). The remaining bits
+-- are 0.
 --
 -- MemWr/MemAddr decide on the sample that is at the inputs now: the memory writes the sample at the
 -- same clock edge.
@@ -105,20 +107,22 @@ architecture rtl of vdr_mem_ctrl is
 
    signal skip_pend : std_logic := '0';   -- the segment's start is still to be queued
    signal rd_at_seg : std_logic := '0';   -- the reader has reached the segment's start
+   signal gen       : std_logic := '0';   -- flips at every Start
 
-   function entry(pos : unsigned; seg_end, cap_end, skip : std_logic) return std_logic_vector is
+   function entry(pos : unsigned; seg_end, cap_end, skip, g : std_logic) return std_logic_vector is
       variable e : std_logic_vector(g_PTR_WIDTH - 1 downto 0) := (others => '0');
    begin
       e(P downto 0) := std_logic_vector(pos);
       e(P + 1)      := seg_end;
       e(P + 2)      := cap_end;
       e(P + 3)      := skip;
+      e(P + 4)      := g;
       return e;
    end function entry;
 
 begin
 
-   assert g_PTR_WIDTH >= P + 4 report "pointer entries are too narrow" severity failure;
+   assert g_PTR_WIDTH >= P + 5 report "pointer entries are too narrow" severity failure;
 
    Oflw        <= oflw_i;
    Done        <= done_i;
@@ -206,6 +210,7 @@ begin
             queued    <= (others => '0');
             skip_pend <= '0';
             uncond_q  <= Uncond;
+            gen       <= not gen;
             done_i    <= '0';
             ArmTrig   <= '1';
             state     <= s_pre;
@@ -274,7 +279,7 @@ begin
                   -- The segment's end goes with its last rows.
                   if PtrFull = '0' and skip_pend = '0' then
                      PtrWr   <= '1';
-                     PtrData <= entry(rel, '1', '0', '0');
+                     PtrData <= entry(rel, '1', '0', '0', gen);
                      queued  <= rel;
                      pushed  := true;
                      state   <= s_seg_end;
@@ -297,7 +302,7 @@ begin
                when s_cap_end =>
                   if PtrFull = '0' then
                      PtrWr   <= '1';
-                     PtrData <= entry(queued, '0', '1', '0');
+                     PtrData <= entry(queued, '0', '1', '0', gen);
                      pushed  := true;
                      skip_pend <= '0';
                      done_i  <= '1';
@@ -310,11 +315,11 @@ begin
             if not pushed and (state = s_post or state = s_full) and PtrFull = '0' then
                if skip_pend = '1' then
                   PtrWr     <= '1';
-                  PtrData   <= entry(queued, '0', '0', '1');
+                  PtrData   <= entry(queued, '0', '0', '1', gen);
                   skip_pend <= '0';
                elsif state = s_post and rel_v - queued >= c_ENTRY_ROWS then
                   PtrWr   <= '1';
-                  PtrData <= entry(rel_v, '0', '0', '0');
+                  PtrData <= entry(rel_v, '0', '0', '0', gen);
                   queued  <= rel_v;
                end if;
             end if;

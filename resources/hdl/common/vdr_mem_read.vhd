@@ -8,7 +8,9 @@
 -- is then, so a consumer that drops OutReady must take up to g_RD_LATENCY more rows. RdPos tells
 -- the write side, Gray coded, how many rows have been taken (with the lap bit), so it never
 -- overwrites a row not yet read. Start (the unit's start, seen in this clock domain) sets the
--- position and the counts back to 0; entries left over from an earlier capture are dropped.
+-- position and the counts back to 0 and flips the generation: entries of an earlier capture (left
+-- in the FIFO after a Reset) carry the old one and are dropped. After Rst (the unit's Reset) the
+-- reader drops every entry until the next Start.
 -- The pointer FIFO gives an entry one clock after it sees PtrRdEn (PtrRdEn is a register).
 library ieee;
 use ieee.std_logic_1164.all;
@@ -55,6 +57,8 @@ architecture rtl of vdr_mem_read is
    signal sent     : unsigned(31 downto 0) := (others => '0');
    signal ended    : unsigned(31 downto 0) := (others => '0');
    signal gray     : std_logic_vector(P downto 0) := (others => '0');
+   signal gen      : std_logic := '0';
+   signal dead     : std_logic := '0';   -- Reset seen, no Start since
 
 begin
 
@@ -83,6 +87,12 @@ begin
             sent     <= sent + 1;
          end if;
 
+         if Start = '1' then
+            gen  <= not gen;
+            dead <= '0';
+         elsif Rst = '1' then
+            dead <= '1';
+         end if;
          if Rst = '1' or Start = '1' then
             state <= r_idle;
             rd    <= (others => '0');
@@ -109,7 +119,9 @@ begin
                   -- The entry is on PtrData now.
                   state <= r_idle;
                   pos   := unsigned(PtrData(P downto 0));
-                  if PtrData(P + 2) = '1' then
+                  if PtrData(P + 4) /= gen or dead = '1' then
+                     null;   -- an earlier capture's entry
+                  elsif PtrData(P + 2) = '1' then
                      -- Capture end: after the rows still in flight.
                      seg_end <= '0';
                      cap_end <= '1';

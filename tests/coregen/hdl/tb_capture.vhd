@@ -1,7 +1,9 @@
 -- Capture bench: one capture unit with its local memory and pointer FIFO (the vendor models,
 -- <Depth> rows) and the core's memory reader, fed by the bench's sample source (bits 0-15 the
--- sample index, the bits above from a 32-bit Galois LFSR, taps 0x80200003, seed 1). The unit is
--- configured through its chain with the bytes the program's IPCaptureCtrl and IPMemoryCtrl sent,
+-- sample index, the bits above from a 32-bit Galois LFSR, taps 0x80200003, seed 1). The bytes the
+-- program's IPCaptureCtrl sent go into the core's configuration register, the ones IPMemoryCtrl
+-- sent form the memory-controller image, and the core's loader shifts both into the unit's chain;
+-- the unit is then
 -- started (optionally unconditionally) and read at full rate in the core clock, which runs apart
 -- from the sampling clock. Output, one line each:
 --   A n      the unit armed; sample n is the first its memory control sees
@@ -9,7 +11,9 @@
 --   S        segment end
 --   E count  capture end with the rows of the ended segments
 --   O        (after E) the unit reported rows lost for want of memory
--- With g_READ_EVERY = k the reader may read only on every k-th core clock.
+-- With g_READ_EVERY = k the reader may read only on every k-th core clock. With g_RESTART_AT = n
+-- the capture is started again when sample n is presented (after a Reset with g_RESTART_RESET),
+-- with the reader at full rate from then on; a line "X" marks the restart.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -32,7 +36,9 @@ entity tb_capture is
       g_QUALIFY       : boolean  := false;
       g_D_BITS        : positive := 8;
       g_W_BITS        : positive := 4;
-      g_READ_EVERY    : positive := 1
+      g_READ_EVERY    : positive := 1;
+      g_RESTART_AT    : integer  := -1;
+      g_RESTART_RESET : boolean  := false
    );
 end entity tb_capture;
 
@@ -49,6 +55,10 @@ architecture bench of tb_capture is
    signal clk, core_clk : std_logic := '0';
    signal finished  : boolean := false;
    signal cfg_data, cfg_shift, cfg_load : std_logic := '0';
+   signal clear_sr, wr, load, busy : std_logic := '0';
+   signal wr_data   : std_logic_vector(7 downto 0) := (others => '0');
+   signal cfg_reg   : std_logic_vector(8 * c_BYTES - 1 downto 0);
+   signal mem_image : std_logic_vector(c_MBITS - 1 downto 0) := (others => '0');
    signal arm, uncond, stop : std_logic := '0';
    signal trig      : std_logic_vector(g_TRIG_WIDTH - 1 downto 0) := (others => '0');
    signal store, ptr_wr, ptr_full, ptr_rd, ptr_empty : std_logic;
@@ -62,6 +72,7 @@ architecture bench of tb_capture is
    signal out_count : unsigned(31 downto 0);
    signal started   : std_logic := '0';
    signal ready, oflw : std_logic := '1';
+   signal reset     : std_logic := '0';
    signal n_now     : integer := 0;
    file fout        : text;
 
@@ -69,6 +80,15 @@ begin
 
    clk      <= not clk after 5 ns when not finished else '0';
    core_clk <= not core_clk after 3 ns when not finished else '0';
+
+   i_cfg : entity work.vdr_shift_reg
+      generic map (g_NR_OF_BYTES => c_BYTES)
+      port map (Clk => core_clk, ClearSR => clear_sr, Wr => wr, Data => wr_data, Cfg => cfg_reg);
+
+   i_load : entity work.vdr_shift_reg_rd
+      generic map (g_CFG_BITS => 8 * c_BYTES, g_MEM_BITS => c_MBITS)
+      port map (Clk => core_clk, Rst => '0', Load => load, Cfg => cfg_reg, MemCfg => mem_image,
+                CfgData => cfg_data, CfgShift => cfg_shift, CfgLoad => cfg_load, Busy => busy);
 
    i_cu : entity work.vdr_capture_unit
       generic map (
@@ -82,7 +102,7 @@ begin
          PtrWr => ptr_wr, PtrData => ptr_in, PtrFull => ptr_full, ExtIn => (others => '0'),
          EventOut => open, StateCode => state, CoreClk => core_clk, CoreRst => '0',
          CfgData => cfg_data, CfgShift => cfg_shift, CfgLoad => cfg_load, Arm => arm,
-         Uncond => uncond, Stop => stop, Reset => '0', RdPos => rd_pos, Armed => open,
+         Uncond => uncond, Stop => stop, Reset => reset, RdPos => rd_pos, Armed => open,
          Triggered => open, Done => open, Oflw => oflw);
 
    i_mem : entity work.vdr_mem_cu_<Depth>
@@ -96,37 +116,32 @@ begin
    i_rd : entity work.vdr_mem_read
       generic map (g_ADDR_WIDTH => P, g_ROW_WIDTH => g_TRIG_WIDTH, g_PTR_WIDTH => PW)
       port map (
-         Clk => core_clk, Rst => '0', Start => arm, PtrEmpty => ptr_empty, PtrRdEn => ptr_rd,
+         Clk => core_clk, Rst => reset, Start => arm, PtrEmpty => ptr_empty, PtrRdEn => ptr_rd,
          PtrData => ptr_out, MemRdAddr => rd_addr, MemRdData => rd_data, RdPos => rd_pos,
          OutReady => ready, OutValid => out_valid, OutRow => out_row, OutSegEnd => seg_end,
          OutCaptureEnd => cap_end, OutCount => out_count);
 
-   -- Core side: configure through the chain, start, stop, and log what the reader gives.
+   -- Core side: configure through the registers and the loader, start, stop, and log what the
+   -- reader gives.
    p_core : process
-      variable bits   : std_logic_vector(8 * c_BYTES - 1 downto 0);
       variable mbits  : std_logic_vector(c_MBITS - 1 downto 0);
       variable l      : line;
       variable st     : file_open_status;
       variable cycle  : natural := 0;
+      variable restarted : boolean := false;
    begin
-      read_bits(g_CFG, bits);
-      read_bits(g_MEMCFG, mbits);
       file_open(st, fout, g_OUT, write_mode);
+      clear_sr <= '1';
       wait until rising_edge(core_clk);
-      for i in 0 to bits'length + mbits'length - 1 loop
-         cfg_shift <= '1';
-         if i < bits'length then
-            cfg_data <= bits(i);
-         else
-            cfg_data <= mbits(i - bits'length);
-         end if;
-         wait until rising_edge(core_clk);
-      end loop;
-      cfg_shift <= '0';
-      cfg_load  <= '1';
+      clear_sr <= '0';
+      write_bytes(g_CFG, core_clk, wr, wr_data);
+      read_bits(g_MEMCFG, mbits);
+      mem_image <= mbits;
+      load      <= '1';
       wait until rising_edge(core_clk);
-      cfg_load <= '0';
-      arm      <= '1';
+      load <= '0';
+      wait until rising_edge(core_clk) and busy = '0';
+      arm <= '1';
       if g_UNCOND then uncond <= '1'; end if;
       wait until rising_edge(core_clk);
       arm     <= '0';
@@ -136,7 +151,21 @@ begin
          wait until rising_edge(core_clk);
          stop <= '1' when g_STOP_AT >= 0 and n_now = g_STOP_AT else '0';
          cycle := cycle + 1;
-         ready <= '1' when cycle mod g_READ_EVERY = 0 else '0';
+         ready <= '1' when cycle mod g_READ_EVERY = 0 or restarted else '0';
+         arm   <= '0';
+         reset <= '0';
+         if not restarted and g_RESTART_AT >= 0 and n_now >= g_RESTART_AT then
+            restarted := true;
+            if g_RESTART_RESET then
+               reset <= '1';
+               wait until rising_edge(core_clk);
+               reset <= '0';
+               wait until rising_edge(core_clk);
+            end if;
+            arm <= '1';
+            write(l, string'("X"));
+            writeline(fout, l);
+         end if;
          wait for 1 ns;
          if out_valid = '1' then
             write(l, string'("R "));

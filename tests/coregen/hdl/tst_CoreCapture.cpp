@@ -33,6 +33,8 @@ struct Case
     int stopAt;                     // sample at which Stop is given, -1 none
     std::function<void(CaptureTestProject &)> setUp;
     int readEvery = 1;              // the reader may read on every n-th core clock only
+    int restartAt = -1;             // sample at which the capture is started again, -1 none
+    bool restartReset = false;      // with a Reset first
 };
 
 CfgDBEquation *Qualification(CaptureTestProject &p)
@@ -76,6 +78,12 @@ const QList<Case> &Cases()
         // The reader takes a row every 24 ns, the samples come every 10 ns: the memory fills.
         {"slow reader: rows lost, none overwritten", 0, false, 100, 3000, 1, false, -1,
          [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, QStringLiteral("XXXRXXXXXXXXXXXX")); }, 4},
+        // Restarted while the slow reader still has rows of the first capture to take: nothing of
+        // the first capture comes out after the restart.
+        {"restart after Reset while rows wait", 0, false, 100, 3000, 1, false, -1,
+         [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, QStringLiteral("XXXRXXXXXXXXXXXX")); }, 4, 6000, true},
+        {"restart by Start alone while rows wait", 0, false, 100, 3000, 1, false, -1,
+         [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, QStringLiteral("XXXRXXXXXXXXXXXX")); }, 4, 6000, false},
         {"Stop before the 3rd trigger keeps two segments", 0, false, 10, 50, 3, false, 8000,
          [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, QStringLiteral("XXXXRXXXXXXXXXXX")); }},
     };
@@ -112,6 +120,8 @@ Output Parse(const QByteArray &text)
             o.captureEnd = line.mid(2).toInt();
         } else if (line.startsWith('O')) {
             o.overflow = true;
+        } else if (line.startsWith('X')) {
+            o = Output(); // the capture was started again
         }
     }
     return o;
@@ -176,6 +186,8 @@ void TestCoreCapture::segmentsHoldTheRowsOfTheSources()
                             GhdlBench::Source("resources/hdl/common/vdr_trig_unit.vhd"),
                             GhdlBench::Source("resources/hdl/common/vdr_mem_ctrl.vhd"),
                             GhdlBench::Source("resources/hdl/common/vdr_mem_read.vhd"),
+                            GhdlBench::Source("resources/hdl/common/vdr_shift_reg.vhd"),
+                            GhdlBench::Source("resources/hdl/common/vdr_shift_reg_rd.vhd"),
                             GhdlBench::Source("resources/hdl/common/vdr_capture_unit.vhd"),
                             QStringLiteral("vdr_mem_models.vhd"),
                             GhdlBench::Source("tests/coregen/hdl/tb_pkg.vhd"),
@@ -197,7 +209,9 @@ void TestCoreCapture::segmentsHoldTheRowsOfTheSources()
         QStringLiteral("g_QUALIFY=%1").arg(c.qualify ? "true" : "false"),
         QStringLiteral("g_D_BITS=%1").arg(d),
         QStringLiteral("g_W_BITS=%1").arg(CaptureUnitWordBits(&p.system, &p.core, unit)),
-        QStringLiteral("g_READ_EVERY=%1").arg(c.readEvery)};
+        QStringLiteral("g_READ_EVERY=%1").arg(c.readEvery),
+        QStringLiteral("g_RESTART_AT=%1").arg(c.restartAt),
+        QStringLiteral("g_RESTART_RESET=%1").arg(c.restartReset ? "true" : "false")};
     QVERIFY2(bench.Run(generics, QStringLiteral("2ms")), qPrintable(bench.Log()));
     const Output out = Parse(bench.ReadFile("rows.txt"));
 
@@ -245,7 +259,7 @@ void TestCoreCapture::segmentsHoldTheRowsOfTheSources()
         const QList<quint64> &rows = out.segments.at(s);
         QCOMPARE(rows.size(), c.samplesPerSegment);
         QCOMPARE(rows.at(c.triggerPosition), x[t]);
-        if (c.readEvery == 1) {
+        if (c.readEvery == 1 || c.restartAt >= 0) {
             QCOMPARE(rows, expected);
             continue;
         }
@@ -261,7 +275,8 @@ void TestCoreCapture::segmentsHoldTheRowsOfTheSources()
             last = k;
         }
     }
-    QCOMPARE(out.overflow, c.readEvery > 1);
+    // Oflw stays set until Reset.
+    QCOMPARE(out.overflow, c.readEvery > 1 && !c.restartReset);
     QCOMPARE(out.captureEnd, endedSegments * c.samplesPerSegment);
 }
 

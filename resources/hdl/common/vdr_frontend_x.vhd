@@ -57,10 +57,12 @@ architecture rtl of vdr_frontend_<CaptureUnitNr> is
    constant c_PIPES       : natural := c_NR_OF_INPUT_PIPES(c_CU);
    -- A pointer entry is as wide as the pointer FIFO core the memory generation creates.
    constant c_PTR_WIDTH   : natural := f_nr_of_bits(<PointerFifoDepth>) + 12;
-   -- The local memory is built of blocks of the capture-memory core; one block holds every bit of
-   -- a sample at this depth.
+   -- The local memory is built of the capture-memory core the memory generation creates for this
+   -- depth, one transceiver word wide: one block in depth, and as many of them side by side as a
+   -- sample has words (bit 0 of the sample in bit 0 of the first).
+   constant c_MEM_WIDTH   : natural := c_GT_TX_DATA_WIDTH;
    constant c_MEM_BLOCKS  : natural := 1;
-   constant c_MEM_UNITS   : natural := 1;
+   constant c_MEM_UNITS   : natural := (c_SAMPLE + c_MEM_WIDTH - 1) / c_MEM_WIDTH;
 
    component vdr_capture_unit is
       generic (
@@ -150,6 +152,8 @@ architecture rtl of vdr_frontend_<CaptureUnitNr> is
    signal group_sel : natural range 0 to 15;
    signal trig_sel  : std_logic_vector(c_TRIG_WIDTH - 1 downto 0);
    signal sample    : std_logic_vector(c_SAMPLE - 1 downto 0);
+   signal mem_wr    : std_logic_vector(c_MEM_UNITS * c_MEM_WIDTH - 1 downto 0);
+   signal mem_rd    : std_logic_vector(c_MEM_UNITS * c_MEM_WIDTH - 1 downto 0);
    signal store     : std_logic;
    signal wr_addr   : std_logic_vector(c_ADDR_WIDTH - 1 downto 0);
    signal ptr_wr    : std_logic;
@@ -247,21 +251,27 @@ begin
          Oflw       => Oflw
       );
 
+   mem_wr(c_SAMPLE - 1 downto 0) <= sample;
+   g_pad : if c_MEM_UNITS * c_MEM_WIDTH > c_SAMPLE generate
+      mem_wr(mem_wr'high downto c_SAMPLE) <= (others => '0');
+   end generate g_pad;
+   MemRdData <= mem_rd(c_SAMPLE - 1 downto 0);
+
    g_mblk : for b in 0 to c_MEM_BLOCKS - 1 generate
       g_mu : for m in 0 to c_MEM_UNITS - 1 generate
          u_mem : vdr_mem_cu_<LocalMemoryDepth>_wrapper
             generic map (
-               g_DATA_WIDTH => c_SAMPLE,
+               g_DATA_WIDTH => c_MEM_WIDTH,
                g_ADDR_WIDTH => c_ADDR_WIDTH
             )
             port map (
                WrClk  => Clk,
                WrEn   => store,
                WrAddr => wr_addr,
-               WrData => sample,
+               WrData => mem_wr((m + 1) * c_MEM_WIDTH - 1 downto m * c_MEM_WIDTH),
                RdClk  => CoreClk,
                RdAddr => MemRdAddr,
-               RdData => MemRdData
+               RdData => mem_rd((m + 1) * c_MEM_WIDTH - 1 downto m * c_MEM_WIDTH)
             );
       end generate g_mu;
    end generate g_mblk;

@@ -195,7 +195,9 @@ void TestCoreCapture::segmentsHoldTheRowsOfTheSources()
                            QStringLiteral("tb_capture"));
     for (const char *file : {"vdr_mem_models.vhd", "tb_capture.vhd"})
         QVERIFY(bench.WriteFile(file, ReadSource(QStringLiteral("tests/coregen/hdl/") + file)
-                                          .replace("<Depth>", QByteArray::number(depth))));
+                                          .replace("<Depth>", QByteArray::number(depth))
+                                          .replace("<Width>", QByteArray::number(kWidth))
+                                          .replace("<PtrWidth>", QByteArray::number(NrOfBits(quint32(depth / 16)) + 12))));
     QVERIFY(bench.WriteFile("cfg.txt", RecordingCore::Decimal(stream)));
     QVERIFY(bench.WriteFile("memcfg.txt", RecordingCore::Decimal(memCfg)));
     const int d = CaptureUnitDepthBits(&p.system, &p.core, unit);

@@ -1,10 +1,12 @@
 // The generated core as the HDL-configuration step leaves it for the golden projects: with models
-// of the vendor memory cores (named after their depths as the memory generation names them), every
+// of the vendor memory cores (named after their depths and as wide as the memory generation makes
+// them: capture memories one transceiver word, pointer FIFOs NrOfBits(depth) + 12 bits), every
 // capture unit's frontend elaborates with the core's own bodies (capture unit, trigger units,
-// memory control, memory wrappers).
+// memory control, memory wrappers) and starts.
 
 #include "../HdlProjects.h"
 #include "GhdlBench.h"
+#include "capture/layout/CaptureUnitWidths.h"
 #include "coregen/IPGenVhdlAlt.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/base/TclFile.h"
@@ -90,8 +92,15 @@ void TestCoreElaboration::frontendsElaborate()
         if (m.hasMatch() && !depths.contains(m.captured(1)))
             depths << m.captured(1);
     }
+    const CfgDBLinkSettings *link = project.CoreInsertion()->LinkSettings();
+    const int wordBits = link->Upstream()->GtDataWidthForLineRate(link->RefClock()->LineRate());
+    QVERIFY(wordBits == 32 || wordBits == 64);
     for (const QString &depth : depths)
-        TestFiles::Write(src + "/model_" + depth + ".vhd", QByteArray(models).replace("<Depth>", depth.toLatin1()));
+        TestFiles::Write(src + "/model_" + depth + ".vhd",
+                         QByteArray(models)
+                             .replace("<Depth>", depth.toLatin1())
+                             .replace("<Width>", QByteArray::number(wordBits))
+                             .replace("<PtrWidth>", QByteArray::number(NrOfBits(depth.toUInt()) + 12)));
 
     // GHDL finds the order of the units itself; each frontend is made (analysed as far as it
     // needs) and elaborated.
@@ -101,8 +110,15 @@ void TestCoreElaboration::frontendsElaborate()
     const int units = project.CoreInsertion()->CaptureUnits()->NrOfCaptureUnits();
     const QStringList frontends = QDir(src).entryList({"vdr_frontend_*.vhd"}, QDir::Files, QDir::Name);
     QCOMPARE(frontends.size(), units);
-    for (int u = 0; u < units; ++u)
-        QVERIFY2(Ghdl(src, {"-m", "--std=08", QStringLiteral("vdr_frontend_%1").arg(u)}, &log), qPrintable(log));
+    // Ports bound with other widths than the models' show when the design is set up, so each
+    // frontend is also started for no time at all.
+    for (int u = 0; u < units; ++u) {
+        const QString top = QStringLiteral("vdr_frontend_%1").arg(u);
+        log.clear();
+        QVERIFY2(Ghdl(src, {"-m", "--std=08", top}, &log), qPrintable(log));
+        log.clear();
+        QVERIFY2(Ghdl(src, {"-r", "--std=08", top, "--stop-time=0ns"}, &log), qPrintable(log));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCoreElaboration)

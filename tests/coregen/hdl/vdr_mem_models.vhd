@@ -1,5 +1,7 @@
 -- Simulation models of the vendor memory cores a capture unit's frontend instantiates, named by
--- depth as the memory generation names them (the suite fills <Depth> before analysing):
+-- depth as the memory generation names them, with the port widths it gives them (the suite fills
+-- <Depth>, the capture memory's <Width> and the pointer FIFO's <PtrWidth> before analysing, so a
+-- core that instantiates them with other widths does not elaborate):
 --   vdr_mem_cu_<Depth>:       two-port RAM, written on wrclock, registered address and output on
 --                             rdclock (a row comes out one rdclock edge after its address);
 --   vdr_pointer_fifo_<Depth>: independent-clocks FIFO of <Depth> entries, normal mode (q one
@@ -11,13 +13,13 @@ use ieee.numeric_std.all;
 
 entity vdr_mem_cu_<Depth> is
    port (
-      data      : in  std_logic_vector;
+      data      : in  std_logic_vector(<Width> - 1 downto 0);
       wraddress : in  std_logic_vector;
       wrclock   : in  std_logic;
       wren      : in  std_logic;
       rdaddress : in  std_logic_vector;
       rdclock   : in  std_logic;
-      q         : out std_logic_vector
+      q         : out std_logic_vector(<Width> - 1 downto 0)
    );
 end entity vdr_mem_cu_<Depth>;
 
@@ -48,13 +50,13 @@ use ieee.numeric_std.all;
 
 entity vdr_pointer_fifo_<Depth> is
    port (
-      data    : in  std_logic_vector;
+      data    : in  std_logic_vector(<PtrWidth> - 1 downto 0);
       wrclk   : in  std_logic;
       wrreq   : in  std_logic;
       wrfull  : out std_logic;
       rdclk   : in  std_logic;
       rdreq   : in  std_logic;
-      q       : out std_logic_vector;
+      q       : out std_logic_vector(<PtrWidth> - 1 downto 0);
       rdempty : out std_logic
    );
 end entity vdr_pointer_fifo_<Depth>;
@@ -66,7 +68,6 @@ architecture model of vdr_pointer_fifo_<Depth> is
    signal wp, rp     : natural := 0;   -- entries written and read
    signal rp_w0, rp_w1, wp_r0, wp_r1 : natural := 0;
 begin
-   assert data'length = q'length report "FIFO input and output widths differ" severity failure;
    wrfull  <= '1' when wp - rp_w1 >= N else '0';
    rdempty <= '1' when wp_r1 = rp else '0';
 

@@ -31,6 +31,7 @@ struct Case
     int segments;
     bool uncond;
     int stopAt;                     // sample at which Stop is given, -1 none
+    int segmentsEnded;              // segments that end and are kept
     std::function<void(CaptureTestProject &)> setUp;
     int readEvery = 1;              // the reader may read on every n-th core clock only
     int restartAt = -1;             // sample at which the capture is started again, -1 none
@@ -45,18 +46,18 @@ CfgDBEquation *Qualification(CaptureTestProject &p)
 const QList<Case> &Cases()
 {
     static const QList<Case> cases{
-        {"cnt == 0x1234", 0, false, 16, 64, 1, false, -1,
+        {"cnt == 0x1234", 0, false, 16, 64, 1, false, -1, 1,
          [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, Bin(0x1234, 16)); }},
-        {"3 segments on the 3rd rising edge of cnt bit 9", 4, false, 100, 300, 3, false, -1,
+        {"3 segments on the 3rd rising edge of cnt bit 9", 4, false, 100, 300, 3, false, -1, 3,
          [](CaptureTestProject &p) {
              p.Condition(0, 0, false, 0, QStringLiteral("XXXXXXRXXXXXXXXX"));
              p.Settings(0)->CaptureSettings()->SetTriggerCounterEnable(true);
              p.Settings(0)->CaptureSettings()->SetTriggerCounterValue(3);
          }},
-        {"immediate (no condition)", 0, false, 8, 40, 1, false, -1, [](CaptureTestProject &) {}},
-        {"unconditional start", 0, false, 8, 40, 1, true, -1,
+        {"immediate (no condition)", 0, false, 8, 40, 1, false, -1, 1, [](CaptureTestProject &) {}},
+        {"unconditional start", 0, false, 8, 40, 1, true, -1, 1,
          [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, Bin(0xFFFF, 16)); }},
-        {"qualified rows, trigger counted on qualified samples", 4, true, 20, 90, 1, false, -1,
+        {"qualified rows, trigger counted on qualified samples", 4, true, 20, 90, 1, false, -1, 1,
          [](CaptureTestProject &p) {
              p.Condition(0, 0, false, 0, QStringLiteral("XXXXXXXXXXXXRXXX"));
              p.Settings(0)->CaptureSettings()->SetTriggerCounterEnable(true);
@@ -73,18 +74,18 @@ const QList<Case> &Cases()
              c->SetValue2Radix("bin");
              Qualification(p)->AndEquation()->AppendSignal(c);
          }},
-        {"segments of three memories' rows wrap the memory", 0, false, 700, 3000, 2, false, -1,
+        {"segments of three memories' rows wrap the memory", 0, false, 700, 3000, 2, false, -1, 2,
          [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, QStringLiteral("XXXRXXXXXXXXXXXX")); }},
         // The reader takes a row every 24 ns, the samples come every 10 ns: the memory fills.
-        {"slow reader: rows lost, none overwritten", 0, false, 100, 3000, 1, false, -1,
+        {"slow reader: rows lost, none overwritten", 0, false, 100, 3000, 1, false, -1, 1,
          [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, QStringLiteral("XXXRXXXXXXXXXXXX")); }, 4},
         // Restarted while the slow reader still has rows of the first capture to take: nothing of
         // the first capture comes out after the restart.
-        {"restart after Reset while rows wait", 0, false, 100, 3000, 1, false, -1,
+        {"restart after Reset while rows wait", 0, false, 100, 3000, 1, false, -1, 1,
          [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, QStringLiteral("XXXRXXXXXXXXXXXX")); }, 4, 6000, true},
-        {"restart by Start alone while rows wait", 0, false, 100, 3000, 1, false, -1,
+        {"restart by Start alone while rows wait", 0, false, 100, 3000, 1, false, -1, 1,
          [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, QStringLiteral("XXXRXXXXXXXXXXXX")); }, 4, 6000, false},
-        {"Stop before the 3rd trigger keeps two segments", 0, false, 10, 50, 3, false, 8000,
+        {"Stop before the 3rd trigger keeps two segments", 0, false, 10, 50, 3, false, 8000, 2,
          [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, QStringLiteral("XXXXRXXXXXXXXXXX")); }},
     };
     return cases;
@@ -218,10 +219,8 @@ void TestCoreCapture::segmentsHoldTheRowsOfTheSources()
     const Output out = Parse(bench.ReadFile("rows.txt"));
 
     // The expected rows, segment by segment, from the sample at which the unit armed.
-    const int endedSegments = c.stopAt < 0 ? c.segments : qMin(c.segments, out.segments.size());
+    const int endedSegments = c.segmentsEnded;
     QCOMPARE(out.segments.size(), endedSegments);
-    if (c.stopAt >= 0)
-        QVERIFY(endedSegments < c.segments);
     QVERIFY(out.arms.size() >= endedSegments);
     SimCaptureConfig sim;
     QVERIFY(sim.Decode(SimCaptureGeometry::From(p.core, 8192).units[0], 1, stream));

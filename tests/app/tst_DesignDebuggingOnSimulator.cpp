@@ -417,16 +417,25 @@ private slots:
         DialogWatch dialogs;
         // The status lines a download dialog shows while it is up: once every sample is in, it
         // turns to post-processing.
+        // Each status the dialog is told is recorded (polling its label missed a status shown for
+        // less than one turn of the event loop on a busy machine).
         QStringList statuses;
         QString complete;
+        QList<QObject *> watched;
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *dialog = qobject_cast<DataDownloadProgressDialog *>(w)) {
+                    if (watched.contains(dialog))
+                        continue;
+                    watched << dialog;
                     complete = dialog->StatusText(DataDownloadProgressDialog::PostProcessing);
-                    const QString status = dialog->findChild<QLabel *>("status_label")->text();
-                    if (statuses.isEmpty() || statuses.last() != status)
-                        statuses << status;
+                    statuses << dialog->findChild<QLabel *>("status_label")->text();
+                    QHash<int, QString> texts;
+                    for (int s = 0; s <= DataDownloadProgressDialog::Aborting; ++s)
+                        texts.insert(s, dialog->StatusText(DataDownloadProgressDialog::Status(s)));
+                    connect(dialog, &DataDownloadProgressDialog::SetStatusSignal, &poll,
+                            [&statuses, texts](DataDownloadProgressDialog::Status s) { statuses << texts.value(int(s)); });
                 }
         });
         poll.start(0);

@@ -108,6 +108,10 @@ QString CfgDBEquationSignal::ToBinaryString(const QString &value, const QString 
         return value;
     if (radix == QLatin1String("dec"))
         return Converter().DecToBin(value, out, width) == 0 ? out : QString();
+    // Signed values are programmed as their two's complement in the probe's width (an empty
+    // pattern would leave every bit free, a condition that holds on every sample).
+    if (radix == QLatin1String("sdec"))
+        return Converter().SignedDecToBin(value, out, width) == 0 ? out : QString();
     if (radix == QLatin1String("hex"))
         return Converter().HexToBin(value, out, width) == 0 ? out : QString();
     return QString();

@@ -198,7 +198,11 @@ void TestEquations::toBinary_data()
     QTest::newRow("dec") << 8 << "26" << "dec" << "00011010";
     QTest::newRow("bin unchanged whatever the width") << 8 << "0101" << "bin" << "0101";
     QTest::newRow("radix names are exact") << 8 << "1A" << "Hex" << "";
-    QTest::newRow("sdec is not converted") << 8 << "-1" << "sdec" << "";
+    QTest::newRow("sdec -1") << 8 << "-1" << "sdec" << "11111111";
+    QTest::newRow("sdec lowest") << 8 << "-128" << "sdec" << "10000000";
+    QTest::newRow("sdec highest") << 8 << "127" << "sdec" << "01111111";
+    QTest::newRow("sdec below the width fails") << 8 << "-129" << "sdec" << "";
+    QTest::newRow("sdec above the width fails") << 8 << "128" << "sdec" << "";
     QTest::newRow("hex with X") << 8 << "X1" << "hex" << "XXXX0001";
     QTest::newRow("dec with a letter fails") << 8 << "2A" << "dec" << "";
     QTest::newRow("dec too wide for the probe fails") << 8 << "300" << "dec" << "";

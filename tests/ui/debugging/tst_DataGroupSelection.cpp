@@ -298,6 +298,9 @@ void DataGroupSelectionTest::UndeletableFilesApplyNothing()
     QString name = QStringLiteral("ready");
     QCOMPARE(quint32(t.Selector()->Rename(2, name)), 0x80010706u);
     QCOMPARE(t.Probes(), before);
+    // The viewer has closed the database: a second try must still find the files in the way.
+    QCOMPARE(quint32(t.Selector()->Rename(2, name)), 0x80010706u);
+    QCOMPARE(t.Probes(), before);
     QVERIFY(t.Open());
     QString bus;
     QCOMPARE(quint32(t.Selector()->MakeBus(0, 2, QStringLiteral("pair"), bus)), 0x80010706u);

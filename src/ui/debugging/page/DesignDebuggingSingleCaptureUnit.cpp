@@ -36,8 +36,11 @@ DesignDebuggingSingleCaptureUnit::DesignDebuggingSingleCaptureUnit(QWidget *pare
             &DesignDebuggingSingleCaptureUnit::DefaultSettingsChanged);
     DataGroupSelectionWidget *selector = ui->dataGroupSelection_widget;
     connect(selector, &DataGroupSelectionWidget::BackupWavesFiles, m_waveViewer, &WaveViewerWidget::BackupWavesFiles);
-    connect(selector, qOverload<qint32 *>(&DataGroupSelectionWidget::DeleteWaveFilesReq), m_waveViewer,
-            &WaveViewerWidget::DeleteWaveFiles);
+    connect(selector, qOverload<qint32 *>(&DataGroupSelectionWidget::DeleteWaveFilesReq), this, [this](qint32 *result) {
+        const qint32 r = m_unitSettings != nullptr ? DeleteWaveFiles(m_unitSettings->DataGroup()) : 0;
+        if (result != nullptr)
+            *result = r;
+    });
     connect(selector, qOverload<int, int, qint32 *>(&DataGroupSelectionWidget::DeleteWaveFilesReq), this,
             &DesignDebuggingSingleCaptureUnit::DeleteWaveFilesReq);
     connect(m_captureSettings, &CaptureSettingsWidget::UpdateCfgReq, this, &DesignDebuggingSingleCaptureUnit::UpdateCfgReq);
@@ -200,11 +203,14 @@ qint32 DesignDebuggingSingleCaptureUnit::DeleteWaveFiles(int dataGroup)
 {
     if (m_unitSettings == nullptr)
         return 0;
-    if (dataGroup == m_unitSettings->DataGroup()) {
-        qint32 result = 0;
+    qint32 result = 0;
+    // The shown group's files are open in the viewer: it closes and deletes them first.
+    if (dataGroup == m_unitSettings->DataGroup())
         m_waveViewer->DeleteWaveFiles(&result);
+    if (result != 0)
         return result;
-    }
+    // Whatever is still on disk goes by its path: after a deletion that failed the viewer has
+    // nothing open any more, and a second try must not pass while the files are still there.
     CfgDBDataGroupSettings *entry = m_unitSettings->DataGroups()->DataGroupSettings(dataGroup);
     if (entry == nullptr)
         return 0;
@@ -213,7 +219,6 @@ qint32 DesignDebuggingSingleCaptureUnit::DeleteWaveFiles(int dataGroup)
         return 0;
     // The configuration file is the one the viewer keeps beside the database.
     const QString cfgPath = SdfIntf::MakeCfgFileName(path);
-    qint32 result = 0;
     if (QFile::exists(path) && !QFile::remove(path))
         result = -1;
     if (QFile::exists(cfgPath) && !QFile::remove(cfgPath))

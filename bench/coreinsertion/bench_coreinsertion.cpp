@@ -21,7 +21,10 @@
 #include "vendortool/link/VivadoIntf.h"
 #include "vendortool/netlist/NetlistExplorer.h"
 
+#include <QAction>
 #include <QApplication>
+#include <ctime>
+#include <QMenu>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +37,13 @@ QTextStream &Out()
 {
     static QTextStream out(stdout);
     return out;
+}
+
+qint64 ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 void Rtl()
@@ -127,45 +137,85 @@ void Nets()
     dialog.InitDesignHierarchy();
     auto *hierarchy = dialog.findChild<QTreeWidget *>(QStringLiteral("DesignHierarchy_treeWidget"));
     auto *found = dialog.findChild<QTreeWidget *>(QStringLiteral("FoundSignals_treeWidget"));
+    auto *filter = dialog.findChild<QLineEdit *>(QStringLiteral("filterSignals_lineEdit"));
     QTreeWidgetItem *many = hierarchy->topLevelItem(0)->child(0);
 
-    // The GUI thread's longest gap between two timer ticks while the nets load.
+    // The GUI thread's longest gap between two timer ticks, from the start of a step until the
+    // list is laid out and painted.
     QElapsedTimer gap;
+    // On a loaded machine a gap also holds time the thread waited for a processor: the most
+    // processor time the GUI thread spent inside one gap tells the dialog's own share.
     qint64 longestGap = 0;
+    qint64 mostCpu = 0;
+    qint64 cpuAt = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 cpu = ThreadCpuMs();
         longestGap = qMax(longestGap, gap.restart());
+        mostCpu = qMax(mostCpu, cpu - cpuAt);
+        cpuAt = cpu;
     });
-    tick.start(5);
-    gap.start();
     QElapsedTimer timer;
-    timer.start();
+    const auto start = [&] {
+        QCoreApplication::processEvents();
+        longestGap = 0;
+        mostCpu = 0;
+        cpuAt = ThreadCpuMs();
+        tick.start(5);
+        gap.start();
+        timer.start();
+    };
+    // Until the view has laid the list out and painted it.
+    const auto settle = [&] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        found->viewport()->repaint();
+        const qint64 ms = timer.elapsed();
+        longestGap = qMax(longestGap, gap.elapsed());
+        mostCpu = qMax(mostCpu, ThreadCpuMs() - cpuAt);
+        tick.stop();
+        return ms;
+    };
+
+    start();
     hierarchy->setCurrentItem(many);
-    const qint64 loadMs = timer.elapsed();
-    tick.stop();
-    Out() << QStringLiteral("load %1 nets: %2 ms, longest GUI gap %3 ms\n")
+    const qint64 loadMs = settle();
+    Out() << QStringLiteral("load %1 nets: %2 ms, longest GUI gap %3 ms (GUI thread busy %4 ms)\n")
                  .arg(found->topLevelItemCount())
                  .arg(loadMs)
-                 .arg(longestGap);
+                 .arg(longestGap)
+                 .arg(mostCpu);
+    Out().flush();
 
-    auto *filter = dialog.findChild<QLineEdit *>(QStringLiteral("filterSignals_lineEdit"));
-    timer.restart();
-    filter->setText(QStringLiteral("n1"));
-    Out() << QStringLiteral("filter keystroke (n1, %1 nets kept): %2 ms\n").arg(found->topLevelItemCount()).arg(timer.elapsed());
-    timer.restart();
-    filter->setText(QStringLiteral("n"));
-    Out() << QStringLiteral("filter keystroke (n, %1 nets kept): %2 ms\n").arg(found->topLevelItemCount()).arg(timer.elapsed());
-    filter->setText(QString());
+    for (const QString &text : {QStringLiteral("n1"), QStringLiteral("n"), QString()}) {
+        start();
+        filter->setText(text);
+        const qint64 ms = settle();
+        Out() << QStringLiteral("filter keystroke (\"%1\", %2 nets kept): %3 ms, longest GUI gap %4 ms (busy %5 ms)\n")
+                     .arg(text)
+                     .arg(found->topLevelItemCount())
+                     .arg(ms)
+                     .arg(longestGap)
+                     .arg(mostCpu);
+        Out().flush();
+    }
+
+    // Add all on a list filtered to 20,000 nets (n10000 to n29999).
+    for (QAction *action : dialog.FilterMenu()->actions())
+        if (action->text() == QLatin1String("Regular expression"))
+            action->trigger();
+    filter->setText(QStringLiteral("^n[12]\\d{4}$"));
     auto *addAll = dialog.findChild<QPushButton *>(QStringLiteral("AddAll_pushButton"));
-    // Add all on a list cut to 20,000 nets.
-    for (int i = found->topLevelItemCount() - 1; i >= 20000; --i)
-        delete found->takeTopLevelItem(i);
     timer.restart();
     addAll->click();
     Out() << QStringLiteral("add all of %1 nets: %2 ms (%3 listed)\n")
                  .arg(found->topLevelItemCount())
                  .arg(timer.elapsed())
                  .arg(dialog.DataSignals().size());
+    // The filter menu is saved: leave the defaults for the next run.
+    for (QAction *action : dialog.FilterMenu()->actions())
+        if (action->text() == QLatin1String("Plain text"))
+            action->trigger();
     link.Disconnect();
 }
 

@@ -13,6 +13,7 @@
 #include "vendortool/link/VivadoIntf.h"
 #include "vendortool/netlist/NetlistExplorer.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -68,6 +69,8 @@ private slots:
     void linkDown();
     void typingDuringASlowSearch();
     void enterInTheFilterRunsTheSearch();
+    void listMadeInSlices();
+    void busBitsOfASubmodule();
 
 private:
     // The dialog in data mode on the stand-in, shown and initialised.
@@ -399,6 +402,119 @@ void TestNetConnectionsDialog::enterInTheFilterRunsTheSearch()
     QTest::keyClick(filter, Qt::Key_Return);
     QVERIFY(!dialog->FilterMenu()->isVisible());
     QCOMPARE(Texts(found), QStringList({"valid"}));
+}
+
+void TestNetConnectionsDialog::listMadeInSlices()
+{
+    // A cell of its own with 300 nets, listed a row at a time (slices of 0 ms).
+    VivadoStandIn standIn;
+    QVERIFY2(standIn.StartWithDesign("design synth_1 top\nrun synth_1\ncell u_many REF_NAME many\n"
+                                     "for {set i 0} {$i < 300} {incr i} { net u_many/n$i }\nnet top_net\n"),
+             qPrintable(standIn.Error()));
+    CfgDB project;
+    VivadoIntf link(&project);
+    link.SetPingTimings(3600000, 1000);
+    QCOMPARE(link.Connect({"127.0.0.1"}, standIn.Port()), 0);
+    NetlistExplorer explorer(&link);
+    NetConnectionsDialog dialog;
+    dialog.SetMode(1);
+    dialog.SetVivadoIntf(&link);
+    dialog.SetNetlistExplorer(&explorer);
+    dialog.SetFillSliceMs(0);
+    dialog.show();
+    QCOMPARE(dialog.InitDesignHierarchy(), 0);
+    auto *hierarchy = W<QTreeWidget>(&dialog, "DesignHierarchy_treeWidget");
+    auto *found = W<QTreeWidget>(&dialog, "FoundSignals_treeWidget");
+    auto *filter = W<QLineEdit>(&dialog, "filterSignals_lineEdit");
+    auto *status = W<QLabel>(&dialog, "status_label");
+    QTreeWidgetItem *top = hierarchy->topLevelItem(0);
+    QTreeWidgetItem *many = Child(top, "u_many");
+    QStringList all;
+    for (int i = 0; i < 300; ++i)
+        all << QStringLiteral("n%1").arg(i);
+    const auto filling = [&] { return dialog.IsSearching() && status->text() == "Updating list..."; };
+
+    // The GUI takes its events between the rows; the list is complete and in order at the end.
+    int ticksWhileFilling = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&] { ticksWhileFilling += filling(); });
+    tick.start(0);
+    hierarchy->setCurrentItem(many);
+    tick.stop();
+    QVERIFY2(ticksWhileFilling > 100, qPrintable(QString::number(ticksWhileFilling)));
+    QCOMPARE(Texts(found), all);
+    QCOMPARE(found->topLevelItem(7)->data(0, Qt::UserRole + 1).toString(), QStringLiteral("u_many/n7"));
+
+    // Keys typed while a list started by typing is made: the making stops and one search of the
+    // latest text follows, never beside the first. Meanwhile the list shown stays whole.
+    hierarchy->setCurrentItem(top);
+    QCOMPARE(Texts(found), QStringList({"top_net"}));
+    filter->setText("n29");
+    hierarchy->setCurrentItem(many);
+    const QStringList n29{"n29", "n290", "n291", "n292", "n293", "n294", "n295", "n296", "n297", "n298", "n299"};
+    QCOMPARE(Texts(found), n29);
+    const int searches = dialog.SearchesRun();
+    const int superseded = dialog.ListsSuperseded();
+    int ticks = 0;
+    bool typed = false;
+    QStringList shownWhileFilling;
+    QTimer typer;
+    connect(&typer, &QTimer::timeout, [&] {
+        if (typed || !filling() || ++ticks < 50)
+            return;
+        typed = true;
+        shownWhileFilling = Texts(found);
+        QTest::keyClicks(filter, "n1");
+    });
+    typer.start(0);
+    filter->clear();
+    typer.stop();
+    QVERIFY(typed);
+    QCOMPARE(shownWhileFilling, n29);
+    QCOMPARE(dialog.SearchesRun() - searches, 2);
+    QCOMPARE(dialog.ListsSuperseded() - superseded, 1);
+    QVERIFY(!dialog.IsSearching());
+    QCOMPARE(filter->text(), QStringLiteral("n1"));
+    QCOMPARE(Texts(found), NetConnectionsDialog::Filter(all, 0, false, "n1"));
+    QCOMPARE(Texts(found).size(), 111);
+
+    // The rows made so far are reused: nothing lost when the text is cleared.
+    filter->clear();
+    QCOMPARE(Texts(found), all);
+    W<QPushButton>(&dialog, "AddAll_pushButton")->click();
+    QCOMPARE(dialog.DataSignals().size(), 300);
+    QCOMPARE(dialog.DataSignals().at(299), QStringLiteral("u_many/n299"));
+
+    // A hierarchy read again lets the rows of its deleted cells go.
+    QCOMPARE(dialog.InitDesignHierarchy(), 0);
+    QCOMPARE(Texts(found), QStringList({"top_net"}));
+    hierarchy->setCurrentItem(Child(hierarchy->topLevelItem(0), "u_many"));
+    QCOMPARE(Texts(found), all);
+    link.Disconnect();
+}
+
+void TestNetConnectionsDialog::busBitsOfASubmodule()
+{
+    // Through submodules a bus is named from the cell searched: a bit adds the bus's own path.
+    NetConnectionsDialog *dialog = NewDialog(1);
+    QVERIFY(dialog);
+    auto *hierarchy = W<QTreeWidget>(dialog, "DesignHierarchy_treeWidget");
+    auto *found = W<QTreeWidget>(dialog, "FoundSignals_treeWidget");
+    hierarchy->setCurrentItem(Child(hierarchy->topLevelItem(0), "u_core"));
+    for (QAction *a : dialog->FilterMenu()->actions())
+        if (a->text() == "Search submodules")
+            a->trigger();
+    W<QPushButton>(dialog, "hierarchyFilter_pushButton")->click();
+    QTreeWidgetItem *bus = nullptr;
+    for (int i = 0; i < found->topLevelItemCount(); ++i)
+        if (found->topLevelItem(i)->text(0) == "u_pipe/data[7..0]")
+            bus = found->topLevelItem(i);
+    QVERIFY2(bus, qPrintable(Texts(found).join(' ')));
+    found->clearSelection();
+    Child(bus, "u_pipe/data[3]")->setSelected(true);
+    bus->setSelected(true);
+    W<QPushButton>(dialog, "AddSelection_pushButton")->click();
+    QCOMPARE(dialog->DataSignals(), QStringList({"u_core/u_pipe/data[3]", "u_core/u_pipe/data[7..0]"}));
 }
 
 QTEST_MAIN(TestNetConnectionsDialog)

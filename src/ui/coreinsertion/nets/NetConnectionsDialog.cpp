@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <numeric>
 
 Q_DECLARE_METATYPE(NetlistCell *)
 Q_DECLARE_METATYPE(NetlistObject *)
@@ -80,10 +82,6 @@ NetConnectionsDialog::~NetConnectionsDialog()
     // A search still running works on the cells deleted below.
     m_future.waitForFinished();
     DeleteHierarchyTree();
-    {
-        const QSignalBlocker blocker(ui->FoundSignals_treeWidget);
-        ui->FoundSignals_treeWidget->clear();
-    }
     ui->DataSignals_listWidget->clear();
     delete ui;
 }
@@ -272,6 +270,8 @@ NetlistCell *NetConnectionsDialog::CellOf(const QTreeWidgetItem *item) const
 
 void NetConnectionsDialog::DeleteHierarchyTree()
 {
+    // The found rows name nets of the cells deleted here.
+    ReleaseFoundRows();
     QTreeWidget *tree = ui->DesignHierarchy_treeWidget;
     QList<QTreeWidgetItem *> stack;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
@@ -440,17 +440,20 @@ QString NetConnectionsDialog::WildcardPattern(const QString &text)
     return pattern;
 }
 
-QStringList NetConnectionsDialog::Filter(const QStringList &names, int filterType, bool caseSensitive,
-                                         const QString &text)
+QVector<int> NetConnectionsDialog::FilterPositions(const QStringList &names, int filterType, bool caseSensitive,
+                                                   const QString &text)
 {
-    if (text.isEmpty())
-        return names;
-    QStringList kept;
+    QVector<int> kept;
+    if (text.isEmpty()) {
+        kept.resize(names.size());
+        std::iota(kept.begin(), kept.end(), 0);
+        return kept;
+    }
     if (filterType == 0) {
         const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-        for (const QString &name : names)
-            if (name.contains(text, cs))
-                kept << name;
+        for (int i = 0; i < names.size(); ++i)
+            if (names.at(i).contains(text, cs))
+                kept << i;
         return kept;
     }
     const QRegularExpression re(filterType == 1 ? WildcardPattern(text) : text,
@@ -458,9 +461,18 @@ QStringList NetConnectionsDialog::Filter(const QStringList &names, int filterTyp
                                               : QRegularExpression::CaseInsensitiveOption);
     if (!re.isValid())
         return kept;
-    for (const QString &name : names)
-        if (re.match(name).hasMatch())
-            kept << name;
+    for (int i = 0; i < names.size(); ++i)
+        if (re.match(names.at(i)).hasMatch())
+            kept << i;
+    return kept;
+}
+
+QStringList NetConnectionsDialog::Filter(const QStringList &names, int filterType, bool caseSensitive,
+                                         const QString &text)
+{
+    QStringList kept;
+    for (int i : FilterPositions(names, filterType, caseSensitive, text))
+        kept << names.at(i);
     return kept;
 }
 
@@ -470,9 +482,14 @@ NetConnectionsDialog::SearchResult NetConnectionsDialog::SearchTask(const Search
     NetlistCell *cell = input.cell;
     if (!cell || !input.explorer)
         return result;
+    result.cell = cell;
+    // Through submodules the cache of the key in force is deleted and read again.
+    result.cacheChanged = input.searchSubmodules;
     cell->SetFilter(input.markDebugOnly, input.flipFlopsOnly, input.searchSubmodules, input.searchSubmodules);
+    result.filterKey = cell->FilterKey();
     const bool query = input.params.enabled ? input.hierarchySearch : !cell->HasCachedChildren();
     if (query) {
+        result.cacheChanged = true;
         NetSearchFlags flags;
         flags.markDebugOnly = input.markDebugOnly;
         flags.flipFlopsOnly = input.flipFlopsOnly;
@@ -502,25 +519,7 @@ NetConnectionsDialog::SearchResult NetConnectionsDialog::SearchTask(const Search
     names.reserve(cached->size());
     for (const NetlistObject *net : *cached)
         names << net->Name();
-    const QStringList kept = Filter(names, input.filterType, input.caseSensitive, input.filterText);
-    if (kept.size() == names.size()) {
-        result.nets = *cached;
-    } else {
-        // Names repeat rarely: map each kept name back to its nets in order.
-        int at = 0;
-        for (const QString &name : kept) {
-            while (at < cached->size() && cached->at(at)->Name() != name)
-                ++at;
-            if (at < cached->size())
-                result.nets << cached->at(at++);
-        }
-    }
-    result.names.reserve(result.nets.size());
-    result.fullNames.reserve(result.nets.size());
-    for (const NetlistObject *net : qAsConst(result.nets)) {
-        result.names << net->Name();
-        result.fullNames << net->FullName();
-    }
+    result.kept = FilterPositions(names, input.filterType, input.caseSensitive, input.filterText);
     return result;
 }
 
@@ -558,36 +557,109 @@ void NetConnectionsDialog::ApplyResult(const SearchResult &result)
 {
     QTreeWidget *tree = ui->FoundSignals_treeWidget;
     SetStatus(tr("Updating list..."));
-    tree->setUpdatesEnabled(false);
-    tree->clear();
     if (result.hint) {
+        TakeFoundRows();
         m_netsListed = false;
         tree->addTopLevelItems({new QTreeWidgetItem(QStringList{QString()}),
                                 new QTreeWidgetItem(QStringList{tr("Press 'Enter' key in the 'Signal filter' field")}),
                                 new QTreeWidgetItem(QStringList{tr("or click on the 'Search' button to update.")})});
-    } else {
-        QList<QTreeWidgetItem *> items;
-        items.reserve(result.names.size());
-        for (int i = 0; i < result.names.size(); ++i) {
-            auto *item = new QTreeWidgetItem(QStringList{result.names.at(i)});
-            item->setData(0, Qt::UserRole, QVariant::fromValue(result.nets.at(i)));
-            item->setData(0, FullNameRole, result.fullNames.at(i));
-            items << item;
-        }
-        tree->addTopLevelItems(items);
-        for (QTreeWidgetItem *item : qAsConst(items)) {
-            const int width = BusNameWidth(item->text(0));
-            if (width > 1 && width <= EagerBusBits)
-                AddBusNets(item, item->text(0));
-            else if (width > EagerBusBits)
-                item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-        }
-        m_netsListed = !result.names.isEmpty();
+        return;
     }
+    if (!result.cell) {
+        TakeFoundRows();
+        m_netsListed = false;
+        return;
+    }
+    if (result.cell != m_rowsCell || result.filterKey != m_rowsKey || result.cacheChanged) {
+        ReleaseFoundRows();
+        const QList<NetlistObject *> *cached = result.cell->CachedChildren();
+        m_rowsCell = result.cell;
+        m_rowsKey = result.filterKey;
+        m_rows.fill(nullptr, cached ? cached->size() : 0);
+        const QString cellName = result.cell->FullName();
+        m_rowsPrefix = cellName.isEmpty() ? QString() : cellName + NetlistObject::HierarchySeparator();
+    }
+    // The list changes in one step once its rows are made, so that it is never partial (rows of
+    // another cell's list have gone above); a newer request ends the making here and lists its own
+    // rows, reusing those made so far.
+    if (!MakeRows(result)) {
+        ++m_listsSuperseded;
+        return;
+    }
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(result.kept.size());
+    for (int at : result.kept)
+        rows << m_rows.at(at);
+    tree->setUpdatesEnabled(false);
+    TakeFoundRows();
+    tree->addTopLevelItems(rows);
+    m_rowsListed = true;
+    m_netsListed = !rows.isEmpty();
     tree->setUpdatesEnabled(!m_busy);
+    ++m_listsFilled;
 }
 
-void NetConnectionsDialog::AddBusNets(QTreeWidgetItem *item, const QString &name)
+bool NetConnectionsDialog::MakeRows(const SearchResult &result)
+{
+    const QList<NetlistObject *> *cached = m_rowsCell->CachedChildren();
+    if (!cached || cached->size() != m_rows.size())
+        return true;
+    QElapsedTimer slice;
+    slice.start();
+    for (int at : result.kept) {
+        if (m_rows.at(at))
+            continue;
+        if (slice.elapsed() >= m_fillSliceMs) {
+            QCoreApplication::processEvents();
+            if (m_searchPending)
+                return false;
+            slice.restart();
+        }
+        m_rows[at] = MakeRow(cached->at(at));
+    }
+    return true;
+}
+
+QTreeWidgetItem *NetConnectionsDialog::MakeRow(NetlistObject *net) const
+{
+    auto *item = new QTreeWidgetItem;
+    const QString name = net->Name();
+    item->setText(0, name);
+    item->setData(0, Qt::UserRole, QVariant::fromValue(net));
+    item->setData(0, FullNameRole, m_rowsPrefix + name);
+    const int width = BusNameWidth(name);
+    if (width > 1 && width <= EagerBusBits)
+        AddBusNets(item, name);
+    else if (width > EagerBusBits)
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    else
+        // Spares the view a look-up per row each time it lays out a long list.
+        item->setFlags(item->flags() | Qt::ItemNeverHasChildren);
+    return item;
+}
+
+void NetConnectionsDialog::TakeFoundRows()
+{
+    QTreeWidget *tree = ui->FoundSignals_treeWidget;
+    const QList<QTreeWidgetItem *> rows = tree->invisibleRootItem()->takeChildren();
+    if (!m_rowsListed)
+        qDeleteAll(rows);
+    m_rowsListed = false;
+}
+
+void NetConnectionsDialog::ReleaseFoundRows()
+{
+    {
+        const QSignalBlocker blocker(ui->FoundSignals_treeWidget);
+        TakeFoundRows();
+    }
+    qDeleteAll(m_rows);
+    m_rows.clear();
+    m_rowsCell = nullptr;
+    m_rowsPrefix.clear();
+}
+
+void NetConnectionsDialog::AddBusNets(QTreeWidgetItem *item, const QString &name) const
 {
     QStringList indices;
     QString base;
@@ -667,10 +739,14 @@ QString NetConnectionsDialog::NetNameOf(const QTreeWidgetItem *item) const
 {
     if (!item->parent())
         return item->data(0, FullNameRole).toString();
-    const QString parentName = item->parent()->data(0, FullNameRole).toString();
-    const QString separator = NetlistObject::HierarchySeparator();
-    const int at = separator.isEmpty() ? -1 : parentName.lastIndexOf(separator);
-    return (at < 0 ? QString() : parentName.left(at + separator.size())) + item->text(0);
+    // A bit row is named like its bus row, relative to the cell searched (through submodules the
+    // name holds the path below the cell): the bus's full name with its row text replaced.
+    const QTreeWidgetItem *bus = item->parent();
+    const QString busName = bus->data(0, FullNameRole).toString();
+    const QString busText = bus->text(0);
+    if (!busName.endsWith(busText))
+        return item->text(0);
+    return busName.left(busName.size() - busText.size()) + item->text(0);
 }
 
 void NetConnectionsDialog::AddNets(const QList<QTreeWidgetItem *> &items)

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class CircularProgressIndicator;
 class NetlistCell;
@@ -33,6 +34,9 @@ public:
     static constexpr int MaxProbes = 2048;
     // Bus rows of wider buses are made when the bus row is expanded.
     static constexpr int EagerBusBits = 1024;
+    // Rows of found nets are made in slices of about this time, the GUI taking its events between
+    // slices, so that a cell of many nets never freezes the dialog.
+    static constexpr int FillSliceMs = 15;
     static const char *const SignalTypeKey;
     static const char *const FilterTypeKey;
     static const char *const CaseSensitiveKey;
@@ -58,9 +62,12 @@ public:
     struct SearchResult
     {
         bool hint = false;
-        QStringList names;
-        QStringList fullNames;
-        QList<NetlistObject *> nets;
+        NetlistCell *cell = nullptr;
+        int filterKey = 0;
+        // The task added nets to the cell's cache or deleted some: rows made before are stale.
+        bool cacheChanged = false;
+        // Positions in the cell's cache of the nets that pass the name filter, in cache order.
+        QVector<int> kept;
     };
 
     explicit NetConnectionsDialog(QWidget *parent = nullptr);
@@ -77,10 +84,17 @@ public:
     int Result() const { return m_result; }
     bool IsSearching() const { return m_searchRunning; }
     int SearchesRun() const { return m_searchesRun; }
+    // Lists made in full, and lists whose making a newer search request cut short.
+    int ListsFilled() const { return m_listsFilled; }
+    int ListsSuperseded() const { return m_listsSuperseded; }
+    void SetFillSliceMs(int ms) { m_fillSliceMs = ms; }
     QMenu *FilterMenu() { return &m_filterMenu; }
 
     // The names that pass the filter (0 plain text, 1 wildcards, 2 regular expression).
     static QStringList Filter(const QStringList &names, int filterType, bool caseSensitive, const QString &text);
+    // The positions of those names.
+    static QVector<int> FilterPositions(const QStringList &names, int filterType, bool caseSensitive,
+                                        const QString &text);
     // The regular expression of a wildcard filter: only "*" is special.
     static QString WildcardPattern(const QString &text);
     static SearchResult SearchTask(const SearchInput &input);
@@ -126,7 +140,11 @@ private:
     void RunSearch(bool hierarchySearch, bool showHint);
     SearchInput TakeInputs(bool hierarchySearch, bool showHint) const;
     void ApplyResult(const SearchResult &result);
-    void AddBusNets(QTreeWidgetItem *item, const QString &name);
+    bool MakeRows(const SearchResult &result);
+    QTreeWidgetItem *MakeRow(NetlistObject *net) const;
+    void TakeFoundRows();
+    void ReleaseFoundRows();
+    void AddBusNets(QTreeWidgetItem *item, const QString &name) const;
     void AddNets(const QList<QTreeWidgetItem *> &items);
     QString NetNameOf(const QTreeWidgetItem *item) const;
     void SetControlsEnabled(bool enabled);
@@ -157,4 +175,16 @@ private:
     bool m_pendingShowHint = false;
     int m_searchesRun = 0;
     QFuture<SearchResult> m_future;
+    // The rows made for the nets cached under one filter key of one cell, one per net (null until
+    // needed), reused while that cache stays: a new filter text only takes rows out of the found
+    // list and puts the kept ones back. Rows out of the list are owned here.
+    NetlistCell *m_rowsCell = nullptr;
+    int m_rowsKey = 0;
+    QString m_rowsPrefix;
+    QVector<QTreeWidgetItem *> m_rows;
+    // The found list holds rows of m_rows (otherwise the hint rows or nothing).
+    bool m_rowsListed = false;
+    int m_fillSliceMs = FillSliceMs;
+    int m_listsFilled = 0;
+    int m_listsSuperseded = 0;
 };

@@ -71,6 +71,7 @@ private slots:
     void rtlDataOnly();
     void rtlMoreProbesAboveDataOnly();
     void rtlSplitAtBoundary();
+    void rtlGroupsOfUnequalWidths();
     void netlistFlowLook();
 };
 
@@ -351,6 +352,46 @@ void TestCaptureUnit::rtlSplitAtBoundary()
     QCOMPARE(TriggerFlags(g), QStringLiteral("TTTTTTTT--"));
     QCOMPARE(SignalNames(g).first(), QStringLiteral("cu0_dg0_Trig[0]"));
     QCOMPARE(SignalNames(g).mid(8), QStringList({"cu0_dg0_Data[0]", "cu0_dg0_Data[1]"}));
+}
+
+void TestCaptureUnit::rtlGroupsOfUnequalWidths()
+{
+    // Groups of 17 and 24 bits with 4 data-only bits (as the sample project has them): a group
+    // added or taken away brings every group to the count the editor shows, the widest, takes
+    // no probe away and leaves the bus across the trigger boundary (bit 20) whole.
+    Fixture f(1);
+    CfgDBCaptureUnit *unit = f.Unit(0);
+    CaptureUnit *editor = f.page.CaptureUnitPage();
+    editor->AddProbe(unit->DataGroup(0), "cnt[15..0]", 16);
+    editor->AddProbe(unit->DataGroup(0), "valid", 1);
+    unit->AddDataGroup();
+    editor->AddProbe(unit->DataGroup(1), "cnt[15..0]", 16);
+    editor->AddProbe(unit->DataGroup(1), "data[7..0]", 8);
+    unit->SetDataOnlyProbesEnable(true);
+    unit->SetNrOfDataOnlyProbes(4);
+    f.page.Refresh();
+    f.Tree()->setCurrentItem(f.Tree()->topLevelItem(0));
+    QCOMPARE(f.Find<NrOfItemsLineEdit>(editor, "NrOfDataProbes_lineEdit")->text(), QStringLiteral("24 out of max. 2048"));
+    QCOMPARE(unit->DataGroup(1)->NrOfSignals(), 2);
+
+    f.Tree()->AddDataGroup("extra");
+    QCOMPARE(unit->NrOfDataGroups(), 3);
+    QCOMPARE(SignalNames(unit->DataGroup(1)), QStringList({"cnt[15..0]", "data[7..0]"}));
+    QCOMPARE(SignalNames(unit->DataGroup(0)),
+             QStringList({"cnt[15..0]", "valid", "cu0_dg0_Trig[17]", "cu0_dg0_Trig[18]", "cu0_dg0_Trig[19]",
+                          "cu0_dg0_Data[0]", "cu0_dg0_Data[1]", "cu0_dg0_Data[2]", "cu0_dg0_Data[3]"}));
+    QCOMPARE(TriggerFlags(unit->DataGroup(0)).mid(2), QStringLiteral("TTT----"));
+    for (int g = 0; g < 3; ++g)
+        QCOMPARE(unit->DataGroup(g)->DataWidth(), 24);
+    QCOMPARE(SignalNames(unit->DataGroup(2)).last(), QStringLiteral("cu0_dg2_Data[3]"));
+    QCOMPARE(TriggerFlags(unit->DataGroup(2)), QString(20, 'T') + "----");
+    QCOMPARE(unit->NrOfDataOnlyProbes(), 4);
+    QCOMPARE(unit->NrOfDataProbes(), 24);
+
+    f.Tree()->setCurrentItem(f.Tree()->topLevelItem(0));
+    TypeInto(f.Find<NrOfItemsLineEdit>(editor, "NrOfDataGroups_lineEdit"), "2");
+    QCOMPARE(unit->NrOfDataGroups(), 2);
+    QCOMPARE(SignalNames(unit->DataGroup(1)), QStringList({"cnt[15..0]", "data[7..0]"}));
 }
 
 void TestCaptureUnit::netlistFlowLook()

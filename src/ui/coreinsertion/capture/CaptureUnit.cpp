@@ -327,6 +327,8 @@ void CaptureUnit::NrOfDataProbesChanged(int count)
             for (int f = group->DataWidth(); f < count; f = group->DataWidth(), changed = true) {
                 const bool dataOnly = f >= h && m_unit->DataOnlyProbesEnable();
                 AddProbe(group, dataOnly ? DataName(u, g, f - h) : TriggerName(u, g, f), 1);
+                // A bit above the trigger boundary feeds no trigger.
+                group->Signal(group->NrOfSignals() - 1)->SetTrigger(!dataOnly);
             }
         }
         // Showing a unit whose probes already match its count leaves an unset count unset: only
@@ -336,8 +338,11 @@ void CaptureUnit::NrOfDataProbesChanged(int count)
         const int dataOnlyBefore = m_unit->NrOfDataOnlyProbes();
         ui->NrOfDataOnlyProbes_lineEdit->SetMaximum(count);
         // Probes added above a data-only part move the trigger boundary: the flags and names
-        // follow it as they do after a change of the data-only count.
-        if (m_unit->NrOfDataOnlyProbes() > 0 && m_unit->NrOfDataOnlyProbes() == dataOnlyBefore)
+        // follow it as they do after a change of the data-only count. Where the boundary stays
+        // (a narrower group filled up to the widest), the probes there keep their layout: a named
+        // bus across the boundary is not split into generated bits.
+        const int boundary = m_unit->MaxDataWidth() - m_unit->NrOfDataOnlyProbes();
+        if (m_unit->NrOfDataOnlyProbes() > 0 && m_unit->NrOfDataOnlyProbes() == dataOnlyBefore && boundary != h)
             LayOutDataOnlyProbes();
     }
     ReadFrequencyAndUpdateStatus();

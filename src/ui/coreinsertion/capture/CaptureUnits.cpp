@@ -154,8 +154,10 @@ void CaptureUnits::NewNrOfDataGroups(int count)
     if (count != unit->NrOfDataGroups())
         ui->IPTree_widget->SetNrOfDataGroups(count);
     ui->CaptureUnit_page->ShowNrOfDataGroups(count);
-    CfgDBDataGroup *first = unit->DataGroup(0);
-    ui->CaptureUnit_page->NrOfDataProbesChanged(first ? first->DataWidth() : 0);
+    // Every group is brought to the count the editor shows, the widest group's width (the first
+    // group's width where all are alike): groups of unequal widths, as a project may hold them,
+    // lose no probe to a group added or taken away.
+    ui->CaptureUnit_page->NrOfDataProbesChanged(unit->MaxDataWidth());
 }
 
 void CaptureUnits::CaptureUnitRemoving(CfgDBCaptureUnit *unit)

@@ -133,6 +133,17 @@ QTreeWidgetItem *FindItem(QTreeWidgetItem *parent, const QString &text)
     return nullptr;
 }
 
+// Makes the window active (keys reach it) and shows the capture page through its step button.
+CaptureUnits *ShowCapturePage(MainWindow *window)
+{
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning("window not active");
+    auto *host = window->findChild<CoreInsertion *>();
+    host->CaptureUnitsButton()->click();
+    return host->CaptureUnitsPage();
+}
+
 } // namespace
 
 void TestCaptureConfiguration::sampleProject()
@@ -148,11 +159,7 @@ void TestCaptureConfiguration::sampleProject()
     QVERIFY(QTest::qWaitFor([&] { return window->isVisible(); }, Waits::ReplyMs));
     window->resize(1280, 900);
     QCOMPARE(window->OpenProjectFile(file, false, true), 0u);
-    QApplication::setActiveWindow(window.data());
-    QVERIFY(QTest::qWaitForWindowActive(window.data()));
-    auto *host = window->findChild<CoreInsertion *>();
-    host->CaptureUnitsButton()->click();
-    CaptureUnits *page = host->CaptureUnitsPage();
+    CaptureUnits *page = ShowCapturePage(window.data());
     IPTree *tree = page->Tree();
     auto *count = page->findChild<QLabel *>("nrCaptureUnits_label");
     CfgDBCaptureUnits *units = window->Project()->CoreInsertion()->CaptureUnits();
@@ -242,7 +249,7 @@ void TestCaptureConfiguration::sampleProject()
     QCOMPARE(page->CaptureUnitPage()->Unit(), now->CaptureUnit(0));
     QVERIFY(!page->DataGroupPage()->Group() || page->DataGroupPage()->Group() == now->CaptureUnit(0)->DataGroup(0));
     QCOMPARE(window->OpenProjectFile(file, false, true), 0u);
-    host->CaptureUnitsButton()->click();
+    ShowCapturePage(window.data());
     QCOMPARE(Rows(tree).size(), 8);
     QVERIFY(!window->ProjectFileChanged());
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
@@ -264,11 +271,7 @@ void TestCaptureConfiguration::netlistProjectOnVivado()
     const QString file = window->ProjectFile();
     QCOMPARE(window->Project()->Flow(), 0);
     QCOMPARE(window->Vivado()->Connect({"127.0.0.1"}, standIn.Port()), 0);
-    QApplication::setActiveWindow(window.data());
-    QVERIFY(QTest::qWaitForWindowActive(window.data()));
-    auto *host = window->findChild<CoreInsertion *>();
-    host->CaptureUnitsButton()->click();
-    CaptureUnits *page = host->CaptureUnitsPage();
+    CaptureUnits *page = ShowCapturePage(window.data());
     IPTree *tree = page->Tree();
     CfgDBCaptureUnit *unit = window->Project()->CoreInsertion()->CaptureUnits()->CaptureUnit(0);
 

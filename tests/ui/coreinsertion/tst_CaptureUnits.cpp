@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 
 using CapturePage::Fixture;
+using CapturePage::TypeInto;
 
 class TestCaptureUnits : public QObject
 {
@@ -32,6 +33,7 @@ private slots:
     void confirmation_data();
     void confirmation();
     void removingUnitsAndGroupsKeepsEditorsOnLiveRecords();
+    void fewerGroupsTypedLetTheGroupEditorGo();
     void clearLetsTheEditorsGo();
     void keysAndScriptOperations();
 };
@@ -326,6 +328,28 @@ void TestCaptureUnits::removingUnitsAndGroupsKeepsEditorsOnLiveRecords()
     f.Tree()->RemoveCaptureUnit("C");
     QVERIFY(f.page.DataGroupPage()->Unit() != f.Unit(0) || f.page.DataGroupPage()->Group() == nullptr);
     QCOMPARE(f.page.CaptureUnitPage()->Unit(), f.Unit(0));
+}
+
+void TestCaptureUnits::fewerGroupsTypedLetTheGroupEditorGo()
+{
+    // RTL flow: the data-group editor still holds group 3 (hidden behind the unit editor) when
+    // the count typed into the unit editor removes it.
+    Fixture f(1);
+    CaptureUnit *editor = f.page.CaptureUnitPage();
+    auto *groups = f.Find<NrOfItemsLineEdit>(editor, "NrOfDataGroups_lineEdit");
+    TypeInto(groups, "3");
+    TypeInto(f.Find<NrOfItemsLineEdit>(editor, "NrOfDataProbes_lineEdit"), "4");
+    f.Tree()->setCurrentItem(f.Tree()->topLevelItem(0)->child(2));
+    QCOMPARE(f.page.DataGroupPage()->Group(), f.Unit(0)->DataGroup(2));
+    f.Tree()->setCurrentItem(f.Tree()->topLevelItem(0));
+    TypeInto(groups, "2");
+    QCOMPARE(f.Unit(0)->NrOfDataGroups(), 2);
+    QCOMPARE(f.page.DataGroupPage()->Group(), nullptr);
+    // Asked now, the editors read live records only (ASan watches this).
+    f.page.DataGroupPage()->Refresh();
+    f.Tree()->setCurrentItem(f.Tree()->topLevelItem(0)->child(1));
+    QCOMPARE(f.page.DataGroupPage()->Group(), f.Unit(0)->DataGroup(1));
+    QCOMPARE(f.Unit(0)->DataGroup(1)->NrOfSignals(), 4);
 }
 
 void TestCaptureUnits::clearLetsTheEditorsGo()

@@ -570,9 +570,10 @@ void NetConnectionsDialog::ApplyResult(const SearchResult &result)
         m_netsListed = false;
         return;
     }
-    if (result.cell != m_rowsCell || result.filterKey != m_rowsKey || result.cacheChanged) {
+    const QList<NetlistObject *> *cached = result.cell->CachedChildren();
+    if (result.cell != m_rowsCell || result.filterKey != m_rowsKey || result.cacheChanged ||
+        m_rows.size() != (cached ? cached->size() : 0)) {
         ReleaseFoundRows();
-        const QList<NetlistObject *> *cached = result.cell->CachedChildren();
         m_rowsCell = result.cell;
         m_rowsKey = result.filterKey;
         m_rows.fill(nullptr, cached ? cached->size() : 0);
@@ -602,7 +603,7 @@ void NetConnectionsDialog::ApplyResult(const SearchResult &result)
 bool NetConnectionsDialog::MakeRows(const SearchResult &result)
 {
     const QList<NetlistObject *> *cached = m_rowsCell->CachedChildren();
-    if (!cached || cached->size() != m_rows.size())
+    if (!cached)
         return true;
     QElapsedTimer slice;
     slice.start();
@@ -656,6 +657,7 @@ void NetConnectionsDialog::ReleaseFoundRows()
     qDeleteAll(m_rows);
     m_rows.clear();
     m_rowsCell = nullptr;
+    m_netsListed = false;
     m_rowsPrefix.clear();
 }
 

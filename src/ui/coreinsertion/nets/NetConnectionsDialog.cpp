@@ -14,13 +14,16 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QSignalBlocker>
-#include <QtConcurrent>
+#include <QRunnable>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <numeric>
 
 Q_DECLARE_METATYPE(NetlistCell *)
@@ -45,6 +48,61 @@ QString StripPrefix(QString name, const QString &cellFullName)
         name.remove(cellFullName + separator);
     return name;
 }
+
+// Hands a search to the pool thread: the GUI thread publishes the job under this lock before the
+// pool starts it, and the pool thread takes it under the same lock. The standard library's lock
+// is one the thread checker sees (Qt's own locks it does not).
+std::mutex g_searchHandOff;
+
+} // namespace
+
+// One search: its inputs, set before it starts, and its result, read once it has ended.
+struct NetConnectionsDialog::SearchJob
+{
+    SearchInput input;
+    SearchResult result;
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+
+    bool Done()
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        return done;
+    }
+    void Wait()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        ended.wait(guard, [this] { return done; });
+    }
+};
+
+namespace {
+
+class SearchRunnable : public QRunnable
+{
+public:
+    using Job = std::shared_ptr<NetConnectionsDialog::SearchJob>;
+    explicit SearchRunnable(Job job) : m_job(std::move(job)) {}
+    void run() override
+    {
+        Job job;
+        {
+            const std::lock_guard<std::mutex> guard(g_searchHandOff);
+            job = m_job;
+        }
+        NetConnectionsDialog::SearchResult result = NetConnectionsDialog::SearchTask(job->input);
+        {
+            const std::lock_guard<std::mutex> guard(job->lock);
+            job->result = std::move(result);
+            job->done = true;
+        }
+        job->ended.notify_all();
+    }
+
+private:
+    Job m_job;
+};
 
 } // namespace
 
@@ -80,7 +138,8 @@ NetConnectionsDialog::NetConnectionsDialog(QWidget *parent) : QDialog(parent), u
 NetConnectionsDialog::~NetConnectionsDialog()
 {
     // A search still running works on the cells deleted below.
-    m_future.waitForFinished();
+    if (m_job)
+        m_job->Wait();
     DeleteHierarchyTree();
     ui->DataSignals_listWidget->clear();
     delete ui;
@@ -535,14 +594,26 @@ void NetConnectionsDialog::RunSearch(bool hierarchySearch, bool showHint)
     for (;;) {
         const SearchInput input = TakeInputs(hierarchySearch, showHint);
         ++m_searchesRun;
-        m_future = QtConcurrent::run(&NetConnectionsDialog::SearchTask, input);
-        QFutureWatcher<SearchResult> watcher;
+        auto job = std::make_shared<SearchJob>();
+        job->input = input;
+        auto *runnable = new SearchRunnable(job);
+        {
+            const std::lock_guard<std::mutex> guard(g_searchHandOff);
+            m_job = job;
+        }
+        QThreadPool::globalInstance()->start(runnable);
+        // Events are taken while the search runs; a look every millisecond sees it end.
         QEventLoop loop;
-        connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(m_future);
-        if (!m_future.isFinished())
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [&loop, job] {
+            if (job->Done())
+                loop.quit();
+        });
+        poll.start(SearchPollMs);
+        if (!job->Done())
             loop.exec();
-        ApplyResult(m_future.result());
+        poll.stop();
+        ApplyResult(job->result);
         if (!m_searchPending)
             break;
         m_searchPending = false;

@@ -3,12 +3,13 @@
 #include "vendortool/netlist/NetSearch.h"
 
 #include <QDialog>
-#include <QFuture>
 #include <QList>
 #include <QMenu>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <memory>
 
 class CircularProgressIndicator;
 class NetlistCell;
@@ -37,6 +38,8 @@ public:
     // Rows of found nets are made in slices of about this time, the GUI taking its events between
     // slices, so that a cell of many nets never freezes the dialog.
     static constexpr int FillSliceMs = 15;
+    // How often the GUI thread looks whether a search has ended while it takes events.
+    static constexpr int SearchPollMs = 1;
     static const char *const SignalTypeKey;
     static const char *const FilterTypeKey;
     static const char *const CaseSensitiveKey;
@@ -69,6 +72,9 @@ public:
         // Positions in the cell's cache of the nets that pass the name filter, in cache order.
         QVector<int> kept;
     };
+
+    // A search handed to the pool thread.
+    struct SearchJob;
 
     explicit NetConnectionsDialog(QWidget *parent = nullptr);
     ~NetConnectionsDialog() override;
@@ -174,7 +180,8 @@ private:
     bool m_pendingHierarchySearch = false;
     bool m_pendingShowHint = false;
     int m_searchesRun = 0;
-    QFuture<SearchResult> m_future;
+    // The search on the pool (the last one started); kept until it has ended.
+    std::shared_ptr<SearchJob> m_job;
     // The rows made for the nets cached under one filter key of one cell, one per net (null until
     // needed), reused while that cache stays: a new filter text only takes rows out of the found
     // list and puts the kept ones back. Rows out of the list are owned here.

@@ -683,7 +683,8 @@ bool NetConnectionsDialog::MakeRows(const SearchResult &result)
             continue;
         if (slice.elapsed() >= m_fillSliceMs) {
             QCoreApplication::processEvents();
-            if (m_searchPending)
+            // A newer request, or rows let go meanwhile: the next search lists its own.
+            if (m_searchPending || m_rowsCell != result.cell || m_rows.size() != cached->size())
                 return false;
             slice.restart();
         }

@@ -5,6 +5,7 @@
 
 #include "app/MainWindow.h"
 #include "capture/control/SystemControl.h"
+#include "capture/download/SystemGetData.h"
 #include "foundation/AppArguments.h"
 #include "foundation/ClickableLabel.h"
 #include "foundation/VelMsgBox.h"
@@ -46,6 +47,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QStackedWidget>
@@ -417,35 +419,41 @@ private slots:
         DialogWatch dialogs;
         // The status lines a download dialog shows while it is up: once every sample is in, it
         // turns to post-processing.
-        // Each status the dialog is told is recorded (polling its label missed a status shown for
-        // less than one turn of the event loop on a busy machine).
+        // Each download dialog is watched from the moment it is made: every status it is told
+        // and how far its bar got (a short download ends before a poll could find the dialog).
         QStringList statuses;
         QString complete;
-        QList<QObject *> watched;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *dialog = qobject_cast<DataDownloadProgressDialog *>(w)) {
-                    if (watched.contains(dialog))
-                        continue;
-                    watched << dialog;
-                    complete = dialog->StatusText(DataDownloadProgressDialog::PostProcessing);
-                    statuses << dialog->findChild<QLabel *>("status_label")->text();
-                    QHash<int, QString> texts;
-                    for (int s = 0; s <= DataDownloadProgressDialog::Aborting; ++s)
-                        texts.insert(s, dialog->StatusText(DataDownloadProgressDialog::Status(s)));
-                    connect(dialog, &DataDownloadProgressDialog::SetStatusSignal, &poll,
-                            [&statuses, texts](DataDownloadProgressDialog::Status s) { statuses << texts.value(int(s)); });
-                }
+        int furthest = 0;
+        SystemGetData *download = bench.window->CaptureEngine()->GetSystemGetData();
+        const DownloadProgressViewMaker real = DataDownloadProgressDialog::Maker();
+        // The window's own maker comes back however this test ends.
+        struct MakerBack
+        {
+            SystemGetData *download;
+            DownloadProgressViewMaker maker;
+            ~MakerBack() { download->SetProgressViewMaker(maker); }
+        } makerBack{download, real};
+        download->SetProgressViewMaker([&, real](SystemGetData *d) -> DownloadProgressView * {
+            auto *dialog = static_cast<DataDownloadProgressDialog *>(real(d));
+            complete = dialog->StatusText(DataDownloadProgressDialog::PostProcessing);
+            statuses << dialog->findChild<QLabel *>("status_label")->text();
+            QHash<int, QString> texts;
+            for (int s = 0; s <= DataDownloadProgressDialog::Aborting; ++s)
+                texts.insert(s, dialog->StatusText(DataDownloadProgressDialog::Status(s)));
+            connect(dialog, &DataDownloadProgressDialog::SetStatusSignal, dialog,
+                    [&statuses, texts](DataDownloadProgressDialog::Status s) { statuses << texts.value(int(s)); });
+            connect(dialog->findChild<QProgressBar *>("progressBar"), &QProgressBar::valueChanged, dialog,
+                    [&furthest](int value) { furthest = qMax(furthest, value); });
+            return dialog;
         });
-        poll.start(0);
         Tolvex *viewer = bench.page->Tab(0)->WaveViewer()->Viewer();
         QSignalSpy opened(viewer, &Tolvex::DataBaseChanged);
         QTest::mouseClick(bench.Button(0, "triggerRun_label"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, Waits::ReplyMs);
-        poll.stop();
         QCOMPARE(dialogs.titles.filter("Processing"), QStringList{"Processing Capture Unit 1 Data"});
         QVERIFY2(!complete.isEmpty() && statuses.contains(complete), qPrintable(statuses.join('|')));
+        // The bar reached the end before it turned to post-processing.
+        QCOMPARE(furthest, 100);
 
         // The counter holds the value at every trigger row of the capture.
         const QString sdf = bench.Data() + "/CU0.counters.sdf";

@@ -83,11 +83,11 @@ void SystemGetDataWorker::Exec()
             {
                 QMutexLocker lock(&m_viewMutex);
                 if (m_view) {
+                    // The last samples count as done before the view turns to what follows.
+                    m_view->SetDone(m_converter->SamplesProduced());
                     if (all)
                         m_view->SetStatus(m_aborted.load() ? DownloadProgressView::Aborted
                                                            : DownloadProgressView::Complete);
-                    else
-                        m_view->SetDone(m_converter->SamplesProduced());
                 }
             }
             if (all && !m_aborted.load() && ClaimFinish())

@@ -81,6 +81,8 @@ void DataDownloadProgressDialog::Update()
 
 void DataDownloadProgressDialog::SetStatusSlot(DataDownloadProgressDialog::Status status)
 {
+    // The bar shows where the download got to before it turns busy (all of it when complete).
+    Update();
     if (status == PostProcessing || status == Aborting)
         ui->progressBar->setRange(0, 0);
     ui->status_label->setText(m_statusTexts.value(status));

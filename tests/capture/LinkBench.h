@@ -49,7 +49,7 @@ struct LinkBench
     explicit LinkBench(int linkType = 0)
     {
         QObject::connect(link.messages->Worker(), &MessageDispatcherWorker::Message, mgt.GetWorker(),
-                         &MGTMasterWorker::Message);
+                         &MGTMasterWorker::Message, Qt::DirectConnection);
         CfgDBLinkSettings *ls = Link();
         ls->RefClock()->SetLineRate(6600000000LL);
         ls->Downstream()->SetLinkType(linkType);
@@ -69,7 +69,11 @@ struct LinkBench
         link.mmr->SetReadTimeoutMs(500);
     }
 
-    ~LinkBench() { LinkTransceivers::Instance().SetLinkCfg(nullptr); }
+    ~LinkBench()
+    {
+        link.StopDispatch();
+        LinkTransceivers::Instance().SetLinkCfg(nullptr);
+    }
 
     // Opens the probe and brings its oscillator to its start-up state, as the connection does.
     bool Open()

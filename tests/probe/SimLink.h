@@ -1,7 +1,8 @@
 #pragma once
 
 // One probe connection wired the way the probe interface wires it (driver, transport, packet and
-// message dispatch, register and I2C masters), on a simulated bus installed in-process.
+// message dispatch, register and I2C masters, replies delivered on the dispatcher's thread), on a
+// simulated bus installed in-process.
 
 #include "probe/access/I2CMaster.h"
 #include "probe/access/I2CMasterWorker.h"
@@ -48,11 +49,11 @@ public:
         mmr = std::make_unique<MMRAccess>(intf.get());
         i2c = std::make_unique<I2CMaster>(intf.get());
         QObject::connect(dispatcher->Worker(), &PacketDispatcherWorker::Packet_MMR, messages->Worker(),
-                         &MessageDispatcherWorker::Packet);
+                         &MessageDispatcherWorker::Packet, Qt::DirectConnection);
         QObject::connect(messages->Worker(), &MessageDispatcherWorker::Message, mmr->GetWorker(),
-                         &MMRAccessReadWorker::Message);
+                         &MMRAccessReadWorker::Message, Qt::DirectConnection);
         QObject::connect(messages->Worker(), &MessageDispatcherWorker::Message, i2c->GetWorker(),
-                         &I2CMasterWorker::Message);
+                         &I2CMasterWorker::Message, Qt::DirectConnection);
         auto collect = [this](const QString &text) {
             QMutexLocker lock(&logMutex);
             logged.append(text);
@@ -70,9 +71,7 @@ public:
 
     ~SimLink()
     {
-        dispatcher->RequestStop();
-        intf->Stop();
-        dispatcher.reset();
+        StopDispatch();
         i2c.reset();
         mmr.reset();
         messages.reset();
@@ -89,6 +88,17 @@ public:
     }
 
     int Open() { return driver->Open(int(Port)); }
+
+    // Ends the transport and the dispatch: the replies reach the masters' workers on the
+    // dispatcher's thread, so an owner of further masters calls this before they go.
+    void StopDispatch()
+    {
+        if (!dispatcher)
+            return;
+        dispatcher->RequestStop();
+        intf->Stop();
+        dispatcher.reset();
+    }
 
     QStringList Logged()
     {

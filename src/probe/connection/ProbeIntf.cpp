@@ -41,18 +41,23 @@ ProbeIntf::ProbeIntf(QObject *parent) : QObject(parent)
     RegisterMessageType();
     MessageDispatcherWorker *messages = m_messageDispatcher->Worker();
     connect(messages, &MessageDispatcherWorker::Message, this, &ProbeIntf::Message);
-    connect(messages, &MessageDispatcherWorker::Message, m_access->GetWorker(), &MMRAccessReadWorker::Message);
+    // A reply is recorded and its waiting sender woken on the dispatcher's own thread: the
+    // recording slots are thread-safe, and each queued hop would add a thread's wake-up to every
+    // register, I2C, transceiver and SPI round trip.
+    connect(messages, &MessageDispatcherWorker::Message, m_access->GetWorker(), &MMRAccessReadWorker::Message,
+            Qt::DirectConnection);
     connect(messages, qOverload<QString, uint, bool>(&MessageDispatcherWorker::Log), this, log3);
-    connect(m_packetDispatcher->Worker(), &PacketDispatcherWorker::Packet_MMR, messages, &MessageDispatcherWorker::Packet);
+    connect(m_packetDispatcher->Worker(), &PacketDispatcherWorker::Packet_MMR, messages, &MessageDispatcherWorker::Packet,
+            Qt::DirectConnection);
 
     m_i2c = new I2CMaster(m_packetIntf);
     connect(m_i2c, qOverload<QString, quint32, bool>(&I2CMaster::Log), this, log3);
     connect(m_i2c, qOverload<QString, quint32>(&I2CMaster::Log), this, log2);
-    connect(messages, &MessageDispatcherWorker::Message, m_i2c->GetWorker(), &I2CMasterWorker::Message);
+    connect(messages, &MessageDispatcherWorker::Message, m_i2c->GetWorker(), &I2CMasterWorker::Message, Qt::DirectConnection);
 
     m_mgt = new MGTMaster(m_packetIntf, m_messageDispatcher);
     connect(m_mgt, qOverload<QString, uint, bool>(&MGTMaster::Log), this, log3);
-    connect(messages, &MessageDispatcherWorker::Message, m_mgt->GetWorker(), &MGTMasterWorker::Message);
+    connect(messages, &MessageDispatcherWorker::Message, m_mgt->GetWorker(), &MGTMasterWorker::Message, Qt::DirectConnection);
 
     m_oscillator = new Oscillator(m_i2c);
     connect(m_oscillator, qOverload<QString, quint32>(&Oscillator::Log), this, log2);
@@ -65,7 +70,7 @@ ProbeIntf::ProbeIntf(QObject *parent) : QObject(parent)
     m_spiMaster = new SPIMaster(m_packetIntf, m_messageDispatcher);
     connect(m_spiMaster, qOverload<QString, quint32, bool>(&SPIMaster::Log), this, log3);
     connect(m_spiMaster, qOverload<QString, quint32>(&SPIMaster::Log), this, log2);
-    connect(messages, &MessageDispatcherWorker::Message, m_spiMaster->GetWorker(), &SPIMasterWorker::Message);
+    connect(messages, &MessageDispatcherWorker::Message, m_spiMaster->GetWorker(), &SPIMasterWorker::Message, Qt::DirectConnection);
 
     m_spiFlash = new SPIFlash(m_spiMaster, m_access);
     connect(m_spiFlash, qOverload<QString, uint, bool>(&SPIFlash::Log), this, log3);
@@ -75,6 +80,11 @@ ProbeIntf::ProbeIntf(QObject *parent) : QObject(parent)
 ProbeIntf::~ProbeIntf()
 {
     delete m_spiFlash;
+    // The replies reach the masters' workers on the dispatcher's thread: it ends before they go.
+    m_packetDispatcher->RequestStop();
+    m_packetIntf->Stop();
+    delete m_packetDispatcher;
+    m_packetDispatcher = nullptr;
     delete m_spiMaster;
     delete m_sensors;
     delete m_fan;
@@ -82,10 +92,7 @@ ProbeIntf::~ProbeIntf()
     delete m_oscillator;
     delete m_i2c;
     delete m_mgt;
-    m_packetDispatcher->RequestStop();
-    m_packetIntf->Stop();
     delete m_packetIntf;
-    delete m_packetDispatcher;
     delete m_messageDispatcher;
     delete m_driver;
 }

@@ -1,36 +1,93 @@
 // One probe connection's aggregate: its pieces work together on the simulated probe, two exist at
-// once (the shared table's temporary one reads new probes' parameters), teardown never hangs, and
-// sample packets reach the receiver in order.
+// once (the shared table's temporary one reads new probes' parameters), replies reach their waiting
+// senders whatever the reply workers' threads are doing, teardown never hangs, and sample packets
+// reach the receiver in order.
 
 #include "ConnectionBench.h"
 
 #include "maintenance/flash/SPIFlash.h"
 #include "maintenance/flash/SPIMaster.h"
+#include "maintenance/flash/SPIMasterWorker.h"
+#include "probe/access/I2CMasterWorker.h"
+#include "probe/access/MMRAccessReadWorker.h"
 #include "probe/access/I2CMaster.h"
 #include "probe/device/Fan.h"
 #include "probe/connection/ProbeParameterReader.h"
 #include "probe/mgt/MGTMaster.h"
+#include "probe/mgt/MGTMasterWorker.h"
+#include "probe/transport/MessageDispatcher.h"
+#include "probe/transport/MessageDispatcherWorker.h"
 #include "probe/packet/SampleDataQueue.h"
 #include "probe/usb/DevicesSharedMemory.h"
 #include "sim/SimMgtBurst.h"
 #include "support/Waits.h"
 
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
+
+// Keeps the threads of the objects busy in a call of their event loop until it goes.
+class HeldThreads
+{
+public:
+    HeldThreads() = default;
+    HeldThreads(const HeldThreads &) = delete;
+    HeldThreads &operator=(const HeldThreads &) = delete;
+    ~HeldThreads()
+    {
+        m_release.release(m_count);
+        m_done.acquire(m_count);
+    }
+
+    void Hold(QObject *object)
+    {
+        ++m_count;
+        QMetaObject::invokeMethod(object, [this] {
+            m_busy.release();
+            m_release.acquire();
+            m_done.release();
+        });
+    }
+    bool AllHeld() { return m_busy.tryAcquire(m_count, Waits::ReplyMs); }
+
+private:
+    int m_count = 0;
+    QSemaphore m_busy;
+    QSemaphore m_release;
+    QSemaphore m_done;
+};
 
 class ProbeIntfTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void piecesWorkTogether_data()
+    {
+        QTest::addColumn<bool>("workersBusy");
+        QTest::newRow("reply workers idle") << false;
+        // Each reply is recorded and its sender woken on the dispatcher's thread: nothing waits
+        // for the threads of the message dispatcher and the reply workers.
+        QTest::newRow("reply workers' threads busy") << true;
+    }
+
     void piecesWorkTogether()
     {
+        QFETCH(bool, workersBusy);
         ConnectionBench b;
         ProbeIntf *intf = b.intf.get();
         QSignalSpy messages(intf, &ProbeIntf::Message);
         QCOMPARE(b.Open(7), 0u);
+        HeldThreads held;
+        if (workersBusy) {
+            for (QObject *worker : QList<QObject *>{intf->GetMessageDispatcher()->Worker(),
+                                                    intf->GetMMRAccess()->GetWorker(), intf->GetI2CMaster()->GetWorker(),
+                                                    intf->GetMGTMaster()->GetWorker(), intf->GetSPIMaster()->GetWorker()})
+                held.Hold(worker);
+            QVERIFY(held.AllHeld());
+        }
         quint16 value = 0;
         QCOMPARE(intf->GetMMRAccess()->Write(100, 0x1234), 0u);
         QCOMPARE(intf->GetMMRAccess()->Read(100, &value), 0u);

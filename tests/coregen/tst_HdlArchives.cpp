@@ -92,10 +92,9 @@ void TestHdlArchives::sharedFilesAndRomImage()
             differing << info.filePath;
         }
     }
-    QCOMPARE(same, 41);
+    QCOMPARE(same, 42);
     differing.sort();
-    QCOMPARE(differing, (QStringList{"gt_pkg_x.vhd", "i2c_slave.vhd", "pipe_std.vhd", "resync_pipe.vhd",
-                                     "vdr_top_x.vhd", "vdr_wrapper_x.vhd"}));
+    QCOMPARE(differing, (QStringList{"gt_pkg_x.vhd", "pipe_std.vhd", "resync_pipe.vhd", "vdr_top_x.vhd", "vdr_wrapper_x.vhd"}));
     // The placeholder ROM image: 128 entries with the values 0 to 127.
     const QList<QByteArray> lines = vivado.fileData("ipir.coe").split('\n');
     QCOMPARE(lines.at(4), QByteArray("00000000,"));

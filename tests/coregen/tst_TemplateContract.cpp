@@ -259,8 +259,17 @@ void TestTemplateContract::hdlTemplates()
         package.replace(it.key().toLatin1(), it.value().toLatin1());
     TestFiles::Write(work.filePath("vdr_cfg_pkg.vhd"), package);
     TestFiles::Write(work.filePath("vdr_pkg.vhd"), TestFiles::Read(folder + "/vdr_pkg.vhd"));
-    if (file != QLatin1String("vdr_cfg_pkg_x.vhd")) {
-        for (const char *unit : {"vdr_cfg_pkg.vhd", "vdr_pkg.vhd"}) {
+    // The Vivado transceiver sources also use the transceiver package.
+    QByteArray gtPackage = TestFiles::Read(folder + "/gt_pkg_x.vhd");
+    for (const Template &t : folder == m_vivado ? VivadoTemplates() : QuartusTemplates()) {
+        if (t.file == QLatin1String("gt_pkg_x.vhd")) {
+            for (auto it = t.tags.cbegin(); it != t.tags.cend(); ++it)
+                gtPackage.replace(it.key().toLatin1(), it.value().toLatin1());
+        }
+    }
+    TestFiles::Write(work.filePath("gt_pkg.vhd"), gtPackage);
+    if (file != QLatin1String("vdr_cfg_pkg_x.vhd") && file != QLatin1String("gt_pkg_x.vhd")) {
+        for (const char *unit : {"vdr_cfg_pkg.vhd", "vdr_pkg.vhd", "gt_pkg.vhd"}) {
             QProcess analyse;
             analyse.setWorkingDirectory(work.path());
             analyse.start(QStringLiteral("ghdl"), {QStringLiteral("-a"), QStringLiteral("--std=08"), QString::fromLatin1(unit)});

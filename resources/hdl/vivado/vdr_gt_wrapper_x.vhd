@@ -1,5 +1,9 @@
 -- The link transceivers of UltraScale and UltraScale+ parts: the transceiver wizard core
--- vdr_gt_core with the serial pins of its transceiver type and its reset.
+-- vdr_gt_core with the serial pins of its transceiver type and its reset (vdr_gt_wrapper), its
+-- user clocks made outside the core, and around it gt_link: reference-clock buffer, the clock
+-- buffer of the free-running clock, the reset of the quad PLL and the control and status of
+-- registers 1 and 2 (in FreeRunClk). The wizard core is generated without test-pattern ports, so
+-- register 1's pattern bits have no effect on these parts.
 
 library ieee;
 use ieee.std_logic_1164.all;
@@ -17,12 +21,19 @@ entity vdr_gt_wrapper is
       RxP         : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
       TxN         : out std_logic_vector(g_NB_LINKS - 1 downto 0);
       TxP         : out std_logic_vector(g_NB_LINKS - 1 downto 0);
-      TxUsrClk    : out std_logic;
-      RxUsrClk    : out std_logic;
+      TxOutClk    : out std_logic;
+      TxUsrClk    : in  std_logic;
+      TxUsrClk2   : in  std_logic;
+      TxUsrClkOn  : in  std_logic;
+      RxOutClk    : out std_logic;
+      RxUsrClk    : in  std_logic;
+      RxUsrClk2   : in  std_logic;
+      RxUsrClkOn  : in  std_logic;
       TxData      : in  std_logic_vector(g_NB_LINKS * g_DATA_WIDTH - 1 downto 0);
       RxData      : out std_logic_vector(g_NB_LINKS * g_DATA_WIDTH - 1 downto 0);
       TxDone      : out std_logic;
-      RxDone      : out std_logic
+      RxDone      : out std_logic;
+      PowerGood   : out std_logic_vector(g_NB_LINKS - 1 downto 0)
    );
 end entity vdr_gt_wrapper;
 
@@ -32,8 +43,8 @@ architecture rtl of vdr_gt_wrapper is
       port (
          gtwiz_reset_clk_freerun_in         : in  std_logic_vector(0 downto 0);
          <gt_reset>                         : in  std_logic_vector(0 downto 0);
-         gtwiz_userclk_tx_usrclk2_out       : out std_logic_vector(0 downto 0);
-         gtwiz_userclk_rx_usrclk2_out       : out std_logic_vector(0 downto 0);
+         gtwiz_userclk_tx_active_in         : in  std_logic_vector(0 downto 0);
+         gtwiz_userclk_rx_active_in         : in  std_logic_vector(0 downto 0);
          gtwiz_reset_tx_done_out            : out std_logic_vector(0 downto 0);
          gtwiz_reset_rx_done_out            : out std_logic_vector(0 downto 0);
          gtwiz_userdata_tx_in               : in  std_logic_vector(g_NB_LINKS * g_DATA_WIDTH - 1 downto 0);
@@ -42,15 +53,24 @@ architecture rtl of vdr_gt_wrapper is
          <gt_rxn_in>                        : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
          <gt_rxp_in>                        : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
          <gt_txn_out>                       : out std_logic_vector(g_NB_LINKS - 1 downto 0);
-         <gt_txp_out>                       : out std_logic_vector(g_NB_LINKS - 1 downto 0)
+         <gt_txp_out>                       : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         gtpowergood_out                    : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxusrclk_in                        : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxusrclk2_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxoutclk_out                       : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txusrclk_in                        : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txusrclk2_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txoutclk_out                       : out std_logic_vector(g_NB_LINKS - 1 downto 0)
       );
    end component vdr_gt_core;
 
    signal free_run  : std_logic_vector(0 downto 0);
    signal reset_v   : std_logic_vector(0 downto 0);
    signal ref_clk   : std_logic_vector(0 downto 0);
-   signal tx_usrclk : std_logic_vector(0 downto 0);
-   signal rx_usrclk : std_logic_vector(0 downto 0);
+   signal tx_active : std_logic_vector(0 downto 0);
+   signal rx_active : std_logic_vector(0 downto 0);
+   signal tx_outclk : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal rx_outclk : std_logic_vector(g_NB_LINKS - 1 downto 0);
    signal tx_done   : std_logic_vector(0 downto 0);
    signal rx_done   : std_logic_vector(0 downto 0);
 
@@ -59,8 +79,10 @@ begin
    free_run(0) <= FreeRunClk;
    reset_v(0)  <= Reset;
    ref_clk(0)  <= RefClk;
-   TxUsrClk    <= tx_usrclk(0);
-   RxUsrClk    <= rx_usrclk(0);
+   tx_active(0) <= TxUsrClkOn;
+   rx_active(0) <= RxUsrClkOn;
+   TxOutClk    <= tx_outclk(0);
+   RxOutClk    <= rx_outclk(0);
    TxDone      <= tx_done(0);
    RxDone      <= rx_done(0);
 
@@ -68,8 +90,8 @@ begin
       port map (
          gtwiz_reset_clk_freerun_in         => free_run,
          <gt_reset>                         => reset_v,
-         gtwiz_userclk_tx_usrclk2_out       => tx_usrclk,
-         gtwiz_userclk_rx_usrclk2_out       => rx_usrclk,
+         gtwiz_userclk_tx_active_in         => tx_active,
+         gtwiz_userclk_rx_active_in         => rx_active,
          gtwiz_reset_tx_done_out            => tx_done,
          gtwiz_reset_rx_done_out            => rx_done,
          gtwiz_userdata_tx_in               => TxData,
@@ -78,7 +100,336 @@ begin
          <gt_rxn_in>                        => RxN,
          <gt_rxp_in>                        => RxP,
          <gt_txn_out>                       => TxN,
-         <gt_txp_out>                       => TxP
+         <gt_txp_out>                       => TxP,
+         gtpowergood_out                    => PowerGood,
+         rxusrclk_in                        => (others => RxUsrClk),
+         rxusrclk2_in                       => (others => RxUsrClk2),
+         rxoutclk_out                       => rx_outclk,
+         txusrclk_in                        => (others => TxUsrClk),
+         txusrclk2_in                       => (others => TxUsrClk2),
+         txoutclk_out                       => tx_outclk
       );
+
+end architecture rtl;
+
+library ieee;
+use ieee.std_logic_1164.all;
+
+library work;
+use work.gt_pkg.all;
+
+entity gt_link is
+   generic (
+      g_NB_LINKS        : positive range 1 to 4 := 1;
+      g_TX_WIDTH        : positive := 32;
+      g_RX_WIDTH        : positive := 32;
+      g_FULL_DUPLEX     : natural range 0 to 1 := 0;
+      g_REFCLK_FROM_BUF : natural range 0 to 1 := 0
+   );
+   port (
+      RefClk_p         : in  std_logic;
+      RefClk_n         : in  std_logic;
+      RefClk_buf_o     : in  std_logic;
+      RefClk_buf_odiv2 : in  std_logic;
+      RefClkBufOut     : out std_logic;
+      RefClkODiv2Out   : out std_logic;
+      RefClkCESyncOut  : out std_logic;
+      RefClkClrSyncOut : out std_logic;
+      RefClkFabric     : out std_logic;
+      FreeRunClk       : in  std_logic;
+      StartupReady     : in  std_logic;
+      Ctrl             : in  std_logic_vector(7 downto 0);
+      Status1          : out std_logic_vector(7 downto 0);
+      Status2          : out std_logic_vector(7 downto 0);
+      TxP              : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+      TxN              : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+      RxP              : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+      RxN              : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+      -- Transmit side: words in TxUsrClk2.
+      TxOutClk         : out std_logic;
+      TxUsrClk         : in  std_logic;
+      TxUsrClk2        : in  std_logic;
+      TxUsrClkLocked   : in  std_logic;
+      TxUsrClkReset    : out std_logic;
+      TxData           : in  std_logic_vector(g_NB_LINKS * g_TX_WIDTH - 1 downto 0);
+      -- The clock in which the core writes its words, its link-up bit and the errors of the
+      -- buffer that takes the words across to TxUsrClk2 (if any).
+      TxWordClk        : in  std_logic;
+      TxLinkUp         : out std_logic;
+      TxFifoError      : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+      -- Receive side (downstream lane): words in RxUsrClk2.
+      RxOutClk         : out std_logic;
+      RxUsrClk         : in  std_logic;
+      RxUsrClk2        : in  std_logic;
+      RxUsrClkLocked   : in  std_logic;
+      RxUsrClkReset    : out std_logic;
+      RxData           : out std_logic_vector(g_RX_WIDTH - 1 downto 0)
+   );
+end entity gt_link;
+
+architecture rtl of gt_link is
+
+   component gt_refclk is
+      generic (
+         g_REFCLK_DIV_RATIO : positive := 1
+      );
+      port (
+         RefClk_p   : in  std_logic;
+         RefClk_n   : in  std_logic;
+         RefClk     : out std_logic;
+         RefClkDiv2 : out std_logic
+      );
+   end component gt_refclk;
+
+   component BUFG_GT is
+      port (
+         O       : out std_ulogic;
+         CE      : in  std_ulogic;
+         CEMASK  : in  std_ulogic;
+         CLR     : in  std_ulogic;
+         CLRMASK : in  std_ulogic;
+         DIV     : in  std_logic_vector(2 downto 0);
+         I       : in  std_ulogic
+      );
+   end component BUFG_GT;
+
+   component BUFG_GT_SYNC is
+      port (
+         CESYNC  : out std_ulogic;
+         CLRSYNC : out std_ulogic;
+         CE      : in  std_ulogic;
+         CLK     : in  std_ulogic;
+         CLR     : in  std_ulogic
+      );
+   end component BUFG_GT_SYNC;
+
+   component shared_pll_reset_ctrl is
+      generic (
+         g_RESET_CYCLES : positive := 16;
+         g_LOCK_CYCLES  : positive := 65536
+      );
+      port (
+         Clk      : in  std_logic;
+         Start    : in  std_logic;
+         Lock     : in  std_logic;
+         PllReset : out std_logic;
+         Ready    : out std_logic
+      );
+   end component shared_pll_reset_ctrl;
+
+   component resync_pipe is
+      generic (
+         g_WIDTH  : positive := 1;
+         g_STAGES : positive := 2
+      );
+      port (
+         Clk  : in  std_logic;
+         DIn  : in  std_logic_vector(g_WIDTH - 1 downto 0);
+         DOut : out std_logic_vector(g_WIDTH - 1 downto 0)
+      );
+   end component resync_pipe;
+
+   component vdr_gt_wrapper is
+      generic (
+         g_NB_LINKS    : positive := 1;
+         g_DATA_WIDTH  : positive := 32
+      );
+      port (
+         FreeRunClk  : in  std_logic;
+         Reset       : in  std_logic;
+         RefClk      : in  std_logic;
+         RxN         : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         RxP         : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         TxN         : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         TxP         : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         TxOutClk    : out std_logic;
+         TxUsrClk    : in  std_logic;
+         TxUsrClk2   : in  std_logic;
+         TxUsrClkOn  : in  std_logic;
+         RxOutClk    : out std_logic;
+         RxUsrClk    : in  std_logic;
+         RxUsrClk2   : in  std_logic;
+         RxUsrClkOn  : in  std_logic;
+         TxData      : in  std_logic_vector(g_NB_LINKS * g_DATA_WIDTH - 1 downto 0);
+         RxData      : out std_logic_vector(g_NB_LINKS * g_DATA_WIDTH - 1 downto 0);
+         TxDone      : out std_logic;
+         RxDone      : out std_logic;
+         PowerGood   : out std_logic_vector(g_NB_LINKS - 1 downto 0)
+      );
+   end component vdr_gt_wrapper;
+
+   constant c_ALL_GOOD : std_logic_vector(g_NB_LINKS - 1 downto 0) := (others => '1');
+
+   function to_std_logic(b : boolean) return std_logic is
+   begin
+      if b then
+         return '1';
+      end if;
+      return '0';
+   end function to_std_logic;
+
+   signal ref_clk      : std_logic;
+   signal ref_clk_div2 : std_logic;
+   signal ce_sync      : std_logic;
+   signal clr_sync     : std_logic;
+   signal power_good   : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal good_sync    : std_logic_vector(1 downto 0) := (others => '0');
+   signal start        : std_logic;
+   signal gt_reset     : std_logic;
+   signal pll_reset    : std_logic := '0';
+   signal tx_done      : std_logic;
+   signal rx_done_i    : std_logic;
+   signal rx_words     : std_logic_vector(g_NB_LINKS * g_TX_WIDTH - 1 downto 0);
+   signal status_in    : std_logic_vector(1 downto 0);
+   signal status_sync  : std_logic_vector(1 downto 0);
+   signal link_up      : std_logic_vector(0 downto 0);
+   signal tx_link_up   : std_logic_vector(0 downto 0);
+   signal lanes_done   : std_logic_vector(3 downto 0) := (others => '0');
+
+begin
+
+   -- Reference clock: the core's own buffer, or the design's buffer outputs when it already has
+   -- one on the pin.
+   g_refck_buf : if g_REFCLK_FROM_BUF = 0 generate
+      u_refck : gt_refclk
+         generic map (
+            g_REFCLK_DIV_RATIO => c_REFCLK_DIV_RATIO
+         )
+         port map (
+            RefClk_p   => RefClk_p,
+            RefClk_n   => RefClk_n,
+            RefClk     => ref_clk,
+            RefClkDiv2 => ref_clk_div2
+         );
+   end generate g_refck_buf;
+
+   g_refck_shared : if g_REFCLK_FROM_BUF = 1 generate
+      ref_clk      <= RefClk_buf_o;
+      ref_clk_div2 <= RefClk_buf_odiv2;
+   end generate g_refck_shared;
+
+   -- ODIV2 reaches the fabric through a transceiver clock buffer, enabled and cleared by the
+   -- synchroniser of the clock's row. When the design shares the reference clock, its own
+   -- synchroniser takes over both pins.
+   u_bufg_sync : BUFG_GT_SYNC
+      port map (
+         CESYNC  => ce_sync,
+         CLRSYNC => clr_sync,
+         CE      => '1',
+         CLK     => ref_clk_div2,
+         CLR     => '0'
+      );
+
+   u_init_clk : BUFG_GT
+      port map (
+         O       => RefClkFabric,
+         CE      => ce_sync,
+         CEMASK  => '0',
+         CLR     => clr_sync,
+         CLRMASK => '0',
+         DIV     => "000",
+         I       => ref_clk_div2
+      );
+
+   RefClkBufOut     <= ref_clk;
+   RefClkODiv2Out   <= ref_clk_div2;
+   RefClkCESyncOut  <= ce_sync;
+   RefClkClrSyncOut <= clr_sync;
+
+   -- The wizard's reset waits for start-up and for the power of every lane's transceiver.
+   p_good : process (FreeRunClk)
+   begin
+      if rising_edge(FreeRunClk) then
+         if power_good = c_ALL_GOOD then
+            good_sync <= good_sync(0) & '1';
+         else
+            good_sync <= "00";
+         end if;
+      end if;
+   end process p_good;
+
+   start <= StartupReady and not Ctrl(0) and (good_sync(1) or not to_std_logic(c_USE_POWER_GOOD = 1));
+
+   -- The wizard resets its quad PLL with the channels; the controller gives that reset again when
+   -- the transmit side does not finish.
+   g_shared_pll_reset : if c_SHARED_PLL_RESET = 1 generate
+      u_shared_pll_rst : shared_pll_reset_ctrl
+         port map (
+            Clk      => FreeRunClk,
+            Start    => start,
+            Lock     => tx_done,
+            PllReset => pll_reset,
+            Ready    => open
+         );
+   end generate g_shared_pll_reset;
+
+   gt_reset <= not start or pll_reset;
+
+   u_gt : vdr_gt_wrapper
+      generic map (
+         g_NB_LINKS   => g_NB_LINKS,
+         g_DATA_WIDTH => g_TX_WIDTH
+      )
+      port map (
+         FreeRunClk => FreeRunClk,
+         Reset      => gt_reset,
+         RefClk     => ref_clk,
+         RxN        => RxN,
+         RxP        => RxP,
+         TxN        => TxN,
+         TxP        => TxP,
+         TxOutClk   => TxOutClk,
+         TxUsrClk   => TxUsrClk,
+         TxUsrClk2  => TxUsrClk2,
+         TxUsrClkOn => TxUsrClkLocked,
+         RxOutClk   => RxOutClk,
+         RxUsrClk   => RxUsrClk,
+         RxUsrClk2  => RxUsrClk2,
+         RxUsrClkOn => RxUsrClkLocked,
+         TxData     => TxData,
+         RxData     => rx_words,
+         TxDone     => tx_done,
+         RxDone     => rx_done_i,
+         PowerGood  => power_good
+      );
+
+   -- The user clocks run from the transceivers' first output clock edges; the test patterns
+   -- and buffer states are the wizard's own.
+   TxUsrClkReset <= not to_std_logic(power_good = c_ALL_GOOD);
+   RxUsrClkReset <= not to_std_logic(power_good = c_ALL_GOOD);
+   RxData        <= rx_words(c_RX_LINK_INDEX * g_TX_WIDTH + g_RX_WIDTH - 1 downto c_RX_LINK_INDEX * g_TX_WIDTH);
+
+   -- Registers 1 and 2: initialisation done of the lanes and the receiver; the wizard keeps its
+   -- buffers to itself, so only the transmit buffers of the core can report an error.
+   status_in(0) <= tx_done;
+   status_in(1) <= rx_done_i when g_FULL_DUPLEX = 1 else '0';
+
+   u_status : resync_pipe
+      generic map (
+         g_WIDTH => 2
+      )
+      port map (
+         Clk  => FreeRunClk,
+         DIn  => status_in,
+         DOut => status_sync
+      );
+
+   lanes_done(g_NB_LINKS - 1 downto 0) <= (others => status_sync(0));
+   Status1 <= lanes_done & "0000";
+   Status2 <= "000" & status_sync(1) & "0000";
+
+   link_up(0) <= Ctrl(1);
+
+   u_link_up : resync_pipe
+      generic map (
+         g_WIDTH => 1
+      )
+      port map (
+         Clk  => TxWordClk,
+         DIn  => link_up,
+         DOut => tx_link_up
+      );
+
+   TxLinkUp <= tx_link_up(0);
 
 end architecture rtl;

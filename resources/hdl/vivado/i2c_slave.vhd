@@ -1,7 +1,0 @@
--- pending (Vivado): entity i2c_slave
-entity i2c_slave is
-end entity i2c_slave;
-
-architecture rtl of i2c_slave is
-begin
-end architecture rtl;

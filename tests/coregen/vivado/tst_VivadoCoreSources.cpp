@@ -1,0 +1,235 @@
+// The Vivado edition's generated source sets under GHDL: per part family, GT type, PLL and line
+// rate the configured sources hold no placeholder body, every file analyses, the capture units'
+// frontends elaborate with the Xilinx memory cores, and the core's link runs its clocking and
+// reset sequences on models of the Xilinx primitives until every lane is up; the instance paths
+// the timing template names exist in the link's elaborated hierarchy.
+
+#include "../HdlProjects.h"
+#include "../hdl/GhdlBench.h"
+#include "capture/layout/CaptureUnitWidths.h"
+#include "coregen/vivado/IPGenVhdlXil.h"
+#include "devices/FpgaDb.h"
+#include "devices/FpgaDbFilePath.h"
+#include "devices/transceivers/link/MgtXilIP.h"
+#include "insertion/base/InsertionStepIds.h"
+#include "support/StepRecorder.h"
+
+#include <QProcess>
+#include <functional>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// GHDL in the folder; false with its output in `log` when it fails or hangs.
+bool Ghdl(const QString &folder, const QStringList &args, QString *log)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("ghdl"), args);
+    const bool ended = p.waitForFinished(GhdlBench::StepTimeoutMs);
+    *log += QStringLiteral("$ ghdl %1\n").arg(args.join(QLatin1Char(' '))) + QString::fromLocal8Bit(p.readAll());
+    if (!ended) {
+        p.kill();
+        p.waitForFinished();
+        *log += QStringLiteral("(timed out)\n");
+        return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Analyses the files in one GHDL call, each after the files declaring the packages it uses and
+// the entities it instantiates directly (work.name); false with GHDL's output on failure.
+bool AnalyseAll(const QString &folder, const QStringList &files, QString *log)
+{
+    static const QRegularExpression declared(QStringLiteral("^\\s*(?:package|entity)\\s+(\\w+)\\s+is\\b"),
+                                             QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression used(QStringLiteral("\\bwork\\.(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    QHash<QString, QString> unitFile;
+    QHash<QString, QStringList> uses;
+    for (const QString &f : files) {
+        const QString text = QString::fromLatin1(TestFiles::Read(folder + '/' + f));
+        for (auto it = declared.globalMatch(text); it.hasNext();)
+            unitFile.insert(it.next().captured(1).toLower(), f);
+        for (auto it = used.globalMatch(text); it.hasNext();)
+            uses[f] << it.next().captured(1).toLower();
+    }
+    QStringList ordered;
+    QSet<QString> visiting;
+    std::function<void(const QString &)> visit = [&](const QString &f) {
+        if (ordered.contains(f) || visiting.contains(f))
+            return;
+        visiting.insert(f);
+        for (const QString &unit : uses.value(f)) {
+            const QString dep = unitFile.value(unit);
+            if (!dep.isEmpty() && dep != f)
+                visit(dep);
+        }
+        ordered << f;
+    };
+    for (const QString &f : files)
+        visit(f);
+    return Ghdl(folder, QStringList{"-a", "--std=08"} + ordered, log);
+}
+
+struct SourceCase
+{
+    const char *family;
+    const char *part;
+    const char *type;
+    bool qpll;
+    qint64 refClock;
+    qint64 lineRate;
+    int downstream; // link type: 0 I2C, 1 transceiver
+    int lanes;      // upstream lane mask
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(SourceCase)
+
+class TestVivadoCoreSources : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sourceSets_data();
+    void sourceSets();
+};
+
+void TestVivadoCoreSources::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ghdl")).isEmpty())
+        QSKIP("ghdl is not installed");
+    QCOMPARE(FpgaDb::Instance()->Load(FpgaDbFilePath()), 0u);
+    LayOutStepIds(0, false);
+}
+
+void TestVivadoCoreSources::sourceSets_data()
+{
+    QTest::addColumn<SourceCase>("c");
+    QTest::newRow("Kintex-7 GTX, channel PLL, 5 Gb/s, transceiver downstream")
+        << SourceCase{"Kintex-7", "xc7k70tfbg484-2", "GTX", false, 125000000, 5000000000LL, 1, 0b0001};
+    QTest::newRow("Kintex-7 GTX, quad PLL, 5 Gb/s on two lanes, transceiver downstream")
+        << SourceCase{"Kintex-7", "xc7k70tfbg484-2", "GTX", true, 125000000, 5000000000LL, 1, 0b0011};
+    QTest::newRow("Virtex-7 GTH, quad PLL, 10 Gb/s on two lanes (64-bit words, gated user clocks)")
+        << SourceCase{"Virtex-7", "xc7vx485tffg1761-2", "GTH", true, 125000000, 10000000000LL, 1, 0b0011};
+    QTest::newRow("Artix-7 GTP, 5 Gb/s, I2C downstream")
+        << SourceCase{"Artix-7", "xc7a35tcsg324-2", "GTP", false, 125000000, 5000000000LL, 0, 0b0001};
+    QTest::newRow("Kintex UltraScale GTH, channel PLL, 5 Gb/s, I2C downstream")
+        << SourceCase{"Kintex UltraScale", "xcku040-ffva1156-2-e", "GTH", false, 125000000, 5000000000LL, 0, 0b0001};
+    QTest::newRow("Kintex UltraScale GTH, quad PLL, 10.3125 Gb/s, transceiver downstream")
+        << SourceCase{"Kintex UltraScale", "xcku040-ffva1156-2-e", "GTH", true, 156250000, 10312500000LL, 1, 0b0001};
+    QTest::newRow("Kintex UltraScale+ GTY, quad PLL, 5 Gb/s on three lanes, I2C downstream")
+        << SourceCase{"Kintex UltraScale+", "xcku5p-ffvb676-1-e", "GTY", true, 125000000, 5000000000LL, 0, 0b0111};
+}
+
+void TestVivadoCoreSources::sourceSets()
+{
+    QFETCH(SourceCase, c);
+    QTemporaryDir dir;
+    // VEL_KEEP_GHDL=1 keeps the work folder for a look at GHDL's own output.
+    if (qEnvironmentVariableIsSet("VEL_KEEP_GHDL")) {
+        dir.setAutoRemove(false);
+        qInfo("work folder %s", qPrintable(dir.path()));
+    }
+    CfgDB project;
+    HdlProjects::Make(project, 2);
+    CfgDBLinkSettings *link = project.CoreInsertion()->LinkSettings();
+    link->Fpga()->SetFamily(QLatin1String(c.family));
+    QCOMPARE(link->Fpga()->SetPart(QLatin1String(c.part)), 0u);
+    link->Upstream()->SetMgtType(QLatin1String(c.type));
+    link->Downstream()->SetMgtType(QLatin1String(c.type));
+    link->Upstream()->SetIpUsesQpll(c.qpll);
+    link->RefClock()->SetXilPllType(c.qpll ? 2 : 1);
+    link->RefClock()->SetFrequency(c.refClock);
+    link->RefClock()->SetLineRate(c.lineRate);
+    link->Downstream()->SetLinkType(c.downstream);
+    link->Downstream()->SetLinkRateDivision(1);
+    for (int l = 0; l < 6; ++l) {
+        link->Upstream()->SetEnableMGT(l, c.lanes & (1 << l));
+        link->Downstream()->SetEnableMGT(l, c.downstream == 1 && l == 0);
+    }
+    MgtXilIP model;
+    model.SetLinkCfg(link);
+    StepRecorder recorder;
+    IPGenVhdlXil step(nullptr);
+    IpInsertBase::ConnectToProgress(&step, &recorder, &recorder);
+    step.SetConfiguration(&project);
+    step.SetTransceiverModel(&model);
+    step.SetOutputFolder(dir.path());
+    QCOMPARE(step.ExtractTemplates(QLatin1String(IPGenVhdl::VivadoArchive)), 0u);
+    QCOMPARE(step.RemoveUnusedSources(), 0u);
+    QStringList logged;
+    for (const auto &line : recorder.lines)
+        logged << line.text;
+    const quint32 status = step.ConfigureSources();
+    for (const auto &line : recorder.lines)
+        logged << line.text;
+    QVERIFY2(status == 0, qPrintable(logged.join('\n')));
+    const QString src = step.SourceFolder();
+
+    // None of the Vivado edition's own sources is a placeholder body.
+    const QStringList sources = QDir(src).entryList({"*.vhd"}, QDir::Files, QDir::Name);
+    const QStringList own = QDir(GhdlBench::Source(QStringLiteral("resources/hdl/vivado"))).entryList({"*.vhd"}, QDir::Files);
+    for (const QString &f : sources) {
+        if (own.contains(f) && f != QLatin1String("vdr_top_core.vhd"))
+            QVERIFY2(!TestFiles::Read(src + '/' + f).contains("-- pending:"), qPrintable(f));
+    }
+
+    // What the transceiver step of the Vivado sequence fills: the wizard's reset port.
+    const QString wrapper = src + QStringLiteral("/vdr_gt_wrapper.vhd");
+    if (QFile::exists(wrapper))
+        QVERIFY(TestFiles::Write(wrapper, TestFiles::Read(wrapper).replace("<gt_reset>", "gtwiz_reset_all_in")));
+
+    // Models: the primitives, the wizard core of the GT type, the memory cores of each depth.
+    QVERIFY(QFile::copy(GhdlBench::Source(QStringLiteral("tests/coregen/vivado/xil_models.vhd")), src + QStringLiteral("/model_xil.vhd")));
+    QVERIFY(QFile::copy(GhdlBench::Source(QStringLiteral("tests/coregen/vivado/tb_vdr_link.vhd")), src + QStringLiteral("/tb_vdr_link.vhd")));
+    const QByteArray coreModels = TestFiles::Read(GhdlBench::Source(QStringLiteral("tests/coregen/vivado/xil_core_models.vhd")));
+    const QByteArray quartusModels = TestFiles::Read(GhdlBench::Source(QStringLiteral("tests/coregen/hdl/vdr_mem_models.vhd")))
+                                         .replace("vdr_mem_cu_<Depth>", "q_mem_cu_<Depth>")
+                                         .replace("vdr_pointer_fifo_<Depth>", "q_pointer_fifo_<Depth>");
+    const QByteArray letter = QByteArray(c.type) == "GTY" ? "y" : "h";
+    const int wordBits = link->Upstream()->GtDataWidthForLineRate(link->RefClock()->LineRate());
+    static const QRegularExpression wrapperName(QStringLiteral("^vdr_(?:mem_cu|pointer_fifo)_(\\d+)_wrapper(?:_xil)?\\.vhd$"));
+    QStringList depths;
+    for (const QString &f : sources) {
+        const QRegularExpressionMatch m = wrapperName.match(f);
+        if (m.hasMatch() && !depths.contains(m.captured(1)))
+            depths << m.captured(1);
+    }
+    QVERIFY2(!depths.isEmpty(), qPrintable(sources.join(" ")));
+    for (int i = 0; i < depths.size(); ++i) {
+        const QByteArray depth = depths.at(i).toLatin1();
+        QByteArray models = quartusModels + '\n'
+                            + (i == 0 ? coreModels : coreModels.mid(coreModels.indexOf("library ieee;\nuse ieee.std_logic_1164.all;\n\nentity vdr_mem_cu")));
+        models.replace("<L>", letter)
+            .replace("<Depth>", depth)
+            .replace("<Width>", QByteArray::number(wordBits))
+            .replace("<PtrWidth>", QByteArray::number(NrOfBits(depth.toUInt()) + 12));
+        QVERIFY(TestFiles::Write(src + QStringLiteral("/model_%1.vhd").arg(QString::fromLatin1(depth)), models));
+    }
+
+    QString log;
+    QVERIFY2(AnalyseAll(src, QDir(src).entryList({"*.vhd"}, QDir::Files, QDir::Name), &log), qPrintable(log));
+
+    // Each capture unit's frontend elaborates with the Xilinx memory cores.
+    const int units = project.CoreInsertion()->CaptureUnits()->NrOfCaptureUnits();
+    for (int u = 0; u < units; ++u) {
+        log.clear();
+        QVERIFY2(Ghdl(src, {"-e", "--std=08", QStringLiteral("vdr_frontend_%1").arg(u)}, &log), qPrintable(log));
+    }
+
+    // The link comes up on the models.
+    log.clear();
+    QVERIFY2(Ghdl(src, {"-e", "--std=08", "tb_vdr_link"}, &log), qPrintable(log));
+    QVERIFY2(Ghdl(src, {"-r", "--std=08", "tb_vdr_link", "--ieee-asserts=disable-at-0"}, &log) && log.contains("LINK UP"),
+             qPrintable(log));
+}
+
+QTEST_GUILESS_MAIN(TestVivadoCoreSources)
+#include "tst_VivadoCoreSources.moc"

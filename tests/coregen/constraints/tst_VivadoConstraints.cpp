@@ -121,6 +121,8 @@ private slots:
     void locationsFile_data();
     void locationsFile();
     void missingTemplate();
+    void gtCommon_data();
+    void gtCommon();
 
 private:
     quint32 Run(IPConstraintsXil &step, CfgDB &project, const WorkFolder &work, StepRecorder &recorder,
@@ -412,6 +414,77 @@ void TestVivadoConstraints::missingTemplate()
     step.SetToolVersion(QStringLiteral("2019.2"));
     QCOMPARE(step.Run(), IPConstraints::TimingExceptionsFailed);
     QCOMPARE(recorder.lines.last().text, QStringLiteral("Failed to assign timing exceptions.\nMessage id : 0x80030507"));
+}
+
+void TestVivadoConstraints::gtCommon_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("refBank");
+    QTest::addColumn<int>("refClock");
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QStringList>("expected");
+    const QString cell = QStringLiteral(
+        "[get_cells -hierarchical -regexp .*i_vdr_top/i_vdr_top_core/u_lnk/u_gt/g_refck_buf.u_refck/u_refclk]");
+    QTest::newRow("GTH, reference clock 1 one bank above: row 8/4 + 1")
+        << "Kintex UltraScale" << "xcku040-ffva1156-2-e" << "225" << 1 << "GTHE3_CHANNEL_X0Y8"
+        << QStringList{"set_property BEL GTHE3_COMMON.IBUFDS1_GTE3 " + cell, "set_property LOC GTHE3_COMMON_X0Y3 " + cell};
+    QTest::newRow("GTY keeps its prefix as suffix, same bank")
+        << "Virtex UltraScale" << "xcvu095-ffva2104-2-e" << "224" << 0 << "GTYE3_CHANNEL_X1Y13"
+        << QStringList{"set_property BEL GTYE3_COMMON.IBUFDS0_GTYE3 " + cell, "set_property LOC GTYE3_COMMON_X1Y3 " + cell};
+    QTest::newRow("reference clock one bank below") << "Kintex UltraScale" << "xcku040-ffva1156-2-e" << "223" << 0
+                                                    << "GTHE3_CHANNEL_X0Y4"
+                                                    << QStringList{"set_property BEL GTHE3_COMMON.IBUFDS0_GTE3 " + cell,
+                                                                   "set_property LOC GTHE3_COMMON_X0Y0 " + cell};
+    QTest::newRow("7-series: nothing") << "Kintex-7" << "xc7k70tfbg484-2" << "224" << 0 << "GTXE2_CHANNEL_X0Y4" << QStringList();
+}
+
+// The reference-clock buffer of the GT COMMON next to the first placed channel, written as the
+// wizard's placement leaves it and sourced on the XDC stubs.
+void TestVivadoConstraints::gtCommon()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, part);
+    QFETCH(QString, refBank);
+    QFETCH(int, refClock);
+    QFETCH(QString, site);
+    QFETCH(QStringList, expected);
+    CfgDB project;
+    MakeProject(project, KintexU5G, 1);
+    SetPart(project, family, part, QStringLiteral("224"));
+    CfgDBLinkSettings *link = project.CoreInsertion()->LinkSettings();
+    link->RefClock()->SetBank(refBank);
+    link->RefClock()->SetRefClock(refClock);
+    MgtXilIP model;
+    model.SetLinkCfg(link);
+    WorkFolder work;
+    const QString srcs = work.Path() + QStringLiteral("/VELDRIX_PRJ/VELDRIX_PRJ.srcs/ip");
+    QDir().mkpath(srcs);
+    QVERIFY(WriteText(srcs + QStringLiteral("/vdr_gt_cpll.xdc"),
+                      QStringLiteral("set_property LOC %1 [get_cells -hierarchical -filter {NAME =~ *gen_channel_container[1].*channel_inst[0].PRIM}]\n")
+                          .arg(site)
+                          .toUtf8()));
+    StepRecorder recorder;
+    IPConstraintsXil step;
+    step.SetTransceiverModel(&model);
+    Bind(step, project, work, recorder);
+    QString placed;
+    QTextStream placement(&placed);
+    QCOMPARE(step.TransceiverLocConstraints(placement), 0u);
+    QString text;
+    QTextStream out(&text);
+    QCOMPARE(step.GtCommonConstraints(out), 0u);
+    out.flush();
+    QCOMPARE(text, expected.isEmpty() ? QString() : expected.join('\n') + '\n');
+    if (expected.isEmpty())
+        return;
+    const QString script = work.Scripts() + QStringLiteral("/common.xdc");
+    QVERIFY(WriteText(script, text.toUtf8()));
+    const QStringList records = SourceRecorded(script, QLatin1String(XdcStubs));
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records.at(0).section(' ', 0, 2), QStringLiteral("set_property BEL ") + expected.at(0).section(' ', 2, 2));
+    QVERIFY2(records.at(1).contains(QLatin1String("get_cells -hierarchical -regexp .*i_vdr_top/i_vdr_top_core/u_lnk/u_gt/g_refck_buf.u_refck/u_refclk")),
+             qPrintable(records.at(1)));
 }
 
 QTEST_GUILESS_MAIN(TestVivadoConstraints)

@@ -1,6 +1,6 @@
 -- Transmit buffer of the 7-series lanes that carry 64-bit words: the words of the core's
 -- transmit clock cross into the clock of the gated transceiver user clocks through a small
--- dual-clock FIFO per lane. The reader starts once the FIFO is half full and then reads on every
+-- dual-clock FIFO. The reader starts once the FIFO is half full and then reads on every
 -- clock, as the writer writes on every clock; Error is set (in RdClk) when it over- or underruns
 -- and stays until Rst.
 
@@ -172,50 +172,49 @@ architecture rtl of vdr_tx_buffer is
 
    constant c_ADDR_WIDTH : positive := 4;
 
+   signal full    : std_logic;
+   signal empty   : std_logic;
+   signal level   : unsigned(c_ADDR_WIDTH downto 0);
+   signal reading : std_logic := '0';
+   signal err     : std_logic := '0';
+
 begin
 
-   g_lane : for l in 0 to g_NB_LINKS - 1 generate
-      signal full    : std_logic;
-      signal empty   : std_logic;
-      signal level   : unsigned(c_ADDR_WIDTH downto 0);
-      signal reading : std_logic := '0';
-      signal err     : std_logic := '0';
+   -- One FIFO for all lanes: they share both clocks, so their words stay aligned.
+   u_async_fifo : vdr_async_fifo
+      generic map (
+         g_WIDTH      => g_NB_LINKS * g_WIDTH,
+         g_ADDR_WIDTH => c_ADDR_WIDTH
+      )
+      port map (
+         Rst     => Rst,
+         WrClk   => WrClk,
+         WrEn    => '1',
+         WrData  => WrData,
+         WrFull  => full,
+         RdClk   => RdClk,
+         RdEn    => reading,
+         RdData  => RdData,
+         RdEmpty => empty,
+         RdLevel => level
+      );
+
+   p_read : process (RdClk, Rst)
    begin
-      u_async_fifo : vdr_async_fifo
-         generic map (
-            g_WIDTH      => g_WIDTH,
-            g_ADDR_WIDTH => c_ADDR_WIDTH
-         )
-         port map (
-            Rst     => Rst,
-            WrClk   => WrClk,
-            WrEn    => '1',
-            WrData  => WrData((l + 1) * g_WIDTH - 1 downto l * g_WIDTH),
-            WrFull  => full,
-            RdClk   => RdClk,
-            RdEn    => reading,
-            RdData  => RdData((l + 1) * g_WIDTH - 1 downto l * g_WIDTH),
-            RdEmpty => empty,
-            RdLevel => level
-         );
-
-      p_read : process (RdClk, Rst)
-      begin
-         if Rst = '1' then
-            reading <= '0';
-            err     <= '0';
-         elsif rising_edge(RdClk) then
-            if reading = '0' and level >= 2 ** (c_ADDR_WIDTH - 1) then
-               reading <= '1';
-            end if;
-            -- Underrun here, overrun seen as a full FIFO from this side (level at the depth).
-            if (reading = '1' and empty = '1') or level = 2 ** c_ADDR_WIDTH then
-               err <= '1';
-            end if;
+      if Rst = '1' then
+         reading <= '0';
+         err     <= '0';
+      elsif rising_edge(RdClk) then
+         if reading = '0' and level >= 2 ** (c_ADDR_WIDTH - 1) then
+            reading <= '1';
          end if;
-      end process p_read;
+         -- Underrun here, overrun seen as a full FIFO from this side (level at the depth).
+         if (reading = '1' and empty = '1') or level = 2 ** c_ADDR_WIDTH then
+            err <= '1';
+         end if;
+      end if;
+   end process p_read;
 
-      Error(l) <= err;
-   end generate g_lane;
+   Error <= (others => err);
 
 end architecture rtl;

@@ -75,6 +75,98 @@ bool AnalyseAll(const QString &folder, const QStringList &files, QString *log)
     return Ghdl(folder, QStringList{"-a", "--std=08"} + ordered, log);
 }
 
+// The names Vivado gives the elaborated design below the bench, from GHDL's tree of instances,
+// generates, signals and ports: instances and their ports ("u_a/g_b.u_c/port"), generate labels
+// joined to what they hold with a dot (a for-generate's index in brackets), registers as the
+// signal's name with "_reg". Lower case, as GHDL reports them.
+QStringList ElaboratedNames(const QString &tree)
+{
+    struct Level
+    {
+        int depth;
+        QString hierarchy;
+        QString prefix;
+    };
+    static const QRegularExpression node(QStringLiteral("^([ |`+-]*)(\\S+) \\[([^\\]]+)\\]$"));
+    QStringList names;
+    QList<Level> stack{{-1, QString(), QString()}};
+    for (const QString &line : tree.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = node.match(line);
+        if (!m.hasMatch())
+            continue;
+        const int depth = m.captured(1).size();
+        QString name = m.captured(2);
+        const QString kind = m.captured(3);
+        while (stack.size() > 1 && stack.last().depth >= depth)
+            stack.removeLast();
+        const Level parent = stack.last();
+        Level level{depth, parent.hierarchy, parent.prefix};
+        if (kind == QLatin1String("instance")) {
+            level.hierarchy = parent.hierarchy + (parent.hierarchy.isEmpty() ? QString() : QStringLiteral("/")) + parent.prefix + name;
+            level.prefix.clear();
+            names << level.hierarchy;
+        } else if (kind.startsWith(QLatin1String("if-generate true")) || kind == QLatin1String("for-generate")) {
+            name.replace(QLatin1Char('('), QLatin1Char('[')).replace(QLatin1Char(')'), QLatin1Char(']'));
+            level.prefix = parent.prefix + name + QLatin1Char('.');
+        } else if (kind == QLatin1String("signal")) {
+            // A vector's or an array's registers are named per element; the tree does not tell
+            // the signal's type, so both forms are listed.
+            const QString reg = parent.hierarchy + QLatin1Char('/') + parent.prefix + name + QStringLiteral("_reg");
+            names << reg << reg + QStringLiteral("[0]");
+        } else if (kind.startsWith(QLatin1String("port"))) {
+            names << parent.hierarchy + QLatin1Char('/') + name;
+        }
+        stack << level;
+    }
+    return names;
+}
+
+// The "NAME =~ ..." patterns of the timing template that lie below the core's link, for a part
+// of the family (7-series or not) and with the transceiver primitive's pattern: the template's
+// instance variable and the core's instance are taken off (the bench's link is u_lnk), Tcl's
+// escaped brackets are plain.
+QStringList LinkPatterns(const QString &xdc, bool series7, const QString &mgtInstance)
+{
+    static const QRegularExpression filter(QStringLiteral("NAME =~ ([^\"]+)\""));
+    QStringList patterns;
+    QString block;
+    for (QString line : xdc.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("# <series_7>")))
+            block = QStringLiteral("series_7");
+        else if (line.startsWith(QLatin1String("# <ultrascale")))
+            block = QStringLiteral("ultrascale");
+        else if (line.startsWith(QLatin1String("# </")))
+            block.clear();
+        if ((block == QLatin1String("series_7") && !series7) || (block == QLatin1String("ultrascale") && series7))
+            continue;
+        line.replace(QLatin1String("<mgt_instance>"), mgtInstance);
+        for (auto it = filter.globalMatch(line); it.hasNext();) {
+            QString pattern = it.next().captured(1);
+            pattern.replace(QLatin1String("$vdr_top_inst_name/i_vdr_top_core/"), QString())
+                .replace(QLatin1String("$vdr_top_inst_name/"), QString())
+                .replace(QLatin1String("\\["), QLatin1String("["))
+                .replace(QLatin1String("\\]"), QLatin1String("]"));
+            if (pattern.startsWith(QLatin1String("u_lnk/")) || (pattern.startsWith(QLatin1String("*")) && !pattern.contains(QLatin1String("u_async_fifo"))))
+                patterns << pattern;
+        }
+    }
+    return patterns;
+}
+
+// Vivado's "=~": "*" matches any text, "/" included; everything else stands for itself.
+bool Matches(const QStringList &names, const QString &glob)
+{
+    QString pattern;
+    for (const QChar ch : glob)
+        pattern += ch == QLatin1Char('*') ? QStringLiteral(".*") : QRegularExpression::escape(QString(ch));
+    const QRegularExpression re(QRegularExpression::anchoredPattern(pattern), QRegularExpression::CaseInsensitiveOption);
+    for (const QString &n : names) {
+        if (re.match(n).hasMatch())
+            return true;
+    }
+    return false;
+}
+
 struct SourceCase
 {
     const char *family;
@@ -229,6 +321,27 @@ void TestVivadoCoreSources::sourceSets()
     QVERIFY2(Ghdl(src, {"-e", "--std=08", "tb_vdr_link"}, &log), qPrintable(log));
     QVERIFY2(Ghdl(src, {"-r", "--std=08", "tb_vdr_link", "--ieee-asserts=disable-at-0"}, &log) && log.contains("LINK UP"),
              qPrintable(log));
+
+    // Every instance, pin and register the timing template and the placement scripts name below
+    // the core's link exists in it.
+    QProcess tree;
+    tree.setWorkingDirectory(src);
+    tree.start(QStringLiteral("ghdl"), {"-r", "--std=08", "tb_vdr_link", "--disp-tree=port", "--stop-time=0ns"});
+    QVERIFY(tree.waitForFinished(GhdlBench::StepTimeoutMs));
+    const QStringList names = ElaboratedNames(QString::fromLatin1(tree.readAllStandardOutput()));
+    const bool series7 = link->Fpga()->IsSeries7();
+    static const QMap<QString, QString> primitive{{"GTX", "*gtxe2_i"}, {"GTH", "*gthe2_i"}, {"GTP", "*gtpe2_i"}};
+    QStringList patterns = LinkPatterns(QString::fromLatin1(TestFiles::Read(src + QStringLiteral("/timing_constraints_x.xdc"))), series7,
+                                        primitive.value(QLatin1String(c.type)));
+    patterns << QStringLiteral("u_lnk/u_gt/g_refck_buf.u_refck/u_refclk");
+    if (!series7)
+        patterns << QStringLiteral("u_lnk/u_gt/u_init_clk/ce") << QStringLiteral("u_lnk/u_gt/u_init_clk/clr");
+    // The transmit buffer's dual-clock FIFOs, where the lanes have one.
+    if (QFile::exists(src + QStringLiteral("/vdr_tx_buffer.vhd")))
+        patterns << QStringLiteral("*/u_async_fifo*/*rst_sync_reg*") << QStringLiteral("*/u_async_fifo*/*sync_reg*");
+    QVERIFY(patterns.size() >= 6);
+    for (const QString &pattern : patterns)
+        QVERIFY2(Matches(names, pattern), qPrintable(pattern));
 }
 
 QTEST_GUILESS_MAIN(TestVivadoCoreSources)

@@ -269,7 +269,7 @@ void TestVivadoCoreSources::sourceSets()
     const QStringList sources = QDir(src).entryList({"*.vhd"}, QDir::Files, QDir::Name);
     const QStringList own = QDir(GhdlBench::Source(QStringLiteral("resources/hdl/vivado"))).entryList({"*.vhd"}, QDir::Files);
     for (const QString &f : sources) {
-        if (own.contains(f) && f != QLatin1String("vdr_top_core.vhd"))
+        if (own.contains(f))
             QVERIFY2(!TestFiles::Read(src + '/' + f).contains("-- pending:"), qPrintable(f));
     }
 
@@ -306,6 +306,15 @@ void TestVivadoCoreSources::sourceSets()
         QVERIFY(TestFiles::Write(src + QStringLiteral("/model_%1.vhd").arg(QString::fromLatin1(depth)), models));
     }
 
+    // The edition-independent core, where the source set has none yet: a stand-in with its ports.
+    static const QRegularExpression coreEntity(QStringLiteral("^\\s*entity\\s+vdr_core\\s+is\\b"),
+                                               QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    bool hasCore = false;
+    for (const QString &f : sources)
+        hasCore = hasCore || coreEntity.match(QString::fromLatin1(TestFiles::Read(src + '/' + f))).hasMatch();
+    if (!hasCore)
+        QVERIFY(QFile::copy(GhdlBench::Source(QStringLiteral("tests/coregen/vivado/vdr_core_stub.vhd")), src + QStringLiteral("/model_core.vhd")));
+
     QString log;
     QVERIFY2(AnalyseAll(src, QDir(src).entryList({"*.vhd"}, QDir::Files, QDir::Name), &log), qPrintable(log));
 
@@ -315,6 +324,10 @@ void TestVivadoCoreSources::sourceSets()
         log.clear();
         QVERIFY2(Ghdl(src, {"-e", "--std=08", QStringLiteral("vdr_frontend_%1").arg(u)}, &log), qPrintable(log));
     }
+
+    // The design's wrapper elaborates down to the link's primitives.
+    log.clear();
+    QVERIFY2(Ghdl(src, {"-e", "--std=08", "vdr_top_wrapper"}, &log), qPrintable(log));
 
     // The link comes up on the models.
     log.clear();

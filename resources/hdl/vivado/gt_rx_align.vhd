@@ -2,8 +2,11 @@
 -- 11-10 = 0, bits 9-0 a word) with the idle symbol 0x5A5A between them, at any bit offset of the
 -- receiver's words. The aligner looks at every offset of the last two words for four idle
 -- symbols in a row, takes the first offset that has them and keeps it while every symbol is an
--- idle symbol or carries the marker; a symbol without either makes it search again. Symbols
--- holds the aligned word (symbol 0 in bits 15-0, the first received), valid while Locked.
+-- idle symbol or carries the marker; a symbol without either makes it search again. Idle symbols
+-- look the same half a symbol (8 bits) further, so the offset found may be half a symbol off:
+-- the first symbol that carries the marker only there moves the offset by 8 bits instead, and is
+-- kept. Symbols holds the aligned word (symbol 0 in bits 15-0, the first received), valid while
+-- Locked.
 
 library ieee;
 use ieee.std_logic_1164.all;
@@ -64,6 +67,15 @@ architecture rtl of gt_rx_align is
       return true;
    end function f_all_valid;
 
+   -- The offset half a symbol away, within the two words looked at.
+   function f_half(o : natural) return natural is
+   begin
+      if o >= 8 then
+         return o - 8;
+      end if;
+      return o + 8;
+   end function f_half;
+
 begin
 
    p_align : process (Clk)
@@ -80,8 +92,13 @@ begin
          elsif lock_i = '1' then
             aligned <= f_window(both, offset);
             if not f_all_valid(f_window(both, offset)) then
-               lock_i <= '0';
-               run    <= 0;
+               if f_all_valid(f_window(both, f_half(offset))) then
+                  offset  <= f_half(offset);
+                  aligned <= f_window(both, f_half(offset));
+               else
+                  lock_i <= '0';
+                  run    <= 0;
+               end if;
             end if;
          else
             found := false;
@@ -100,8 +117,9 @@ begin
             else
                offset <= at;
                if run + 1 = c_IDLE_RUN then
-                  lock_i <= '1';
-                  run    <= 0;
+                  lock_i  <= '1';
+                  aligned <= f_window(both, at);
+                  run     <= 0;
                else
                   run <= run + 1;
                end if;

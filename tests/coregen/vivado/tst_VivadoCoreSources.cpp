@@ -191,6 +191,13 @@ private slots:
     void initTestCase();
     void sourceSets_data();
     void sourceSets();
+    void symbolAlignment_data();
+    void symbolAlignment();
+
+private:
+    GhdlBench m_alignBench{{GhdlBench::Source(QStringLiteral("resources/hdl/vivado/gt_rx_align.vhd")),
+                            GhdlBench::Source(QStringLiteral("tests/coregen/vivado/tb_gt_rx_align.vhd"))},
+                           QStringLiteral("tb_gt_rx_align")};
 };
 
 void TestVivadoCoreSources::initTestCase()
@@ -355,6 +362,30 @@ void TestVivadoCoreSources::sourceSets()
     QVERIFY(patterns.size() >= 6);
     for (const QString &pattern : patterns)
         QVERIFY2(Matches(names, pattern), qPrintable(pattern));
+}
+
+void TestVivadoCoreSources::symbolAlignment_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("offset");
+    for (int width : {16, 32, 64}) {
+        // The offsets 8 and 11 lie half a symbol after ones that also show four idle symbols.
+        for (int offset : {0, 3, 8, 11, 15, 21})
+            QTest::addRow("%d-bit words, offset %d", width, offset) << width << offset;
+    }
+}
+
+// The downstream symbols come out whole and in order whatever the bit offset of the lane, also
+// where the idle symbols alone leave the boundary half a symbol off.
+void TestVivadoCoreSources::symbolAlignment()
+{
+    QFETCH(int, width);
+    QFETCH(int, offset);
+    const int logStart = m_alignBench.Log().size();
+    QVERIFY2(m_alignBench.Run({QStringLiteral("g_WIDTH=%1").arg(width), QStringLiteral("g_OFFSET=%1").arg(offset)},
+                              QStringLiteral("100us")),
+             qPrintable(m_alignBench.Log().mid(logStart)));
+    QVERIFY2(m_alignBench.Log().indexOf(QLatin1String("ALIGN OK"), logStart) > 0, qPrintable(m_alignBench.Log().mid(logStart)));
 }
 
 QTEST_GUILESS_MAIN(TestVivadoCoreSources)

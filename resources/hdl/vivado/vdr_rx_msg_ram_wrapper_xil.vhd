@@ -1,12 +1,12 @@
 -- Message memory of the downstream link: the block-memory core "vdr_rx_msg_ram" (simple dual
--- port), written in the receive clock and read in the core clock, with its output register (two
--- read clocks from address to data).
+-- port, 512 words of 32 bits unless the generics say otherwise), written in the receive clock and
+-- read in the core clock, with its output register (two read clocks from address to data).
 library ieee;
 use ieee.std_logic_1164.all;
 
 entity vdr_rx_msg_ram_wrapper is
    generic (
-      g_DATA_WIDTH : positive := 16;
+      g_DATA_WIDTH : positive := 32;
       g_ADDR_WIDTH : positive := 9
    );
    port (

@@ -1,5 +1,5 @@
 #include "project/CfgDB.h"
-#include "support/VivadoStandIn.h"
+#include "support/VivadoNetlistSession.h"
 #include "vendortool/link/VivadoIntf.h"
 #include "vendortool/netlist/NetlistCell.h"
 #include "vendortool/netlist/NetlistExplorer.h"
@@ -56,29 +56,17 @@ private slots:
     void cellOfManyNets();
 
 private:
-    std::unique_ptr<VivadoStandIn> m_standIn;
-    CfgDB m_project;
-    std::unique_ptr<VivadoIntf> m_link;
-    std::unique_ptr<NetlistExplorer> m_explorer;
+    VivadoNetlistSession m_net;
 };
 
 void TestNetlistExplorer::initTestCase()
 {
-    m_standIn.reset(new VivadoStandIn);
-    QVERIFY2(m_standIn->Start(VivadoStandIn::Design("netlist.tcl")), qPrintable(m_standIn->Error()));
-    m_link.reset(new VivadoIntf(&m_project));
-    m_link->SetPingTimings(3600000, 1000);
-    QCOMPARE(m_link->Connect({"127.0.0.1"}, m_standIn->Port()), 0);
-    m_explorer.reset(new NetlistExplorer(m_link.get()));
+    QVERIFY2(m_net.Start("netlist.tcl"), qPrintable(m_net.Error()));
 }
 
 void TestNetlistExplorer::cleanupTestCase()
 {
-    m_explorer.reset();
-    if (m_link)
-        m_link->Disconnect();
-    m_link.reset();
-    m_standIn.reset();
+    m_net.Stop();
 }
 
 void TestNetlistExplorer::parseNetReply_data()
@@ -200,39 +188,39 @@ void TestNetlistExplorer::netlistItems()
 void TestNetlistExplorer::topModuleAndCells()
 {
     QString top = "stale";
-    QCOMPARE(m_explorer->TopModule(&top), 0);
+    QCOMPARE(m_net.explorer->TopModule(&top), 0);
     QCOMPARE(top, QStringLiteral("top"));
-    QCOMPARE(m_explorer->HierarchySeparator(), QStringLiteral("/"));
-    NetlistObject::SetHierarchySeparator(m_explorer->HierarchySeparator());
+    QCOMPARE(m_net.explorer->HierarchySeparator(), QStringLiteral("/"));
+    NetlistObject::SetHierarchySeparator(m_net.explorer->HierarchySeparator());
 
     QStringList names;
-    QCOMPARE(m_explorer->ChildCells(nullptr, &names), 0);
+    QCOMPARE(m_net.explorer->ChildCells(nullptr, &names), 0);
     QCOMPARE(names, QStringList({"gen[0].u", "u_big", "u_core"}));
     NetlistCell root;
     NetlistCell core(&root);
     core.SetName("u_core");
-    QCOMPARE(m_explorer->ChildCells(&core, &names), 0);
+    QCOMPARE(m_net.explorer->ChildCells(&core, &names), 0);
     QCOMPARE(names, QStringList({"u_core/u_ctrl", "u_core/u_pipe"}));
     NetlistCell gen(&root);
     gen.SetName("gen[0].u");
-    QCOMPARE(m_explorer->ChildCells(&gen, &names), 0);
+    QCOMPARE(m_net.explorer->ChildCells(&gen, &names), 0);
     QCOMPARE(names, QStringList({"gen[0].u/core"}));
     NetlistCell pipe(&core);
     pipe.SetName("u_pipe");
-    QCOMPARE(m_explorer->ChildCells(&pipe, &names), 0);
+    QCOMPARE(m_net.explorer->ChildCells(&pipe, &names), 0);
     QCOMPARE(names, QStringList({"u_core/u_pipe/u_leaf"}));
 
-    QCOMPARE(m_explorer->CellsUnderPath("/u_core/*", &names), 0);
+    QCOMPARE(m_net.explorer->CellsUnderPath("/u_core/*", &names), 0);
     QCOMPARE(names, QStringList({"u_core/u_ctrl", "u_core/u_pipe"}));
-    QCOMPARE(m_explorer->CellsUnderPath("//", &names), 0);
+    QCOMPARE(m_net.explorer->CellsUnderPath("//", &names), 0);
     QCOMPARE(names, QStringList({"gen[0].u", "u_big", "u_core"}));
     // A path without cells below gives one empty name.
-    QCOMPARE(m_explorer->CellsUnderPath("u_core/u_pipe/u_leaf", &names), 0);
+    QCOMPARE(m_net.explorer->CellsUnderPath("u_core/u_pipe/u_leaf", &names), 0);
     QCOMPARE(names, QStringList({""}));
 
     // Failures leave the names alone.
-    QVERIFY(m_standIn->Switch("error"));
-    QCOMPARE(m_explorer->ChildCells(&core, &names), -1);
+    QVERIFY(m_net.standIn->Switch("error"));
+    QCOMPARE(m_net.explorer->ChildCells(&core, &names), -1);
     QCOMPARE(names, QStringList({""}));
 }
 
@@ -240,7 +228,7 @@ void TestNetlistExplorer::noDesignOpen()
 {
     VivadoStandIn empty;
     QVERIFY2(empty.Start(), qPrintable(empty.Error()));
-    VivadoIntf link(&m_project);
+    VivadoIntf link(&m_net.project);
     link.SetPingTimings(3600000, 1000);
     QCOMPARE(link.Connect({"127.0.0.1"}, empty.Port()), 0);
     NetlistExplorer explorer(&link);
@@ -260,12 +248,12 @@ void TestNetlistExplorer::childCellsOfMany()
     NetlistCell pipe(&core);
     pipe.SetName("u_pipe");
     QStringList names;
-    QCOMPARE(m_explorer->ChildCellsOfMany({&core, &gen, &pipe}, &names), 0);
+    QCOMPARE(m_net.explorer->ChildCellsOfMany({&core, &gen, &pipe}, &names), 0);
     QCOMPARE(names, QStringList({"u_core/u_ctrl", "u_core/u_pipe", "gen[0].u/core", "u_core/u_pipe/u_leaf"}));
     QVERIFY(ScriptFilesLeft().isEmpty());
 
-    QVERIFY(m_standIn->Switch("error"));
-    QCOMPARE(m_explorer->ChildCellsOfMany({&core}, &names), -1);
+    QVERIFY(m_net.standIn->Switch("error"));
+    QCOMPARE(m_net.explorer->ChildCellsOfMany({&core}, &names), -1);
     QCOMPARE(names.size(), 4);
 }
 
@@ -320,11 +308,11 @@ void TestNetlistExplorer::netQueries()
     QFETCH(NetSearchFlags, flags);
     QFETCH(NetFilter, filter);
     QFETCH(QStringList, names);
-    QSignalSpy status(m_explorer.get(), &NetlistExplorer::Status);
+    QSignalSpy status(m_net.explorer.get(), &NetlistExplorer::Status);
     const QList<NetlistObject *> *results = nullptr;
     QString error = "stale";
-    const int code = clocks ? m_explorer->FindClocks(cell, &flags, &filter, &results, &error)
-                            : m_explorer->FindNets(cell, &flags, &filter, &results, &error);
+    const int code = clocks ? m_net.explorer->FindClocks(cell, &flags, &filter, &results, &error)
+                            : m_net.explorer->FindNets(cell, &flags, &filter, &results, &error);
     QCOMPARE(code, 0);
     QCOMPARE(error, QString());
     QCOMPARE(Names(results), names);
@@ -340,16 +328,16 @@ void TestNetlistExplorer::missingCell()
 {
     const QList<NetlistObject *> *results = nullptr;
     QString error;
-    QCOMPARE(m_explorer->FindNets("u1", nullptr, nullptr, &results, &error), -1);
+    QCOMPARE(m_net.explorer->FindNets("u1", nullptr, nullptr, &results, &error), -1);
     QCOMPARE(error, QStringLiteral("Failed to find cell u1."));
     QVERIFY(results && results->isEmpty());
 
     // Without an error string the text goes to the log, with a message box.
-    QSignalSpy log(m_explorer.get(), SIGNAL(Log(QString, quint32, bool)));
+    QSignalSpy log(m_net.explorer.get(), SIGNAL(Log(QString, quint32, bool)));
     NetlistCell root;
     NetlistCell missing(&root);
     missing.SetName("nowhere");
-    QCOMPARE(m_explorer->FindClocksInCell(&missing, nullptr, nullptr, &results), -1);
+    QCOMPARE(m_net.explorer->FindClocksInCell(&missing, nullptr, nullptr, &results), -1);
     QCOMPARE(log.count(), 1);
     QCOMPARE(log.at(0).at(0).toString(), QStringLiteral("Failed to find cell nowhere."));
     QCOMPARE(log.at(0).at(1).toUInt(), 2u);
@@ -365,31 +353,31 @@ void TestNetlistExplorer::hostileNamesNeverRun()
     filter.filterPattern = "} [canary]";
     const QList<NetlistObject *> *results = nullptr;
     QString error;
-    QCOMPARE(m_explorer->FindNets("u_core/u_pipe", nullptr, &filter, &results, &error), 0);
+    QCOMPARE(m_net.explorer->FindNets("u_core/u_pipe", nullptr, &filter, &results, &error), 0);
     QVERIFY(results->isEmpty());
     filter.enabled = false;
     filter.namePattern = "x} [canary] {";
-    QCOMPARE(m_explorer->FindNets("", nullptr, &filter, &results, &error), 0);
-    QCOMPARE(m_explorer->FindNets("u_core[canary]$x", nullptr, nullptr, &results, &error), -1);
+    QCOMPARE(m_net.explorer->FindNets("", nullptr, &filter, &results, &error), 0);
+    QCOMPARE(m_net.explorer->FindNets("u_core[canary]$x", nullptr, nullptr, &results, &error), -1);
     QCOMPARE(error, QStringLiteral("Failed to find cell u_core[canary]$x."));
     QStringList names;
-    QCOMPARE(m_explorer->CellsUnderPath("u_core/[canary]", &names), 0);
+    QCOMPARE(m_net.explorer->CellsUnderPath("u_core/[canary]", &names), 0);
     NetlistCell root;
     NetlistCell odd(&root);
     odd.SetName("a\"b} [canary]");
-    QCOMPARE(m_explorer->ChildCellsOfMany({&odd}, &names), 0);
-    QCOMPARE(m_explorer->ChildCells(&odd, &names), 0);
-    const QString transcript = m_standIn->Transcript().join("\n");
+    QCOMPARE(m_net.explorer->ChildCellsOfMany({&odd}, &names), 0);
+    QCOMPARE(m_net.explorer->ChildCells(&odd, &names), 0);
+    const QString transcript = m_net.standIn->Transcript().join("\n");
     QVERIFY(!transcript.contains("CANARY RAN"));
     QVERIFY(!transcript.contains("ERROR"));
 }
 
 void TestNetlistExplorer::failedQueryReportsTheError()
 {
-    QVERIFY(m_standIn->Switch("error"));
+    QVERIFY(m_net.standIn->Switch("error"));
     const QList<NetlistObject *> *results = nullptr;
     QString error;
-    QCOMPARE(m_explorer->FindNets("u_core/u_pipe", nullptr, nullptr, &results, &error), -1);
+    QCOMPARE(m_net.explorer->FindNets("u_core/u_pipe", nullptr, nullptr, &results, &error), -1);
     QCOMPARE(error, QStringLiteral("ERROR: injected failure"));
     QVERIFY(results->isEmpty());
 }
@@ -400,7 +388,7 @@ void TestNetlistExplorer::cellOfManyNets()
     timer.start();
     const QList<NetlistObject *> *results = nullptr;
     QString error;
-    QCOMPARE(m_explorer->FindNets("u_big", nullptr, nullptr, &results, &error), 0);
+    QCOMPARE(m_net.explorer->FindNets("u_big", nullptr, nullptr, &results, &error), 0);
     QCOMPARE(Names(results), QStringList({"u_big/wide[99999..0]"}));
     qInfo("10^5 nets in %lld ms (stand-in included)", timer.elapsed());
 }

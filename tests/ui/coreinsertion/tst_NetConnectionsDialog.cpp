@@ -7,7 +7,7 @@
 #include "foundation/AppPersistentSettings.h"
 #include "support/BoxRecorder.h"
 #include "support/ModalDialogs.h"
-#include "support/VivadoStandIn.h"
+#include "support/VivadoNetlistSession.h"
 #include "ui/coreinsertion/capture/DataGroupSignalList.h"
 #include "ui/coreinsertion/nets/NetConnectionsDialog.h"
 #include "vendortool/link/VivadoIntf.h"
@@ -84,39 +84,27 @@ private:
         return w;
     }
 
-    std::unique_ptr<VivadoStandIn> m_standIn;
-    CfgDB m_project;
-    std::unique_ptr<VivadoIntf> m_link;
-    std::unique_ptr<NetlistExplorer> m_explorer;
+    VivadoNetlistSession m_net;
     std::unique_ptr<NetConnectionsDialog> m_dialog;
 };
 
 void TestNetConnectionsDialog::initTestCase()
 {
-    m_standIn.reset(new VivadoStandIn);
-    QVERIFY2(m_standIn->Start(VivadoStandIn::Design("netlist.tcl")), qPrintable(m_standIn->Error()));
-    m_link.reset(new VivadoIntf(&m_project));
-    m_link->SetPingTimings(3600000, 1000);
-    QCOMPARE(m_link->Connect({"127.0.0.1"}, m_standIn->Port()), 0);
-    m_explorer.reset(new NetlistExplorer(m_link.get()));
+    QVERIFY2(m_net.Start("netlist.tcl"), qPrintable(m_net.Error()));
 }
 
 void TestNetConnectionsDialog::cleanupTestCase()
 {
     m_dialog.reset();
-    m_explorer.reset();
-    if (m_link)
-        m_link->Disconnect();
-    m_link.reset();
-    m_standIn.reset();
+    m_net.Stop();
 }
 
 NetConnectionsDialog *TestNetConnectionsDialog::NewDialog(int mode)
 {
     m_dialog.reset(new NetConnectionsDialog);
     m_dialog->SetMode(mode);
-    m_dialog->SetVivadoIntf(m_link.get());
-    m_dialog->SetNetlistExplorer(m_explorer.get());
+    m_dialog->SetVivadoIntf(m_net.link.get());
+    m_dialog->SetNetlistExplorer(m_net.explorer.get());
     m_dialog->show();
     if (m_dialog->InitDesignHierarchy() != 0)
         return nullptr;
@@ -280,8 +268,8 @@ void TestNetConnectionsDialog::filterMenuIsSaved()
 void TestNetConnectionsDialog::editProbesSetsTheGroup()
 {
     Fixture f(0);
-    f.page.SetVivadoIntf(m_link.get());
-    f.page.SetNetlistExplorer(m_explorer.get());
+    f.page.SetVivadoIntf(m_net.link.get());
+    f.page.SetNetlistExplorer(m_net.explorer.get());
     f.Tree()->setCurrentItem(f.Tree()->topLevelItem(0)->child(0));
     DataGroup *editor = f.page.DataGroupPage();
     editor->SetProbes({"rst_n", "old"});
@@ -311,8 +299,8 @@ void TestNetConnectionsDialog::editProbesSetsTheGroup()
 void TestNetConnectionsDialog::samplingClockButton()
 {
     Fixture f(0);
-    f.page.SetVivadoIntf(m_link.get());
-    f.page.SetNetlistExplorer(m_explorer.get());
+    f.page.SetVivadoIntf(m_net.link.get());
+    f.page.SetNetlistExplorer(m_net.explorer.get());
     ModalDialogs::WhenModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<NetConnectionsDialog *>(modal);
         QVERIFY(dialog);
@@ -336,7 +324,7 @@ void TestNetConnectionsDialog::linkDown()
     VivadoIntf down(&project);
     Fixture f(0);
     f.page.SetVivadoIntf(&down);
-    f.page.SetNetlistExplorer(m_explorer.get());
+    f.page.SetNetlistExplorer(m_net.explorer.get());
     f.Tree()->setCurrentItem(f.Tree()->topLevelItem(0)->child(0));
     W<QPushButton>(f.page.DataGroupPage(), "EditProbes_pushButton")->click();
     QCOMPARE(boxes.boxes.size(), 1);
@@ -357,7 +345,7 @@ void TestNetConnectionsDialog::typingDuringASlowSearch()
     for (QAction *a : dialog->FilterMenu()->actions())
         if (a->text() == "Search submodules")
             a->trigger();
-    QVERIFY(m_standIn->Switch("late 300"));
+    QVERIFY(m_net.standIn->Switch("late 300"));
     const int before = dialog->SearchesRun();
     bool typedWhileRunning = false;
     // Typed while the slow search of the first key runs: each key asks for a search.

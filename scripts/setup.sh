@@ -6,7 +6,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(build-essential cmake ninja-build ccache qtbase5-dev qtbase5-private-dev qttools5-dev-tools
           libqt5svg5-dev tcl8.6-dev libgmp-dev zlib1g-dev fonts-liberation fonts-crosextra-carlito xvfb
-          tcl8.6 libxml2-utils python3 gtkwave unzip ghdl)
+          tcl8.6 libxml2-utils python3 gtkwave unzip ghdl iverilog verilator)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

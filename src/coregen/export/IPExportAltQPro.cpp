@@ -1,0 +1,3 @@
+#include "coregen/export/IPExportAltQPro.h"
+
+IPExportAltQPro::IPExportAltQPro() = default;

@@ -1,0 +1,3 @@
+#include "coregen/export/IPExportAltQStd.h"
+
+IPExportAltQStd::IPExportAltQStd() = default;

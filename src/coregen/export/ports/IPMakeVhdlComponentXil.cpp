@@ -1,0 +1,10 @@
+#include "coregen/export/ports/IPMakeVhdlComponentXil.h"
+
+#include "project/CfgDBRunInsertion.h"
+
+quint32 IPMakeVhdlComponentXil::WriteFile()
+{
+    SetName(RunSettings()->IpInstanceName());
+    SetDifferentialPorts(true);
+    return IPMakeVhdlComponent::WriteFile();
+}

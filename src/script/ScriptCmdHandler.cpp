@@ -21,3 +21,16 @@ void ScriptCmdHandler::NotSupported(ScriptCmd &cmd, ScriptCmdReply &reply)
                          .arg(cmd.Action(), cmd.Path()));
     cmd.SetHandled(true);
 }
+
+void ScriptCmdHandler::Answer(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &result)
+{
+    reply.SetResult(result);
+    cmd.SetHandled(true);
+}
+
+void ScriptCmdHandler::Refuse(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &message)
+{
+    reply.SetCode(-1);
+    reply.SetMessage(message);
+    cmd.SetHandled(true);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QVector>
 
 class ScriptCmd;
@@ -20,6 +21,10 @@ public:
     void AddChild(ScriptCmdHandler *child) { m_children.append(child); }
     // The answer of a handler that owns the context but not the action or property.
     static void NotSupported(ScriptCmd &cmd, ScriptCmdReply &reply);
+    // The two answers of a handler that took the command: a result (code 0), or code -1 with a
+    // message. Both mark the command handled.
+    static void Answer(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &result);
+    static void Refuse(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &message);
 
 protected:
     // Forgets every child (for a handler whose children's owners are going).

@@ -1,6 +1,8 @@
+#include "foundation/AppRuntimeSettings.h"
 #include "script/ScriptCmd.h"
 #include "script/ScriptCmdHandler.h"
 #include "script/ScriptCmdReply.h"
+#include "script/ScriptProjectCheck.h"
 
 #include <QtTest>
 
@@ -35,6 +37,8 @@ private slots:
     void levelsMoveWithinThePath();
     void emptyCommands();
     void childrenAreOfferedTheCommandInOrder();
+    void projectContextsNeedAnOpenProject_data();
+    void projectContextsNeedAnOpenProject();
 };
 
 void TestScriptCmd::levelsMoveWithinThePath()
@@ -100,6 +104,44 @@ void TestScriptCmd::childrenAreOfferedTheCommandInOrder()
     QCOMPARE(one.calls, 1);
     QCOMPARE(two.calls, 1);
     QCOMPARE(three.calls, 0);
+}
+
+void TestScriptCmd::projectContextsNeedAnOpenProject_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("no key") << false << QString() << true;
+    // The main window empties the name when it closes the project.
+    QTest::newRow("closed") << true << QString() << true;
+    QTest::newRow("open") << true << QStringLiteral("demo") << false;
+}
+
+void TestScriptCmd::projectContextsNeedAnOpenProject()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    AppRuntimeSettings *store = AppRuntimeSettings::instance();
+    store->remove(QStringLiteral("Project/Name"));
+    if (stored)
+        store->setValue(QStringLiteral("Project/Name"), name);
+
+    ScriptCmd cmd(QStringLiteral("get_property"), QStringLiteral("design_debugging.capture_unit.name"), QString());
+    ScriptCmdReply reply;
+    reply.SetResult(QStringLiteral("untouched"));
+    QCOMPARE(ScriptProjectCheck::RefuseWithoutProject(cmd, reply), refused);
+    QCOMPARE(cmd.IsHandled(), refused);
+    QCOMPARE(cmd.Level(), 0);
+    QCOMPARE(reply.Code(), refused ? -1 : 0);
+    QCOMPARE(reply.Message(), refused ? QStringLiteral("No project defined.\n"
+                                                       "Please create a project with command:\n"
+                                                       "   execute project.new <project_type> <project_name> "
+                                                       "<destination_folder>\n"
+                                                       "or load a project with command:\n"
+                                                       "   execute project.open <project_file>\n")
+                                      : QString());
+    QCOMPARE(reply.Result(), QStringLiteral("untouched"));
 }
 
 QTEST_MAIN(TestScriptCmd)

@@ -41,6 +41,7 @@
 #include "ui/debugging/download/CaptureSampleExport.h"
 #include "ui/debugging/download/DataDownloadProgressDialog.h"
 #include "ui/debugging/page/DesignDebugging.h"
+#include "ui/debugging/page/chDesignDebugging.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -218,6 +219,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(VelMsgBox::instance(), &VelMsgBox::MessageChannel, m_scriptRoot,
             &chMain::MessageChannel, Qt::UniqueConnection);
     m_console->SetRootHandler(m_scriptRoot);
+    // The design-debugging page's context is the root's last child.
+    m_scriptRoot->AddChild(m_designDebuggingPage->ScriptHandler());
 
     setWindowIcon(QIcon(QStringLiteral(":/images/VeldrixIcon-I.png")));
     ApplyMainWindowStyles(this);

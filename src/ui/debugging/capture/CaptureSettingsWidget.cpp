@@ -9,6 +9,7 @@
 #include "project/CfgDBArchives.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBCaptureUnit.h"
+#include "ui/debugging/capture/chDdCaptureSettings.h"
 
 #include <QFileDialog>
 #include <QRegularExpressionValidator>
@@ -50,10 +51,12 @@ CaptureSettingsWidget::CaptureSettingsWidget(QWidget *parent) : FloatingWidget(p
     SetRunning(false);
     EnableAutoExportSettings(false);
     EnableCapture(false);
+    m_scriptHandler = new chDdCaptureSettings(this);
 }
 
 CaptureSettingsWidget::~CaptureSettingsWidget()
 {
+    delete m_scriptHandler;
     delete ui;
 }
 
@@ -260,7 +263,12 @@ void CaptureSettingsWidget::ImmediateRun_Clicked()
 
 void CaptureSettingsWidget::StartRun(bool immediate)
 {
+    const bool bound = m_root != nullptr;
     if (!CheckProbesDefined() || !CheckIpConfiguration())
+        return;
+    // A restored archive with fewer units takes this panel's tab away during the check (the page
+    // unbinds it): nothing starts, and the panel must not show a run.
+    if (bound && m_root == nullptr)
         return;
     if (m_settings != nullptr)
         m_settings->SetImmediateRun(immediate);

@@ -16,6 +16,7 @@ class QComboBox;
 class QLayout;
 class QLabel;
 class QLineEdit;
+class chDdCaptureSettings;
 
 namespace Ui {
 class CaptureSettingsWidget;
@@ -86,6 +87,7 @@ public:
     int SetFileFormat(const qint32 &index);
     int ExportRadix() const;
     int SetExportRadix(const qint32 &index);
+    chDdCaptureSettings *ScriptHandler() const { return m_scriptHandler; }
 
     // The limits. All divisions truncate; none is computed without probes, and none that a FIFO
     // below 4 samples (no stream chunk) or an empty burst list would make meaningless.
@@ -218,4 +220,5 @@ private:
     QLabel *m_triggerNotice = nullptr;
     bool m_captureEnabled = false;
     bool m_downloadPending = false;
+    chDdCaptureSettings *m_scriptHandler;
 };

@@ -7,6 +7,7 @@
 #include "ui/debugging/floating/FloatingWidgetHost.h"
 #include "ui/debugging/logic/TULogic.h"
 #include "ui/debugging/logic/TULogicWidget.h"
+#include "ui/debugging/equation/chDdDualEquationWidget.h"
 
 #include "foundation/VelMsgBox.h"
 #include "project/CfgDB.h"
@@ -60,11 +61,28 @@ DualEquationWidget::DualEquationWidget(bool trigger, QWidget *parent) : QWidget(
             &DualEquationWidget::SetOtherCaptureUnitsCommonClock);
     connect(orEditor, &EquationWidget::GetOtherCaptureUnitsCommonClock, this,
             &DualEquationWidget::GetOtherCaptureUnitsCommonClock);
+    scriptHandler = new chDdDualEquationWidget(this);
 }
 
 DualEquationWidget::~DualEquationWidget()
 {
+    delete scriptHandler;
     delete ui;
+}
+
+chDdEquationWidget *DualEquationWidget::AndEquationScriptHandler() const
+{
+    return andEditor->ScriptHandler();
+}
+
+chDdEquationWidget *DualEquationWidget::OrEquationScriptHandler() const
+{
+    return orEditor->ScriptHandler();
+}
+
+chDbTULogic *DualEquationWidget::OutputScriptHandler() const
+{
+    return outputLogic->ScriptHandler();
 }
 
 void DualEquationWidget::SetConfiguration(CfgDB *db, int unitIndex, int dataGroupIndex, CfgDBEquation *eq)

@@ -11,6 +11,9 @@ class CfgDBEquation;
 class EquationWidget;
 class TULogic;
 class TULogicWidget;
+class chDbTULogic;
+class chDdDualEquationWidget;
+class chDdEquationWidget;
 
 namespace Ui {
 class DualEquationWidget;
@@ -37,6 +40,12 @@ public:
     EquationWidget *OrEditor() const { return orEditor; }
     TULogic *OutputLogic() const { return outputLogic; }
     TULogicWidget *OutputLogicPanel() const { return outputPanel; }
+
+    // The script handlers of the pair (and, or, output) and of its three parts.
+    chDdDualEquationWidget *ScriptHandler() const { return scriptHandler; }
+    chDdEquationWidget *AndEquationScriptHandler() const;
+    chDdEquationWidget *OrEquationScriptHandler() const;
+    chDbTULogic *OutputScriptHandler() const;
 
 signals:
     void SetOtherCaptureUnitsCommonClock(int mask);
@@ -70,4 +79,5 @@ private:
     TULogic *outputLogic = nullptr;
     bool currentSideAnd = true;
     bool reloading = false;
+    chDdDualEquationWidget *scriptHandler = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "ui_EquationWidget.h"
 
 #include "ui/debugging/equation/EquationTableView.h"
+#include "ui/debugging/equation/chDdEquationWidget.h"
 #include "ui/debugging/floating/FloatingWidgetHost.h"
 #include "ui/debugging/trigger/OtherCaptureUnitsDialog.h"
 
@@ -47,10 +48,12 @@ EquationWidget::EquationWidget(QWidget *parent) : FloatingWidget(parent)
     ui->showLongNames_label->SetCheckable(true);
     ui->removeSignals_label->setToolTip(tr("Remove the selected condition."));
     ShowOtherCaptureUnits();
+    scriptHandler = new chDdEquationWidget(this);
 }
 
 EquationWidget::~EquationWidget()
 {
+    delete scriptHandler;
     delete ui;
 }
 

@@ -18,6 +18,7 @@ class CfgDBCaptureUnitSignal;
 class CfgDBDataGroup;
 class CfgDBEquationSignal;
 class EquationTableView;
+class chDdEquationWidget;
 
 namespace Ui {
 class EquationWidget;
@@ -63,6 +64,9 @@ public:
     // Adds, in the data group's order, the trigger signals whose probe names are listed.
     void AddSignalsByName(const QStringList &names);
 
+    // The editor's script handler (and, or), made and deleted with the editor.
+    chDdEquationWidget *ScriptHandler() const { return scriptHandler; }
+
     // The other-capture-units term as shown: short ("CU1, !CU3") or long names.
     QString OtherCaptureUnitsText(bool longNames);
 
@@ -98,4 +102,5 @@ private:
     CfgDBCaptureUnits *captureUnits = nullptr;
     CfgDBCaptureUnit *captureUnit = nullptr;
     CfgDBAndOrEquation *equation = nullptr;
+    chDdEquationWidget *scriptHandler = nullptr;
 };

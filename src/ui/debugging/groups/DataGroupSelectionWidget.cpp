@@ -9,6 +9,7 @@
 #include "project/CfgDBDataGroup.h"
 #include "project/CfgDBDesignDebugging.h"
 #include "ui/coreinsertion/remap/DataProbesRemapping.h"
+#include "ui/debugging/groups/chDdDataGroupSelection.h"
 #include "ui/debugging/page/NumberChanges.h"
 
 #include <QSignalBlocker>
@@ -31,10 +32,12 @@ DataGroupSelectionWidget::DataGroupSelectionWidget(QWidget *parent)
         ui->dataGroup_comboBox->setMinimumHeight(buttonHeight);
     else if (buttonHeight < comboHeight)
         ui->editProbes_pushButton->setMinimumHeight(comboHeight);
+    m_scriptHandler = new chDdDataGroupSelection(this);
 }
 
 DataGroupSelectionWidget::~DataGroupSelectionWidget()
 {
+    delete m_scriptHandler;
     delete ui;
 }
 

@@ -9,6 +9,7 @@
 class CfgDB;
 class CfgDBCaptureUnit;
 class DataProbesRemapping;
+class chDdDataGroupSelection;
 
 namespace Ui {
 class DataGroupSelectionWidget;
@@ -43,6 +44,8 @@ public:
     int Rename(int offset, QString &name);
     int Restore(int offset, QString &result);
 
+    chDdDataGroupSelection *ScriptHandler() const { return m_scriptHandler; }
+
     // The data-group numbers of the items, in item order.
     QList<int> ShownNumbers() const { return m_shownNumbers; }
 
@@ -65,4 +68,5 @@ private:
     int m_unitIndex = 0;
     CfgDBCaptureUnit *m_captureUnit = nullptr;
     QList<int> m_shownNumbers;
+    chDdDataGroupSelection *m_scriptHandler;
 };

@@ -7,6 +7,7 @@
 #include "ui/debugging/logic/AndOrLogic.h"
 #include "ui/debugging/logic/OrLogic.h"
 #include "ui/debugging/logic/Output.h"
+#include "ui/debugging/logic/chDbTULogic.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,10 +26,12 @@ TULogic::TULogic(QWidget *parent)
     connect(m_combiner, &AndOrLogic::Inverted, this, &TULogic::AndOrLogicInverted);
     connect(m_combiner, &AndOrLogic::Qualified, this, &TULogic::AndOrLogicQualified);
     PlaceCombiner();
+    m_scriptHandler = new chDbTULogic(this);
 }
 
 TULogic::~TULogic()
 {
+    delete m_scriptHandler;
     delete m_and;
     delete m_or;
     delete m_combiner;

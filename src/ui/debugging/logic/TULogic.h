@@ -13,6 +13,7 @@ class CfgDBOutputEquation;
 class GateChain;
 class OrLogic;
 class Output;
+class chDbTULogic;
 
 // The output logic of a trigger or qualification equation drawn as a small circuit: the AND and
 // the OR half each pass a gate and an optional inverter, a combiner joins them with an AND or an
@@ -59,6 +60,9 @@ public:
 
     QSize sizeHint() const override;
 
+    // The diagram's script handler (output), made and deleted with it.
+    chDbTULogic *ScriptHandler() const { return m_scriptHandler; }
+
     // The parts, for the owner's tests.
     const AndLogic *AndPart() const { return m_and; }
     const OrLogic *OrPart() const { return m_or; }
@@ -92,4 +96,5 @@ private:
     OrLogic *m_or;
     AndOrLogic *m_combiner;
     Output *m_output;
+    chDbTULogic *m_scriptHandler;
 };

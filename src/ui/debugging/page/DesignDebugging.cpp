@@ -14,6 +14,7 @@
 #include "ui/debugging/capture/MultipleCaptureWidget.h"
 #include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
 #include "ui/debugging/page/NumberChanges.h"
+#include "ui/debugging/page/chDesignDebugging.h"
 
 DesignDebugging::DesignDebugging(QWidget *parent) : QWidget(parent), ui(new Ui::DesignDebugging)
 {
@@ -28,6 +29,7 @@ DesignDebugging::DesignDebugging(QWidget *parent) : QWidget(parent), ui(new Ui::
             qOverload<QString, quint32, bool>(&DesignDebugging::Log));
     connect(multiple, &MultipleCaptureWidget::WidthChanged, this, &DesignDebugging::MultiCaptureWidthChanged);
     EnableDebugging(false);
+    m_scriptHandler = new chDesignDebugging(this);
 }
 
 DesignDebugging::~DesignDebugging()
@@ -38,6 +40,7 @@ DesignDebugging::~DesignDebugging()
     // may reach a widget of the page half taken apart.
     while (TabCount() > 0)
         delete ui->tabWidget->widget(0);
+    delete m_scriptHandler;
     delete ui;
 }
 

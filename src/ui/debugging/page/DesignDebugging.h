@@ -10,6 +10,7 @@ class CfgDB;
 class CfgDBCaptureUnits;
 class DesignDebuggingSingleCaptureUnit;
 class MultipleCaptureWidget;
+class chDesignDebugging;
 
 namespace Ui {
 class DesignDebugging;
@@ -37,6 +38,8 @@ public:
     int SelectCaptureUnit(const QString &name);
     QString CurrentCaptureUnitName() const;
     DesignDebuggingSingleCaptureUnit *CurrentCaptureUnitTab() const;
+    // The page's script context, made and deleted with the page.
+    chDesignDebugging *ScriptHandler() const { return m_scriptHandler; }
 
     // The bytes of probe memory each of n units may use.
     static quint64 MemoryShare(quint64 memorySizeMiB, int units);
@@ -89,4 +92,5 @@ private:
     // Tabs taken out and not yet deleted; the page deletes what is left when it goes.
     QList<QPointer<DesignDebuggingSingleCaptureUnit>> m_removedTabs;
     bool m_captureEnabled = false;
+    chDesignDebugging *m_scriptHandler;
 };

@@ -14,10 +14,15 @@
 #include "project/CfgDBTriggerSettings.h"
 #include "project/CfgDBWaveViewer.h"
 #include "ui/debugging/capture/CaptureSettingsWidget.h"
+#include "ui/debugging/capture/chDdCaptureSettings.h"
 #include "ui/debugging/groups/DataGroupSelectionWidget.h"
+#include "ui/debugging/groups/chDdDataGroupSelection.h"
 #include "ui/debugging/page/WaveViewerWidget.h"
+#include "ui/debugging/page/chDesignDebuggingSingleCaptureUnit.h"
 #include "ui/debugging/trigger/TriggerAndQualificationWidget.h"
+#include "ui/debugging/trigger/chDdTriggerAndQualificationWidget.h"
 #include "viewer/config/SdfIntf.h"
+#include "viewer/shell/window/chTolvex.h"
 
 #include <QFile>
 
@@ -59,6 +64,12 @@ DesignDebuggingSingleCaptureUnit::DesignDebuggingSingleCaptureUnit(QWidget *pare
             &DesignDebuggingSingleCaptureUnit::SetOtherCaptureUnitsCommonClock);
     connect(ui->triggerAndQualification_widget, &TriggerAndQualificationWidget::GetOtherCaptureUnitsCommonClock, this,
             &DesignDebuggingSingleCaptureUnit::GetOtherCaptureUnitsCommonClock);
+
+    m_scriptHandler = new chDesignDebuggingSingleCaptureUnit;
+    m_scriptHandler->AddChild(selector->ScriptHandler());
+    m_scriptHandler->AddChild(m_captureSettings->ScriptHandler());
+    m_scriptHandler->AddChild(ui->triggerAndQualification_widget->ScriptHandler());
+    m_scriptHandler->AddChild(m_waveViewer->ScriptHandler());
 }
 
 DesignDebuggingSingleCaptureUnit::~DesignDebuggingSingleCaptureUnit()
@@ -67,6 +78,7 @@ DesignDebuggingSingleCaptureUnit::~DesignDebuggingSingleCaptureUnit()
     delete m_captureSettings;
     m_waveViewer->blockSignals(true);
     delete m_waveViewer;
+    delete m_scriptHandler;
     delete ui;
 }
 

@@ -11,6 +11,7 @@ class CfgDBCaptureUnitSettings;
 class DataGroupSelectionWidget;
 class TriggerAndQualificationWidget;
 class WaveViewerWidget;
+class chDesignDebuggingSingleCaptureUnit;
 
 namespace Ui {
 class DesignDebuggingSingleCaptureUnit;
@@ -27,7 +28,7 @@ class DesignDebuggingSingleCaptureUnit : public QWidget
 public:
     explicit DesignDebuggingSingleCaptureUnit(QWidget *parent = nullptr);
     // Deletes the capture settings panel and then the viewer panel, each with its signals blocked,
-    // so that the viewer's shutdown emits nothing into the page.
+    // so that the viewer's shutdown emits nothing into the page; then the script context.
     ~DesignDebuggingSingleCaptureUnit() override;
 
     void SetConfiguration(CfgDB *project, int unitIndex, quint64 memoryShare);
@@ -49,6 +50,8 @@ public:
     DataGroupSelectionWidget *DataGroupSelection() const;
     TriggerAndQualificationWidget *TriggerAndQualification() const;
     WaveViewerWidget *WaveViewer() const;
+    // The tab's script context, with the panels' handlers as its children.
+    chDesignDebuggingSingleCaptureUnit *ScriptHandler() const { return m_scriptHandler; }
     bool IsRunning() const;
     // The last state text the capture settings panel reported; empty before the first.
     QString StateText() const { return m_stateText; }
@@ -90,4 +93,5 @@ private:
     QString m_stateText;
     // Between the engine's close request and its end of encoding the file is being written.
     bool m_engineWriting = false;
+    chDesignDebuggingSingleCaptureUnit *m_scriptHandler;
 };

@@ -7,6 +7,7 @@
 #include "project/CfgDBCaptureUnits.h"
 #include "project/CfgDBCoreInsertion.h"
 #include "ui/debugging/equation/DualEquationWidget.h"
+#include "ui/debugging/trigger/chDdTriggerAndQualificationWidget.h"
 
 TriggerAndQualificationWidget::TriggerAndQualificationWidget(QWidget *parent)
     : QWidget(parent), ui(new Ui::TriggerAndQualificationWidget)
@@ -24,11 +25,23 @@ TriggerAndQualificationWidget::TriggerAndQualificationWidget(QWidget *parent)
                 &TriggerAndQualificationWidget::GetOtherCaptureUnitsCommonClock);
     }
     connect(ui->tabWidget, &QTabWidget::tabBarClicked, this, &TriggerAndQualificationWidget::TabBarClicked);
+    m_scriptHandler = new chDdTriggerAndQualificationWidget(this);
 }
 
 TriggerAndQualificationWidget::~TriggerAndQualificationWidget()
 {
+    delete m_scriptHandler;
     delete ui;
+}
+
+chDdDualEquationWidget *TriggerAndQualificationWidget::TriggerScriptHandler() const
+{
+    return m_triggerPair->ScriptHandler();
+}
+
+chDdDualEquationWidget *TriggerAndQualificationWidget::QualificationScriptHandler() const
+{
+    return m_qualificationPair->ScriptHandler();
 }
 
 void TriggerAndQualificationWidget::SetEquations(CfgDB *project, int unitIndex, int dataGroupIndex,

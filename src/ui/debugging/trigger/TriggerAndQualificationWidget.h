@@ -5,6 +5,8 @@
 class CfgDB;
 class CfgDBEquation;
 class DualEquationWidget;
+class chDdDualEquationWidget;
+class chDdTriggerAndQualificationWidget;
 
 namespace Ui {
 class TriggerAndQualificationWidget;
@@ -36,6 +38,11 @@ public:
     DualEquationWidget *TriggerPage() const { return m_triggerPair; }
     DualEquationWidget *QualificationPage() const { return m_qualificationPair; }
 
+    // The panel's script contexts trigger and qualification, and those of the two equation pairs.
+    chDdTriggerAndQualificationWidget *ScriptHandler() const { return m_scriptHandler; }
+    chDdDualEquationWidget *TriggerScriptHandler() const;
+    chDdDualEquationWidget *QualificationScriptHandler() const;
+
 signals:
     void SetOtherCaptureUnitsCommonClock(int mask);
     void GetOtherCaptureUnitsCommonClock(qint32 &mask);
@@ -48,4 +55,5 @@ private:
     DualEquationWidget *m_triggerPair;
     DualEquationWidget *m_qualificationPair;
     bool m_storageQualification = false;
+    chDdTriggerAndQualificationWidget *m_scriptHandler;
 };

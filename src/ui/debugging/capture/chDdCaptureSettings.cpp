@@ -1,0 +1,275 @@
+#include "ui/debugging/capture/chDdCaptureSettings.h"
+
+#include "foundation/AppRuntimeSettings.h"
+#include "script/ScriptCmd.h"
+#include "script/ScriptCmdReply.h"
+#include "ui/debugging/capture/CaptureSettingsWidget.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+const char *const kGet = "get_property";
+const char *const kSet = "set_property";
+
+// A connection flag of the in-memory store: present and true.
+bool Flag(const char *key)
+{
+    const AppRuntimeSettings *store = AppRuntimeSettings::instance();
+    const QString name = QLatin1String(key);
+    return store->contains(name) && store->value(name).toBool();
+}
+
+// Numbers are typed in decimal; a text that is none reads as 0 and the panel decides.
+quint64 Number64(const QString &text)
+{
+    bool ok = false;
+    const quint64 value = text.toULongLong(&ok, 10);
+    return ok ? value : 0;
+}
+
+quint32 Number32(const QString &text)
+{
+    bool ok = false;
+    const quint32 value = text.toUInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+QString TrueFalse(bool on)
+{
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// The keywords of a list whose position is the panel's list index.
+const QStringList FileHandlingWords = {QStringLiteral("overwrite"), QStringLiteral("add_timestamp")};
+const QStringList FileFormatWords = {QStringLiteral("binary"), QStringLiteral("comma_separated"),
+                                     QStringLiteral("comma_separated_value_transitions_only"),
+                                     QStringLiteral("vcd_format")};
+const QStringList RadixWords = {QStringLiteral("binary"), QStringLiteral("hexadecimal"), QStringLiteral("unsigned"),
+                                QStringLiteral("signed_twos_complement"), QStringLiteral("signed_sign_bit")};
+
+} // namespace
+
+chDdCaptureSettings::chDdCaptureSettings(CaptureSettingsWidget *widget) : widget(widget) {}
+
+chDdCaptureSettings::~chDdCaptureSettings() = default;
+
+void chDdCaptureSettings::Execute(ScriptCmd &cmd, ScriptCmdReply &reply)
+{
+    if (cmd.CurrentContext() != QLatin1String("capture_control"))
+        return;
+    const int start = cmd.Level();
+    if (cmd.NextLevel(1) == 0) {
+        const QString element = cmd.CurrentContext();
+        if (cmd.Action() == QLatin1String("execute")) {
+            if (element == QLatin1String("start") || element == QLatin1String("single") ||
+                element == QLatin1String("stop"))
+                Run(cmd, reply, element);
+        } else if (cmd.NextLevel(1) == 0) {
+            // A sub-context and the property below it.
+            const QString item = cmd.CurrentContext();
+            if (element == QLatin1String("data"))
+                Data(cmd, reply, item);
+            else if (element == QLatin1String("trigger"))
+                Trigger(cmd, reply, item);
+            else if (element == QLatin1String("status"))
+                Status(cmd, reply, item);
+            else if (element == QLatin1String("auto_export"))
+                AutoExport(cmd, reply, item);
+        }
+    }
+    if (!cmd.IsHandled())
+        cmd.PreviousLevel(cmd.Level() - start);
+}
+
+void chDdCaptureSettings::Run(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &command)
+{
+    // A missing probe and a missing link to the core get the same answer.
+    if (!Flag("Probe/Connected") || !Flag("IP/Connected"))
+        return Refuse(cmd, reply, QStringLiteral("%1 is not connected.").arg(QStringLiteral("VELDRIX IP")));
+    if (command == QLatin1String("stop")) {
+        if (widget->StopFromScript() == 0)
+            return Answer(cmd, reply, QStringLiteral("Stopped capture."));
+        return Refuse(cmd, reply, QStringLiteral("Failed to stop capture."));
+    }
+    const int status =
+        command == QLatin1String("start") ? widget->StartFromScript() : widget->SingleFromScript();
+    if (status == 0)
+        return Answer(cmd, reply, QStringLiteral("Started capture."));
+    Refuse(cmd, reply, QStringLiteral("Failed to start capture."));
+}
+
+void chDdCaptureSettings::Data(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &item)
+{
+    const bool get = cmd.Action() == QLatin1String(kGet);
+    if (!get && cmd.Action() != QLatin1String(kSet))
+        return;
+    const QString args = cmd.Arguments();
+    if (item == QLatin1String("transfer_mode")) {
+        if (get)
+            return Answer(cmd, reply, widget->TransferMode() == 0 ? QStringLiteral("burst") : QStringLiteral("stream"));
+        if (args != QLatin1String("burst") && args != QLatin1String("stream"))
+            return Refuse(cmd, reply, QStringLiteral("Command transfer_mode accepts two paramaters: burst or stream."));
+        widget->SetTransferMode(args == QLatin1String("burst") ? 0 : 1);
+        return Answer(cmd, reply, QStringLiteral("Set transfer mode to %1.").arg(args));
+    }
+    if (item == QLatin1String("number_of_captures")) {
+        if (get)
+            return Answer(cmd, reply, QString::number(widget->NumberOfCaptures()));
+        const quint64 value = Number64(args);
+        QString notes;
+        widget->SetNumberOfCaptures(value, notes);
+        return Answer(cmd, reply, QStringLiteral("Set number of captures to %1.").arg(value) + notes);
+    }
+    if (item == QLatin1String("samples_per_capture")) {
+        if (get)
+            return Answer(cmd, reply, QString::number(widget->SamplesPerCapture()));
+        const quint64 value = Number64(args);
+        QString notes;
+        if (widget->SetSamplesPerCapture(value, notes) != 0)
+            return Refuse(cmd, reply, QStringLiteral("Failed to set samples per capture to %1.").arg(value));
+        return Answer(cmd, reply, QStringLiteral("Set samples per capture to %1.").arg(value) + notes);
+    }
+}
+
+void chDdCaptureSettings::Trigger(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &item)
+{
+    const bool get = cmd.Action() == QLatin1String(kGet);
+    if (!get && cmd.Action() != QLatin1String(kSet))
+        return;
+    const QString args = cmd.Arguments();
+    if (item == QLatin1String("trigger_position")) {
+        if (get)
+            return Answer(cmd, reply, QString::number(widget->TriggerPosition()));
+        const quint64 value = Number64(args);
+        QString notes;
+        if (widget->SetTriggerPosition(value, notes) != 0)
+            return Refuse(cmd, reply, QStringLiteral("Failed to set trigger position to %1.").arg(value));
+        return Answer(cmd, reply, QStringLiteral("Set trigger position to %1.").arg(value) + notes);
+    }
+
+    // The trigger and the qualification counter differ only in their names and panel operations.
+    const bool trigger = item.startsWith(QLatin1String("trigger_"));
+    const QString counter = trigger ? QStringLiteral("trigger") : QStringLiteral("qualification");
+    const QString title = trigger ? QStringLiteral("Trigger") : QStringLiteral("Qualification");
+    if (item == counter + QLatin1String("_counter_enable")) {
+        if (get)
+            return Answer(cmd, reply,
+                          TrueFalse(trigger ? widget->TriggerCounterEnabled() : widget->QualificationCounterEnabled()));
+        if (args != QLatin1String("true") && args != QLatin1String("false"))
+            return Refuse(cmd, reply,
+                          QStringLiteral("Command %1 accepts two paramaters: true or false.").arg(item));
+        const bool on = args == QLatin1String("true");
+        if (trigger)
+            widget->SetTriggerCounterEnabled(on);
+        else
+            widget->SetQualificationCounterEnabled(on);
+        return Answer(cmd, reply, QStringLiteral("%1 counter enabled : %2.").arg(title, args));
+    }
+    if (item == counter + QLatin1String("_counter_value")) {
+        const auto current = [&] {
+            return trigger ? widget->TriggerCounterValue() : widget->QualificationCounterValue();
+        };
+        if (get)
+            return Answer(cmd, reply, QString::number(current()));
+        const quint32 value = Number32(args);
+        const int accepted = trigger ? widget->SetTriggerCounterValue(value) : widget->SetQualificationCounterValue(value);
+        if (accepted == 0)
+            return Refuse(cmd, reply, QStringLiteral("%1 counter value of %2 is invalid!").arg(title).arg(value));
+        return Answer(cmd, reply, QStringLiteral("Set %1 counter value to %2.").arg(counter).arg(current()));
+    }
+}
+
+void chDdCaptureSettings::Status(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &item)
+{
+    if (cmd.Action() != QLatin1String(kGet))
+        return;
+    if (item == QLatin1String("status")) {
+        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+        return Answer(cmd, reply, widget->StatusText().remove(tag));
+    }
+    if (item == QLatin1String("capture"))
+        return Answer(cmd, reply,
+                      QStringLiteral("%1 of %2").arg(widget->CaptureProgressValue()).arg(widget->NumberOfCaptures()));
+    if (item == QLatin1String("capture_samples"))
+        return Answer(cmd, reply,
+                      QStringLiteral("%1 of %2")
+                          .arg(widget->CaptureSampleProgressValue())
+                          .arg(widget->SamplesPerCapture()));
+}
+
+void chDdCaptureSettings::AutoExport(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &item)
+{
+    const bool get = cmd.Action() == QLatin1String(kGet);
+    if (!get && cmd.Action() != QLatin1String(kSet))
+        return;
+    const QString args = cmd.Arguments();
+
+    if (item == QLatin1String("enable") || item == QLatin1String("disable_wave_viewer")) {
+        const bool enable = item == QLatin1String("enable");
+        if (get)
+            return Answer(cmd, reply, TrueFalse(enable ? widget->AutoExportEnabled() : widget->DisableWaveViewer()));
+        if (args != QLatin1String("true") && args != QLatin1String("false"))
+            return Refuse(cmd, reply,
+                          QStringLiteral("Command %1 accepts two paramaters: true or false.").arg(item));
+        const bool on = args == QLatin1String("true");
+        if (enable)
+            widget->SetAutoExportEnabled(on);
+        else
+            widget->SetDisableWaveViewer(on);
+        return Answer(cmd, reply,
+                      (enable ? QStringLiteral("Set enable auto export to %1.")
+                              : QStringLiteral("Set disable wave viewer to %1."))
+                          .arg(args));
+    }
+    if (item == QLatin1String("output_folder")) {
+        if (get)
+            return Answer(cmd, reply, widget->ExportOutputFolder());
+        widget->SetExportOutputFolder(args);
+        return Answer(cmd, reply, QStringLiteral("Set export output folder to \"%1\".").arg(args));
+    }
+    if (item == QLatin1String("file_name")) {
+        if (get)
+            return Answer(cmd, reply, widget->ExportFileName());
+        widget->SetExportFileName(args);
+        return Answer(cmd, reply, QStringLiteral("Set export file name to \"%1\".").arg(args));
+    }
+
+    // The three lists: keyword position = list index.
+    const QStringList *words = nullptr;
+    int (CaptureSettingsWidget::*index)() const = nullptr;
+    int (CaptureSettingsWidget::*setIndex)(const qint32 &) = nullptr;
+    QString done;
+    QString refusal;
+    if (item == QLatin1String("file_handling")) {
+        words = &FileHandlingWords;
+        index = &CaptureSettingsWidget::FileHandling;
+        setIndex = &CaptureSettingsWidget::SetFileHandling;
+        done = QStringLiteral("Set file handling to %1.");
+        refusal = QStringLiteral("Command file_handling accepts two paramaters: overwrite or add_timestamp.");
+    } else if (item == QLatin1String("file_format")) {
+        words = &FileFormatWords;
+        index = &CaptureSettingsWidget::FileFormat;
+        setIndex = &CaptureSettingsWidget::SetFileFormat;
+        done = QStringLiteral("Set export file format to %1.");
+        refusal = QStringLiteral("Command file_format accepts four paramaters: binary, comma_separated, "
+                                 "comma_separated_value_transitions_only or vcd_format.");
+    } else if (item == QLatin1String("radix")) {
+        words = &RadixWords;
+        index = &CaptureSettingsWidget::ExportRadix;
+        setIndex = &CaptureSettingsWidget::SetExportRadix;
+        done = QStringLiteral("Set export radix to %1.");
+        refusal = QStringLiteral("Command radix accepts t paramaters: binary, hexadecimal, unsigned, "
+                                 "signed_twos_complement and signed_sign_bit.");
+    } else {
+        return;
+    }
+    if (get)
+        return Answer(cmd, reply, words->value((widget->*index)()));
+    const int chosen = words->indexOf(args);
+    if (chosen < 0)
+        return Refuse(cmd, reply, refusal);
+    (widget->*setIndex)(chosen);
+    Answer(cmd, reply, done.arg(args));
+}

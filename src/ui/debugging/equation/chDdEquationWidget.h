@@ -1,0 +1,30 @@
+#pragma once
+
+#include "script/ScriptCmdHandler.h"
+
+#include <QString>
+#include <QStringList>
+
+class EquationWidget;
+
+// Below "and" or "or" of a trigger or qualification equation: all_names, and below "signal" the
+// conditions' selection and what the selected conditions hold (enable, operation, radix), the
+// adding of conditions by signal name and the removal of the selected ones. A condition is named
+// by its signal.
+class chDdEquationWidget : public ScriptCmdHandler
+{
+public:
+    explicit chDdEquationWidget(EquationWidget *widget);
+    ~chDdEquationWidget() override;
+
+    void Execute(ScriptCmd &cmd, ScriptCmdReply &reply) override;
+
+private:
+    void Signal(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &item);
+    void Select(ScriptCmd &cmd, ScriptCmdReply &reply, const QStringList &names);
+    void Add(ScriptCmd &cmd, ScriptCmdReply &reply, const QStringList &names);
+    void SetOperation(ScriptCmd &cmd, ScriptCmdReply &reply, const QStringList &parameters);
+    void SetRadix(ScriptCmd &cmd, ScriptCmdReply &reply, const QStringList &parameters);
+
+    EquationWidget *widget;
+};

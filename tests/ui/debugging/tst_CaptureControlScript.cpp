@@ -1,0 +1,322 @@
+// The script context capture_control of a capture-unit tab: runs only with the probe and the
+// core's link up and only as the panel's own run (its checks refuse with "Failed to start
+// capture."), the data, trigger, status and auto-export properties through the panel, keywords
+// compared exactly, numbers that are no numbers read as 0 and the panel's notices appended.
+
+#include "ui/debugging/capture/CaptureSettingsWidget.h"
+#include "ui/debugging/page/DesignDebugging.h"
+#include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
+#include "ui/debugging/page/chDesignDebugging.h"
+
+#include "DebuggingTestProject.h"
+#include "ScriptRun.h"
+#include "capture/control/CaptureProgress.h"
+#include "project/CfgDBCaptureSettings.h"
+#include "support/BoxRecorder.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QString Cc = QStringLiteral("design_debugging.capture_unit.capture_control.");
+
+// One unit of an 8-bit probe whose core is archived, so runs pass the configuration check; probe
+// and link up.
+struct Unit
+{
+    explicit Unit(int probeWidth = 8, bool archived = true) : project({1}, probeWidth)
+    {
+        SetOpenProject(QStringLiteral("demo"));
+        SetConnected(true, true);
+        if (archived)
+            project.ArchiveCore();
+        page.SetConfiguration(&project.db);
+        page.Refresh();
+        page.EnableDebugging(true);
+    }
+    ScriptCmdHandler *Root() { return page.ScriptHandler(); }
+    CaptureSettingsWidget *Panel() { return page.Tab(0)->CaptureSettings(); }
+
+    BoxRecorder boxes;
+    DebuggingTestProject project;
+    DesignDebugging page;
+};
+
+using Starts = QSignalSpy;
+
+} // namespace
+
+class CaptureControlScriptTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void runsNeedProbeAndLink_data();
+    void runsNeedProbeAndLink();
+    void runsGoThroughThePanel();
+    void aRunThePanelRefusesFails_data();
+    void aRunThePanelRefusesFails();
+    void dataSettings();
+    void triggerSettings();
+    void statusWithoutMarkUp();
+    void autoExportKeywords_data();
+    void autoExportKeywords();
+    void autoExportTexts();
+};
+
+void CaptureControlScriptTest::runsNeedProbeAndLink_data()
+{
+    QTest::addColumn<QVariant>("probe");
+    QTest::addColumn<QVariant>("ip");
+    const QVariant absent;
+    QTest::newRow("probe up, no link key") << QVariant(true) << absent;
+    QTest::newRow("no probe key, link up") << absent << QVariant(true);
+    QTest::newRow("both false") << QVariant(false) << QVariant(false);
+    QTest::newRow("probe false") << QVariant(false) << QVariant(true);
+    QTest::newRow("link false") << QVariant(true) << QVariant(false);
+    QTest::newRow("no keys") << absent << absent;
+}
+
+void CaptureControlScriptTest::runsNeedProbeAndLink()
+{
+    QFETCH(QVariant, probe);
+    QFETCH(QVariant, ip);
+    Unit u;
+    AppRuntimeSettings *store = AppRuntimeSettings::instance();
+    for (const auto &[key, value] : {std::make_pair("Probe/Connected", probe), std::make_pair("IP/Connected", ip)}) {
+        if (value.isValid())
+            store->setValue(QLatin1String(key), value);
+        else
+            store->remove(QLatin1String(key));
+    }
+    QSignalSpy starts(&u.page, qOverload<bool, QList<quint32>>(&DesignDebugging::StartCapture));
+    QSignalSpy stops(&u.page, qOverload<QList<quint32>>(&DesignDebugging::StopCapture));
+    for (const char *command : {"start", "single", "stop"}) {
+        const ScriptAnswer a = Exec(u.Root(), Cc + QLatin1String(command));
+        QVERIFY(a.handled);
+        QCOMPARE(a.code, -1);
+        QCOMPARE(a.message, QStringLiteral("VELDRIX IP is not connected."));
+    }
+    QCOMPARE(starts.count(), 0);
+    QCOMPARE(stops.count(), 0);
+    QVERIFY(!u.Panel()->IsRunning());
+}
+
+void CaptureControlScriptTest::runsGoThroughThePanel()
+{
+    qRegisterMetaType<QList<quint32>>();
+    Unit u;
+    QSignalSpy starts(&u.page, qOverload<bool, QList<quint32>>(&DesignDebugging::StartCapture));
+    QSignalSpy stops(&u.page, qOverload<QList<quint32>>(&DesignDebugging::StopCapture));
+
+    QCOMPARE(Exec(u.Root(), Cc + "stop").message, QStringLiteral("Failed to stop capture."));
+    QCOMPARE(Exec(u.Root(), Cc + "start").result, QStringLiteral("Started capture."));
+    QCOMPARE(starts.count(), 1);
+    QCOMPARE(starts.at(0).at(0).toBool(), false);
+    QVERIFY(u.Panel()->IsRunning());
+    // A run is going: neither kind starts another.
+    for (const char *command : {"start", "single"}) {
+        const ScriptAnswer a = Exec(u.Root(), Cc + QLatin1String(command));
+        QCOMPARE(a.code, -1);
+        QCOMPARE(a.message, QStringLiteral("Failed to start capture."));
+    }
+    QCOMPARE(starts.count(), 1);
+    QCOMPARE(Exec(u.Root(), Cc + "stop").result, QStringLiteral("Stopped capture."));
+    QCOMPARE(stops.count(), 1);
+
+    u.Panel()->SetRunning(false);
+    QCOMPARE(Exec(u.Root(), Cc + "single").result, QStringLiteral("Started capture."));
+    QCOMPARE(starts.count(), 2);
+    QCOMPARE(starts.at(1).at(0).toBool(), true);
+    QVERIFY(u.boxes.boxes.isEmpty());
+}
+
+void CaptureControlScriptTest::aRunThePanelRefusesFails_data()
+{
+    QTest::addColumn<int>("probeWidth");
+    QTest::addColumn<bool>("archived");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("no probes") << 0 << true << "No Probes Defined";
+    QTest::newRow("no archive of the core") << 8 << false << "Missing Archive";
+}
+
+void CaptureControlScriptTest::aRunThePanelRefusesFails()
+{
+    QFETCH(int, probeWidth);
+    QFETCH(bool, archived);
+    QFETCH(QString, box);
+    Unit u(probeWidth, archived);
+    QSignalSpy starts(&u.page, qOverload<bool, QList<quint32>>(&DesignDebugging::StartCapture));
+    for (const char *command : {"start", "single"}) {
+        const ScriptAnswer a = Exec(u.Root(), Cc + QLatin1String(command));
+        QCOMPARE(a.code, -1);
+        QCOMPARE(a.message, QStringLiteral("Failed to start capture."));
+    }
+    QCOMPARE(starts.count(), 0);
+    QCOMPARE(u.boxes.boxes.size(), 2);
+    QCOMPARE(u.boxes.boxes.at(0).title, box);
+}
+
+void CaptureControlScriptTest::dataSettings()
+{
+    Unit u;
+    const QString mode = Cc + "data.transfer_mode";
+    QCOMPARE(Get(u.Root(), mode).Text(), QStringLiteral("burst"));
+    ScriptAnswer a = Set(u.Root(), mode, QStringLiteral("Burst"));
+    QCOMPARE(a.code, -1);
+    QCOMPARE(a.message, QStringLiteral("Command transfer_mode accepts two paramaters: burst or stream."));
+    QCOMPARE(u.Panel()->TransferMode(), 0);
+
+    // Burst sizes are the list's entries only.
+    const QString samples = Cc + "data.samples_per_capture";
+    a = Set(u.Root(), samples, QStringLiteral("1000"));
+    QCOMPARE(a.code, -1);
+    QCOMPARE(a.message, QStringLiteral("Failed to set samples per capture to 1000."));
+    QCOMPARE(Set(u.Root(), samples, QStringLiteral("256")).Text(), QStringLiteral("Set samples per capture to 256."));
+    QCOMPARE(Get(u.Root(), samples).Text(), QStringLiteral("256"));
+    QCOMPARE(u.project.Settings(0)->SamplesPerSegmentBurst(), quint64(256));
+
+    QCOMPARE(Set(u.Root(), mode, QStringLiteral("stream")).Text(), QStringLiteral("Set transfer mode to stream."));
+    QCOMPARE(Get(u.Root(), mode).Text(), QStringLiteral("stream"));
+    // The stream field takes whole FIFO chunks: the panel's notice follows the confirmation.
+    QCOMPARE(Set(u.Root(), samples, QStringLiteral("1000")).Text(),
+             QStringLiteral("Set samples per capture to 1000.\nSamples per capture Value will be changed to 1024."));
+    QCOMPARE(Get(u.Root(), samples).Text(), QStringLiteral("1024"));
+
+    // Not a number: 0 goes to the panel, whose notice follows the confirmation.
+    const QString captures = Cc + "data.number_of_captures";
+    a = Set(u.Root(), captures, QStringLiteral("abc"));
+    QCOMPARE(a.code, 0);
+    QCOMPARE(a.result, QStringLiteral("Set number of captures to 0.\nNumber of captures Value will be changed to 1."));
+    QCOMPARE(Get(u.Root(), captures).Text(), QStringLiteral("1"));
+    a = Set(u.Root(), captures, QStringLiteral("4"));
+    QCOMPARE(a.result, QStringLiteral("Set number of captures to 4."));
+    QCOMPARE(u.project.Settings(0)->NumberOfSegments(), quint64(4));
+}
+
+void CaptureControlScriptTest::triggerSettings()
+{
+    Unit u;
+    const QString position = Cc + "trigger.trigger_position";
+    QCOMPARE(Set(u.Root(), position, QStringLiteral("5")).Text(), QStringLiteral("Set trigger position to 5."));
+    QCOMPARE(Get(u.Root(), position).Text(), QStringLiteral("5"));
+    QCOMPARE(u.project.Settings(0)->TriggerPosition(), quint64(5));
+
+    struct Counter
+    {
+        const char *name;
+        const char *title;
+        bool (CaptureSettingsWidget::*enabled)() const;
+    };
+    for (const Counter &c : {Counter{"trigger", "Trigger", &CaptureSettingsWidget::TriggerCounterEnabled},
+                             Counter{"qualification", "Qualification",
+                                     &CaptureSettingsWidget::QualificationCounterEnabled}}) {
+        const QString name = QLatin1String(c.name);
+        const QString enable = Cc + "trigger." + name + "_counter_enable";
+        const ScriptAnswer refused = Set(u.Root(), enable, QStringLiteral("TRUE"));
+        QCOMPARE(refused.code, -1);
+        QCOMPARE(refused.message, QStringLiteral("Command %1_counter_enable accepts two paramaters: true or false.").arg(name));
+        QCOMPARE(Set(u.Root(), enable, QStringLiteral("true")).Text(),
+                 QStringLiteral("%1 counter enabled : true.").arg(QLatin1String(c.title)));
+        QVERIFY((u.Panel()->*c.enabled)());
+        QCOMPARE(Get(u.Root(), enable).Text(), QStringLiteral("true"));
+
+        const QString value = Cc + "trigger." + name + "_counter_value";
+        QCOMPARE(Set(u.Root(), value, QStringLiteral("12")).Text(), QStringLiteral("Set %1 counter value to 12.").arg(name));
+        QCOMPARE(Get(u.Root(), value).Text(), QStringLiteral("12"));
+        // The panel keeps a counter at 1 at least; the answer reads the field back.
+        QCOMPARE(Set(u.Root(), value, QStringLiteral("x")).Text(), QStringLiteral("Set %1 counter value to 1.").arg(name));
+    }
+}
+
+void CaptureControlScriptTest::statusWithoutMarkUp()
+{
+    Unit u;
+    QCOMPARE(Set(u.Root(), Cc + "data.number_of_captures", QStringLiteral("10")).code, 0);
+    CaptureProgress progress;
+    progress.SetStatus(CaptureProgress::Capturing | CaptureProgress::Aborted);
+    progress.SetNrOfCaptures(10);
+    progress.SetCaptureNr(3);
+    progress.SetNrOfSamples(1024);
+    progress.SetSampleNr(17);
+    u.Panel()->Progress(&progress);
+    QVERIFY(u.Panel()->StatusText().contains(QLatin1String("<font")));
+
+    QCOMPARE(Get(u.Root(), Cc + "status.status").Text(), QStringLiteral("Aborted - Capturing"));
+    QCOMPARE(Get(u.Root(), Cc + "status.capture").Text(), QStringLiteral("3 of 10"));
+    QCOMPARE(Get(u.Root(), Cc + "status.capture_samples").Text(), QStringLiteral("17 of 1024"));
+}
+
+void CaptureControlScriptTest::autoExportKeywords_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("done");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("file_handling") << "file_handling" << QStringList{"overwrite", "add_timestamp"}
+                                   << "Set file handling to %1."
+                                   << "Command file_handling accepts two paramaters: overwrite or add_timestamp.";
+    // All four formats the getter names can be set.
+    QTest::newRow("file_format") << "file_format"
+                                 << QStringList{"binary", "comma_separated", "comma_separated_value_transitions_only",
+                                                "vcd_format"}
+                                 << "Set export file format to %1."
+                                 << "Command file_format accepts four paramaters: binary, comma_separated, "
+                                    "comma_separated_value_transitions_only or vcd_format.";
+    QTest::newRow("radix") << "radix"
+                           << QStringList{"binary", "hexadecimal", "unsigned", "signed_twos_complement",
+                                          "signed_sign_bit"}
+                           << "Set export radix to %1."
+                           << "Command radix accepts t paramaters: binary, hexadecimal, unsigned, "
+                              "signed_twos_complement and signed_sign_bit.";
+    QTest::newRow("enable") << "enable" << QStringList{"true", "false"} << "Set enable auto export to %1."
+                            << "Command enable accepts two paramaters: true or false.";
+    QTest::newRow("disable_wave_viewer") << "disable_wave_viewer" << QStringList{"true", "false"}
+                                         << "Set disable wave viewer to %1."
+                                         << "Command disable_wave_viewer accepts two paramaters: true or false.";
+}
+
+void CaptureControlScriptTest::autoExportKeywords()
+{
+    QFETCH(QString, property);
+    QFETCH(QStringList, words);
+    QFETCH(QString, done);
+    QFETCH(QString, refusal);
+    Unit u;
+    const QString path = Cc + "auto_export." + property;
+    // The export rows need auto export on (the panel enables its fields with it).
+    QCOMPARE(Set(u.Root(), Cc + "auto_export.enable", QStringLiteral("true")).code, 0);
+    QStringList order = words;
+    std::reverse(order.begin(), order.end());
+    for (const QString &word : order + words) {
+        const ScriptAnswer a = Set(u.Root(), path, word);
+        QCOMPARE(a.code, 0);
+        QCOMPARE(a.result, done.arg(word));
+        QCOMPARE(Get(u.Root(), path).Text(), word);
+    }
+    const QString before = Get(u.Root(), path).Text();
+    for (const QString &wrong : {words.first().toUpper(), QString(), words.first() + QLatin1Char(' ')}) {
+        const ScriptAnswer a = Set(u.Root(), path, wrong);
+        QCOMPARE(a.code, -1);
+        QCOMPARE(a.message, refusal);
+    }
+    QCOMPARE(Get(u.Root(), path).Text(), before);
+}
+
+void CaptureControlScriptTest::autoExportTexts()
+{
+    Unit u;
+    const QString folder = Cc + "auto_export.output_folder";
+    const QString file = Cc + "auto_export.file_name";
+    QCOMPARE(Set(u.Root(), folder, QString()).Text(), QStringLiteral("Set export output folder to \"\"."));
+    QCOMPARE(Get(u.Root(), folder).Text(), QString());
+    QCOMPARE(Set(u.Root(), folder, QStringLiteral("/tmp/out dir")).Text(),
+             QStringLiteral("Set export output folder to \"/tmp/out dir\"."));
+    QCOMPARE(Get(u.Root(), folder).Text(), QStringLiteral("/tmp/out dir"));
+    QCOMPARE(Set(u.Root(), file, QStringLiteral("run 1")).Text(), QStringLiteral("Set export file name to \"run 1\"."));
+    QCOMPARE(Get(u.Root(), file).Text(), QStringLiteral("run 1"));
+}
+
+QTEST_MAIN(CaptureControlScriptTest)
+#include "tst_CaptureControlScript.moc"

@@ -4,9 +4,9 @@
 // over I2C and over a transceiver lane, with the program's own pauses and time limits.
 //
 // Beside the round trip it times a ring of as many threads as the read passes through (the
-// caller, four transfer threads, the driver's interrupt thread, the two dispatchers and the read
-// worker), each waking the next, in the same run: the least such a chain of hand-overs can take on
-// this machine at this load.
+// caller, four transfer threads, the driver's interrupt thread and the packet dispatcher, which
+// records the reply and wakes the caller), each waking the next, in the same run: the least such a
+// chain of hand-overs can take on this machine at this load.
 //
 // Usage: bench_probe_link [upstream MiB] [command packets] [register reads] [bring-ups]
 
@@ -166,7 +166,7 @@ void Reads(int count)
                 "mean %.1f; %d failed)\n",
                 count, seconds, spread.median, spread.low, spread.high, spread.top, seconds * 1e6 / qMax(1, count),
                 failed);
-    constexpr int RingThreads = 9;
+    constexpr int RingThreads = 7;
     std::printf("hand-over ring of %d threads, same run: median %.1f us a round\n", RingThreads,
                 HandOverRing(RingThreads, qMax(100, count)));
 }

@@ -14,6 +14,21 @@ package vdr_pkg is
    subtype t_unit_image is std_logic_vector(8 * c_UNIT_IMAGE_BYTES - 1 downto 0);
    type t_unit_image_array is array (natural range <>) of t_unit_image;
 
+   -- Frame sources of the upstream link (16 capture units and the register replies): payload
+   -- words of up to 64 bits (the link uses the low c_GT_TX_DATA_WIDTH), kinds and lengths.
+   constant c_NR_OF_SOURCES : natural := 17;
+   constant c_SRC_REPLY     : natural := 16;
+   subtype t_link_word is std_logic_vector(63 downto 0);
+   type t_link_word_array is array (natural range <>) of t_link_word;
+   subtype t_frame_kind is std_logic_vector(3 downto 0);
+   type t_frame_kind_array is array (natural range <>) of t_frame_kind;
+   subtype t_frame_len is unsigned(15 downto 0);
+   type t_frame_len_array is array (natural range <>) of t_frame_len;
+   constant c_KIND_ROWS    : t_frame_kind := "0000";
+   constant c_KIND_SEG_END : t_frame_kind := "0001";
+   constant c_KIND_CAP_END : t_frame_kind := "0010";
+   constant c_KIND_REPLY   : t_frame_kind := "0011";
+
    -- Register addresses.
    constant c_REG_IPIR      : natural := 0;
    constant c_REG_GT_TX     : natural := 1;

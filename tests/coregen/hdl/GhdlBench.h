@@ -20,6 +20,24 @@ public:
 
     static QString Source(const QString &relative) { return QStringLiteral(VEL_SOURCE_DIR "/") + relative; }
 
+    // GHDL in `folder` with `args`; false when it fails or hangs, its output appended to `log`.
+    static bool RunIn(const QString &folder, const QStringList &args, QString *log)
+    {
+        QProcess p;
+        p.setWorkingDirectory(folder);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("ghdl"), args);
+        const bool ended = p.waitForFinished(StepTimeoutMs);
+        *log += QStringLiteral("$ ghdl %1\n").arg(args.join(QLatin1Char(' '))) + QString::fromLocal8Bit(p.readAll());
+        if (!ended) {
+            p.kill();
+            p.waitForFinished();
+            *log += QStringLiteral("(timed out)\n");
+            return false;
+        }
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
     QString Folder() const { return m_dir.path(); }
     QString Log() const { return m_log; }
 
@@ -68,22 +86,7 @@ public:
     }
 
 private:
-    bool Step(const QStringList &args)
-    {
-        QProcess p;
-        p.setWorkingDirectory(m_dir.path());
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("ghdl"), args);
-        const bool ended = p.waitForFinished(StepTimeoutMs);
-        m_log += QStringLiteral("$ ghdl %1\n").arg(args.join(QLatin1Char(' '))) + QString::fromLocal8Bit(p.readAll());
-        if (!ended) {
-            p.kill();
-            p.waitForFinished();
-            m_log += QStringLiteral("(timed out)\n");
-            return false;
-        }
-        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
+    bool Step(const QStringList &args) { return RunIn(m_dir.path(), args, &m_log); }
 
     QStringList m_sources;
     QString m_top;

@@ -1,8 +1,10 @@
-// The generated core as the HDL-configuration step leaves it for the golden projects: with models
-// of the vendor memory cores (named after their depths and as wide as the memory generation makes
-// them: capture memories one transceiver word, pointer FIFOs NrOfBits(depth) + 12 bits), every
-// capture unit's frontend elaborates with the core's own bodies (capture unit, trigger units,
-// memory control, memory wrappers) and starts.
+// The generated core as the HDL-configuration step leaves it: with models of the vendor memory
+// cores (named after their depths and as wide as the memory generation makes them: capture
+// memories one transceiver word, pointer FIFOs NrOfBits(depth) + 12 bits) and of the transceiver
+// IP, every capture unit's frontend of the golden projects elaborates with the core's own bodies
+// and starts; and the whole core, from the wrapper down, elaborates for a table of unit counts,
+// lane counts and widths, register roads, Quartus editions and families, with and without the
+// error generator, holding every hierarchy path the memory generation and the constraints name.
 
 #include "../HdlProjects.h"
 #include "GhdlBench.h"
@@ -12,6 +14,7 @@
 #include "insertion/base/TclFile.h"
 #include "support/StepRecorder.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -20,21 +23,93 @@
 
 namespace {
 
-// GHDL in the folder; false with its output in `log` when it fails or hangs.
 bool Ghdl(const QString &folder, const QStringList &args, QString *log)
 {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("ghdl"), args);
-    const bool ended = p.waitForFinished(GhdlBench::StepTimeoutMs);
-    *log += QStringLiteral("$ ghdl %1\n").arg(args.join(QLatin1Char(' '))) + QString::fromLocal8Bit(p.readAll());
-    if (!ended) {
-        p.kill();
-        p.waitForFinished();
+    return GhdlBench::RunIn(folder, args, log);
+}
+
+// Runs the Quartus HDL-configuration step for `project` into dir/run/src (returned).
+QString Generate(CfgDB &project, const QTemporaryDir &dir, const QString &toolVersion, bool errorGenerator)
+{
+    if (errorGenerator)
+        TestFiles::Write(dir.filePath("DbgCfg.ini"), "InsertVioErrGen = true\n");
+    TclFile script;
+    script.Open(dir.filePath("project.tcl"));
+    IPGenVhdlAlt step(&script, dir.filePath("DbgCfg.ini"));
+    StepRecorder recorder;
+    IpInsertBase::ConnectToProgress(&step, &recorder, &recorder);
+    step.SetConfiguration(&project);
+    step.SetToolVersion(QStringLiteral("Zevod"), toolVersion);
+    step.SetOutputFolder(dir.filePath("run"));
+    if (step.ExtractVendorScripts() != 0 || step.ConfigureSources() != 0)
+        return {};
+    return dir.filePath("run/src");
+}
+
+// One model file per depth that a memory or pointer-FIFO wrapper names, as wide as the memory
+// generation makes the cores; false when the model template is missing.
+bool WriteMemoryModels(const QString &src, const CfgDB &project)
+{
+    static const QRegularExpression wrapper(QStringLiteral("^vdr_(?:mem_cu|pointer_fifo)_(\\d+)_wrapper\\.vhd$"));
+    const QByteArray models = TestFiles::Read(GhdlBench::Source(QStringLiteral("tests/coregen/hdl/vdr_mem_models.vhd")));
+    if (models.isEmpty())
         return false;
+    QStringList depths;
+    for (const QString &f : QDir(src).entryList({"*.vhd"}, QDir::Files, QDir::Name)) {
+        const QRegularExpressionMatch m = wrapper.match(f);
+        if (m.hasMatch() && !depths.contains(m.captured(1)))
+            depths << m.captured(1);
     }
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const CfgDBLinkSettings *link = const_cast<CfgDB &>(project).CoreInsertion()->LinkSettings();
+    const int wordBits = link->Upstream()->GtDataWidthForLineRate(link->RefClock()->LineRate());
+    if (wordBits != 32 && wordBits != 64)
+        return false;
+    for (const QString &depth : depths)
+        TestFiles::Write(src + "/model_" + depth + ".vhd",
+                         QByteArray(models)
+                             .replace("<Depth>", depth.toLatin1())
+                             .replace("<Width>", QByteArray::number(wordBits))
+                             .replace("<PtrWidth>", QByteArray::number(NrOfBits(depth.toUInt()) + 12)));
+    return true;
+}
+
+// The instance paths of GHDL's --disp-tree=inst output, written the way the constraints write them:
+// an instance after "/", an instance inside a generate after "<generate>.", for-generate indexes in
+// brackets ("g_mblk[0].g_mu[0].u_mem").
+QStringList InstancePaths(const QString &tree)
+{
+    static const QRegularExpression node(QStringLiteral("^([ |]*)[+`]-(\\S+) \\[([^\\]]+)\\]"));
+    struct Level { QString name; bool generate; };
+    QVector<Level> stack;
+    QStringList paths;
+    for (const QString &line : tree.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = node.match(line);
+        if (!m.hasMatch())
+            continue;
+        const int depth = m.captured(1).size() / 2;
+        const QString kind = m.captured(3);
+        QString name = m.captured(2);
+        name.replace(QLatin1Char('('), QLatin1Char('[')).replace(QLatin1Char(')'), QLatin1Char(']'));
+        stack.resize(depth);
+        const bool generate = kind.contains(QLatin1String("generate"));
+        if (kind == QLatin1String("if-generate false"))
+            name.clear();   // nothing below it exists
+        stack.append({(kind == QLatin1String("instance") || generate) ? name : QString(), generate});
+        if (kind != QLatin1String("instance"))
+            continue;
+        QString path;
+        bool open = true;
+        for (const Level &l : stack) {
+            if (l.name.isEmpty())
+                continue;
+            if (!path.isEmpty())
+                path += open ? QLatin1Char('/') : QLatin1Char('.');
+            path += l.name;
+            open = !l.generate;
+        }
+        paths << path;
+    }
+    return paths;
 }
 
 } // namespace
@@ -47,6 +122,8 @@ private slots:
     void initTestCase();
     void frontendsElaborate_data();
     void frontendsElaborate();
+    void coreElaborates_data();
+    void coreElaborates();
 };
 
 void TestCoreElaboration::initTestCase()
@@ -70,37 +147,9 @@ void TestCoreElaboration::frontendsElaborate()
     CfgDB project;
     HdlProjects::MakeCase(project, name);
     project.CoreInsertion()->LinkSettings()->Fpga()->SetFamily(QStringLiteral("Cyclone 10"));
-    TclFile script;
-    script.Open(dir.filePath("project.tcl"));
-    IPGenVhdlAlt step(&script, dir.filePath("DbgCfg.ini"));
-    StepRecorder recorder;
-    IpInsertBase::ConnectToProgress(&step, &recorder, &recorder);
-    step.SetConfiguration(&project);
-    step.SetToolVersion(QStringLiteral("Zevod"), QStringLiteral("20.1.0_Pro"));
-    step.SetOutputFolder(dir.filePath("run"));
-    QCOMPARE(step.ExtractVendorScripts(), quint32(0));
-    QCOMPARE(step.ConfigureSources(), quint32(0));
-    const QString src = dir.filePath("run/src");
-
-    // One model file per depth that a memory or pointer-FIFO wrapper names.
-    static const QRegularExpression wrapper(QStringLiteral("^vdr_(?:mem_cu|pointer_fifo)_(\\d+)_wrapper\\.vhd$"));
-    const QByteArray models = TestFiles::Read(GhdlBench::Source(QStringLiteral("tests/coregen/hdl/vdr_mem_models.vhd")));
-    QVERIFY(!models.isEmpty());
-    QStringList depths;
-    for (const QString &f : QDir(src).entryList({"*.vhd"}, QDir::Files, QDir::Name)) {
-        const QRegularExpressionMatch m = wrapper.match(f);
-        if (m.hasMatch() && !depths.contains(m.captured(1)))
-            depths << m.captured(1);
-    }
-    const CfgDBLinkSettings *link = project.CoreInsertion()->LinkSettings();
-    const int wordBits = link->Upstream()->GtDataWidthForLineRate(link->RefClock()->LineRate());
-    QVERIFY(wordBits == 32 || wordBits == 64);
-    for (const QString &depth : depths)
-        TestFiles::Write(src + "/model_" + depth + ".vhd",
-                         QByteArray(models)
-                             .replace("<Depth>", depth.toLatin1())
-                             .replace("<Width>", QByteArray::number(wordBits))
-                             .replace("<PtrWidth>", QByteArray::number(NrOfBits(depth.toUInt()) + 12)));
+    const QString src = Generate(project, dir, QStringLiteral("20.1.0_Pro"), false);
+    QVERIFY(!src.isEmpty());
+    QVERIFY(WriteMemoryModels(src, project));
 
     // GHDL finds the order of the units itself; each frontend is made (analysed as far as it
     // needs) and elaborated.
@@ -118,6 +167,119 @@ void TestCoreElaboration::frontendsElaborate()
         QVERIFY2(Ghdl(src, {"-m", "--std=08", top}, &log), qPrintable(log));
         log.clear();
         QVERIFY2(Ghdl(src, {"-r", "--std=08", top, "--stop-time=0ns"}, &log), qPrintable(log));
+    }
+}
+
+void TestCoreElaboration::coreElaborates_data()
+{
+    QTest::addColumn<QString>("base");     // golden project the case starts from
+    QTest::addColumn<int>("lanes");         // upstream lanes
+    QTest::addColumn<bool>("wide");         // 64-bit lane words (10.3125 Gb/s) instead of 32
+    QTest::addColumn<bool>("laneDown");     // register road over the downstream lane, not I2C
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<bool>("errorGenerator");
+    QTest::newRow("no unit, 1 lane, I2C, Pro C10") << "no_unit" << 1 << false << false << "Cyclone 10" << "20.1.0_Pro" << false;
+    QTest::newRow("1 unit, 2 lanes, I2C, Pro A10, error generator")
+        << "i2c_sfp" << 2 << false << false << "Arria 10" << "20.1.0_Pro" << true;
+    QTest::newRow("3 units, 3 lanes, 64 bits, lane, Pro S10")
+        << "three_units" << 3 << true << true << "Stratix 10" << "20.1.0_Pro" << false;
+    QTest::newRow("16 units, 4 lanes, I2C, Standard A10")
+        << "sixteen_units" << 4 << false << false << "Arria 10" << "18.1.0_Standard" << false;
+    QTest::newRow("1 unit, 4 lanes, 64 bits, lane, Standard A10, error generator")
+        << "transceiver_down" << 4 << true << true << "Arria 10" << "18.1.0_Standard" << true;
+    QTest::newRow("3 units, 1 lane, 32 bits, lane, Pro C10")
+        << "fifo_depths" << 1 << false << true << "Cyclone 10" << "20.1.0_Pro" << false;
+}
+
+// The whole core elaborates from the wrapper the user instantiates (GHDL runs it for no time) and
+// holds every path the memory generation, the cache and the timing exceptions name.
+void TestCoreElaboration::coreElaborates()
+{
+    QFETCH(QString, base);
+    QFETCH(int, lanes);
+    QFETCH(bool, wide);
+    QFETCH(bool, laneDown);
+    QFETCH(QString, family);
+    QFETCH(QString, tool);
+    QFETCH(bool, errorGenerator);
+
+    QTemporaryDir dir;
+    CfgDB project;
+    HdlProjects::MakeCase(project, base);
+    CfgDBLinkSettings *link = project.CoreInsertion()->LinkSettings();
+    link->Fpga()->SetFamily(family);
+    link->RefClock()->SetLineRate(wide ? 10312500000LL : 6600000000LL);
+    link->Downstream()->SetLinkType(laneDown ? 1 : 0);
+    link->Downstream()->SetLinkRateDivision(2);
+    for (int l = 0; l < 6; ++l) {
+        link->Upstream()->SetEnableMGT(l, l < lanes);
+        link->Downstream()->SetEnableMGT(l, laneDown && l == lanes - 1);
+    }
+    const QString src = Generate(project, dir, tool, errorGenerator);
+    QVERIFY(!src.isEmpty());
+    QVERIFY(WriteMemoryModels(src, project));
+    for (const char *model : {"vdr_xcvr_models.vhd", "vdr_ipir.vhd"})
+        QVERIFY(QFile::copy(GhdlBench::Source(QStringLiteral("tests/coregen/hdl/") + QLatin1String(model)),
+                            src + QLatin1Char('/') + QLatin1String(model)));
+    TestFiles::Write(src + "/vdr_ipir.mif", "DEPTH = 128;\nWIDTH = 8;\nCONTENT\nBEGIN\nEND\n");
+
+    const QByteArray top = TestFiles::Read(src + "/vdr_top.vhd");
+    QVERIFY(top.contains(errorGenerator ? "range 0 to 1 := 1" : "range 0 to 1 := 0"));
+
+    QString log;
+    const QStringList sources = QDir(src).entryList({"*.vhd"}, QDir::Files, QDir::Name);
+    QVERIFY2(Ghdl(src, QStringList{"-i", "--std=08"} + sources, &log), qPrintable(log));
+    log.clear();
+    QVERIFY2(Ghdl(src, {"-m", "--std=08", "vdr_top_wrapper"}, &log), qPrintable(log));
+    log.clear();
+    QVERIFY2(Ghdl(src, {"-r", "--std=08", "vdr_top_wrapper", "--stop-time=0ns", "--disp-tree=inst"}, &log),
+             qPrintable(log));
+    const QStringList paths = InstancePaths(log);
+    const QString core = QStringLiteral("u_veldrix_top/i_vdr_top_core/");
+
+    QStringList expected{core + "u_cfg", core + "u_lnk/u_up", QStringLiteral("u_veldrix_xcvr/u_gt/u_tx")};
+    const int units = project.CoreInsertion()->CaptureUnits()->NrOfCaptureUnits();
+    for (int u = 0; u < units; ++u) {
+        expected << core + QStringLiteral("g_w%1.u_fe/g_mblk[0].g_mu[0].u_mem/u_ram").arg(u)
+                 << core + QStringLiteral("g_w%1.u_fe/u_ptr_fifo/u_fifo").arg(u);
+    }
+    if (laneDown)
+        expected << core + "u_lnk/u_dwn/g_gt.u_rx_decoder/u_msg_fifo/u_ram/u_ram";
+    else
+        expected << core + "u_lnk/u_dwn/g_i2c.u_i2c";
+    for (const QString &path : expected)
+        QVERIFY2(paths.contains(path), qPrintable(QStringLiteral("%1 missing in\n%2").arg(path, paths.join('\n'))));
+    // Units the configuration does not have are not built.
+    QVERIFY(!paths.contains(core + QStringLiteral("g_w%1.u_fe").arg(units)));
+
+    // Every file the step left analyses, also those the wrapper does not reach: into a library of
+    // their own, the wrapper's files in its elaboration order, then the others file by file, one
+    // that needs a unit not analysed yet tried again in the next round until a round makes no
+    // progress.
+    log.clear();
+    QVERIFY2(Ghdl(src, {"--elab-order", "--std=08", "vdr_top_wrapper"}, &log), qPrintable(log));
+    QStringList ordered;
+    for (const QString &line : log.split(QLatin1Char('\n')).mid(1)) {
+        const QString f = line.trimmed();
+        if (sources.contains(f) && !ordered.contains(f))
+            ordered << f;
+    }
+    QVERIFY(QDir(src).mkdir("all"));
+    log.clear();
+    QVERIFY2(Ghdl(src, QStringList{"-a", "--std=08", "--workdir=all"} + ordered, &log), qPrintable(log));
+    QStringList left;
+    for (const QString &f : sources.filter(QRegularExpression(QStringLiteral("_pkg\\.vhd$"))) + sources)
+        if (!ordered.contains(f) && !left.contains(f))
+            left << f;
+    while (!left.isEmpty()) {
+        QStringList failed;
+        log.clear();
+        for (const QString &f : left)
+            if (!Ghdl(src, {"-a", "--std=08", "--workdir=all", f}, &log))
+                failed << f;
+        QVERIFY2(failed.size() < left.size(), qPrintable(log));
+        left = failed;
     }
 }
 

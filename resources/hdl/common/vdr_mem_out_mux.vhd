@@ -221,10 +221,11 @@ begin
             pointer := seg_rows mod BLOCK_ROWS;
             blocks  := seg_rows / BLOCK_ROWS;
          end if;
-         rounded := (resize(unsigned(seg_len), D + 7) + 2 + 31) / 32 * 32;
+         -- the program reads the pointer alone when the segment, rounded up to 32 rows, fits
+         rounded := (resize(unsigned(seg_len), D + 7) + 2 + 31) / 32;
          if stream = '1' then
             null;
-         elsif rounded < DEPTH then
+         elsif rounded < DEPTH / 32 then
             pointer := seg_rows;
             blocks  := (others => '0');
          else

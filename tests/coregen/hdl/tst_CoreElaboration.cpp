@@ -7,6 +7,7 @@
 // error generator, holding every hierarchy path the memory generation and the constraints name.
 
 #include "../HdlProjects.h"
+#include "GeneratedCore.h"
 #include "GhdlBench.h"
 #include "capture/layout/CaptureUnitWidths.h"
 #include "coregen/IPGenVhdlAlt.h"
@@ -26,51 +27,6 @@ namespace {
 bool Ghdl(const QString &folder, const QStringList &args, QString *log)
 {
     return GhdlBench::RunIn(folder, args, log);
-}
-
-// Runs the Quartus HDL-configuration step for `project` into dir/run/src (returned).
-QString Generate(CfgDB &project, const QTemporaryDir &dir, const QString &toolVersion, bool errorGenerator)
-{
-    if (errorGenerator)
-        TestFiles::Write(dir.filePath("DbgCfg.ini"), "InsertVioErrGen = true\n");
-    TclFile script;
-    script.Open(dir.filePath("project.tcl"));
-    IPGenVhdlAlt step(&script, dir.filePath("DbgCfg.ini"));
-    StepRecorder recorder;
-    IpInsertBase::ConnectToProgress(&step, &recorder, &recorder);
-    step.SetConfiguration(&project);
-    step.SetToolVersion(QStringLiteral("Zevod"), toolVersion);
-    step.SetOutputFolder(dir.filePath("run"));
-    if (step.ExtractVendorScripts() != 0 || step.ConfigureSources() != 0)
-        return {};
-    return dir.filePath("run/src");
-}
-
-// One model file per depth that a memory or pointer-FIFO wrapper names, as wide as the memory
-// generation makes the cores; false when the model template is missing.
-bool WriteMemoryModels(const QString &src, const CfgDB &project)
-{
-    static const QRegularExpression wrapper(QStringLiteral("^vdr_(?:mem_cu|pointer_fifo)_(\\d+)_wrapper\\.vhd$"));
-    const QByteArray models = TestFiles::Read(GhdlBench::Source(QStringLiteral("tests/coregen/hdl/vdr_mem_models.vhd")));
-    if (models.isEmpty())
-        return false;
-    QStringList depths;
-    for (const QString &f : QDir(src).entryList({"*.vhd"}, QDir::Files, QDir::Name)) {
-        const QRegularExpressionMatch m = wrapper.match(f);
-        if (m.hasMatch() && !depths.contains(m.captured(1)))
-            depths << m.captured(1);
-    }
-    const CfgDBLinkSettings *link = const_cast<CfgDB &>(project).CoreInsertion()->LinkSettings();
-    const int wordBits = link->Upstream()->GtDataWidthForLineRate(link->RefClock()->LineRate());
-    if (wordBits != 32 && wordBits != 64)
-        return false;
-    for (const QString &depth : depths)
-        TestFiles::Write(src + "/model_" + depth + ".vhd",
-                         QByteArray(models)
-                             .replace("<Depth>", depth.toLatin1())
-                             .replace("<Width>", QByteArray::number(wordBits))
-                             .replace("<PtrWidth>", QByteArray::number(NrOfBits(depth.toUInt()) + 12)));
-    return true;
 }
 
 // The instance paths of GHDL's --disp-tree=inst output, written the way the constraints write them:
@@ -219,10 +175,7 @@ void TestCoreElaboration::coreElaborates()
     const QString src = Generate(project, dir, tool, errorGenerator);
     QVERIFY(!src.isEmpty());
     QVERIFY(WriteMemoryModels(src, project));
-    for (const char *model : {"vdr_xcvr_models.vhd", "vdr_ipir.vhd"})
-        QVERIFY(QFile::copy(GhdlBench::Source(QStringLiteral("tests/coregen/hdl/") + QLatin1String(model)),
-                            src + QLatin1Char('/') + QLatin1String(model)));
-    TestFiles::Write(src + "/vdr_ipir.mif", "DEPTH = 128;\nWIDTH = 8;\nCONTENT\nBEGIN\nEND\n");
+    QVERIFY(CopyCoreModels(src));
 
     const QByteArray top = TestFiles::Read(src + "/vdr_top.vhd");
     QVERIFY(top.contains(errorGenerator ? "range 0 to 1 := 1" : "range 0 to 1 := 0"));

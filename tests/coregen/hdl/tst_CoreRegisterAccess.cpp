@@ -28,6 +28,7 @@ GhdlBench &RegisterBench()
                             GhdlBench::Source("resources/hdl/common/vdr_registers.vhd"),
                             GhdlBench::Source("resources/hdl/quartus/vdr_ipir_wrapper.vhd"),
                             GhdlBench::Source("tests/coregen/hdl/vdr_ipir.vhd"),
+                            GhdlBench::Source("tests/coregen/hdl/tb_pkg.vhd"),
                             GhdlBench::Source("tests/coregen/hdl/tb_core_regs.vhd")},
                            QStringLiteral("tb_core_regs"));
     return bench;

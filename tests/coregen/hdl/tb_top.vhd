@@ -1,0 +1,166 @@
+-- Bench of the whole generated core (vdr_top_core with the generated configuration package and
+-- frontends, models of the memory, ROM and transceiver cores): an I2C master plays the program's
+-- register transactions (tb_pkg.play_i2c_script, g_SCRIPT), capture unit 0 samples the bench's
+-- source (tb_pkg.next_sample; the trigger bits, then the data bits) in its own clock, and every
+-- transmit clock the upstream lanes' words are written to g_OUT (hex, lane 0 first), until the
+-- script has ended. With g_SLOW_CLOCK_AT > 0 unit 0's clock stops at that time (microseconds).
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use std.textio.all;
+
+library work;
+use work.vdr_cfg_pkg.all;
+use work.tb_pkg.all;
+
+entity tb_top is
+   generic (
+      g_SCRIPT        : string   := "script.txt";
+      g_REPLIES       : string   := "replies.txt";
+      g_OUT           : string   := "lanes.txt";
+      g_SCL_HALF_NS   : positive := 100;
+      g_CU_PERIOD_NS  : positive := 40;
+      g_TX_PERIOD_PS  : positive := 6400;
+      g_SLOW_CLOCK_AT : natural  := 0
+   );
+end entity tb_top;
+
+architecture bench of tb_top is
+
+   constant c_T : natural := c_TRIG_PORT_WIDTH(0);
+   constant c_D : natural := c_W_DATA_PORT(0) * c_DATA_PORT_WIDTH(0);
+
+   signal init_clk : std_logic := '0';
+   signal tx_clk   : std_logic := '0';
+   signal cu_clk   : std_logic_vector(15 downto 0) := (others => '0');
+   signal running  : boolean := true;
+   signal cu_runs  : boolean := true;
+   signal scl      : std_logic := 'H';
+   signal sda      : std_logic := 'H';
+   signal tx_data  : std_logic_vector(c_LINK_WIDTH * c_GT_TX_DATA_WIDTH - 1 downto 0);
+   signal gt_reset : std_logic;
+   signal cu0_trig : a_trig_0 := (others => (others => '0'));
+   signal cu0_data : a_data_0 := (others => (others => '0'));
+   signal cu1_trig : a_trig_1 := (others => (others => '0'));
+   signal cu1_data : a_data_1 := (others => (others => '0'));
+   signal cu2_trig : a_trig_2 := (others => (others => '0'));
+   signal cu2_data : a_data_2 := (others => (others => '0'));
+   signal cu3_trig : a_trig_3 := (others => (others => '0'));
+   signal cu3_data : a_data_3 := (others => (others => '0'));
+   signal cu4_trig : a_trig_4 := (others => (others => '0'));
+   signal cu4_data : a_data_4 := (others => (others => '0'));
+   signal cu5_trig : a_trig_5 := (others => (others => '0'));
+   signal cu5_data : a_data_5 := (others => (others => '0'));
+   signal cu6_trig : a_trig_6 := (others => (others => '0'));
+   signal cu6_data : a_data_6 := (others => (others => '0'));
+   signal cu7_trig : a_trig_7 := (others => (others => '0'));
+   signal cu7_data : a_data_7 := (others => (others => '0'));
+   signal cu8_trig : a_trig_8 := (others => (others => '0'));
+   signal cu8_data : a_data_8 := (others => (others => '0'));
+   signal cu9_trig : a_trig_9 := (others => (others => '0'));
+   signal cu9_data : a_data_9 := (others => (others => '0'));
+   signal cu10_trig : a_trig_10 := (others => (others => '0'));
+   signal cu10_data : a_data_10 := (others => (others => '0'));
+   signal cu11_trig : a_trig_11 := (others => (others => '0'));
+   signal cu11_data : a_data_11 := (others => (others => '0'));
+   signal cu12_trig : a_trig_12 := (others => (others => '0'));
+   signal cu12_data : a_data_12 := (others => (others => '0'));
+   signal cu13_trig : a_trig_13 := (others => (others => '0'));
+   signal cu13_data : a_data_13 := (others => (others => '0'));
+   signal cu14_trig : a_trig_14 := (others => (others => '0'));
+   signal cu14_data : a_data_14 := (others => (others => '0'));
+   signal cu15_trig : a_trig_15 := (others => (others => '0'));
+   signal cu15_data : a_data_15 := (others => (others => '0'));
+
+begin
+
+   init_clk  <= not init_clk after 5 ns when running else '0';
+   tx_clk    <= not tx_clk after (g_TX_PERIOD_PS / 2) * 1 ps when running else '0';
+   cu_clk(0) <= not cu_clk(0) after (g_CU_PERIOD_NS / 2) * 1 ns when running and cu_runs else '0';
+
+   -- pull-ups
+   scl <= 'H';
+   sda <= 'H';
+
+   p_stop_clock : process
+   begin
+      if g_SLOW_CLOCK_AT > 0 then
+         wait for g_SLOW_CLOCK_AT * 1 us;
+         cu_runs <= false;
+      end if;
+      wait;
+   end process p_stop_clock;
+
+   g_source : if c_CU_PRESENCE(0) = '1' generate
+      p_source : process (cu_clk(0))
+         variable n    : natural := 0;
+         variable lfsr : unsigned(31 downto 0) := to_unsigned(1, 32);
+         variable x    : std_logic_vector(c_T + c_D - 1 downto 0);
+      begin
+         if rising_edge(cu_clk(0)) then
+            next_sample(n, lfsr, x);
+            n := n + 1;
+            cu0_trig(0) <= x(c_T - 1 downto 0);
+            if c_D > 0 then
+               cu0_data(0) <= x(c_T + c_D - 1 downto c_T);
+            end if;
+         end if;
+      end process p_source;
+   end generate g_source;
+
+   u_core : entity work.vdr_top_core
+      generic map (g_W_ERR_GEN => 0, g_METER_WINDOW => 64, g_SCRAMBLE => 1)
+      port map (
+         cu_Clk => cu_clk,
+         cu0_Trig => cu0_trig, cu0_Data => cu0_data,
+         cu1_Trig => cu1_trig, cu1_Data => cu1_data,
+         cu2_Trig => cu2_trig, cu2_Data => cu2_data,
+         cu3_Trig => cu3_trig, cu3_Data => cu3_data,
+         cu4_Trig => cu4_trig, cu4_Data => cu4_data,
+         cu5_Trig => cu5_trig, cu5_Data => cu5_data,
+         cu6_Trig => cu6_trig, cu6_Data => cu6_data,
+         cu7_Trig => cu7_trig, cu7_Data => cu7_data,
+         cu8_Trig => cu8_trig, cu8_Data => cu8_data,
+         cu9_Trig => cu9_trig, cu9_Data => cu9_data,
+         cu10_Trig => cu10_trig, cu10_Data => cu10_data,
+         cu11_Trig => cu11_trig, cu11_Data => cu11_data,
+         cu12_Trig => cu12_trig, cu12_Data => cu12_data,
+         cu13_Trig => cu13_trig, cu13_Data => cu13_data,
+         cu14_Trig => cu14_trig, cu14_Data => cu14_data,
+         cu15_Trig => cu15_trig, cu15_Data => cu15_data,
+         cu_EventOut => open,
+         SCL => scl, SDA => sda,
+         InitClk => init_clk, gt_TxClk => tx_clk, gt_RxClk => '0', gt_TxReady => '1',
+         gt_RxReady => '0', gt_TxData => tx_data, gt_RxData => (others => '0'), gt_Reset => gt_reset);
+
+   p_master : process
+   begin
+      wait for 1 us;
+      play_i2c_script(g_SCRIPT, g_REPLIES, g_SCL_HALF_NS * 1 ns, scl, sda);
+      running <= false;
+      wait;
+   end process p_master;
+
+   p_record : process
+      file f      : text;
+      variable l  : line;
+      variable st : file_open_status;
+   begin
+      file_open(st, f, g_OUT, write_mode);
+      assert st = open_ok report "cannot open " & g_OUT severity failure;
+      while running loop
+         wait until rising_edge(tx_clk) or not running;
+         exit when not running;
+         for i in 0 to c_LINK_WIDTH - 1 loop
+            hwrite(l, tx_data((i + 1) * c_GT_TX_DATA_WIDTH - 1 downto i * c_GT_TX_DATA_WIDTH));
+            if i < c_LINK_WIDTH - 1 then
+               write(l, ' ');
+            end if;
+         end loop;
+         writeline(f, l);
+      end loop;
+      file_close(f);
+      wait;
+   end process p_record;
+
+end architecture bench;

@@ -21,9 +21,10 @@ public:
         QByteArray written;
         bool read = false;
         int readCount = 0;
+        int pauseUs = 0;   // the bench waits this long after the transaction
         bool operator==(const Transaction &o) const
         {
-            return written == o.written && read == o.read && readCount == o.readCount;
+            return written == o.written && read == o.read && readCount == o.readCount && pauseUs == o.pauseUs;
         }
     };
 
@@ -56,7 +57,16 @@ public:
         return m_answerPos < m_answer.size() ? quint8(m_answer.at(m_answerPos++)) : 0xFF;
     }
 
-    // The recorded transactions as the bench's script: "W n bytes" or "R n bytes m".
+    // A pause of `us` microseconds in the bench after the last transaction so far.
+    void AppendPause(int us)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_current.isEmpty())
+            m_current.last().pauseUs += us;
+    }
+
+    // The recorded transactions as the bench's script: "W n bytes" or "R n bytes m", and "P us"
+    // after a transaction followed by a pause.
     QByteArray Script() const
     {
         QMutexLocker lock(&m_mutex);
@@ -69,6 +79,8 @@ public:
             if (t.read)
                 s += ' ' + QByteArray::number(t.readCount);
             s += '\n';
+            if (t.pauseUs > 0)
+                s += "P " + QByteArray::number(t.pauseUs) + '\n';
         }
         return s;
     }

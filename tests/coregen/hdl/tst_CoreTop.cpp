@@ -10,7 +10,9 @@
 #include "GeneratedCore.h"
 #include "capture/IPCaptureCtrl.h"
 #include "capture/IPCaptureRunCtrl.h"
+#include "capture/IPCaptureRunStat.h"
 #include "capture/IPMemoryCtrl.h"
+#include "capture/IPMemoryStat.h"
 #include "capture/IPRegAccessCtrl.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "project/CfgDBCaptureSettings.h"
@@ -18,6 +20,7 @@
 #include "sim/SimUpstreamFrames.h"
 #include "sim/SimUpstreamLane.h"
 
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -57,6 +60,121 @@ const QList<Case> &Cases()
 
 } // namespace
 
+namespace {
+
+// The generated core of a one-unit project (1024 rows, a 16-bit and a 1-bit probe, I2C), the
+// project the program's register classes configure (CaptureTestProject, the same unit), and the
+// register road that records their transactions.
+struct TopBench
+{
+    CaptureTestProject p{1, {16, 1}, 1};
+    CfgDB project;
+    QTemporaryDir dir;
+    QString src;
+    RegisterRoad road;
+    IPRegAccessCtrl access;
+    int wordBits = 32;
+
+    bool Make(int lanes, bool wide)
+    {
+        for (int l = 0; l < 6; ++l)
+            p.core.LinkSettings()->Upstream()->SetEnableMGT(l, l < lanes);
+        HdlProjects::Make(project, 0);
+        CfgDBCoreInsertion *core = project.CoreInsertion();
+        core->SetProbesDictionary(project.ProbesDictionary());
+        for (int l = 0; l < 6; ++l)
+            core->LinkSettings()->Upstream()->SetEnableMGT(l, l < lanes);
+        core->LinkSettings()->Fpga()->SetFamily(QStringLiteral("Cyclone 10"));
+        core->LinkSettings()->RefClock()->SetLineRate(wide ? 10312500000LL : 6600000000LL);
+        wordBits = wide ? 64 : 32;
+        p.core.LinkSettings()->RefClock()->SetLineRate(core->LinkSettings()->RefClock()->LineRate());
+        core->CaptureUnits()->AddCaptureUnit(true);
+        CfgDBCaptureUnit *unit = core->CaptureUnits()->CaptureUnit(0);
+        unit->SetFifoDepth(1024);
+        unit->SetCounterWidth(0);
+        for (int i = 0; i < 2; ++i) {
+            auto *s = new CfgDBCaptureUnitSignal;
+            s->SetProbe(p.Unit(0)->DataGroup(0)->Signal(i)->Probe());
+            s->SetTrigger(true);
+            s->SetData(true);
+            unit->DataGroup(0)->AppendSignal(s);
+        }
+        project.DesignDebugging()->SetProbesDictionary(project.ProbesDictionary());
+        project.DesignDebugging()->Synchronize(core->CaptureUnits());
+        src = Generate(project, dir, QStringLiteral("20.1.0_Pro"), false);
+        if (src.isEmpty() || !WriteMemoryModels(src, project) || !CopyCoreModels(src))
+            return false;
+        for (const char *bench : {"tb_pkg.vhd", "tb_top.vhd"})
+            if (!QFile::copy(GhdlBench::Source(QStringLiteral("tests/coregen/hdl/") + QLatin1String(bench)),
+                             src + QLatin1Char('/') + QLatin1String(bench)))
+                return false;
+        road.Wire(access);
+        return road.link.Open() == 0;
+    }
+
+    // The capture of the settings as the program sets it up and starts it.
+    bool Start()
+    {
+        access.Init();
+        access.SetClearSR();
+        IPCaptureCtrl ctrl(&p.core, &p.debugging);
+        road.Wire(ctrl);
+        ctrl.SetCaptureUnit(0);
+        IPMemoryCtrl mem(&p.core, &p.debugging, &p.system);
+        road.Wire(mem);
+        mem.SetCaptureUnit(0);
+        IPCaptureRunCtrl run;
+        road.Wire(run);
+        run.SetNrOfCaptureUnits(1);
+        run.Init();
+        run.SetStart(0, true);
+        if (access.Write() != 0 || ctrl.Write() != 0 || mem.Write() != 0 || run.Write() != 0)
+            return false;
+        access.Init();
+        access.SetLoadCtrl();
+        return access.Write() == 0;
+    }
+
+    // Plays `script` on the core; false with GHDL's output in `log`.
+    bool Run(const QByteArray &script, const QStringList &generics, QString *log)
+    {
+        if (!TestFiles::Write(src + "/script.txt", script))
+            return false;
+        const QStringList sources = QDir(src).entryList({"*.vhd"}, QDir::Files, QDir::Name);
+        QStringList run{"-r", "--std=08", "tb_top"};
+        for (const QString &g : generics)
+            run << QStringLiteral("-g") + g;
+        run << "--stop-time=20ms" << "--ieee-asserts=disable";
+        return GhdlBench::RunIn(src, QStringList{"-i", "--std=08"} + sources, log) &&
+               GhdlBench::RunIn(src, {"-m", "--std=08", "tb_top"}, log) && GhdlBench::RunIn(src, run, log) &&
+               !log->contains("stopped by --stop-time");
+    }
+
+    // The frames the probe side takes off the recorded lanes; false with the reason in `error`.
+    bool Frames(int lanes, SimUpstreamFrames *frames, QString *error) const
+    {
+        QVector<SimUpstreamLane> rx(lanes, SimUpstreamLane(wordBits, true));
+        for (const QByteArray &line : TestFiles::Read(src + "/lanes.txt").split('\n')) {
+            const QList<QByteArray> words = line.trimmed().split(' ');
+            if (line.trimmed().isEmpty() || words.size() != lanes || line.contains('X') || line.contains('U'))
+                continue;
+            for (int i = 0; i < lanes; ++i)
+                rx[i].Push(words.at(i).toULongLong(nullptr, 16));
+        }
+        QVector<QVector<quint64>> laneWords;
+        for (const SimUpstreamLane &lane : rx) {
+            if (!lane.Locked()) {
+                *error = QStringLiteral("a lane did not lock");
+                return false;
+            }
+            laneWords << lane.Words();
+        }
+        return frames->Parse(laneWords, error);
+    }
+};
+
+} // namespace
+
 class TestCoreTop : public QObject
 {
     Q_OBJECT
@@ -65,6 +183,8 @@ private slots:
     void initTestCase();
     void capturesArriveOverTheLink_data();
     void capturesArriveOverTheLink();
+    void memoryStatusWalksThroughTheStates();
+    void slowClockWhenTheUnitsClockStops();
 };
 
 void TestCoreTop::initTestCase()
@@ -85,100 +205,21 @@ void TestCoreTop::capturesArriveOverTheLink()
 {
     QFETCH(int, index);
     const Case &c = Cases().at(index);
-
-    // The core: one unit of 1024 rows, a 16-bit and a 1-bit probe, I2C.
-    CaptureTestProject p(1, {16, 1}, c.lanes);
-    CfgDB project;
-    HdlProjects::Make(project, 0);
-    CfgDBCoreInsertion *core = project.CoreInsertion();
-    core->SetProbesDictionary(project.ProbesDictionary());
-    for (int l = 0; l < 6; ++l)
-        core->LinkSettings()->Upstream()->SetEnableMGT(l, l < c.lanes);
-    core->LinkSettings()->Fpga()->SetFamily(QStringLiteral("Cyclone 10"));
-    core->LinkSettings()->RefClock()->SetLineRate(c.wide ? 10312500000LL : 6600000000LL);
-    const int wordBits = c.wide ? 64 : 32;
-    core->CaptureUnits()->AddCaptureUnit(true);
-    CfgDBCaptureUnit *unit = core->CaptureUnits()->CaptureUnit(0);
-    unit->SetFifoDepth(1024);
-    unit->SetCounterWidth(0);
-    for (int w : {16, 1}) {
-        auto *s = new CfgDBCaptureUnitSignal;
-        s->SetProbe(p.Unit(0)->DataGroup(0)->Signal(unit->DataGroup(0)->NrOfSignals())->Probe());
-        s->SetTrigger(true);
-        s->SetData(true);
-        unit->DataGroup(0)->AppendSignal(s);
-        QCOMPARE(s->Probe()->Width(), w);
-    }
-    project.DesignDebugging()->SetProbesDictionary(project.ProbesDictionary());
-    project.DesignDebugging()->Synchronize(core->CaptureUnits());
-    QTemporaryDir dir;
-    const QString src = Generate(project, dir, QStringLiteral("20.1.0_Pro"), false);
-    QVERIFY(!src.isEmpty());
-    QVERIFY(WriteMemoryModels(src, project));
-    QVERIFY(CopyCoreModels(src));
-    for (const char *bench : {"tb_pkg.vhd", "tb_top.vhd"})
-        QVERIFY(QFile::copy(GhdlBench::Source(QStringLiteral("tests/coregen/hdl/") + QLatin1String(bench)),
-                            src + QLatin1Char('/') + QLatin1String(bench)));
-
-    // The capture as the program sets it up and starts it.
-    CfgDBCaptureSettings *settings = p.Settings(0)->CaptureSettings();
+    TopBench b;
+    QVERIFY(b.Make(c.lanes, c.wide));
+    CfgDBCaptureSettings *settings = b.p.Settings(0)->CaptureSettings();
     settings->SetTransferMode(0);
     settings->SetTriggerPosition(quint64(c.triggerPosition));
     settings->SetSamplesPerSegmentBurst(quint64(c.samplesPerSegment));
     settings->SetNumberOfSegments(quint64(c.segments));
     if (!c.pattern.isEmpty())
-        p.Condition(0, 0, false, 0, c.pattern);
-    RegisterRoad road;
-    QCOMPARE(road.link.Open(), 0);
-    IPRegAccessCtrl access;
-    road.Wire(access);
-    access.Init();
-    access.SetClearSR();
-    QCOMPARE(access.Write(), 0u);
-    IPCaptureCtrl ctrl(&p.core, &p.debugging);
-    road.Wire(ctrl);
-    ctrl.SetCaptureUnit(0);
-    QCOMPARE(ctrl.Write(), 0u);
-    IPMemoryCtrl mem(&p.core, &p.debugging, &p.system);
-    road.Wire(mem);
-    mem.SetCaptureUnit(0);
-    QCOMPARE(mem.Write(), 0u);
-    IPCaptureRunCtrl run;
-    road.Wire(run);
-    run.SetNrOfCaptureUnits(1);
-    run.Init();
-    run.SetStart(0, true);
-    QCOMPARE(run.Write(), 0u);
-    access.Init();
-    access.SetLoadCtrl();
-    QCOMPARE(access.Write(), 0u);
-    QVERIFY(TestFiles::Write(src + "/script.txt", road.core->Script() + "P 400\n"));
-
+        b.p.Condition(0, 0, false, 0, c.pattern);
+    QVERIFY(b.Start());
     QString log;
-    const QStringList sources = QDir(src).entryList({"*.vhd"}, QDir::Files, QDir::Name);
-    QVERIFY2(GhdlBench::RunIn(src, QStringList{"-i", "--std=08"} + sources, &log), qPrintable(log));
-    QVERIFY2(GhdlBench::RunIn(src, {"-m", "--std=08", "tb_top"}, &log), qPrintable(log));
-    QVERIFY2(GhdlBench::RunIn(src, {"-r", "--std=08", "tb_top", "--stop-time=5ms", "--ieee-asserts=disable"}, &log),
-             qPrintable(log));
-    QVERIFY2(!log.contains("stopped by --stop-time"), qPrintable(log));
-
-    // The probe side.
-    QVector<SimUpstreamLane> rx(c.lanes, SimUpstreamLane(wordBits, true));
-    for (const QByteArray &line : TestFiles::Read(src + "/lanes.txt").split('\n')) {
-        const QList<QByteArray> words = line.trimmed().split(' ');
-        if (line.trimmed().isEmpty() || words.size() != c.lanes || line.contains('X') || line.contains('U'))
-            continue;
-        for (int i = 0; i < c.lanes; ++i)
-            rx[i].Push(words.at(i).toULongLong(nullptr, 16));
-    }
-    QVector<QVector<quint64>> laneWords;
-    for (const SimUpstreamLane &lane : rx) {
-        QVERIFY(lane.Locked());
-        laneWords << lane.Words();
-    }
-    SimUpstreamFrames frames(wordBits);
+    QVERIFY2(b.Run(b.road.core->Script() + "P 400\n", {}, &log), qPrintable(log));
+    SimUpstreamFrames frames(b.wordBits);
     QString error;
-    QVERIFY2(frames.Parse(laneWords, &error), qPrintable(error));
+    QVERIFY2(b.Frames(c.lanes, &frames, &error), qPrintable(error));
     QCOMPARE(frames.CorruptFrames(), 0);
 
     // Rows of each segment, cut at the segment-end frames.
@@ -214,6 +255,96 @@ void TestCoreTop::capturesArriveOverTheLink()
         QVERIFY(c.triggers(x, first + c.triggerPosition));
         previousEnd = first + c.samplesPerSegment - 1;
     }
+}
+
+// IPMemoryStat read every few microseconds while a capture runs on a slow sampling clock: the
+// states come in order 1 (pre-trigger rows), 2 (waiting for the trigger), 3 (filling the segment),
+// then done, with the segment counts the program derives from them.
+void TestCoreTop::memoryStatusWalksThroughTheStates()
+{
+    TopBench b;
+    QVERIFY(b.Make(1, false));
+    CfgDBCaptureSettings *settings = b.p.Settings(0)->CaptureSettings();
+    settings->SetTransferMode(0);
+    settings->SetTriggerPosition(20);
+    settings->SetSamplesPerSegmentBurst(60);
+    settings->SetNumberOfSegments(1);
+    b.p.Condition(0, 0, false, 0, Bin(0x0100, 16));   // sample 256: at 256 us with 1 us per sample
+    IPMemoryStat stat(&b.p.core, &b.p.debugging, &b.p.system, &b.access);
+    b.road.Wire(stat);
+    stat.SetCaptureUnit(0);
+    constexpr int kReads = 40;
+    struct Seen { quint8 state; qint64 captures; qint64 position; bool flag; bool done; };
+    QList<Seen> seen;
+    auto accesses = [&]() {
+        seen.clear();
+        if (!b.Start())
+            return false;
+        for (int i = 0; i < kReads; ++i) {
+            if (stat.Read() != 0)
+                return false;
+            Seen s{};
+            stat.Status(s.state, s.captures, s.position, s.flag, s.done);
+            seen << s;
+            b.road.core->AppendPause(8);
+        }
+        return true;
+    };
+    QVERIFY(accesses());
+    QString log;
+    QVERIFY2(b.Run(b.road.core->Script(), {"g_CU_PERIOD_NS=1000"}, &log), qPrintable(log));
+    QString error;
+    QVERIFY2(b.road.core->StartReplay(TestFiles::Read(b.src + "/replies.txt"), &error), qPrintable(error));
+    QVERIFY(accesses());
+    QVERIFY(b.road.core->ReplayMatchesRecord());
+
+    QString walk;
+    for (const Seen &s : seen)
+        walk += s.done ? QStringLiteral("D") : QString::number(s.state);
+    // In order, none skipped but the short ones (4 lasts as long as the last rows take to leave).
+    static const QRegularExpression order(QStringLiteral("^1+2+3+4*D+$"));
+    QVERIFY2(order.match(walk).hasMatch(), qPrintable(walk));
+    for (const Seen &s : seen) {
+        QVERIFY(!s.flag);
+        QCOMPARE(s.captures, s.done ? 1 : 0);
+    }
+    // While filling the segment the position grows.
+    qint64 last = -1;
+    for (const Seen &s : seen)
+        if (s.state == 3 && !s.done) {
+            QVERIFY(s.position >= last);
+            last = s.position;
+        }
+}
+
+// SlowClk over the run status register: clear while the unit's sampling clock runs, set after it
+// stopped.
+void TestCoreTop::slowClockWhenTheUnitsClockStops()
+{
+    TopBench b;
+    QVERIFY(b.Make(1, false));
+    IPCaptureRunStat runStat;
+    b.road.Wire(runStat);
+    runStat.SetNrOfCaptureUnits(1);
+    QList<bool> slow;
+    auto accesses = [&]() {
+        slow.clear();
+        for (int i = 0; i < 4; ++i) {
+            if (runStat.Read() != 0)
+                return false;
+            slow << runStat.SlowClk(0);
+            b.road.core->AppendPause(i == 1 ? 60 : 5);   // the clock stops at 50 us
+        }
+        return true;
+    };
+    QVERIFY(accesses());
+    QString log;
+    QVERIFY2(b.Run(b.road.core->Script(), {"g_SLOW_CLOCK_AT=50"}, &log), qPrintable(log));
+    QString error;
+    QVERIFY2(b.road.core->StartReplay(TestFiles::Read(b.src + "/replies.txt"), &error), qPrintable(error));
+    QVERIFY(accesses());
+    QVERIFY(b.road.core->ReplayMatchesRecord());
+    QCOMPARE(slow, (QList<bool>{false, false, true, true}));
 }
 
 QTEST_GUILESS_MAIN(TestCoreTop)

@@ -184,6 +184,9 @@ private slots:
     void capturesArriveOverTheLink_data();
     void capturesArriveOverTheLink();
     void memoryStatusWalksThroughTheStates();
+    void streamOfEightMemoriesOrOverflow_data();
+    void streamOfEightMemoriesOrOverflow();
+    void stopKeepsTheEndedSegments();
     void slowClockWhenTheUnitsClockStops();
 };
 
@@ -315,6 +318,113 @@ void TestCoreTop::memoryStatusWalksThroughTheStates()
             QVERIFY(s.position >= last);
             last = s.position;
         }
+}
+
+void TestCoreTop::streamOfEightMemoriesOrOverflow_data()
+{
+    QTest::addColumn<int>("samplePeriodNs");
+    QTest::addColumn<int>("txPeriodPs");
+    QTest::addColumn<bool>("overflow");
+    QTest::newRow("the lane keeps up: every row") << 40 << 6400 << false;
+    QTest::newRow("rows faster than the lane: Oflw") << 5 << 40000 << true;
+}
+
+// Stream mode, 8 memories' worth of rows: with a lane that keeps up every row arrives in sample
+// order and Oflw stays clear; with rows faster than the lane carries them the unit reports Oflw
+// and the rows that do arrive are still source rows in sample order.
+void TestCoreTop::streamOfEightMemoriesOrOverflow()
+{
+    QFETCH(int, samplePeriodNs);
+    QFETCH(int, txPeriodPs);
+    QFETCH(bool, overflow);
+    TopBench b;
+    QVERIFY(b.Make(1, false));
+    CfgDBCaptureSettings *settings = b.p.Settings(0)->CaptureSettings();
+    settings->SetTransferMode(1);
+    settings->SetTriggerPosition(8);
+    settings->SetSamplesPerSegmentStream(8 * 1024);
+    settings->SetNumberOfSegments(1);
+    IPCaptureRunStat runStat;
+    b.road.Wire(runStat);
+    runStat.SetNrOfCaptureUnits(1);
+    bool oflw = false;
+    auto accesses = [&]() {
+        if (!b.Start())
+            return false;
+        b.road.core->AppendPause(8 * 1024 * samplePeriodNs / 1000 + 100);
+        if (runStat.Read() != 0)
+            return false;
+        oflw = runStat.Oflw(0);
+        return true;
+    };
+    QVERIFY(accesses());
+    QString log;
+    QVERIFY2(b.Run(b.road.core->Script(), {QStringLiteral("g_CU_PERIOD_NS=%1").arg(samplePeriodNs),
+                                           QStringLiteral("g_TX_PERIOD_PS=%1").arg(txPeriodPs)},
+                   &log),
+             qPrintable(log));
+    QString error;
+    QVERIFY2(b.road.core->StartReplay(TestFiles::Read(b.src + "/replies.txt"), &error), qPrintable(error));
+    QVERIFY(accesses());
+    QCOMPARE(oflw, overflow);
+
+    SimUpstreamFrames frames(b.wordBits);
+    QVERIFY2(b.Frames(1, &frames, &error), qPrintable(error));
+    QCOMPARE(frames.CorruptFrames(), 0);
+    const QList<quint64> rows = frames.UnitRows(0, kWidth);
+    const QVector<quint64> x = BenchSources(kWidth, kSamples);
+    QVERIFY(!rows.isEmpty());
+    int last = -1;
+    for (const quint64 row : rows) {
+        const int k = int(row & 0xFFFF);
+        QVERIFY2(k > last && x[k] == row, qPrintable(QString::number(row, 16)));
+        last = k;
+    }
+    if (!overflow) {
+        QCOMPARE(rows.size(), 8 * 1024);
+        QCOMPARE(last - int(rows.first() & 0xFFFF), 8 * 1024 - 1);
+    } else {
+        QVERIFY(rows.size() < 8 * 1024);
+    }
+}
+
+// Stop while the second of three segments waits for a trigger that does not come: the first
+// segment stays sent, the capture-end frame counts its rows, nothing of the dropped segment shows.
+void TestCoreTop::stopKeepsTheEndedSegments()
+{
+    TopBench b;
+    QVERIFY(b.Make(1, false));
+    CfgDBCaptureSettings *settings = b.p.Settings(0)->CaptureSettings();
+    settings->SetTransferMode(0);
+    settings->SetTriggerPosition(10);
+    settings->SetSamplesPerSegmentBurst(50);
+    settings->SetNumberOfSegments(3);
+    b.p.Condition(0, 0, false, 0, Bin(0x1234, 16));   // once within the samples
+    QVERIFY(b.Start());
+    b.road.core->AppendPause(300);
+    IPCaptureRunCtrl run;
+    b.road.Wire(run);
+    run.SetNrOfCaptureUnits(1);
+    run.Init();
+    run.SetStop(0, true);
+    QCOMPARE(run.Write(), 0u);
+    b.access.Init();
+    b.access.SetLoadCtrl();
+    QCOMPARE(b.access.Write(), 0u);
+    b.road.core->AppendPause(50);
+    QString log;
+    QVERIFY2(b.Run(b.road.core->Script(), {}, &log), qPrintable(log));
+    SimUpstreamFrames frames(b.wordBits);
+    QString error;
+    QVERIFY2(b.Frames(1, &frames, &error), qPrintable(error));
+    QList<int> kinds;
+    for (const SimUpstreamFrames::Frame &f : frames.Frames())
+        if (f.kind != SimUpstreamFrames::Rows)
+            kinds << f.kind << int(f.payload.value(0));
+    QCOMPARE(kinds, (QList<int>{SimUpstreamFrames::SegmentEnd, 0, SimUpstreamFrames::CaptureEnd, 50}));
+    const QList<quint64> rows = frames.UnitRows(0, kWidth);
+    QCOMPARE(rows.size(), 50);
+    QCOMPARE(int(rows.at(10) & 0xFFFF), 0x1234);
 }
 
 // SlowClk over the run status register: clear while the unit's sampling clock runs, set after it

@@ -1,7 +1,7 @@
 -- Register road over the downstream lane. In the lane's clock the aligned words (First<<8 |
--- Last<<9 | Data, up to g_WIDTH/16 per lane word) queue up and pass one by one through the message
--- buffer (u_msg_fifo) into the core clock; a word that finds the queue full is lost and flagged
--- (Overflow, sticky until Rst). In the core clock they become the register file's byte interface:
+-- Last<<9 | Data, up to g_WIDTH/16 per lane word) queue up and pass, up to three in one entry
+-- (bits 31-30 their count), through the message buffer (u_msg_fifo) into the core clock; a word
+-- that finds the queue full is lost and flagged (Overflow, sticky until Rst). In the core clock they become the register file's byte interface:
 -- a First word starts a frame (FrameStart, then the byte); the bytes of a write frame are written;
 -- in a read frame (bit 6 of byte 0) every word after the two request bytes is a placeholder that
 -- asks the register file for the next reply byte (RdReq). The reply bytes go out on ReplyValid/
@@ -39,7 +39,7 @@ end entity vdr_rx_decoder;
 architecture rtl of vdr_rx_decoder is
 
    constant c_SYMS  : natural := g_WIDTH / 16;
-   constant c_QUEUE : natural := 16;
+   constant c_QUEUE : natural := 64;
    constant c_RD_WAIT : natural := 7;
 
    type t_queue is array (0 to c_QUEUE - 1) of std_logic_vector(9 downto 0);
@@ -48,13 +48,15 @@ architecture rtl of vdr_rx_decoder is
    signal q_count  : natural range 0 to c_QUEUE := 0;
    signal ovf      : std_logic := '0';
    signal fifo_wr  : std_logic := '0';
-   signal fifo_in  : std_logic_vector(9 downto 0);
+   signal fifo_in  : std_logic_vector(31 downto 0);
    signal fifo_full: std_logic;
    signal fifo_rd  : std_logic := '0';
-   signal fifo_out : std_logic_vector(9 downto 0);
+   signal fifo_out : std_logic_vector(31 downto 0);
+   signal entry    : std_logic_vector(31 downto 0) := (others => '0');
+   signal part     : natural range 0 to 2 := 0;
    signal fifo_empty : std_logic;
 
-   type t_state is (s_idle, s_fetch, s_word, s_byte, s_wait);
+   type t_state is (s_idle, s_fetch, s_entry, s_word, s_byte, s_wait, s_next);
    signal state    : t_state := s_idle;
    signal word     : std_logic_vector(9 downto 0) := (others => '0');
    signal index    : natural range 0 to 3 := 0;
@@ -80,12 +82,18 @@ begin
             q := queue;
             n := q_count;
             if n > 0 and fifo_full = '0' then
-               fifo_in <= q(0);
-               fifo_wr <= '1';
-               for i in 0 to c_QUEUE - 2 loop
-                  q(i) := q(i + 1);
+               fifo_in <= (others => '0');
+               for j in 0 to 2 loop
+                  if n > 0 then
+                     fifo_in(10 * j + 9 downto 10 * j) <= q(0);
+                     fifo_in(31 downto 30) <= std_logic_vector(to_unsigned(j + 1, 2));
+                     for i in 0 to c_QUEUE - 2 loop
+                        q(i) := q(i + 1);
+                     end loop;
+                     n := n - 1;
+                  end if;
                end loop;
-               n := n - 1;
+               fifo_wr <= '1';
             end if;
             for k in 0 to c_SYMS - 1 loop
                if SymValid(k) = '1' then
@@ -104,7 +112,7 @@ begin
    end process p_queue;
 
    u_msg_fifo : entity work.vdr_rx_msg_buffer
-      generic map (g_WIDTH => 10)
+      generic map (g_WIDTH => 32)
       port map (
          WrClk  => RxClk,
          WrRst  => RxRst,
@@ -141,11 +149,24 @@ begin
                   end if;
 
                when s_fetch =>
+                  state <= s_entry;
+
+               when s_entry =>
+                  entry <= fifo_out;
+                  part  <= 0;
                   state <= s_word;
 
+               when s_next =>
+                  if part < 2 and to_integer(unsigned(entry(31 downto 30))) > part + 1 then
+                     part  <= part + 1;
+                     state <= s_word;
+                  else
+                     state <= s_idle;
+                  end if;
+
                when s_word =>
-                  word <= fifo_out;
-                  if fifo_out(8) = '1' then
+                  word <= entry(10 * part + 9 downto 10 * part);
+                  if entry(10 * part + 8) = '1' then
                      -- First word: a new frame, whatever came before.
                      if in_frame = '1' and is_read = '1' then
                         ReplyEnd <= '1';
@@ -153,12 +174,12 @@ begin
                      FrameStart <= '1';
                      in_frame   <= '1';
                      index      <= 0;
-                     is_read    <= fifo_out(6);
+                     is_read    <= entry(10 * part + 6);
                      state      <= s_byte;
                   elsif in_frame = '1' then
                      state <= s_byte;
                   else
-                     state <= s_idle;   -- not in a frame: dropped
+                     state <= s_next;   -- not in a frame: dropped
                   end if;
 
                when s_byte =>
@@ -175,7 +196,7 @@ begin
                      if word(9) = '1' then
                         in_frame <= '0';
                      end if;
-                     state <= s_idle;
+                     state <= s_next;
                   end if;
 
                when s_wait =>
@@ -190,7 +211,7 @@ begin
                         in_frame <= '0';
                         ReplyEnd <= '1';
                      end if;
-                     state <= s_idle;
+                     state <= s_next;
                   else
                      wait_cnt <= wait_cnt + 1;
                   end if;

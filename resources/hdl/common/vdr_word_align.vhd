@@ -3,7 +3,11 @@
 -- bits 9-0 the word) and between them the idle symbol 0x5A5A. The aligner looks at every offset
 -- 0-15 at once; an offset is taken when four idle symbols in a row stand at it, and kept while
 -- every symbol there is an idle or a word. Symbols come out one lane word late, Valid set for the
--- words (not for idles), symbol k of the word in Sym(16k+15 downto 16k).
+-- words (not for idles), symbol k of the word in Sym(16k+15 downto 16k). The idle symbol reads the
+-- same at offsets 8 bits apart, so idles fix the offset only up to 8 bits: the aligner takes the
+-- lower of the two, and the first word decides: the offset moves to the other one when a symbol is
+-- neither idle nor word here but the symbols are there, or when both read as words and the one here
+-- is the idle's high byte after a word's low byte (low byte 0x5A) while the other is not.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -46,6 +50,29 @@ architecture rtl of vdr_word_align is
       return s(15 downto 10) = "101000";
    end function is_word;
 
+   -- All symbols at offset o are idles or words; `word`: at least one is a word, `half`: the first
+   -- word's low byte is 0x5A (what a word seen 8 bits off after an idle reads as).
+   procedure scan(win : std_logic_vector; o : natural; ok, word, half : out boolean) is
+      variable sy    : std_logic_vector(15 downto 0);
+      variable first : boolean := true;
+   begin
+      ok   := true;
+      word := false;
+      half := false;
+      for k in 0 to win'length / 32 - 1 loop
+         sy := win(o + 16 * k + 15 downto o + 16 * k);
+         if is_word(sy) then
+            word := true;
+            if first then
+               half  := sy(7 downto 0) = x"5A";
+               first := false;
+            end if;
+         elsif sy /= x"5A5A" then
+            ok := false;
+         end if;
+      end loop;
+   end procedure scan;
+
 begin
 
    Locked <= locked_i;
@@ -55,6 +82,10 @@ begin
       variable all_idle : boolean;
       variable s        : std_logic_vector(15 downto 0);
       variable keep     : boolean;
+      variable alt      : natural range 0 to 15;
+      variable alt_ok   : boolean;
+      variable cur_word, cur_half, alt_word, alt_half : boolean;
+      variable found    : boolean;
    begin
       if rising_edge(Clk) then
          win  := Din & prev;
@@ -79,24 +110,30 @@ begin
             end loop;
 
             if locked_i = '1' then
-               keep := true;
-               for k in 0 to c_SYMS - 1 loop
-                  s := symbol(win, offset, k);
-                  Sym(16 * k + 15 downto 16 * k) <= s;
-                  if is_word(s) then
-                     Valid(k) <= '1';
-                  elsif s /= c_IDLE then
-                     keep := false;
-                  end if;
-               end loop;
-               if not keep then
+               alt := (offset + 8) mod 16;
+               scan(win, offset, keep, cur_word, cur_half);
+               scan(win, alt, alt_ok, alt_word, alt_half);
+               if keep and not (cur_word and cur_half and alt_ok and alt_word and not alt_half) then
+                  alt := offset;
+               elsif alt_ok then
+                  offset <= alt;
+               end if;
+               if keep or alt_ok then
+                  for k in 0 to c_SYMS - 1 loop
+                     s := symbol(win, alt, k);
+                     Sym(16 * k + 15 downto 16 * k) <= s;
+                     if is_word(s) then
+                        Valid(k) <= '1';
+                     end if;
+                  end loop;
+               else
                   locked_i <= '0';
-                  Valid    <= (others => '0');
                   counts   <= (others => 0);
                end if;
             else
+               found := false;
                for o in 0 to 15 loop
-                  if counts(o) = c_NEEDED - 1 and locked_i = '0' then
+                  if counts(o) = c_NEEDED - 1 and not found then
                      all_idle := true;
                      for k in 0 to c_SYMS - 1 loop
                         if symbol(win, o, k) /= c_IDLE then
@@ -106,6 +143,7 @@ begin
                      if all_idle then
                         locked_i <= '1';
                         offset   <= o;
+                        found    := true;
                      end if;
                   end if;
                end loop;

@@ -4,6 +4,11 @@
 -- source (tb_pkg.next_sample; the trigger bits, then the data bits) in its own clock, and every
 -- transmit clock the upstream lanes' words are written to g_OUT (hex, lane 0 first), until the
 -- script has ended. With g_SLOW_CLOCK_AT > 0 unit 0's clock stops at that time (microseconds).
+-- A core whose register road is the downstream lane (c_FULL_DUPLEX = 1) gets the script's
+-- transactions as the probe frames them on that lane instead: one 16-bit symbol per word
+-- (0xA000 | Last << 9 | First << 8 | byte; a write's bytes, or a read's request bytes followed by
+-- one placeholder per byte to read, First on the first word and Last on the last), the idle symbol
+-- 0x5A5A between them, least significant bit first, the whole lane delayed by g_DOWN_SLIP bits.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -21,7 +26,8 @@ entity tb_top is
       g_SCL_HALF_NS   : positive := 100;
       g_CU_PERIOD_NS  : positive := 40;
       g_TX_PERIOD_PS  : positive := 6400;
-      g_SLOW_CLOCK_AT : natural  := 0
+      g_SLOW_CLOCK_AT : natural  := 0;
+      g_DOWN_SLIP     : natural  := 0
    );
 end entity tb_top;
 
@@ -39,6 +45,8 @@ architecture bench of tb_top is
    signal sda      : std_logic := 'H';
    signal tx_data  : std_logic_vector(c_LINK_WIDTH * c_GT_TX_DATA_WIDTH - 1 downto 0);
    signal gt_reset : std_logic;
+   signal rx_clk   : std_logic := '0';
+   signal rx_data  : std_logic_vector(c_GT_RX_DATA_WIDTH - 1 downto 0) := (others => '0');
    signal cu0_trig : a_trig_0 := (others => (others => '0'));
    signal cu0_data : a_data_0 := (others => (others => '0'));
    signal cu1_trig : a_trig_1 := (others => (others => '0'));
@@ -76,6 +84,7 @@ begin
 
    init_clk  <= not init_clk after 5 ns when running else '0';
    tx_clk    <= not tx_clk after (g_TX_PERIOD_PS / 2) * 1 ps when running else '0';
+   rx_clk    <= not rx_clk after 4 ns when running and c_FULL_DUPLEX = 1 else '0';
    cu_clk(0) <= not cu_clk(0) after (g_CU_PERIOD_NS / 2) * 1 ns when running and cu_runs else '0';
 
    -- pull-ups
@@ -130,16 +139,102 @@ begin
          cu15_Trig => cu15_trig, cu15_Data => cu15_data,
          cu_EventOut => open,
          SCL => scl, SDA => sda,
-         InitClk => init_clk, gt_TxClk => tx_clk, gt_RxClk => '0', gt_TxReady => '1',
-         gt_RxReady => '0', gt_TxData => tx_data, gt_RxData => (others => '0'), gt_Reset => gt_reset);
+         InitClk => init_clk, gt_TxClk => tx_clk, gt_RxClk => rx_clk, gt_TxReady => '1',
+         gt_RxReady => '1', gt_TxData => tx_data, gt_RxData => rx_data, gt_Reset => gt_reset);
 
-   p_master : process
-   begin
-      wait for 1 us;
-      play_i2c_script(g_SCRIPT, g_REPLIES, g_SCL_HALF_NS * 1 ns, scl, sda);
-      running <= false;
-      wait;
-   end process p_master;
+   g_i2c_road : if c_FULL_DUPLEX = 0 generate
+      p_master : process
+      begin
+         wait for 1 us;
+         play_i2c_script(g_SCRIPT, g_REPLIES, g_SCL_HALF_NS * 1 ns, scl, sda);
+         running <= false;
+         wait;
+      end process p_master;
+   end generate g_i2c_road;
+
+   g_lane_road : if c_FULL_DUPLEX = 1 generate
+      p_lane : process
+         constant W       : positive := c_GT_RX_DATA_WIDTH;
+         constant c_IDLE  : std_logic_vector(15 downto 0) := x"5A5A";
+         file script      : text;
+         variable st      : file_open_status;
+         variable lin     : line;
+         variable kind    : character;
+         variable n, m, v : integer;
+         -- lane bits not yet sent, the oldest in bit 0
+         variable bits    : std_logic_vector(2 * W + 64 - 1 downto 0) := (others => '0');
+         variable fill    : natural := 0;
+
+         procedure send(sym : std_logic_vector(15 downto 0)) is
+         begin
+            bits(fill + 15 downto fill) := sym;
+            fill := fill + 16;
+            if fill >= W then
+               wait until rising_edge(rx_clk);
+               rx_data <= bits(W - 1 downto 0);
+               bits := std_logic_vector(shift_right(unsigned(bits), W));
+               fill := fill - W;
+            end if;
+         end procedure;
+
+         procedure word(first, last : boolean; b : natural) is
+            variable sym : std_logic_vector(15 downto 0) := x"A000";
+         begin
+            sym(7 downto 0) := std_logic_vector(to_unsigned(b, 8));
+            if first then sym(8) := '1'; end if;
+            if last then sym(9) := '1'; end if;
+            send(sym);
+         end procedure;
+
+      begin
+         -- the slip: the lane's first bits are idle bits from before
+         for i in 0 to g_DOWN_SLIP - 1 loop
+            bits(i) := c_IDLE(i mod 16);
+         end loop;
+         fill := g_DOWN_SLIP;
+         for i in 1 to 64 loop
+            send(c_IDLE);
+         end loop;
+         file_open(st, script, g_SCRIPT, read_mode);
+         assert st = open_ok report "cannot open the script " & g_SCRIPT severity failure;
+         while not endfile(script) loop
+            readline(script, lin);
+            next when lin'length = 0;
+            read(lin, kind);
+            read(lin, n);
+            if kind = 'P' then
+               for i in 1 to n * 1000 / 8 * (W / 16) loop   -- n us of idles, a lane word every 8 ns
+                  send(c_IDLE);
+               end loop;
+               next;
+            end if;
+            if kind = 'R' then
+               for i in 1 to n loop
+                  read(lin, v);
+                  word(i = 1, false, v);
+               end loop;
+               read(lin, m);
+               for i in 1 to m loop
+                  word(false, i = m, 0);
+               end loop;
+            else
+               for i in 1 to n loop
+                  read(lin, v);
+                  word(i = 1, i = n, v);
+               end loop;
+            end if;
+            for i in 1 to 8 loop
+               send(c_IDLE);
+            end loop;
+         end loop;
+         file_close(script);
+         for i in 1 to 2000 loop
+            send(c_IDLE);
+         end loop;
+         running <= false;
+         wait;
+      end process p_lane;
+   end generate g_lane_road;
 
    p_record : process
       file f      : text;

@@ -11,9 +11,13 @@
 #include "capture/IPCaptureCtrl.h"
 #include "capture/IPCaptureRunCtrl.h"
 #include "capture/IPCaptureRunStat.h"
+#include "capture/IPDummyRegCtrl.h"
+#include "capture/IPDummyRegStat.h"
+#include "capture/IPIdRom.h"
 #include "capture/IPMemoryCtrl.h"
 #include "capture/IPMemoryStat.h"
 #include "capture/IPRegAccessCtrl.h"
+#include "coregen/IPGenIdRom.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBDesignDebugging.h"
@@ -75,7 +79,7 @@ struct TopBench
     IPRegAccessCtrl access;
     int wordBits = 32;
 
-    bool Make(int lanes, bool wide)
+    bool Make(int lanes, bool wide, bool laneDown = false)
     {
         for (int l = 0; l < 6; ++l)
             p.core.LinkSettings()->Upstream()->SetEnableMGT(l, l < lanes);
@@ -87,6 +91,14 @@ struct TopBench
         core->LinkSettings()->Fpga()->SetFamily(QStringLiteral("Cyclone 10"));
         core->LinkSettings()->RefClock()->SetLineRate(wide ? 10312500000LL : 6600000000LL);
         wordBits = wide ? 64 : 32;
+        if (laneDown) {
+            // register road over the downstream lane, received on upstream lane 0
+            core->LinkSettings()->Downstream()->SetLinkType(1);
+            core->LinkSettings()->Downstream()->SetLinkRateDivision(2);
+            for (int l = 0; l < 6; ++l)
+                core->LinkSettings()->Downstream()->SetEnableMGT(l, l == 0);
+            core->LinkSettings()->Connector()->SetType(1);
+        }
         p.core.LinkSettings()->RefClock()->SetLineRate(core->LinkSettings()->RefClock()->LineRate());
         core->CaptureUnits()->AddCaptureUnit(true);
         CfgDBCaptureUnit *unit = core->CaptureUnits()->CaptureUnit(0);
@@ -150,6 +162,29 @@ struct TopBench
                !log->contains("stopped by --stop-time");
     }
 
+    // The register replies the core sent upstream (frames of kind 3, one per read transaction) as
+    // the reply file of the recording core.
+    QByteArray LaneReplies(int lanes, QString *error) const
+    {
+        SimUpstreamFrames frames(wordBits);
+        if (!Frames(lanes, &frames, error))
+            return {};
+        QByteArray replies;
+        for (const SimUpstreamFrames::Frame &f : frames.Frames()) {
+            if (f.kind != SimUpstreamFrames::RegisterReply)
+                continue;
+            if (!f.crcOk) {
+                *error = QStringLiteral("a corrupt reply frame");
+                return {};
+            }
+            QByteArray line;
+            for (quint64 w : f.payload)
+                line += QByteArray::number(quint8(w)) + ' ';
+            replies += line.trimmed() + '\n';
+        }
+        return replies + "END\n";
+    }
+
     // The frames the probe side takes off the recorded lanes; false with the reason in `error`.
     bool Frames(int lanes, SimUpstreamFrames *frames, QString *error) const
     {
@@ -188,6 +223,8 @@ private slots:
     void streamOfEightMemoriesOrOverflow();
     void stopKeepsTheEndedSegments();
     void slowClockWhenTheUnitsClockStops();
+    void registerAccessOverTheLane_data();
+    void registerAccessOverTheLane();
 };
 
 void TestCoreTop::initTestCase()
@@ -455,6 +492,68 @@ void TestCoreTop::slowClockWhenTheUnitsClockStops()
     QVERIFY(accesses());
     QVERIFY(b.road.core->ReplayMatchesRecord());
     QCOMPARE(slow, (QList<bool>{false, false, true, true}));
+}
+
+void TestCoreTop::registerAccessOverTheLane_data()
+{
+    QTest::addColumn<int>("slip");
+    for (int slip : {0, 5, 16, 31})
+        QTest::newRow(qPrintable(QStringLiteral("bit slip %1").arg(slip))) << slip;
+}
+
+// The register classes' frames over the downstream lane at a bit slip, the replies back as
+// register-reply frames upstream: the dummy register reads back what was written, and the core's
+// identification ROM matches the project and not a project of another UUID.
+void TestCoreTop::registerAccessOverTheLane()
+{
+    QFETCH(int, slip);
+    TopBench b;
+    QVERIFY(b.Make(1, false, true));
+    const QUuid uuid(QStringLiteral("{0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0}"));
+    b.p.core.SetUuid(uuid);
+    CfgDB romProject;
+    *romProject.CoreInsertion() = b.p.core;
+    IPGenIdRom generator;
+    generator.SetConfiguration(&romProject);
+    generator.SetVendor(IPGenIdRom::Quartus);
+    QCOMPARE(generator.WriteFile(b.src + "/vdr_ipir.mif"), quint32(0));
+
+    const QList<quint8> values{0xA5, 0x00, 0x5A};
+    IPDummyRegCtrl ctrl;
+    IPDummyRegStat stat;
+    IPIdRom rom;
+    b.road.Wire(ctrl);
+    b.road.Wire(stat);
+    b.road.Wire(rom);
+    QList<quint8> readBack;
+    quint32 romStatus = 1;
+    auto accesses = [&]() {
+        readBack.clear();
+        for (quint8 v : values) {
+            ctrl.SetValue(v);
+            if (ctrl.Write() != 0 || stat.Read() != 0)
+                return false;
+            readBack << stat.Value();
+        }
+        romStatus = rom.Read();
+        b.road.core->AppendPause(40);   // the core answers a placeholder every few core clocks
+        return true;
+    };
+    QVERIFY(accesses());
+    QString log;
+    QVERIFY2(b.Run(b.road.core->Script(), {QStringLiteral("g_DOWN_SLIP=%1").arg(slip)}, &log), qPrintable(log));
+    QString error;
+    const QByteArray replies = b.LaneReplies(1, &error);
+    QVERIFY2(!replies.isEmpty(), qPrintable(error));
+    QVERIFY2(b.road.core->StartReplay(replies, &error), qPrintable(error));
+    QVERIFY(accesses());
+    QVERIFY(b.road.core->ReplayMatchesRecord());
+    QCOMPARE(readBack, values);
+    QCOMPARE(romStatus, quint32(0));
+    QCOMPARE(rom.Uuid(), uuid);
+    QVERIFY(rom.Matches(&b.p.core, &b.p.system));
+    b.p.core.SetUuid(QUuid(QStringLiteral("{3b0c5e7a-91d2-4f6e-8a1b-c2d3e4f5a6b8}")));
+    QVERIFY(!rom.Matches(&b.p.core, &b.p.system));
 }
 
 QTEST_GUILESS_MAIN(TestCoreTop)

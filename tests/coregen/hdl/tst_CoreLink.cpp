@@ -5,8 +5,8 @@
 // receiver finds exactly the frames the error generator corrupted and no other.
 
 #include "GhdlBench.h"
+#include "LinkReceiver.h"
 #include "sim/SimUpstreamFrames.h"
-#include "sim/SimUpstreamLane.h"
 
 #include <QtTest>
 
@@ -89,22 +89,9 @@ void TestCoreLink::rowsArriveWholeAndInOrder()
                        QStringLiteral("20ms")),
              qPrintable(bench.Log()));
 
-    QVector<SimUpstreamLane> rx(lanes, SimUpstreamLane(width, scramble));
-    for (const QByteArray &line : bench.ReadFile("link.txt").split('\n')) {
-        const QList<QByteArray> words = line.trimmed().split(' ');
-        if (line.trimmed().isEmpty() || words.size() != lanes || line.contains('X') || line.contains('U'))
-            continue;
-        for (int i = 0; i < lanes; ++i)
-            rx[i].Push(words.at(i).toULongLong(nullptr, 16));
-    }
-    QVector<QVector<quint64>> laneWords;
-    for (const SimUpstreamLane &lane : rx) {
-        QVERIFY(lane.Locked());
-        laneWords << lane.Words();
-    }
     SimUpstreamFrames frames(width);
     QString error;
-    QVERIFY2(frames.Parse(laneWords, &error), qPrintable(error));
+    QVERIFY2(ReceiveLanes(bench.ReadFile("link.txt"), lanes, width, scramble, &frames, &error), qPrintable(error));
 
     // Corrupt frames: every 61st with the error generator, none without.
     QList<int> corrupt;

@@ -8,6 +8,7 @@
 #include "../../capture/CaptureTestProject.h"
 #include "CoreBenchSupport.h"
 #include "GeneratedCore.h"
+#include "LinkReceiver.h"
 #include "capture/IPCaptureCtrl.h"
 #include "capture/IPCaptureRunCtrl.h"
 #include "capture/IPCaptureRunStat.h"
@@ -22,7 +23,6 @@
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBDesignDebugging.h"
 #include "sim/SimUpstreamFrames.h"
-#include "sim/SimUpstreamLane.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -188,23 +188,7 @@ struct TopBench
     // The frames the probe side takes off the recorded lanes; false with the reason in `error`.
     bool Frames(int lanes, SimUpstreamFrames *frames, QString *error) const
     {
-        QVector<SimUpstreamLane> rx(lanes, SimUpstreamLane(wordBits, true));
-        for (const QByteArray &line : TestFiles::Read(src + "/lanes.txt").split('\n')) {
-            const QList<QByteArray> words = line.trimmed().split(' ');
-            if (line.trimmed().isEmpty() || words.size() != lanes || line.contains('X') || line.contains('U'))
-                continue;
-            for (int i = 0; i < lanes; ++i)
-                rx[i].Push(words.at(i).toULongLong(nullptr, 16));
-        }
-        QVector<QVector<quint64>> laneWords;
-        for (const SimUpstreamLane &lane : rx) {
-            if (!lane.Locked()) {
-                *error = QStringLiteral("a lane did not lock");
-                return false;
-            }
-            laneWords << lane.Words();
-        }
-        return frames->Parse(laneWords, error);
+        return ReceiveLanes(TestFiles::Read(src + "/lanes.txt"), lanes, wordBits, true, frames, error);
     }
 };
 

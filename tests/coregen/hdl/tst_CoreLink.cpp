@@ -63,11 +63,19 @@ void TestCoreLink::rowsArriveWholeAndInOrder_data()
     QTest::addColumn<int>("rows");       // per segment
     QTest::addColumn<int>("segments");
     QTest::addColumn<int>("rowGap");     // core clocks between rows
-    QTest::newRow("3 units, 2 lanes, 32 bits") << 3 << 2 << 32 << true << false << 100 << 2 << 1;
-    QTest::newRow("1 unit, 1 lane, 64 bits") << 1 << 1 << 64 << true << false << 150 << 1 << 1;
-    QTest::newRow("16 units, 4 lanes, rows trickling in") << 16 << 4 << 32 << true << false << 30 << 2 << 90;
-    QTest::newRow("2 units, 3 lanes, not scrambled") << 2 << 3 << 32 << false << false << 70 << 3 << 1;
-    QTest::newRow("8 units, 3 lanes, 64 bits, error generator") << 8 << 3 << 64 << true << true << 200 << 3 << 1;
+    QTest::addColumn<QList<int>>("slips");   // bits each lane arrives off its word boundary
+    QTest::addColumn<QList<int>>("skews");   // words each lane arrives late
+    QTest::newRow("3 units, 2 lanes, 32 bits") << 3 << 2 << 32 << true << false << 100 << 2 << 1 << QList<int>() << QList<int>();
+    QTest::newRow("1 unit, 1 lane, 64 bits") << 1 << 1 << 64 << true << false << 150 << 1 << 1 << QList<int>() << QList<int>();
+    QTest::newRow("16 units, 4 lanes, rows trickling in")
+        << 16 << 4 << 32 << true << false << 30 << 2 << 90 << QList<int>() << QList<int>();
+    QTest::newRow("2 units, 3 lanes, not scrambled") << 2 << 3 << 32 << false << false << 70 << 3 << 1 << QList<int>() << QList<int>();
+    QTest::newRow("8 units, 3 lanes, 64 bits, error generator")
+        << 8 << 3 << 64 << true << true << 200 << 3 << 1 << QList<int>() << QList<int>();
+    QTest::newRow("4 lanes at other bit offsets and skews")
+        << 3 << 4 << 32 << true << false << 100 << 2 << 1 << QList<int>{0, 5, 17, 31} << QList<int>{0, 1, 0, 3};
+    QTest::newRow("2 lanes of 64 bits at other offsets and skews, not scrambled")
+        << 2 << 2 << 64 << false << false << 100 << 2 << 1 << QList<int>{40, 8} << QList<int>{2, 0};
 }
 
 void TestCoreLink::rowsArriveWholeAndInOrder()
@@ -80,6 +88,8 @@ void TestCoreLink::rowsArriveWholeAndInOrder()
     QFETCH(int, rows);
     QFETCH(int, segments);
     QFETCH(int, rowGap);
+    QFETCH(QList<int>, slips);
+    QFETCH(QList<int>, skews);
     GhdlBench &bench = LinkBench();
     QVERIFY2(bench.Run({QStringLiteral("g_UNITS=%1").arg(units), QStringLiteral("g_LANES=%1").arg(lanes),
                         QStringLiteral("g_WIDTH=%1").arg(width), QStringLiteral("g_SCRAMBLE=%1").arg(int(scramble)),
@@ -91,7 +101,7 @@ void TestCoreLink::rowsArriveWholeAndInOrder()
 
     SimUpstreamFrames frames(width);
     QString error;
-    QVERIFY2(ReceiveLanes(bench.ReadFile("link.txt"), lanes, width, scramble, &frames, &error), qPrintable(error));
+    QVERIFY2(ReceiveLanes(bench.ReadFile("link.txt"), lanes, width, scramble, &frames, &error, slips, skews), qPrintable(error));
 
     // Corrupt frames: every 61st with the error generator, none without.
     QList<int> corrupt;

@@ -5,11 +5,13 @@
 // source with the trigger row at TriggerPosition, closed by its segment-end frame, and the capture
 // by its capture-end frame with the row count.
 
+#include "../../capture/BlockStream.h"
 #include "../../capture/CaptureTestProject.h"
 #include "CoreBenchSupport.h"
 #include "GeneratedCore.h"
 #include "LinkReceiver.h"
 #include "capture/IPCaptureCtrl.h"
+#include "capture/download/BlocksToSamples.h"
 #include "capture/IPCaptureRunCtrl.h"
 #include "capture/IPCaptureRunStat.h"
 #include "capture/IPDummyRegCtrl.h"
@@ -19,6 +21,12 @@
 #include "capture/IPMemoryStat.h"
 #include "capture/IPRegAccessCtrl.h"
 #include "coregen/IPGenIdRom.h"
+#include "foundation/AppRuntimeSettings.h"
+#include "project/CfgDBWaveViewer.h"
+#include "sigdb/read/SdfFileLocal.h"
+#include "sigdb/read/SignalDataBaseDecoder.h"
+#include "sigdb/read/SignalValue.h"
+#include "sigdb/format/SamplesInfo.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBDesignDebugging.h"
@@ -192,6 +200,79 @@ struct TopBench
     }
 };
 
+// The rows of a download as the program's download turns them into the unit's database: blocks of
+// two 16-bit words per row (bit 0 of the row in bit 0 of the first) through BlocksToSamples, then
+// read back: signal 1 (the 16-bit probe) and signal 2 (the 1-bit probe) at every sample, and the
+// trigger position. False with the reason in `error`.
+bool RowsThroughTheDownload(const QList<quint64> &rows, const CfgDBCaptureUnit *unit, int segments,
+                            int triggerPosition, const QString &folder, QString *error)
+{
+    AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Path"), folder);
+    AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Name"), QStringLiteral("proj"));
+    QDir().mkpath(folder + QStringLiteral("/proj"));
+    CfgDBDataGroup group;
+    group.SetNumber(0);
+    group.SetName(QStringLiteral("grp"));
+    for (int i = 0; i < unit->DataGroup(0)->NrOfSignals(); ++i) {
+        auto *s = new CfgDBCaptureUnitSignal;
+        s->SetProbe(unit->DataGroup(0)->Signal(i)->Probe());
+        s->SetData(true);
+        group.AppendSignal(s);
+    }
+    CfgDBWaveViewer viewer;
+    CfgDBCaptureSettings settings;
+    BlocksToSamples conv;
+    QStringList logs;
+    QObject::connect(&conv, qOverload<QString, uint, bool>(&BlocksToSamples::Log),
+                     [&logs](const QString &t, uint, bool) { logs << t; });
+    conv.SetCaptureUnit(0);
+    conv.SetCaptureSettings(&settings);
+    conv.SetDataGroup(&group);
+    conv.SetWaveViewer(&viewer);
+    conv.SetSampleWords(2);
+    conv.SetBlockRows(256);
+    conv.SetNrOfCaptures(quint64(segments));
+    conv.SetTriggerPosition(triggerPosition);
+    if (conv.Open() != 0)
+        return *error = QStringLiteral("the download did not open"), false;
+    conv.SetExpectedSamples(quint64(rows.size()));
+    QVector<quint16> stream;
+    for (int b = 0; b * 256 < rows.size(); ++b) {
+        QVector<BlockStream::Row> block;
+        for (int r = b * 256; r < qMin(rows.size(), (b + 1) * 256); ++r)
+            block << BlockStream::Row{quint16(rows[r]), quint16(rows[r] >> 16)};
+        BlockStream::AppendBlock(stream, BlockStream::Header(quint32(b), quint32(block.size())), block, 2);
+    }
+    for (const PacketType &p : BlockStream::Packets(stream, {509}))
+        if (conv.Packet_DDR3(&p) != 0)
+            return *error = QStringLiteral("a packet was refused: %1").arg(logs.join('\n')), false;
+    if (!conv.AllSamplesReceived() || conv.Finish(false) != 0)
+        return *error = QStringLiteral("the download did not end whole: %1").arg(logs.join('\n')), false;
+
+    SdfFileLocal sdf(viewer.SdfFile());
+    SignalDataBaseDecoder decoder;
+    if (decoder.Open(&sdf) != 0 || decoder.GetSamplesInfo()->GetNrOfSamples() != quint64(rows.size()))
+        return *error = QStringLiteral("the database holds another number of samples"), false;
+    if (decoder.GetSamplesInfo()->GetTriggerPosition() != quint64(triggerPosition))
+        return *error = QStringLiteral("the database holds another trigger position"), false;
+    for (int k = 0; k < rows.size(); ++k) {
+        for (quint32 id : {1u, 2u}) {
+            SignalValueRequest r;
+            r.signalId = id;
+            r.sample = quint64(k);
+            SignalValue *v = decoder.GetValue(&r);
+            if (v == nullptr)
+                return *error = QStringLiteral("no value of signal %1 at sample %2").arg(id).arg(k), false;
+            const uchar *d = v->GetData(0);
+            const quint64 got = id == 1 ? quint64(d[0] | (d[1] << 8)) : quint64(d[0] & 1);
+            const quint64 want = id == 1 ? (rows[k] & 0xFFFF) : (rows[k] >> 16 & 1);
+            if (got != want)
+                return *error = QStringLiteral("signal %1 sample %2: %3, want %4").arg(id).arg(k).arg(got).arg(want), false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 class TestCoreTop : public QObject
@@ -279,6 +360,13 @@ void TestCoreTop::capturesArriveOverTheLink()
         QVERIFY(c.triggers(x, first + c.triggerPosition));
         previousEnd = first + c.samplesPerSegment - 1;
     }
+
+    // The program's download writes exactly these rows into the unit's database.
+    QList<quint64> all;
+    for (const QList<quint64> &rows : segments)
+        all += rows;
+    QVERIFY2(RowsThroughTheDownload(all, b.p.Unit(0), c.segments, c.triggerPosition, b.dir.filePath("db"), &error),
+             qPrintable(error));
 }
 
 // IPMemoryStat read every few microseconds while a capture runs on a slow sampling clock: the

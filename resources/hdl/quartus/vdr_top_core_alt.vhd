@@ -1,6 +1,6 @@
 -- The debug core (Quartus): the register file (u_cfg) with the identification ROM, the capture
--- units present in the configuration (g_w<n>.u_fe their frontends in their sampling clocks,
--- g_w<n>.u_cs their core-clock side) and the link to the probe (u_lnk). The core clock is the
+-- units present in the configuration (g_w0 .. g_w15: u_fe their frontends in their sampling clocks,
+-- u_cs their core-clock side) and the link to the probe (u_lnk). The core clock is the
 -- transceivers' start-up clock (InitClk), which runs before the link does; the upstream lanes run
 -- in the transmit clock, the downstream lane in the receive clock.
 

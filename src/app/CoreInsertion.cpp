@@ -2,13 +2,17 @@
 
 #include "ui_CoreInsertion.h"
 
+#include "app/script/chCoreInsertion.h"
 #include "foundation/ImageResources.h"
 #include "foundation/StyleHelpers.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCoreInsertion.h"
 #include "ui/coreinsertion/capture/CaptureUnits.h"
+#include "ui/coreinsertion/capture/chCiCaptureCfg.h"
 #include "ui/coreinsertion/link/LinkCfg.h"
+#include "ui/coreinsertion/link/chCiLinkCfg.h"
 #include "ui/coreinsertion/run/RunInsertion.h"
+#include "ui/coreinsertion/run/chCiRunInsertion.h"
 
 CoreInsertion::CoreInsertion(QWidget *parent) : QWidget(parent), ui(new Ui::CoreInsertion)
 {
@@ -35,6 +39,11 @@ CoreInsertion::CoreInsertion(QWidget *parent) : QWidget(parent), ui(new Ui::Core
     connect(m_captureUnits, &CaptureUnits::RequestSelect, this, &CoreInsertion::on_captureUnits_pushButton_clicked);
     connect(m_captureUnits, &CaptureUnits::Log, this, &CoreInsertion::Log);
     connect(m_captureUnits, &CaptureUnits::CfgUpdated, this, &CoreInsertion::CfgUpdated);
+
+    m_scriptHandler = std::make_unique<chCoreInsertion>();
+    m_scriptHandler->AddChild(m_linkCfg->ScriptHandler());
+    m_scriptHandler->AddChild(m_captureUnits->ScriptHandler());
+    m_scriptHandler->AddChild(m_runInsertion->ScriptHandler());
 
     SelectButton(ui->linkCfg_pushButton);
 }

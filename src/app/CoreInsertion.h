@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class CaptureUnits;
 class CfgDB;
 class LinkCfg;
@@ -10,6 +12,7 @@ class NetlistExplorer;
 class QPushButton;
 class RunInsertion;
 class VivadoIntf;
+class chCoreInsertion;
 namespace Ui {
 class CoreInsertion;
 }
@@ -36,6 +39,8 @@ public:
     void Refresh();
     void Clear();
     CfgDB *Project() const { return m_project; }
+    // The script context "core_insertion" with the sub-pages' contexts as its children.
+    chCoreInsertion *ScriptHandler() const { return m_scriptHandler.get(); }
 
     // Marks the active step: orange caption and checked; the other two steps plain and
     // unchecked. The Run Insertion caption follows the bound project's flow.
@@ -77,4 +82,5 @@ private:
     CaptureUnits *m_captureUnits = nullptr;
     QString m_highlightStyle;
     QString m_plainStyle;
+    std::unique_ptr<chCoreInsertion> m_scriptHandler;
 };

@@ -12,7 +12,9 @@
 #include "app/VersionCheck.h"
 #include "app/WebAddresses.h"
 #include "app/WelcomePane.h"
+#include "app/script/chCoreInsertion.h"
 #include "app/script/chMain.h"
+#include "app/script/chProject.h"
 #include "devices/FpgaDbFilePath.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "foundation/AppArguments.h"
@@ -29,6 +31,7 @@
 #include "maintenance/bench/ProbeBench.h"
 #include "probe/connection/ConnectProbeDialog.h"
 #include "probe/connection/ProbeIntf.h"
+#include "probe/connection/chProbe.h"
 #include "capture/control/SystemControl.h"
 #include "capture/control/CaptureProgress.h"
 #include "capture/download/BlocksToSamples.h"
@@ -218,6 +221,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
                                     &m_statusIndicators);
     connect(VelMsgBox::instance(), &VelMsgBox::MessageChannel, m_scriptRoot,
             &chMain::MessageChannel, Qt::UniqueConnection);
+    // Its children, in this order: the project, the probe connection, the core-insertion page.
+    m_projectHandler = std::make_unique<chProject>(this);
+    m_scriptRoot->AddChild(m_projectHandler.get());
+    m_scriptRoot->AddChild(m_connectProbeDialog->ScriptHandler());
+    m_scriptRoot->AddChild(m_coreInsertionPage->ScriptHandler());
     m_console->SetRootHandler(m_scriptRoot);
     // The design-debugging page's context is the root's last child.
     m_scriptRoot->AddChild(m_designDebuggingPage->ScriptHandler());

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class AppArguments;
 class ConnectProbeDialog;
 class CoreInsertion;
@@ -22,6 +24,7 @@ class SystemControl;
 class TclConsoleWidget;
 class WelcomePane;
 class chMain;
+class chProject;
 namespace Ui {
 class MainWindow;
 }
@@ -158,6 +161,8 @@ private:
     TclConsoleWidget *m_console = nullptr;
     // The process-wide root of the script handlers; not owned.
     chMain *m_scriptRoot = nullptr;
+    // The script context "project".
+    std::unique_ptr<chProject> m_projectHandler;
     // The endpoint of the Vivado-side package, the link to the user's Vivado and its netlist.
     InitClt m_initClt;
     VivadoIntf m_vivadoIntf{&m_project};

@@ -58,7 +58,7 @@ private slots:
             ConnectProbeDialog *dialog = window.ProbeDialog();
             const auto bringUp = [&] {
                 const int earlier = checks;
-                QTRY_VERIFY_WITH_TIMEOUT(dialog->ConnectBySerial(QString()), Waits::ReplyMs);
+                QTRY_VERIFY_WITH_TIMEOUT(dialog->ConnectToSerial(QString()), Waits::ReplyMs);
                 QTRY_VERIFY_WITH_TIMEOUT(checks > earlier, Waits::ReplyMs);
             };
             bringUp();

@@ -14,6 +14,7 @@
 #include "script/QtclConsole.h"
 #include "script/ScriptCmd.h"
 #include "script/ScriptCmdReply.h"
+#include "script/ScriptProjectCheck.h"
 #include "script/TclConsoleWidget.h"
 #include "sim/SimBench.h"
 #include "sim/SimBus.h"
@@ -132,9 +133,11 @@ void TestChMain::commands_data()
     QTest::newRow("relative path unknown") << get << "family" << "" << -1 << "Unknown context \"family\"";
     QTest::newRow("set context") << set << "context" << "core_insertion.link_configuration" << 0
                                  << "core_insertion.link_configuration";
-    QTest::newRow("prefixed") << get << "family" << "" << 0 << "core_insertion.link_configuration.family";
-    QTest::newRow("project absolute") << exec << "project.save" << "" << 0 << "project.save";
-    QTest::newRow("probe absolute") << exec << "probe.connect" << "" << 0 << "probe.connect";
+    // Prefixed, it reaches the core-insertion context, which wants a project first.
+    QTest::newRow("prefixed") << get << "family" << "" << -1 << ScriptProjectCheck::Guidance();
+    QTest::newRow("project absolute") << exec << "project.nothing" << "" << -1
+                                      << notSupported(exec, "project.nothing");
+    QTest::newRow("probe absolute") << get << "probe.speed" << "" << 0 << "probe.speed";
     QTest::newRow("root paths absolute") << get << "context" << "" << 0
                                          << "core_insertion.link_configuration";
     QTest::newRow("context unchecked") << set << "context" << "x" << 0 << "x";

@@ -13,6 +13,7 @@
 #include "probe/access/MMRAccess.h"
 #include "probe/connection/ProbeParameterReader.h"
 #include "probe/connection/SPIFlashParameters.h"
+#include "probe/connection/chProbe.h"
 #include "probe/device/Oscillator.h"
 #include "probe/usb/DevicesSharedMemory.h"
 #include "probe/usb/Driver.h"
@@ -53,6 +54,7 @@ ConnectProbeDialog::ConnectProbeDialog(QWidget *parent)
     m_scanTimer.setInterval(ScanIntervalMs);
     connect(&m_scanTimer, &QTimer::timeout, this, &ConnectProbeDialog::ScanUsb);
     m_ui->devices_treeWidget->hide();
+    m_scriptHandler = std::make_unique<chProbe>(this);
 
     using Log3 = void (ConnectProbeDialog::*)(QString, quint32, bool);
     const Log3 log3 = &ConnectProbeDialog::Log;
@@ -500,7 +502,7 @@ void ConnectProbeDialog::UsbDisconnected()
 
 // ---------------------------------------------------------------- script operations
 
-QStringList ConnectProbeDialog::SerialNumbers() const
+QStringList ConnectProbeDialog::DeviceSerials() const
 {
     QStringList serials;
     const QTreeWidget *tree = m_ui->devices_treeWidget;
@@ -509,7 +511,7 @@ QStringList ConnectProbeDialog::SerialNumbers() const
     return serials;
 }
 
-bool ConnectProbeDialog::ConnectBySerial(const QString &serial)
+bool ConnectProbeDialog::ConnectToSerial(const QString &serial)
 {
     if (m_connected || !m_ui->connect_pushButton->isEnabled() || m_inConnect)
         return m_connected;

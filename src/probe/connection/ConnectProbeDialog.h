@@ -17,6 +17,7 @@ class MMRAccess;
 class Oscillator;
 class PacketIntf;
 class SPIFlash;
+class chProbe;
 
 namespace Ui {
 class ConnectProbeDialog;
@@ -57,9 +58,11 @@ public:
     void SetSwitchFile(const QString &path) { m_switchFile = path; }
 
     // Script operations.
+    // The script context "probe", made by this dialog and gone with it.
+    chProbe *ScriptHandler() const { return m_scriptHandler.get(); }
     bool IsConnected() const { return m_connected; }
-    QStringList SerialNumbers() const;
-    bool ConnectBySerial(const QString &serial);
+    QStringList DeviceSerials() const;
+    bool ConnectToSerial(const QString &serial);
     bool Disconnect();
 
     quint32 Port() const { return m_port; }
@@ -124,4 +127,5 @@ private:
     RevisionLog m_revisionLog;
     int m_releasePauseMs = ReleasePauseMs;
     QString m_switchFile;
+    std::unique_ptr<chProbe> m_scriptHandler;
 };

@@ -8,11 +8,14 @@
 #include "foundation/VelMsgBox.h"
 #include "maintenance/flash/SPIFlash.h"
 #include "probe/connection/ConnectProbeDialog.h"
+#include "probe/connection/chProbe.h"
 #include "probe/usb/DevicesSharedMemory.h"
 #include "probe/usb/DeviceTableEntry.h"
 #include "project/CfgDBLinkSettings.h"
 #include "project/CfgDBRefClock.h"
 #include "project/CfgDBUpstream.h"
+#include "script/ScriptCmd.h"
+#include "script/ScriptCmdReply.h"
 #include "sim/SimSpiFlash.h"
 #include "support/Waits.h"
 
@@ -420,18 +423,78 @@ private slots:
         f.name = "SECONDPR";
         c.bench.Devices(5).parameters->SetBlock(SimParameterBlock::MakeBlock(f));
         c.dialog.ScanUsb();
-        QCOMPARE(c.dialog.SerialNumbers(), (QStringList{"0047112611300042", "0047112611300077"}));
-        QVERIFY(!c.dialog.ConnectBySerial("0047112611309999"));
+        QCOMPARE(c.dialog.DeviceSerials(), (QStringList{"0047112611300042", "0047112611300077"}));
+        QVERIFY(!c.dialog.ConnectToSerial("0047112611309999"));
         QVERIFY(!c.dialog.IsConnected());
-        QVERIFY(c.dialog.ConnectBySerial("0047112611300077"));
+        QVERIFY(c.dialog.ConnectToSerial("0047112611300077"));
         QCOMPARE(c.dialog.Port(), 5u);
         QCOMPARE(Connection::Setting("Probe/Name").toString(), QString("SECONDPR"));
-        QVERIFY(c.dialog.ConnectBySerial("anything")); // already connected: just the flag
+        QVERIFY(c.dialog.ConnectToSerial("anything")); // already connected: just the flag
         QVERIFY(c.dialog.Disconnect());
         QVERIFY(c.Texts().contains("Probe disconnected."));
         QVERIFY(c.dialog.Disconnect());
         c.dialog.ScanUsb();
         QCOMPARE(c.Tree()->topLevelItem(1)->text(6), QString("Free to use"));
+    }
+
+    // The script context "probe" as scripts run it, with dialogs off: every outcome is a result
+    // with code 0, a failed connection included.
+    void scriptContext()
+    {
+        Connection c({{SimBus::MultiDeviceProductId, 3}, {SimBus::MultiDeviceProductId, 5}});
+        SimParameterBlock::Fields f;
+        f.sequence = 77;
+        c.bench.Devices(5).parameters->SetBlock(SimParameterBlock::MakeBlock(f));
+        VelMsgBox::SetShowDialogs(false);
+        struct Row
+        {
+            const char *action;
+            const char *path;
+            QString arguments;
+            quint32 firmwareResult;
+            QString result; // "-" when nobody here answers
+            bool connected;
+        };
+        const QString listing = "Following devices are detected : 0047112611300042 0047112611300077 "
+                                "\nPlease select the VELDRIX Probe by specifying its serial number.";
+        const QList<Row> rows = {
+            {"get_property", "probe.is_connected", "", 0, "false", false},
+            {"execute", "probe.connect", "123", 0, "Serial number \"123\" is not valid.", false},
+            {"execute", "probe.connect", "00471126113000770", 0,
+             "Serial number \"00471126113000770\" is not valid.", false},
+            {"execute", "probe.connect", "", 0, listing, false},
+            {"execute", "probe.disconnect", "", 0, "Probe is already disconnected!", false},
+            {"execute", "probe.connect", "0047112611309999", 0, "Failed to connect!", false},
+            {"execute", "probe.connect", "0047112611300077", 1, "Failed to connect!", false},
+            {"execute", "probe.connect", "0047112611300077", 0, "Connected.", true},
+            {"execute", "probe.connect", "0047112611300042", 0, "Probe is already connected!", true},
+            {"get_property", "probe.is_connected", "", 0, "true", true},
+            {"set_property", "probe.is_connected", "false", 0, "-", true},
+            {"get_property", "probe.speed", "", 0, "-", true},
+            {"execute", "probe", "", 0, "-", true},
+            {"execute", "probe.disconnect", "", 0, "Disconnected.", false},
+            {"get_property", "probe.is_connected", "", 0, "false", false},
+        };
+        for (const Row &row : rows) {
+            c.firmwareResult = row.firmwareResult;
+            ScriptCmd cmd(row.action, row.path, row.arguments);
+            ScriptCmdReply reply;
+            c.dialog.ScriptHandler()->Execute(cmd, reply);
+            const QString what = QString("%1 %2 %3").arg(row.action, row.path, row.arguments);
+            if (row.result == "-") {
+                QVERIFY2(!cmd.IsHandled(), qPrintable(what));
+                QCOMPARE(cmd.Level(), 0);
+            } else {
+                QVERIFY2(cmd.IsHandled(), qPrintable(what));
+                QCOMPARE(reply.Result(), row.result);
+            }
+            QCOMPARE(reply.Code(), 0);
+            QCOMPARE(c.dialog.IsConnected(), row.connected);
+        }
+        QCOMPARE(c.dialog.Port(), 5u);
+        // The failed connection was logged as ever.
+        QVERIFY(c.Texts().contains("Failed to connect to the probe."));
+        VelMsgBox::SetShowDialogs(true);
     }
 
     void closeDuringScan()

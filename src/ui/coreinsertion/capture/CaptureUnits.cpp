@@ -10,6 +10,7 @@
 #include "ui/coreinsertion/capture/CaptureUnit.h"
 #include "ui/coreinsertion/capture/DataGroup.h"
 #include "ui/coreinsertion/capture/IPTree.h"
+#include "ui/coreinsertion/capture/chCiCaptureCfg.h"
 
 #include <QSignalBlocker>
 
@@ -39,6 +40,7 @@ CaptureUnits::CaptureUnits(QWidget *parent) : QWidget(parent), ui(new Ui::Captur
     connect(ui->CaptureUnit_page, &CaptureUnit::NewNrOfDataGroups, this, &CaptureUnits::NewNrOfDataGroups);
     connect(ui->DataGroup_page, &DataGroup::CfgUpdated, this, &CaptureUnits::CfgUpdated);
     connect(ui->DataGroup_page, &DataGroup::Log, this, &CaptureUnits::Log);
+    m_scriptHandler = std::make_unique<chCiCaptureCfg>(this);
 }
 
 CaptureUnits::~CaptureUnits()

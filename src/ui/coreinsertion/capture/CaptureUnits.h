@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class CaptureUnit;
 class CfgDB;
 class CfgDBCaptureUnit;
@@ -13,6 +15,7 @@ class DataGroup;
 class IPTree;
 class NetlistExplorer;
 class VivadoIntf;
+class chCiCaptureCfg;
 namespace Ui {
 class CaptureUnits;
 }
@@ -40,6 +43,8 @@ public:
     // has removed them already).
     void Clear();
     void Select();
+    // The page's script context "capture_configuration", made by this page and gone with it.
+    chCiCaptureCfg *ScriptHandler() const { return m_scriptHandler.get(); }
 
     IPTree *Tree() const;
     CaptureUnit *CaptureUnitPage() const;
@@ -66,4 +71,5 @@ private:
     CfgDBLinkSettings *m_link = nullptr;
     CfgDBCaptureUnits *m_units = nullptr;
     int m_flow = 0;
+    std::unique_ptr<chCiCaptureCfg> m_scriptHandler;
 };

@@ -17,6 +17,7 @@
 #include "foundation/StringHelpers.h"
 #include "foundation/VelMsgBox.h"
 #include "project/CfgDBLinkSettings.h"
+#include "ui/coreinsertion/link/chCiLinkCfg.h"
 
 #include <QDir>
 #include <QRegularExpressionValidator>
@@ -180,6 +181,7 @@ LinkCfg::LinkCfg(QWidget *parent) : QWidget(parent), ui(new Ui::LinkCfg)
     ui->refClkFrequency_label->setStyleSheet(
         QString::fromLatin1(HoverStyle).arg(QLatin1String(HoverColour)));
     connect(ui->refClkFrequency_label, &ClickableLabel::Clicked, this, &LinkCfg::RefClkFrequency_Clicked);
+    m_scriptHandler = std::make_unique<chCiLinkCfg>(this);
 }
 
 LinkCfg::~LinkCfg()

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class CfgDBLinkSettings;
 class Fpga;
@@ -18,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QRegularExpressionValidator;
 class VivadoIntf;
+class chCiLinkCfg;
 namespace Ui {
 class LinkCfg;
 }
@@ -54,6 +56,8 @@ public:
     void Refresh();
     // Asks the owner to bring this page to the front.
     void Select();
+    // The page's script context "link_configuration", made by this page and gone with it.
+    chCiLinkCfg *ScriptHandler() const { return m_scriptHandler.get(); }
 
     // Device and upstream lanes.
     QString Family() const;
@@ -243,4 +247,5 @@ private:
     QRegularExpressionValidator *m_frequencyValidator = nullptr;
     QList<LaneRow> m_upLanes;
     QList<LaneRow> m_downLanes;
+    std::unique_ptr<chCiLinkCfg> m_scriptHandler;
 };

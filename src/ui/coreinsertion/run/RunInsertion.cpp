@@ -12,6 +12,7 @@
 #include "ui/coreinsertion/run/IPCacheManagerDialog.h"
 #include "ui/coreinsertion/run/InsertionProgress.h"
 #include "ui/coreinsertion/run/IpInsertionSummaryDialog.h"
+#include "ui/coreinsertion/run/chCiRunInsertion.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -39,6 +40,7 @@ RunInsertion::RunInsertion(QWidget *parent) : QWidget(parent), ui(new Ui::RunIns
 
     connect(ui->insertionProgress_widget, &InsertionProgress::Log, this,
             [this](const QString &text, uint type, bool box) { emit Log(text, type, box); });
+    m_scriptHandler = std::make_unique<chCiRunInsertion>(this);
 }
 
 RunInsertion::~RunInsertion()

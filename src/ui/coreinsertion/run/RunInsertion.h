@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class CfgDB;
 class CfgDBCoreInsertion;
 class CfgDBRunInsertion;
@@ -12,6 +14,7 @@ class InsertionProgress;
 class InsertionProgressImpl;
 class QPushButton;
 class VivadoIntf;
+class chCiRunInsertion;
 namespace Ui {
 class RunInsertion;
 }
@@ -41,6 +44,8 @@ public:
     void AllowDrcCheck(bool allow);
     void Refresh();
     void Select();
+    // The page's script context "run_insertion", made by this page and gone with it.
+    chCiRunInsertion *ScriptHandler() const { return m_scriptHandler.get(); }
 
     // Insert unless a run exists; 0.
     int Start();
@@ -104,4 +109,5 @@ private:
     CfgDBCoreInsertion *m_coreInsertion = nullptr; // not owned
     CfgDBRunInsertion *m_runInsertion = nullptr;   // not owned
     VivadoIntf *m_vivado = nullptr;                // not owned
+    std::unique_ptr<chCiRunInsertion> m_scriptHandler;
 };

@@ -1,0 +1,122 @@
+#include "app/script/chProject.h"
+
+#include "app/MainWindow.h"
+#include "foundation/VelMsgBox.h"
+#include "script/ScriptCmd.h"
+#include "script/ScriptCmdReply.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+// A refusal that passes on the status of the window's operation.
+void RefuseWith(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &message, int status)
+{
+    ScriptCmdHandler::Refuse(cmd, reply, message);
+    reply.SetCode(status);
+}
+
+QString SavedText(const QString &path)
+{
+    return QStringLiteral("Successfully saved project file '%1'").arg(path);
+}
+
+QString NotSavedText(const QString &path)
+{
+    return QStringLiteral("Failed to save project file '%1'").arg(path);
+}
+
+} // namespace
+
+void chProject::Execute(ScriptCmd &cmd, ScriptCmdReply &reply)
+{
+    if (cmd.CurrentContext() != QLatin1String("project")) {
+        ScriptCmdHandler::Execute(cmd, reply);
+        return;
+    }
+    // Without a further element the name stays "project", which names nothing.
+    cmd.NextLevel(1);
+    const QString name = cmd.CurrentContext();
+    const QString action = cmd.Action();
+    if (action == QLatin1String("execute")) {
+        if (name == QLatin1String("new"))
+            return New(cmd, reply);
+        if (name == QLatin1String("open"))
+            return Open(cmd, reply);
+        if (name == QLatin1String("save"))
+            return Save(cmd, reply);
+        if (name == QLatin1String("save_as"))
+            return SaveAs(cmd, reply);
+        if (name == QLatin1String("close")) {
+            m_window->CloseProject();
+            return Answer(cmd, reply, QStringLiteral("Project closed."));
+        }
+    } else if (action == QLatin1String("get_property") && name == QLatin1String("changed")) {
+        return Answer(cmd, reply, m_window->ProjectFileChanged() ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    NotSupported(cmd, reply);
+}
+
+void chProject::New(ScriptCmd &cmd, ScriptCmdReply &reply)
+{
+    const QStringList parts = cmd.Arguments().split(QLatin1Char(' '));
+    if (parts.size() != 3)
+        return Refuse(cmd, reply,
+                    QStringLiteral("Missing parameters.\n") +
+                        QStringLiteral("Command 'new' requires three paramaters:\n") +
+                        QStringLiteral("   project_type      : possible values are netlist or rtl\n") +
+                        QStringLiteral("   project_name      : project name without spaces or special characters\n") +
+                        QStringLiteral("   destination_folder : folder where the project file will be created"));
+    const QString &type = parts.at(0);
+    const QString &name = parts.at(1);
+    const QString &folder = parts.at(2);
+    if (type != QLatin1String("rtl"))
+        return Refuse(cmd, reply, QStringLiteral("Error: project_type must be rtl"));
+    if (!QFileInfo::exists(folder))
+        return Refuse(cmd, reply, QStringLiteral("Error: destination_folder '%1' does not exist.").arg(folder));
+    // The new project is written at once; when that fails the script must not go on as if it
+    // had one.
+    const int status = m_window->CreateProject(type, folder, name);
+    if (status != 0)
+        return RefuseWith(cmd, reply,
+                          QStringLiteral("Failed to create %1 project '%2' in folder %3").arg(type, name, folder), status);
+    Answer(cmd, reply, QStringLiteral("Created %1 project '%2' in folder %3").arg(type, name, folder));
+}
+
+void chProject::Open(ScriptCmd &cmd, ScriptCmdReply &reply)
+{
+    const QString path = cmd.Arguments();
+    const int status = int(m_window->OpenProjectFile(path, true, true));
+    if (status != 0)
+        return RefuseWith(cmd, reply, QStringLiteral("Failed to load project file '%1'").arg(path), status);
+    Answer(cmd, reply, QStringLiteral("Successfully loaded project file '%1'").arg(path));
+}
+
+void chProject::Save(ScriptCmd &cmd, ScriptCmdReply &reply)
+{
+    bool saved = false;
+    int status = 0;
+    // Without a project file the window asks for one with its file dialog, which nobody answers
+    // while dialogs are off: nothing is written then.
+    if (!m_window->GetProjectFile().isEmpty() || VelMsgBox::ShowDialogs())
+        status = m_window->SaveProjectFile(&saved);
+    const QString path = m_window->GetProjectFile();
+    if (status != 0)
+        return RefuseWith(cmd, reply, NotSavedText(path), status);
+    if (!saved)
+        return Refuse(cmd, reply, NotSavedText(path));
+    Answer(cmd, reply, SavedText(path));
+}
+
+void chProject::SaveAs(ScriptCmd &cmd, ScriptCmdReply &reply)
+{
+    const QString path = cmd.Arguments();
+    bool saved = false;
+    const int status = m_window->SaveProjectFileAs(path, &saved);
+    if (status != 0)
+        return RefuseWith(cmd, reply, NotSavedText(path), status);
+    if (!saved)
+        return Refuse(cmd, reply, NotSavedText(path));
+    Answer(cmd, reply, SavedText(path));
+}

@@ -8,9 +8,8 @@
 #include "foundation/AppRuntimeSettings.h"
 #include "foundation/VelMsgBox.h"
 #include "project/CfgDB.h"
-#include "script/ScriptCmd.h"
-#include "script/ScriptCmdReply.h"
 #include "support/BoxRecorder.h"
+#include "support/ScriptRows.h"
 #include "support/Waits.h"
 
 #include <QDir>
@@ -31,8 +30,6 @@ private slots:
     void commands();
 
 private:
-    QStringList Execute(const QString &action, const QString &path, const QString &arguments);
-
     AppArguments m_noArguments{QStringList{"VeldrixDashboard"}};
     QTemporaryDir m_folder;
     std::unique_ptr<BoxRecorder> m_boxes;
@@ -61,14 +58,6 @@ void TestScriptProject::cleanupTestCase()
     m_window.reset();
     m_boxes.reset();
     VelMsgBox::SetShowDialogs(true);
-}
-
-QStringList TestScriptProject::Execute(const QString &action, const QString &path, const QString &arguments)
-{
-    ScriptCmd cmd(action, path, arguments);
-    ScriptCmdReply reply;
-    chMain::Instance(nullptr, nullptr, nullptr, nullptr)->Execute(cmd, reply);
-    return {QString::number(reply.Code()), reply.Code() == 0 ? reply.Result() : reply.Message()};
 }
 
 void TestScriptProject::commands_data()
@@ -154,7 +143,8 @@ void TestScriptProject::commands()
     QFETCH(QString, projectName);
     const QString folder = m_folder.path();
     auto fill = [&folder](QString s) { return s.replace("%F", folder); };
-    QCOMPARE(Execute(action, path, fill(arguments)), (QStringList{QString::number(code), fill(text)}));
+    QCOMPARE(ScriptRows::Run(chMain::Instance(nullptr, nullptr, nullptr, nullptr), action, path, fill(arguments)),
+             (QStringList{QString::number(code), fill(text)}));
     if (!file.isEmpty())
         QVERIFY2(QFileInfo(fill(file)).isFile(), qPrintable(fill(file)));
     QCOMPARE(AppRuntimeSettings::instance()->value("Project/Name").toString(), projectName);

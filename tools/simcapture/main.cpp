@@ -157,7 +157,7 @@ int main(int argc, char *argv[])
         control.GetSystemConfiguration()->HandleEvent(SystemConfiguration::ProjectOpened);
 
         dialog.ScanUsb();
-        const QStringList serials = dialog.SerialNumbers();
+        const QStringList serials = dialog.DeviceSerials();
         const qint64 holder = HolderOf(dialog, SimBench::DefaultPort);
         if (holder > 0) {
             std::fprintf(stderr,
@@ -165,7 +165,7 @@ int main(int argc, char *argv[])
                          "such as a VELDRIX Dashboard window connected to it. Disconnect it there (Connect Device, "
                          "Disconnect) or close that window, then run simcapture again.\n",
                          holder);
-        } else if (serials.isEmpty() || !dialog.ConnectBySerial(serials.first())) {
+        } else if (serials.isEmpty() || !dialog.ConnectToSerial(serials.first())) {
             std::fprintf(stderr, "No simulated probe could be connected.\n");
         } else if (!WaitFor([&] { return linkUp; }, timeout)) {
             std::fprintf(stderr, "The link to the debug core did not come up in %d s.\n", timeout);

@@ -134,7 +134,8 @@ void TestCommandLine::shellModeSourcesAScript()
                              " : Executes wave export"));
     // The pack was loaded before the script ran and left no history behind.
     QCOMPARE(lines.mid(listed), (QStringList{"history: ", "project", "project", "false", "1",
-                                             "Unknown context \"project.nothing\"",
+                                             "Command 'get_property' is not supported for context "
+                                             "'project.nothing'.",
                                              "*** Procedure does not exist", ""}));
     // The pack's temporary copy is gone with the program.
     QCOMPARE(entries(), before);

@@ -29,8 +29,10 @@ quint32 IPExportXil::Run(const QString &cachedPath)
     if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
         return SourceNetlistFailed;
     QSaveFile out(destination);
+    // What stands under the name and cannot be replaced is the export's failure; a folder that
+    // takes no new file is the netlist file's.
     if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
-        return NetlistFileFailed;
+        return QFileInfo::exists(destination) ? ExportFailed : NetlistFileFailed;
     const QString core = QStringLiteral("%1_core").arg(top);
     bool written = true;
     while (written && !in.atEnd()) {

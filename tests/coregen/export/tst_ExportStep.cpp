@@ -77,6 +77,7 @@ private slots:
     void cachedPartition_data();
     void cachedPartition();
     void cancelledBeforeStart();
+    void cancelledDuringTheStep();
     void missingPinout();
     void filesLeftInOutput_data();
     void filesLeftInOutput();
@@ -227,6 +228,48 @@ void TestExportStep::cancelledBeforeStart()
     QVERIFY(run.recorder.LastStatus(run.Row()).startsWith("Cancelled"));
 }
 
+namespace {
+
+// The Pro step with a cancel request arriving while its sync reset is exported, which then
+// succeeds or fails.
+class CancelledDuringSyncReset : public IPExportAltQPro
+{
+public:
+    quint32 syncResult = 0;
+    quint32 ExportSyncReset() override
+    {
+        const quint32 status = IPExportAltQPro::ExportSyncReset();
+        SetCancelled(true);
+        return syncResult != 0 ? syncResult : status;
+    }
+};
+
+} // namespace
+
+// A cancel request seen after a part ends the step "Cancelled" before the next part: the files
+// written so far stay, no later one is written, no error is logged, and the result is that of the
+// part just run.
+void TestExportStep::cancelledDuringTheStep()
+{
+    const Edition edition{"20.1.0", "Pro", QStringLiteral("Cyclone 10"), QStringLiteral("hdmi_i2c")};
+    for (const quint32 syncResult : {0u, 0x8003046cu}) {
+        ExportRun run(edition.projectCase, edition.family, Generated(edition));
+        auto *step = new CancelledDuringSyncReset;
+        step->syncResult = syncResult;
+        run.step.reset(step);
+        run.Bind();
+        QCOMPARE(Hex(run.step->Export(QString())), Hex(syncResult));
+        // The variant's own files are one part: a request seen within it ends the step after it.
+        QVERIFY(run.OutFiles().contains("vdr_sync_reset.vhd"));
+        QCOMPARE(run.OutFiles().contains("vdr_top.vhd"), syncResult == 0);
+        for (const char *later : {"vdr_top_wrapper_pkg.vhd", "vdr_top_wrapper_module.v", "sample.qsf"})
+            QVERIFY2(!run.OutFiles().contains(later), later);
+        QCOMPARE(run.recorder.Modes(run.Row()), (QList<int>{IpInsertBase::ProgressBusy, IpInsertBase::ProgressRange}));
+        QVERIFY(run.recorder.LastStatus(run.Row()).startsWith("Cancelled"));
+        QCOMPARE(run.recorder.Texts(), QStringList{"Exporting files..."});
+    }
+}
+
 // Without the pinout script the step fails before anything is copied.
 void TestExportStep::missingPinout()
 {
@@ -358,6 +401,15 @@ void TestExportStep::vivadoNetlistMissing()
     QCOMPARE(TestFiles::Read(run.dir.filePath("out/dbg.edf")), QByteArray("the user's earlier netlist\n"));
     QCOMPARE(run.recorder.lines.last().text,
              QStringLiteral("The source netlist could not be opened for export.\nMessage id : 0x80030422"));
+    // A netlist that cannot take the place of what stands under its name (a folder here) fails
+    // with the export code and leaves that in place.
+    VivadoRun blocked;
+    QVERIFY(TestFiles::Write(blocked.dir.filePath("work/vdr_top.edf"), kNetlist));
+    QVERIFY(QDir().mkpath(blocked.dir.filePath("out/dbg.edf/kept")));
+    QCOMPARE(Hex(blocked.step.Run(QString())), Hex(0x8003041b));
+    QVERIFY(QFileInfo(blocked.dir.filePath("out/dbg.edf/kept")).isDir());
+    QCOMPARE(QDir(blocked.dir.filePath("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"dbg.edf"});
     // Without one either, no file appears.
     VivadoRun fresh;
     QCOMPARE(Hex(fresh.step.Run(QString())), Hex(0x80030422));

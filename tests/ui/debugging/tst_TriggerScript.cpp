@@ -15,6 +15,8 @@
 #include "ScriptRun.h"
 #include "support/BoxRecorder.h"
 
+#include <QDir>
+#include <QImage>
 #include <QtTest>
 
 namespace {
@@ -285,6 +287,14 @@ void TriggerScriptTest::outputSwitches()
         QCOMPARE((logic->*r.get)(), true);
         QCOMPARE((other->OutputLogic()->*r.get)(), otherBefore);
     }
+    // The diagram shows a switch a script set: the combiner drawn as the other gate.
+    logic->resize(logic->sizeHint());
+    const QImage andGate = logic->grab().toImage();
+    QCOMPARE(Set(t.Root(), out + "combine", QStringLiteral("or")).code, 0);
+    const QImage orGate = logic->grab().toImage();
+    QVERIFY(andGate != orGate);
+    orGate.save(qEnvironmentVariable("VEL_GRAB_DIR", QDir::tempPath()) + QStringLiteral("/script-output-%1.png").arg(tab));
+
     const QString mask = out + QStringLiteral("qualification");
     QCOMPARE(Set(t.Root(), mask, QStringLiteral("true")).Text(), QStringLiteral("Enabled output qualification."));
     QVERIFY(logic->Qualified());

@@ -50,11 +50,14 @@ void PacketIntf::Stop()
     m_transferDecoder->RequestStop();
     // Closing the driver releases a read that waits for the probe.
     m_driver->Close();
-    // An empty packet wakes the transfer encoder.
-    {
-        QMutexLocker lock(&m_txMutex);
-        m_txPackets->GetWriteSlot();
-        m_txPackets->CommitWrite();
+    // An empty packet wakes a transfer encoder that waits for packets. A full ring needs none: the
+    // encoder has packets to take. Waiting there for a free slot hung the stop for good when the
+    // encoder had already seen the stop and senders filled the ring behind it; a sender that holds
+    // the transmit lock while it waits for a slot is in the same case.
+    if (m_txMutex.tryLock(ThreadShutdown::CurrentWaitMs())) {
+        if (m_txPackets->TryGetWriteSlot(0))
+            m_txPackets->CommitWrite();
+        m_txMutex.unlock();
     }
     m_transferEncoder->StopThread();
     m_sendData->StopThread();

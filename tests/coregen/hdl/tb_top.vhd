@@ -27,7 +27,8 @@ entity tb_top is
       g_CU_PERIOD_NS  : positive := 40;
       g_TX_PERIOD_PS  : positive := 6400;
       g_SLOW_CLOCK_AT : natural  := 0;
-      g_DOWN_SLIP     : natural  := 0
+      g_DOWN_SLIP     : natural  := 0;
+      g_ERR_GEN       : natural  := 0
    );
 end entity tb_top;
 
@@ -118,7 +119,7 @@ begin
    end generate g_source;
 
    u_core : entity work.vdr_top_core
-      generic map (g_W_ERR_GEN => 0, g_METER_WINDOW => 64, g_SCRAMBLE => 1)
+      generic map (g_W_ERR_GEN => g_ERR_GEN, g_METER_WINDOW => 64, g_SCRAMBLE => 1)
       port map (
          cu_Clk => cu_clk,
          cu0_Trig => cu0_trig, cu0_Data => cu0_data,

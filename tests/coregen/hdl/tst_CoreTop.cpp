@@ -287,6 +287,7 @@ private slots:
     void streamOfEightMemoriesOrOverflow_data();
     void streamOfEightMemoriesOrOverflow();
     void stopKeepsTheEndedSegments();
+    void errorGeneratorFramesAreFlagged();
     void slowClockWhenTheUnitsClockStops();
     void registerAccessOverTheLane_data();
     void registerAccessOverTheLane();
@@ -534,6 +535,44 @@ void TestCoreTop::stopKeepsTheEndedSegments()
     const QList<quint64> rows = frames.UnitRows(0, kWidth);
     QCOMPARE(rows.size(), 50);
     QCOMPARE(int(rows.at(10) & 0xFFFF), 0x1234);
+}
+
+// The core built with the error generator: in a stream of more than 61 frames the probe side finds
+// exactly every 61st corrupt, and every row of the intact frames is a source row in order.
+void TestCoreTop::errorGeneratorFramesAreFlagged()
+{
+    TopBench b;
+    QVERIFY(b.Make(1, false));
+    CfgDBCaptureSettings *settings = b.p.Settings(0)->CaptureSettings();
+    settings->SetTransferMode(1);
+    settings->SetTriggerPosition(8);
+    settings->SetSamplesPerSegmentStream(16 * 1024);
+    settings->SetNumberOfSegments(1);
+    QVERIFY(b.Start());
+    b.road.core->AppendPause(16 * 1024 * 40 / 1000 + 100);
+    QString log;
+    QVERIFY2(b.Run(b.road.core->Script(), {"g_ERR_GEN=1"}, &log), qPrintable(log));
+    SimUpstreamFrames frames(b.wordBits);
+    QString error;
+    QVERIFY2(b.Frames(1, &frames, &error), qPrintable(error));
+    QVERIFY(frames.Frames().size() > 61);
+    QList<int> corrupt;
+    int lost = 0;
+    for (int n = 61; n <= frames.Frames().size(); n += 61) {
+        corrupt << n;
+        if (frames.Frames().at(n - 1).kind == SimUpstreamFrames::Rows)
+            lost += frames.Frames().at(n - 1).payload.size();
+    }
+    QCOMPARE(frames.CorruptFrameNumbers(), corrupt);
+    const QList<quint64> rows = frames.UnitRows(0, kWidth);
+    QCOMPARE(rows.size() + lost, 16 * 1024);
+    const QVector<quint64> x = BenchSources(kWidth, kSamples);
+    int last = -1;
+    for (const quint64 row : rows) {
+        const int k = int(row & 0xFFFF);
+        QVERIFY2(k > last && x[k] == row, qPrintable(QString::number(row, 16)));
+        last = k;
+    }
 }
 
 // SlowClk over the run status register: clear while the unit's sampling clock runs, set after it

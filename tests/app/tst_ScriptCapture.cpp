@@ -1,0 +1,204 @@
+// A capture driven by a script alone: the program runs in shell mode on the simulated bench with a
+// copy of the sample project and sources a script that opens the project, connects the probe, sets
+// a trigger condition, captures twice and exports the waves. Every step writes its name, its catch
+// code and its reply; the replies are those of the commands, and the exported rows and the
+// capture's database hold the trigger value at the trigger row of both captures. Afterwards every
+// getter of the pack's design-debugging contexts is asked once: none may end in an unknown context.
+
+#include "support/Waits.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kProgram = QStringLiteral(VEL_BINARY_DIR "/bin/VeldrixDashboard");
+const QString kDump = QStringLiteral(VEL_BINARY_DIR "/bin/sdfdump");
+
+// The steps; %1 the project file, %2 the steps' record, %3 the export folder. A poll asks again
+// every 20 ms until the answer is the one awaited, for 30 s at most, and records the last answer.
+const char *const kScript = R"TCL(
+set out [open {%2} w]
+fconfigure $out -translation lf
+proc step {name script} {
+    global out
+    set code [catch {uplevel #0 $script} result]
+    puts $out "$name\t$code\t$result"
+    flush $out
+}
+proc poll {script want} {
+    for {set i 0} {$i < 1500} {incr i} {
+        set code [catch {uplevel #0 $script} result]
+        if {$code == 0 && $result eq $want} break
+        after 20
+    }
+    return -code $code $result
+}
+step dialogs {dialogs false}
+step open_project {open_project {%1}}
+step connect_probe {connect_probe}
+step is_link_up {poll is_link_up true}
+step select_debugging_cu {select_debugging_cu main}
+step select_debugging_data_group {select_debugging_data_group counters}
+step select_trigger_and_signal {select_trigger_and_signal {cnt[15..0]}}
+step remove_trigger_and_signal {remove_trigger_and_signal {cnt[15..0]}}
+step add_trigger_and_signal {add_trigger_and_signal {cnt[15..0]}}
+step select_trigger_and_signal {select_trigger_and_signal {cnt[15..0]}}
+step set_trigger_and_operation {set_trigger_and_operation == 0300 {}}
+step get_trigger_and_operation {get_trigger_and_operation}
+step set_number_of_captures {set_number_of_captures 2}
+step start_capture {start_capture}
+step get_capture_status {poll get_capture_status Done}
+step get_stored_captures {poll get_stored_captures {2 of 2}}
+step set_exportwave_format {set_exportwave_format comma_separated_value}
+step set_exportwave_radix {set_exportwave_radix hexadecimal}
+step set_exportwave_outputfolder {set_exportwave_outputfolder {%3}}
+step set_exportwave_filename {set_exportwave_filename e2e}
+step export_wave {poll export_wave Done.}
+set unknown {}
+set asked 0
+foreach getter [lsort [concat [info procs get_*] [info procs is_*]]] {
+    set parameters [info args $getter]
+    if {[llength $parameters] > 0 && ![info default $getter [lindex $parameters 0] unused]} continue
+    if {![string match *design_debugging* [info body $getter]]} continue
+    incr asked
+    if {[catch {$getter} result] && [string match {Unknown context*} $result]} {
+        lappend unknown $getter
+    }
+}
+puts $out "getters\t$asked\t$unknown"
+close $out
+exit
+)TCL";
+
+// The values of one signal at every sample of a database, from sdfdump's level-0 entries.
+QVector<quint64> DumpedValues(const QString &sdf, const QString &name, int samples)
+{
+    QProcess dump;
+    dump.start(kDump, {sdf});
+    dump.waitForFinished(Waits::ReplyMs);
+    QString id;
+    for (const QString &line : QString::fromUtf8(dump.readAllStandardOutput()).split('\n')) {
+        const QStringList f = line.trimmed().split(' ');
+        if (f.size() >= 7 && f.at(0) == "signal" && !line.contains(" source ") && line.section('"', 1, 1) == name)
+            id = f.at(1);
+    }
+    QVector<quint64> values(samples, ~quint64(0));
+    if (id.isEmpty())
+        return values;
+    QProcess entries;
+    entries.start(kDump, {sdf, "--entries", id, "0"});
+    entries.waitForFinished(Waits::ReplyMs);
+    for (const QString &line : QString::fromUtf8(entries.readAllStandardOutput()).split('\n')) {
+        const QStringList f = line.trimmed().split(' ');
+        if (f.size() != 2 || !f.at(1).startsWith("0x"))
+            continue;
+        for (int s = f.at(0).toInt(); s < samples; ++s)
+            values[s] = f.at(1).mid(2).toULongLong(nullptr, 16);
+    }
+    return values;
+}
+
+} // namespace
+
+class ScriptCaptureTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aCaptureFromAScript();
+};
+
+void ScriptCaptureTest::aCaptureFromAScript()
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath("demo.vpj");
+    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), project));
+    const QString steps = folder.filePath("steps.txt");
+    const QString exported = folder.filePath("export");
+    QVERIFY(QDir().mkpath(exported));
+    const QString script = folder.filePath("e2e.tcl");
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QString::fromLatin1(kScript).arg(project, steps, exported).toUtf8());
+    file.close();
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VELDRIX_USBHOST", "sim");
+    environment.insert("VELDRIX_SIM_PROJECT", project);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(kProgram, {"-ui_mode", "shell", "-source", script});
+    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
+    if (!program.waitForFinished(3 * Waits::ReplyMs)) {
+        program.kill();
+        program.waitForFinished(Waits::ReplyMs);
+    }
+    QFile record(steps);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(record.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    const QStringList expected = {
+        "dialogs\t0\tfalse",
+        "open_project\t0\tSuccessfully loaded project file '" + project + "'",
+        "connect_probe\t0\tConnected.",
+        "is_link_up\t0\ttrue",
+        "select_debugging_cu\t0\tSelected capture unit main",
+        "select_debugging_data_group\t0\tSelected data group counters.",
+        "select_trigger_and_signal\t0\tSelected signals cnt[15..0]",
+        "remove_trigger_and_signal\t0\tRemoved selected signals.",
+        "add_trigger_and_signal\t0\tAdded signals cnt[15..0]",
+        "select_trigger_and_signal\t0\tSelected signals cnt[15..0]",
+        "set_trigger_and_operation\t0\tSet operation to ==, 0300.",
+        "get_trigger_and_operation\t0\t\"==, 0300\"",
+        "set_number_of_captures\t0\tSet number of captures to 2.",
+        "start_capture\t0\tStarted capture.",
+        "get_capture_status\t0\tDone",
+        "get_stored_captures\t0\t2 of 2",
+        "set_exportwave_format\t0\tSet file format to : comma_separated_value",
+        "set_exportwave_radix\t0\tSet radix to : hexadecimal",
+        "set_exportwave_outputfolder\t0\tSet output folder to : " + exported,
+        "set_exportwave_filename\t0\tSet file name to : e2e",
+        "export_wave\t0\tDone.",
+        // Every getter of the design-debugging contexts answers (none ends in an unknown context).
+        "getters\t54\t",
+    };
+    for (int i = 0; i < qMax(lines.size(), expected.size()); ++i)
+        QCOMPARE(lines.value(i), expected.value(i));
+
+    // The sample project's unit "main" takes 256 samples per capture with the trigger at 64.
+    const int perCapture = 256;
+    const int triggerRow = 64;
+    const quint64 value = 0x300;
+    const QString sdf = folder.filePath("demo/CU0.counters.sdf");
+    const QVector<quint64> counter = DumpedValues(sdf, QStringLiteral("cnt[15..0]"), 2 * perCapture);
+    QCOMPARE(counter.at(triggerRow), value);
+    QCOMPARE(counter.at(perCapture + triggerRow), value);
+    QVERIFY(counter.at(triggerRow - 1) != value);
+
+    QFile csv(exported + "/e2e.csv");
+    QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(QDir(exported).entryList().join(',')));
+    const QStringList rows = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+    const int column = rows.at(0).split(',').indexOf("cnt[15..0]");
+    QVERIFY2(column > 0, qPrintable(rows.at(0)));
+    QMap<int, quint64> bySample;
+    for (const QString &row : rows) {
+        const QStringList f = row.split(',');
+        bool isSample = false;
+        const int sample = f.at(0).toInt(&isSample);
+        if (isSample && f.size() > column)
+            bySample.insert(sample, f.at(column).toULongLong(nullptr, 16));
+    }
+    QCOMPARE(bySample.size(), 2 * perCapture);
+    QCOMPARE(bySample.value(triggerRow), value);
+    QCOMPARE(bySample.value(perCapture + triggerRow), value);
+}
+
+QTEST_GUILESS_MAIN(ScriptCaptureTest)
+#include "tst_ScriptCapture.moc"

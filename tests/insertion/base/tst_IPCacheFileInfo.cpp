@@ -4,6 +4,7 @@
 #include "foundation/AppRuntimeSettings.h"
 #include "insertion/base/IPCacheFileInfo.h"
 
+#include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,6 +31,7 @@ private slots:
     void readTakesCompleteElementsOnly();
     void unreadableFileLeavesTheRecord();
     void stampAccessKeepsCreation();
+    void badStampsAreWrittenBackAsInvalid();
 };
 
 void tst_IPCacheFileInfo::infoFilePath_data()
@@ -130,6 +132,24 @@ void tst_IPCacheFileInfo::stampAccessKeepsCreation()
 
     // A stamp that cannot be written is ignored.
     QCOMPARE(IPCacheFileInfo::StampAccess(dir.filePath("no/such/folder/x.edn")), 0);
+}
+
+void tst_IPCacheFileInfo::badStampsAreWrittenBackAsInvalid()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(".vdr_top.info");
+    WriteText(path, "<FileInfo>\n <Creation Project=\"/p/a.vpj\" Date=\"31:2:2023\" Time=\"x.y\"/>\n</FileInfo>\n");
+    QCOMPARE(IPCacheFileInfo::StampAccess(dir.filePath("vdr_top.qxp")), 0);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    QVERIFY(document.setContent(&file));
+    const QDomElement creation = document.documentElement().firstChildElement("Creation");
+    QCOMPARE(creation.attribute("Project"), QString("/p/a.vpj"));
+    QCOMPARE(creation.attribute("Date"), QString("0:0:0"));
+    QCOMPARE(creation.attribute("Time"), QString("-1.-1.-1"));
+    QVERIFY(!document.documentElement().firstChildElement("Access").isNull());
 }
 
 QTEST_GUILESS_MAIN(tst_IPCacheFileInfo)

@@ -1,0 +1,232 @@
+#include "insertion/cache/IPCache.h"
+
+#include "foundation/ProductInfo.h"
+#include "foundation/ReturnMessages.h"
+#include "insertion/base/IPCacheFileInfo.h"
+#include "project/CfgDBCoreInsertion.h"
+#include "project/CfgDBProbesDictionary.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace {
+
+constexpr quint32 FileAccessFailed = 0x80030604;
+constexpr quint32 ConfigurationWriteFailed = 0x80030603;
+
+void EnsureFolder(const QString &path)
+{
+    QDir().mkpath(path);
+}
+
+} // namespace
+
+IPCache::IPCache() = default;
+IPCache::~IPCache() = default;
+
+void IPCache::SetConfiguration(CfgDBProbesDictionary *probesDictionary, CfgDBCoreInsertion *coreInsertion)
+{
+    m_probesDictionary = probesDictionary;
+    m_coreInsertion = coreInsertion;
+}
+
+QString IPCache::EditionRoot(const QString &edition)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/ipcache/") + edition;
+}
+
+void IPCache::SetCacheFolder(const QString &edition, const QString &version)
+{
+    m_cacheFolder = EditionRoot(edition) + '/' + version;
+    EnsureFolder(m_cacheFolder);
+}
+
+int IPCache::PreparePaths(bool create)
+{
+    const auto folder = [create](const QString &path) {
+        if (create)
+            EnsureFolder(path);
+        return path;
+    };
+    const QString part = m_coreInsertion ? m_coreInsertion->LinkSettings()->Fpga()->Part() : QString();
+    m_partFolder = folder(m_cacheFolder + '/' + part);
+    m_ipFolder = folder(m_partFolder + QStringLiteral("/ip_") +
+                        QStringLiteral("%1.%2.%3")
+                            .arg(ProductInfo::VersionMajor)
+                            .arg(ProductInfo::VersionMinor)
+                            .arg(ProductInfo::VersionPatch));
+    QString uuid = m_coreInsertion ? m_coreInsertion->Uuid().toString() : QString();
+    uuid.remove('{').remove('}');
+    m_entryFolder = folder(m_ipFolder + '/' + uuid);
+    // The memory folders are those the cache manager lists; nothing is created for them here.
+    m_captureMemoryFolder = m_partFolder + QStringLiteral("/rams/local");
+    m_pointerFifoFolder = m_partFolder + QStringLiteral("/rams/ptr");
+    m_rxMsgRamFolder = m_partFolder + QStringLiteral("/rams/sfp");
+    return 0;
+}
+
+QString IPCache::ConfigurationPath() const
+{
+    return m_entryFolder + QStringLiteral("/vdr_top.xml");
+}
+
+quint32 IPCache::StoreEntryFiles()
+{
+    PreparePaths(true);
+    const quint32 code = StoreMemoryNetlists();
+    if (code != 0)
+        return code;
+    return StoreCoreNetlist();
+}
+
+quint32 IPCache::Store()
+{
+    const quint32 code = StoreEntryFiles();
+    if (code != 0)
+        return code;
+    return WriteConfiguration(ConfigurationPath());
+}
+
+QString IPCache::CachedCoreNetlist()
+{
+    PreparePaths(false);
+    return FindCoreNetlist();
+}
+
+QString IPCache::CachedMemoryNetlist(const QString &name, int kind)
+{
+    PreparePaths(false);
+    QString folder;
+    switch (kind) {
+    case CaptureMemory: folder = m_captureMemoryFolder; break;
+    case PointerFifo: folder = m_pointerFifoFolder; break;
+    case RxMsgRam: folder = m_rxMsgRamFolder; break;
+    default: break;
+    }
+    return FindMemoryNetlist(name, folder);
+}
+
+QString IPCache::FindFileInFolder(const QString &name, const QString &folder, const QString &extension)
+{
+    if (folder.isEmpty())
+        return QString();
+    const QString target = name + '.' + extension;
+    const QDir dir(folder);
+    for (const QString &file : dir.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
+        if (file == target)
+            return dir.filePath(file);
+    }
+    return QString();
+}
+
+QString IPCache::FindCoreNetlistFile(const QString &extension) const
+{
+    const QString target = QStringLiteral("vdr_top.") + extension;
+    if (m_ipFolder.isEmpty())
+        return QString();
+    const QDir ip(m_ipFolder);
+    for (const QString &entry : ip.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+        const QDir dir(ip.filePath(entry));
+        const QStringList files = dir.entryList(QDir::Files, QDir::Unsorted);
+        if (files.contains(target) && MatchesConfiguration(dir.filePath(QStringLiteral("vdr_top.xml"))))
+            return m_ipFolder + '/' + entry + '/' + target;
+    }
+    return QString();
+}
+
+bool IPCache::MemoryNetlistExists(const QString &name, const QString &folder)
+{
+    return QFile::exists(QStringLiteral("%1/%2.edn").arg(folder, name));
+}
+
+quint32 IPCache::ReadConfiguration(const QString &xmlPath, CfgDBProbesDictionary *dictionary,
+                                   CfgDBCoreInsertion *coreInsertion)
+{
+    QFile file(xmlPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return FileAccessFailed;
+    QDomDocument document;
+    if (!document.setContent(&file))
+        return FileAccessFailed;
+
+    const QDomElement root = document.firstChildElement();
+    dictionary->Clear();
+    coreInsertion->Reset();
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == QLatin1String("ProbesDictionary")) {
+            dictionary->ReadXml(e);
+        } else if (e.tagName() == QLatin1String("CoreInsertion")) {
+            if (e.hasAttribute(QStringLiteral("Uuid")))
+                coreInsertion->SetUuid(QUuid(e.attribute(QStringLiteral("Uuid"))));
+            for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+                if (c.tagName() == QLatin1String("LinkSettings")) {
+                    // Link settings that do not read back cannot describe the cached core.
+                    if (coreInsertion->LinkSettings()->ReadXml(c) != 0)
+                        return FileAccessFailed;
+                } else if (c.tagName() == QLatin1String("CaptureUnits")) {
+                    coreInsertion->CaptureUnits()->ReadXml(c);
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+quint32 IPCache::WriteConfiguration(const QString &xmlPath)
+{
+    // The file names only the probes the capture units use; the project's dictionary is not
+    // touched, so probes the user collected but has not placed stay in the project.
+    CfgDBProbesDictionary used;
+    if (m_probesDictionary)
+        used = *m_probesDictionary;
+    QList<int> ids;
+    m_coreInsertion->CaptureUnits()->CollectProbeIds(&ids);
+    used.KeepOnly(ids);
+
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("IpCfg"));
+    document.appendChild(root);
+    used.WriteXml(document, root);
+    QDomElement core = document.createElement(QStringLiteral("CoreInsertion"));
+    core.setAttribute(QStringLiteral("Uuid"), m_coreInsertion->Uuid().toString());
+    m_coreInsertion->LinkSettings()->WriteXml(document, core);
+    m_coreInsertion->CaptureUnits()->WriteXml(document, core);
+    root.appendChild(core);
+
+    // Written under a temporary name and renamed: a lookup never sees a half-written file.
+    QSaveFile file(xmlPath);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (written) {
+        QTextStream out(&file);
+        out.setCodec("UTF-8");
+        document.save(out, 1);
+        out.flush();
+        written = out.status() == QTextStream::Ok && file.commit();
+    }
+    if (!written) {
+        EmitFailure(ConfigurationWriteFailed);
+        return ConfigurationWriteFailed;
+    }
+    return 0;
+}
+
+bool IPCache::MatchesConfiguration(const QString &xmlPath) const
+{
+    if (!m_coreInsertion)
+        return false;
+    CfgDBProbesDictionary dictionary;
+    CfgDBCoreInsertion coreInsertion;
+    coreInsertion.SetProbesDictionary(&dictionary);
+    if (ReadConfiguration(xmlPath, &dictionary, &coreInsertion) != 0)
+        return false;
+    return m_coreInsertion->IsIpEquivalent(coreInsertion);
+}
+
+void IPCache::EmitFailure(quint32 code)
+{
+    emit Log(ReturnMessages::instance()->GetMessage(code), 1, false);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class CfgDBCoreInsertion;
+class CfgDBProbesDictionary;
+
+// The IP cache: every generation kept on disk, keyed by edition, tool version, FPGA part,
+// application version and the core's configuration, and handed back when a later run asks for a
+// core that would come out the same.
+//
+// Layout: <app data>/ipcache/<edition>/<tool version>/<part>/ip_<app version>/<uuid>/ holding
+// vdr_top.<core extension>, the configuration vdr_top.xml and the information file .vdr_top.info.
+// A lookup takes an entry only when its core and its configuration are present; the configuration
+// is written last, under a temporary name renamed into place, so an entry whose store failed
+// half-way is never found.
+//
+// Vendor classes say what goes into an entry; the cache reports only through Log.
+class IPCache : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The memory-netlist kinds of CachedMemoryNetlist.
+    enum MemoryKind { CaptureMemory = 0, PointerFifo = 1, RxMsgRam = 2 };
+
+    IPCache();
+    ~IPCache() override;
+
+    // Binds the project's records (not owned).
+    void SetConfiguration(CfgDBProbesDictionary *probesDictionary, CfgDBCoreInsertion *coreInsertion);
+    void SetWorkFolder(const QString &folder) { m_workFolder = folder; }
+    // cacheFolder = <app data>/ipcache/<edition>/<version>, created when missing.
+    void SetCacheFolder(const QString &edition, const QString &version);
+    // Computes the part, ip and entry folders from the bound records; creates them when asked.
+    int PreparePaths(bool create);
+
+    // Stores the current generation as a new entry; 0 or the status of the first failure.
+    virtual quint32 Store();
+    virtual quint32 StoreMemoryNetlists() = 0;
+    // The core file and its creation stamp.
+    virtual quint32 StoreCoreNetlist() = 0;
+    virtual QString FindMemoryNetlist(const QString &name, const QString &folder) = 0;
+    virtual QString FindCoreNetlist() = 0;
+
+    // The lookup of the insertion run: the path of a cached core whose configuration is
+    // IP-equivalent to the project's, or empty. Creates no folder.
+    QString CachedCoreNetlist();
+    QString CachedMemoryNetlist(const QString &name, int kind);
+
+    static QString FindFileInFolder(const QString &name, const QString &folder, const QString &extension);
+    QString FindCoreNetlistFile(const QString &extension) const;
+    static bool MemoryNetlistExists(const QString &name, const QString &folder);
+
+    // Reads a configuration file into the given records; 0 or 0x80030604.
+    static quint32 ReadConfiguration(const QString &xmlPath, CfgDBProbesDictionary *dictionary,
+                                     CfgDBCoreInsertion *coreInsertion);
+    // Writes the configuration of the bound records: the probes the capture units use (the project
+    // keeps all of its own), the Uuid, link settings and capture units. 0 or 0x80030603.
+    quint32 WriteConfiguration(const QString &xmlPath);
+    bool MatchesConfiguration(const QString &xmlPath) const;
+
+    QString CacheFolder() const { return m_cacheFolder; }
+    QString PartFolder() const { return m_partFolder; }
+    QString IpFolder() const { return m_ipFolder; }
+    QString EntryFolder() const { return m_entryFolder; }
+    QString WorkFolder() const { return m_workFolder; }
+
+    // The configuration file of the entry being stored.
+    QString ConfigurationPath() const;
+    // <app data>/ipcache/<edition>
+    static QString EditionRoot(const QString &edition);
+
+signals:
+    void Log(const QString &text, quint32 level, bool box);
+    void Log(const QString &text, quint32 level);
+
+protected:
+    // The files of an entry up to its configuration: paths, memory netlists, core.
+    quint32 StoreEntryFiles();
+    void EmitFailure(quint32 code);
+    const CfgDBCoreInsertion *CoreInsertion() const { return m_coreInsertion; }
+
+    CfgDBProbesDictionary *m_probesDictionary = nullptr;
+    CfgDBCoreInsertion *m_coreInsertion = nullptr;
+    QString m_cacheFolder;
+    QString m_partFolder;
+    QString m_ipFolder;
+    QString m_entryFolder;
+    QString m_captureMemoryFolder;
+    QString m_pointerFifoFolder;
+    QString m_rxMsgRamFolder;
+    QString m_workFolder;
+};

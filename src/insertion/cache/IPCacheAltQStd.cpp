@@ -1,0 +1,1 @@
+#include "insertion/cache/IPCacheAltQStd.h"

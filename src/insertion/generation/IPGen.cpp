@@ -1,0 +1,51 @@
+#include "insertion/generation/IPGen.h"
+
+#include "coregen/IPGenVhdl.h"
+#include "foundation/DbgCfgIni.h"
+#include "foundation/ReturnMessages.h"
+#include "insertion/cache/IPCache.h"
+#include "insertion/generation/IPGenProject.h"
+#include "insertion/generation/IPGenVio.h"
+#include "insertion/memories/IPGenMemories.h"
+#include "insertion/synthesis/IPGenRunSynthesis.h"
+#include "project/CfgDB.h"
+
+IPGen::IPGen(const QString &dbgCfgPath) : m_dbgCfgPath(dbgCfgPath.isEmpty() ? DbgCfgIni::DefaultPath() : dbgCfgPath)
+{
+    m_insertVio = DbgCfgIni(m_dbgCfgPath).Switch(QStringLiteral("InsertVioErrGen"), DbgCfgIni::KeyMatch::Containment).value_or(false);
+}
+
+IPGen::~IPGen()
+{
+    delete m_hdl;
+    delete m_project;
+    delete m_memories;
+    delete m_vio;
+    delete m_synthesis;
+    delete m_cache;
+}
+
+void IPGen::SetConfiguration(CfgDB *project)
+{
+    m_coreInsertion = project->CoreInsertion();
+    m_linkSettings = m_coreInsertion->LinkSettings();
+    m_captureUnits = m_coreInsertion->CaptureUnits();
+    if (m_hdl)
+        m_hdl->SetConfiguration(project);
+    if (m_memories)
+        m_memories->SetConfiguration(project, m_cache);
+    if (m_cache)
+        m_cache->SetConfiguration(project->ProbesDictionary(), m_coreInsertion);
+}
+
+void IPGen::SetWorkFolder(const QString &folder)
+{
+    SetFolder(folder);
+    if (m_cache)
+        m_cache->SetWorkFolder(folder);
+}
+
+void IPGen::LogFailure(quint32 code)
+{
+    EmitLog(ReturnMessages::instance()->GetMessageWithId(code), 2, true);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "insertion/base/IpInsertBase.h"
+
+#include <QString>
+
+class CfgDB;
+class CfgDBCaptureUnits;
+class CfgDBCoreInsertion;
+class CfgDBLinkSettings;
+class IPCache;
+class IPGenMemories;
+class IPGenProject;
+class IPGenRunSynthesis;
+class IPGenVhdl;
+class IPGenVio;
+
+// The insertion step that generates the debug core and synthesises it with the vendor tool. It
+// owns the generation sub-steps (project, memories, transceivers, HDL configuration, optional VIO
+// core, synthesis, IP cache) and runs them in its edition's order. The insertion run builds one per
+// run: SetConfiguration, SetWorkFolder, DetectToolVersion, the cache lookup, then Generate.
+class IPGen : public IpInsertBase
+{
+    Q_OBJECT
+
+public:
+    // Reads the InsertVioErrGen switch of the given DbgCfg.ini (the application folder's by
+    // default).
+    explicit IPGen(const QString &dbgCfgPath = QString());
+    ~IPGen() override;
+
+    virtual void SetConfiguration(CfgDB *project);
+    void SetWorkFolder(const QString &folder);
+    // The tool's edition and version text; 0 or the version read's failure.
+    virtual quint32 DetectToolVersion(QString &edition, QString &version) = 0;
+    // Runs the sub-steps; with cacheHit the memories and the synthesis are skipped and nothing is
+    // stored. 0 (also when cancelled) or the first failure's code.
+    virtual quint32 Generate(bool cacheHit) = 0;
+    virtual void SetCancelled(bool cancelled) = 0;
+
+    IPCache *Cache() const { return m_cache; }
+    bool ExportedToCache() const { return m_exportedToCache; }
+    bool InsertVio() const { return m_insertVio; }
+    QString DbgCfgPath() const { return m_dbgCfgPath; }
+
+protected:
+    // Logs a code's text with its message id, level Error, with a message box.
+    void LogFailure(quint32 code);
+
+    CfgDBCoreInsertion *m_coreInsertion = nullptr;
+    CfgDBLinkSettings *m_linkSettings = nullptr;
+    CfgDBCaptureUnits *m_captureUnits = nullptr;
+    IPGenVhdl *m_hdl = nullptr;
+    IPGenProject *m_project = nullptr;
+    IPGenMemories *m_memories = nullptr;
+    IPGenVio *m_vio = nullptr;
+    IPGenRunSynthesis *m_synthesis = nullptr;
+    IPCache *m_cache = nullptr;
+    bool m_insertVio = false;
+    bool m_exportedToCache = false;
+    QString m_dbgCfgPath;
+};

@@ -23,6 +23,7 @@
 #   nopong              pings go unanswered
 #   refuse              stop listening: new connections are refused
 #   answer <text>       the next command answers <text> without running
+#   runfail, runhold    the next launched run fails after "Running..." or stays running
 # The design file is a Tcl script of the model commands below (design, run, cell, pin, net, port,
 # package_pin, site, connect, alias).
 
@@ -411,7 +412,66 @@ proc get_designs {args} {
 }
 proc get_runs {args} {
     set q [parseQuery $args]
-    return [applyFilter [lsort [array names ::runs]] runProps $q]
+    set names [lsort [array names ::runs]]
+    set patterns [dict get $q patterns]
+    # An argument that is a run's whole name (blanks and brackets included) names that run.
+    foreach word $args {
+        if {[info exists ::runs($word)]} { lappend patterns $word }
+    }
+    if {[llength $patterns] > 0} {
+        set found {}
+        foreach name $names {
+            foreach p $patterns {
+                if {$p eq $name || [patternMatches $p $name 0 0 0]} { lappend found $name; break }
+            }
+        }
+        set names $found
+    }
+    return [applyFilter $names runProps $q]
+}
+# Implementation runs. launch_runs gives the run the STATUS texts it shows at the following
+# polls ("get_property STATUS" of the run), one per poll, the last one kept: the run's own
+# STATUS_STEPS when the design gives them, else "Running..." and "route_design Complete!", with
+# "write_bitstream Complete!" after them when launched -to_step write_bitstream. The switches
+# "runfail" and "runhold" make the next launched run fail after "Running..." or stay running.
+array set runSteps {}
+proc reset_run {name} {
+    if {![info exists ::runs($name)]} { error "No runs matched '$name'" }
+    dict set ::runs($name) STATUS "Not started"
+    set ::runSteps($name) {}
+    transcript "edit: reset_run $name"
+    return ""
+}
+proc launch_runs {args} {
+    set name ""
+    set toStep ""
+    for {set i 0} {$i < [llength $args]} {incr i} {
+        switch -- [lindex $args $i] {
+            -to_step { set toStep [lindex $args [incr i]] }
+            -jobs { incr i }
+            default { set name [lindex $args $i] }
+        }
+    }
+    if {![info exists ::runs($name)]} { error "No runs matched '$name'" }
+    set steps [list "Running..." "route_design Complete!"]
+    if {$toStep eq "write_bitstream"} { lappend steps "write_bitstream Complete!" }
+    if {[dict exists $::runs($name) STATUS_STEPS]} { set steps [dict get $::runs($name) STATUS_STEPS] }
+    if {$::sw(runfail)} {
+        set steps [list "Running..." "place_design ERROR"]
+        set ::sw(runfail) 0
+    }
+    if {$::sw(runhold)} {
+        set steps [list "Running..."]
+        set ::sw(runhold) 0
+    }
+    set ::runSteps($name) $steps
+    transcript "edit: launch_runs $name to_step $toStep"
+    return ""
+}
+proc advanceRun {name} {
+    if {![info exists ::runSteps($name)] || [llength $::runSteps($name)] == 0} { return }
+    dict set ::runs($name) STATUS [lindex $::runSteps($name) 0]
+    if {[llength $::runSteps($name)] > 1} { set ::runSteps($name) [lrange $::runSteps($name) 1 end] }
 }
 proc get_hierarchy_separator {} { return / }
 proc set_param {args} { return "" }
@@ -444,6 +504,11 @@ proc get_property {args} {
     set quiet [expr {[lindex $args 0] eq "-quiet"}]
     if {$quiet} { set args [lrange $args 1 end] }
     lassign $args prop objects
+    # A collection of one object whose name holds blanks.
+    if {[llength $objects] != 1 && [objectRecord $objects $prop] ne ""} { set objects [list $objects] }
+    if {$prop eq "STATUS"} {
+        foreach object $objects { advanceRun $object }
+    }
     set values {}
     foreach object $objects {
         set record [objectRecord $object $prop]
@@ -518,7 +583,7 @@ foreach command {get_cells get_nets get_pins get_ports get_package_pins get_site
 }
 proc collection {command args} { join [$command {*}$args] " " }
 foreach command {get_hierarchy_separator set_param current_instance select_objects get_property
-                 set_property create_net connect_net disconnect_net transcript} {
+                 set_property create_net connect_net disconnect_net transcript reset_run launch_runs} {
     interp alias vivado $command {} $command
 }
 vivado eval {
@@ -544,7 +609,7 @@ if {$opt(design) ne ""} { source $opt(design) }
 proc resetSwitches {} {
     global sw
     array set sw {silent 0 late 0 error 0 errorPrefix "" split -1 pong "" garbage 0 crash 0 nopong 0 answer ""
-                  hasAnswer 0}
+                  hasAnswer 0 runfail 0 runhold 0}
 }
 resetSwitches
 proc readSwitch {} {
@@ -567,6 +632,8 @@ proc readSwitch {} {
         nopong { set sw(nopong) 1 }
         refuse { catch {close $listener} }
         answer { set sw(answer) [join [lrange $words 1 end]]; set sw(hasAnswer) 1 }
+        runfail { set sw(runfail) 1 }
+        runhold { set sw(runhold) 1 }
         default { puts "unknown switch $line"; flush stdout; return }
     }
     puts "ok $line"

@@ -52,4 +52,31 @@ inline void MakeValid(CfgDB &project, const QString &outputFolder)
     AddSignal(unit->DataGroup(0), QStringLiteral("count[7..0]"), 8, true, true);
 }
 
+// A valid Cyclone 10 project with three capture units of depths 1024, 1024 and 2048, each
+// sampling an 8-bit probe of the project's dictionary, and a Uuid.
+inline void MakeCyclone10(CfgDB &project, const QString &outputFolder)
+{
+    MakeValid(project, outputFolder);
+    CfgDBLinkSettings *link = project.CoreInsertion()->LinkSettings();
+    link->Fpga()->SetFamily(QStringLiteral("Cyclone 10"));
+    link->Fpga()->SetPart(QStringLiteral("10CX220YF780E5G"));
+    CfgDBCaptureUnits *units = project.CoreInsertion()->CaptureUnits();
+    units->RemoveAllCaptureUnits();
+    int n = 0;
+    for (int depth : {1024, 1024, 2048}) {
+        units->AddCaptureUnit(true);
+        CfgDBCaptureUnit *unit = units->CaptureUnit(n++);
+        unit->SetName(QStringLiteral("cu%1").arg(n));
+        unit->SetFifoDepth(depth);
+        unit->SetSamplingClock(QStringLiteral("clk"));
+        CfgDBProbe probe(QStringLiteral("count%1").arg(n), 0, 8);
+        project.ProbesDictionary()->AddProbe(probe);
+        auto *signal = new CfgDBCaptureUnitSignal;
+        signal->SetProbe(project.ProbesDictionary()->ProbeIfStored(probe.Id()));
+        unit->DataGroup(0)->AppendSignal(signal);
+        unit->UpdateNrOfProbes();
+    }
+    project.CoreInsertion()->SetUuid(QUuid::createUuid());
+}
+
 } // namespace InsertionTestProject

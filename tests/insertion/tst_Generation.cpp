@@ -89,27 +89,7 @@ void TestGeneration::cleanup()
 void TestGeneration::MakeProject()
 {
     m_project = std::make_unique<CfgDB>();
-    InsertionTestProject::MakeValid(*m_project, m_dir.filePath("out"));
-    CfgDBLinkSettings *link = m_project->CoreInsertion()->LinkSettings();
-    link->Fpga()->SetFamily(QStringLiteral("Cyclone 10"));
-    link->Fpga()->SetPart(QStringLiteral("10CX220YF780E5G"));
-    CfgDBCaptureUnits *units = m_project->CoreInsertion()->CaptureUnits();
-    units->RemoveAllCaptureUnits();
-    int n = 0;
-    for (int depth : {1024, 1024, 2048}) {
-        units->AddCaptureUnit(true);
-        CfgDBCaptureUnit *unit = units->CaptureUnit(n++);
-        unit->SetName(QStringLiteral("cu%1").arg(n));
-        unit->SetFifoDepth(depth);
-        unit->SetSamplingClock(QStringLiteral("clk"));
-        CfgDBProbe probe(QStringLiteral("count%1").arg(n), 0, 8);
-        m_project->ProbesDictionary()->AddProbe(probe);
-        auto *signal = new CfgDBCaptureUnitSignal;
-        signal->SetProbe(m_project->ProbesDictionary()->ProbeIfStored(probe.Id()));
-        unit->DataGroup(0)->AppendSignal(signal);
-        unit->UpdateNrOfProbes();
-    }
-    m_project->CoreInsertion()->SetUuid(QUuid::createUuid());
+    InsertionTestProject::MakeCyclone10(*m_project, m_dir.filePath("out"));
 }
 
 std::unique_ptr<IPGenAlt> TestGeneration::MakeGeneration(const QString &dbgCfg)

@@ -1,0 +1,296 @@
+#include "ui/coreinsertion/run/RunInsertionThread.h"
+
+#include "coregen/constraints/IPConstraintsAltQPro.h"
+#include "coregen/constraints/IPConstraintsAltQStd.h"
+#include "coregen/export/IPExportAltQPro.h"
+#include "coregen/export/IPExportAltQStd.h"
+#include "devices/FpgaDb.h"
+#include "foundation/DbgCfgIni.h"
+#include "foundation/ExecutableName.h"
+#include "foundation/ReturnMessages.h"
+#include "insertion/base/IPCacheFileInfo.h"
+#include "insertion/base/IpInsertBase.h"
+#include "insertion/base/QuartusVersion.h"
+#include "insertion/cache/IPCache.h"
+#include "insertion/check/IPInsertAlt.h"
+#include "insertion/generation/IPGenAlt.h"
+#include "insertion/implementation/RunImplementation.h"
+#include "project/CfgDB.h"
+#include "ui/coreinsertion/run/InsertionProgress.h"
+#include "vendortool/refclock/RefClockSharing.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+
+namespace {
+
+const char *const IpName = "VELDRIX IP";
+
+void CopyFolder(const QString &source, const QString &target)
+{
+    const QDir from(source);
+    QDir().mkpath(target);
+    for (const QString &sub : from.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        CopyFolder(from.filePath(sub), target + '/' + sub);
+    for (const QString &file : from.entryList(QDir::Files))
+        QFile::copy(from.filePath(file), target + '/' + file);
+}
+
+} // namespace
+
+RunInsertionThread::RunInsertionThread(InsertionProgress *progress, const QString &dbgCfgPath)
+    : m_progress(progress), m_dbgCfgPath(dbgCfgPath.isEmpty() ? DbgCfgIni::DefaultPath() : dbgCfgPath)
+{
+}
+
+RunInsertionThread::~RunInsertionThread()
+{
+    DeleteSteps();
+    delete m_tempDir;
+}
+
+void RunInsertionThread::SetTimings(int synthesisStartMs, int implementationPollMs)
+{
+    m_synthesisStartMs = synthesisStartMs;
+    m_implementationPollMs = implementationPollMs;
+}
+
+void RunInsertionThread::CreateSteps()
+{
+    m_coreInsertion = m_project->CoreInsertion();
+    m_runInsertion = m_coreInsertion->RunInsertion();
+    m_gen = new IPGenAlt(m_dbgCfgPath);
+    m_gen->SetSynthesisStartTimeout(m_synthesisStartMs);
+    m_insert = new IPInsertAlt;
+    QString version;
+    QuartusVersion(version, true);
+    if (IsQuartusPro(version)) {
+        m_constraints = new IPConstraintsAltQPro;
+        m_export = new IPExportAltQPro;
+    } else {
+        m_constraints = new IPConstraintsAltQStd;
+        m_export = new IPExportAltQStd;
+    }
+    m_implementation = new RunImplementation;
+    m_implementation->SetPollInterval(m_implementationPollMs);
+    for (IpInsertBase *step : std::initializer_list<IpInsertBase *>{m_gen, m_insert, m_constraints, m_export, m_implementation}) {
+        if (m_progress)
+            IpInsertBase::ConnectToProgress(step, m_progress, this);
+        else
+            connect(step, &IpInsertBase::Log, this, &RunInsertionThread::StepLog);
+    }
+    m_gen->SetConfiguration(m_project);
+    m_insert->SetConfiguration(m_project);
+    m_constraints->SetConfiguration(m_project);
+    m_export->SetConfiguration(m_project);
+    m_implementation->SetImplementation(m_runInsertion->Implementation());
+    m_implementation->SetVivadoIntf(m_vivado);
+}
+
+void RunInsertionThread::DeleteSteps()
+{
+    delete m_gen;
+    delete m_insert;
+    delete m_constraints;
+    delete m_export;
+    delete m_implementation;
+    m_gen = nullptr;
+    m_insert = nullptr;
+    m_constraints = nullptr;
+    m_export = nullptr;
+    m_implementation = nullptr;
+}
+
+quint32 RunInsertionThread::CreateTempFolder()
+{
+    RemoveTempFolder();
+    m_tempDir = new QTemporaryDir;
+    QDir(m_tempDir->path()).mkpath(QStringLiteral("scripts"));
+    QDir(m_tempDir->path()).mkpath(QStringLiteral("src"));
+    return 0;
+}
+
+bool RunInsertionThread::KeepTempDir() const
+{
+    for (const QStringList &words : DbgCfgIni(m_dbgCfgPath).MatchingLines(QStringLiteral("KeepTempDir"), DbgCfgIni::KeyMatch::FirstWord)) {
+        if (words.size() == 3 && words.at(2).toLower().trimmed() == QLatin1String("true"))
+            return true;
+    }
+    return false;
+}
+
+QString RunInsertionThread::SavedFolderName(const QString &path)
+{
+    const QString first = path + QStringLiteral("-saved");
+    QString candidate = first;
+    for (int counter = 2; QFileInfo::exists(candidate); ++counter)
+        candidate = QStringLiteral("%1-%2").arg(first).arg(counter);
+    return candidate;
+}
+
+void RunInsertionThread::RemoveTempFolder()
+{
+    if (!m_tempDir)
+        return;
+    if (KeepTempDir())
+        CopyFolder(m_tempDir->path(), SavedFolderName(m_tempDir->path()));
+    delete m_tempDir;
+    m_tempDir = nullptr;
+}
+
+void RunInsertionThread::SaveProject()
+{
+    m_autoSaveDone = false;
+    emit AutoSaveProjectFile();
+    while (!m_autoSaveDone) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(1);
+    }
+    m_autoSaveDone = false;
+}
+
+quint32 RunInsertionThread::RunSteps(int flow, bool *generationEnded)
+{
+    const QString folder = m_tempDir->path();
+    m_gen->SetWorkFolder(folder);
+    m_insert->SetWorkFolder(folder);
+    m_constraints->SetOutputFolder(folder);
+    m_export->SetOutputFolder(folder);
+
+    quint32 status = 0;
+    if (!m_cancelled) {
+        emit Log(QStringLiteral("Checking configuration..."), 0, false);
+        status = m_insert->CheckConfiguration();
+    }
+    if (m_vivado) {
+        RefClockSharing sharing(m_coreInsertion->LinkSettings(), FpgaDb::Instance(), m_vivado, this);
+        m_coreInsertion->LinkSettings()->RefClock()->SetRefClockShared(sharing.IsRefClockShared());
+    }
+    if (status != 0 || m_cancelled)
+        return status;
+
+    QString edition, version;
+    status = m_gen->DetectToolVersion(edition, version);
+    if (status != 0 || m_cancelled)
+        return status;
+    m_constraints->SetToolVersion(version);
+    const QString cached = m_runInsertion->UseCache() ? m_gen->Cache()->CachedCoreNetlist() : QString();
+    if (!cached.isEmpty()) {
+        IPCacheFileInfo::StampAccess(cached);
+        emit Log(QStringLiteral("Reused %1 %2 from cache.").arg(QLatin1String(IpName), m_coreInsertion->Uuid().toString()), 0, false);
+    }
+    if (m_cancelled)
+        return 0;
+    if (cached.isEmpty())
+        m_coreInsertion->SetUuid(m_newUuid);
+    status = m_gen->Generate(!cached.isEmpty());
+    if (status != 0 || m_cancelled)
+        return status;
+    *generationEnded = true;
+    if (m_gen->ExportedToCache()) {
+        m_project->ArchiveCurrent(true);
+        SaveProject();
+    }
+    if (flow == 0) {
+        if (!m_cancelled)
+            status = m_insert->Insert(cached);
+        if (status == 0 && !m_cancelled)
+            status = m_constraints->Run();
+    } else {
+        if (!m_cancelled)
+            status = m_constraints->Run();
+        if (status == 0 && !m_cancelled)
+            status = m_export->Export(cached);
+    }
+    return status;
+}
+
+void RunInsertionThread::Start()
+{
+    m_cancelled = false;
+    CreateSteps();
+    const QUuid keptUuid = m_coreInsertion->Uuid();
+    m_newUuid = QUuid::createUuid();
+    const int flow = m_project->Flow();
+    const bool implement = flow == 0 && m_runInsertion->Implementation()->Enable();
+
+    if (!QFile::exists(ExecutablePath(m_runInsertion->EdaToolPath(), QStringLiteral("quartus.exe")))) {
+        emit Log(QStringLiteral("Could not find %1 executable.").arg(QStringLiteral("Quartus")), 2, true);
+        DeleteSteps();
+        emit SetButtonInsert();
+        emit Done();
+        return;
+    }
+
+    CfgDBDownstream *downstream = m_coreInsertion->LinkSettings()->Downstream();
+    const bool keptSymLink = downstream->SymLink();
+    downstream->SetSymLink(true);
+    emit SetButtonCancel();
+    m_running = true;
+
+    CreateTempFolder();
+    bool generationEnded = false;
+    quint32 status = RunSteps(flow, &generationEnded);
+    // Up to the end of the generation a failed or cancelled run leaves the configuration as it was.
+    if (!generationEnded && (status != 0 || m_cancelled))
+        m_coreInsertion->SetUuid(keptUuid);
+    RemoveTempFolder();
+
+    const QString what = QStringLiteral("%1 %2").arg(QLatin1String(IpName), flow == 1 ? QStringLiteral("generation")
+                                                                                        : QStringLiteral("insertion"));
+    if (m_cancelled) {
+        emit Log(QStringLiteral("%1 cancelled.").arg(what), 0, true);
+    } else if (status != 0) {
+        emit Log(ReturnMessages::instance()->GetMessageWithId(status) + QStringLiteral("\n%1 failed.").arg(what), 2, true);
+    } else {
+        emit Log(QStringLiteral("%1 completed successfully.").arg(what), 0, !implement);
+        if (implement) {
+            status = m_implementation->Run();
+            if (m_cancelled)
+                emit Log(QStringLiteral("Implementation cancelled."), 0, true);
+            else if (status != 0)
+                emit Log(QStringLiteral("Implementation failed.\nPlease refer to the Vivado log window for more information."), 2, true);
+            else
+                emit Log(QStringLiteral("Implementation completed successfully."), 0, true);
+        }
+    }
+
+    m_running = false;
+    if (m_cancelled)
+        emit CancelDone();
+    DeleteSteps();
+    if (status != 0 || m_cancelled)
+        downstream->SetSymLink(keptSymLink);
+    emit SetButtonInsert();
+    emit Done();
+}
+
+void RunInsertionThread::Cancel()
+{
+    if (!m_running) {
+        emit CancelDone();
+        return;
+    }
+    m_cancelled = true;
+    if (m_insert)
+        m_insert->SetCancelled(true);
+    if (m_gen)
+        m_gen->SetCancelled(true);
+    if (m_implementation)
+        m_implementation->Cancel(true);
+    if (m_export)
+        m_export->SetCancelled(true);
+}
+
+void RunInsertionThread::AutoSaveProjectFileDone()
+{
+    m_autoSaveDone = true;
+}
+
+void RunInsertionThread::DrcReportClosed(bool)
+{
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+class CfgDB;
+class CfgDBCoreInsertion;
+class CfgDBRunInsertion;
+class InsertionProgress;
+class IPConstraintsAlt;
+class IPExport;
+class IPGenAlt;
+class IPInsertAlt;
+class QTemporaryDir;
+class RunImplementation;
+class VivadoIntf;
+
+// One insertion run on its own thread ("RunInsertionThread"): builds the steps of the installed
+// Quartus edition, checks the configuration, generates the core (or takes it from the IP cache),
+// then inserts it and runs the implementation (netlist flow) or writes the constraints and exports
+// the user's files (RTL flow). The page drives it through queued signals and deletes it after Done.
+class RunInsertionThread : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RunInsertionThread(InsertionProgress *progress, const QString &dbgCfgPath = QString());
+    ~RunInsertionThread() override;
+
+    void SetConfiguration(CfgDB *project) { m_project = project; }
+    void SetVivadoIntf(VivadoIntf *vivado) { m_vivado = vivado; }
+    // The synthesis's start time-out and the implementation's poll interval, for tests.
+    void SetTimings(int synthesisStartMs, int implementationPollMs);
+
+    // The folder a kept work folder is copied to: "<path>-saved", else "<path>-saved-2", -3, ...
+    static QString SavedFolderName(const QString &path);
+
+signals:
+    void SetButtonInsert();
+    void SetButtonCancel();
+    void AutoSaveProjectFile();
+    void DisplayDrcReport(const QString &report);
+    void CancelDone();
+    void Done();
+    void Log(const QString &text, quint32 type, bool msgBox);
+
+public slots:
+    void Start();
+    void Cancel();
+    void AutoSaveProjectFileDone();
+    void DrcReportClosed(bool goOn);
+    // Relays a step's log line.
+    void StepLog(const QString &text, uint type, bool msgBox) { emit Log(text, type, msgBox); }
+
+private:
+    void CreateSteps();
+    void DeleteSteps();
+    quint32 CreateTempFolder();
+    void RemoveTempFolder();
+    bool KeepTempDir() const;
+    void SaveProject();
+    quint32 RunSteps(int flow, bool *generationEnded);
+
+    InsertionProgress *m_progress;
+    QString m_dbgCfgPath;
+    CfgDB *m_project = nullptr;
+    VivadoIntf *m_vivado = nullptr;
+    CfgDBCoreInsertion *m_coreInsertion = nullptr;
+    CfgDBRunInsertion *m_runInsertion = nullptr;
+    QTemporaryDir *m_tempDir = nullptr;
+    IPGenAlt *m_gen = nullptr;
+    IPInsertAlt *m_insert = nullptr;
+    IPConstraintsAlt *m_constraints = nullptr;
+    IPExport *m_export = nullptr;
+    RunImplementation *m_implementation = nullptr;
+    QUuid m_newUuid;
+    bool m_running = false;
+    bool m_cancelled = false;
+    bool m_autoSaveDone = false;
+    int m_synthesisStartMs = 0;
+    int m_implementationPollMs = 0;
+};

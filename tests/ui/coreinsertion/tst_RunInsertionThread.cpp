@@ -1,0 +1,160 @@
+// The insertion run worker in the RTL flow through the stand-in Quartus tools: a generation that
+// stores its core and saves the project, a second run that reuses it, a failing run that leaves the
+// project as it was, and a missing Quartus.
+
+#include "devices/FpgaDb.h"
+#include "devices/FpgaDbFilePath.h"
+#include "devices/transceivers/link/LinkTransceivers.h"
+#include "foundation/ProductInfo.h"
+#include "insertion/InsertionTestProject.h"
+#include "insertion/base/InsertionStepIds.h"
+#include "insertion/cache/IPCache.h"
+#include "support/BoxRecorder.h"
+#include "support/QuartusStandIns.h"
+#include "support/TestFiles.h"
+#include "ui/coreinsertion/run/RunInsertionThread.h"
+#include "vendortool/link/VivadoIntf.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace QuartusStandIns;
+
+class tst_RunInsertionThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void generationThenReuse();
+    void failedRunKeepsTheProject();
+    void missingQuartusRunsNothing();
+    void savedFolderName();
+
+private:
+    // One run of the worker on this thread; returns the log texts.
+    QStringList RunOnce();
+
+    QTemporaryDir m_dir;
+    BoxRecorder m_boxes; // the output folder's "delete the files?" box is answered Yes
+    Environment *m_env = nullptr;
+    std::unique_ptr<CfgDB> m_project;
+    QString m_log;
+    int m_saves = 0;
+    int m_done = 0;
+};
+
+void tst_RunInsertionThread::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QCOMPARE(FpgaDb::Instance()->Load(FpgaDbFilePath()), 0u);
+    LayOutStepIds(1, false);
+}
+
+void tst_RunInsertionThread::init()
+{
+    static int run = 0;
+    m_log = m_dir.filePath(QStringLiteral("standin%1.log").arg(++run));
+    m_env = new Environment;
+    m_env->Set("VELDRIX_STANDIN_LOG", m_log.toUtf8());
+    m_env->Set("VELDRIX_STANDIN_EDITION", "Pro");
+    const QString out = m_dir.filePath(QStringLiteral("out%1").arg(run));
+    QVERIFY(QDir().mkpath(out));
+    m_project = std::make_unique<CfgDB>();
+    InsertionTestProject::MakeCyclone10(*m_project, out);
+    m_project->CoreInsertion()->LinkSettings()->Downstream()->SetSclPin(QStringLiteral("AB12"));
+    m_project->CoreInsertion()->LinkSettings()->Downstream()->SetSdaPin(QStringLiteral("AB13"));
+    m_project->CoreInsertion()->RunInsertion()->SetEdaToolPath(Bin64());
+    m_project->CoreInsertion()->RunInsertion()->SetUseCache(true);
+    // The transceiver models follow the project's link, as the link page makes them.
+    LinkTransceivers::Instance().SetLinkCfg(m_project->CoreInsertion()->LinkSettings());
+    m_saves = 0;
+    m_done = 0;
+}
+
+void tst_RunInsertionThread::cleanup()
+{
+    LinkTransceivers::Instance().SetLinkCfg(nullptr);
+    m_project.reset();
+    delete m_env;
+    QDir(IPCache::EditionRoot(QLatin1String(ProductInfo::VendorEdition))).removeRecursively();
+}
+
+QStringList tst_RunInsertionThread::RunOnce()
+{
+    VivadoIntf link(m_project.get());
+    RunInsertionThread worker(nullptr, m_dir.filePath("none.ini"));
+    worker.SetConfiguration(m_project.get());
+    worker.SetVivadoIntf(&link);
+    QStringList texts;
+    connect(&worker, &RunInsertionThread::Log, this, [&texts](const QString &text) { texts << text; });
+    connect(&worker, &RunInsertionThread::AutoSaveProjectFile, this, [this, &worker] {
+        ++m_saves;
+        worker.AutoSaveProjectFileDone();
+    });
+    connect(&worker, &RunInsertionThread::Done, this, [this] { ++m_done; });
+    worker.Start();
+    return texts;
+}
+
+void tst_RunInsertionThread::generationThenReuse()
+{
+    const QUuid before = m_project->CoreInsertion()->Uuid();
+    QStringList texts = RunOnce();
+    QCOMPARE(texts.last(), QString("VELDRIX IP generation completed successfully."));
+    QCOMPARE(m_done, 1);
+    QVERIFY2(m_saves == 1, qPrintable(texts.join('\n')));
+    const QUuid stored = m_project->CoreInsertion()->Uuid();
+    QVERIFY(stored != before);
+    QVERIFY(!QDir(m_project->CoreInsertion()->RunInsertion()->OutputFolder()).isEmpty());
+    QCOMPARE(Starts(ReadLog(m_log), "quartus_cdb").size(), 1);
+
+    // The second run takes the core from the cache: nothing is synthesised, the Uuid stays.
+    QFile::remove(m_log);
+    texts = RunOnce();
+    QVERIFY2(texts.contains(QStringLiteral("Reused VELDRIX IP %1 from cache.").arg(stored.toString())),
+             qPrintable(texts.join('\n')));
+    QCOMPARE(texts.last(), QString("VELDRIX IP generation completed successfully."));
+    QCOMPARE(m_project->CoreInsertion()->Uuid(), stored);
+    QCOMPARE(m_saves, 1);
+    QVERIFY(Starts(ReadLog(m_log), "quartus_cdb").isEmpty());
+}
+
+void tst_RunInsertionThread::failedRunKeepsTheProject()
+{
+    m_env->Set("VELDRIX_STANDIN_QUARTUS_SH", "exit1");
+    const QUuid before = m_project->CoreInsertion()->Uuid();
+    m_project->CoreInsertion()->LinkSettings()->Downstream()->SetSymLink(false);
+    const QStringList texts = RunOnce();
+    QVERIFY2(texts.last().endsWith("\nVELDRIX IP generation failed."), qPrintable(texts.last()));
+    QCOMPARE(m_project->CoreInsertion()->Uuid(), before);
+    QVERIFY(!m_project->CoreInsertion()->LinkSettings()->Downstream()->SymLink());
+    QCOMPARE(m_saves, 0);
+}
+
+void tst_RunInsertionThread::missingQuartusRunsNothing()
+{
+    m_project->CoreInsertion()->RunInsertion()->SetEdaToolPath(m_dir.filePath("nothing"));
+    const QStringList texts = RunOnce();
+    QCOMPARE(texts, QStringList{"Could not find Quartus executable."});
+    QCOMPARE(m_done, 1);
+    QVERIFY(ReadLog(m_log).size() <= 2); // at most the version read
+}
+
+void tst_RunInsertionThread::savedFolderName()
+{
+    const QString path = m_dir.filePath("run");
+    QCOMPARE(RunInsertionThread::SavedFolderName(path), path + "-saved");
+    QVERIFY(QDir().mkpath(path + "-saved"));
+    QCOMPARE(RunInsertionThread::SavedFolderName(path), path + "-saved-2");
+    QVERIFY(QDir().mkpath(path + "-saved-2"));
+    QCOMPARE(RunInsertionThread::SavedFolderName(path), path + "-saved-3");
+}
+
+QTEST_MAIN(tst_RunInsertionThread)
+#include "tst_RunInsertionThread.moc"

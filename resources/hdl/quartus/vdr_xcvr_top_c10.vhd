@@ -50,7 +50,7 @@ begin
 
    InitClk <= init_clk;
 
-   u_startup : vdr_xcvr_startup_clock
+   u_sta_ck : vdr_xcvr_startup_clock
       port map (RefClk => RefClk_p, ArstN => '1', Clk => init_clk, RstN => init_rstn);
 
    u_gt : entity work.gt_link_wrapper

@@ -201,6 +201,11 @@ void TestCoreElaboration::coreElaborates()
         expected << core + "u_lnk/u_dwn/g_gt.u_rx_decoder/u_msg_fifo/u_ram/u_ram";
     else
         expected << core + "u_lnk/u_dwn/g_i2c.u_i2c";
+    // The pinout step cuts the paths into the start-up clock's reset synchroniser by its instance
+    // and signal names (u_sta_ck, g_bypass.u_rst_sync, sync_rst, out_rst_n).
+    const QString startup = QStringLiteral("u_veldrix_xcvr/u_sta_ck/");
+    const bool bypass = TestFiles::Read(src + "/vdr_xcvr_startup_clock.vhd").contains("c_RATIO : positive := 1;");
+    expected << startup + (bypass ? "g_bypass.u_rst_sync" : "g_divide.u_rst_sync");
     for (const QString &path : expected)
         QVERIFY2(paths.contains(path), qPrintable(QStringLiteral("%1 missing in\n%2").arg(path, paths.join('\n'))));
     // Units the configuration does not have are not built.

@@ -196,7 +196,13 @@ void TestMemoryGeneration::memoriesOfTheProject()
         QVERIFY(fifo.contains("{GUI_Depth} {128}"));
         QVERIFY(fifo.contains("{GUI_Width} {20}"));
         QVERIFY(fifo.contains("DEVICE {10CX220YF780E5G}"));
-        QVERIFY(fifo.contains(c10.toUtf8() + "/vdr_pointer_fifo.ip"));
+        // Each depth saves a variant of its own name, the component its wrapper instantiates: with
+        // one fixed name the second depth overwrote the first.
+        QVERIFY(fifo.contains("create_system vdr_pointer_fifo_128\n"));
+        QVERIFY(fifo.contains(c10.toUtf8() + "/vdr_pointer_fifo_128.ip}"));
+        QVERIFY(TestFiles::Read(c10 + "/vdr_pointer_fifo_64.tcl").contains(c10.toUtf8() + "/vdr_pointer_fifo_64.ip}"));
+        QVERIFY(TestFiles::Read(c10 + "/vdr_mem_cu_1024.tcl").contains(c10.toUtf8() + "/vdr_mem_cu_1024.ip}"));
+        QVERIFY(TestFiles::Read(c10 + "/vdr_mem_cu_2048.tcl").contains(c10.toUtf8() + "/vdr_mem_cu_2048.ip}"));
         QVERIFY(TestFiles::Read(c10 + "/vdr_ipir.tcl").contains(mif.toUtf8()));
         for (const QString &f : written) {
             if (f.endsWith(".tcl"))

@@ -1,9 +1,10 @@
 # Local memory of the capture units of one depth: a two-port RAM with separate clocks.
-# Run by qsys-script; writes the IP variant vdr_mem_cu.ip into the template folder.
+# Run by qsys-script; writes the IP variant named after the depth (vdr_mem_cu_1024.ip) into the template folder (one variant
+# per depth: the capture units of each depth instantiate their own).
 
 package require qsys
 
-create_system vdr_mem_cu
+create_system vdr_mem_cu_<WORD_COUNT>
 set_project_property DEVICE_FAMILY {Arria 10}
 set_project_property DEVICE {<DEVICE>}
 set_project_property HIDE_FROM_IP_CATALOG {true}
@@ -17,4 +18,4 @@ set_instance_parameter_value vdr_mem_cu {GUI_QB_WIDTH} {<OUT_WIDTH>}
 set_instance_parameter_value vdr_mem_cu {GUI_CLOCK_TYPE} {4}
 set_instance_parameter_value vdr_mem_cu {GUI_READ_OUTPUT_QB} {false}
 
-save_system {<IP_FILE_PATH>/vdr_mem_cu.ip}
+save_system {<IP_FILE_PATH>/vdr_mem_cu_<WORD_COUNT>.ip}

@@ -1,9 +1,10 @@
 # Pointer FIFO of the capture units: dual-clock, one entry per capture.
-# Run by qsys-script; writes the IP variant vdr_pointer_fifo.ip into the template folder.
+# Run by qsys-script; writes the IP variant named after the depth (vdr_pointer_fifo_64.ip) into the template folder (one
+# variant per pointer depth).
 
 package require qsys
 
-create_system vdr_pointer_fifo
+create_system vdr_pointer_fifo_<FIFO_DEPTH>
 set_project_property DEVICE_FAMILY {Arria 10}
 set_project_property DEVICE {<DEVICE>}
 set_project_property HIDE_FROM_IP_CATALOG {true}
@@ -17,4 +18,4 @@ set_instance_parameter_value vdr_pointer_fifo {GUI_Full} {true}
 set_instance_parameter_value vdr_pointer_fifo {GUI_Empty} {true}
 set_instance_parameter_value vdr_pointer_fifo {GUI_LegacyRREQ} {0}
 
-save_system {<IP_FILE_PATH>/vdr_pointer_fifo.ip}
+save_system {<IP_FILE_PATH>/vdr_pointer_fifo_<FIFO_DEPTH>.ip}

@@ -46,11 +46,11 @@
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/read/SignalDataBaseDecoder.h"
 #include "sigdb/read/SignalValue.h"
-#include "sim/SimBench.h"
-#include "sim/SimBlockStream.h"
-#include "sim/SimBus.h"
-#include "sim/SimPacket.h"
-#include "sim/SimProbe.h"
+#include "sim/bus/SimBench.h"
+#include "sim/probe/SimBlockStream.h"
+#include "sim/bus/SimBus.h"
+#include "sim/bus/SimPacket.h"
+#include "sim/probe/SimProbe.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

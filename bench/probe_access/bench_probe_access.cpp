@@ -10,10 +10,10 @@
 #include "probe/device/Oscillator.h"
 #include "probe/mgt/MGTMaster.h"
 #include "probe/usb/Driver.h"
-#include "sim/SimBench.h"
-#include "sim/SimBus.h"
-#include "sim/SimMgtBurst.h"
-#include "sim/SimProbeEquipment.h"
+#include "sim/bus/SimBench.h"
+#include "sim/bus/SimBus.h"
+#include "sim/probe/SimMgtBurst.h"
+#include "sim/probe/SimProbeEquipment.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,10 +8,10 @@
 // capture  samples per second of one capture unit finding its trigger and storing a segment of
 //          8192 rows, with and without storage qualification.
 
-#include "sim/SimBitWriter.h"
-#include "sim/SimBlockStream.h"
-#include "sim/SimCaptureUnits.h"
-#include "sim/SimPacket.h"
+#include "sim/core/SimBitWriter.h"
+#include "sim/probe/SimBlockStream.h"
+#include "sim/probe/SimCaptureUnits.h"
+#include "sim/bus/SimPacket.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

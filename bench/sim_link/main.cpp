@@ -8,10 +8,10 @@
 // commands   OUT packets per second, one packet of MMR writes per bulk transfer;
 // round trip mean time of one register read: command out, interrupt, reply transfer in.
 
-#include "sim/SimBus.h"
-#include "sim/SimPacket.h"
-#include "sim/SimProbe.h"
-#include "sim/SimUsbHost.h"
+#include "sim/bus/SimBus.h"
+#include "sim/bus/SimPacket.h"
+#include "sim/probe/SimProbe.h"
+#include "sim/bus/SimUsbHost.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/SilentMessageHandler.h"
-#include "sim/SimBench.h"
+#include "sim/bus/SimBench.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 // answered with Ok. Undone when it goes.
 
 #include "foundation/VelMsgBox.h"
-#include "sim/SimBench.h"
+#include "sim/bus/SimBench.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -11,7 +11,7 @@
 #include "probe/connection/ConnectProbeDialog.h"
 #include "probe/widgets/StatusIndicators.h"
 #include "project/CfgDBWaveViewer.h"
-#include "sim/SimBench.h"
+#include "sim/bus/SimBench.h"
 #include "support/Waits.h"
 
 #include <QAction>

@@ -23,7 +23,7 @@
 #include "project/CfgDBEquationSignal.h"
 #include "project/CfgDBTriggerSettings.h"
 #include "project/CfgDBWaveViewer.h"
-#include "sim/SimBench.h"
+#include "sim/bus/SimBench.h"
 #include "support/ModalDialogs.h"
 #include "support/Waits.h"
 #include "ui/debugging/capture/CaptureSettingsWidget.h"

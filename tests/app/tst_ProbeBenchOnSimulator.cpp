@@ -11,8 +11,8 @@
 #include "foundation/VelMsgBox.h"
 #include "maintenance/bench/ProbeBench.h"
 #include "probe/connection/ConnectProbeDialog.h"
-#include "sim/SimBench.h"
-#include "sim/SimDebugCore.h"
+#include "sim/bus/SimBench.h"
+#include "sim/core/SimDebugCore.h"
 #include "support/Waits.h"
 
 #include <QAction>

@@ -13,9 +13,9 @@
 #include "probe/connection/ProbeIntf.h"
 #include "probe/usb/Driver.h"
 #include "probe/widgets/StatusIndicators.h"
-#include "sim/SimBench.h"
-#include "sim/SimBus.h"
-#include "sim/SimProbe.h"
+#include "sim/bus/SimBench.h"
+#include "sim/bus/SimBus.h"
+#include "sim/probe/SimProbe.h"
 #include "support/ModalDialogs.h"
 #include "support/Waits.h"
 

@@ -16,9 +16,9 @@
 #include "script/ScriptCmdReply.h"
 #include "script/ScriptProjectCheck.h"
 #include "script/TclConsoleWidget.h"
-#include "sim/SimBench.h"
-#include "sim/SimBus.h"
-#include "sim/SimProbe.h"
+#include "sim/bus/SimBench.h"
+#include "sim/bus/SimBus.h"
+#include "sim/probe/SimProbe.h"
 #include "support/BoxRecorder.h"
 #include "support/Waits.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/SimI2cDevice.h"
+#include "sim/probe/SimI2cDevice.h"
 
 #include <QByteArray>
 #include <QList>

@@ -22,10 +22,10 @@
 #include "project/CfgDBDownstream.h"
 #include "project/CfgDBLinkSettings.h"
 #include "project/CfgDBRefClock.h"
-#include "sim/SimDebugCore.h"
-#include "sim/SimMgtBurst.h"
-#include "sim/SimProbeEquipment.h"
-#include "sim/SimProbeLink.h"
+#include "sim/core/SimDebugCore.h"
+#include "sim/probe/SimMgtBurst.h"
+#include "sim/probe/SimProbeEquipment.h"
+#include "sim/probe/SimProbeLink.h"
 
 #include <atomic>
 

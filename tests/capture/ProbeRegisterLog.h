@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/SimProbe.h"
+#include "sim/probe/SimProbe.h"
 
 #include <QList>
 #include <QMutex>

@@ -38,11 +38,11 @@
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/read/SignalDataBaseDecoder.h"
 #include "sigdb/read/SignalValue.h"
-#include "sim/SimBench.h"
-#include "sim/SimBus.h"
-#include "sim/SimCaptureUnits.h"
-#include "sim/SimDebugCore.h"
-#include "sim/SimProbe.h"
+#include "sim/bus/SimBench.h"
+#include "sim/bus/SimBus.h"
+#include "sim/probe/SimCaptureUnits.h"
+#include "sim/core/SimDebugCore.h"
+#include "sim/probe/SimProbe.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -5,9 +5,9 @@
 #include "capture/IPDummyRegStat.h"
 #include "capture/IPStatus.h"
 #include "CoreFrameRecorder.h"
-#include "sim/SimCaptureConfig.h"
-#include "sim/SimCaptureGeometry.h"
-#include "sim/SimDebugCore.h"
+#include "sim/core/SimCaptureConfig.h"
+#include "sim/core/SimCaptureGeometry.h"
+#include "sim/core/SimDebugCore.h"
 
 #include <QtTest>
 

@@ -14,7 +14,7 @@
 #include "project/CfgDBRefClock.h"
 #include "foundation/ProductInfo.h"
 #include "project/CfgDB.h"
-#include "sim/SimDebugCore.h"
+#include "sim/core/SimDebugCore.h"
 #include "support/RomImage.h"
 
 #include <QTemporaryDir>

@@ -13,7 +13,7 @@
 #include "probe/mgt/MGTMasterWorker.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBDownstream.h"
-#include "sim/SimMgtBurst.h"
+#include "sim/probe/SimMgtBurst.h"
 
 #include <QtTest>
 

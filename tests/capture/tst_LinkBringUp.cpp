@@ -4,7 +4,7 @@
 
 #include "LinkBench.h"
 
-#include "sim/SimOscillator.h"
+#include "sim/probe/SimOscillator.h"
 
 #include <QtTest>
 

@@ -24,8 +24,8 @@
 #include "sigdb/read/SignalDataBaseDecoder.h"
 #include "sigdb/read/SignalDefinition.h"
 #include "sigdb/read/SignalValue.h"
-#include "sim/SimCaptureUnits.h"
-#include "sim/SimDebugCore.h"
+#include "sim/probe/SimCaptureUnits.h"
+#include "sim/core/SimDebugCore.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

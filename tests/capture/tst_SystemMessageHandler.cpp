@@ -4,7 +4,7 @@
 #include "LinkBench.h"
 #include "capture/link/SystemMessageHandler.h"
 #include "probe/transport/MessageDispatcherWorker.h"
-#include "sim/SimMessage.h"
+#include "sim/bus/SimMessage.h"
 
 #include <QtTest>
 

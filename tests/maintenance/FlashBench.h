@@ -9,7 +9,7 @@
 #include "maintenance/flash/SPIFlash.h"
 #include "maintenance/flash/SPIMaster.h"
 #include "maintenance/flash/SPIMasterWorker.h"
-#include "sim/SimSpiFlash.h"
+#include "sim/probe/SimSpiFlash.h"
 
 #include "VirtualFlashClock.h"
 

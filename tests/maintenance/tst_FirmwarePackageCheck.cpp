@@ -19,8 +19,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "sim/SimFirmwareImage.h"
-#include "sim/SimFirmwarePackage.h"
+#include "sim/probe/SimFirmwareImage.h"
+#include "sim/probe/SimFirmwarePackage.h"
 
 #include <private/qzipwriter_p.h>
 

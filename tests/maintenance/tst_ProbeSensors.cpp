@@ -5,7 +5,7 @@
 
 #include "maintenance/FpgaRevision.h"
 #include "maintenance/ProbeSensors.h"
-#include "sim/SimI2cMemory.h"
+#include "sim/probe/SimI2cMemory.h"
 
 #include <QSignalSpy>
 #include <QtTest>

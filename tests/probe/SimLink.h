@@ -15,9 +15,9 @@
 #include "probe/transport/PacketIntf.h"
 #include "probe/transport/ThreadShutdown.h"
 #include "probe/usb/DriverWin32.h"
-#include "sim/SimBench.h"
-#include "sim/SimBus.h"
-#include "sim/SimProbe.h"
+#include "sim/bus/SimBench.h"
+#include "sim/bus/SimBus.h"
+#include "sim/probe/SimProbe.h"
 
 #include <QMutex>
 #include <QStringList>

@@ -6,7 +6,7 @@
 #include "foundation/AppRuntimeSettings.h"
 #include "probe/mgt/MGTMaster.h"
 #include "probe/mgt/MGTMasterWorker.h"
-#include "sim/SimMgtBurst.h"
+#include "sim/probe/SimMgtBurst.h"
 #include "support/Waits.h"
 
 #include <QElapsedTimer>

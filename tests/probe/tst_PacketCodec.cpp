@@ -6,7 +6,7 @@
 #include "probe/packet/PacketDecoder.h"
 #include "probe/packet/PacketEncoder.h"
 #include "probe/packet/PacketType.h"
-#include "sim/SimPacket.h"
+#include "sim/bus/SimPacket.h"
 
 #include <QSignalSpy>
 #include <QtTest>

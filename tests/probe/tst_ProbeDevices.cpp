@@ -6,8 +6,8 @@
 
 #include "probe/device/Fan.h"
 #include "probe/device/Oscillator.h"
-#include "sim/SimFan.h"
-#include "sim/SimOscillator.h"
+#include "sim/probe/SimFan.h"
+#include "sim/probe/SimOscillator.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

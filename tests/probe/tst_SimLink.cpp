@@ -7,7 +7,7 @@
 #include "probe/packet/MessageDecoder.h"
 #include "probe/packet/SampleDataQueue.h"
 #include "probe/transport/ThreadShutdown.h"
-#include "sim/SimI2cMemory.h"
+#include "sim/probe/SimI2cMemory.h"
 #include "support/Waits.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sim/SimPacket.h"
-#include "sim/SimUsbHost.h"
+#include "sim/bus/SimPacket.h"
+#include "sim/bus/SimUsbHost.h"
 
 #include <QByteArray>
 #include <QVector>

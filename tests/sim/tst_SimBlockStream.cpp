@@ -2,8 +2,8 @@
 // (checksum, index), column segments regrouped into rows, payload cuts at every place, and the
 // fault switches.
 
-#include "sim/SimBlockStream.h"
-#include "sim/SimPacket.h"
+#include "sim/probe/SimBlockStream.h"
+#include "sim/bus/SimPacket.h"
 
 #include <QtTest>
 

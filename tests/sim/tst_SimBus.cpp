@@ -1,9 +1,9 @@
 #include "SimTestHost.h"
 
 #include "platform/usbhost/UsbHostBackend.h"
-#include "sim/SimBench.h"
-#include "sim/SimBus.h"
-#include "sim/SimProbe.h"
+#include "sim/bus/SimBench.h"
+#include "sim/bus/SimBus.h"
+#include "sim/probe/SimProbe.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -2,7 +2,7 @@
 // register: the field order of a known stream, and the logic evaluated over a table of
 // conditions (levels, edges, mismatch, AND and OR parts, polarities, final mode, comparisons).
 
-#include "sim/SimCaptureConfig.h"
+#include "sim/core/SimCaptureConfig.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -3,10 +3,10 @@
 // abort and unplug switches acting on the live transfer.
 
 #include "SimTestHost.h"
-#include "sim/SimBus.h"
-#include "sim/SimCaptureUnits.h"
-#include "sim/SimMessage.h"
-#include "sim/SimProbe.h"
+#include "sim/bus/SimBus.h"
+#include "sim/probe/SimCaptureUnits.h"
+#include "sim/bus/SimMessage.h"
+#include "sim/probe/SimProbe.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "sim/SimMessage.h"
-#include "sim/SimPacket.h"
+#include "sim/bus/SimMessage.h"
+#include "sim/bus/SimPacket.h"
 
 #include <QtTest>
 

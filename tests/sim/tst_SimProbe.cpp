@@ -1,9 +1,9 @@
 #include "SimTestHost.h"
 
-#include "sim/SimBus.h"
-#include "sim/SimI2cMemory.h"
-#include "sim/SimMessage.h"
-#include "sim/SimProbe.h"
+#include "sim/bus/SimBus.h"
+#include "sim/probe/SimI2cMemory.h"
+#include "sim/bus/SimMessage.h"
+#include "sim/probe/SimProbe.h"
 #include "support/Waits.h"
 
 #include <QtTest>

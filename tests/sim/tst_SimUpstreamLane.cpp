@@ -2,7 +2,7 @@
 // yielding every word after it has dropped the bits it no longer needs, and never locks on a lane
 // without idle words.
 
-#include "sim/SimUpstreamLane.h"
+#include "sim/probe/SimUpstreamLane.h"
 
 #include <QtTest>
 

@@ -7,7 +7,7 @@
 #include "foundation/VelMsgBox.h"
 #include "maintenance/Firmware.h"
 #include "maintenance/FirmwareIndex.h"
-#include "sim/SimFirmwarePackage.h"
+#include "sim/probe/SimFirmwarePackage.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

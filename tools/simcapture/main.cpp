@@ -21,7 +21,7 @@
 #include "project/CfgDBDataGroupSettings.h"
 #include "project/CfgDBDesignDebugging.h"
 #include "project/CfgDBWaveViewer.h"
-#include "sim/SimBench.h"
+#include "sim/bus/SimBench.h"
 
 #include "probe/usb/DevicesSharedMemory.h"
 

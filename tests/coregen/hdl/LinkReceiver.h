@@ -5,8 +5,8 @@
 // (SimUpstreamFrames). Optionally each lane first reaches the receiver `skews[i]` words late and
 // `slips[i]` bits off its word boundary, as lanes of their own lengths and phases would.
 
-#include "sim/SimUpstreamFrames.h"
-#include "sim/SimUpstreamLane.h"
+#include "sim/probe/SimUpstreamFrames.h"
+#include "sim/probe/SimUpstreamLane.h"
 
 #include <QByteArray>
 #include <QList>

@@ -6,7 +6,7 @@
 // core returned in that run, transaction by transaction, so that the same register classes decode
 // the core's replies. A replayed run must send exactly the recorded transactions.
 
-#include "sim/SimI2cDevice.h"
+#include "sim/probe/SimI2cDevice.h"
 
 #include <QByteArray>
 #include <QList>

@@ -9,8 +9,8 @@
 #include "capture/IPMemoryCtrl.h"
 #include "capture/layout/CaptureUnitWidths.h"
 #include "project/CfgDBSystem.h"
-#include "sim/SimCaptureConfig.h"
-#include "sim/SimCaptureGeometry.h"
+#include "sim/core/SimCaptureConfig.h"
+#include "sim/core/SimCaptureGeometry.h"
 
 #include <QtTest>
 

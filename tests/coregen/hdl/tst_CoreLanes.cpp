@@ -3,7 +3,7 @@
 // (SimUpstreamLane), and the core's CRC-32 equals the receiver's and zlib's over the same words.
 
 #include "GhdlBench.h"
-#include "sim/SimUpstreamLane.h"
+#include "sim/probe/SimUpstreamLane.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

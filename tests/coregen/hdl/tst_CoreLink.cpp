@@ -6,7 +6,7 @@
 
 #include "GhdlBench.h"
 #include "LinkReceiver.h"
-#include "sim/SimUpstreamFrames.h"
+#include "sim/probe/SimUpstreamFrames.h"
 
 #include <QtTest>
 

@@ -30,7 +30,7 @@
 #include "insertion/base/InsertionStepIds.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBDesignDebugging.h"
-#include "sim/SimUpstreamFrames.h"
+#include "sim/probe/SimUpstreamFrames.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>

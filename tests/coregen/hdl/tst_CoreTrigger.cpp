@@ -7,8 +7,8 @@
 #include "../../capture/CaptureTestProject.h"
 #include "CoreBenchSupport.h"
 #include "capture/IPCaptureCtrl.h"
-#include "sim/SimCaptureConfig.h"
-#include "sim/SimCaptureGeometry.h"
+#include "sim/core/SimCaptureConfig.h"
+#include "sim/core/SimCaptureGeometry.h"
 
 #include <QtTest>
 

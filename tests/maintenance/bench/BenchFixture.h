@@ -14,9 +14,9 @@
 #include "maintenance/bench/ProbeBench.h"
 #include "probe/packet/PacketEncoder.h"
 #include "probe/transport/PacketIntf.h"
-#include "sim/SimFan.h"
-#include "sim/SimI2cMemory.h"
-#include "sim/SimSpiFlash.h"
+#include "sim/probe/SimFan.h"
+#include "sim/probe/SimI2cMemory.h"
+#include "sim/probe/SimSpiFlash.h"
 #include "support/BoxRecorder.h"
 #include "support/Waits.h"
 

@@ -9,12 +9,12 @@
 #include "probe/device/Oscillator.h"
 #include "probe/usb/Driver.h"
 #include "probe/usb/DriverWin32.h"
-#include "sim/SimBench.h"
-#include "sim/SimBus.h"
-#include "sim/SimOscillator.h"
-#include "sim/SimParameterBlock.h"
-#include "sim/SimProbe.h"
-#include "sim/SimProbeEquipment.h"
+#include "sim/bus/SimBench.h"
+#include "sim/bus/SimBus.h"
+#include "sim/probe/SimOscillator.h"
+#include "sim/probe/SimParameterBlock.h"
+#include "sim/probe/SimProbe.h"
+#include "sim/probe/SimProbeEquipment.h"
 
 #include <QMap>
 #include <QStringList>

@@ -16,7 +16,7 @@
 #include "project/CfgDBUpstream.h"
 #include "script/ScriptCmd.h"
 #include "script/ScriptCmdReply.h"
-#include "sim/SimSpiFlash.h"
+#include "sim/probe/SimSpiFlash.h"
 #include "support/Waits.h"
 
 #include <QLabel>

@@ -19,7 +19,7 @@
 #include "probe/transport/MessageDispatcherWorker.h"
 #include "probe/packet/SampleDataQueue.h"
 #include "probe/usb/DevicesSharedMemory.h"
-#include "sim/SimMgtBurst.h"
+#include "sim/probe/SimMgtBurst.h"
 #include "support/Waits.h"
 
 #include <QElapsedTimer>

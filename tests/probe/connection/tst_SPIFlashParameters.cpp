@@ -6,7 +6,7 @@
 
 #include "maintenance/flash/SPIFlash.h"
 #include "probe/connection/SPIFlashParameters.h"
-#include "sim/SimSpiFlash.h"
+#include "sim/probe/SimSpiFlash.h"
 
 #include <QtTest>
 

@@ -1,3 +1,0 @@
-#include "sim/SimI2cDevice.h"
-
-SimI2cDevice::~SimI2cDevice() = default;

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "sim/probe/SimBlockStream.h"
+#include "sim/core/SimCaptureConfig.h"
+#include "sim/core/SimCaptureGeometry.h"
+#include "sim/core/SimDebugCore.h"
+
+#include <QByteArray>
+#include <QVector>
+#include <QtGlobal>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class CfgDBCoreInsertion;
+class SimProbe;
+
+// The capture units of the simulated debug core and the probe's side of a capture: the probe's
+// capture registers 64-79 and the sample-data stream on channel 7.
+//
+// The core learns a unit's set-up only from what is written to it: the configuration shift
+// register (trigger and qualification), the memory control (samples per segment, trigger position,
+// segments, transfer mode) and the run control, whose Start, Uncond and Stop act at LoadCtrl. The
+// probed signals come from a sample source, a pure function of unit, data group, signal (its index
+// in the group's list) and sample number. A started unit prefetches TriggerPosition samples, waits
+// for its trigger, captures the rest of the segment and transfers it; under storage qualification
+// only qualifying samples are stored. Each segment's rows are kept (Captured), so tests compare a
+// downloaded file with what the core saw.
+//
+// Time is a virtual clock in samples: every read of a unit's latched memory status moves that
+// unit one step (to its next state, or a set number of samples); Advance and RunToEnd move all.
+// Units started by one LoadCtrl begin at the same sample.
+//
+// Download: setting bit 4 of probe register 64 sends the captured segments of the lowest unit set
+// in register 65 as blocks (rows per block from register 69, at most 8192; a block per segment in
+// burst mode, FifoDepth / 4 rows in stream mode), W column segments each, in channel-7 packets.
+class SimCaptureUnits : public SimDebugCore::CaptureHooks
+{
+public:
+    using SampleSource = std::function<quint64(int unit, int group, int signal, quint64 sample)>;
+    using DownloadFaults = SimBlockStream::Faults;
+
+    enum State { Idle = 0, Prefetching = 1, Waiting = 2, Capturing = 3, Transferring = 4 };
+
+    struct Segment
+    {
+        QVector<QByteArray> rows;   // W x 2 bytes each: word 0 first, little-endian
+        QVector<quint64> samples;   // the source sample of each row
+        int triggerRow = -1;        // -1: immediate run
+    };
+    struct Capture
+    {
+        int group = 0;
+        int wordsPerSample = 1;
+        QVector<Segment> segments;  // completed segments, in capture order
+    };
+
+    explicit SimCaptureUnits(const SimCaptureGeometry &geometry);
+
+    // Builds the units of a project's core and wires them to the core and the probe.
+    static std::shared_ptr<SimCaptureUnits> Attach(const std::shared_ptr<SimProbe> &probe,
+                                                   const std::shared_ptr<SimDebugCore> &core,
+                                                   const CfgDBCoreInsertion &coreInsertion, quint64 memoryMb = 8192);
+    // Wires existing units (the probe and the core keep them alive).
+    static void Attach(const std::shared_ptr<SimCaptureUnits> &units, const std::shared_ptr<SimProbe> &probe,
+                       const std::shared_ptr<SimDebugCore> &core);
+
+    // The units a core was given (SimDebugCore::SetCaptureHooks or Attach); null when none.
+    static std::shared_ptr<SimCaptureUnits> Of(const SimDebugCore &core);
+
+    // Signal 0 counts samples; the others mix the sample number with unit, group and signal.
+    static quint64 DefaultSample(int unit, int group, int signal, quint64 sample);
+    void SetSampleSource(SampleSource source);
+
+    // Samples a step moves a unit (0: to its next state, the default).
+    void SetStepSamples(quint64 samples);
+    // Samples scanned for a trigger or a qualifying sample in one step before giving up for now.
+    void SetSearchLimit(quint64 samples);
+    void Advance(quint64 samples);
+    void RunToEnd();
+
+    Capture Captured(int unit) const;
+    int StateOf(int unit) const;
+    bool IsDone(int unit) const;
+    bool IsConfigured(int unit) const;
+    // The row the core stores for this sample (W x 2 bytes).
+    QByteArray Row(int unit, int group, quint64 sample) const;
+
+    // Faults of the capture side and of the probe.
+    void SetSlowClock(int unit, bool on);
+    void SetOverflow(int unit, bool on);
+    void SetMemoryReady(bool ready);
+    // Applies to every later download until changed.
+    void SetDownloadFaults(const DownloadFaults &faults);
+    void ReleaseStall();
+    qint64 PacketsSent() const;
+    bool IsDownloading() const;
+
+    // --- the probe's side (register hooks and the channel-7 source installed by Attach)
+    void ProbeWrite(quint8 address, quint16 value);
+    quint16 ProbeRead(quint8 address, quint16 stored) const;
+    // Next channel-7 payload of the running download; unplug is set when the probe is to leave.
+    // A packet the drop switch loses comes back as its negated word count.
+    int NextPayload(quint16 *payload, bool *unplug);
+
+    // A unit's memory control stream as the core reads it at LoadCtrl (for runs set up without
+    // the program's capture set-up).
+    static QByteArray MemoryControl(const SimCaptureGeometry::Unit &unit, quint64 samplesPerSegment,
+                                    quint64 triggerPosition, quint64 segments);
+
+    // --- SimDebugCore::CaptureHooks
+    void RunControlWritten(int index, quint8 value) override;
+    void LoadCtrl(const quint8 *runControl, const QByteArray *shift, const QByteArray *memoryCtrl) override;
+    QByteArray MemoryStatus(int unit) override;
+    void MemoryStatusRead(int unit) override;
+    quint8 RunStatus(int index) override;
+
+private:
+    struct Unit
+    {
+        SimCaptureConfig config;
+        bool configured = false;
+        quint64 samplesPerSegment = 1;
+        quint64 triggerPosition = 0;
+        quint64 segments = 1;
+        bool stream = false;
+        int state = Idle;
+        bool immediate = false;
+        bool done = false;
+        quint64 next = 0;
+        std::deque<quint64> pre;         // stored samples before the trigger
+        QVector<quint64> rows;           // samples of the segment being captured
+        int triggerRow = -1;
+        quint64 hits = 0;
+        quint64 qualificationHits = 0;
+        quint64 transferLeft = 0;
+        QVector<QVector<quint64>> captured; // completed segments (sample numbers)
+        QVector<int> capturedTrigger;
+        // Cached trigger vectors for edge detection.
+        quint64 lastSample = ~quint64(0);
+        QVector<quint64> lastVector;
+        // The probe's side.
+        bool endOfCapture = false;
+        bool slowClock = false;
+        bool overflow = false;
+        quint16 parameters[5] = {}; // registers 67-71
+    };
+
+    void Step(int unit, quint64 budget, bool toNextState);
+    void StartUnit(int unit, bool immediate, const QByteArray &shift, const QByteArray &memoryCtrl, quint64 at);
+    void FinishSegment(Unit &u);
+    QVector<quint64> TriggerVector(int unit, int group, quint64 sample) const;
+    bool Qualifies(int unit, quint64 sample);
+    bool Triggers(int unit, quint64 sample, bool qualifies);
+    void RowWords(int unit, int group, quint64 sample, quint16 *words, int wordCount) const;
+    void StartDownload(int unit);
+
+    const SimCaptureGeometry m_geometry;
+    mutable std::mutex m_mutex;
+    SampleSource m_source;
+    QVector<Unit> m_units;
+    quint64 m_stepSamples = 0;
+    quint64 m_searchLimit = 1u << 16;
+    quint64 m_now = 0;
+    bool m_memoryReady = true;
+    quint16 m_select = 0; // register 64
+    quint16 m_downloadMask = 0; // register 65
+
+    DownloadFaults m_faults;
+    SimBlockStream m_stream;
+    // The download in progress: the segments' samples (shared with the unit's capture), each
+    // block as (segment, first row, rows); a block's row words are made when it is sent, into one
+    // of two buffers (the stream may send the previous block again).
+    struct DownloadBlock
+    {
+        int segment = 0;
+        int first = 0;
+        int rows = 0;
+    };
+    QVector<QVector<quint64>> m_downloadSegments;
+    QVector<DownloadBlock> m_downloadBlocks;
+    QVector<quint16> m_blockWords[2];
+    std::weak_ptr<SimProbe> m_probe;
+};

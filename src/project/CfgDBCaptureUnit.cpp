@@ -182,7 +182,7 @@ void CfgDBCaptureUnit::CollectProbeIds(QList<int> *ids) const
 
 bool CfgDBCaptureUnit::SettingsEqual(const CfgDBCaptureUnit &o) const
 {
-    return m_number == o.m_number && m_name == o.m_name && m_nrOfTriggerUnits == o.m_nrOfTriggerUnits
+    return m_number == o.m_number && Name() == o.Name() && m_nrOfTriggerUnits == o.m_nrOfTriggerUnits
            && m_triggerUnitType == o.m_triggerUnitType && m_sequencerDepth == o.m_sequencerDepth
            && m_counterWidth == o.m_counterWidth && m_storageQualification == o.m_storageQualification
            && m_nrOfPipes == o.m_nrOfPipes && m_fifoDepth == o.m_fifoDepth

@@ -241,6 +241,24 @@ void TestCaptureUnits::writesDisplayNames()
     read.ReadXml(ProjectTestXml::Parse(written, doc));
     QCOMPARE(read.CaptureUnit(1)->StoredName(), QStringLiteral("Capture Unit 3"));
     QCOMPARE(read.CaptureUnit(1)->Number(), 2);
+
+    // An unnamed unit is the unit its written default name reads back as: the IP cache finds
+    // the configuration it stored.
+    CfgDBCaptureUnits unnamed;
+    unnamed.AddCaptureUnit(true);
+    unnamed.AddCaptureUnit(true);
+    for (int i = 0; i < 2; ++i)
+        unnamed.CaptureUnit(i)->UpdateNrOfProbes();
+    QVERIFY(unnamed.CaptureUnit(1)->StoredName().isEmpty());
+    const QString stored = ProjectTestXml::Written([&](QDomDocument &w, QDomElement &p) { unnamed.WriteXml(w, p); });
+    CfgDBCaptureUnits back;
+    QDomDocument backDoc;
+    back.ReadXml(ProjectTestXml::Parse(stored, backDoc));
+    QCOMPARE(back.CaptureUnit(1)->StoredName(), QStringLiteral("Capture Unit 2"));
+    QVERIFY(unnamed.IsIpEquivalent(back));
+    QVERIFY(back.IsIpEquivalent(unnamed));
+    back.CaptureUnit(1)->SetName(QStringLiteral("Capture Unit 1"));
+    QVERIFY(!unnamed.IsIpEquivalent(back));
 }
 
 void TestCaptureUnits::equalityAndEquivalence_data()

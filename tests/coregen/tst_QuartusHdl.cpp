@@ -115,7 +115,7 @@ private slots:
     void packetEncoderByLineRate_data();
     void packetEncoderByLineRate();
     void wrapperTransceiverTags();
-    void standardOutsideArria10FailsAtStartupClock();
+    void standardOnStratix10FailsAtStartupClock();
     void runReportsAndCacheHit();
     void projectScriptLines();
     void projectScriptLinesRunInTclsh();
@@ -154,6 +154,18 @@ void TestQuartusHdl::keptVariants_data()
         << QStringList{"i2c_slave_pro.vhd", "vdr_xcvr_top_a10.vhd", "vdr_xcvr_top_s10.vhd", "vdr_xcvr_top_c10.vhd",
                        "timing_exceptions_a10.sdc", "timing_exceptions_c10.sdc", "timing_exceptions_s10.sdc",
                        "vdr_xcvr_startup_clock_a10_x.vhd", "vdr_xcvr_startup_clock_x.vhd", "vdr_pkt_encoder_64.vhd"}
+        << QStringList{"a10", "aa10", "c10", "s10"};
+    QTest::newRow("Standard 18.1 Cyclone 10")
+        << "Cyclone 10" << "18.1.0_Standard" << "aa10"
+        << QStringList{"io_bidir.qsys",       "vdr_ipir_x.qsys",     "vdr_mem_cu_x.qsys",  "vdr_pointer_fifo_x.qsys",
+                       "vdr_refclk_div.qsys", "vdr_rx_msg_ram.qsys", "vdr_xcvr_atxpll.qsys", "vdr_xcvr_fpll.qsys",
+                       "vdr_xcvr_rst.qsys",   "vdr_xcvr_rx.qsys",    "vdr_xcvr_tx.qsys"}
+        << QStringList{"vdr_xcvr_top.vhd", "vdr_xcvr_startup_clock.vhd", "timing_exceptions.sdc", "i2c_slave.vhd",
+                       "vdr_pkt_encoder.vhd"}
+        << QStringList{"i2c_slave_pro.vhd", "vdr_xcvr_top_a10.vhd", "vdr_xcvr_top_s10.vhd", "vdr_xcvr_top_c10.vhd",
+                       "timing_exceptions_a10.sdc", "timing_exceptions_c10.sdc", "timing_exceptions_s10.sdc",
+                       "vdr_xcvr_startup_clock_a10_x.vhd", "vdr_xcvr_startup_clock_c10_x.vhd",
+                       "vdr_xcvr_startup_clock_s10_x.vhd", "vdr_xcvr_startup_clock_x.vhd", "vdr_pkt_encoder_64.vhd"}
         << QStringList{"a10", "aa10", "c10", "s10"};
 }
 
@@ -326,11 +338,11 @@ void TestQuartusHdl::wrapperTransceiverTags()
     }
 }
 
-// Quartus Standard keeps the family variants for an Arria 10 only: elsewhere no start-up clock
-// template is in place and the configuration fails there.
-void TestQuartusHdl::standardOutsideArria10FailsAtStartupClock()
+// Quartus Standard keeps the family variants for an Arria 10 and a Cyclone 10 only: elsewhere no
+// start-up clock template is in place and the configuration fails there.
+void TestQuartusHdl::standardOnStratix10FailsAtStartupClock()
 {
-    Run r(QStringLiteral("Cyclone 10"), QStringLiteral("18.1.0_Standard"));
+    Run r(QStringLiteral("Stratix 10"), QStringLiteral("18.1.0_Standard"));
     QCOMPARE(r.step->ExtractVendorScripts(), quint32(0));
     QCOMPARE(r.step->ConfigureSources(), IPGenVhdlAlt::StartupClockOpenFailed);
     QCOMPARE(r.recorder.lines.size(), 1);
@@ -357,7 +369,7 @@ void TestQuartusHdl::runReportsAndCacheHit()
         QVERIFY(r.ScriptText().startsWith("# Add source files\n"));
     }
     {
-        Run r(QStringLiteral("Cyclone 10"), QStringLiteral("18.1.0_Standard"));
+        Run r(QStringLiteral("Stratix 10"), QStringLiteral("18.1.0_Standard"));
         QCOMPARE(r.step->Run(false), IPGenVhdlAlt::StartupClockOpenFailed);
         QCOMPARE(r.recorder.Modes(row), (QList<int>{IpInsertBase::ProgressBusy, IpInsertBase::ProgressStopped}));
         QVERIFY(r.recorder.LastStatus(row).startsWith("Error ("));

@@ -588,7 +588,7 @@ int MainWindow::SaveProjectFile(bool *saved)
             m_logWindow->Log(ReturnMessages::instance()->GetMessageWithId(quint32(result)), 2);
         AppPersistentSettings settings;
         RecentCfgFiles::Add(settings, m_projectFile);
-        flag = true;
+        flag = result == 0;
         m_logWindow->SetLogFile(true, m_projectFile);
         SetTitle(m_projectFile);
     }

@@ -12,11 +12,16 @@
 #include "ui/coreinsertion/run/IPCacheManagerDialog.h"
 #include "ui/coreinsertion/run/InsertionProgress.h"
 #include "ui/coreinsertion/run/IpInsertionSummaryDialog.h"
+#include "ui/coreinsertion/run/RunInsertionThread.h"
 #include "ui/coreinsertion/run/chCiRunInsertion.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -45,7 +50,35 @@ RunInsertion::RunInsertion(QWidget *parent) : QWidget(parent), ui(new Ui::RunIns
 
 RunInsertion::~RunInsertion()
 {
+    if (m_worker) {
+        // The run is cancelled and waited for while its project still exists. Nothing of the
+        // worker reaches this half-destroyed page any more; its save hand-shake answers itself
+        // (without saving). Events go on meanwhile: a step may wait for an answer of the GUI thread.
+        disconnect(m_worker, nullptr, this, nullptr);
+        disconnect(this, nullptr, m_worker, nullptr);
+        connect(m_worker, &RunInsertionThread::AutoSaveProjectFile, m_worker,
+                &RunInsertionThread::AutoSaveProjectFileDone, Qt::DirectConnection);
+        QMetaObject::invokeMethod(m_worker, &RunInsertionThread::Cancel, Qt::QueuedConnection);
+        QEventLoop loop;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+            if (m_runEnded.load())
+                loop.quit();
+        });
+        poll.start(5);
+        if (!m_runEnded.load())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        EndThread();
+    }
+    delete m_waitDialog;
     delete ui;
+}
+
+void RunInsertion::SetRunOptions(const QString &dbgCfgPath, int synthesisStartMs, int implementationPollMs)
+{
+    m_dbgCfgPath = dbgCfgPath;
+    m_synthesisStartMs = synthesisStartMs;
+    m_implementationPollMs = implementationPollMs;
 }
 
 InsertionProgress *RunInsertion::Progress() const
@@ -120,6 +153,8 @@ int RunInsertion::Start()
 
 int RunInsertion::Stop()
 {
+    if (IsRunning())
+        CancelInsertion();
     return 0;
 }
 
@@ -203,7 +238,7 @@ void RunInsertion::DeviceChanged()
 void RunInsertion::on_insert_pushButton_clicked()
 {
     if (IsRunning())
-        Stop();
+        CancelInsertion();
     else
         InsertClicked();
 }
@@ -227,8 +262,93 @@ quint32 RunInsertion::StartInsertion()
         return status;
     if (const quint32 status = CheckOutputFolder())
         return status;
-    // The run itself comes with the insertion worker; until then nothing starts.
+
+    m_thread = new QThread(this);
+    m_thread->setObjectName(QStringLiteral("RunInsertionThread"));
+    m_worker = new RunInsertionThread(ui->insertionProgress_widget, m_dbgCfgPath);
+    m_worker->SetTimings(m_synthesisStartMs, m_implementationPollMs);
+
+    connect(m_worker, &RunInsertionThread::DisplayDrcReport, this, &RunInsertion::DisplayDrcReport);
+    connect(this, &RunInsertion::DrcReportClosed, m_worker, &RunInsertionThread::DrcReportClosed);
+    m_worker->SetConfiguration(m_project);
+    m_worker->SetVivadoIntf(m_vivado);
+    m_worker->moveToThread(m_thread);
+    connect(this, &RunInsertion::StartThread, m_worker, &RunInsertionThread::Start);
+    connect(this, &RunInsertion::StopThread, m_worker, &RunInsertionThread::Cancel);
+    connect(this, &RunInsertion::AutoSaveProjectFileFailed, m_worker, &RunInsertionThread::AutoSaveProjectFileFailed);
+    connect(this, &RunInsertion::AutoSaveProjectFileDone, m_worker, &RunInsertionThread::AutoSaveProjectFileDone);
+    connect(m_worker, &RunInsertionThread::SetButtonCancel, this, &RunInsertion::SetButtonCancel);
+    connect(m_worker, &RunInsertionThread::SetButtonInsert, this, &RunInsertion::SetButtonInsert);
+    connect(m_worker, &RunInsertionThread::AutoSaveProjectFile, this, &RunInsertion::AutoSaveProjectFile);
+    connect(m_worker, &RunInsertionThread::CancelDone, this, &RunInsertion::CancelInsertionDone);
+    connect(m_worker, &RunInsertionThread::Done, this, &RunInsertion::ThreadDone);
+    connect(m_worker, &RunInsertionThread::Log, this,
+            [this](const QString &text, quint32 type, bool box) { emit Log(text, type, box); });
+    m_runEnded = false;
+    connect(m_worker, &RunInsertionThread::Done, m_worker, [this] { m_runEnded = true; }, Qt::DirectConnection);
+
+    m_thread->start(QThread::InheritPriority);
+    emit StartThread();
     return 0;
+}
+
+void RunInsertion::CancelInsertion()
+{
+    const QString text = tr("Cancelling %1 %2...").arg(IpName, Flow() == 1 ? tr("generation") : tr("insertion"));
+    emit Log(text, 0, false);
+    emit StopThread();
+    ui->insert_pushButton->setEnabled(false);
+    delete m_waitDialog;
+    m_waitDialog = new QProgressDialog(text, QString(), 0, 0, this);
+    m_waitDialog->setWindowTitle(QStringLiteral("VELDRIX Dashboard"));
+    m_waitDialog->setCancelButton(nullptr);
+    m_waitDialog->setMinimumDuration(0);
+    m_waitDialog->show();
+}
+
+void RunInsertion::EndCancelWait()
+{
+    ui->insert_pushButton->setEnabled(true);
+    delete m_waitDialog;
+    m_waitDialog = nullptr;
+}
+
+void RunInsertion::CancelInsertionDone()
+{
+    EndCancelWait();
+}
+
+void RunInsertion::EndThread()
+{
+    // Done is the worker's last signal of its run: its loop returns as soon as it takes the quit.
+    m_thread->quit();
+    m_thread->wait();
+    delete m_worker;
+    delete m_thread;
+    m_worker = nullptr;
+    m_thread = nullptr;
+}
+
+void RunInsertion::ThreadDone()
+{
+    if (!m_worker)
+        return;
+    EndThread();
+    // A cancel that reached the thread after its loop had ended is never answered: the wait ends
+    // with the run.
+    EndCancelWait();
+}
+
+quint32 RunInsertion::AutoSaveProjectFile()
+{
+    bool saved = false;
+    emit SaveProjectFile(&saved);
+    const quint32 status = saved ? 0 : ProjectNotSaved;
+    // The worker learns of a failed save before the hand-shake ends, and ends the run with it.
+    if (status != 0)
+        emit AutoSaveProjectFileFailed();
+    emit AutoSaveProjectFileDone();
+    return status;
 }
 
 quint32 RunInsertion::CheckInstanceName()

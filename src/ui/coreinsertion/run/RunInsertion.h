@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 
 class CfgDB;
@@ -12,7 +13,10 @@ class CfgDBCoreInsertion;
 class CfgDBRunInsertion;
 class InsertionProgress;
 class InsertionProgressImpl;
+class QProgressDialog;
 class QPushButton;
+class QThread;
+class RunInsertionThread;
 class VivadoIntf;
 class chCiRunInsertion;
 namespace Ui {
@@ -22,7 +26,8 @@ class RunInsertion;
 // The run-insertion page: the settings of an insertion run (tool folder, IP cache, instance name
 // of the debug core, output folder of the RTL flow), the list of the run's steps with their
 // options, and the insert button. Insert shows the summary and checks the instance name and the
-// output folder before a run may start.
+// output folder, then runs a RunInsertionThread worker on a thread of its own; the same button
+// cancels the run.
 class RunInsertion : public QWidget
 {
     Q_OBJECT
@@ -35,6 +40,7 @@ public:
     static constexpr quint32 OutputFolderNotCreated = RunSettingsChecks::OutputFolderNotCreated;
     static constexpr quint32 OutputFolderNotEmptied = RunSettingsChecks::OutputFolderNotEmptied;
     static constexpr quint32 OutputFolderNotEmpty = RunSettingsChecks::OutputFolderNotEmpty;
+    static constexpr quint32 ProjectNotSaved = 0x80010004;
 
     explicit RunInsertion(QWidget *parent = nullptr);
     ~RunInsertion() override;
@@ -51,7 +57,7 @@ public:
     int Start();
     // Cancels a run when one exists; 0.
     int Stop();
-    bool IsRunning() const { return false; }
+    bool IsRunning() const { return m_worker != nullptr; }
     QString Status() const;
 
     void SetInstallationFolder(const QString &folder);
@@ -70,6 +76,13 @@ public:
 
     InsertionProgress *Progress() const;
     QPushButton *InsertButton() const;
+    // The wait dialog shown while a cancel is pending; null otherwise.
+    QProgressDialog *CancelWaitDialog() const { return m_waitDialog; }
+
+    // What the workers of later runs get: the DbgCfg.ini they read (empty: the one beside the
+    // program), the synthesis's start time-out and the implementation's poll interval (0: the
+    // production values). For tests.
+    void SetRunOptions(const QString &dbgCfgPath, int synthesisStartMs, int implementationPollMs);
 
     // The checks before a run (public for the script handlers and tests).
     quint32 CheckInstanceName();
@@ -81,6 +94,11 @@ signals:
     void RequestSelect();
     // The answer to a design-rules report: true goes on with the insertion.
     void DrcReportClosed(bool ignore);
+    // The auto-save hand-shake's answer to the worker; a failed save is told first.
+    void AutoSaveProjectFileFailed();
+    void AutoSaveProjectFileDone();
+    void StartThread();
+    void StopThread();
 
 public slots:
     void SetButtonInsert();
@@ -89,6 +107,12 @@ public slots:
     // Shows the report file (cut at its first NUL byte) and answers with DrcReportClosed; with
     // boxes off the report goes to the log as a warning and the answer is abort.
     void DisplayDrcReport(const QString &reportFile);
+    // Saves the project for the worker (through SaveProjectFile) and answers it; 0, or
+    // ProjectNotSaved when the save failed, which ends the run.
+    quint32 AutoSaveProjectFile();
+    void CancelInsertionDone();
+    // The worker has ended its run: its thread's loop returns, then both go.
+    void ThreadDone();
 
     void on_insert_pushButton_clicked();
     void on_vivadoInstallationFolder_lineEdit_textChanged(const QString &text);
@@ -102,6 +126,10 @@ public slots:
 private:
     quint32 InsertClicked();
     quint32 StartInsertion();
+    void CancelInsertion();
+    void EndCancelWait();
+    // Ends the worker's thread after its run and deletes both.
+    void EndThread();
     int Flow() const;
 
     Ui::RunInsertion *ui;
@@ -110,4 +138,12 @@ private:
     CfgDBRunInsertion *m_runInsertion = nullptr;   // not owned
     VivadoIntf *m_vivado = nullptr;                // not owned
     std::unique_ptr<chCiRunInsertion> m_scriptHandler;
+    // A run exists exactly while the worker is set; it lives on m_thread.
+    RunInsertionThread *m_worker = nullptr;
+    QThread *m_thread = nullptr;
+    QProgressDialog *m_waitDialog = nullptr;
+    std::atomic<bool> m_runEnded{false}; // set on the worker's thread by its Done
+    QString m_dbgCfgPath;
+    int m_synthesisStartMs = 0;
+    int m_implementationPollMs = 0;
 };

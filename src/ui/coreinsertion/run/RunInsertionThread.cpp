@@ -29,6 +29,7 @@
 namespace {
 
 const char *const IpName = "VELDRIX IP";
+constexpr quint32 ProjectNotSaved = 0x80010004;
 
 void CopyFolder(const QString &source, const QString &target)
 {
@@ -145,6 +146,7 @@ void RunInsertionThread::RemoveTempFolder()
 void RunInsertionThread::SaveProject()
 {
     m_autoSaveDone = false;
+    m_autoSaveStatus = 0;
     emit AutoSaveProjectFile();
     while (!m_autoSaveDone) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -162,10 +164,8 @@ quint32 RunInsertionThread::RunSteps(int flow, bool *generationEnded)
     m_export->SetOutputFolder(folder);
 
     quint32 status = 0;
-    if (!m_cancelled) {
-        emit Log(QStringLiteral("Checking configuration..."), 0, false);
-        status = m_insert->CheckConfiguration();
-    }
+    if (!m_cancelled)
+        status = m_insert->CheckConfiguration(); // logs "Checking configuration..." itself
     if (m_vivado) {
         RefClockSharing sharing(m_coreInsertion->LinkSettings(), FpgaDb::Instance(), m_vivado, this);
         m_coreInsertion->LinkSettings()->RefClock()->SetRefClockShared(sharing.IsRefClockShared());
@@ -194,6 +194,8 @@ quint32 RunInsertionThread::RunSteps(int flow, bool *generationEnded)
     if (m_gen->ExportedToCache()) {
         m_project->ArchiveCurrent(true);
         SaveProject();
+        if (m_autoSaveStatus != 0)
+            return m_autoSaveStatus;
     }
     if (flow == 0) {
         if (!m_cancelled)
@@ -289,6 +291,11 @@ void RunInsertionThread::Cancel()
 void RunInsertionThread::AutoSaveProjectFileDone()
 {
     m_autoSaveDone = true;
+}
+
+void RunInsertionThread::AutoSaveProjectFileFailed()
+{
+    m_autoSaveStatus = ProjectNotSaved;
 }
 
 void RunInsertionThread::DrcReportClosed(bool)

@@ -49,6 +49,8 @@ public slots:
     void Start();
     void Cancel();
     void AutoSaveProjectFileDone();
+    // Comes before AutoSaveProjectFileDone when the save failed: the run ends with that failure.
+    void AutoSaveProjectFileFailed();
     void DrcReportClosed(bool goOn);
     // Relays a step's log line.
     void StepLog(const QString &text, uint type, bool msgBox) { emit Log(text, type, msgBox); }
@@ -78,6 +80,7 @@ private:
     bool m_running = false;
     bool m_cancelled = false;
     bool m_autoSaveDone = false;
+    quint32 m_autoSaveStatus = 0;
     int m_synthesisStartMs = 0;
     int m_implementationPollMs = 0;
 };

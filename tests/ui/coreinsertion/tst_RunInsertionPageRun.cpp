@@ -1,0 +1,233 @@
+// The run-insertion page driving its worker thread through the stand-in Quartus tools: Insert runs
+// the generation and saves the project through the page's hand-shake, a failed save ends the run,
+// the same button cancels a run in mapping (the tool is stopped, the page waits, then goes idle),
+// and a page destroyed during a run waits for the run to end.
+
+#include "devices/FpgaDb.h"
+#include "devices/FpgaDbFilePath.h"
+#include "devices/transceivers/link/LinkTransceivers.h"
+#include "foundation/ProductInfo.h"
+#include "foundation/VelMsgBox.h"
+#include "insertion/InsertionTestProject.h"
+#include "insertion/cache/IPCache.h"
+#include "support/QuartusStandIns.h"
+#include "support/Waits.h"
+#include "ui/coreinsertion/run/RunInsertion.h"
+
+#include <QDirIterator>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+using namespace QuartusStandIns;
+
+class tst_RunInsertionPageRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void insertRunsAndSavesThroughThePage_data();
+    void insertRunsAndSavesThroughThePage();
+    void cancelInMapping();
+    void pageDestroyedDuringARunWaitsForIt();
+    void missingQuartusLeavesThePageIdle();
+
+private:
+    // A page on the project; its logs go to m_logs, its saves are answered with m_saveAnswer.
+    std::unique_ptr<RunInsertion> MakePage();
+    bool WaitIdle(RunInsertion &page);
+    QStringList CacheEntries() const;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Environment> m_env;
+    std::unique_ptr<CfgDB> m_project;
+    QString m_log;
+    QStringList m_logs;
+    bool m_saveAnswer = true;
+    int m_saves = 0;
+};
+
+void tst_RunInsertionPageRun::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QCOMPARE(FpgaDb::Instance()->Load(FpgaDbFilePath()), 0u);
+    VelMsgBox::SetShowDialogs(false); // no summary; the output folder is emptied without asking
+}
+
+void tst_RunInsertionPageRun::init()
+{
+    static int run = 0;
+    ++run;
+    m_log = m_dir.filePath(QStringLiteral("standin%1.log").arg(run));
+    m_env = std::make_unique<Environment>();
+    m_env->Set("VELDRIX_STANDIN_LOG", m_log.toUtf8());
+    m_env->Set("VELDRIX_STANDIN_EDITION", "Pro");
+    const QString out = m_dir.filePath(QStringLiteral("out%1").arg(run));
+    QVERIFY(QDir().mkpath(out));
+    m_project = std::make_unique<CfgDB>();
+    InsertionTestProject::MakeCyclone10(*m_project, out);
+    m_project->CoreInsertion()->LinkSettings()->Downstream()->SetSclPin(QStringLiteral("AB12"));
+    m_project->CoreInsertion()->LinkSettings()->Downstream()->SetSdaPin(QStringLiteral("AB13"));
+    m_project->CoreInsertion()->RunInsertion()->SetEdaToolPath(Bin64());
+    m_project->CoreInsertion()->RunInsertion()->SetUseCache(true);
+    LinkTransceivers::Instance().SetLinkCfg(m_project->CoreInsertion()->LinkSettings());
+    m_logs.clear();
+    m_saveAnswer = true;
+    m_saves = 0;
+}
+
+void tst_RunInsertionPageRun::cleanup()
+{
+    LinkTransceivers::Instance().SetLinkCfg(nullptr);
+    m_project.reset();
+    m_env.reset();
+    QDir(IPCache::EditionRoot(QLatin1String(ProductInfo::VendorEdition))).removeRecursively();
+}
+
+std::unique_ptr<RunInsertion> tst_RunInsertionPageRun::MakePage()
+{
+    auto page = std::make_unique<RunInsertion>();
+    page->SetRunOptions(m_dir.filePath("none.ini"), 0, 0);
+    page->SetConfiguration(m_project.get());
+    page->Refresh();
+    connect(page.get(), &RunInsertion::Log, this, [this](const QString &text) { m_logs << text; });
+    connect(page.get(), &RunInsertion::SaveProjectFile, this, [this](bool *saved) {
+        ++m_saves;
+        if (saved)
+            *saved = m_saveAnswer;
+    });
+    return page;
+}
+
+bool tst_RunInsertionPageRun::WaitIdle(RunInsertion &page)
+{
+    return QTest::qWaitFor([&] { return !page.IsRunning(); }, Waits::ReplyMs);
+}
+
+QStringList tst_RunInsertionPageRun::CacheEntries() const
+{
+    QStringList entries;
+    QDirIterator it(IPCache::EditionRoot(QLatin1String(ProductInfo::VendorEdition)), QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << it.next();
+    return entries;
+}
+
+void tst_RunInsertionPageRun::insertRunsAndSavesThroughThePage_data()
+{
+    QTest::addColumn<bool>("saveAnswer");
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("saved") << true << "VELDRIX IP generation completed successfully.";
+    QTest::newRow("save failed")
+        << false << "Failed to save project file.\nMessage id : 0x80010004\nVELDRIX IP generation failed.";
+}
+
+// Insert runs the worker on its own thread: the button turns into the cancel button during the
+// run and back at its end; the core stored in the cache is saved through the page. A save that
+// fails ends the run with its error, before the user's files are written, and the project keeps
+// the Uuid of the stored core.
+void tst_RunInsertionPageRun::insertRunsAndSavesThroughThePage()
+{
+    QFETCH(bool, saveAnswer);
+    QFETCH(QString, ending);
+    m_saveAnswer = saveAnswer;
+    const QUuid before = m_project->CoreInsertion()->Uuid();
+    const QString out = m_project->CoreInsertion()->RunInsertion()->OutputFolder();
+    auto page = MakePage();
+    QCOMPARE(page->InsertButton()->text(), QString("Generate VELDRIX IP    "));
+
+    QTest::mouseClick(page->InsertButton(), Qt::LeftButton);
+    QVERIFY(page->IsRunning());
+    QVERIFY(QTest::qWaitFor([&] { return page->InsertButton()->text() == "Cancel Generation     "; }, Waits::ReplyMs));
+    QVERIFY(page->findChild<QThread *>("RunInsertionThread"));
+    QVERIFY(WaitIdle(*page));
+    QVERIFY2(!m_logs.isEmpty() && m_logs.last() == ending, qPrintable(m_logs.join("\n")));
+    QCOMPARE(m_saves, 1);
+    QCOMPARE(page->InsertButton()->text(), QString("Generate VELDRIX IP    "));
+    QVERIFY(page->InsertButton()->isEnabled());
+    QVERIFY(!page->findChild<QThread *>("RunInsertionThread"));
+
+    const QUuid stored = m_project->CoreInsertion()->Uuid();
+    QVERIFY(stored != before);
+    QCOMPARE(CacheEntries().filter(stored.toString(QUuid::WithoutBraces)).size() > 0, true);
+    QCOMPARE(QDir(out).isEmpty(), !saveAnswer);
+}
+
+// A second click during the run cancels it: the log says so, the button is disabled and the wait
+// dialog shows until the worker confirms; the tool in mapping is stopped, the project keeps its
+// Uuid, nothing is stored and the page goes idle.
+void tst_RunInsertionPageRun::cancelInMapping()
+{
+    m_env->Set("VELDRIX_STANDIN_QUARTUS_SH", "hang");
+    const QUuid before = m_project->CoreInsertion()->Uuid();
+    auto page = MakePage();
+    QTest::mouseClick(page->InsertButton(), Qt::LeftButton);
+    QList<Call> mapping;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            mapping = Starts(ReadLog(m_log), "quartus_sh");
+            return !mapping.isEmpty() && mapping.last().args.contains("-t");
+        },
+        Waits::ReplyMs));
+    QTest::mouseClick(page->InsertButton(), Qt::LeftButton);
+    QCOMPARE(m_logs.last(), QString("Cancelling VELDRIX IP generation..."));
+    QVERIFY(!page->InsertButton()->isEnabled());
+    QVERIFY(page->CancelWaitDialog());
+    QCOMPARE(page->CancelWaitDialog()->windowTitle(), QString("VELDRIX Dashboard"));
+    QCOMPARE(page->CancelWaitDialog()->labelText(), QString("Cancelling VELDRIX IP generation..."));
+
+    QVERIFY(WaitIdle(*page));
+    QVERIFY(QTest::qWaitFor([&] { return !page->CancelWaitDialog(); }, Waits::ReplyMs));
+    QVERIFY(page->InsertButton()->isEnabled());
+    QCOMPARE(m_logs.last(), QString("VELDRIX IP generation cancelled."));
+    QVERIFY(!ProcessExists(mapping.last().pid));
+    QCOMPARE(m_project->CoreInsertion()->Uuid(), before);
+    QCOMPARE(CacheEntries(), QStringList());
+    QCOMPARE(m_saves, 0);
+}
+
+// Closing the page while the tool hangs in mapping cancels the run and waits for it: the tool is
+// stopped and the project is left as it was, before the page is gone.
+void tst_RunInsertionPageRun::pageDestroyedDuringARunWaitsForIt()
+{
+    m_env->Set("VELDRIX_STANDIN_QUARTUS_SH", "hang");
+    const QUuid before = m_project->CoreInsertion()->Uuid();
+    auto page = MakePage();
+    page->Start();
+    QList<Call> mapping;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            mapping = Starts(ReadLog(m_log), "quartus_sh");
+            return !mapping.isEmpty() && mapping.last().args.contains("-t");
+        },
+        Waits::ReplyMs));
+    page.reset();
+    QVERIFY(!ProcessExists(mapping.last().pid));
+    QCOMPARE(m_project->CoreInsertion()->Uuid(), before);
+    QCOMPARE(CacheEntries(), QStringList());
+}
+
+void tst_RunInsertionPageRun::missingQuartusLeavesThePageIdle()
+{
+    m_project->CoreInsertion()->RunInsertion()->SetEdaToolPath(m_dir.filePath("nothing"));
+    auto page = MakePage();
+    QCOMPARE(page->Start(), 0);
+    QVERIFY(WaitIdle(*page));
+    QCOMPARE(m_logs, QStringList{"Could not find Quartus executable."});
+    QCOMPARE(page->InsertButton()->text(), QString("Generate VELDRIX IP    "));
+    // Stop without a run does nothing.
+    QCOMPARE(page->Stop(), 0);
+    QVERIFY(!page->CancelWaitDialog());
+}
+
+QTEST_MAIN(tst_RunInsertionPageRun)
+#include "tst_RunInsertionPageRun.moc"

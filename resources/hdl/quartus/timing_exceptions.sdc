@@ -3,10 +3,12 @@
 
 set nrCaptureUnits <nrcu>
 
-# Sampling clocks of the capture units against the core's clocks.
+# Sampling clocks of the capture units against the core's clocks. Quartus Standard names an
+# instance inside a generate block in escaped form: \g_w0:u_fe.
 for {set cu 0} {$cu < $nrCaptureUnits} {incr cu} {
-   set_false_path -from [get_registers "*u_veldrix_top|i_vdr_top_core|g_w${cu}.u_fe|*"] -to [get_registers "*u_veldrix_top|i_vdr_top_core|u_cfg|*"]
-   set_false_path -from [get_registers "*u_veldrix_top|i_vdr_top_core|u_cfg|*"] -to [get_registers "*u_veldrix_top|i_vdr_top_core|g_w${cu}.u_fe|*"]
+   set fe "\\g_w${cu}:u_fe"
+   set_false_path -from [get_registers "*u_veldrix_top|i_vdr_top_core|${fe}|*"] -to [get_registers "*u_veldrix_top|i_vdr_top_core|u_cfg|*"]
+   set_false_path -from [get_registers "*u_veldrix_top|i_vdr_top_core|u_cfg|*"] -to [get_registers "*u_veldrix_top|i_vdr_top_core|${fe}|*"]
 }
 
 # Synchroniser inputs.

@@ -3,10 +3,22 @@
 
 set nrCaptureUnits <nrcu>
 
+# Quartus Pro names an instance inside a generate block g_w0.u_fe from version 19.3 on, and in
+# escaped form, \g_w0:u_fe, before.
+set vdr_dotted_generates 1
+if {[info exists ::quartus(version)] && [regexp {Version (\d+)\.(\d+)} $::quartus(version) -> vdr_major vdr_minor]} {
+   set vdr_dotted_generates [expr {$vdr_major > 19 || ($vdr_major == 19 && $vdr_minor > 2)}]
+}
+
 # Sampling clocks of the capture units against the core's clocks.
 for {set cu 0} {$cu < $nrCaptureUnits} {incr cu} {
-   set_false_path -from [get_registers "*u_veldrix_top|i_vdr_top_core|g_w${cu}.u_fe|*"] -to [get_registers "*u_veldrix_top|i_vdr_top_core|u_cfg|*"]
-   set_false_path -from [get_registers "*u_veldrix_top|i_vdr_top_core|u_cfg|*"] -to [get_registers "*u_veldrix_top|i_vdr_top_core|g_w${cu}.u_fe|*"]
+   if {$vdr_dotted_generates} {
+      set fe "g_w${cu}.u_fe"
+   } else {
+      set fe "\\g_w${cu}:u_fe"
+   }
+   set_false_path -from [get_registers "*u_veldrix_top|i_vdr_top_core|${fe}|*"] -to [get_registers "*u_veldrix_top|i_vdr_top_core|u_cfg|*"]
+   set_false_path -from [get_registers "*u_veldrix_top|i_vdr_top_core|u_cfg|*"] -to [get_registers "*u_veldrix_top|i_vdr_top_core|${fe}|*"]
 }
 
 # Synchroniser inputs.

@@ -473,7 +473,7 @@ void TestQuartusConstraints::timingExceptions()
     }
     // Two paths each way for every unit, the units numbered 0 to 2.
     QVERIFY2(unitPaths.size() == 6, qPrintable(unitPaths.join('\n')));
-    QVERIFY(unitPaths.last().contains(QLatin1String("g_w2.u_fe|*")));
+    QVERIFY(unitPaths.last().contains(QLatin1String("|\\g_w2:u_fe|*")));
     const QStringList duplex{"set_false_path -from {clock *|rx_clkout*} -to {clock *|tx_clkout*}",
                              "set_false_path -from {clock *|tx_clkout*} -to {clock *|rx_clkout*}"};
     QCOMPARE(clockPaths, linkType == 1 ? duplex : QStringList());

@@ -52,6 +52,10 @@ struct Run
     }
 };
 
+const QStringList kStandardTemplates{"io_bidir.qsys",        "vdr_ipir_x.qsys",      "vdr_mem_cu_x.qsys",
+                                     "vdr_pointer_fifo_x.qsys", "vdr_refclk_div.qsys", "vdr_rx_msg_ram.qsys",
+                                     "vdr_xcvr_atxpll.qsys", "vdr_xcvr_fpll.qsys",   "vdr_xcvr_rst.qsys",
+                                     "vdr_xcvr_rx.qsys",     "vdr_xcvr_tx.qsys"};
 const QStringList kProTemplates{"vdr_ipir_x.tcl",     "vdr_mem_cu_x.tcl",      "vdr_pointer_fifo_x.tcl",
                                 "vdr_refclk_div_x.tcl", "vdr_rx_msg_ram_x.tcl", "vdr_xcvr_atxpll_x.tcl",
                                 "vdr_xcvr_fpll_x.tcl",  "vdr_xcvr_rst_x.tcl",   "vdr_xcvr_rx_x.tcl",
@@ -144,29 +148,19 @@ void TestQuartusHdl::keptVariants_data()
                        "vdr_xcvr_startup_clock_c10_x.vhd", "vdr_xcvr_startup_clock_a10_x.vhd",
                        "vdr_xcvr_startup_clock_s10_x.vhd", "vdr_xcvr_startup_clock_x.vhd", "vdr_pkt_encoder_64.vhd"}
         << QStringList{"c10"};
-    QTest::newRow("Standard 18.1 Arria 10")
-        << "Arria 10" << "18.1.0_Standard" << "aa10"
-        << QStringList{"io_bidir.qsys",       "vdr_ipir_x.qsys",     "vdr_mem_cu_x.qsys",  "vdr_pointer_fifo_x.qsys",
-                       "vdr_refclk_div.qsys", "vdr_rx_msg_ram.qsys", "vdr_xcvr_atxpll.qsys", "vdr_xcvr_fpll.qsys",
-                       "vdr_xcvr_rst.qsys",   "vdr_xcvr_rx.qsys",    "vdr_xcvr_tx.qsys"}
-        << QStringList{"vdr_xcvr_top.vhd", "vdr_xcvr_startup_clock.vhd", "timing_exceptions.sdc", "i2c_slave.vhd",
-                       "vdr_pkt_encoder.vhd"}
-        << QStringList{"i2c_slave_pro.vhd", "vdr_xcvr_top_a10.vhd", "vdr_xcvr_top_s10.vhd", "vdr_xcvr_top_c10.vhd",
-                       "timing_exceptions_a10.sdc", "timing_exceptions_c10.sdc", "timing_exceptions_s10.sdc",
-                       "vdr_xcvr_startup_clock_a10_x.vhd", "vdr_xcvr_startup_clock_x.vhd", "vdr_pkt_encoder_64.vhd"}
-        << QStringList{"a10", "aa10", "c10", "s10"};
-    QTest::newRow("Standard 18.1 Cyclone 10")
-        << "Cyclone 10" << "18.1.0_Standard" << "aa10"
-        << QStringList{"io_bidir.qsys",       "vdr_ipir_x.qsys",     "vdr_mem_cu_x.qsys",  "vdr_pointer_fifo_x.qsys",
-                       "vdr_refclk_div.qsys", "vdr_rx_msg_ram.qsys", "vdr_xcvr_atxpll.qsys", "vdr_xcvr_fpll.qsys",
-                       "vdr_xcvr_rst.qsys",   "vdr_xcvr_rx.qsys",    "vdr_xcvr_tx.qsys"}
-        << QStringList{"vdr_xcvr_top.vhd", "vdr_xcvr_startup_clock.vhd", "timing_exceptions.sdc", "i2c_slave.vhd",
-                       "vdr_pkt_encoder.vhd"}
-        << QStringList{"i2c_slave_pro.vhd", "vdr_xcvr_top_a10.vhd", "vdr_xcvr_top_s10.vhd", "vdr_xcvr_top_c10.vhd",
-                       "timing_exceptions_a10.sdc", "timing_exceptions_c10.sdc", "timing_exceptions_s10.sdc",
-                       "vdr_xcvr_startup_clock_a10_x.vhd", "vdr_xcvr_startup_clock_c10_x.vhd",
-                       "vdr_xcvr_startup_clock_s10_x.vhd", "vdr_xcvr_startup_clock_x.vhd", "vdr_pkt_encoder_64.vhd"}
-        << QStringList{"a10", "aa10", "c10", "s10"};
+    // Quartus Standard keeps the family's own top and start-up clock and the generic timing
+    // exceptions and I2C slave; the Pro folders stay.
+    for (const char *family : {"Arria 10", "Cyclone 10"}) {
+        QTest::newRow(qPrintable(QStringLiteral("Standard 18.1 %1").arg(family)))
+            << family << "18.1.0_Standard" << "aa10" << kStandardTemplates
+            << QStringList{"vdr_xcvr_top.vhd", "vdr_xcvr_startup_clock.vhd", "timing_exceptions.sdc", "i2c_slave.vhd",
+                           "vdr_pkt_encoder.vhd"}
+            << QStringList{"i2c_slave_pro.vhd", "vdr_xcvr_top_a10.vhd", "vdr_xcvr_top_s10.vhd", "vdr_xcvr_top_c10.vhd",
+                           "timing_exceptions_a10.sdc", "timing_exceptions_c10.sdc", "timing_exceptions_s10.sdc",
+                           "vdr_xcvr_startup_clock_a10_x.vhd", "vdr_xcvr_startup_clock_c10_x.vhd",
+                           "vdr_xcvr_startup_clock_s10_x.vhd", "vdr_xcvr_startup_clock_x.vhd", "vdr_pkt_encoder_64.vhd"}
+            << QStringList{"a10", "aa10", "c10", "s10"};
+    }
 }
 
 // After the vendor scripts and the configuration, the source folder holds exactly the variants of

@@ -79,4 +79,15 @@ inline void MakeCyclone10(CfgDB &project, const QString &outputFolder)
     project.CoreInsertion()->SetUuid(QUuid::createUuid());
 }
 
+// The Cyclone 10 project ready for a whole run on the tools of toolFolder: I2C pins placed and
+// the IP cache on.
+inline void MakeCyclone10Run(CfgDB &project, const QString &outputFolder, const QString &toolFolder)
+{
+    MakeCyclone10(project, outputFolder);
+    project.CoreInsertion()->LinkSettings()->Downstream()->SetSclPin(QStringLiteral("AB12"));
+    project.CoreInsertion()->LinkSettings()->Downstream()->SetSdaPin(QStringLiteral("AB13"));
+    project.CoreInsertion()->RunInsertion()->SetEdaToolPath(toolFolder);
+    project.CoreInsertion()->RunInsertion()->SetUseCache(true);
+}
+
 } // namespace InsertionTestProject

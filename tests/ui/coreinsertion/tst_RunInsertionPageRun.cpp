@@ -14,6 +14,7 @@
 #include "support/Waits.h"
 #include "ui/coreinsertion/run/RunInsertion.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -24,6 +25,22 @@
 #include <memory>
 
 using namespace QuartusStandIns;
+
+namespace {
+
+int RedPixels(QWidget *w)
+{
+    const QImage image = w->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 150 && c.green() < 110 && c.blue() < 110;
+        }
+    return red;
+}
+
+} // namespace
 
 class tst_RunInsertionPageRun : public QObject
 {
@@ -73,11 +90,7 @@ void tst_RunInsertionPageRun::init()
     const QString out = m_dir.filePath(QStringLiteral("out%1").arg(run));
     QVERIFY(QDir().mkpath(out));
     m_project = std::make_unique<CfgDB>();
-    InsertionTestProject::MakeCyclone10(*m_project, out);
-    m_project->CoreInsertion()->LinkSettings()->Downstream()->SetSclPin(QStringLiteral("AB12"));
-    m_project->CoreInsertion()->LinkSettings()->Downstream()->SetSdaPin(QStringLiteral("AB13"));
-    m_project->CoreInsertion()->RunInsertion()->SetEdaToolPath(Bin64());
-    m_project->CoreInsertion()->RunInsertion()->SetUseCache(true);
+    InsertionTestProject::MakeCyclone10Run(*m_project, out, Bin64());
     LinkTransceivers::Instance().SetLinkCfg(m_project->CoreInsertion()->LinkSettings());
     m_logs.clear();
     m_saveAnswer = true;
@@ -178,16 +191,30 @@ void tst_RunInsertionPageRun::cancelInMapping()
             return !mapping.isEmpty() && mapping.last().args.contains("-t");
         },
         Waits::ReplyMs));
+    // The running page: the button is the cancel button, with the red stop sign.
+    QCOMPARE(page->InsertButton()->text(), QString("Cancel Generation     "));
+    page->resize(1000, 640);
+    page->show();
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QString grabs = QStringLiteral(VEL_BINARY_DIR "/grabs");
+    QVERIFY(QDir().mkpath(grabs));
+    QVERIFY(page->grab().save(grabs + "/runinsertion_running.png"));
+    QVERIFY(RedPixels(page->InsertButton()) > 400);
+
     QTest::mouseClick(page->InsertButton(), Qt::LeftButton);
     QCOMPARE(m_logs.last(), QString("Cancelling VELDRIX IP generation..."));
     QVERIFY(!page->InsertButton()->isEnabled());
     QVERIFY(page->CancelWaitDialog());
     QCOMPARE(page->CancelWaitDialog()->windowTitle(), QString("VELDRIX Dashboard"));
     QCOMPARE(page->CancelWaitDialog()->labelText(), QString("Cancelling VELDRIX IP generation..."));
+    QVERIFY(page->CancelWaitDialog()->isVisible());
+    QVERIFY(page->CancelWaitDialog()->grab().save(grabs + "/runinsertion_cancelling.png"));
 
     QVERIFY(WaitIdle(*page));
     QVERIFY(QTest::qWaitFor([&] { return !page->CancelWaitDialog(); }, Waits::ReplyMs));
     QVERIFY(page->InsertButton()->isEnabled());
+    QCOMPARE(page->InsertButton()->text(), QString("Generate VELDRIX IP    "));
+    QCOMPARE(RedPixels(page->InsertButton()), 0);
     QCOMPARE(m_logs.last(), QString("VELDRIX IP generation cancelled."));
     QVERIFY(!ProcessExists(mapping.last().pid));
     QCOMPARE(m_project->CoreInsertion()->Uuid(), before);

@@ -66,11 +66,7 @@ void tst_RunInsertionThread::init()
     const QString out = m_dir.filePath(QStringLiteral("out%1").arg(run));
     QVERIFY(QDir().mkpath(out));
     m_project = std::make_unique<CfgDB>();
-    InsertionTestProject::MakeCyclone10(*m_project, out);
-    m_project->CoreInsertion()->LinkSettings()->Downstream()->SetSclPin(QStringLiteral("AB12"));
-    m_project->CoreInsertion()->LinkSettings()->Downstream()->SetSdaPin(QStringLiteral("AB13"));
-    m_project->CoreInsertion()->RunInsertion()->SetEdaToolPath(Bin64());
-    m_project->CoreInsertion()->RunInsertion()->SetUseCache(true);
+    InsertionTestProject::MakeCyclone10Run(*m_project, out, Bin64());
     // The transceiver models follow the project's link, as the link page makes them.
     LinkTransceivers::Instance().SetLinkCfg(m_project->CoreInsertion()->LinkSettings());
     m_saves = 0;

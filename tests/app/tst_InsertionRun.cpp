@@ -1,0 +1,194 @@
+// Whole generation runs in the real main window on the Cyclone 10 fixture with Quartus Standard:
+// the first run stores the core in the IP cache, saves the project and exports the user's files;
+// later runs reuse the entry, or make new ones; a cancel in mapping leaves the project as it was
+// and, with KeepTempDir on, keeps a copy of the work folder.
+
+#include "InsertionRunWindow.h"
+#include "insertion/base/IPCacheFileInfo.h"
+
+#include <QDomDocument>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace QuartusStandIns;
+
+class TestInsertionRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_run.Start()); }
+    void init()
+    {
+        m_env = std::make_unique<Environment>();
+        m_run.NextTest(*m_env);
+    }
+    void cleanup()
+    {
+        m_run.EndTest();
+        m_env.reset();
+    }
+
+    void generationStoresThenReuses();
+    void cancelInMappingKeepsTheWorkFolder();
+
+private:
+    InsertionRunWindow m_run;
+    std::unique_ptr<Environment> m_env;
+};
+
+// The first run generates the core, stores it in the cache, saves the project with the new Uuid
+// and an archive, and exports the user's files. A second run reuses the entry: nothing is
+// synthesised and the entry gets an access stamp. Other probe names or another Uuid still hit;
+// another group width misses; with the cache off a new entry is made.
+void TestInsertionRun::generationStoresThenReuses()
+{
+    QVERIFY(m_run.OpenCyclone10());
+    CfgDB *project = m_run.Project();
+    const QUuid before = project->CoreInsertion()->Uuid();
+    QStringList lines = m_run.Insert();
+    QVERIFY(m_run.MatchesGolden(m_run.Masked(lines), QStringLiteral("c10_standard_first.log")));
+    QCOMPARE(lines.last(), QString("VELDRIX IP generation completed successfully."));
+
+    const QUuid stored = project->CoreInsertion()->Uuid();
+    QVERIFY(stored != before);
+    QVERIFY(project->CoreInsertion()->LinkSettings()->Downstream()->SymLink());
+    CfgDB saved;
+    QCOMPARE(saved.ReadProjectFile(m_run.ProjectFile(), true), 0u);
+    QCOMPARE(saved.CoreInsertion()->Uuid(), stored);
+    QVERIFY(saved.Archives()->NrOfArchives() >= 1);
+
+    const QStringList listing = m_run.CacheListing();
+    QVERIFY(m_run.MatchesGolden(listing.join('\n') + '\n', QStringLiteral("c10_standard_cache.txt")));
+    const QString entry = IPCache::EditionRoot(QLatin1String(ProductInfo::VendorEdition)) + '/'
+                          + listing.filter("vdr_top.xml").first().section('/', 0, -2).replace("<uuid>", stored.toString(QUuid::WithoutBraces));
+    if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
+        QProcess xmllint;
+        xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), entry + "/vdr_top.xml"});
+        QVERIFY(xmllint.waitForFinished(Waits::ReplyMs));
+        QVERIFY2(xmllint.exitCode() == 0, xmllint.readAllStandardError().constData());
+    }
+    QStringList exported = QDir(QFileInfo(m_run.ProjectFile()).absolutePath() + "/export").entryList(QDir::Files);
+    exported.sort();
+    QVERIFY(m_run.MatchesGolden(exported.join('\n') + '\n', QStringLiteral("c10_standard_export.txt")));
+
+    // Second run: a hit.
+    QFile::remove(m_run.StandInLog());
+    lines = m_run.Insert();
+    QVERIFY2(lines.contains(QStringLiteral("Reused VELDRIX IP %1 from cache.").arg(stored.toString())), qPrintable(lines.join('\n')));
+    QCOMPARE(lines.last(), QString("VELDRIX IP generation completed successfully."));
+    QCOMPARE(m_run.RowStatus(1), QString("Skipped : used cache"));
+    QCOMPARE(m_run.RowStatus(3), QString("Skipped : used cache"));
+    for (const Call &call : Starts(ReadLog(m_run.StandInLog()), "quartus_sh"))
+        QVERIFY2(!call.args.contains("-t"), qPrintable(call.args.join(' ')));
+    QVERIFY(Starts(ReadLog(m_run.StandInLog()), "quartus_cdb").isEmpty());
+    QCOMPARE(project->CoreInsertion()->Uuid(), stored);
+    IPCacheFileInfo info;
+    QCOMPARE(info.Read(entry + "/.vdr_top.info"), 0);
+    QCOMPARE(info.Access().project, m_run.ProjectFile());
+    QCOMPARE(m_run.CacheListing(), listing);
+
+    // Other probe names and another Uuid: the same core.
+    CfgDBCaptureUnitSignal *signal = project->CoreInsertion()->CaptureUnits()->CaptureUnit(0)->DataGroup(0)->Signal(0);
+    const CfgDBProbe renamed(QStringLiteral("renamed[7..0]"), signal->ProbeId(), signal->ProbeWidth());
+    project->ProbesDictionary()->StoreProbe(renamed);
+    signal->SetProbe(&renamed);
+    project->CoreInsertion()->SetUuid(QUuid::createUuid());
+    lines = m_run.Insert();
+    QVERIFY2(lines.filter("from cache.").size() == 1, qPrintable(lines.join('\n')));
+    QCOMPARE(m_run.CacheListing(), listing);
+
+    // Another group width: a new core, a new entry.
+    InsertionTestProject::AddSignal(project->CoreInsertion()->CaptureUnits()->CaptureUnit(2)->DataGroup(0),
+                                    QStringLiteral("extra"), 1, true, true);
+    project->CoreInsertion()->CaptureUnits()->CaptureUnit(2)->UpdateNrOfProbes();
+    const QUuid beforeWider = project->CoreInsertion()->Uuid();
+    lines = m_run.Insert();
+    QVERIFY2(lines.filter("from cache.").isEmpty(), qPrintable(lines.join('\n')));
+    QCOMPARE(lines.last(), QString("VELDRIX IP generation completed successfully."));
+    QVERIFY(project->CoreInsertion()->Uuid() != beforeWider);
+    QCOMPARE(m_run.CacheListing().filter("vdr_top.xml").size(), 2);
+
+    // The cache off: again a new Uuid and a new entry.
+    m_run.Page()->SetUseIpCache(false);
+    const QUuid beforeOff = project->CoreInsertion()->Uuid();
+    lines = m_run.Insert();
+    QVERIFY2(lines.filter("from cache.").isEmpty(), qPrintable(lines.join('\n')));
+    QVERIFY(project->CoreInsertion()->Uuid() != beforeOff);
+    QCOMPARE(m_run.CacheListing().filter("vdr_top.xml").size(), 3);
+}
+
+// A cancel while the tool maps the core: the tool is stopped, the project keeps its Uuid and
+// nothing is stored. With KeepTempDir on and a "-saved" copy already present, the work folder is
+// kept as "-saved-2"; its project script was closed after the mapping command and runs in tclsh.
+void TestInsertionRun::cancelInMappingKeepsTheWorkFolder()
+{
+    QVERIFY(TestFiles::Write(m_run.DbgCfgPath(), "KeepTempDir = true\n"));
+    m_env->Set("VELDRIX_STANDIN_QUARTUS_SH", "hang");
+    QVERIFY(m_run.OpenCyclone10());
+    const QUuid before = m_run.Project()->CoreInsertion()->Uuid();
+    QStringList lines;
+    connect(m_run.Page(), &RunInsertion::Log, this, [&lines](const QString &text) { lines << text; });
+    const QStringList tempBefore = QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QTest::mouseClick(m_run.Page()->InsertButton(), Qt::LeftButton);
+    QList<Call> mapping;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            mapping = Starts(ReadLog(m_run.StandInLog()), "quartus_sh");
+            return !mapping.isEmpty() && mapping.last().args.contains("-t");
+        },
+        Waits::ReplyMs));
+    QStringList work = QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : tempBefore)
+        work.removeAll(entry);
+    QCOMPARE(work.size(), 1);
+    const QString workFolder = QDir::tempPath() + '/' + work.first();
+    QVERIFY(QDir().mkpath(workFolder + "-saved"));
+
+    QTest::mouseClick(m_run.Page()->InsertButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !m_run.Page()->IsRunning(); }, Waits::ReplyMs));
+    disconnect(m_run.Page(), &RunInsertion::Log, this, nullptr);
+    QCOMPARE(lines.last(), QString("VELDRIX IP generation cancelled."));
+    QVERIFY(lines.contains("Cancelling VELDRIX IP generation..."));
+    QVERIFY(!ProcessExists(mapping.last().pid));
+    QCOMPARE(m_run.Project()->CoreInsertion()->Uuid(), before);
+    QCOMPARE(m_run.CacheListing(), QStringList());
+    QVERIFY(m_run.Page()->InsertButton()->isEnabled());
+    QCOMPARE(m_run.Page()->InsertButton()->text(), QString("Generate VELDRIX IP    "));
+    QVERIFY(!QFileInfo::exists(workFolder));
+
+    const QString kept = workFolder + "-saved-2";
+    QVERIFY(QDir(workFolder + "-saved").isEmpty());
+    QString script = QString::fromUtf8(TestFiles::Read(kept + "/scripts/ip_project.tcl"));
+    script.replace(workFolder, QStringLiteral("<WORK>"));
+    QVERIFY(m_run.MatchesGolden(script, QStringLiteral("c10_standard_ip_project.tcl")));
+    QVERIFY(script.trimmed().endsWith("execute_module -tool map"));
+    const QString stubs = m_run.Folder() + "/stubs.tcl";
+    QVERIFY(TestFiles::Write(stubs, "proc project_new {args} {}\nproc set_global_assignment {args} {}\n"
+                                    "proc load_package {args} {}\nproc execute_module {args} {puts mapped}\n"
+                                    "source [lindex $argv 0]\n"));
+    QProcess tclsh;
+    tclsh.start("tclsh", {stubs, kept + "/scripts/ip_project.tcl"});
+    QVERIFY(tclsh.waitForFinished(Waits::ReplyMs));
+    QVERIFY2(tclsh.exitCode() == 0, tclsh.readAllStandardError().constData());
+    QCOMPARE(tclsh.readAllStandardOutput(), QByteArray("mapped\n"));
+    // The capture memories of both depths and a pointer FIFO per depth, 19 and 20 bits wide.
+    for (const char *memory : {"vdr_mem_cu_1024", "vdr_mem_cu_2048"})
+        QVERIFY2(QFile::exists(kept + "/src/" + memory + ".qsys"), memory);
+    for (const auto &fifo : {qMakePair(QStringLiteral("vdr_pointer_fifo_64"), QStringLiteral("19")),
+                             qMakePair(QStringLiteral("vdr_pointer_fifo_128"), QStringLiteral("20"))}) {
+        QDomDocument doc;
+        QVERIFY(doc.setContent(TestFiles::Read(kept + "/src/" + fifo.first + ".qsys")));
+        QString width;
+        const QDomNodeList parameters = doc.elementsByTagName(QStringLiteral("parameter"));
+        for (int i = 0; i < parameters.size(); ++i) {
+            const QDomElement parameter = parameters.at(i).toElement();
+            if (parameter.attribute(QStringLiteral("name")) == QLatin1String("GUI_Width"))
+                width = parameter.attribute(QStringLiteral("value"));
+        }
+        QCOMPARE(width, fifo.second);
+    }
+}
+
+QTEST_MAIN(TestInsertionRun)
+#include "tst_InsertionRun.moc"

@@ -1,0 +1,85 @@
+// Failing generation runs in the real main window on the Cyclone 10 fixture: each fault of the
+// stand-in tools ends the run with the step's error text and the run's "failed." line, and leaves
+// the project as it was (Uuid, probes, SymLink flag, file on disk) with nothing in the IP cache.
+
+#include "InsertionRunWindow.h"
+
+using namespace QuartusStandIns;
+
+class TestInsertionRunFailures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_run.Start()); }
+    void init()
+    {
+        m_env = std::make_unique<Environment>();
+        m_run.NextTest(*m_env);
+    }
+    void cleanup()
+    {
+        m_run.EndTest();
+        m_env.reset();
+    }
+
+    void failuresLeaveTheProject_data();
+    void failuresLeaveTheProject();
+
+private:
+    InsertionRunWindow m_run;
+    std::unique_ptr<Environment> m_env;
+};
+
+void TestInsertionRunFailures::failuresLeaveTheProject_data()
+{
+    QTest::addColumn<QByteArray>("edition");
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("words");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("version read") << QByteArray("Standard") << QByteArray("VELDRIX_STANDIN_QUARTUS_SH_VERSION")
+                                  << QByteArray("noversion")
+                                  << "Failed to read the Quartus version.\nMessage id : 0x80030429";
+    QTest::newRow("mapping exit 1") << QByteArray("Standard") << QByteArray("VELDRIX_STANDIN_QUARTUS_SH")
+                                    << QByteArray("exit1")
+                                    << "Failed to start Quartus mapping process.\nMessage id : 0x8003042a";
+    QTest::newRow("Error line") << QByteArray("Standard") << QByteArray("VELDRIX_STANDIN_QUARTUS_SH")
+                                << QByteArray("error") << "VELDRIX IP synthesis failed.\nMessage id : 0x80030415";
+    QTest::newRow("no partition") << QByteArray("Standard") << QByteArray("VELDRIX_STANDIN_QUARTUS_CDB")
+                                  << QByteArray("nofile")
+                                  << "Failed to start Quartus export process.\nMessage id : 0x8003042b";
+    QTest::newRow("missing transceiver file") << QByteArray("Pro") << QByteArray("VELDRIX_STANDIN_QSYS_SCRIPT")
+                                              << QByteArray("noip")
+                                              << "Failed to generate Quartus IP file.\nMessage id : 0x80030468";
+}
+
+// A lookup only finds an entry that holds its configuration file (vdr_top.xml): with none in the
+// cache no later run can hit a failed run's core.
+void TestInsertionRunFailures::failuresLeaveTheProject()
+{
+    QFETCH(QByteArray, edition);
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, words);
+    QFETCH(QString, error);
+    m_env->Set("VELDRIX_STANDIN_EDITION", edition);
+    m_env->Set(variable.constData(), words);
+    QVERIFY(m_run.OpenCyclone10());
+    CfgDB *project = m_run.Project();
+    const QUuid before = project->CoreInsertion()->Uuid();
+    const QList<int> probes = project->ProbesDictionary()->Ids();
+    const QByteArray file = TestFiles::Read(m_run.ProjectFile());
+
+    const QStringList lines = m_run.Insert();
+    QVERIFY2(lines.last() == error + "\nVELDRIX IP generation failed.", qPrintable("<<" + lines.last() + ">>"));
+    QCOMPARE(project->CoreInsertion()->Uuid(), before);
+    QCOMPARE(project->ProbesDictionary()->Ids(), probes);
+    QVERIFY(!project->CoreInsertion()->LinkSettings()->Downstream()->SymLink());
+    QCOMPARE(TestFiles::Read(m_run.ProjectFile()), file);
+    QCOMPARE(m_run.CacheListing().filter("vdr_top.xml"), QStringList());
+    QVERIFY(!m_run.Page()->IsRunning());
+    QVERIFY(m_run.Page()->InsertButton()->isEnabled());
+    QCOMPARE(m_run.Page()->InsertButton()->text(), QString("Generate VELDRIX IP    "));
+}
+
+QTEST_MAIN(TestInsertionRunFailures)
+#include "tst_InsertionRunFailures.moc"

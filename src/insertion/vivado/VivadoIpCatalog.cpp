@@ -2,12 +2,10 @@
 
 namespace VivadoIpCatalog {
 
-const char Vendor[] = "xilinx.com";
-
 QString CreateIpCommand(const QString &ip, const QString &module)
 {
     return QStringLiteral("create_ip -name %1 -vendor %2 -library ip -module_name %3")
-        .arg(ip, QLatin1String(Vendor), module);
+        .arg(ip, QLatin1String(VivadoIpVendor), module);
 }
 
 bool NamesXci(const QString &reply, const QString &module)

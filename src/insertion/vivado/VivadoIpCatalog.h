@@ -5,12 +5,13 @@
 // Vivado catalog IP as the private Vivado creates it: create_ip, a check that the reply names the
 // module's .xci file, one "set_property -dict" with the whole CONFIG list, then properties read
 // back and compared.
+// The vendor under which Vivado's IP catalog files its own cores (create_ip -vendor): one constant
+// for every Vivado IP the program creates.
+inline constexpr char VivadoIpVendor[] = "xilinx.com";
+
 namespace VivadoIpCatalog {
 
-// The IP-catalog vendor identifier of Vivado's own cores.
-extern const char Vendor[];
-
-// "create_ip -name <ip> -vendor <Vendor> -library ip -module_name <module>"
+// "create_ip -name <ip> -vendor <VivadoIpVendor> -library ip -module_name <module>"
 QString CreateIpCommand(const QString &ip, const QString &module);
 // True when a create_ip reply names "<module>.xci".
 bool NamesXci(const QString &reply, const QString &module);

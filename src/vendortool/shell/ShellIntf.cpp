@@ -273,6 +273,11 @@ int ShellIntf::SendCommand(const QString &command, QString *reply, const quint32
     return code;
 }
 
+bool ShellIntf::IsAlive() const
+{
+    return m_client.state() == QAbstractSocket::ConnectedState && m_process.state() != QProcess::NotRunning;
+}
+
 int ShellIntf::Execute(const QString &command, QString *reply, int timeoutMs)
 {
     const quint32 limit = quint32(timeoutMs);

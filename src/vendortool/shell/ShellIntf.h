@@ -69,6 +69,9 @@ public:
     QString TranscriptPath() const;
     int GetVivadoVersion(QString *version);
 
+    // True while the command connection is up and Vivado runs.
+    bool IsAlive() const;
+
     // The port of the hand-shake server while it listens.
     quint16 ServerPort() const { return m_serverPort; }
     // "<saved tool folder>/vivado" (vivado.bat on Windows).

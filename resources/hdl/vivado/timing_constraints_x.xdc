@@ -37,7 +37,7 @@ set_multicycle_path -hold 1 -from [get_clocks vdr_txoutclk] -to [get_clocks -of_
 
 # Sampling clocks of the capture units against the core's clocks.
 for {set cu 0} {$cu < $nrCaptureUnits} {incr cu} {
-   set_max_delay -datapath_only -from [get_cells -hierarchical -filter "NAME =~ $vdr_top_inst_name/i_vdr_top_core/u_core/g_w${cu}.u_fe/*"] -to [get_cells -hierarchical -filter "NAME =~ $vdr_top_inst_name/i_vdr_top_core/u_core/u_cfg/*"] $vdr_initclk_period
+   set_max_delay -datapath_only -from [get_cells -hierarchical -filter "NAME =~ $vdr_top_inst_name/i_vdr_top_core/g_w${cu}.u_fe/*"] -to [get_cells -hierarchical -filter "NAME =~ $vdr_top_inst_name/i_vdr_top_core/u_cfg/*"] $vdr_initclk_period
 }
 
 # Dual-clock FIFOs of the link: the reset synchroniser of the FIFOs is named differently by the

@@ -1,11 +1,14 @@
--- The debug core's link on Xilinx parts: the link transceivers (u_gt: gt_link of the part's
--- family), the free-running core clock divided from the reference clock (u_initclk), the user
--- clocks of both directions (u_txusrclk, u_rxusrclk), the start-up wait and the symbol alignment
--- of the downstream lane; the transceivers answer registers 1 and 2 (Ctrl, Status1, Status2).
+-- The debug core's link on Xilinx parts: the register road downstream (u_dwn: I2C slave or
+-- downstream lane), the frame side (u_frm: frame sources, arbiter, encoder, error generator,
+-- upstream lanes), the link transceivers (u_gt: gt_link of the part's family), the free-running
+-- core clock divided from the reference clock (u_initclk), the user clocks of both directions
+-- (u_txusrclk, u_rxusrclk), the start-up wait and the symbol alignment of the downstream lane; the
+-- transceivers answer registers 1 and 2 (Ctrl, Status1, Status2).
 --   InitClk    the core's free-running clock; InitRst holds the core's logic until start-up
---   TxClk      the clock of the upstream words: TxData holds one word of g_TX_WIDTH bits per lane
---              (lane 0 in the low bits); TxLinkUp is register 1's link-up bit in TxClk
+--   TxClk      the clock of the upstream words (one word of g_TX_WIDTH bits per lane, lane 0 in
+--              the low bits); TxLinkUp is register 1's link-up bit in TxClk
 --   RxClk      the clock of the downstream lane's aligned symbols (RxSymbols, valid with RxLocked)
+-- The ports of transceivers that sit beside the core (Gt*) are not used here.
 
 library ieee;
 use ieee.std_logic_1164.all;
@@ -13,9 +16,12 @@ use ieee.std_logic_1164.all;
 library work;
 use work.gt_pkg.all;
 use work.gt_refclk_pkg.all;
+use work.vdr_pkg.all;
 
 entity vdr_link is
    generic (
+      g_W_ERR_GEN       : natural range 0 to 1 := 0;
+      g_SCRAMBLE        : natural range 0 to 1 := 1;
       g_NB_LINKS        : positive range 1 to 4 := 1;
       g_TX_WIDTH        : positive := 32;
       g_RX_WIDTH        : positive := 32;
@@ -37,17 +43,42 @@ entity vdr_link is
       TX_n             : out std_logic_vector(g_NB_LINKS - 1 downto 0);
       RX_p             : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
       RX_n             : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
-      InitClk          : out std_logic;
-      InitRst          : out std_logic;
-      Ctrl             : in  std_logic_vector(7 downto 0);
-      Status1          : out std_logic_vector(7 downto 0);
-      Status2          : out std_logic_vector(7 downto 0);
-      TxClk            : out std_logic;
-      TxData           : in  std_logic_vector(g_NB_LINKS * g_TX_WIDTH - 1 downto 0);
-      TxLinkUp         : out std_logic;
-      RxClk            : out std_logic;
-      RxSymbols        : out std_logic_vector(g_RX_WIDTH - 1 downto 0);
-      RxLocked         : out std_logic
+      GtInitClk        : in    std_logic := '0';
+      GtTxClk          : in    std_logic := '0';
+      GtRxClk          : in    std_logic := '0';
+      GtTxReady        : in    std_logic := '0';
+      GtRxReady        : in    std_logic := '0';
+      GtTxData         : out   std_logic_vector(g_NB_LINKS * g_TX_WIDTH - 1 downto 0);
+      GtRxData         : in    std_logic_vector(g_RX_WIDTH - 1 downto 0) := (others => '0');
+      GtReset          : out   std_logic;
+      InitClk          : out   std_logic;
+      InitRst          : out   std_logic;
+      Rst              : in    std_logic := '0';
+      Ctrl             : in    std_logic_vector(7 downto 0);
+      Status1          : out   std_logic_vector(7 downto 0);
+      Status2          : out   std_logic_vector(7 downto 0);
+      -- register road
+      SCL              : in    std_logic := '1';
+      SDA              : inout std_logic := 'Z';
+      FrameStart       : out   std_logic;
+      WrValid          : out   std_logic;
+      WrData           : out   std_logic_vector(7 downto 0);
+      RdReq            : out   std_logic;
+      RdValid          : in    std_logic := '0';
+      RdData           : in    std_logic_vector(7 downto 0) := (others => '0');
+      -- frames of the capture units
+      CuReq            : in    std_logic_vector(15 downto 0) := (others => '0');
+      CuKind           : in    t_frame_kind_array(0 to 15) := (others => (others => '0'));
+      CuLen            : in    t_frame_len_array(0 to 15) := (others => (others => '0'));
+      CuData           : in    t_link_word_array(0 to 15) := (others => (others => '0'));
+      CuRd             : out   std_logic_vector(15 downto 0);
+      CuDone           : out   std_logic_vector(15 downto 0);
+      -- the link's clocks, for benches
+      TxClk            : out   std_logic;
+      TxLinkUp         : out   std_logic;
+      RxClk            : out   std_logic;
+      RxSymbols        : out   std_logic_vector(g_RX_WIDTH - 1 downto 0);
+      RxLocked         : out   std_logic
    );
 end entity vdr_link;
 
@@ -189,6 +220,16 @@ architecture rtl of vdr_link is
    signal rx_locked      : std_logic := '0';
    signal rx_clk_reset   : std_logic;
    signal rx_data        : std_logic_vector(g_RX_WIDTH - 1 downto 0);
+   signal rx_symbols     : std_logic_vector(g_RX_WIDTH - 1 downto 0) := (others => '0');
+   signal status1_i      : std_logic_vector(7 downto 0);
+   signal status2_i      : std_logic_vector(7 downto 0);
+   signal core_rst       : std_logic;
+   signal tx_words       : std_logic_vector(g_NB_LINKS * g_TX_WIDTH - 1 downto 0);
+   signal tx_ready       : std_logic;
+   signal rx_overflow    : std_logic;
+   signal reply_valid    : std_logic;
+   signal reply_byte     : std_logic_vector(7 downto 0);
+   signal reply_end      : std_logic;
 
 begin
 
@@ -213,8 +254,8 @@ begin
          FreeRunClk       => init_clk,
          StartupReady     => startup_ready,
          Ctrl             => Ctrl,
-         Status1          => Status1,
-         Status2          => Status2,
+         Status1          => status1_i,
+         Status2          => status2_i,
          TxP              => TX_p,
          TxN              => TX_n,
          RxP              => RX_p,
@@ -317,7 +358,7 @@ begin
          port map (
             Rst    => tx_clk_reset,
             WrClk  => tx_wordclk,
-            WrData => TxData,
+            WrData => tx_words,
             RdClk  => tx_usrclk2,
             RdData => tx_gt_data,
             Error  => tx_fifo_error
@@ -325,7 +366,7 @@ begin
    end generate g_tx_buffer;
 
    g_tx_direct : if not c_TX_BUFFER generate
-      tx_gt_data <= TxData;
+      tx_gt_data <= tx_words;
    end generate g_tx_direct;
 
    -- User clocks and symbol alignment of the downstream lane.
@@ -353,16 +394,71 @@ begin
             Clk     => rx_usrclk2,
             Rst     => rx_clk_reset,
             RxData  => rx_data,
-            Symbols => RxSymbols,
+            Symbols => rx_symbols,
             Locked  => RxLocked
          );
    end generate g_rx;
 
    g_no_rx : if g_FULL_DUPLEX = 0 generate
-      RxSymbols <= (others => '0');
       RxLocked  <= '0';
    end generate g_no_rx;
 
    RxClk <= rx_usrclk2;
+
+   RxSymbols <= rx_symbols;
+
+   GtTxData <= (others => '0');
+   GtReset  <= '0';
+
+   -- The transceivers' registers; the downstream queue's overflow joins register 2's bit 0.
+   Status1 <= status1_i;
+   Status2 <= status2_i(7 downto 1) & (status2_i(0) or rx_overflow);
+
+   -- The core's words go out once every upstream lane is initialised.
+   tx_ready <= '1' when status1_i(4 + g_NB_LINKS - 1 downto 4) = (g_NB_LINKS - 1 downto 0 => '1') else '0';
+   core_rst <= Rst or init_rst_sync(1);
+
+   u_dwn : entity work.vdr_link_down
+      generic map (g_DOWN_GT => g_FULL_DUPLEX, g_RX_WIDTH => g_RX_WIDTH)
+      port map (
+         Clk        => init_clk,
+         Rst        => core_rst,
+         SCL        => SCL,
+         SDA        => SDA,
+         RxClk      => rx_usrclk2,
+         RxReady    => status2_i(4),
+         RxData     => rx_symbols,
+         RxLocked   => open,
+         RxOverflow => rx_overflow,
+         FrameStart => FrameStart,
+         WrValid    => WrValid,
+         WrData     => WrData,
+         RdReq      => RdReq,
+         RdValid    => RdValid,
+         RdData     => RdData,
+         ReplyValid => reply_valid,
+         ReplyByte  => reply_byte,
+         ReplyEnd   => reply_end
+      );
+
+   u_frm : entity work.vdr_link_frames
+      generic map (g_W_ERR_GEN => g_W_ERR_GEN, g_LANES => g_NB_LINKS, g_WIDTH => g_TX_WIDTH,
+                   g_SCRAMBLE => g_SCRAMBLE)
+      port map (
+         Clk        => init_clk,
+         Rst        => core_rst,
+         ReplyValid => reply_valid,
+         ReplyByte  => reply_byte,
+         ReplyEnd   => reply_end,
+         CuReq      => CuReq,
+         CuKind     => CuKind,
+         CuLen      => CuLen,
+         CuData     => CuData,
+         CuRd       => CuRd,
+         CuDone     => CuDone,
+         TxClk      => tx_wordclk,
+         TxReady    => tx_ready,
+         TxData     => tx_words
+      );
 
 end architecture rtl;

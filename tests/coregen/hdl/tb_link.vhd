@@ -1,8 +1,8 @@
 -- Link bench: g_UNITS frame buffers (vdr_mem_write) fed like the units' memory readers with rows
 -- (g_ROW_BITS bits: unit << 24 | row number within the capture) and marks (g_SEGMENTS segments of
 -- g_ROWS rows, then the capture end), one row every g_ROW_GAP core clocks as long as the buffer asks
--- for rows, through the core's link (vdr_link_alt: arbiter, encoder, error generator, upstream
--- lanes). Output g_OUT: one line per transmit clock, the lanes' words in hex, lane 0 first.
+-- for rows, through the frame side of the core's link (vdr_link_frames: arbiter, encoder, error
+-- generator, upstream lanes). Output g_OUT: one line per transmit clock, the lanes' words in hex, lane 0 first.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -35,7 +35,6 @@ architecture bench of tb_link is
    signal rst      : std_logic := '1';
    signal running  : boolean := true;
    signal tx_ready : std_logic := '0';
-   signal sda      : std_logic := 'H';
    signal tx_data  : std_logic_vector(g_LANES * g_WIDTH - 1 downto 0);
    signal finished : std_logic_vector(15 downto 0) := (others => '1');
 
@@ -124,14 +123,13 @@ begin
 
    end generate g_unit;
 
-   u_lnk : entity work.vdr_link_alt
-      generic map (g_W_ERR_GEN => g_ERR_GEN, g_DOWN_GT => 0, g_LANES => g_LANES, g_WIDTH => g_WIDTH,
-                   g_RX_WIDTH => 32, g_SCRAMBLE => g_SCRAMBLE)
+   u_lnk : entity work.vdr_link_frames
+      generic map (g_W_ERR_GEN => g_ERR_GEN, g_LANES => g_LANES, g_WIDTH => g_WIDTH,
+                   g_SCRAMBLE => g_SCRAMBLE)
       port map (
-         Clk => clk, Rst => rst, SCL => '1', SDA => sda, FrameStart => open, WrValid => open,
-         WrData => open, RdReq => open, RdValid => '0', RdData => x"00", RxLocked => open,
-         RxOverflow => open, CuReq => cu_req, CuKind => cu_kind, CuLen => cu_len, CuData => cu_data,
-         CuRd => cu_rd, CuDone => cu_done, RxClk => '0', RxReady => '0', RxData => (others => '0'),
+         Clk => clk, Rst => rst, ReplyValid => '0', ReplyByte => x"00", ReplyEnd => '0',
+         CuReq => cu_req, CuKind => cu_kind, CuLen => cu_len, CuData => cu_data,
+         CuRd => cu_rd, CuDone => cu_done,
          TxClk => tx_clk, TxReady => tx_ready, TxData => tx_data);
 
    p_record : process

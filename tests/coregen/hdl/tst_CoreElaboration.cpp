@@ -191,7 +191,7 @@ void TestCoreElaboration::coreElaborates()
     const QStringList paths = InstancePaths(log);
     const QString core = QStringLiteral("u_veldrix_top/i_vdr_top_core/");
 
-    QStringList expected{core + "u_cfg", core + "u_lnk/u_up", QStringLiteral("u_veldrix_xcvr/u_gt/u_tx")};
+    QStringList expected{core + "u_cfg", core + "u_lnk/u_frm/u_up", QStringLiteral("u_veldrix_xcvr/u_gt/u_tx")};
     const int units = project.CoreInsertion()->CaptureUnits()->NrOfCaptureUnits();
     for (int u = 0; u < units; ++u) {
         expected << core + QStringLiteral("g_w%1.u_fe/g_mblk[0].g_mu[0].u_mem/u_ram").arg(u)

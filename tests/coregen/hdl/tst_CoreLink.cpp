@@ -21,13 +21,7 @@ GhdlBench &LinkBench()
     QStringList sources;
     for (const char *name : common)
         sources << GhdlBench::Source(QStringLiteral("resources/hdl/common/%1.vhd").arg(QLatin1String(name)));
-    sources << GhdlBench::Source("resources/hdl/quartus/vdr_rx_msg_ram_wrapper.vhd")
-            << GhdlBench::Source("resources/hdl/common/vdr_rx_msg_buffer.vhd")
-            << GhdlBench::Source("resources/hdl/common/vdr_rx_decoder.vhd")
-            << GhdlBench::Source("resources/hdl/quartus/i2c_slave.vhd")
-            << GhdlBench::Source("resources/hdl/common/vdr_link_down.vhd")
-            << GhdlBench::Source("resources/hdl/quartus/vdr_link_alt.vhd")
-            << GhdlBench::Source("resources/hdl/common/vdr_mem_write.vhd")
+    sources << GhdlBench::Source("resources/hdl/common/vdr_mem_write.vhd")
             << GhdlBench::Source("tests/coregen/hdl/tb_link.vhd");
     static GhdlBench bench(sources, QStringLiteral("tb_link"));
     return bench;

@@ -28,7 +28,6 @@ architecture bench of tb_vdr_link is
    signal status1  : std_logic_vector(7 downto 0);
    signal status2  : std_logic_vector(7 downto 0);
    signal tx_clk   : std_logic;
-   signal tx_data  : std_logic_vector(c_LINK_WIDTH * c_GT_TX_DATA_WIDTH - 1 downto 0) := (others => '0');
    signal rx_locked : std_logic;
    signal tx_p, tx_n : std_logic_vector(c_LINK_WIDTH - 1 downto 0);
 
@@ -64,19 +63,11 @@ begin
          Status1          => status1,
          Status2          => status2,
          TxClk            => tx_clk,
-         TxData           => tx_data,
          TxLinkUp         => open,
          RxClk            => open,
          RxSymbols        => open,
          RxLocked         => rx_locked
       );
-
-   p_words : process (tx_clk)
-   begin
-      if rising_edge(tx_clk) then
-         tx_data <= not tx_data;
-      end if;
-   end process p_words;
 
    p_check : process
    begin

@@ -313,15 +313,6 @@ void TestVivadoCoreSources::sourceSets()
         QVERIFY(TestFiles::Write(src + QStringLiteral("/model_%1.vhd").arg(QString::fromLatin1(depth)), models));
     }
 
-    // The edition-independent core, where the source set has none yet: a stand-in with its ports.
-    static const QRegularExpression coreEntity(QStringLiteral("^\\s*entity\\s+vdr_core\\s+is\\b"),
-                                               QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
-    bool hasCore = false;
-    for (const QString &f : sources)
-        hasCore = hasCore || coreEntity.match(QString::fromLatin1(TestFiles::Read(src + '/' + f))).hasMatch();
-    if (!hasCore)
-        QVERIFY(QFile::copy(GhdlBench::Source(QStringLiteral("tests/coregen/vivado/vdr_core_stub.vhd")), src + QStringLiteral("/model_core.vhd")));
-
     QString log;
     QVERIFY2(AnalyseAll(src, QDir(src).entryList({"*.vhd"}, QDir::Files, QDir::Name), &log), qPrintable(log));
 

@@ -1,9 +1,11 @@
--- The debug core (Quartus): the register file (u_cfg) with the identification ROM, the capture
--- units present in the configuration (g_w0 .. g_w15: u_fe their frontends in their sampling clocks,
--- u_cs their core-clock side) and the link to the probe (u_lnk). The core clock is the
--- transceivers' start-up clock (InitClk), which runs before the link does; the upstream lanes run
--- in the transmit clock, the downstream lane in the receive clock.
-
+-- The debug core, the same in every edition: the register file (u_cfg) with the identification
+-- ROM (u_rom), the capture units present in the configuration (g_w0 .. g_w15: u_fe their frontends
+-- in their sampling clocks, u_cs their core-clock side) and the link to the probe (u_lnk, vdr_link
+-- of the vendor's sources). The link gives the core its clock: the transceivers' start-up clock,
+-- which runs before the link does. Where the transceivers sit beside the core (Quartus) they
+-- hand it their clocks and words (InitClk, gt_TxClk ...); where they sit inside the link (Vivado, Xilinx
+-- parts) the core carries their pins (gt_RefClk_*, gt_TX_*, gt_RX_*). Either set is left
+-- unconnected by the other edition's top.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -17,6 +19,7 @@ use work.vdr_component_pkg.all;
 entity vdr_top_core is
    generic (
       g_W_ERR_GEN    : integer range 0 to 1 := 0;
+      g_W_DBG_VIO    : integer range 0 to 1 := 0;
       -- register clocks per window of the clock meters; 0: 1 ms of the start-up clock
       g_METER_WINDOW : natural := 0;
       g_SCRAMBLE     : natural range 0 to 1 := 1
@@ -56,16 +59,30 @@ entity vdr_top_core is
       cu14_Data    : in    a_data_14;
       cu15_Data    : in    a_data_15;
       cu_EventOut : out   std_logic_vector(15 downto 0);
-      SCL         : in    std_logic;
-      SDA         : inout std_logic;
-      InitClk     : in    std_logic;
-      gt_TxClk    : in    std_logic;
-      gt_RxClk    : in    std_logic;
-      gt_TxReady  : in    std_logic;
-      gt_RxReady  : in    std_logic;
-      gt_TxData   : out   std_logic_vector(c_LINK_WIDTH*c_GT_TX_DATA_WIDTH-1 downto 0);
-      gt_RxData   : in    std_logic_vector(c_GT_RX_DATA_WIDTH-1 downto 0);
-      gt_Reset    : out   std_logic
+      SCL                 : in    std_logic := '1';
+      SDA                 : inout std_logic;
+      -- transceivers beside the core
+      InitClk             : in    std_logic := '0';
+      gt_TxClk            : in    std_logic := '0';
+      gt_RxClk            : in    std_logic := '0';
+      gt_TxReady          : in    std_logic := '0';
+      gt_RxReady          : in    std_logic := '0';
+      gt_TxData           : out   std_logic_vector(c_LINK_WIDTH * c_GT_TX_DATA_WIDTH - 1 downto 0);
+      gt_RxData           : in    std_logic_vector(c_GT_RX_DATA_WIDTH - 1 downto 0) := (others => '0');
+      gt_Reset            : out   std_logic;
+      -- transceivers inside the link
+      gt_RefClk_p         : in    std_logic := '0';
+      gt_RefClk_n         : in    std_logic := '1';
+      gt_RefClk_buf_o     : in    std_logic := '0';
+      gt_RefClk_buf_odiv2 : in    std_logic := '0';
+      gt_RefClkBufOut     : out   std_logic;
+      gt_RefClkODiv2Out   : out   std_logic;
+      gt_RefClkCESyncOut  : out   std_logic;
+      gt_RefClkClrSyncOut : out   std_logic;
+      gt_TX_p             : out   std_logic_vector(c_LINK_WIDTH - 1 downto 0);
+      gt_TX_n             : out   std_logic_vector(c_LINK_WIDTH - 1 downto 0);
+      gt_RX_p             : in    std_logic_vector(c_LINK_WIDTH - 1 downto 0) := (others => '0');
+      gt_RX_n             : in    std_logic_vector(c_LINK_WIDTH - 1 downto 0) := (others => '1')
    );
 end entity vdr_top_core;
 
@@ -81,6 +98,60 @@ architecture rtl of vdr_top_core is
    end function f_window;
 
    constant c_WINDOW : positive := f_window;
+
+   component vdr_link is
+      generic (
+         g_W_ERR_GEN       : natural range 0 to 1 := 0;
+         g_SCRAMBLE        : natural range 0 to 1 := 1;
+         g_NB_LINKS        : positive range 1 to 4 := 1;
+         g_TX_WIDTH        : positive := 32;
+         g_RX_WIDTH        : positive := 32;
+         g_FULL_DUPLEX     : natural range 0 to 1 := 0;
+         g_REFCLK_FROM_BUF : natural range 0 to 1 := 0
+      );
+      port (
+         RefClk_p         : in    std_logic;
+         RefClk_n         : in    std_logic;
+         RefClk_buf_o     : in    std_logic;
+         RefClk_buf_odiv2 : in    std_logic;
+         RefClkBufOut     : out   std_logic;
+         RefClkODiv2Out   : out   std_logic;
+         RefClkCESyncOut  : out   std_logic;
+         RefClkClrSyncOut : out   std_logic;
+         TX_p             : out   std_logic_vector(g_NB_LINKS - 1 downto 0);
+         TX_n             : out   std_logic_vector(g_NB_LINKS - 1 downto 0);
+         RX_p             : in    std_logic_vector(g_NB_LINKS - 1 downto 0);
+         RX_n             : in    std_logic_vector(g_NB_LINKS - 1 downto 0);
+         GtInitClk        : in    std_logic;
+         GtTxClk          : in    std_logic;
+         GtRxClk          : in    std_logic;
+         GtTxReady        : in    std_logic;
+         GtRxReady        : in    std_logic;
+         GtTxData         : out   std_logic_vector(g_NB_LINKS * g_TX_WIDTH - 1 downto 0);
+         GtRxData         : in    std_logic_vector(g_RX_WIDTH - 1 downto 0);
+         GtReset          : out   std_logic;
+         InitClk          : out   std_logic;
+         InitRst          : out   std_logic;
+         Rst              : in    std_logic;
+         Ctrl             : in    std_logic_vector(7 downto 0);
+         Status1          : out   std_logic_vector(7 downto 0);
+         Status2          : out   std_logic_vector(7 downto 0);
+         SCL              : in    std_logic;
+         SDA              : inout std_logic;
+         FrameStart       : out   std_logic;
+         WrValid          : out   std_logic;
+         WrData           : out   std_logic_vector(7 downto 0);
+         RdReq            : out   std_logic;
+         RdValid          : in    std_logic;
+         RdData           : in    std_logic_vector(7 downto 0);
+         CuReq            : in    std_logic_vector(15 downto 0);
+         CuKind           : in    t_frame_kind_array(0 to 15);
+         CuLen            : in    t_frame_len_array(0 to 15);
+         CuData           : in    t_link_word_array(0 to 15);
+         CuRd             : out   std_logic_vector(15 downto 0);
+         CuDone           : out   std_logic_vector(15 downto 0)
+      );
+   end component vdr_link;
 
    component vdr_frontend_0 is
       port (
@@ -565,6 +636,7 @@ architecture rtl of vdr_top_core is
    signal core_clk    : std_logic;
    signal por_count   : natural range 0 to 15 := 0;
    signal core_rst    : std_logic := '1';
+   signal link_hold   : std_logic;
 
    signal frame_start : std_logic;
    signal wr_valid    : std_logic;
@@ -587,7 +659,6 @@ architecture rtl of vdr_top_core is
    signal cfg_byte    : std_logic_vector(7 downto 0);
    signal mem_cfg     : t_unit_image_array(0 to 15);
    signal mem_stat    : t_unit_image_array(0 to 15) := (others => (others => '0'));
-   signal rx_overflow : std_logic;
 
    signal cu_req      : std_logic_vector(15 downto 0) := (others => '0');
    signal cu_kind     : t_frame_kind_array(0 to 15) := (others => (others => '0'));
@@ -599,14 +670,16 @@ architecture rtl of vdr_top_core is
 
 begin
 
-   core_clk    <= InitClk;
    cu_EventOut <= event_out;
 
-   -- Power-on reset of the core clock domain.
+   -- Power-on reset of the core clock domain, held while the link holds the core.
    p_por : process (core_clk)
    begin
       if rising_edge(core_clk) then
-         if por_count < 15 then
+         if link_hold = '1' then
+            por_count <= 0;
+            core_rst  <= '1';
+         elsif por_count < 15 then
             por_count <= por_count + 1;
             core_rst  <= '1';
          else
@@ -653,55 +726,57 @@ begin
       generic map (g_A_WIDTH => c_IPIR_A_WIDTH)
       port map (Clk => core_clk, Addr => ipir_addr, Data => ipir_data);
 
-   -- Transceiver control and status: reset from register 1, initialisation done per lane.
-   gt_Reset <= gt_tx_ctrl(0);
-   p_gt_stat : process (gt_TxReady, gt_RxReady, rx_overflow)
-   begin
-      gt_tx_stat <= (others => '0');
-      for l in 0 to c_LINK_WIDTH - 1 loop
-         gt_tx_stat(4 + l) <= gt_TxReady;
-      end loop;
-      gt_rx_stat <= (others => '0');
-      gt_rx_stat(0) <= rx_overflow;
-      if c_FULL_DUPLEX = 1 then
-         gt_rx_stat(4) <= gt_RxReady;
-      end if;
-   end process p_gt_stat;
-
-   u_lnk : entity work.vdr_link_alt
+   u_lnk : vdr_link
       generic map (
-         g_W_ERR_GEN => g_W_ERR_GEN,
-         g_DOWN_GT   => c_FULL_DUPLEX,
-         g_LANES     => c_LINK_WIDTH,
-         g_WIDTH     => c_GT_TX_DATA_WIDTH,
-         g_RX_WIDTH  => c_GT_RX_DATA_WIDTH,
-         g_SCRAMBLE  => g_SCRAMBLE
+         g_W_ERR_GEN       => g_W_ERR_GEN,
+         g_SCRAMBLE        => g_SCRAMBLE,
+         g_NB_LINKS        => c_LINK_WIDTH,
+         g_TX_WIDTH        => c_GT_TX_DATA_WIDTH,
+         g_RX_WIDTH        => c_GT_RX_DATA_WIDTH,
+         g_FULL_DUPLEX     => c_FULL_DUPLEX,
+         g_REFCLK_FROM_BUF => c_REFCLK_FROM_BUF
       )
       port map (
-         Clk        => core_clk,
-         Rst        => core_rst,
-         SCL        => SCL,
-         SDA        => SDA,
-         FrameStart => frame_start,
-         WrValid    => wr_valid,
-         WrData     => wr_data,
-         RdReq      => rd_req,
-         RdValid    => rd_valid,
-         RdData     => rd_data,
-         RxLocked   => open,
-         RxOverflow => rx_overflow,
-         CuReq      => cu_req,
-         CuKind     => cu_kind,
-         CuLen      => cu_len,
-         CuData     => cu_data,
-         CuRd       => cu_rd,
-         CuDone     => cu_done,
-         RxClk      => gt_RxClk,
-         RxReady    => gt_RxReady,
-         RxData     => gt_RxData,
-         TxClk      => gt_TxClk,
-         TxReady    => gt_TxReady,
-         TxData     => gt_TxData
+         RefClk_p         => gt_RefClk_p,
+         RefClk_n         => gt_RefClk_n,
+         RefClk_buf_o     => gt_RefClk_buf_o,
+         RefClk_buf_odiv2 => gt_RefClk_buf_odiv2,
+         RefClkBufOut     => gt_RefClkBufOut,
+         RefClkODiv2Out   => gt_RefClkODiv2Out,
+         RefClkCESyncOut  => gt_RefClkCESyncOut,
+         RefClkClrSyncOut => gt_RefClkClrSyncOut,
+         TX_p             => gt_TX_p,
+         TX_n             => gt_TX_n,
+         RX_p             => gt_RX_p,
+         RX_n             => gt_RX_n,
+         GtInitClk        => InitClk,
+         GtTxClk          => gt_TxClk,
+         GtRxClk          => gt_RxClk,
+         GtTxReady        => gt_TxReady,
+         GtRxReady        => gt_RxReady,
+         GtTxData         => gt_TxData,
+         GtRxData         => gt_RxData,
+         GtReset          => gt_Reset,
+         InitClk          => core_clk,
+         InitRst          => link_hold,
+         Rst              => core_rst,
+         Ctrl             => gt_tx_ctrl,
+         Status1          => gt_tx_stat,
+         Status2          => gt_rx_stat,
+         SCL              => SCL,
+         SDA              => SDA,
+         FrameStart       => frame_start,
+         WrValid          => wr_valid,
+         WrData           => wr_data,
+         RdReq            => rd_req,
+         RdValid          => rd_valid,
+         RdData           => rd_data,
+         CuReq            => cu_req,
+         CuKind           => cu_kind,
+         CuLen            => cu_len,
+         CuData           => cu_data,
+         CuRd             => cu_rd,
+         CuDone           => cu_done
       );
 
    g_w0 : if c_CU_PRESENCE(0) = '1' generate

@@ -4,6 +4,7 @@
 // in, that the Verilog module declares the wrapper's ports, and that the entity-only top of Quartus
 // Pro matches the core's top.
 
+#include "../hdl/GeneratedCore.h"
 #include "GeneratedWork.h"
 #include "capture/layout/CaptureUnitWidths.h"
 #include "coregen/export/IPExportAltQPro.h"
@@ -222,40 +223,12 @@ void TestExportHdl::againstTheCore()
     QCOMPARE(step.Export(QString()), 0u);
     const bool i2c = project.CoreInsertion()->LinkSettings()->Downstream()->LinkType() != 1;
 
-    // The core's sources with models of the vendor memories, the package for the user and the
-    // benches, in one folder.
+    // The core's sources with models of the vendor memory, ROM and transceiver cores, the package
+    // for the user and the benches, in one folder: the benches bind the real core.
     QVERIFY(GeneratedWork::LinkTree(work + "/src", hdl));
-    const QByteArray models = TestFiles::Read(QStringLiteral(VEL_SOURCE_DIR "/tests/coregen/hdl/vdr_mem_models.vhd"));
-    static const QRegularExpression wrapper(QStringLiteral("^vdr_(?:mem_cu|pointer_fifo)_(\\d+)_wrapper\\.vhd$"));
-    const CfgDBLinkSettings *link = project.CoreInsertion()->LinkSettings();
-    const int wordBits = link->Upstream()->GtDataWidthForLineRate(link->RefClock()->LineRate());
-    QSet<QString> depths;
-    for (const QString &f : QDir(hdl).entryList({"*.vhd"}, QDir::Files)) {
-        const QRegularExpressionMatch m = wrapper.match(f);
-        if (m.hasMatch())
-            depths.insert(m.captured(1));
-    }
-    for (const QString &depth : depths)
-        QVERIFY(TestFiles::Write(hdl + "/model_" + depth + ".vhd",
-                                 QByteArray(models)
-                                     .replace("<Depth>", depth.toLatin1())
-                                     .replace("<Width>", QByteArray::number(wordBits))
-                                     .replace("<PtrWidth>", QByteArray::number(NrOfBits(depth.toUInt()) + 12))));
+    QVERIFY(WriteMemoryModels(hdl, project));
+    QVERIFY(CopyCoreModels(hdl));
     QVERIFY(QFile::copy(out + "/vdr_top_wrapper_pkg.vhd", hdl + "/vdr_top_wrapper_pkg.vhd"));
-
-    // The body of the core is not what these files describe: an empty one with the ports that
-    // vdr_top declares for it stands in.
-    for (const QString &f : QDir(hdl).entryList({"*.vhd"}, QDir::Files)) {
-        if (TestFiles::Read(hdl + "/" + f).contains("entity vdr_top_core is"))
-            QVERIFY(QFile::remove(hdl + "/" + f));
-    }
-    const QString coreTop = QString::fromLatin1(TestFiles::Read(hdl + "/vdr_top.vhd"));
-    const QStringList coreComponent = Between(coreTop, QStringLiteral("component vdr_top_core is"), QStringLiteral("end component vdr_top_core"));
-    QVERIFY(!coreComponent.isEmpty());
-    QVERIFY(TestFiles::Write(hdl + "/core_stub.vhd",
-                             ("library ieee;\nuse ieee.std_logic_1164.all;\nlibrary work;\nuse work.vdr_cfg_pkg.all;\n"
-                              "entity vdr_top_core is\n" + coreComponent.join('\n') + "\nend entity;\n"
-                              "architecture stub of vdr_top_core is\nbegin\nend architecture;\n").toUtf8()));
 
     // The component of the package, instantiated as the user does with a signal for each of its
     // ports, binds to the wrapper entity.
@@ -323,7 +296,11 @@ void TestExportHdl::againstTheCore()
         log.clear();
         QVERIFY2(Tool("ghdl", hdl, {"-m", "--std=08", bench}, &log), qPrintable(log));
         // Widths that differ show when the design is set up.
-        QVERIFY2(Tool("ghdl", hdl, {"-r", "--std=08", bench, "--stop-time=0ns"}, &log), qPrintable(log));
+        log.clear();
+        QVERIFY2(Tool("ghdl", hdl, {"-r", "--std=08", bench, "--stop-time=0ns", "--disp-tree=inst"}, &log), qPrintable(log));
+        // Down to the core's register file and link, not an unbound component.
+        if (QByteArray(bench) != "tb_top")
+            QVERIFY2(log.contains("u_cfg") && log.contains("u_frm") && log.contains("u_veldrix_xcvr"), qPrintable(log));
     }
     const Ports topAlone = EntityPorts(dir.filePath("alone"), QStringLiteral("vdr_top.vhd"), &log);
     QVERIFY2(!topAlone.isEmpty(), qPrintable(log));

@@ -44,10 +44,14 @@ int SignalSectionWriter::AddBlock(const BlockRecord &block)
 int SignalSectionWriter::WriteSection(QIODevice *device)
 {
     m_device = device;
-    if (WriteDefinitions() < 0 || WriteIndexRecords() < 0)
-        return -1;
+    m_pending.clear();
     const quint8 end = SdfFormat::kSectionEnd;
-    return Write(&end, 1);
+    const int result = WriteDefinitions() < 0 || WriteIndexRecords() < 0 || Write(&end, 1) < 0 ||
+                               FlushPending() < 0
+                           ? -1
+                           : 0;
+    std::vector<char>().swap(m_pending);
+    return result;
 }
 
 int SignalSectionWriter::WriteDefinitions()
@@ -102,5 +106,27 @@ int SignalSectionWriter::Write(const void *bytes, qint64 length)
         return 0;
     if (!m_device)
         return -1;
-    return m_device->write(static_cast<const char *>(bytes), length) == length ? 0 : -1;
+    const char *from = static_cast<const char *>(bytes);
+    if (length >= kPieceBytes) {
+        // A large index goes to the device straight, after what was collected before it.
+        if (FlushPending() < 0)
+            return -1;
+        return m_device->write(from, length) == length ? 0 : -1;
+    }
+    if (qint64(m_pending.size()) + length > kPieceBytes && FlushPending() < 0)
+        return -1;
+    if (m_pending.capacity() == 0)
+        m_pending.reserve(size_t(kPieceBytes));
+    m_pending.insert(m_pending.end(), from, from + length);
+    return 0;
+}
+
+int SignalSectionWriter::FlushPending()
+{
+    const qint64 length = qint64(m_pending.size());
+    if (length == 0)
+        return 0;
+    const bool written = m_device->write(m_pending.data(), length) == length;
+    m_pending.clear();
+    return written ? 0 : -1;
 }

@@ -2,6 +2,8 @@
 
 #include <QMap>
 
+#include <vector>
+
 class EncSignalDefinitionList;
 class QIODevice;
 class SignalIndices;
@@ -32,10 +34,18 @@ public:
 private:
     int WriteDefinitions();
     int WriteIndexRecords();
+    // Collects the bytes and hands them to the device a large piece at a time: a wide capture has
+    // tens of thousands of index records of a few bytes, and an unbuffered file took a system call
+    // for each of their three parts.
     int Write(const void *bytes, qint64 length);
+    int FlushPending();
+
+    // A piece of the section goes to the device once this many bytes are collected.
+    static constexpr qint64 kPieceBytes = 1024 * 1024;
 
     const EncSignalDefinitionList *m_definitions = nullptr;
     // Ordered by level and id, so that the same pass always gives the same bytes.
     QMap<quint64, SignalIndices *> m_indexTable;
     QIODevice *m_device = nullptr;
+    std::vector<char> m_pending;  // bytes collected and not yet written
 };

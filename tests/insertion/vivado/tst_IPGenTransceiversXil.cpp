@@ -445,6 +445,12 @@ void TestIPGenTransceiversXil::siteLookupFailures()
     QVERIFY(WriteFile(pinMap, "AA1 GTHE3_CHANNEL_X0Y4\n"));
     QCOMPARE(step.RetrieveTransceiverSites(), quint32(ShellIntf::UnexpectedReply));
     QCOMPARE(project.CoreInsertion()->LinkSettings()->Upstream()->TransceiverSites(), QStringList{"X0Y4"});
+
+    // No I/O design: no site is asked for, and the sites of an earlier lookup are gone.
+    QString reply;
+    QCOMPARE(shell.SendCommand(QStringLiteral("proc open_io_design {args} { error {no part} }"), &reply, nullptr, true), 0);
+    QCOMPARE(step.RetrieveTransceiverSites(), quint32(ShellIntf::UnexpectedReply));
+    QVERIFY(project.CoreInsertion()->LinkSettings()->Upstream()->TransceiverSites().isEmpty());
     shell.Close();
 }
 

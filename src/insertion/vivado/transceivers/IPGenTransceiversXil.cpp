@@ -568,12 +568,10 @@ quint32 IPGenTransceiversXil::RetrieveSites()
     QString reply;
     if (!code)
         code = quint32(m_shell->SendCommand(QStringLiteral("open_io_design -name io_1"), &reply, nullptr, false));
-    if (code)
-        return code;
-
+    // Each lookup replaces the sites, also one that could not ask for any.
     const CfgDBUpstream *upstream = m_linkSettings->Upstream();
     QStringList sites;
-    for (FpgaPin *pin : UpstreamBankPins()) {
+    for (FpgaPin *pin : code ? QList<FpgaPin *>() : UpstreamBankPins()) {
         const auto *mgt = dynamic_cast<const FpgaPinMgt *>(pin);
         if (!mgt || mgt->MgtPinType() != 0 || mgt->Polarity() != 0 || !upstream->EnableMGT(mgt->MgtPinIndex()))
             continue;

@@ -24,29 +24,34 @@ private slots:
     void cleanup()
     {
         m_run.Window()->Vivado()->Disconnect();
-        m_run.EndTest();
+        m_run.Window()->CloseProject();
         m_env.reset();
     }
+    // The cache stays from test to test: after the first run the core is reused, so that the
+    // runs are quick; the implementation is what these tests follow.
+    void cleanupTestCase() { m_run.EndTest(); }
 
     void implementationAfterInsertion();
+    void implementationEndings_data();
+    void implementationEndings();
     void cancelWhilePolling();
 
 private:
     // Opens the Arria 10 netlist project with the implementation of impl_1 on, linked to the
     // stand-in (started on a design with that run).
-    bool OpenArria10(VivadoStandIn &vivado);
+    bool OpenArria10(VivadoStandIn &vivado, bool implement = true, bool bitstream = false);
 
     InsertionRunWindow m_run;
     std::unique_ptr<Environment> m_env;
 };
 
-bool TestInsertionRunNetlist::OpenArria10(VivadoStandIn &vivado)
+bool TestInsertionRunNetlist::OpenArria10(VivadoStandIn &vivado, bool implement, bool bitstream)
 {
     if (!vivado.StartWithDesign(QStringLiteral("run impl_1 IS_IMPLEMENTATION 1\n"))) {
         qWarning() << vivado.Error();
         return false;
     }
-    const bool opened = m_run.OpenCyclone10([](CfgDB &project) {
+    const bool opened = m_run.OpenCyclone10([implement, bitstream](CfgDB &project) {
         project.SetFlow(0);
         CfgDBLinkSettings *link = project.CoreInsertion()->LinkSettings();
         link->Fpga()->SetFamily(QStringLiteral("Arria 10"));
@@ -55,7 +60,8 @@ bool TestInsertionRunNetlist::OpenArria10(VivadoStandIn &vivado)
         link->Downstream()->SetMgtType(QStringLiteral("GX"));
         link->Downstream()->SetEnableMGT(0, true);
         CfgDBImplementation *implementation = project.CoreInsertion()->RunInsertion()->Implementation();
-        implementation->SetEnable(true);
+        implementation->SetEnable(implement);
+        implementation->SetRunBitGen(bitstream);
         implementation->SetAll({QStringLiteral("impl_1")});
         implementation->SetCurrent(QStringLiteral("impl_1"));
     });
@@ -76,7 +82,51 @@ void TestInsertionRunNetlist::implementationAfterInsertion()
     QCOMPARE(lines.count("Running..."), 1);
     QCOMPARE(lines.count("route_design Complete!"), 1);
     QVERIFY(vivado.Received().contains("reset_run impl_1"));
-    QCOMPARE(m_run.CacheListing().filter("vdr_top.xml").size(), 1);
+}
+
+void TestInsertionRunNetlist::implementationEndings_data()
+{
+    QTest::addColumn<bool>("implement");
+    QTest::addColumn<bool>("bitstream");
+    QTest::addColumn<QString>("switchLine");
+    QTest::addColumn<QStringList>("tail");
+    QTest::addColumn<QStringList>("received");
+    const QString launch = QStringLiteral("launch_runs impl_1");
+    QTest::newRow("bitstream: routing alone does not end it")
+        << true << true << ""
+        << QStringList{"Running...", "route_design Complete!", "write_bitstream Complete!",
+                       "Implementation completed successfully."}
+        << QStringList{"reset_run impl_1", launch + " -to_step write_bitstream"};
+    QTest::newRow("the run fails")
+        << true << false << "runfail"
+        << QStringList{"Running...", "place_design ERROR", "Implementation failed.\nMessage id : 0x8003050e",
+                       "Implementation failed.\nPlease refer to the Vivado log window for more information."}
+        << QStringList{"reset_run impl_1", launch};
+    QTest::newRow("implementation off")
+        << false << false << "" << QStringList{"VELDRIX IP insertion completed successfully."} << QStringList{};
+}
+
+// How the implementation after an insertion ends: with the bitstream only its status ends it, an
+// ERROR in a status fails it, and with the implementation off nothing is sent to Vivado.
+void TestInsertionRunNetlist::implementationEndings()
+{
+    QFETCH(bool, implement);
+    QFETCH(bool, bitstream);
+    QFETCH(QString, switchLine);
+    QFETCH(QStringList, tail);
+    QFETCH(QStringList, received);
+    VivadoStandIn vivado;
+    QVERIFY(OpenArria10(vivado, implement, bitstream));
+    if (!switchLine.isEmpty())
+        QVERIFY(vivado.Switch(switchLine));
+    const QStringList lines = m_run.Insert();
+    QVERIFY2(lines.mid(lines.size() - tail.size()) == tail, qPrintable(lines.join('\n')));
+    QStringList runCommands;
+    for (const QString &line : vivado.Received()) {
+        if (line.startsWith("reset_run") || line.startsWith("launch_runs"))
+            runCommands << line.section(" -jobs", 0, 0);
+    }
+    QCOMPARE(runCommands, received);
 }
 
 // A cancel while the run's status is polled resets the run in Vivado and ends the run cancelled.

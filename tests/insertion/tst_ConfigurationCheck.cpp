@@ -4,6 +4,7 @@
 #include "foundation/ReturnMessages.h"
 #include "foundation/VelMsgBox.h"
 #include "insertion/InsertionTestProject.h"
+#include "insertion/WideRangeModel.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/check/IPInsertAlt.h"
 #include "support/StepRecorder.h"
@@ -20,21 +21,6 @@ Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
-
-// A transceiver model whose reference clocks reach from 1 Hz to 1 GHz, so that the band of the
-// clock output is what a check meets.
-class WideRangeModel : public Mgt
-{
-public:
-    QList<quint64> LineRates() override { return {}; }
-    bool IsLineRateSupported(quint64) override { return false; }
-    QList<quint64> RefClocksForLineRate(quint64) override { return {}; }
-    void RefClockRange(quint64 *min, quint64 *max) override
-    {
-        *min = 1;
-        *max = 1000000000;
-    }
-};
 
 // Answers every question box with the given button and records the boxes.
 class Answers

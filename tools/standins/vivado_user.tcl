@@ -24,8 +24,11 @@
 #   refuse              stop listening: new connections are refused
 #   answer <text>       the next command answers <text> without running
 #   runfail, runhold    the next launched run fails after "Running..." or stays running
+#   connectfail <obj>   every connect_net naming that object (pin, port or net) fails
+#   drcfail <n>         the next n report_drc commands fail
+#   drcnoreport         the next report_drc succeeds without writing its report
 # The design file is a Tcl script of the model commands below (design, run, cell, pin, net, port,
-# package_pin, site, connect, alias).
+# package_pin, site, connect, alias, drc_report).
 
 set standin(log) [expr {[info exists env(VELDRIX_STANDIN_LOG)] ? $env(VELDRIX_STANDIN_LOG) : ""}]
 if {$standin(log) ne ""} {
@@ -264,8 +267,14 @@ proc applyFilter {names propsProc q} {
     return $kept
 }
 proc cellProps {name} { dict merge $::cells($name) [list NAME $name] }
-proc netProps {name} { dict merge $::nets($name) [list NAME $name] }
-proc pinProps {name} { dict merge $::pins($name) [list NAME $name REF_PIN_NAME [leaf $name]] }
+# Filters see Vivado's defaults for what the design file leaves out, and a pin's IS_CONNECTED.
+proc netProps {name} {
+    dict merge {IS_INTERNAL 0 DONT_TOUCH false DRIVER_COUNT 1} $::nets($name) [list NAME $name]
+}
+proc pinProps {name} {
+    dict merge $::pins($name) [list NAME $name REF_PIN_NAME [leaf $name] \
+                                   IS_CONNECTED [expr {[info exists ::pinNet($name)] ? "true" : "false"}]]
+}
 proc portProps {name} { dict merge $::ports($name) [list NAME $name] }
 proc runProps {name} { dict merge $::runs($name) [list NAME $name] }
 proc unique {items} {
@@ -359,6 +368,8 @@ proc get_pins {args} {
         }
         set found [unique $found]
     } else {
+        # Without a pattern: the pins of the cells of the current level.
+        if {[llength [dict get $q patterns]] == 0} { dict set q patterns [list */*] }
         set found [selectByPattern [lsort [array names ::pins]] $q]
     }
     return [applyFilter $found pinProps $q]
@@ -531,7 +542,9 @@ proc set_property {args} {
         if {$record eq ""} { error "set_property: object '$object' not found" }
         lassign $record kind props
         if {$kind eq "designs"} { error "set_property: design properties are read-only" }
-        set ::${kind}($object) [dict merge $props $pairs]
+        # Properties the design file lists in LOCKED keep their value (as a locked attribute does).
+        set locked [expr {[dict exists $props LOCKED] ? [dict get $props LOCKED] : {}}]
+        set ::${kind}($object) [dict merge $props [dict remove $pairs {*}$locked]]
     }
     return ""
 }
@@ -548,13 +561,24 @@ proc connect_net {args} {
         switch -- [lindex $args $i] {
             -hier - -hierarchical { }
             -net { set netName [lindex $args [incr i]] }
-            -objects { set objects [lindex $args [incr i]] }
+            -objects - -object { set objects [lindex $args [incr i]] }
         }
     }
     if {![info exists ::nets($netName)]} { error "connect_net: no net '$netName'" }
     foreach object $objects {
-        if {![info exists ::pins($object)]} { error "connect_net: no pin '$object'" }
-        set ::pinNet($object) $netName
+        if {[lsearch -exact $::sw(connectfail) $object] >= 0} {
+            error "\[Coretcl 2-1\] connect_net: '$object' cannot be connected to '$netName'"
+        }
+        if {[info exists ::pins($object)]} {
+            set ::pinNet($object) $netName
+        } elseif {[info exists ::ports($object)]} {
+            set ::portNet($object) $netName
+        } elseif {[info exists ::nets($object)]} {
+            # Another net: both become segments of one net.
+            set ::flat($object) $::flat($netName)
+        } else {
+            error "connect_net: no pin, port or net '$object'"
+        }
         transcript "edit: connect_net $netName $object"
     }
     return ""
@@ -574,6 +598,265 @@ proc disconnect_net {args} {
 }
 
 # ---------------------------------------------------------------------------------------------
+# Netlist editing of an insertion: cells (primitives get their pins; a black box gets the ports of
+# the netlist update_design reads into it), ports.
+array set primitivePins {IBUF {I O} OBUF {I O} GND {G} VCC {P} BUFG {I O}}
+proc create_cell {args} {
+    set ref ""
+    set blackBox 0
+    set names {}
+    for {set i 0} {$i < [llength $args]} {incr i} {
+        switch -- [lindex $args $i] {
+            -reference { set ref [lindex $args [incr i]] }
+            -black_box { set blackBox 1 }
+            default { lappend names [lindex $args $i] }
+        }
+    }
+    if {$ref eq "" || [llength $names] == 0} { error "create_cell: -reference and a cell name are required" }
+    foreach name $names {
+        if {[info exists ::cells($name)]} { error "\[Coretcl 2-3\] create_cell: cell '$name' exists already." }
+        set primitive [info exists ::primitivePins($ref)]
+        cell $name REF_NAME $ref IS_PRIMITIVE [expr {$primitive ? "true" : "false"}] IS_BLACKBOX $blackBox
+        if {$primitive} {
+            foreach p $::primitivePins($ref) { pin $name/$p }
+        }
+        transcript "edit: create_cell $ref $name"
+    }
+    return [join $names " "]
+}
+
+# EDIF: s-expressions of atoms and double-quoted strings.
+proc edifParse {text} {
+    set stack [list {}]
+    foreach token [regexp -all -inline {\(|\)|"[^"]*"|[^\s()"]+} $text] {
+        if {$token eq "("} {
+            lappend stack {}
+        } elseif {$token eq ")"} {
+            if {[llength $stack] < 2} { error "unbalanced parentheses" }
+            set node [lindex $stack end]
+            set stack [lrange $stack 0 end-1]
+            set parent [lindex $stack end]
+            lappend parent $node
+            lset stack end $parent
+        } else {
+            if {[string index $token 0] eq "\""} { set token [string range $token 1 end-1] }
+            set node [lindex $stack end]
+            lappend node $token
+            lset stack end $node
+        }
+    }
+    if {[llength $stack] != 1} { error "unbalanced parentheses" }
+    return [lindex $stack 0 0]
+}
+proc edifChildren {node keyword} {
+    set found {}
+    foreach child [lrange $node 1 end] {
+        if {[llength $child] > 1 && [string equal -nocase [lindex $child 0] $keyword]} { lappend found $child }
+    }
+    return $found
+}
+# The interface of the design's top cell: a list of {name direction bits} with bits the bit names
+# (the name itself for a scalar port).
+proc edifInterface {file} {
+    set chan [open $file r]
+    set tree [edifParse [read $chan]]
+    close $chan
+    set design [lindex [edifChildren $tree design] 0]
+    set ref [lindex [edifChildren $design cellRef] 0]
+    set top [lindex $ref 1]
+    set library [lindex [edifChildren $ref libraryRef] 0 1]
+    foreach lib [concat [edifChildren $tree library] [edifChildren $tree external]] {
+        if {[lindex $lib 1] ne $library} { continue }
+        foreach cellNode [edifChildren $lib cell] {
+            if {[lindex $cellNode 1] ne $top} { continue }
+            set interface [lindex [edifChildren [lindex [edifChildren $cellNode view] 0] interface] 0]
+            set ports {}
+            foreach port [edifChildren $interface port] {
+                lappend ports [edifPort $port]
+            }
+            return $ports
+        }
+    }
+    error "no interface of the top cell '$top'"
+}
+proc edifPort {port} {
+    set id [lindex $port 1]
+    set width 0
+    if {[llength $id] == 3 && [string equal -nocase [lindex $id 0] array]} {
+        set width [lindex $id 2]
+        set id [lindex $id 1]
+    }
+    set name $id
+    if {[llength $id] == 3 && [string equal -nocase [lindex $id 0] rename]} { set name [lindex $id 2] }
+    set direction INOUT
+    foreach child [edifChildren $port direction] {
+        set direction [string map {INPUT IN OUTPUT OUT} [string toupper [lindex $child 1]]]
+    }
+    if {$width == 0} { return [list $name $direction [list $name]] }
+    set lo 0
+    set hi [expr {$width - 1}]
+    if {[regexp {^(.*)\[(\d+):(\d+)\]$} $name -> base a b]} {
+        set name $base
+        set lo [expr {min($a, $b)}]
+        set hi [expr {max($a, $b)}]
+    }
+    set bits {}
+    for {set i $lo} {$i <= $hi} {incr i} { lappend bits "$name\[$i\]" }
+    return [list $name $direction $bits]
+}
+# Fills a black box with the netlist's ports: a pin per port bit and the net of that bit inside
+# the cell, both named <cell>/<bit>.
+proc update_design {args} {
+    set cellNames {}
+    set file ""
+    for {set i 0} {$i < [llength $args]} {incr i} {
+        switch -- [lindex $args $i] {
+            -cells { set cellNames [lindex $args [incr i]] }
+            -from_file { set file [lindex $args [incr i]] }
+            -black_box { }
+        }
+    }
+    if {![file readable $file]} { error "\[Vivado 12-172\] update_design: file not found: '$file'" }
+    if {[catch {edifInterface $file} ports]} { error "update_design: '$file' is no netlist: $ports" }
+    foreach name $cellNames {
+        if {![info exists ::cells($name)]} { error "update_design: no cell '$name'" }
+        foreach port $ports {
+            lassign $port portName direction bits
+            foreach bit $bits {
+                pin $name/$bit DIRECTION $direction
+                net $name/$bit
+            }
+        }
+        dict set ::cells($name) IS_BLACKBOX 0
+        transcript "edit: update_design $name [file tail $file] ports [llength $ports]"
+    }
+    return ""
+}
+proc create_port {args} {
+    set direction ""
+    set names {}
+    set diffPair 0
+    for {set i 0} {$i < [llength $args]} {incr i} {
+        switch -- [lindex $args $i] {
+            -direction { set direction [lindex $args [incr i]] }
+            -diff_pair { set diffPair 1 }
+            default { lappend names [lindex $args $i] }
+        }
+    }
+    if {$direction ni {IN OUT INOUT}} { error "create_port: -direction IN, OUT or INOUT is required" }
+    if {[llength $names] != ($diffPair ? 2 : 1)} { error "create_port: wrong number of port names: $names" }
+    foreach name $names {
+        if {[info exists ::ports($name)]} { error "\[Coretcl 2-2\] create_port: port '$name' exists already." }
+    }
+    foreach name $names {
+        port $name DIRECTION $direction DIFF_PAIR [expr {$diffPair ? [lindex [lsearch -all -inline -not -exact $names $name] 0] : ""}]
+        transcript "edit: create_port $direction $name"
+    }
+    return [join $names " "]
+}
+
+# ---------------------------------------------------------------------------------------------
+# Design rules checks: rule decks of check names, and report_drc writing the design's report
+# (drc_report <file> in the design file; a clean report otherwise).
+array set drcDecks {default {NSTD-1 UCIO-1 PLDS-1 REQP-198 DPIP-1 RTSTAT-1}}
+set drcReport ""
+proc drc_report {file} { set ::drcReport $file }
+proc create_drc_ruledeck {name} {
+    if {[info exists ::drcDecks($name)]} { error "\[DRC 23-1\] rule deck '$name' exists already" }
+    set ::drcDecks($name) {}
+    transcript "edit: create_drc_ruledeck $name"
+    return $name
+}
+proc delete_drc_ruledeck {name} {
+    if {![info exists ::drcDecks($name)]} { error "\[DRC 23-2\] no rule deck '$name'" }
+    unset ::drcDecks($name)
+    transcript "edit: delete_drc_ruledeck $name"
+    return ""
+}
+proc get_drc_ruledecks {args} {
+    set found {}
+    foreach p [dict get [parseQuery $args] patterns] {
+        if {[info exists ::drcDecks($p)]} { lappend found $p }
+    }
+    return $found
+}
+proc get_drc_checks {args} {
+    set q [parseQuery $args]
+    set found {}
+    if {[dict get $q hasOf]} {
+        foreach deck [dict get $q of] {
+            if {[info exists ::drcDecks($deck)]} { lappend found {*}$::drcDecks($deck) }
+        }
+    } else {
+        foreach p [dict get $q patterns] {
+            if {$p in $::drcDecks(default)} { lappend found $p }
+        }
+    }
+    return [unique $found]
+}
+proc drcDeckArgs {command arguments} {
+    set deck ""
+    set checks {}
+    for {set i 0} {$i < [llength $arguments]} {incr i} {
+        switch -- [lindex $arguments $i] {
+            -ruledeck { set deck [lindex $arguments [incr i]] }
+            default { lappend checks {*}[lindex $arguments $i] }
+        }
+    }
+    if {![info exists ::drcDecks($deck)]} { error "\[DRC 23-2\] $command: no rule deck '$deck'" }
+    return [list $deck $checks]
+}
+proc add_drc_checks {args} {
+    lassign [drcDeckArgs add_drc_checks $args] deck checks
+    set ::drcDecks($deck) [unique [concat $::drcDecks($deck) $checks]]
+    return ""
+}
+proc remove_drc_checks {args} {
+    lassign [drcDeckArgs remove_drc_checks $args] deck checks
+    set kept {}
+    foreach check $::drcDecks($deck) {
+        if {$check ni $checks} { lappend kept $check }
+    }
+    set ::drcDecks($deck) $kept
+    return ""
+}
+proc report_drc {args} {
+    set decks {}
+    set file ""
+    set name ""
+    for {set i 0} {$i < [llength $args]} {incr i} {
+        switch -- [lindex $args $i] {
+            -name { set name [lindex $args [incr i]] }
+            -ruledecks { set decks [lindex $args [incr i]] }
+            -file { set file [lindex $args [incr i]] }
+        }
+    }
+    if {$::sw(drcfail) > 0} {
+        incr ::sw(drcfail) -1
+        error "\[Vivado 12-1345\] report_drc failed: the design is being updated"
+    }
+    if {[llength $decks] == 0} { set decks default }
+    set checks {}
+    foreach deck $decks {
+        if {![info exists ::drcDecks($deck)]} { error "\[DRC 23-2\] report_drc: no rule deck '$deck'" }
+        lappend checks {*}$::drcDecks($deck)
+    }
+    transcript "edit: report_drc $name checks [join $checks { }]"
+    if {$::sw(drcnoreport)} {
+        set ::sw(drcnoreport) 0
+        return ""
+    }
+    if {$::drcReport ne ""} {
+        file copy -force $::drcReport $file
+    } else {
+        set chan [open $file w]
+        puts $chan "Report DRC\n\nRuledeck: [join $decks { }]\nChecks found: [llength $checks]\nNo violations found."
+        close $chan
+    }
+    return ""
+}
+
+# ---------------------------------------------------------------------------------------------
 # The interpreter the received lines run in: Tcl's own commands and the Vivado ones above.
 interp create vivado
 # Object lists print as Vivado prints collections: names joined by blanks, without list quoting.
@@ -584,6 +867,13 @@ foreach command {get_cells get_nets get_pins get_ports get_package_pins get_site
 proc collection {command args} { join [$command {*}$args] " " }
 foreach command {get_hierarchy_separator set_param current_instance select_objects get_property
                  set_property create_net connect_net disconnect_net transcript reset_run launch_runs} {
+    interp alias vivado $command {} $command
+}
+foreach command {get_drc_ruledecks get_drc_checks} {
+    interp alias vivado $command {} collection $command
+}
+foreach command {create_cell update_design create_port create_drc_ruledeck delete_drc_ruledeck
+                 add_drc_checks remove_drc_checks report_drc} {
     interp alias vivado $command {} $command
 }
 vivado eval {
@@ -609,7 +899,7 @@ if {$opt(design) ne ""} { source $opt(design) }
 proc resetSwitches {} {
     global sw
     array set sw {silent 0 late 0 error 0 errorPrefix "" split -1 pong "" garbage 0 crash 0 nopong 0 answer ""
-                  hasAnswer 0 runfail 0 runhold 0}
+                  hasAnswer 0 runfail 0 runhold 0 connectfail {} drcfail 0 drcnoreport 0}
 }
 resetSwitches
 proc readSwitch {} {
@@ -634,6 +924,9 @@ proc readSwitch {} {
         answer { set sw(answer) [join [lrange $words 1 end]]; set sw(hasAnswer) 1 }
         runfail { set sw(runfail) 1 }
         runhold { set sw(runhold) 1 }
+        connectfail { lappend sw(connectfail) [join [lrange $words 1 end]] }
+        drcfail { set sw(drcfail) [lindex $words 1] }
+        drcnoreport { set sw(drcnoreport) 1 }
         default { puts "unknown switch $line"; flush stdout; return }
     }
     puts "ok $line"

@@ -45,6 +45,24 @@ quint32 IPInsert::ReportCheck(const QString &message, quint32 code)
     return code;
 }
 
+quint32 IPInsert::EndCheckStep(quint32 rc)
+{
+    if (m_cancelled) {
+        emit ProgressUpdate(StepId(), ProgressRange);
+        EndStep(EndCancelled);
+        return rc;
+    }
+    if (rc == 0) {
+        emit ProgressUpdate(StepId(), ProgressDone);
+        EndStep(EndDone);
+        return 0;
+    }
+    emit ProgressUpdate(StepId(), ProgressStopped);
+    EndStep(EndError);
+    EmitLog(ReturnMessages::instance()->GetMessageWithId(rc), 2, true);
+    return rc;
+}
+
 quint32 IPInsert::CheckInstanceName()
 {
     return RunSettingsChecks::CheckInstanceName(*m_runInsertion);

@@ -86,6 +86,9 @@ protected:
     quint32 CheckCaptureUnits();
     // Logs the collected message and the code's text at Error level with a box; returns the code.
     quint32 ReportCheck(const QString &message, quint32 code);
+    // Ends the "Checking configuration" row by the outcome (cancelled, done, or error with the
+    // code's text logged at Error level with a box); returns rc.
+    quint32 EndCheckStep(quint32 rc);
 
     CfgDB *m_project = nullptr;
     CfgDBLinkSettings *m_linkSettings = nullptr;

@@ -1,6 +1,5 @@
 #include "insertion/check/IPInsertAlt.h"
 
-#include "foundation/ReturnMessages.h"
 #include "insertion/base/InsertionStepIds.h"
 
 quint32 IPInsertAlt::CheckConfiguration()
@@ -9,21 +8,7 @@ quint32 IPInsertAlt::CheckConfiguration()
     EmitLog(QStringLiteral("Checking configuration..."), 0);
     emit ProgressUpdate(StepId(), ProgressBusy);
 
-    const quint32 rc = IPInsert::CheckConfiguration();
-    if (m_cancelled) {
-        emit ProgressUpdate(StepId(), ProgressRange);
-        EndStep(EndCancelled);
-        return rc;
-    }
-    if (rc == 0) {
-        emit ProgressUpdate(StepId(), ProgressDone);
-        EndStep(EndDone);
-        return 0;
-    }
-    emit ProgressUpdate(StepId(), ProgressStopped);
-    EndStep(EndError);
-    EmitLog(ReturnMessages::instance()->GetMessageWithId(rc), 2, true);
-    return rc;
+    return EndCheckStep(IPInsert::CheckConfiguration());
 }
 
 quint32 IPInsertAlt::Insert(const QString &coreNetlist)

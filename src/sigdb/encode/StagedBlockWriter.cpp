@@ -99,6 +99,23 @@ int StagedBlockWriter::WriteBlock(BlockRecord& block)
         return -1;
     Batch& batch = ThreadBatch();
     const size_t length = size_t(block.length);
+    if (qint64(length) >= kDirectBytes) {
+        // A dense signal's block goes to the file from where it was built, without the copy,
+        // when every block queued before it is in the file already and no one is writing.
+        if (!batch.records.empty())
+            HandOver(batch);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_writing && m_queue.empty()) {
+            m_writing = true;
+            lock.unlock();
+            if (!m_status->Failed() && m_writer->WriteBlocks(&block, 1) != 0)
+                m_status->Fail();
+            lock.lock();
+            // What was queued meanwhile, a share as after a hand-over.
+            WriteQueuedLocked(lock, m_maxBatches / 2 + 1);
+            return m_status->Failed() ? -1 : 0;
+        }
+    }
     if (!batch.records.empty() && batch.bytes.size() + length > batch.bytes.capacity())
         HandOver(batch);
     if (batch.bytes.size() + length > batch.bytes.capacity()) {

@@ -29,6 +29,9 @@ public:
     // Bytes of a batch: a thread queues its batch once it holds this many, or when the next
     // block would not fit.
     static constexpr qint64 kCollectBytes = 1024 * 1024;
+    // A block of at least this many bytes is written straight from the caller's storage while
+    // nothing is queued before it and no one is writing.
+    static constexpr qint64 kDirectBytes = kCollectBytes / 8;
 
     // limit: bytes of the batches that may exist at once (at least two batches). Their storage
     // is reported to the account when one is given.

@@ -222,7 +222,10 @@ begin
       count_en <= '1';
    end generate g_no_mask;
    fire     <= fire_v(0);
-   EventOut <= event_v(0);
+   -- The event holds from the trigger until the segment's rows are stored: only while the memory
+   -- control is past its trigger (post-trigger rows, segment full or ending), so that the trigger
+   -- of a finished capture never reaches another unit while this one arms again.
+   EventOut <= event_v(0) when state_i = "011" or state_i = "100" else '0';
 
    i_mem : entity work.vdr_mem_ctrl
       generic map (

@@ -117,6 +117,8 @@ architecture rtl of vdr_mem_out_mux is
    signal oflw_s    : std_logic_vector(0 downto 0);
    signal state_s   : std_logic_vector(2 downto 0);
    signal oflw_hold : std_logic := '0';
+   -- the unit left idle in this capture (its state has crossed over since the Start)
+   signal was_busy  : std_logic := '0';
 
 begin
 
@@ -206,7 +208,20 @@ begin
 
    RunStat <= uflw & oflw_hold & '0' & slow;
 
-   -- Status image: pointer (P), blocks (D), remaining segments (W), state (3), flag, done.
+   p_busy : process (Clk)
+   begin
+      if rising_edge(Clk) then
+         if reset_i = '1' or arm_i = '1' then
+            was_busy <= '0';
+         elsif state_s /= "000" then
+            was_busy <= '1';
+         end if;
+      end if;
+   end process p_busy;
+
+   -- Status image: pointer (P), blocks (D), remaining segments (W), state (3), flag, done. Once
+   -- the unit is idle again but the capture-end mark has not been sent, its last rows are still
+   -- leaving: state 4, not 0.
    p_stat : process (Clk)
       variable img      : t_unit_image;
       variable pointer  : unsigned(31 downto 0);
@@ -243,7 +258,11 @@ begin
          img(P - 1 downto 0) := std_logic_vector(pointer(P - 1 downto 0));
          img(P + D - 1 downto P) := std_logic_vector(blocks(D - 1 downto 0));
          img(P + D + W - 1 downto P + D) := std_logic_vector(remain);
-         img(P + D + W + 2 downto P + D + W) := state_s;
+         if state_s = "000" and was_busy = '1' and cap_sent = '0' then
+            img(P + D + W + 2 downto P + D + W) := "100";
+         else
+            img(P + D + W + 2 downto P + D + W) := state_s;
+         end if;
          img(P + D + W + 4) := cap_sent;
          MemStat <= img;
       end if;

@@ -4,6 +4,9 @@
 -- source (tb_pkg.next_sample; the trigger bits, then the data bits) in its own clock, and every
 -- transmit clock the upstream lanes' words are written to g_OUT (hex, lane 0 first), until the
 -- script has ended. With g_SLOW_CLOCK_AT > 0 unit 0's clock stops at that time (microseconds).
+-- Unit 1, where the core has it, samples the same kind of source in a clock of its own
+-- (g_CU1_PERIOD_NS). At every I2C Stop g_STOPS gets a line "S n0 n1": the number of samples the
+-- sources of units 0 and 1 have presented so far.
 -- A core whose register road is the downstream lane (c_FULL_DUPLEX = 1) gets the script's
 -- transactions as the probe frames them on that lane instead: one 16-bit symbol per word
 -- (0xA000 | Last << 9 | First << 8 | byte; a write's bytes, or a read's request bytes followed by
@@ -23,8 +26,10 @@ entity tb_top is
       g_SCRIPT        : string   := "script.txt";
       g_REPLIES       : string   := "replies.txt";
       g_OUT           : string   := "lanes.txt";
+      g_STOPS         : string   := "stops.txt";
       g_SCL_HALF_NS   : positive := 100;
       g_CU_PERIOD_NS  : positive := 40;
+      g_CU1_PERIOD_NS : positive := 34;
       g_TX_PERIOD_PS  : positive := 6400;
       g_SLOW_CLOCK_AT : natural  := 0;
       g_DOWN_SLIP     : natural  := 0;
@@ -42,6 +47,8 @@ architecture bench of tb_top is
    signal cu_clk   : std_logic_vector(15 downto 0) := (others => '0');
    signal running  : boolean := true;
    signal cu_runs  : boolean := true;
+   signal samples0 : natural := 0;
+   signal samples1 : natural := 0;
    signal scl      : std_logic := 'H';
    signal sda      : std_logic := 'H';
    signal tx_data  : std_logic_vector(c_LINK_WIDTH * c_GT_TX_DATA_WIDTH - 1 downto 0);
@@ -87,6 +94,7 @@ begin
    tx_clk    <= not tx_clk after (g_TX_PERIOD_PS / 2) * 1 ps when running else '0';
    rx_clk    <= not rx_clk after 4 ns when running and c_FULL_DUPLEX = 1 else '0';
    cu_clk(0) <= not cu_clk(0) after (g_CU_PERIOD_NS / 2) * 1 ns when running and cu_runs else '0';
+   cu_clk(1) <= not cu_clk(1) after (g_CU1_PERIOD_NS / 2) * 1 ns when running and c_CU_PRESENCE(1) = '1' else '0';
 
    -- pull-ups
    scl <= 'H';
@@ -110,6 +118,7 @@ begin
          if rising_edge(cu_clk(0)) then
             next_sample(n, lfsr, x);
             n := n + 1;
+            samples0 <= n;
             cu0_trig(0) <= x(c_T - 1 downto 0);
             if c_D > 0 then
                cu0_data(0) <= x(c_T + c_D - 1 downto c_T);
@@ -117,6 +126,27 @@ begin
          end if;
       end process p_source;
    end generate g_source;
+
+   g_source1 : if c_CU_PRESENCE(1) = '1' generate
+      constant c_T1 : natural := c_TRIG_PORT_WIDTH(1);
+      constant c_D1 : natural := c_W_DATA_PORT(1) * c_DATA_PORT_WIDTH(1);
+   begin
+      p_source : process (cu_clk(1))
+         variable n    : natural := 0;
+         variable lfsr : unsigned(31 downto 0) := to_unsigned(1, 32);
+         variable x    : std_logic_vector(c_T1 + c_D1 - 1 downto 0);
+      begin
+         if rising_edge(cu_clk(1)) then
+            next_sample(n, lfsr, x);
+            n := n + 1;
+            samples1 <= n;
+            cu1_trig(0) <= x(c_T1 - 1 downto 0);
+            if c_D1 > 0 then
+               cu1_data(0) <= x(c_T1 + c_D1 - 1 downto c_T1);
+            end if;
+         end if;
+      end process p_source;
+   end generate g_source1;
 
    u_core : entity work.vdr_top_core
       generic map (g_W_ERR_GEN => g_ERR_GEN, g_METER_WINDOW => 64, g_SCRAMBLE => 1)
@@ -142,6 +172,28 @@ begin
          SCL => scl, SDA => sda,
          InitClk => init_clk, gt_TxClk => tx_clk, gt_RxClk => rx_clk, gt_TxReady => '1',
          gt_RxReady => '1', gt_TxData => tx_data, gt_RxData => rx_data, gt_Reset => gt_reset);
+
+   -- At each I2C Stop the number of samples each unit's source has presented so far.
+   p_stops : process
+      file f      : text;
+      variable l  : line;
+      variable st : file_open_status;
+   begin
+      file_open(st, f, g_STOPS, write_mode);
+      assert st = open_ok report "cannot open " & g_STOPS severity failure;
+      wait for 1 ns;   -- the pull-ups settle
+      while running loop
+         wait until (sda'event and to_x01(sda) = '1' and to_x01(scl) = '1') or not running;
+         exit when not running;
+         write(l, string'("S "));
+         write(l, samples0);
+         write(l, ' ');
+         write(l, samples1);
+         writeline(f, l);
+      end loop;
+      file_close(f);
+      wait;
+   end process p_stops;
 
    g_i2c_road : if c_FULL_DUPLEX = 0 generate
       p_master : process

@@ -5,32 +5,16 @@
 // source with the trigger row at TriggerPosition, closed by its segment-end frame, and the capture
 // by its capture-end frame with the row count.
 
-#include "../../capture/BlockStream.h"
-#include "../../capture/CaptureTestProject.h"
-#include "CoreBenchSupport.h"
-#include "GeneratedCore.h"
-#include "LinkReceiver.h"
-#include "capture/IPCaptureCtrl.h"
-#include "capture/download/BlocksToSamples.h"
-#include "capture/IPCaptureRunCtrl.h"
+#include "TopBench.h"
 #include "capture/IPCaptureRunStat.h"
 #include "capture/IPDummyRegCtrl.h"
 #include "capture/IPDummyRegStat.h"
 #include "capture/IPIdRom.h"
-#include "capture/IPMemoryCtrl.h"
 #include "capture/IPMemoryStat.h"
-#include "capture/IPRegAccessCtrl.h"
+#include "capture/control/CaptureProgress.h"
+#include "capture/control/SystemCaptureProgress.h"
 #include "coregen/IPGenIdRom.h"
-#include "foundation/AppRuntimeSettings.h"
-#include "project/CfgDBWaveViewer.h"
-#include "sigdb/read/SdfFileLocal.h"
-#include "sigdb/read/SignalDataBaseDecoder.h"
-#include "sigdb/read/SignalValue.h"
-#include "sigdb/format/SamplesInfo.h"
 #include "insertion/base/InsertionStepIds.h"
-#include "project/CfgDBCaptureSettings.h"
-#include "project/CfgDBDesignDebugging.h"
-#include "sim/probe/SimUpstreamFrames.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -72,209 +56,6 @@ const QList<Case> &Cases()
 
 } // namespace
 
-namespace {
-
-// The generated core of a one-unit project (1024 rows, a 16-bit and a 1-bit probe, I2C), the
-// project the program's register classes configure (CaptureTestProject, the same unit), and the
-// register road that records their transactions.
-struct TopBench
-{
-    CaptureTestProject p{1, {16, 1}, 1};
-    CfgDB project;
-    QTemporaryDir dir;
-    QString src;
-    RegisterRoad road;
-    IPRegAccessCtrl access;
-    int wordBits = 32;
-
-    bool Make(int lanes, bool wide, bool laneDown = false)
-    {
-        for (int l = 0; l < 6; ++l)
-            p.core.LinkSettings()->Upstream()->SetEnableMGT(l, l < lanes);
-        HdlProjects::Make(project, 0);
-        CfgDBCoreInsertion *core = project.CoreInsertion();
-        core->SetProbesDictionary(project.ProbesDictionary());
-        for (int l = 0; l < 6; ++l)
-            core->LinkSettings()->Upstream()->SetEnableMGT(l, l < lanes);
-        core->LinkSettings()->Fpga()->SetFamily(QStringLiteral("Cyclone 10"));
-        core->LinkSettings()->RefClock()->SetLineRate(wide ? 10312500000LL : 6600000000LL);
-        wordBits = wide ? 64 : 32;
-        if (laneDown) {
-            // register road over the downstream lane, received on upstream lane 0
-            core->LinkSettings()->Downstream()->SetLinkType(1);
-            core->LinkSettings()->Downstream()->SetLinkRateDivision(2);
-            for (int l = 0; l < 6; ++l)
-                core->LinkSettings()->Downstream()->SetEnableMGT(l, l == 0);
-            core->LinkSettings()->Connector()->SetType(1);
-        }
-        p.core.LinkSettings()->RefClock()->SetLineRate(core->LinkSettings()->RefClock()->LineRate());
-        core->CaptureUnits()->AddCaptureUnit(true);
-        CfgDBCaptureUnit *unit = core->CaptureUnits()->CaptureUnit(0);
-        unit->SetFifoDepth(1024);
-        unit->SetCounterWidth(0);
-        for (int i = 0; i < 2; ++i) {
-            auto *s = new CfgDBCaptureUnitSignal;
-            s->SetProbe(p.Unit(0)->DataGroup(0)->Signal(i)->Probe());
-            s->SetTrigger(true);
-            s->SetData(true);
-            unit->DataGroup(0)->AppendSignal(s);
-        }
-        project.DesignDebugging()->SetProbesDictionary(project.ProbesDictionary());
-        project.DesignDebugging()->Synchronize(core->CaptureUnits());
-        src = Generate(project, dir, QStringLiteral("20.1.0_Pro"), false);
-        if (src.isEmpty() || !WriteMemoryModels(src, project) || !CopyCoreModels(src))
-            return false;
-        for (const char *bench : {"tb_pkg.vhd", "tb_top.vhd"})
-            if (!QFile::copy(GhdlBench::Source(QStringLiteral("tests/coregen/hdl/") + QLatin1String(bench)),
-                             src + QLatin1Char('/') + QLatin1String(bench)))
-                return false;
-        road.Wire(access);
-        return road.link.Open() == 0;
-    }
-
-    // The capture of the settings as the program sets it up and starts it.
-    bool Start()
-    {
-        access.Init();
-        access.SetClearSR();
-        IPCaptureCtrl ctrl(&p.core, &p.debugging);
-        road.Wire(ctrl);
-        ctrl.SetCaptureUnit(0);
-        IPMemoryCtrl mem(&p.core, &p.debugging, &p.system);
-        road.Wire(mem);
-        mem.SetCaptureUnit(0);
-        IPCaptureRunCtrl run;
-        road.Wire(run);
-        run.SetNrOfCaptureUnits(1);
-        run.Init();
-        run.SetStart(0, true);
-        if (access.Write() != 0 || ctrl.Write() != 0 || mem.Write() != 0 || run.Write() != 0)
-            return false;
-        access.Init();
-        access.SetLoadCtrl();
-        return access.Write() == 0;
-    }
-
-    // Plays `script` on the core; false with GHDL's output in `log`.
-    bool Run(const QByteArray &script, const QStringList &generics, QString *log)
-    {
-        if (!TestFiles::Write(src + "/script.txt", script))
-            return false;
-        const QStringList sources = QDir(src).entryList({"*.vhd"}, QDir::Files, QDir::Name);
-        QStringList run{"-r", "--std=08", "tb_top"};
-        for (const QString &g : generics)
-            run << QStringLiteral("-g") + g;
-        run << "--stop-time=20ms" << "--ieee-asserts=disable";
-        return GhdlBench::RunIn(src, QStringList{"-i", "--std=08"} + sources, log) &&
-               GhdlBench::RunIn(src, {"-m", "--std=08", "tb_top"}, log) && GhdlBench::RunIn(src, run, log) &&
-               !log->contains("stopped by --stop-time");
-    }
-
-    // The register replies the core sent upstream (frames of kind 3, one per read transaction) as
-    // the reply file of the recording core.
-    QByteArray LaneReplies(int lanes, QString *error) const
-    {
-        SimUpstreamFrames frames(wordBits);
-        if (!Frames(lanes, &frames, error))
-            return {};
-        QByteArray replies;
-        for (const SimUpstreamFrames::Frame &f : frames.Frames()) {
-            if (f.kind != SimUpstreamFrames::RegisterReply)
-                continue;
-            if (!f.crcOk) {
-                *error = QStringLiteral("a corrupt reply frame");
-                return {};
-            }
-            QByteArray line;
-            for (quint64 w : f.payload)
-                line += QByteArray::number(quint8(w)) + ' ';
-            replies += line.trimmed() + '\n';
-        }
-        return replies + "END\n";
-    }
-
-    // The frames the probe side takes off the recorded lanes; false with the reason in `error`.
-    bool Frames(int lanes, SimUpstreamFrames *frames, QString *error) const
-    {
-        return ReceiveLanes(TestFiles::Read(src + "/lanes.txt"), lanes, wordBits, true, frames, error);
-    }
-};
-
-// The rows of a download as the program's download turns them into the unit's database: blocks of
-// two 16-bit words per row (bit 0 of the row in bit 0 of the first) through BlocksToSamples, then
-// read back: signal 1 (the 16-bit probe) and signal 2 (the 1-bit probe) at every sample, and the
-// trigger position. False with the reason in `error`.
-bool RowsThroughTheDownload(const QList<quint64> &rows, const CfgDBCaptureUnit *unit, int segments,
-                            int triggerPosition, const QString &folder, QString *error)
-{
-    AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Path"), folder);
-    AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Name"), QStringLiteral("proj"));
-    QDir().mkpath(folder + QStringLiteral("/proj"));
-    CfgDBDataGroup group;
-    group.SetNumber(0);
-    group.SetName(QStringLiteral("grp"));
-    for (int i = 0; i < unit->DataGroup(0)->NrOfSignals(); ++i) {
-        auto *s = new CfgDBCaptureUnitSignal;
-        s->SetProbe(unit->DataGroup(0)->Signal(i)->Probe());
-        s->SetData(true);
-        group.AppendSignal(s);
-    }
-    CfgDBWaveViewer viewer;
-    CfgDBCaptureSettings settings;
-    BlocksToSamples conv;
-    QStringList logs;
-    QObject::connect(&conv, qOverload<QString, uint, bool>(&BlocksToSamples::Log),
-                     [&logs](const QString &t, uint, bool) { logs << t; });
-    conv.SetCaptureUnit(0);
-    conv.SetCaptureSettings(&settings);
-    conv.SetDataGroup(&group);
-    conv.SetWaveViewer(&viewer);
-    conv.SetSampleWords(2);
-    conv.SetBlockRows(256);
-    conv.SetNrOfCaptures(quint64(segments));
-    conv.SetTriggerPosition(triggerPosition);
-    if (conv.Open() != 0)
-        return *error = QStringLiteral("the download did not open"), false;
-    conv.SetExpectedSamples(quint64(rows.size()));
-    QVector<quint16> stream;
-    for (int b = 0; b * 256 < rows.size(); ++b) {
-        QVector<BlockStream::Row> block;
-        for (int r = b * 256; r < qMin(rows.size(), (b + 1) * 256); ++r)
-            block << BlockStream::Row{quint16(rows[r]), quint16(rows[r] >> 16)};
-        BlockStream::AppendBlock(stream, BlockStream::Header(quint32(b), quint32(block.size())), block, 2);
-    }
-    for (const PacketType &p : BlockStream::Packets(stream, {509}))
-        if (conv.Packet_DDR3(&p) != 0)
-            return *error = QStringLiteral("a packet was refused: %1").arg(logs.join('\n')), false;
-    if (!conv.AllSamplesReceived() || conv.Finish(false) != 0)
-        return *error = QStringLiteral("the download did not end whole: %1").arg(logs.join('\n')), false;
-
-    SdfFileLocal sdf(viewer.SdfFile());
-    SignalDataBaseDecoder decoder;
-    if (decoder.Open(&sdf) != 0 || decoder.GetSamplesInfo()->GetNrOfSamples() != quint64(rows.size()))
-        return *error = QStringLiteral("the database holds another number of samples"), false;
-    if (decoder.GetSamplesInfo()->GetTriggerPosition() != quint64(triggerPosition))
-        return *error = QStringLiteral("the database holds another trigger position"), false;
-    for (int k = 0; k < rows.size(); ++k) {
-        for (quint32 id : {1u, 2u}) {
-            SignalValueRequest r;
-            r.signalId = id;
-            r.sample = quint64(k);
-            SignalValue *v = decoder.GetValue(&r);
-            if (v == nullptr)
-                return *error = QStringLiteral("no value of signal %1 at sample %2").arg(id).arg(k), false;
-            const uchar *d = v->GetData(0);
-            const quint64 got = id == 1 ? quint64(d[0] | (d[1] << 8)) : quint64(d[0] & 1);
-            const quint64 want = id == 1 ? (rows[k] & 0xFFFF) : (rows[k] >> 16 & 1);
-            if (got != want)
-                return *error = QStringLiteral("signal %1 sample %2: %3, want %4").arg(id).arg(k).arg(got).arg(want), false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 class TestCoreTop : public QObject
 {
     Q_OBJECT
@@ -283,6 +64,7 @@ private slots:
     void initTestCase();
     void capturesArriveOverTheLink_data();
     void capturesArriveOverTheLink();
+    void memoryStatusWalksThroughTheStates_data();
     void memoryStatusWalksThroughTheStates();
     void streamOfEightMemoriesOrOverflow_data();
     void streamOfEightMemoriesOrOverflow();
@@ -370,19 +152,42 @@ void TestCoreTop::capturesArriveOverTheLink()
              qPrintable(error));
 }
 
+void TestCoreTop::memoryStatusWalksThroughTheStates_data()
+{
+    QTest::addColumn<int>("samplePeriodNs");
+    QTest::addColumn<int>("txPeriodPs");
+    QTest::addColumn<int>("triggerPosition");
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<int>("trigger");       // the value of cnt that triggers
+    QTest::addColumn<QString>("walk");
+    // 1 us a sample, trigger at sample 256: state 4 lasts as long as the last rows take to leave,
+    // briefly where the lane keeps up.
+    QTest::newRow("the lane keeps up") << 1000 << 6400 << 20 << 60 << 0x0100 << QStringLiteral("^1+2+3+4*D+$");
+    // A lane word every 2 us, 5 rows a microsecond: once the segment is stored the reader still
+    // has rows to take (more than the frame buffer and the lane's FIFO hold), and the unit shows 4.
+    QTest::newRow("the lane slower than the samples") << 200 << 2000000 << 400 << 1000 << 0x0400
+                                                      << QStringLiteral("^1+2+3+4+D+$");
+}
+
 // IPMemoryStat read every few microseconds while a capture runs on a slow sampling clock: the
 // states come in order 1 (pre-trigger rows), 2 (waiting for the trigger), 3 (filling the segment),
-// then done, with the segment counts the program derives from them.
+// 4 (rows still to leave), then done, with the segment counts the program derives from them.
 void TestCoreTop::memoryStatusWalksThroughTheStates()
 {
+    QFETCH(int, samplePeriodNs);
+    QFETCH(int, txPeriodPs);
+    QFETCH(int, triggerPosition);
+    QFETCH(int, samples);
+    QFETCH(int, trigger);
+    QFETCH(QString, walk);
     TopBench b;
     QVERIFY(b.Make(1, false));
     CfgDBCaptureSettings *settings = b.p.Settings(0)->CaptureSettings();
     settings->SetTransferMode(0);
-    settings->SetTriggerPosition(20);
-    settings->SetSamplesPerSegmentBurst(60);
+    settings->SetTriggerPosition(quint64(triggerPosition));
+    settings->SetSamplesPerSegmentBurst(quint64(samples));
     settings->SetNumberOfSegments(1);
-    b.p.Condition(0, 0, false, 0, Bin(0x0100, 16));   // sample 256: at 256 us with 1 us per sample
+    b.p.Condition(0, 0, false, 0, Bin(quint32(trigger), 16));
     IPMemoryStat stat(&b.p.core, &b.p.debugging, &b.p.system, &b.access);
     b.road.Wire(stat);
     stat.SetCaptureUnit(0);
@@ -405,18 +210,20 @@ void TestCoreTop::memoryStatusWalksThroughTheStates()
     };
     QVERIFY(accesses());
     QString log;
-    QVERIFY2(b.Run(b.road.core->Script(), {"g_CU_PERIOD_NS=1000"}, &log), qPrintable(log));
+    QVERIFY2(b.Run(b.road.core->Script(), {QStringLiteral("g_CU_PERIOD_NS=%1").arg(samplePeriodNs),
+                                           QStringLiteral("g_TX_PERIOD_PS=%1").arg(txPeriodPs)},
+                   &log),
+             qPrintable(log));
     QString error;
     QVERIFY2(b.road.core->StartReplay(TestFiles::Read(b.src + "/replies.txt"), &error), qPrintable(error));
     QVERIFY(accesses());
     QVERIFY(b.road.core->ReplayMatchesRecord());
 
-    QString walk;
+    QString states;
     for (const Seen &s : seen)
-        walk += s.done ? QStringLiteral("D") : QString::number(s.state);
-    // In order, none skipped but the short ones (4 lasts as long as the last rows take to leave).
-    static const QRegularExpression order(QStringLiteral("^1+2+3+4*D+$"));
-    QVERIFY2(order.match(walk).hasMatch(), qPrintable(walk));
+        states += s.done ? QStringLiteral("D") : QString::number(s.state);
+    // In order, none skipped.
+    QVERIFY2(QRegularExpression(walk).match(states).hasMatch(), qPrintable(states));
     for (const Seen &s : seen) {
         QVERIFY(!s.flag);
         QCOMPARE(s.captures, s.done ? 1 : 0);
@@ -440,8 +247,9 @@ void TestCoreTop::streamOfEightMemoriesOrOverflow_data()
 }
 
 // Stream mode, 8 memories' worth of rows: with a lane that keeps up every row arrives in sample
-// order and Oflw stays clear; with rows faster than the lane carries them the unit reports Oflw
-// and the rows that do arrive are still source rows in sample order.
+// order and Oflw stays clear, and the program's progress poll hands the unit to the download; with
+// rows faster than the lane carries them the unit reports Oflw, the program shows "Link Overflow",
+// and the rows that do arrive are still source rows in sample order, with samples missing.
 void TestCoreTop::streamOfEightMemoriesOrOverflow()
 {
     QFETCH(int, samplePeriodNs);
@@ -457,13 +265,24 @@ void TestCoreTop::streamOfEightMemoriesOrOverflow()
     IPCaptureRunStat runStat;
     b.road.Wire(runStat);
     runStat.SetNrOfCaptureUnits(1);
+    IPMemoryStat memStat(&b.p.core, &b.p.debugging, &b.p.system, &b.access);
+    b.road.Wire(memStat);
     bool oflw = false;
+    QString shown;
+    qint32 code = 0;
     auto accesses = [&]() {
         if (!b.Start())
             return false;
-        b.road.core->AppendPause(8 * 1024 * samplePeriodNs / 1000 + 100);
-        if (runStat.Read() != 0)
-            return false;
+        // Until the last row left the unit (at the lane's pace where that is the slower).
+        b.road.core->AppendPause(8 * 1024 * qMax(samplePeriodNs, txPeriodPs / 1000) / 1000 + 100);
+        // The program's progress poll once the capture ended: the state it shows the unit in.
+        SystemCaptureProgress progress(&b.p.core, &b.p.debugging, &memStat, &runStat, b.road.link.mmr.get());
+        progress.SetEndFlagTimeoutMs(0);
+        progress.Start({0});
+        progress.CaptureProgressOf(0)->SetActive(true);
+        progress.PollTimeout();
+        shown = progress.CaptureProgressOf(0)->StatusText();
+        code = progress.CaptureProgressOf(0)->Status();
         oflw = runStat.Oflw(0);
         return true;
     };
@@ -477,24 +296,30 @@ void TestCoreTop::streamOfEightMemoriesOrOverflow()
     QVERIFY2(b.road.core->StartReplay(TestFiles::Read(b.src + "/replies.txt"), &error), qPrintable(error));
     QVERIFY(accesses());
     QCOMPARE(oflw, overflow);
+    QCOMPARE(code, overflow ? qint32(CaptureProgress::LinkOverflow) : qint32(CaptureProgress::Transferring));
+    if (overflow)
+        QCOMPARE(shown, QStringLiteral("Link Overflow"));
 
     SimUpstreamFrames frames(b.wordBits);
     QVERIFY2(b.Frames(1, &frames, &error), qPrintable(error));
     QCOMPARE(frames.CorruptFrames(), 0);
     const QList<quint64> rows = frames.UnitRows(0, kWidth);
-    const QVector<quint64> x = BenchSources(kWidth, kSamples);
+    // Rows lost to the overflow stretch the capture past cnt's wrap: a row's sample is the next
+    // one after the previous row's with its cnt.
+    const QVector<quint64> x = BenchSources(kWidth, 4 * 65536);
     QVERIFY(!rows.isEmpty());
-    int last = -1;
+    int last = int(rows.first() & 0xFFFF) - 1;
+    const int first = last + 1;
     for (const quint64 row : rows) {
-        const int k = int(row & 0xFFFF);
-        QVERIFY2(k > last && x[k] == row, qPrintable(QString::number(row, 16)));
+        const int k = last + 1 + int((quint32(row & 0xFFFF) - quint32(last + 1)) & 0xFFFF);
+        QVERIFY2(k < x.size() && x[k] == row, qPrintable(QString::number(row, 16)));
         last = k;
     }
     if (!overflow) {
         QCOMPARE(rows.size(), 8 * 1024);
-        QCOMPARE(last - int(rows.first() & 0xFFFF), 8 * 1024 - 1);
+        QCOMPARE(last - first, 8 * 1024 - 1);
     } else {
-        QVERIFY(rows.size() < 8 * 1024);
+        QVERIFY(last - first + 1 > rows.size());   // samples were lost, none came out of order
     }
 }
 

@@ -1,0 +1,355 @@
+// The whole generated core, two capture units in clocks of their own, runs a table of captures one
+// after the other in one simulation: the program's register classes configure and start the units
+// over I2C, the probe side takes the rows off the scrambled lanes, and each capture must hold
+// exactly the rows that the sim's trigger evaluator computes from the sources for the sample at
+// which the unit armed; the program's download then writes exactly those rows into the unit's
+// database. Unit 1 triggered by unit 0's event is checked in time: its trigger row is the sample
+// it took while unit 0's event reached it.
+
+#include "TopBench.h"
+#include "insertion/base/InsertionStepIds.h"
+#include "sim/core/SimCaptureConfig.h"
+#include "sim/core/SimCaptureGeometry.h"
+
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+constexpr int kWidth = 17;             // probes of 8, 8 and 1 bits: cnt low byte, high byte, LFSR bit
+constexpr int kCu0PeriodNs = 40;
+constexpr int kCu1PeriodNs = 36;
+constexpr int kSamples = 70000;
+constexpr int kMaxArmDelay = 400;       // samples from the Stop of the starting transaction to arming
+
+enum Check { Exact, OnUnit0Event };
+
+struct Unit
+{
+    int triggerPosition = 8;
+    int samples = 32;
+    Check check = Exact;
+};
+
+struct Case
+{
+    const char *name;
+    std::function<void(CaptureTestProject &)> setUp;
+    QMap<int, Unit> units;              // the units the case starts
+};
+
+CfgDBEquationSignal *Condition(CaptureTestProject &p, CfgDBAndOrEquation *part, int u, int probe, int op,
+                               const QString &v1, const QString &v2 = QString())
+{
+    auto *c = new CfgDBEquationSignal;
+    c->SetProbesDictionary(&p.dictionary);
+    c->SetProbe(p.Probe(u, probe));
+    c->SetEnable(true);
+    c->SetOperation(op);
+    c->SetValue1(v1);
+    c->SetValue1Radix("bin");
+    c->SetValue2(v2.isEmpty() ? v1 : v2);
+    c->SetValue2Radix("bin");
+    part->AppendSignal(c);
+    return c;
+}
+
+CfgDBEquation *Qualification(CaptureTestProject &p, int u)
+{
+    return p.Settings(u)->DataGroups()->DataGroupSettings(0)->TriggerSettings()->QualificationEquation();
+}
+
+const QList<Case> &Cases()
+{
+    static const QList<Case> cases{
+        {"cnt bits 7-4 != 0000",
+         [](CaptureTestProject &p) { p.Condition(0, 0, false, 1, QStringLiteral("0000XXXX")); }, {{0, {}}}},
+        {"cnt low byte in [0x10..0x20]",
+         [](CaptureTestProject &p) { p.Condition(0, 0, false, 6, Bin(0x20, 8), Bin(0x10, 8)); }, {{0, {4, 40}}}},
+        {"cnt low byte outside [0x10..0x20]",
+         [](CaptureTestProject &p) { p.Condition(0, 0, false, 7, Bin(0x10, 8), Bin(0x20, 8)); }, {{0, {}}}},
+        {"cnt low byte == 0x80 OR flag == 1",
+         [](CaptureTestProject &p) {
+             p.Condition(0, 0, false, 0, Bin(0x80, 8));
+             p.Condition(0, 2, true, 0, QStringLiteral("1"));
+             p.Trigger(0)->OutputEquation()->SetCombineWithAnd(false);
+         },
+         {{0, {}}}},
+        {"NOT (cnt low byte != 0x34)",
+         [](CaptureTestProject &p) {
+             p.Condition(0, 0, false, 1, Bin(0x34, 8));
+             p.Trigger(0)->OutputEquation()->SetInvertCombined(true);
+         },
+         {{0, {16, 48}}}},
+        {"3rd rising edge of cnt bit 3",
+         [](CaptureTestProject &p) {
+             p.Condition(0, 0, false, 0, QStringLiteral("XXXXRXXX"));
+             p.Settings(0)->CaptureSettings()->SetTriggerCounterEnable(true);
+             p.Settings(0)->CaptureSettings()->SetTriggerCounterValue(3);
+         },
+         {{0, {}}}},
+        {"rows where flag == 1, 5th qualified rising edge of cnt bit 2",
+         [](CaptureTestProject &p) {
+             p.Condition(0, 0, false, 0, QStringLiteral("XXXXXRXX"));
+             p.Settings(0)->CaptureSettings()->SetTriggerCounterEnable(true);
+             p.Settings(0)->CaptureSettings()->SetTriggerCounterValue(5);
+             p.Trigger(0)->OutputEquation()->SetMaskWithQualification(true);
+             Condition(p, Qualification(p, 0)->AndEquation(), 0, 2, 0, QStringLiteral("1"));
+         },
+         {{0, {6, 30}}}},
+        {"unit 1 on unit 0's event (cnt low byte == 0x55), other clock",
+         [](CaptureTestProject &p) {
+             p.Condition(0, 0, false, 0, Bin(0x55, 8));
+             CfgDBOtherCaptureUnits *others = p.Trigger(1)->AndEquation()->OtherCaptureUnits();
+             others->SetEnable(true);
+             others->SetCaptureUnitEnable(1);
+         },
+         {{0, {}}, {1, {10, 40, OnUnit0Event}}}},
+        {"both units at once, each on its own condition",
+         [](CaptureTestProject &p) {
+             p.Condition(0, 0, false, 0, Bin(0xA0, 8));
+             p.Condition(1, 0, false, 0, QStringLiteral("XXXRXXXX"));
+         },
+         {{0, {}}, {1, {12, 36}}}},
+    };
+    return cases;
+}
+
+// Unit 0 counts and qualifies (two trigger units), unit 1 does neither.
+void ShapeUnits(CaptureTestProject &p)
+{
+    p.Unit(0)->SetCounterWidth(8);
+    p.Unit(0)->SetStorageQualification(true);
+    p.Unit(0)->SetNrOfTriggerUnits(2);
+    p.Sync();
+}
+
+struct Capture
+{
+    QList<quint64> rows;
+    int segmentEnds = 0;
+    int captureEnd = -1;
+};
+
+// The expected rows of a one-segment capture of unit `u` armed at sample a, as the sim's evaluator
+// decides trigger and qualification.
+QList<quint64> ExpectedRows(const SimCaptureConfig &sim, const QVector<quint64> &x, int a, const Unit &unit)
+{
+    auto eval = [&](int tu, int m) {
+        const quint64 before = m > 0 ? x[m - 1] : 0;
+        return sim.Evaluate(tu, &x[m], &before, nullptr);
+    };
+    const bool qualify = sim.units.size() > 1;
+    auto qualified = [&](int m) { return !qualify || eval(1, m); };
+    const quint64 count = sim.units.value(0).count;
+    int m = a;
+    for (int pre = 0; pre < unit.triggerPosition && m < x.size(); ++m)
+        pre += qualified(m) ? 1 : 0;
+    int t = -1;
+    quint64 hits = 0;
+    for (; m < x.size(); ++m) {
+        if (!eval(0, m) || (sim.triggerMask && !qualified(m)))
+            continue;
+        if (hits++ == count) {
+            t = m;
+            break;
+        }
+    }
+    QList<quint64> rows;
+    if (t < 0)
+        return rows;
+    for (int k = t - 1; k >= a && rows.size() < unit.triggerPosition; --k)
+        if (qualified(k))
+            rows.prepend(x[k]);
+    for (int k = t; rows.size() < unit.samples && k < x.size(); ++k)
+        if (qualified(k))
+            rows.append(x[k]);
+    return rows;
+}
+
+// The sample index of a row (cnt in bits 0-15) nearest after sample `from`.
+int SampleOf(quint64 row, int from)
+{
+    return from + int((quint32(row & 0xFFFF) - quint32(from)) & 0xFFFF);
+}
+
+} // namespace
+
+class TestCoreCaptureTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void capturesOfTheWholeCore();
+};
+
+void TestCoreCaptureTable::initTestCase()
+{
+    LayOutStepIds(1, false);
+    if (QStandardPaths::findExecutable(QStringLiteral("ghdl")).isEmpty())
+        QSKIP("ghdl is not installed");
+}
+
+void TestCoreCaptureTable::capturesOfTheWholeCore()
+{
+    TopBench b(2, {8, 8, 1});
+    ShapeUnits(b.p);
+    QVERIFY(b.Make(2, false));
+
+    // Every case in turn: its own settings, the started units reset once their rows are out.
+    QList<QByteArray> streams;   // configuration stream of each case's started units, unit 0 then 1
+    QList<int> loadStops;        // per case, the I2C transaction (from 0) that starts its captures
+    auto transactions = [&b]() {
+        int n = 0;
+        for (const QByteArray &line : b.road.core->Script().split('\n'))
+            n += line.startsWith("W ") || line.startsWith("R ") ? 1 : 0;
+        return n;
+    };
+    for (const Case &c : Cases()) {
+        CaptureTestProject q(2, {8, 8, 1});
+        ShapeUnits(q);
+        c.setUp(q);
+        b.access.Init();
+        b.access.SetClearSR();
+        QCOMPARE(b.access.Write(), 0u);
+        IPCaptureRunCtrl run;
+        b.road.Wire(run);
+        run.SetNrOfCaptureUnits(2);
+        run.Init();
+        for (auto it = c.units.cbegin(); it != c.units.cend(); ++it) {
+            CfgDBCaptureSettings *settings = q.Settings(it.key())->CaptureSettings();
+            settings->SetTransferMode(0);
+            settings->SetTriggerPosition(quint64(it.value().triggerPosition));
+            settings->SetSamplesPerSegmentBurst(quint64(it.value().samples));
+            settings->SetNumberOfSegments(1);
+            const QByteArray before = b.road.core->WrittenTo(quint8(0x10 + it.key()));
+            IPCaptureCtrl ctrl(&q.core, &q.debugging);
+            b.road.Wire(ctrl);
+            ctrl.SetCaptureUnit(it.key());
+            QCOMPARE(ctrl.Write(), 0u);
+            streams << b.road.core->WrittenTo(quint8(0x10 + it.key())).mid(before.size());
+            IPMemoryCtrl mem(&q.core, &q.debugging, &q.system);
+            b.road.Wire(mem);
+            mem.SetCaptureUnit(it.key());
+            QCOMPARE(mem.Write(), 0u);
+            run.SetStart(quint8(it.key()), true);
+        }
+        QCOMPARE(run.Write(), 0u);
+        b.access.Init();
+        b.access.SetLoadCtrl();
+        QCOMPARE(b.access.Write(), 0u);
+        loadStops << transactions() - 1;
+        b.road.core->AppendPause(40);
+        run.Init();
+        run.SetReset(0, true);
+        run.SetReset(1, true);
+        QCOMPARE(run.Write(), 0u);
+    }
+    QString log;
+    QVERIFY2(b.Run(b.road.core->Script() + "P 20\n", {QStringLiteral("g_CU_PERIOD_NS=%1").arg(kCu0PeriodNs),
+                                                     QStringLiteral("g_CU1_PERIOD_NS=%1").arg(kCu1PeriodNs)},
+                   &log),
+             qPrintable(log));
+    SimUpstreamFrames frames(b.wordBits);
+    QString error;
+    QVERIFY2(b.Frames(2, &frames, &error), qPrintable(error));
+    QCOMPARE(frames.CorruptFrames(), 0);
+
+    // Each unit's captures in order, closed by their capture-end frames.
+    QList<Capture> captures[2];
+    for (const SimUpstreamFrames::Frame &f : frames.Frames()) {
+        QVERIFY(f.unit == 0 || f.unit == 1);
+        if (captures[f.unit].isEmpty() || captures[f.unit].last().captureEnd >= 0)
+            captures[f.unit].append(Capture());
+        Capture &cap = captures[f.unit].last();
+        if (f.kind == SimUpstreamFrames::Rows) {
+            for (quint64 w : f.payload)
+                cap.rows << (w & ((quint64(1) << kWidth) - 1));
+        } else if (f.kind == SimUpstreamFrames::SegmentEnd) {
+            ++cap.segmentEnds;
+        } else if (f.kind == SimUpstreamFrames::CaptureEnd) {
+            cap.captureEnd = int(f.payload.value(0));
+        }
+    }
+    // Samples each unit had presented at every I2C Stop.
+    QList<int> stops[2];
+    for (const QByteArray &line : TestFiles::Read(b.src + QStringLiteral("/stops.txt")).split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() == 3 && f.at(0) == "S") {
+            stops[0] << f.at(1).toInt();
+            stops[1] << f.at(2).toInt();
+        }
+    }
+    QCOMPARE(stops[0].size(), transactions());
+
+    const QVector<quint64> x = BenchSources(kWidth, kSamples);
+    const SimCaptureGeometry geometry = SimCaptureGeometry::From(b.p.core, 8192);
+    // The offsets (samples after the Stop of the transaction that starts the capture) at which
+    // an arming gives the rows seen, per unit and case.
+    QList<QSet<int>> offsets[2];
+    int next[2] = {0, 0};
+    int stream = 0;
+    for (int ci = 0; ci < Cases().size(); ++ci) {
+        const Case &c = Cases().at(ci);
+        int unit0Trigger = -1;
+        for (auto it = c.units.cbegin(); it != c.units.cend(); ++it) {
+            const int u = it.key();
+            const Unit &unit = it.value();
+            const QByteArray what = QByteArray(c.name) + ", unit " + QByteArray::number(u);
+            QVERIFY2(next[u] < captures[u].size(), what.constData());
+            const Capture &cap = captures[u].at(next[u]++);
+            QVERIFY2(cap.segmentEnds == 1 && cap.captureEnd == unit.samples && cap.rows.size() == unit.samples,
+                     what.constData());
+            const int start = stops[u].at(loadStops.at(ci));
+            const int first = SampleOf(cap.rows.first(), start - 16);
+            QVERIFY2(first >= start - 16 && first + 4 * unit.samples < kSamples, what.constData());
+            SimCaptureConfig sim;
+            QVERIFY(sim.Decode(geometry.units[u], 2, streams.at(stream++)));
+            if (unit.check == Exact) {
+                QSet<int> matching;
+                for (int d = -8; d <= kMaxArmDelay; ++d)
+                    if (ExpectedRows(sim, x, start + d, unit) == cap.rows)
+                        matching.insert(d);
+                QVERIFY2(!matching.isEmpty(), qPrintable(QStringLiteral("%1: rows from sample %2, started at %3")
+                                                             .arg(QString::fromLatin1(what)).arg(first).arg(start)));
+                offsets[u] << matching;
+                if (u == 0)
+                    unit0Trigger = SampleOf(cap.rows.at(unit.triggerPosition), first);
+            } else {
+                // Unit 1's rows are consecutive samples of its source; its trigger row is the
+                // sample it took as unit 0's event crossed into its clock.
+                for (int i = 0; i < cap.rows.size(); ++i)
+                    QCOMPARE(cap.rows.at(i), x[first + i]);
+                QVERIFY(unit0Trigger >= 0);
+                const qint64 event = qint64(unit0Trigger) * kCu0PeriodNs;
+                const qint64 seen = qint64(first + unit.triggerPosition) * kCu1PeriodNs;
+                QVERIFY2(seen >= event - 4 * kCu1PeriodNs && seen <= event + 12 * kCu1PeriodNs,
+                         qPrintable(QStringLiteral("unit 0's event at %1 ns, unit 1's trigger row at %2 ns").arg(event).arg(seen)));
+            }
+
+            // The program's download writes exactly these rows into the unit's database.
+            QVERIFY2(RowsThroughTheDownload(cap.rows, b.p.Unit(u), 1, unit.triggerPosition,
+                                            b.dir.filePath(QStringLiteral("db%1_%2").arg(stream).arg(u)), &error),
+                     qPrintable(what + ": " + error));
+        }
+    }
+    // Every capture of a unit armed the same time after its start (give or take the sample at
+    // which the Stop fell): the rows of no case fit only a later or earlier arming.
+    for (int u = 0; u < 2; ++u) {
+        bool common = false;
+        for (int d = -8; d <= kMaxArmDelay && !common; ++d) {
+            common = true;
+            for (const QSet<int> &m : offsets[u])
+                common = common && (m.contains(d - 1) || m.contains(d) || m.contains(d + 1));
+        }
+        QVERIFY2(common, qPrintable(QStringLiteral("unit %1: no arming delay fits every capture").arg(u)));
+    }
+    QCOMPARE(next[0], captures[0].size());
+    QCOMPARE(next[1], captures[1].size());
+}
+
+QTEST_GUILESS_MAIN(TestCoreCaptureTable)
+#include "tst_CoreCaptureTable.moc"

@@ -16,8 +16,8 @@ GhdlBench &LinkBench()
 {
     static const char *const common[] = {
         "IEEESupport_pkg", "vdr_pkg", "cdc", "ResetSync", "vdr_async_fifo_rst_ctrl", "scrambler",
-        "gen_crc32", "vdr_data_mux", "vdr_mux81", "vdr_mux161", "vdr_link_arbiter_161", "vdr_pkt_encoder",
-        "vdr_link_error_gen", "vdr_link_up", "vdr_word_align", "vdr_component_pkg"};
+        "gen_crc32", "vdr_data_mux", "vdr_mux81", "vdr_mux161", "vdr_link_arbiter_161", "vdr_link_error_gen",
+        "vdr_pkt_encoder", "vdr_link_up", "vdr_word_align", "vdr_component_pkg"};
     QStringList sources;
     for (const char *name : common)
         sources << GhdlBench::Source(QStringLiteral("resources/hdl/common/%1.vhd").arg(QLatin1String(name)));

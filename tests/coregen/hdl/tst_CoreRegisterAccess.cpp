@@ -24,8 +24,8 @@ const QUuid kProjectUuid(QStringLiteral("{3b0c5e7a-91d2-4f6e-8a1b-c2d3e4f5a6b7}"
 GhdlBench &RegisterBench()
 {
     static GhdlBench bench({GhdlBench::Source("resources/hdl/common/vdr_pkg.vhd"),
-                            GhdlBench::Source("resources/hdl/quartus/i2c_slave.vhd"),
                             GhdlBench::Source("resources/hdl/common/vdr_registers.vhd"),
+                            GhdlBench::Source("resources/hdl/quartus/i2c_slave.vhd"),
                             GhdlBench::Source("resources/hdl/quartus/vdr_ipir_wrapper.vhd"),
                             GhdlBench::Source("tests/coregen/hdl/vdr_ipir.vhd"),
                             GhdlBench::Source("tests/coregen/hdl/tb_pkg.vhd"),

@@ -1,7 +1,8 @@
 -- The link transceivers of 7-series parts: the reference-clock buffer (unless the design's own
 -- buffer is shared), the PLL shared by the quad when the lanes use it, one channel per upstream
 -- lane with the downstream receiver on lane c_RX_LINK_INDEX, the reset sequences of both
--- directions and the control and status of registers 1 and 2 (gt_link_ctrl, in FreeRunClk).
+-- directions and the control and status of registers 1 and 2 (gt_link_ctrl, in FreeRunClk):
+-- register 1's test pattern and register 2's transmitter power reach every lane's channel.
 -- The user clocks are made outside from TxOutClk and RxOutClk.
 
 library ieee;
@@ -32,6 +33,7 @@ entity gt_link is
       FreeRunClk       : in  std_logic;
       StartupReady     : in  std_logic;
       Ctrl             : in  std_logic_vector(7 downto 0);
+      Power            : in  std_logic_vector(7 downto 0) := (others => '0');
       Status1          : out std_logic_vector(7 downto 0);
       Status2          : out std_logic_vector(7 downto 0);
       TxP              : out std_logic_vector(g_NB_LINKS - 1 downto 0);
@@ -114,6 +116,7 @@ architecture rtl of gt_link is
          TxUsrClk2      : in  std_logic;
          TxData         : in  std_logic_vector(63 downto 0);
          TxPrbsSel      : in  std_logic_vector(2 downto 0);
+         TxPowerDown    : in  std_logic;
          TxOutClk       : out std_logic;
          TxResetDone    : out std_logic;
          TxBufStatus    : out std_logic_vector(1 downto 0);
@@ -187,12 +190,14 @@ architecture rtl of gt_link is
       port (
          Clk        : in  std_logic;
          Ctrl       : in  std_logic_vector(7 downto 0);
+         Power      : in  std_logic_vector(7 downto 0);
          Status1    : out std_logic_vector(7 downto 0);
          Status2    : out std_logic_vector(7 downto 0);
          GtReset    : out std_logic;
          TxClk      : in  std_logic;
          TxLinkUp   : out std_logic;
          TxPrbsSel  : out std_logic_vector(2 downto 0);
+         TxPowerDown : out std_logic_vector(g_NB_LINKS - 1 downto 0);
          TxDone     : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
          TxBufError : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
          RxDone     : in  std_logic;
@@ -241,6 +246,7 @@ architecture rtl of gt_link is
    signal lane_drp_rdy  : std_logic_vector(g_NB_LINKS - 1 downto 0);
    signal reset         : std_logic;
    signal tx_prbs       : std_logic_vector(2 downto 0);
+   signal tx_pd         : std_logic_vector(g_NB_LINKS - 1 downto 0);
    signal tx_done       : std_logic_vector(g_NB_LINKS - 1 downto 0);
    signal tx_buf_error  : std_logic_vector(g_NB_LINKS - 1 downto 0);
    signal rx_buf_error  : std_logic := '0';
@@ -282,12 +288,14 @@ begin
       port map (
          Clk        => FreeRunClk,
          Ctrl       => Ctrl,
+         Power      => Power,
          Status1    => Status1,
          Status2    => Status2,
          GtReset    => reset,
          TxClk      => TxWordClk,
          TxLinkUp   => TxLinkUp,
          TxPrbsSel  => tx_prbs,
+         TxPowerDown => tx_pd,
          TxDone     => tx_done,
          TxBufError => tx_buf_error,
          RxDone     => rx_done_i,
@@ -370,6 +378,7 @@ begin
             TxUsrClk2      => TxUsrClk2,
             TxData         => tx_words(l),
             TxPrbsSel      => tx_prbs,
+            TxPowerDown    => tx_pd(l),
             TxOutClk       => tx_outclk(l),
             TxResetDone    => tx_rst_done(l),
             TxBufStatus    => tx_buf,

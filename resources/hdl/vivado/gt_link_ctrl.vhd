@@ -1,9 +1,15 @@
 -- Control and status of the link transceivers for the register interface (registers 1 and 2 of
--- the core, in the core clock Clk): the transceiver reset and the transmit test pattern go out,
--- the lanes' initialisation-done and buffer-error flags come back, each through synchronisers.
+-- the core, in the core clock Clk): the transceiver reset, the transmit test pattern and the
+-- transmitters' power go out, the lanes' initialisation-done and buffer-error flags come back,
+-- each through synchronisers.
 --   Ctrl bit 0     reset of the transceivers (held while set)
 --   Ctrl bit 1     link up: the lanes carry the core's words (else idle)
---   Ctrl bits 4-2  transmit test pattern (the transceivers' PRBS select, 0 = none)
+--   Ctrl bits 4-2  transmit test pattern (the transceivers' 3-bit PRBS select, 0 = none; bit 5
+--                  of the register's 4-bit field is not used by these transceivers)
+--   Power bits 3-0 lane mask, bit 4 switch: while bit 4 is set, the transmitters of the lanes
+--                  whose mask bit is set are powered down (TxPowerDown). The receiver stays
+--                  powered: with a transceiver downstream link it carries the register writes
+--                  that power the lanes up again.
 --   Status1        bits 3-0 transmit buffer error per lane, bits 7-4 initialisation done per lane
 --   Status2        bit 0 receive buffer error, bit 4 receive initialisation done
 
@@ -17,6 +23,7 @@ entity gt_link_ctrl is
    port (
       Clk         : in  std_logic;
       Ctrl        : in  std_logic_vector(7 downto 0);
+      Power       : in  std_logic_vector(7 downto 0);
       Status1     : out std_logic_vector(7 downto 0);
       Status2     : out std_logic_vector(7 downto 0);
       -- Toward the transceivers.
@@ -24,6 +31,7 @@ entity gt_link_ctrl is
       TxClk       : in  std_logic;
       TxLinkUp    : out std_logic;
       TxPrbsSel   : out std_logic_vector(2 downto 0);
+      TxPowerDown : out std_logic_vector(g_NB_LINKS - 1 downto 0);
       TxDone      : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
       TxBufError  : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
       RxDone      : in  std_logic;
@@ -45,8 +53,9 @@ architecture rtl of gt_link_ctrl is
       );
    end component resync_pipe;
 
-   signal to_tx   : std_logic_vector(3 downto 0);
-   signal in_tx   : std_logic_vector(3 downto 0);
+   signal to_tx   : std_logic_vector(g_NB_LINKS + 3 downto 0);
+   signal in_tx   : std_logic_vector(g_NB_LINKS + 3 downto 0);
+   signal tx_pd   : std_logic_vector(g_NB_LINKS - 1 downto 0);
    signal from_gt : std_logic_vector(2 * g_NB_LINKS + 1 downto 0);
    signal in_clk  : std_logic_vector(2 * g_NB_LINKS + 1 downto 0);
    signal tx_err  : std_logic_vector(3 downto 0) := (others => '0');
@@ -56,13 +65,17 @@ begin
 
    GtReset <= Ctrl(0);
 
-   -- Link up and test pattern into the transmit clock. The pattern bits change only while the
-   -- link is set up from the registers, so they need not arrive in the same clock.
-   to_tx <= Ctrl(4 downto 2) & Ctrl(1);
+   -- Link up, test pattern and power into the transmit clock. The pattern and power bits change
+   -- only while the link is set up from the registers, so they need not arrive in the same clock.
+   g_pd : for l in 0 to g_NB_LINKS - 1 generate
+      tx_pd(l) <= Power(4) and Power(l);
+   end generate g_pd;
+
+   to_tx <= tx_pd & Ctrl(4 downto 2) & Ctrl(1);
 
    u_to_tx : resync_pipe
       generic map (
-         g_WIDTH  => 4,
+         g_WIDTH  => g_NB_LINKS + 4,
          g_STAGES => 2
       )
       port map (
@@ -72,7 +85,8 @@ begin
       );
 
    TxLinkUp  <= in_tx(0);
-   TxPrbsSel <= in_tx(3 downto 1);
+   TxPrbsSel   <= in_tx(3 downto 1);
+   TxPowerDown <= in_tx(g_NB_LINKS + 3 downto 4);
 
    from_gt <= RxBufError & RxDone & TxBufError & TxDone;
 

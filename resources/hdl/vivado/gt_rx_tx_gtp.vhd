@@ -34,6 +34,7 @@ entity gt_rx_tx is
       TxUsrClk2     : in  std_logic;
       TxData        : in  std_logic_vector(63 downto 0);
       TxPrbsSel     : in  std_logic_vector(2 downto 0);
+      TxPowerDown   : in  std_logic;
       TxOutClk      : out std_logic;
       TxResetDone   : out std_logic;
       TxBufStatus   : out std_logic_vector(1 downto 0);
@@ -106,6 +107,7 @@ architecture rtl of gt_rx_tx is
          RXUSRCLK2      : in  std_ulogic;
          TXDATA         : in  std_logic_vector(31 downto 0);
          TXOUTCLKSEL    : in  std_logic_vector(2 downto 0);
+         TXPD           : in  std_logic_vector(1 downto 0);
          TXPRBSSEL      : in  std_logic_vector(2 downto 0);
          TXSYSCLKSEL    : in  std_logic_vector(1 downto 0);
          TXUSERRDY      : in  std_ulogic;
@@ -116,7 +118,12 @@ architecture rtl of gt_rx_tx is
 
    signal rx_data : std_logic_vector(31 downto 0);
 
+   -- Transmitter power: "11" powers it down (register 2), "00" runs it.
+   signal tx_pd : std_logic_vector(1 downto 0);
+
 begin
+
+   tx_pd <= (others => TxPowerDown);
 
    gtpe2_i : GTPE2_CHANNEL
       generic map (
@@ -160,6 +167,7 @@ begin
          RXUSRCLK2      => RxUsrClk2,
          TXDATA         => TxData(31 downto 0),
          TXOUTCLKSEL    => "010",
+         TXPD           => tx_pd,
          TXPRBSSEL      => TxPrbsSel,
          TXSYSCLKSEL    => "00",
          TXUSERRDY      => TxUserRdy,

@@ -36,6 +36,7 @@ entity gt_rx_tx is
       TxUsrClk2     : in  std_logic;
       TxData        : in  std_logic_vector(63 downto 0);
       TxPrbsSel     : in  std_logic_vector(2 downto 0);
+      TxPowerDown   : in  std_logic;
       TxOutClk      : out std_logic;
       TxResetDone   : out std_logic;
       TxBufStatus   : out std_logic_vector(1 downto 0);
@@ -119,6 +120,7 @@ architecture rtl of gt_rx_tx is
          RXUSRCLK2      : in  std_ulogic;
          TXDATA         : in  std_logic_vector(63 downto 0);
          TXOUTCLKSEL    : in  std_logic_vector(2 downto 0);
+         TXPD           : in  std_logic_vector(1 downto 0);
          TXPRBSSEL      : in  std_logic_vector(2 downto 0);
          TXSYSCLKSEL    : in  std_logic_vector(1 downto 0);
          TXUSERRDY      : in  std_ulogic;
@@ -181,7 +183,12 @@ architecture rtl of gt_rx_tx is
       return "00";
    end function f_sysclk_sel;
 
+   -- Transmitter power: "11" powers it down (register 2), "00" runs it.
+   signal tx_pd : std_logic_vector(1 downto 0);
+
 begin
+
+   tx_pd <= (others => TxPowerDown);
 
    gtxe2_i : GTXE2_CHANNEL
       generic map (
@@ -236,6 +243,7 @@ begin
          RXUSRCLK2      => RxUsrClk2,
          TXDATA         => TxData,
          TXOUTCLKSEL    => "010",
+         TXPD           => tx_pd,
          TXPRBSSEL      => TxPrbsSel,
          TXSYSCLKSEL    => f_sysclk_sel(c_USE_QPLL),
          TXUSERRDY      => TxUserRdy,

@@ -2,8 +2,10 @@
 -- vdr_gt_core with the serial pins of its transceiver type and its reset (vdr_gt_wrapper), its
 -- user clocks made outside the core, and around it gt_link: reference-clock buffer, the clock
 -- buffer of the free-running clock, the reset of the quad PLL and the control and status of
--- registers 1 and 2 (in FreeRunClk). The wizard core is generated without test-pattern ports, so
--- register 1's pattern bits have no effect on these parts.
+-- registers 1 and 2 (in FreeRunClk). The wizard core is generated with the optional ports
+-- rxpd_in, rxpolarity_in, txprbsforceerr_in and txprbssel_in: register 1's test pattern (bits
+-- 5-2) is every lane's transmit PRBS select. It has no transmitter power-down port, so register
+-- 2 (transmitter power) has no effect on these parts; the receivers stay powered and unswapped.
 
 library ieee;
 use ieee.std_logic_1164.all;
@@ -30,6 +32,7 @@ entity vdr_gt_wrapper is
       RxUsrClk2   : in  std_logic;
       RxUsrClkOn  : in  std_logic;
       TxData      : in  std_logic_vector(g_NB_LINKS * g_DATA_WIDTH - 1 downto 0);
+      TxPrbsSel   : in  std_logic_vector(3 downto 0);
       RxData      : out std_logic_vector(g_NB_LINKS * g_DATA_WIDTH - 1 downto 0);
       TxDone      : out std_logic;
       RxDone      : out std_logic;
@@ -58,9 +61,13 @@ architecture rtl of vdr_gt_wrapper is
          rxusrclk_in                        : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
          rxusrclk2_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
          rxoutclk_out                       : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxpd_in                            : in  std_logic_vector(2 * g_NB_LINKS - 1 downto 0);
+         rxpolarity_in                      : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
          txusrclk_in                        : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
          txusrclk2_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
-         txoutclk_out                       : out std_logic_vector(g_NB_LINKS - 1 downto 0)
+         txoutclk_out                       : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txprbsforceerr_in                  : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txprbssel_in                       : in  std_logic_vector(4 * g_NB_LINKS - 1 downto 0)
       );
    end component vdr_gt_core;
 
@@ -73,8 +80,13 @@ architecture rtl of vdr_gt_wrapper is
    signal rx_outclk : std_logic_vector(g_NB_LINKS - 1 downto 0);
    signal tx_done   : std_logic_vector(0 downto 0);
    signal rx_done   : std_logic_vector(0 downto 0);
+   signal prbs_sel  : std_logic_vector(4 * g_NB_LINKS - 1 downto 0);
 
 begin
+
+   g_prbs : for l in 0 to g_NB_LINKS - 1 generate
+      prbs_sel(4 * l + 3 downto 4 * l) <= TxPrbsSel;
+   end generate g_prbs;
 
    free_run(0) <= FreeRunClk;
    reset_v(0)  <= Reset;
@@ -105,9 +117,13 @@ begin
          rxusrclk_in                        => (others => RxUsrClk),
          rxusrclk2_in                       => (others => RxUsrClk2),
          rxoutclk_out                       => rx_outclk,
+         rxpd_in                            => (others => '0'),
+         rxpolarity_in                      => (others => '0'),
          txusrclk_in                        => (others => TxUsrClk),
          txusrclk2_in                       => (others => TxUsrClk2),
-         txoutclk_out                       => tx_outclk
+         txoutclk_out                       => tx_outclk,
+         txprbsforceerr_in                  => (others => '0'),
+         txprbssel_in                       => prbs_sel
       );
 
 end architecture rtl;
@@ -139,6 +155,7 @@ entity gt_link is
       FreeRunClk       : in  std_logic;
       StartupReady     : in  std_logic;
       Ctrl             : in  std_logic_vector(7 downto 0);
+      Power            : in  std_logic_vector(7 downto 0) := (others => '0');
       Status1          : out std_logic_vector(7 downto 0);
       Status2          : out std_logic_vector(7 downto 0);
       TxP              : out std_logic_vector(g_NB_LINKS - 1 downto 0);
@@ -251,6 +268,7 @@ architecture rtl of gt_link is
          RxUsrClk2   : in  std_logic;
          RxUsrClkOn  : in  std_logic;
          TxData      : in  std_logic_vector(g_NB_LINKS * g_DATA_WIDTH - 1 downto 0);
+         TxPrbsSel   : in  std_logic_vector(3 downto 0);
          RxData      : out std_logic_vector(g_NB_LINKS * g_DATA_WIDTH - 1 downto 0);
          TxDone      : out std_logic;
          RxDone      : out std_logic;
@@ -285,6 +303,8 @@ architecture rtl of gt_link is
    signal link_up      : std_logic_vector(0 downto 0);
    signal tx_link_up   : std_logic_vector(0 downto 0);
    signal lanes_done   : std_logic_vector(3 downto 0) := (others => '0');
+   signal prbs_ctrl    : std_logic_vector(3 downto 0);
+   signal tx_prbs      : std_logic_vector(3 downto 0);
 
 begin
 
@@ -387,14 +407,29 @@ begin
          RxUsrClk2  => RxUsrClk2,
          RxUsrClkOn => RxUsrClkLocked,
          TxData     => TxData,
+         TxPrbsSel  => tx_prbs,
          RxData     => rx_words,
          TxDone     => tx_done,
          RxDone     => rx_done_i,
          PowerGood  => power_good
       );
 
-   -- The user clocks run from the transceivers' first output clock edges; the test patterns
-   -- and buffer states are the wizard's own.
+   -- Register 1's test pattern into the transmit user clock; it changes only while the link is
+   -- set up from the registers, so its bits need not arrive in the same clock.
+   prbs_ctrl <= Ctrl(5 downto 2);
+
+   u_prbs : resync_pipe
+      generic map (
+         g_WIDTH => 4
+      )
+      port map (
+         Clk  => TxUsrClk2,
+         DIn  => prbs_ctrl,
+         DOut => tx_prbs
+      );
+
+   -- The user clocks run from the transceivers' first output clock edges; the buffer states are
+   -- the wizard's own.
    TxUsrClkReset <= not to_std_logic(power_good = c_ALL_GOOD);
    RxUsrClkReset <= not to_std_logic(power_good = c_ALL_GOOD);
    RxData        <= rx_words(c_RX_LINK_INDEX * g_TX_WIDTH + g_RX_WIDTH - 1 downto c_RX_LINK_INDEX * g_TX_WIDTH);

@@ -3,7 +3,7 @@
 -- upstream lanes), the link transceivers (u_gt: gt_link of the part's family), the free-running
 -- core clock divided from the reference clock (u_initclk), the user clocks of both directions
 -- (u_txusrclk, u_rxusrclk), the start-up wait and the symbol alignment of the downstream lane; the
--- transceivers answer registers 1 and 2 (Ctrl, Status1, Status2).
+-- transceivers answer registers 1 and 2 (Ctrl and Power written, Status1 and Status2 read).
 --   InitClk    the core's free-running clock; InitRst holds the core's logic until start-up
 --   TxClk      the clock of the upstream words (one word of g_TX_WIDTH bits per lane, lane 0 in
 --              the low bits); TxLinkUp is register 1's link-up bit in TxClk
@@ -55,6 +55,7 @@ entity vdr_link is
       InitRst          : out   std_logic;
       Rst              : in    std_logic := '0';
       Ctrl             : in    std_logic_vector(7 downto 0);
+      Power            : in    std_logic_vector(7 downto 0) := (others => '0');
       Status1          : out   std_logic_vector(7 downto 0);
       Status2          : out   std_logic_vector(7 downto 0);
       -- register road
@@ -105,6 +106,7 @@ architecture rtl of vdr_link is
          FreeRunClk       : in  std_logic;
          StartupReady     : in  std_logic;
          Ctrl             : in  std_logic_vector(7 downto 0);
+         Power            : in  std_logic_vector(7 downto 0);
          Status1          : out std_logic_vector(7 downto 0);
          Status2          : out std_logic_vector(7 downto 0);
          TxP              : out std_logic_vector(g_NB_LINKS - 1 downto 0);
@@ -254,6 +256,7 @@ begin
          FreeRunClk       => init_clk,
          StartupReady     => startup_ready,
          Ctrl             => Ctrl,
+         Power            => Power,
          Status1          => status1_i,
          Status2          => status2_i,
          TxP              => TX_p,

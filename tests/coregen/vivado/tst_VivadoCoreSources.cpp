@@ -1,7 +1,8 @@
 // The Vivado edition's generated source sets under GHDL: per part family, GT type, PLL and line
 // rate the configured sources hold no placeholder body, every file analyses, the capture units'
 // frontends elaborate with the Xilinx memory cores, and the core's link runs its clocking and
-// reset sequences on models of the Xilinx primitives until every lane is up; the instance paths
+// reset sequences on models of the Xilinx primitives until every lane is up, then carries the
+// registers' test pattern and transmitter power to the primitives; the instance paths
 // the timing template names exist in the link's elaborated hierarchy.
 
 #include "../HdlProjects.h"
@@ -332,6 +333,10 @@ void TestVivadoCoreSources::sourceSets()
     QVERIFY2(Ghdl(src, {"-e", "--std=08", "tb_vdr_link"}, &log), qPrintable(log));
     QVERIFY2(Ghdl(src, {"-r", "--std=08", "tb_vdr_link", "--ieee-asserts=disable-at-0"}, &log) && log.contains("LINK UP"),
              qPrintable(log));
+    // Register 1's test pattern reaches every lane's transmitter; register 2 powers the masked
+    // transmitters down on 7-series parts (the UltraScale wizard core has no such port).
+    QVERIFY2(log.contains("TEST PATTERN"), qPrintable(log));
+    QCOMPARE(log.contains("TRANSMITTER POWER"), link->Fpga()->IsSeries7());
 
     // Every instance, pin and register the timing template and the placement scripts name below
     // the core's link exists in it.

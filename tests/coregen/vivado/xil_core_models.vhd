@@ -2,7 +2,8 @@
 -- sources give them; the suite fills the tags before analysing:
 --   vdr_gt_core (transceiver wizard; <L> the GT letter of its serial ports, h or y): the user
 --       clocks come from outside, each lane's output clock is the reference clock, power is good
---       at once and the reset done follows the reset and the active user clocks;
+--       at once, the reset done follows the reset and the active user clocks, and each lane's
+--       serial legs follow its test-pattern select (xil_model_tx, 4 bits per lane, "0001" PRBS-7);
 --   vdr_mem_cu_<Depth> and vdr_pointer_fifo_<Depth>: the memory cores with the Xilinx port names
 --       around the Quartus suite's models of the same depth and widths.
 library ieee;
@@ -28,9 +29,13 @@ entity vdr_gt_core is
       rxusrclk_in                  : in  std_logic_vector;
       rxusrclk2_in                 : in  std_logic_vector;
       rxoutclk_out                 : out std_logic_vector;
+      rxpd_in                      : in  std_logic_vector;
+      rxpolarity_in                : in  std_logic_vector;
       txusrclk_in                  : in  std_logic_vector;
       txusrclk2_in                 : in  std_logic_vector;
-      txoutclk_out                 : out std_logic_vector
+      txoutclk_out                 : out std_logic_vector;
+      txprbsforceerr_in            : in  std_logic_vector;
+      txprbssel_in                 : in  std_logic_vector
    );
 end entity vdr_gt_core;
 
@@ -42,13 +47,20 @@ begin
    gtpowergood_out <= (gtpowergood_out'range => '1');
    txoutclk_out    <= (txoutclk_out'range => gtrefclk00_in(0));
    rxoutclk_out    <= (rxoutclk_out'range => gtrefclk00_in(0));
-   gt<L>txp_out     <= (gt<L>txp_out'range => '0');
-   gt<L>txn_out     <= (gt<L>txn_out'range => '1');
+   assert txprbssel_in'length = 4 * gt<L>txp_out'length report "test-pattern select not 4 bits per lane" severity failure;
+   assert rxpd_in'length = 2 * gt<L>txp_out'length report "receiver power not 2 bits per lane" severity failure;
    gtwiz_reset_tx_done_out(0) <= '0', '1' after c_LOCK_TIME
       when gtwiz_reset_all_in(0) = '0' and gtwiz_userclk_tx_active_in(0) = '1' else '0';
    gtwiz_reset_rx_done_out(0) <= '0', '1' after c_LOCK_TIME
       when gtwiz_reset_all_in(0) = '0' and gtwiz_userclk_rx_active_in(0) = '1' else '0';
    g_lane : for l in 0 to gt<L>rxn_in'length - 1 generate
+      u_tx : entity work.xil_model_tx
+         port map (UsrClk2   => txusrclk2_in(txusrclk2_in'low + l),
+                   Data0     => gtwiz_userdata_tx_in(gtwiz_userdata_tx_in'low + l * c_WIDTH),
+                   Prbs7     => txprbssel_in(txprbssel_in'low + 4 * l + 3 downto txprbssel_in'low + 4 * l) = "0001",
+                   PowerDown => false,
+                   P         => gt<L>txp_out(gt<L>txp_out'low + l),
+                   N         => gt<L>txn_out(gt<L>txn_out'low + l));
       gtwiz_userdata_rx_out(gtwiz_userdata_rx_out'low + (l + 1) * c_WIDTH - 1 downto gtwiz_userdata_rx_out'low + l * c_WIDTH)
          <= c_IDLE(c_RX_OFFSET + c_WIDTH - 1 downto c_RX_OFFSET);
    end generate g_lane;

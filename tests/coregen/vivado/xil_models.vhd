@@ -2,8 +2,9 @@
 -- of the debug core instantiate by component, with the ports those sources use. They are enough
 -- to elaborate the sources and to run their clocking and reset sequences: buffers pass their
 -- clock, PLLs lock a while after their reset, channels report their resets done a while after
--- the reset and the user clocks, and a receiver puts out idle symbols of the downstream lane
--- (0x5A5A) rotated by the bench's generic g_RX_OFFSET (set through the package below).
+-- the reset and the user clocks, a receiver puts out idle symbols of the downstream lane
+-- (0x5A5A) rotated by the bench's generic g_RX_OFFSET (set through the package below), and a
+-- transmitter's serial legs follow its test pattern and power (xil_model_tx).
 
 library ieee;
 use ieee.std_logic_1164.all;
@@ -14,6 +15,29 @@ package xil_models_pkg is
    -- Bit offset of the downstream symbols in the receiver's words.
    constant c_RX_OFFSET : natural := 13;
 end package xil_models_pkg;
+
+-- A transmitter's serial legs in the models: bit 0 of the data word, or while the test pattern
+-- is PRBS-7 the sequence of x^7 + x^6 + 1, one bit per user clock; both legs low while the
+-- transmitter is powered down.
+library ieee;
+use ieee.std_logic_1164.all;
+entity xil_model_tx is
+   port (
+      UsrClk2   : in  std_ulogic;
+      Data0     : in  std_ulogic;
+      Prbs7     : in  boolean;
+      PowerDown : in  boolean;
+      P         : out std_ulogic;
+      N         : out std_ulogic
+   );
+end entity xil_model_tx;
+architecture model of xil_model_tx is
+   signal lfsr : std_ulogic_vector(6 downto 0) := (others => '1');
+begin
+   lfsr <= lfsr(5 downto 0) & (lfsr(6) xor lfsr(5)) when rising_edge(UsrClk2);
+   P    <= '0' when PowerDown else lfsr(0) when Prbs7 else Data0;
+   N    <= '0' when PowerDown else not lfsr(0) when Prbs7 else not Data0;
+end architecture model;
 
 library ieee;
 use ieee.std_logic_1164.all;
@@ -324,6 +348,7 @@ entity GTXE2_CHANNEL is
       RXUSRCLK2      : in  std_ulogic;
       TXDATA         : in  std_logic_vector(63 downto 0);
       TXOUTCLKSEL    : in  std_logic_vector(2 downto 0);
+      TXPD           : in  std_logic_vector(1 downto 0);
       TXPRBSSEL      : in  std_logic_vector(2 downto 0);
       TXSYSCLKSEL    : in  std_logic_vector(1 downto 0);
       TXUSERRDY      : in  std_ulogic;
@@ -355,8 +380,9 @@ begin
    RXRESETDONE <= '0', '1' after c_LOCK_TIME when GTRXRESET = '0' and RXUSERRDY = '1' else '0';
    TXBUFSTATUS <= "00";
    RXBUFSTATUS <= "000";
-   GTXTXP      <= TXDATA(0);
-   GTXTXN      <= not TXDATA(0);
+   u_tx : entity work.xil_model_tx
+      port map (UsrClk2 => TXUSRCLK2, Data0 => TXDATA(0), Prbs7 => TXPRBSSEL = "001", PowerDown => TXPD = "11",
+                P => GTXTXP, N => GTXTXN);
    RXDATA      <= c_IDLE(c_RX_OFFSET + 63 downto c_RX_OFFSET);
 
    p_drp : process (DRPCLK)
@@ -437,6 +463,7 @@ entity GTHE2_CHANNEL is
       RXUSRCLK2      : in  std_ulogic;
       TXDATA         : in  std_logic_vector(63 downto 0);
       TXOUTCLKSEL    : in  std_logic_vector(2 downto 0);
+      TXPD           : in  std_logic_vector(1 downto 0);
       TXPRBSSEL      : in  std_logic_vector(2 downto 0);
       TXSYSCLKSEL    : in  std_logic_vector(1 downto 0);
       TXUSERRDY      : in  std_ulogic;
@@ -471,8 +498,9 @@ begin
    assert not (GTRXRESET = '1' and drp_reg(11) = '1') report "receiver reset with the register bit set" severity failure;
    TXBUFSTATUS <= "00";
    RXBUFSTATUS <= "000";
-   GTHTXP      <= TXDATA(0);
-   GTHTXN      <= not TXDATA(0);
+   u_tx : entity work.xil_model_tx
+      port map (UsrClk2 => TXUSRCLK2, Data0 => TXDATA(0), Prbs7 => TXPRBSSEL = "001", PowerDown => TXPD = "11",
+                P => GTHTXP, N => GTHTXN);
    RXDATA      <= c_IDLE(c_RX_OFFSET + 63 downto c_RX_OFFSET);
 
    p_drp : process (DRPCLK)
@@ -533,6 +561,7 @@ entity GTPE2_CHANNEL is
       RXUSRCLK2      : in  std_ulogic;
       TXDATA         : in  std_logic_vector(31 downto 0);
       TXOUTCLKSEL    : in  std_logic_vector(2 downto 0);
+      TXPD           : in  std_logic_vector(1 downto 0);
       TXPRBSSEL      : in  std_logic_vector(2 downto 0);
       TXSYSCLKSEL    : in  std_logic_vector(1 downto 0);
       TXUSERRDY      : in  std_ulogic;
@@ -554,8 +583,9 @@ begin
    assert not (GTRXRESET = '1' and drp_reg(11) = '1') report "receiver reset with the register bit set" severity failure;
    TXBUFSTATUS    <= "00";
    RXBUFSTATUS    <= "000";
-   GTPTXP         <= TXDATA(0);
-   GTPTXN         <= not TXDATA(0);
+   u_tx : entity work.xil_model_tx
+      port map (UsrClk2 => TXUSRCLK2, Data0 => TXDATA(0), Prbs7 => TXPRBSSEL = "001", PowerDown => TXPD = "11",
+                P => GTPTXP, N => GTPTXN);
    RXDATA         <= c_IDLE(c_RX_OFFSET + 31 downto c_RX_OFFSET);
 
    p_drp : process (DRPCLK)

@@ -2,8 +2,8 @@
 // rate the configured sources hold no placeholder body, every file analyses, the capture units'
 // frontends elaborate with the Xilinx memory cores, and the core's link runs its clocking and
 // reset sequences on models of the Xilinx primitives until every lane is up, then carries the
-// registers' test pattern and transmitter power to the primitives; the instance paths
-// the timing template names exist in the link's elaborated hierarchy.
+// registers' test pattern and transmitter power to the primitives; the instance paths the
+// timing template names exist in the whole core elaborated from the wrapper.
 
 #include "../HdlProjects.h"
 #include "../hdl/GhdlBench.h"
@@ -122,11 +122,12 @@ QStringList ElaboratedNames(const QString &tree)
     return names;
 }
 
-// The "NAME =~ ..." patterns of the timing template that lie below the core's link, for a part
-// of the family (7-series or not) and with the transceiver primitive's pattern: the template's
-// instance variable and the core's instance are taken off (the bench's link is u_lnk), Tcl's
-// escaped brackets are plain.
-QStringList LinkPatterns(const QString &xdc, bool series7, const QString &mgtInstance)
+// The "NAME =~ ..." patterns of the timing template for a part of the family (7-series or not),
+// with the transceiver primitive's pattern and the capture units' loop run over the units: the
+// template's instance variable is the core's top as the wrapper instantiates it (i_vdr_top), Tcl's
+// escaped brackets are plain. The dual-clock FIFOs' patterns are left to the caller (the lanes
+// have such a FIFO only in some source sets).
+QStringList TemplatePatterns(const QString &xdc, bool series7, const QString &mgtInstance, int units)
 {
     static const QRegularExpression filter(QStringLiteral("NAME =~ ([^\"]+)\""));
     QStringList patterns;
@@ -143,12 +144,17 @@ QStringList LinkPatterns(const QString &xdc, bool series7, const QString &mgtIns
         line.replace(QLatin1String("<mgt_instance>"), mgtInstance);
         for (auto it = filter.globalMatch(line); it.hasNext();) {
             QString pattern = it.next().captured(1);
-            pattern.replace(QLatin1String("$vdr_top_inst_name/i_vdr_top_core/"), QString())
-                .replace(QLatin1String("$vdr_top_inst_name/"), QString())
+            if (pattern.contains(QLatin1String("u_async_fifo")))
+                continue;
+            pattern.replace(QLatin1String("$vdr_top_inst_name/"), QLatin1String("i_vdr_top/"))
                 .replace(QLatin1String("\\["), QLatin1String("["))
                 .replace(QLatin1String("\\]"), QLatin1String("]"));
-            if (pattern.startsWith(QLatin1String("u_lnk/")) || (pattern.startsWith(QLatin1String("*")) && !pattern.contains(QLatin1String("u_async_fifo"))))
+            if (!pattern.contains(QLatin1String("${cu}"))) {
                 patterns << pattern;
+                continue;
+            }
+            for (int u = 0; u < units; ++u)
+                patterns << QString(pattern).replace(QLatin1String("${cu}"), QString::number(u));
         }
     }
     return patterns;
@@ -338,23 +344,25 @@ void TestVivadoCoreSources::sourceSets()
     QVERIFY2(log.contains("TEST PATTERN"), qPrintable(log));
     QCOMPARE(log.contains("TRANSMITTER POWER"), link->Fpga()->IsSeries7());
 
-    // Every instance, pin and register the timing template and the placement scripts name below
-    // the core's link exists in it.
+    // Every instance, pin and register the timing template and the placement scripts name exists
+    // in the whole core, elaborated from the wrapper.
     QProcess tree;
     tree.setWorkingDirectory(src);
-    tree.start(QStringLiteral("ghdl"), {"-r", "--std=08", "tb_vdr_link", "--disp-tree=port", "--stop-time=0ns"});
+    tree.start(QStringLiteral("ghdl"), {"-r", "--std=08", "vdr_top_wrapper", "--disp-tree=port", "--stop-time=0ns"});
     QVERIFY(tree.waitForFinished(GhdlBench::StepTimeoutMs));
     const QStringList names = ElaboratedNames(QString::fromLatin1(tree.readAllStandardOutput()));
     const bool series7 = link->Fpga()->IsSeries7();
     static const QMap<QString, QString> primitive{{"GTX", "*gtxe2_i"}, {"GTH", "*gthe2_i"}, {"GTP", "*gtpe2_i"}};
-    QStringList patterns = LinkPatterns(QString::fromLatin1(TestFiles::Read(src + QStringLiteral("/timing_constraints_x.xdc"))), series7,
-                                        primitive.value(QLatin1String(c.type)));
-    patterns << QStringLiteral("u_lnk/u_gt/g_refck_buf.u_refck/u_refclk");
+    QStringList patterns = TemplatePatterns(QString::fromLatin1(TestFiles::Read(src + QStringLiteral("/timing_constraints_x.xdc"))), series7,
+                                            primitive.value(QLatin1String(c.type)), units);
+    const QString lnk = QStringLiteral("i_vdr_top/i_vdr_top_core/u_lnk/");
+    patterns << lnk + QStringLiteral("u_gt/g_refck_buf.u_refck/u_refclk");
     if (!series7)
-        patterns << QStringLiteral("u_lnk/u_gt/u_init_clk/ce") << QStringLiteral("u_lnk/u_gt/u_init_clk/clr");
+        patterns << lnk + QStringLiteral("u_gt/u_init_clk/ce") << lnk + QStringLiteral("u_gt/u_init_clk/clr");
     // The transmit buffer's dual-clock FIFOs, where the lanes have one.
     if (QFile::exists(src + QStringLiteral("/vdr_tx_buffer.vhd")))
-        patterns << QStringLiteral("*/u_async_fifo*/*rst_sync_reg*") << QStringLiteral("*/u_async_fifo*/*sync_reg*");
+        patterns << QStringLiteral("i_vdr_top/*/u_async_fifo*/*rst_sync_reg*") << QStringLiteral("i_vdr_top/*/u_async_fifo*/*sync_reg*");
+    QVERIFY2(patterns.filter(QStringLiteral("/u_cfg/")).size() == units, qPrintable(patterns.join('\n')));
     QVERIFY(patterns.size() >= 6);
     for (const QString &pattern : patterns)
         QVERIFY2(Matches(names, pattern), qPrintable(pattern));

@@ -134,6 +134,7 @@ architecture rtl of vdr_top_core is
          InitRst          : out   std_logic;
          Rst              : in    std_logic;
          Ctrl             : in    std_logic_vector(7 downto 0);
+         Power            : in    std_logic_vector(7 downto 0);
          Status1          : out   std_logic_vector(7 downto 0);
          Status2          : out   std_logic_vector(7 downto 0);
          SCL              : in    std_logic;
@@ -647,6 +648,7 @@ architecture rtl of vdr_top_core is
    signal ipir_addr   : std_logic_vector(c_IPIR_A_WIDTH - 1 downto 0);
    signal ipir_data   : std_logic_vector(7 downto 0);
    signal gt_tx_ctrl  : std_logic_vector(7 downto 0);
+   signal gt_power    : std_logic_vector(7 downto 0);
    signal gt_tx_stat  : std_logic_vector(7 downto 0);
    signal gt_rx_stat  : std_logic_vector(7 downto 0);
    signal clear_sr    : std_logic;
@@ -705,7 +707,7 @@ begin
          IpirAddr   => ipir_addr,
          IpirData   => ipir_data,
          GtTxCtrl   => gt_tx_ctrl,
-         GtPower    => open,
+         GtPower    => gt_power,
          GtTxStat   => gt_tx_stat,
          GtRxStat   => gt_rx_stat,
          LoadStatus => open,
@@ -761,6 +763,7 @@ begin
          InitRst          => link_hold,
          Rst              => core_rst,
          Ctrl             => gt_tx_ctrl,
+         Power            => gt_power,
          Status1          => gt_tx_stat,
          Status2          => gt_rx_stat,
          SCL              => SCL,

@@ -47,6 +47,8 @@ entity vdr_link is
       InitRst          : out   std_logic;
       Rst              : in    std_logic;
       Ctrl             : in    std_logic_vector(7 downto 0);
+      -- register 2 (transmitter power): the transceivers beside the core do not take it
+      Power            : in    std_logic_vector(7 downto 0) := (others => '0');
       Status1          : out   std_logic_vector(7 downto 0);
       Status2          : out   std_logic_vector(7 downto 0);
       -- register road

@@ -362,7 +362,7 @@ void TestVivadoCoreSources::sourceSets()
     // The transmit buffer's dual-clock FIFOs, where the lanes have one.
     if (QFile::exists(src + QStringLiteral("/vdr_tx_buffer.vhd")))
         patterns << QStringLiteral("i_vdr_top/*/u_async_fifo*/*rst_sync_reg*") << QStringLiteral("i_vdr_top/*/u_async_fifo*/*sync_reg*");
-    QVERIFY2(patterns.filter(QStringLiteral("/u_cfg/")).size() == units, qPrintable(patterns.join('\n')));
+    QVERIFY2(patterns.filter(QStringLiteral(".u_fe/")).size() == units, qPrintable(patterns.join(QLatin1Char('\n'))));
     QVERIFY(patterns.size() >= 6);
     for (const QString &pattern : patterns)
         QVERIFY2(Matches(names, pattern), qPrintable(pattern));

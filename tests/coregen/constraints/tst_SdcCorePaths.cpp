@@ -5,6 +5,7 @@
 // file hands to Quartus must name something in the elaborated core, spelt the way the Quartus
 // edition and version of the case names its hierarchy.
 
+#include "../NameGlob.h"
 #include "../hdl/GeneratedCore.h"
 #include "ConstraintsFixture.h"
 #include "coregen/constraints/IPConstraintsAltQPro.h"
@@ -118,20 +119,6 @@ QStringList QuartusNames(const QString &tree, const QHash<QString, int> &levels,
         stack << level;
     }
     return names;
-}
-
-// Quartus's name matching: "*" stands for any text ("|" included), everything else for itself.
-bool Matches(const QStringList &names, const QString &glob)
-{
-    QString pattern;
-    for (const QChar ch : glob)
-        pattern += ch == QLatin1Char('*') ? QStringLiteral(".*") : QRegularExpression::escape(QString(ch));
-    const QRegularExpression re(QRegularExpression::anchoredPattern(pattern), QRegularExpression::CaseInsensitiveOption);
-    for (const QString &n : names) {
-        if (re.match(n).hasMatch())
-            return true;
-    }
-    return false;
 }
 
 // The SDC commands as stubs that record the patterns of the register and net collections; the
@@ -277,7 +264,7 @@ void TestSdcCorePaths::patternsNameTheCore()
     QVERIFY2(patterns.size() == 4 * units + 1 + bypass, qPrintable(patterns.join('\n')));
     QStringList missing;
     for (const QString &pattern : patterns) {
-        if (!Matches(names, pattern))
+        if (!NameGlobMatchesAny(names, pattern))
             missing << pattern;
     }
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no match for\n%1\namong, for instance,\n%2")
@@ -287,7 +274,7 @@ void TestSdcCorePaths::patternsNameTheCore()
     if (units > 0) {
         const QString unit = QStringLiteral("*u_veldrix_top|i_vdr_top_core|%1|*");
         const QString other = Spelling(spelling) == Spelling::Dotted ? QStringLiteral("\\g_w0:u_fe") : QStringLiteral("g_w0.u_fe");
-        QVERIFY(!Matches(names, unit.arg(other)));
+        QVERIFY(!NameGlobMatchesAny(names, unit.arg(other)));
     }
 }
 

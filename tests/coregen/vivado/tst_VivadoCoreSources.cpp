@@ -6,6 +6,7 @@
 // timing template names exist in the whole core elaborated from the wrapper.
 
 #include "../HdlProjects.h"
+#include "../NameGlob.h"
 #include "../hdl/GhdlBench.h"
 #include "capture/layout/CaptureUnitWidths.h"
 #include "coregen/vivado/IPGenVhdlXil.h"
@@ -158,20 +159,6 @@ QStringList TemplatePatterns(const QString &xdc, bool series7, const QString &mg
         }
     }
     return patterns;
-}
-
-// Vivado's "=~": "*" matches any text, "/" included; everything else stands for itself.
-bool Matches(const QStringList &names, const QString &glob)
-{
-    QString pattern;
-    for (const QChar ch : glob)
-        pattern += ch == QLatin1Char('*') ? QStringLiteral(".*") : QRegularExpression::escape(QString(ch));
-    const QRegularExpression re(QRegularExpression::anchoredPattern(pattern), QRegularExpression::CaseInsensitiveOption);
-    for (const QString &n : names) {
-        if (re.match(n).hasMatch())
-            return true;
-    }
-    return false;
 }
 
 struct SourceCase
@@ -365,7 +352,7 @@ void TestVivadoCoreSources::sourceSets()
     QVERIFY2(patterns.filter(QStringLiteral(".u_fe/")).size() == units, qPrintable(patterns.join(QLatin1Char('\n'))));
     QVERIFY(patterns.size() >= 6);
     for (const QString &pattern : patterns)
-        QVERIFY2(Matches(names, pattern), qPrintable(pattern));
+        QVERIFY2(NameGlobMatchesAny(names, pattern), qPrintable(pattern));
 }
 
 void TestVivadoCoreSources::symbolAlignment_data()

@@ -2,13 +2,8 @@
 
 // Link settings and a private-Vivado stand-in for the tests of the Vivado transceiver step.
 
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/TclQuote.h"
-#include "project/CfgDB.h"
-#include "support/Waits.h"
-#include "vendortool/shell/ShellIntf.h"
+#include "insertion/vivado/PrivateVivado.h"
 
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -82,23 +77,14 @@ inline QString Fixtures()
     return QStringLiteral(VEL_SOURCE_DIR "/tests/fixtures/insertion/vivado/gt");
 }
 
-inline QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-inline bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using PrivateVivado::ReadFile;
+using PrivateVivado::WriteFile;
 
 // Starts the private-Vivado stand-in with its transceiver commands and, when ipRoot is given, the
 // tests' IP store creating its IP below ipRoot. 0 or the failing code.
 inline int StartStandIn(ShellIntf &shell, const QString &ipRoot = QString())
 {
-    AppPersistentSettings().setValue("Quartus/Path", QStringLiteral(VEL_SOURCE_DIR "/tools/standins/quartus/bin64"));
+    AppPersistentSettings().setValue("Quartus/Path", PrivateVivado::ToolFolder());
     ShellIntf::Timings timings;
     timings.handshakeMs = Waits::ReplyMs;
     shell.SetTimings(timings);
@@ -108,7 +94,7 @@ inline int StartStandIn(ShellIntf &shell, const QString &ipRoot = QString())
         code = shell.SendCommand(QStringLiteral("llength [info commands get_sites]"), &reply, nullptr, false);
     if (!code && reply == QLatin1String("0"))
         code = shell.SendCommand(
-            QStringLiteral("source ") + TclQuote(QStringLiteral(VEL_SOURCE_DIR "/tools/standins/quartus/bin64/vivado_gt.tcl")),
+            QStringLiteral("source ") + TclQuote(PrivateVivado::ToolFolder() + QStringLiteral("/vivado_gt.tcl")),
             &reply, nullptr, true);
     if (!code && !ipRoot.isEmpty())
         code = shell.SendCommand(QStringLiteral("source ") + TclQuote(Fixtures() + QStringLiteral("/ip_store.tcl")),

@@ -1,7 +1,5 @@
 #include "insertion/vivado/GtTestLink.h"
 
-#include "devices/FpgaDb.h"
-#include "devices/FpgaDbFilePath.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/vivado/transceivers/IPGenTransceiversXil.h"
 #include "support/StepRecorder.h"
@@ -103,7 +101,7 @@ private:
 
 void TestIPGenTransceiversXil::initTestCase()
 {
-    QCOMPARE(FpgaDb::Instance()->Load(FpgaDbFilePath()), 0u);
+    QVERIFY(PrivateVivado::LoadDevices());
 }
 
 void TestIPGenTransceiversXil::init()

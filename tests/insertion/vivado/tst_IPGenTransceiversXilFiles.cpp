@@ -1,7 +1,5 @@
 #include "insertion/vivado/GtTestLink.h"
 
-#include "devices/FpgaDb.h"
-#include "devices/FpgaDbFilePath.h"
 #include "insertion/vivado/transceivers/IPGenTransceiversXil.h"
 #include "support/StepRecorder.h"
 
@@ -63,7 +61,7 @@ private:
 
 void TestIPGenTransceiversXilFiles::initTestCase()
 {
-    QCOMPARE(FpgaDb::Instance()->Load(FpgaDbFilePath()), 0u);
+    QVERIFY(PrivateVivado::LoadDevices());
 }
 
 void TestIPGenTransceiversXilFiles::init()

@@ -541,14 +541,19 @@ quint32 IPGenTransceiversXil::Generate()
     quint32 code = CreateGtWizardIp();
     if (!code)
         code = RunPostProcessing();
+    return EndRow(id, code, QStringLiteral("Generated transceiver."), QStringLiteral("Failed to generate transceiver."));
+}
+
+quint32 IPGenTransceiversXil::EndRow(uint id, quint32 code, const QString &done, const QString &failed)
+{
     if (code) {
         emit ProgressUpdate(id, ProgressStopped);
-        EmitLog(QStringLiteral("Failed to generate transceiver."), 2, true);
+        EmitLog(failed, 2, true);
         EndStep(EndError);
         return code;
     }
     emit ProgressUpdate(id, ProgressDone);
-    EmitLog(QStringLiteral("Generated transceiver."), 0, false);
+    EmitLog(done, 0, false);
     EndStep(EndDone);
     return 0;
 }
@@ -596,16 +601,8 @@ quint32 IPGenTransceiversXil::RetrieveTransceiverSites()
     StartStep(id);
     emit ProgressUpdate(id, ProgressBusy);
     const quint32 code = (m_linkSettings && m_shell) ? RetrieveSites() : GenerateFailed;
-    if (code) {
-        emit ProgressUpdate(id, ProgressStopped);
-        EmitLog(QStringLiteral("Failed to retrieve transceiver sites."), 2, true);
-        EndStep(EndError);
-        return code;
-    }
-    emit ProgressUpdate(id, ProgressDone);
-    EmitLog(QStringLiteral("Retrieve transceiver sites."), 0, false);
-    EndStep(EndDone);
-    return 0;
+    return EndRow(id, code, QStringLiteral("Retrieve transceiver sites."),
+                  QStringLiteral("Failed to retrieve transceiver sites."));
 }
 
 namespace {

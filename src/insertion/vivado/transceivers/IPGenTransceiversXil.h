@@ -107,6 +107,9 @@ private:
     quint32 CheckWidth(const QString &property, int expected);
     quint32 RunPostProcessing();
     void LogCode(quint32 code);
+    // Ends the row: done (progress full, the done text as Info) for 0, else failed (progress
+    // stopped, the failed text as Error with a message box). Returns the code.
+    quint32 EndRow(uint id, quint32 code, const QString &done, const QString &failed);
     bool Dfe() const;
     QString LineRateText(double rate) const;
     quint64 LineRate() const;

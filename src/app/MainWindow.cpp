@@ -41,6 +41,7 @@
 #include "project/NewProjectDialog.h"
 #include "project/SaveChangesDialog.h"
 #include "script/TclConsoleWidget.h"
+#include "ui/coreinsertion/run/RunInsertion.h"
 #include "ui/debugging/download/CaptureSampleExport.h"
 #include "ui/debugging/download/DataDownloadProgressDialog.h"
 #include "ui/debugging/page/DesignDebugging.h"
@@ -509,6 +510,8 @@ void MainWindow::SetProjectPaths(const QString &path)
 quint32 MainWindow::OpenProjectFile(const QString &path, bool addToRecent, bool quiet)
 {
     const QString file = QFileInfo(path).absoluteFilePath();
+    // An insertion run works on the open project: it ends before another one takes its place.
+    m_coreInsertionPage->RunInsertionPage()->CancelAndWait();
     // The model takes the file over only when all of it could be read; until then the open
     // project keeps its file, paths, title and log, so nothing lands beside the wrong project.
     const quint32 status = m_project.ReadProjectFile(file, quiet);
@@ -540,6 +543,9 @@ quint32 MainWindow::OpenProjectFile(const QString &path, bool addToRecent, bool 
 
 void MainWindow::CloseProject()
 {
+    // A run still going would write its results (or, cancelled, the old Uuid) into the cleared
+    // project: it is cancelled and ends first.
+    m_coreInsertionPage->RunInsertionPage()->CancelAndWait();
     m_project.Clear();
     m_coreInsertionPage->Clear();
     SetConfiguration(true);

@@ -31,6 +31,8 @@ private slots:
 
     void generationStoresThenReuses();
     void cancelInMappingKeepsTheWorkFolder();
+    void closingOrReplacingTheProjectEndsTheRun_data();
+    void closingOrReplacingTheProjectEndsTheRun();
 
 private:
     InsertionRunWindow m_run;
@@ -188,6 +190,51 @@ void TestInsertionRun::cancelInMappingKeepsTheWorkFolder()
         }
         QCOMPARE(width, fifo.second);
     }
+}
+
+void TestInsertionRun::closingOrReplacingTheProjectEndsTheRun_data()
+{
+    QTest::addColumn<bool>("openAnother");
+    QTest::newRow("close") << false;
+    QTest::newRow("open another project") << true;
+}
+
+// The run works on the open project: closing it, or opening another, cancels the run and waits for
+// its end first, so that the cancelled run's restore (the old Uuid, the SymLink flag) never lands
+// in the cleared or newly read project.
+void TestInsertionRun::closingOrReplacingTheProjectEndsTheRun()
+{
+    QFETCH(bool, openAnother);
+    m_env->Set("VELDRIX_STANDIN_QUARTUS_SH", "hang");
+    QVERIFY(m_run.OpenCyclone10());
+    const QByteArray saved = TestFiles::Read(m_run.ProjectFile());
+    const QString before = m_run.Project()->CoreInsertion()->Uuid().toString(QUuid::WithoutBraces);
+    QVERIFY(saved.contains(before.toUtf8()));
+    const QUuid otherUuid("{0badcafe-0000-4000-8000-000000000001}");
+    const QString otherFile = m_run.Folder() + "/other/other.vpj";
+    QVERIFY(QDir().mkpath(QFileInfo(otherFile).absolutePath()));
+    QVERIFY(TestFiles::Write(otherFile, QString::fromUtf8(saved)
+                                            .replace(before, otherUuid.toString(QUuid::WithoutBraces))
+                                            .toUtf8()));
+    QTest::mouseClick(m_run.Page()->InsertButton(), Qt::LeftButton);
+    QList<Call> mapping;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            mapping = Starts(ReadLog(m_run.StandInLog()), "quartus_sh");
+            return !mapping.isEmpty() && mapping.last().args.contains("-t");
+        },
+        Waits::ReplyMs));
+
+    if (openAnother)
+        QCOMPARE(m_run.Window()->OpenProjectFile(otherFile, false, true), 0u);
+    else
+        m_run.Window()->CloseProject();
+    QVERIFY(!m_run.Page()->IsRunning());
+    QVERIFY(!ProcessExists(mapping.last().pid));
+    if (openAnother)
+        QCOMPARE(m_run.Project()->CoreInsertion()->Uuid(), otherUuid);
+    QCOMPARE(TestFiles::Read(m_run.ProjectFile()), saved);
+    QCOMPARE(m_run.CacheListing(), QStringList());
 }
 
 QTEST_MAIN(TestInsertionRun)

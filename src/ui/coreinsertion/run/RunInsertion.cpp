@@ -59,19 +59,34 @@ RunInsertion::~RunInsertion()
         connect(m_worker, &RunInsertionThread::AutoSaveProjectFile, m_worker,
                 &RunInsertionThread::AutoSaveProjectFileDone, Qt::DirectConnection);
         QMetaObject::invokeMethod(m_worker, &RunInsertionThread::Cancel, Qt::QueuedConnection);
-        QEventLoop loop;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
-            if (m_runEnded.load())
-                loop.quit();
-        });
-        poll.start(5);
-        if (!m_runEnded.load())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        WaitUntil([this] { return m_runEnded.load(); });
         EndThread();
     }
     delete m_waitDialog;
     delete ui;
+}
+
+void RunInsertion::WaitUntil(const std::function<bool()> &done)
+{
+    if (done())
+        return;
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&done, &loop] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(5);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void RunInsertion::CancelAndWait()
+{
+    if (!IsRunning())
+        return;
+    CancelInsertion();
+    // The run's end (ThreadDone, queued from the worker's thread) deletes the worker.
+    WaitUntil([this] { return !IsRunning(); });
 }
 
 void RunInsertion::SetRunOptions(const QString &dbgCfgPath, int synthesisStartMs, int implementationPollMs)

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class CfgDB;
@@ -58,6 +59,9 @@ public:
     // Cancels a run when one exists; 0.
     int Stop();
     bool IsRunning() const { return m_worker != nullptr; }
+    // Cancels a run when one exists and returns once it has ended (events go on meanwhile, user
+    // input aside): the project the run works on may be closed or replaced afterwards.
+    void CancelAndWait();
     QString Status() const;
 
     void SetInstallationFolder(const QString &folder);
@@ -128,6 +132,8 @@ private:
     quint32 StartInsertion();
     void CancelInsertion();
     void EndCancelWait();
+    // Runs the event loop (user input aside) until done answers true.
+    static void WaitUntil(const std::function<bool()> &done);
     // Ends the worker's thread after its run and deletes both.
     void EndThread();
     int Flow() const;

@@ -3,6 +3,7 @@
 // Link settings and a private-Vivado stand-in for the tests of the Vivado transceiver step.
 
 #include "insertion/vivado/PrivateVivado.h"
+#include "support/TestFiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -77,8 +78,15 @@ inline QString Fixtures()
     return QStringLiteral(VEL_SOURCE_DIR "/tests/fixtures/insertion/vivado/gt");
 }
 
-using PrivateVivado::ReadFile;
-using PrivateVivado::WriteFile;
+inline QByteArray ReadFile(const QString &path)
+{
+    return TestFiles::Read(path);
+}
+
+inline bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    return TestFiles::Write(path, bytes);
+}
 
 // Starts the private-Vivado stand-in with its transceiver commands and, when ipRoot is given, the
 // tests' IP store creating its IP below ipRoot. 0 or the failing code.

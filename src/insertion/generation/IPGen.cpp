@@ -3,6 +3,7 @@
 #include "coregen/IPGenVhdl.h"
 #include "foundation/DbgCfgIni.h"
 #include "foundation/ReturnMessages.h"
+#include "insertion/base/InsertionStepIds.h"
 #include "insertion/cache/IPCache.h"
 #include "insertion/generation/IPGenProject.h"
 #include "insertion/generation/IPGenVio.h"
@@ -48,4 +49,35 @@ void IPGen::SetWorkFolder(const QString &folder)
 void IPGen::LogFailure(quint32 code)
 {
     EmitLog(ReturnMessages::instance()->GetMessageWithId(code), 2, true);
+}
+
+quint32 IPGen::DoMemories(bool cacheHit)
+{
+    if (cacheHit) {
+        SkipUsedCache(uint(MemoriesStepId.load()));
+        return 0;
+    }
+    EmitLog(QStringLiteral("Generating memories..."), 0);
+    m_memories->SetOutputFolder(Folder());
+    return m_memories->Run();
+}
+
+quint32 IPGen::DoSynthesis(bool cacheHit)
+{
+    if (cacheHit) {
+        SkipUsedCache(uint(SynthesisStepId.load()));
+        return 0;
+    }
+    EmitLog(QStringLiteral("Synthesising debug core..."), 0);
+    return m_synthesis->Run(Folder());
+}
+
+quint32 IPGen::DoExportToCache(bool cacheHit)
+{
+    if (cacheHit)
+        return 0;
+    EmitLog(QStringLiteral("Exporting IP to cache..."), 0);
+    const quint32 code = m_cache->Store();
+    m_exportedToCache = code == 0;
+    return code;
 }

@@ -46,6 +46,11 @@ public:
 protected:
     // Logs a code's text with its message id, level Error, with a message box.
     void LogFailure(quint32 code);
+    // The sub-steps both editions run alike: the memories and the synthesis (skipped on a cache
+    // hit, "Skipped : used cache" on their rows) and the store into the IP cache.
+    quint32 DoMemories(bool cacheHit);
+    quint32 DoSynthesis(bool cacheHit);
+    quint32 DoExportToCache(bool cacheHit);
 
     CfgDBCoreInsertion *m_coreInsertion = nullptr;
     CfgDBLinkSettings *m_linkSettings = nullptr;

@@ -110,17 +110,6 @@ quint32 IPGenAlt::DoVendorScripts(bool)
     return static_cast<IPGenVhdlAlt *>(m_hdl)->ExtractVendorScripts();
 }
 
-quint32 IPGenAlt::DoMemories(bool cacheHit)
-{
-    if (cacheHit) {
-        SkipUsedCache(uint(MemoriesStepId.load()));
-        return 0;
-    }
-    EmitLog(QStringLiteral("Generating memories..."), 0);
-    m_memories->SetOutputFolder(Folder());
-    return m_memories->Run();
-}
-
 quint32 IPGenAlt::DoTransceivers(bool)
 {
     EmitLog(QStringLiteral("Generating transceivers..."), 0);
@@ -139,26 +128,6 @@ quint32 IPGenAlt::DoVio(bool)
 {
     m_vio->SetOutputFolder(Folder());
     return m_vio->Generate();
-}
-
-quint32 IPGenAlt::DoSynthesis(bool cacheHit)
-{
-    if (cacheHit) {
-        SkipUsedCache(uint(SynthesisStepId.load()));
-        return 0;
-    }
-    EmitLog(QStringLiteral("Synthesising debug core..."), 0);
-    return m_synthesis->Run(Folder());
-}
-
-quint32 IPGenAlt::DoExportToCache(bool cacheHit)
-{
-    if (cacheHit)
-        return 0;
-    EmitLog(QStringLiteral("Exporting IP to cache..."), 0);
-    const quint32 code = m_cache->Store();
-    m_exportedToCache = code == 0;
-    return code;
 }
 
 void IPGenAlt::FinishProject()

@@ -28,12 +28,9 @@ public:
 private:
     quint32 DoCreateProject(bool cacheHit);
     quint32 DoVendorScripts(bool cacheHit);
-    quint32 DoMemories(bool cacheHit);
     quint32 DoTransceivers(bool cacheHit);
     quint32 DoConfigureCore(bool cacheHit);
     quint32 DoVio(bool cacheHit);
-    quint32 DoSynthesis(bool cacheHit);
-    quint32 DoExportToCache(bool cacheHit);
     // Closes the project script once, if it was started.
     void FinishProject();
     void DeleteEditionSteps();

@@ -14,6 +14,7 @@
 #include "project/CfgDBDataGroup.h"
 #include "project/CfgDBProbe.h"
 #include "support/QuartusStandIns.h"
+#include "support/TestFiles.h"
 #include "support/Waits.h"
 #include "vendortool/shell/ShellIntf.h"
 
@@ -30,16 +31,15 @@ inline QString ToolFolder()
     return QStringLiteral(VEL_SOURCE_DIR "/tools/standins/quartus/bin64");
 }
 
+// Whole-file reads and writes (TestFiles's), under the names the transceiver suites use.
 inline QByteArray ReadFile(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return TestFiles::Read(path);
 }
 
 inline bool WriteFile(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return TestFiles::Write(path, bytes);
 }
 
 // The device database beside the program, which the projects' parts are looked up in.
@@ -127,7 +127,7 @@ public:
     void WriteFrontEnds(const QList<int> &depths)
     {
         for (int i = 0; i < depths.size(); ++i) {
-            WriteFile(QStringLiteral("%1/src/vdr_frontend_%2.vhd").arg(m_work).arg(i),
+            TestFiles::Write(QStringLiteral("%1/src/vdr_frontend_%2.vhd").arg(m_work).arg(i),
                       QStringLiteral("entity vdr_frontend_%1 is\nend entity;\n"
                                      "-- u_mem : vdr_mem_cu_%2_wrapper\n-- u_ptr_fifo : vdr_pointer_fifo_%3_wrapper\n")
                           .arg(i)

@@ -101,14 +101,14 @@ void TestVivadoCache::storesAndFindsTheEntry()
     QCOMPARE(entry, cache.IpFolder() + '/' + project.CoreInsertion()->Uuid().toString().mid(1, 36));
     QCOMPARE(QDir(entry).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              QStringList({".vdr_top.info", "vdr_top.edf", "vdr_top.xml"}));
-    QVERIFY(PrivateVivado::ReadFile(entry + "/vdr_top.edf").startsWith("(edif vdr_top"));
+    QVERIFY(TestFiles::Read(entry + "/vdr_top.edf").startsWith("(edif vdr_top"));
     QVERIFY(IPCacheFileInfo::Load(entry + "/vdr_top.edf").Creation().valid);
     QStringList stored;
     for (const char *kind : {"local", "ptr", "sfp"}) {
         const QDir dir(cache.PartFolder() + "/rams/" + QLatin1String(kind));
         for (const QString &file : dir.entryList({"*.edn"}, QDir::Files)) {
             stored << QLatin1String(kind) + '/' + file.chopped(4);
-            QVERIFY(PrivateVivado::ReadFile(dir.filePath(file)).startsWith("(edif " + file.chopped(4).toUtf8()));
+            QVERIFY(TestFiles::Read(dir.filePath(file)).startsWith("(edif " + file.chopped(4).toUtf8()));
             QVERIFY(IPCacheFileInfo::Load(dir.filePath(file)).Creation().valid);
         }
         // Vivado's folder of each written cell is gone.
@@ -140,12 +140,12 @@ void TestVivadoCache::cachedMemoryIsNotWrittenAgain()
     cache.PreparePaths(true);
     const QString netlist = cache.PartFolder() + "/rams/local/vdr_mem_cu_1024.edn";
     QVERIFY(QDir().mkpath(cache.PartFolder() + "/rams/local"));
-    QVERIFY(PrivateVivado::WriteFile(netlist, "kept"));
+    QVERIFY(TestFiles::Write(netlist, "kept"));
     QVERIFY(session.shell.StartTranscript(true) == 0);
     QCOMPARE(cache.Store(), 0u);
-    QCOMPARE(PrivateVivado::ReadFile(netlist), QByteArray("kept"));
+    QCOMPARE(TestFiles::Read(netlist), QByteArray("kept"));
     QVERIFY(!QFile::exists(IPCacheFileInfo::InfoFilePath(netlist)));
-    const QString transcript = QString::fromUtf8(PrivateVivado::ReadFile(session.shell.TranscriptPath()));
+    const QString transcript = QString::fromUtf8(TestFiles::Read(session.shell.TranscriptPath()));
     QCOMPARE(transcript.count("write_edif -cell"), 1);
     QVERIFY(transcript.contains("u_ptr_fifo"));
 }

@@ -77,7 +77,7 @@ void TestVivadoMemories::createsEveryMemory()
     QCOMPARE(property("memory_type", "vdr_ipir"), QStringLiteral("rom"));
     const QString coe = session.Work() + "/src/ipir.coe";
     QCOMPARE(property("coefficient_file", "vdr_ipir"), coe);
-    QVERIFY(PrivateVivado::ReadFile(coe).contains("\nmemory_initialization_radix=2;\n"));
+    QVERIFY(TestFiles::Read(coe).contains("\nmemory_initialization_radix=2;\n"));
 
     QCOMPARE(recorder.Modes(uint(MemoriesStepId.load())),
              QList<int>({IpInsertBase::ProgressBusy, IpInsertBase::ProgressValue, IpInsertBase::ProgressValue,
@@ -189,7 +189,7 @@ void TestVivadoMemories::reusesACachedNetlist()
     cache.PreparePaths(false);
     const QString netlist = cache.PartFolder() + "/rams/local/vdr_mem_cu_1024.edn";
     QVERIFY(QDir().mkpath(cache.PartFolder() + "/rams/local"));
-    QVERIFY(PrivateVivado::WriteFile(netlist, "(edif vdr_mem_cu_1024)"));
+    QVERIFY(TestFiles::Write(netlist, "(edif vdr_mem_cu_1024)"));
 
     StepRecorder recorder;
     IPGenMemoriesXil step(&session.shell);

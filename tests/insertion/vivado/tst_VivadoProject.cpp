@@ -77,7 +77,7 @@ void TestVivadoProject::createsSavesAndClosesTheProject()
     QVERIFY(recorder.Texts().contains(created));
     QVERIFY(QFile::exists(work + "/VELDRIX_PRJ/VELDRIX_PRJ.xpr"));
     QCOMPARE(session.Ask("current_project"), QStringLiteral("VELDRIX_PRJ"));
-    QCOMPARE(PrivateVivado::ReadFile(work + "/VELDRIX_PRJ/VELDRIX_PRJ.xpr").contains(("Part=\"" + part + "\"").toUtf8()),
+    QCOMPARE(TestFiles::Read(work + "/VELDRIX_PRJ/VELDRIX_PRJ.xpr").contains(("Part=\"" + part + "\"").toUtf8()),
              true);
 
     QCOMPARE(step.FinishProject(), 0u);
@@ -126,7 +126,7 @@ void TestVivadoProject::startGui()
     static int n = 0;
     const QString path = m_dir.filePath(QStringLiteral("gui%1.ini").arg(++n));
     if (!ini.isEmpty())
-        QVERIFY(PrivateVivado::WriteFile(path, ini));
+        QVERIFY(TestFiles::Write(path, ini));
     Session session(m_dir.filePath(QStringLiteral("gui%1").arg(n)));
     QCOMPARE(session.Start(), 0);
     QVERIFY(session.shell.StartTranscript(true) == 0);
@@ -142,7 +142,7 @@ void TestVivadoProject::startGui()
     for (int s : waits)
         announced << QStringLiteral("Starting Vivado GUI (and waiting for %1 seconds)...").arg(s);
     QCOMPARE(recorder.Texts().filter("Starting Vivado GUI"), announced);
-    const QString transcript = QString::fromUtf8(PrivateVivado::ReadFile(session.shell.TranscriptPath()));
+    const QString transcript = QString::fromUtf8(TestFiles::Read(session.shell.TranscriptPath()));
     QCOMPARE(transcript.count("\nstart_gui\n"), waits.size());
     // The GUI starts before the project is created.
     if (!waits.isEmpty())

@@ -59,7 +59,7 @@ void TestVivadoSynthesis::logFilter()
     QFETCH(QString, errors);
     QFETCH(QString, warnings);
     const QString path = m_dir.filePath("filter.log");
-    QVERIFY(PrivateVivado::WriteFile(path, log));
+    QVERIFY(TestFiles::Write(path, log));
     VivadoLogFilter filter;
     QCOMPARE(filter.Load(path), 0u);
     QString foundErrors = "left over";
@@ -122,7 +122,7 @@ void TestVivadoSynthesis::run()
     QCOMPARE(session.Start(), 0);
     QVERIFY(session.OpenProject("xc7k325tffg900-2"));
     if (!source.isEmpty())
-        QVERIFY(PrivateVivado::WriteFile(session.Work() + "/src/left.vhd", source));
+        QVERIFY(TestFiles::Write(session.Work() + "/src/left.vhd", source));
     QVERIFY(session.shell.StartTranscript(true) == 0);
     StepRecorder recorder;
     IPGenRunSynthesisXil step(&session.shell);
@@ -135,11 +135,11 @@ void TestVivadoSynthesis::run()
         logs << QStringLiteral("%1 %2").arg(l.type == 2 ? "E" : l.type == 1 ? "W" : "I", l.text);
     QCOMPARE(logs, logged.isEmpty() ? QStringList() : QStringList({logged}));
     QVERIFY(!step.IsRunning());
-    const QString transcript = QString::fromUtf8(PrivateVivado::ReadFile(session.shell.TranscriptPath()));
+    const QString transcript = QString::fromUtf8(TestFiles::Read(session.shell.TranscriptPath()));
     if (code == 0) {
         QCOMPARE(recorder.Modes(id), QList<int>({IpInsertBase::ProgressBusy, IpInsertBase::ProgressDone}));
         QVERIFY(recorder.LastStatus(id).startsWith("Done ("));
-        QVERIFY(PrivateVivado::ReadFile(session.Work() + "/vdr_top.edf").startsWith("(edif vdr_top"));
+        QVERIFY(TestFiles::Read(session.Work() + "/vdr_top.edf").startsWith("(edif vdr_top"));
         QVERIFY(transcript.contains(QStringLiteral("\nwrite_edif %1\n").arg(TclQuote(session.Work() + "/vdr_top"))));
         QCOMPARE(step.RunLogs().size(), synth == "nolog" ? 0 : 1);
     } else {
@@ -173,7 +173,7 @@ void TestVivadoSynthesis::cancelInTheWait()
     const uint id = uint(SynthesisStepId.load());
     QCOMPARE(recorder.Modes(id), QList<int>({IpInsertBase::ProgressBusy, IpInsertBase::ProgressStopped}));
     QVERIFY(recorder.LastStatus(id).startsWith("Cancelled ("));
-    QVERIFY(!QString::fromUtf8(PrivateVivado::ReadFile(session.shell.TranscriptPath())).contains("open_run"));
+    QVERIFY(!QString::fromUtf8(TestFiles::Read(session.shell.TranscriptPath())).contains("open_run"));
 }
 
 QTEST_GUILESS_MAIN(TestVivadoSynthesis)

@@ -126,9 +126,9 @@ QList<Template> VivadoTemplates()
     list.append({"gt_family_pkg_gtp_x.vhd", family, {"gt_family_pkg_gtp", "c_pll_fbdiv"}});
     list.append({"gt_family_pkg_gtx_x.vhd", gtx, {"gt_family_pkg_gtx", "c_qpll_cfg"}});
     list.append({"vdr_gt_wrapper_x.vhd",
-                 {{"<gt_reset>", "gtwiz_reset_all_in"}, {"<gt_rxn_in>", "gthrxn_in"}, {"<gt_rxp_in>", "gthrxp_in"},
+                 {{"<gt_reset>", "gtwizard_ultrascale_v1_7_gtwiz_reset"}, {"<gt_rxn_in>", "gthrxn_in"}, {"<gt_rxp_in>", "gthrxp_in"},
                   {"<gt_txn_out>", "gthtxn_out"}, {"<gt_txp_out>", "gthtxp_out"}},
-                 {"vdr_gt_wrapper", "gthrxn_in", "gthtxp_out", "gtwiz_reset_all_in", "u_gt"}});
+                 {"vdr_gt_wrapper", "gthrxn_in", "gthtxp_out", "gtwizard_ultrascale_v1_7_gtwiz_reset", "gtwiz_reset_all_in", "vdr_gt_cpll", "drpclk_in", "u_gt"}});
     return list;
 }
 

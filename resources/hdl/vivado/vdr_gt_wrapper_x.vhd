@@ -1,14 +1,22 @@
--- The link transceivers of UltraScale and UltraScale+ parts: the transceiver wizard core
--- vdr_gt_core with the serial pins of its transceiver type and its reset (vdr_gt_wrapper), its
--- user clocks made outside the core, and around it gt_link: reference-clock buffer, the clock
--- buffer of the free-running clock, the reset of the quad PLL and the control and status of
--- registers 1 and 2 (in FreeRunClk). The wizard core is generated with the optional ports
--- rxpd_in, rxpolarity_in, txprbsforceerr_in and txprbssel_in: register 1's test pattern (bits
--- 5-2) is every lane's transmit PRBS select. It has no transmitter power-down port, so register
--- 2 (transmitter power) has no effect on these parts; the receivers stay powered and unswapped.
+-- The link transceivers of UltraScale and UltraScale+ parts: the transceiver wizard core with
+-- the serial pins of its transceiver type (vdr_gt_wrapper), its user clocks made outside the
+-- core, and around it gt_link: reference-clock buffer, the clock buffer of the free-running
+-- clock, the reset of the quad PLL and the control and status of registers 1 and 2 (in
+-- FreeRunClk). The wizard core is named after its PLL (vdr_gt_cpll, vdr_gt_qpll0,
+-- vdr_gt_qpll1) and keeps its reset controller outside: the wrapper instantiates the
+-- controller (<gt_reset>, the module the transceiver step finds among the wizard's files) and
+-- connects it to the core's PLL, channel resets and reset-done ports. Only the channel PLL
+-- core has the DRP clock (drpclk_in), driven by the free-running clock. The core is generated
+-- with the optional ports rxpd_in, rxpolarity_in, txprbsforceerr_in and txprbssel_in:
+-- register 1's test pattern (bits 5-2) is every lane's transmit PRBS select. It has no
+-- transmitter power-down port, so register 2 (transmitter power) has no effect on these
+-- parts; the receivers stay powered and unswapped.
 
 library ieee;
 use ieee.std_logic_1164.all;
+
+library work;
+use work.gt_pkg.all;
 
 entity vdr_gt_wrapper is
    generic (
@@ -42,14 +50,50 @@ end entity vdr_gt_wrapper;
 
 architecture rtl of vdr_gt_wrapper is
 
-   component vdr_gt_core is
+   component <gt_reset> is
       port (
-         gtwiz_reset_clk_freerun_in         : in  std_logic_vector(0 downto 0);
-         <gt_reset>                         : in  std_logic_vector(0 downto 0);
+         gtwiz_reset_clk_freerun_in          : in  std_logic;
+         gtwiz_reset_all_in                  : in  std_logic;
+         gtwiz_reset_tx_pll_and_datapath_in  : in  std_logic;
+         gtwiz_reset_tx_datapath_in          : in  std_logic;
+         gtwiz_reset_rx_pll_and_datapath_in  : in  std_logic;
+         gtwiz_reset_rx_datapath_in          : in  std_logic;
+         gtwiz_reset_rx_cdr_stable_out       : out std_logic;
+         gtwiz_reset_tx_done_out             : out std_logic;
+         gtwiz_reset_rx_done_out             : out std_logic;
+         gtwiz_reset_userclk_tx_active_in    : in  std_logic;
+         gtwiz_reset_userclk_rx_active_in    : in  std_logic;
+         gtpowergood_in                      : in  std_logic;
+         txusrclk2_in                        : in  std_logic;
+         plllock_tx_in                       : in  std_logic;
+         txresetdone_in                      : in  std_logic;
+         rxusrclk2_in                        : in  std_logic;
+         plllock_rx_in                       : in  std_logic;
+         rxcdrlock_in                        : in  std_logic;
+         rxresetdone_in                      : in  std_logic;
+         pllreset_tx_out                     : out std_logic;
+         txprogdivreset_out                  : out std_logic;
+         gttxreset_out                       : out std_logic;
+         txuserrdy_out                       : out std_logic;
+         pllreset_rx_out                     : out std_logic;
+         rxprogdivreset_out                  : out std_logic;
+         gtrxreset_out                       : out std_logic;
+         rxuserrdy_out                       : out std_logic;
+         tx_enabled_tie_in                   : in  std_logic;
+         rx_enabled_tie_in                   : in  std_logic;
+         shared_pll_tie_in                   : in  std_logic
+      );
+   end component <gt_reset>;
+
+   component vdr_gt_cpll is
+      port (
+         drpclk_in                          : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         cpllpd_in                          : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         cplllock_out                       : out std_logic_vector(g_NB_LINKS - 1 downto 0);
          gtwiz_userclk_tx_active_in         : in  std_logic_vector(0 downto 0);
          gtwiz_userclk_rx_active_in         : in  std_logic_vector(0 downto 0);
-         gtwiz_reset_tx_done_out            : out std_logic_vector(0 downto 0);
-         gtwiz_reset_rx_done_out            : out std_logic_vector(0 downto 0);
+         gtwiz_reset_tx_done_in             : in  std_logic_vector(0 downto 0);
+         gtwiz_reset_rx_done_in             : in  std_logic_vector(0 downto 0);
          gtwiz_userdata_tx_in               : in  std_logic_vector(g_NB_LINKS * g_DATA_WIDTH - 1 downto 0);
          gtwiz_userdata_rx_out              : out std_logic_vector(g_NB_LINKS * g_DATA_WIDTH - 1 downto 0);
          gtrefclk00_in                      : in  std_logic_vector(0 downto 0);
@@ -58,6 +102,17 @@ architecture rtl of vdr_gt_wrapper is
          <gt_txn_out>                       : out std_logic_vector(g_NB_LINKS - 1 downto 0);
          <gt_txp_out>                       : out std_logic_vector(g_NB_LINKS - 1 downto 0);
          gtpowergood_out                    : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         gttxreset_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txprogdivreset_in                  : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txuserrdy_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txresetdone_out                    : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txpmaresetdone_out                 : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         gtrxreset_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxprogdivreset_in                  : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxuserrdy_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxcdrlock_out                      : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxresetdone_out                    : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxpmaresetdone_out                 : out std_logic_vector(g_NB_LINKS - 1 downto 0);
          rxusrclk_in                        : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
          rxusrclk2_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
          rxoutclk_out                       : out std_logic_vector(g_NB_LINKS - 1 downto 0);
@@ -69,18 +124,141 @@ architecture rtl of vdr_gt_wrapper is
          txprbsforceerr_in                  : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
          txprbssel_in                       : in  std_logic_vector(4 * g_NB_LINKS - 1 downto 0)
       );
-   end component vdr_gt_core;
+   end component vdr_gt_cpll;
 
-   signal free_run  : std_logic_vector(0 downto 0);
-   signal reset_v   : std_logic_vector(0 downto 0);
-   signal ref_clk   : std_logic_vector(0 downto 0);
-   signal tx_active : std_logic_vector(0 downto 0);
-   signal rx_active : std_logic_vector(0 downto 0);
-   signal tx_outclk : std_logic_vector(g_NB_LINKS - 1 downto 0);
-   signal rx_outclk : std_logic_vector(g_NB_LINKS - 1 downto 0);
-   signal tx_done   : std_logic_vector(0 downto 0);
-   signal rx_done   : std_logic_vector(0 downto 0);
-   signal prbs_sel  : std_logic_vector(4 * g_NB_LINKS - 1 downto 0);
+   component vdr_gt_qpll0 is
+      port (
+         qpll0reset_in                      : in  std_logic_vector(0 downto 0);
+         qpll0lock_out                      : out std_logic_vector(0 downto 0);
+         gtwiz_userclk_tx_active_in         : in  std_logic_vector(0 downto 0);
+         gtwiz_userclk_rx_active_in         : in  std_logic_vector(0 downto 0);
+         gtwiz_reset_tx_done_in             : in  std_logic_vector(0 downto 0);
+         gtwiz_reset_rx_done_in             : in  std_logic_vector(0 downto 0);
+         gtwiz_userdata_tx_in               : in  std_logic_vector(g_NB_LINKS * g_DATA_WIDTH - 1 downto 0);
+         gtwiz_userdata_rx_out              : out std_logic_vector(g_NB_LINKS * g_DATA_WIDTH - 1 downto 0);
+         gtrefclk00_in                      : in  std_logic_vector(0 downto 0);
+         <gt_rxn_in>                        : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         <gt_rxp_in>                        : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         <gt_txn_out>                       : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         <gt_txp_out>                       : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         gtpowergood_out                    : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         gttxreset_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txprogdivreset_in                  : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txuserrdy_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txresetdone_out                    : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txpmaresetdone_out                 : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         gtrxreset_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxprogdivreset_in                  : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxuserrdy_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxcdrlock_out                      : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxresetdone_out                    : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxpmaresetdone_out                 : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxusrclk_in                        : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxusrclk2_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxoutclk_out                       : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxpd_in                            : in  std_logic_vector(2 * g_NB_LINKS - 1 downto 0);
+         rxpolarity_in                      : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txusrclk_in                        : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txusrclk2_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txoutclk_out                       : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txprbsforceerr_in                  : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txprbssel_in                       : in  std_logic_vector(4 * g_NB_LINKS - 1 downto 0)
+      );
+   end component vdr_gt_qpll0;
+
+   component vdr_gt_qpll1 is
+      port (
+         qpll1reset_in                      : in  std_logic_vector(0 downto 0);
+         qpll1lock_out                      : out std_logic_vector(0 downto 0);
+         gtwiz_userclk_tx_active_in         : in  std_logic_vector(0 downto 0);
+         gtwiz_userclk_rx_active_in         : in  std_logic_vector(0 downto 0);
+         gtwiz_reset_tx_done_in             : in  std_logic_vector(0 downto 0);
+         gtwiz_reset_rx_done_in             : in  std_logic_vector(0 downto 0);
+         gtwiz_userdata_tx_in               : in  std_logic_vector(g_NB_LINKS * g_DATA_WIDTH - 1 downto 0);
+         gtwiz_userdata_rx_out              : out std_logic_vector(g_NB_LINKS * g_DATA_WIDTH - 1 downto 0);
+         gtrefclk00_in                      : in  std_logic_vector(0 downto 0);
+         <gt_rxn_in>                        : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         <gt_rxp_in>                        : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         <gt_txn_out>                       : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         <gt_txp_out>                       : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         gtpowergood_out                    : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         gttxreset_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txprogdivreset_in                  : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txuserrdy_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txresetdone_out                    : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txpmaresetdone_out                 : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         gtrxreset_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxprogdivreset_in                  : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxuserrdy_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxcdrlock_out                      : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxresetdone_out                    : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxpmaresetdone_out                 : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxusrclk_in                        : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxusrclk2_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxoutclk_out                       : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         rxpd_in                            : in  std_logic_vector(2 * g_NB_LINKS - 1 downto 0);
+         rxpolarity_in                      : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txusrclk_in                        : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txusrclk2_in                       : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txoutclk_out                       : out std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txprbsforceerr_in                  : in  std_logic_vector(g_NB_LINKS - 1 downto 0);
+         txprbssel_in                       : in  std_logic_vector(4 * g_NB_LINKS - 1 downto 0)
+      );
+   end component vdr_gt_qpll1;
+
+   function all_set(v : std_logic_vector) return std_logic is
+   begin
+      for i in v'range loop
+         if v(i) /= '1' then
+            return '0';
+         end if;
+      end loop;
+      return '1';
+   end function all_set;
+
+   signal ref_clk       : std_logic_vector(0 downto 0);
+   signal tx_active     : std_logic_vector(0 downto 0);
+   signal rx_active     : std_logic_vector(0 downto 0);
+   signal tx_done       : std_logic_vector(0 downto 0);
+   signal rx_done       : std_logic_vector(0 downto 0);
+   signal tx_outclk     : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal rx_outclk     : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal prbs_sel      : std_logic_vector(4 * g_NB_LINKS - 1 downto 0);
+   signal power_good    : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal pll_lock      : std_logic;
+   signal pll_reset     : std_logic;
+   signal tx_pll_reset  : std_logic;
+   signal rx_pll_reset  : std_logic;
+   signal gttxreset     : std_logic;
+   signal txprogdivrst  : std_logic;
+   signal txuserrdy     : std_logic;
+   signal gtrxreset     : std_logic;
+   signal rxprogdivrst  : std_logic;
+   signal rxuserrdy     : std_logic;
+   signal txresetdone   : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal rxresetdone   : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal rxcdrlock     : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal cpll_lock     : std_logic_vector(g_NB_LINKS - 1 downto 0) := (others => '0');
+   signal qpll_lock     : std_logic_vector(0 downto 0) := (others => '0');
+   signal qpll_reset    : std_logic_vector(0 downto 0);
+   signal gttxreset_v   : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal txprogdiv_v   : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal txuserrdy_v   : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal gtrxreset_v   : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal rxprogdiv_v   : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal rxuserrdy_v   : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal tx_pma_done   : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal rx_pma_done   : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal drpclk_v      : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal cpllpd_v      : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal power_all     : std_logic;
+   signal txdone_all    : std_logic;
+   signal rxdone_all    : std_logic;
+   signal cdrlock_all   : std_logic;
+   signal rxusrclk_v    : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal rxusrclk2_v   : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal txusrclk_v    : std_logic_vector(g_NB_LINKS - 1 downto 0);
+   signal txusrclk2_v   : std_logic_vector(g_NB_LINKS - 1 downto 0);
 
 begin
 
@@ -88,43 +266,195 @@ begin
       prbs_sel(4 * l + 3 downto 4 * l) <= TxPrbsSel;
    end generate g_prbs;
 
-   free_run(0) <= FreeRunClk;
-   reset_v(0)  <= Reset;
-   ref_clk(0)  <= RefClk;
+   ref_clk(0)   <= RefClk;
    tx_active(0) <= TxUsrClkOn;
    rx_active(0) <= RxUsrClkOn;
-   TxOutClk    <= tx_outclk(0);
-   RxOutClk    <= rx_outclk(0);
-   TxDone      <= tx_done(0);
-   RxDone      <= rx_done(0);
+   TxOutClk     <= tx_outclk(0);
+   RxOutClk     <= rx_outclk(0);
+   TxDone       <= tx_done(0);
+   RxDone       <= rx_done(0);
+   PowerGood    <= power_good;
 
-   u_gt : vdr_gt_core
+   rxusrclk_v   <= (others => RxUsrClk);
+   rxusrclk2_v  <= (others => RxUsrClk2);
+   txusrclk_v   <= (others => TxUsrClk);
+   txusrclk2_v  <= (others => TxUsrClk2);
+   gttxreset_v  <= (others => gttxreset);
+   txprogdiv_v  <= (others => txprogdivrst);
+   txuserrdy_v  <= (others => txuserrdy);
+   gtrxreset_v  <= (others => gtrxreset);
+   rxprogdiv_v  <= (others => rxprogdivrst);
+   rxuserrdy_v  <= (others => rxuserrdy);
+
+   -- Transmit and receive share the PLL: either side's PLL reset resets it.
+   pll_reset     <= tx_pll_reset or rx_pll_reset;
+   qpll_reset(0) <= pll_reset;
+   cpllpd_v      <= (others => pll_reset);
+   drpclk_v      <= (others => FreeRunClk);
+   power_all     <= all_set(power_good);
+   txdone_all    <= all_set(txresetdone);
+   rxdone_all    <= all_set(rxresetdone);
+   cdrlock_all   <= all_set(rxcdrlock);
+   pll_lock      <= all_set(cpll_lock) when c_USE_SHARED_PLL = 0 else qpll_lock(0);
+
+   u_rst : <gt_reset>
       port map (
-         gtwiz_reset_clk_freerun_in         => free_run,
-         <gt_reset>                         => reset_v,
-         gtwiz_userclk_tx_active_in         => tx_active,
-         gtwiz_userclk_rx_active_in         => rx_active,
-         gtwiz_reset_tx_done_out            => tx_done,
-         gtwiz_reset_rx_done_out            => rx_done,
-         gtwiz_userdata_tx_in               => TxData,
-         gtwiz_userdata_rx_out              => RxData,
-         gtrefclk00_in                      => ref_clk,
-         <gt_rxn_in>                        => RxN,
-         <gt_rxp_in>                        => RxP,
-         <gt_txn_out>                       => TxN,
-         <gt_txp_out>                       => TxP,
-         gtpowergood_out                    => PowerGood,
-         rxusrclk_in                        => (others => RxUsrClk),
-         rxusrclk2_in                       => (others => RxUsrClk2),
-         rxoutclk_out                       => rx_outclk,
-         rxpd_in                            => (others => '0'),
-         rxpolarity_in                      => (others => '0'),
-         txusrclk_in                        => (others => TxUsrClk),
-         txusrclk2_in                       => (others => TxUsrClk2),
-         txoutclk_out                       => tx_outclk,
-         txprbsforceerr_in                  => (others => '0'),
-         txprbssel_in                       => prbs_sel
+         gtwiz_reset_clk_freerun_in          => FreeRunClk,
+         gtwiz_reset_all_in                  => Reset,
+         gtwiz_reset_tx_pll_and_datapath_in  => '0',
+         gtwiz_reset_tx_datapath_in          => '0',
+         gtwiz_reset_rx_pll_and_datapath_in  => '0',
+         gtwiz_reset_rx_datapath_in          => '0',
+         gtwiz_reset_rx_cdr_stable_out       => open,
+         gtwiz_reset_tx_done_out             => tx_done(0),
+         gtwiz_reset_rx_done_out             => rx_done(0),
+         gtwiz_reset_userclk_tx_active_in    => TxUsrClkOn,
+         gtwiz_reset_userclk_rx_active_in    => RxUsrClkOn,
+         gtpowergood_in                      => power_all,
+         txusrclk2_in                        => TxUsrClk2,
+         plllock_tx_in                       => pll_lock,
+         txresetdone_in                      => txdone_all,
+         rxusrclk2_in                        => RxUsrClk2,
+         plllock_rx_in                       => pll_lock,
+         rxcdrlock_in                        => cdrlock_all,
+         rxresetdone_in                      => rxdone_all,
+         pllreset_tx_out                     => tx_pll_reset,
+         txprogdivreset_out                  => txprogdivrst,
+         gttxreset_out                       => gttxreset,
+         txuserrdy_out                       => txuserrdy,
+         pllreset_rx_out                     => rx_pll_reset,
+         rxprogdivreset_out                  => rxprogdivrst,
+         gtrxreset_out                       => gtrxreset,
+         rxuserrdy_out                       => rxuserrdy,
+         tx_enabled_tie_in                   => '1',
+         rx_enabled_tie_in                   => '1',
+         shared_pll_tie_in                   => '0'
       );
+
+   -- The core of the PLL in use; only the channel PLL core has the DRP clock.
+   g_cpll : if c_USE_SHARED_PLL = 0 generate
+      u_gt : vdr_gt_cpll
+         port map (
+            drpclk_in                          => drpclk_v,
+            cpllpd_in                          => cpllpd_v,
+            cplllock_out                       => cpll_lock,
+            gtwiz_userclk_tx_active_in         => tx_active,
+            gtwiz_userclk_rx_active_in         => rx_active,
+            gtwiz_reset_tx_done_in             => tx_done,
+            gtwiz_reset_rx_done_in             => rx_done,
+            gtwiz_userdata_tx_in               => TxData,
+            gtwiz_userdata_rx_out              => RxData,
+            gtrefclk00_in                      => ref_clk,
+            <gt_rxn_in>                        => RxN,
+            <gt_rxp_in>                        => RxP,
+            <gt_txn_out>                       => TxN,
+            <gt_txp_out>                       => TxP,
+            gtpowergood_out                    => power_good,
+            gttxreset_in                       => gttxreset_v,
+            txprogdivreset_in                  => txprogdiv_v,
+            txuserrdy_in                       => txuserrdy_v,
+            txresetdone_out                    => txresetdone,
+            txpmaresetdone_out                 => tx_pma_done,
+            gtrxreset_in                       => gtrxreset_v,
+            rxprogdivreset_in                  => rxprogdiv_v,
+            rxuserrdy_in                       => rxuserrdy_v,
+            rxcdrlock_out                      => rxcdrlock,
+            rxresetdone_out                    => rxresetdone,
+            rxpmaresetdone_out                 => rx_pma_done,
+            rxusrclk_in                        => rxusrclk_v,
+            rxusrclk2_in                       => rxusrclk2_v,
+            rxoutclk_out                       => rx_outclk,
+            rxpd_in                            => (others => '0'),
+            rxpolarity_in                      => (others => '0'),
+            txusrclk_in                        => txusrclk_v,
+            txusrclk2_in                       => txusrclk2_v,
+            txoutclk_out                       => tx_outclk,
+            txprbsforceerr_in                  => (others => '0'),
+            txprbssel_in                       => prbs_sel
+         );
+   end generate g_cpll;
+
+   g_qpll0 : if c_USE_SHARED_PLL = 1 and c_SHARED_PLL_INDEX = 0 generate
+      u_gt : vdr_gt_qpll0
+         port map (
+            qpll0reset_in                      => qpll_reset,
+            qpll0lock_out                      => qpll_lock,
+            gtwiz_userclk_tx_active_in         => tx_active,
+            gtwiz_userclk_rx_active_in         => rx_active,
+            gtwiz_reset_tx_done_in             => tx_done,
+            gtwiz_reset_rx_done_in             => rx_done,
+            gtwiz_userdata_tx_in               => TxData,
+            gtwiz_userdata_rx_out              => RxData,
+            gtrefclk00_in                      => ref_clk,
+            <gt_rxn_in>                        => RxN,
+            <gt_rxp_in>                        => RxP,
+            <gt_txn_out>                       => TxN,
+            <gt_txp_out>                       => TxP,
+            gtpowergood_out                    => power_good,
+            gttxreset_in                       => gttxreset_v,
+            txprogdivreset_in                  => txprogdiv_v,
+            txuserrdy_in                       => txuserrdy_v,
+            txresetdone_out                    => txresetdone,
+            txpmaresetdone_out                 => tx_pma_done,
+            gtrxreset_in                       => gtrxreset_v,
+            rxprogdivreset_in                  => rxprogdiv_v,
+            rxuserrdy_in                       => rxuserrdy_v,
+            rxcdrlock_out                      => rxcdrlock,
+            rxresetdone_out                    => rxresetdone,
+            rxpmaresetdone_out                 => rx_pma_done,
+            rxusrclk_in                        => rxusrclk_v,
+            rxusrclk2_in                       => rxusrclk2_v,
+            rxoutclk_out                       => rx_outclk,
+            rxpd_in                            => (others => '0'),
+            rxpolarity_in                      => (others => '0'),
+            txusrclk_in                        => txusrclk_v,
+            txusrclk2_in                       => txusrclk2_v,
+            txoutclk_out                       => tx_outclk,
+            txprbsforceerr_in                  => (others => '0'),
+            txprbssel_in                       => prbs_sel
+         );
+   end generate g_qpll0;
+
+   g_qpll1 : if c_USE_SHARED_PLL = 1 and c_SHARED_PLL_INDEX = 1 generate
+      u_gt : vdr_gt_qpll1
+         port map (
+            qpll1reset_in                      => qpll_reset,
+            qpll1lock_out                      => qpll_lock,
+            gtwiz_userclk_tx_active_in         => tx_active,
+            gtwiz_userclk_rx_active_in         => rx_active,
+            gtwiz_reset_tx_done_in             => tx_done,
+            gtwiz_reset_rx_done_in             => rx_done,
+            gtwiz_userdata_tx_in               => TxData,
+            gtwiz_userdata_rx_out              => RxData,
+            gtrefclk00_in                      => ref_clk,
+            <gt_rxn_in>                        => RxN,
+            <gt_rxp_in>                        => RxP,
+            <gt_txn_out>                       => TxN,
+            <gt_txp_out>                       => TxP,
+            gtpowergood_out                    => power_good,
+            gttxreset_in                       => gttxreset_v,
+            txprogdivreset_in                  => txprogdiv_v,
+            txuserrdy_in                       => txuserrdy_v,
+            txresetdone_out                    => txresetdone,
+            txpmaresetdone_out                 => tx_pma_done,
+            gtrxreset_in                       => gtrxreset_v,
+            rxprogdivreset_in                  => rxprogdiv_v,
+            rxuserrdy_in                       => rxuserrdy_v,
+            rxcdrlock_out                      => rxcdrlock,
+            rxresetdone_out                    => rxresetdone,
+            rxpmaresetdone_out                 => rx_pma_done,
+            rxusrclk_in                        => rxusrclk_v,
+            rxusrclk2_in                       => rxusrclk2_v,
+            rxoutclk_out                       => rx_outclk,
+            rxpd_in                            => (others => '0'),
+            rxpolarity_in                      => (others => '0'),
+            txusrclk_in                        => txusrclk_v,
+            txusrclk2_in                       => txusrclk2_v,
+            txoutclk_out                       => tx_outclk,
+            txprbsforceerr_in                  => (others => '0'),
+            txprbssel_in                       => prbs_sel
+         );
+   end generate g_qpll1;
 
 end architecture rtl;
 

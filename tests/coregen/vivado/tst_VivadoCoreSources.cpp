@@ -274,10 +274,30 @@ void TestVivadoCoreSources::sourceSets()
             QVERIFY2(!TestFiles::Read(src + '/' + f).contains("-- pending:"), qPrintable(f));
     }
 
-    // What the transceiver step of the Vivado sequence fills: the wizard's reset port.
+    // What the transceiver step of the Vivado sequence fills: the module name of the reset
+    // controller the wizard leaves in its example design.
+    static const QByteArray resetModule = "gtwizard_ultrascale_v1_7_gtwiz_reset";
     const QString wrapper = src + QStringLiteral("/vdr_gt_wrapper.vhd");
     if (QFile::exists(wrapper))
-        QVERIFY(TestFiles::Write(wrapper, TestFiles::Read(wrapper).replace("<gt_reset>", "gtwiz_reset_all_in")));
+        QVERIFY(TestFiles::Write(wrapper, TestFiles::Read(wrapper).replace("<gt_reset>", resetModule)));
+
+    // The wizard core is named after its PLL, which the transceiver package chose; only the
+    // channel PLL core has the DRP clock, and its PLL locks only once that clock runs.
+    static const QRegularExpression pllIndexLine(QStringLiteral("c_SHARED_PLL_INDEX\\s*:\\s*natural\\s*:=\\s*(\\d+)"));
+    const QRegularExpressionMatch pllIndex = pllIndexLine.match(QString::fromLatin1(TestFiles::Read(src + QStringLiteral("/gt_pkg.vhd"))));
+    QVERIFY(pllIndex.hasMatch());
+    const QByteArray qpll = "qpll" + pllIndex.captured(1).toLatin1();
+    const QByteArray pll = c.qpll ? qpll : QByteArray("cpll");
+    const QByteArray pllPorts =
+        c.qpll ? "      " + qpll + "reset_in : in std_logic_vector;\n      " + qpll + "lock_out : out std_logic_vector;"
+               : QByteArray("      drpclk_in : in std_logic_vector;\n      cpllpd_in : in std_logic_vector;\n"
+                            "      cplllock_out : out std_logic_vector;");
+    const QByteArray pllModel =
+        c.qpll ? "   pll_ok <= '0', '1' after c_LOCK_TIME when " + qpll + "reset_in = (" + qpll + "reset_in'range => '0') else '0';\n   "
+                     + qpll + "lock_out <= (" + qpll + "lock_out'range => pll_ok);"
+               : QByteArray("   drp_seen <= '1' when rising_edge(drpclk_in(drpclk_in'low));\n"
+                            "   pll_ok <= '0', '1' after c_LOCK_TIME when cpllpd_in = (cpllpd_in'range => '0') and drp_seen = '1' else '0';\n"
+                            "   cplllock_out <= (cplllock_out'range => pll_ok);");
 
     // Models: the primitives, the wizard core of the GT type, the memory cores of each depth.
     QVERIFY(QFile::copy(GhdlBench::Source(QStringLiteral("tests/coregen/vivado/xil_models.vhd")), src + QStringLiteral("/model_xil.vhd")));
@@ -300,7 +320,11 @@ void TestVivadoCoreSources::sourceSets()
         const QByteArray depth = depths.at(i).toLatin1();
         QByteArray models = quartusModels + '\n'
                             + (i == 0 ? coreModels : coreModels.mid(coreModels.indexOf("library ieee;\nuse ieee.std_logic_1164.all;\n\nentity vdr_mem_cu")));
-        models.replace("<L>", letter)
+        models.replace("<gt_reset>", resetModule)
+            .replace("<PllPorts>", pllPorts)
+            .replace("<PllModel>", pllModel)
+            .replace("<Pll>", pll)
+            .replace("<L>", letter)
             .replace("<Depth>", depth)
             .replace("<Width>", QByteArray::number(wordBits))
             .replace("<PtrWidth>", QByteArray::number(NrOfBits(depth.toUInt()) + 12));

@@ -1,0 +1,223 @@
+// A netlist-flow insertion run of the Vivado edition driven step by step in the order the
+// insertion run takes them: configuration check in the user's Vivado, the core generated in the
+// private Vivado and stored in the IP cache, the core inserted into the user's design and every
+// probe wired, the design rules check and the implementation run. A second run of the same
+// configuration takes the core from the cache: no private Vivado starts and the black box is
+// filled from the cached netlist.
+
+#include "PrivateVivado.h"
+#include "XilInsertBench.h"
+
+#include "devices/transceivers/link/LinkTransceivers.h"
+#include "foundation/ProductInfo.h"
+#include "foundation/VelMsgBox.h"
+#include "insertion/base/InsertionStepIds.h"
+#include "insertion/cache/IPCache.h"
+#include "insertion/implementation/RunImplementation.h"
+#include "insertion/vivado/generation/IPGenXil.h"
+#include "insertion/vivado/insert/IPDrcCheck.h"
+#include "insertion/vivado/insert/IPInsertXil.h"
+#include "insertion/vivado/transceivers/IPGenTransceiversXil.h"
+#include "support/StepRecorder.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <memory>
+
+using namespace XilInsertBench;
+
+namespace {
+
+// A probe of the project's dictionary sampled by the unit (the cache matches entries through the
+// dictionary), as data and, when asked, as trigger.
+void AddProbe(CfgDB &project, CfgDBCaptureUnit *unit, const QString &name, int id, int width, bool trigger)
+{
+    CfgDBProbe probe(name, id, width);
+    project.ProbesDictionary()->AddProbe(probe);
+    auto *signal = new CfgDBCaptureUnitSignal;
+    signal->SetProbe(project.ProbesDictionary()->ProbeIfStored(probe.Id()));
+    signal->SetData(true);
+    signal->SetTrigger(trigger);
+    unit->DataGroup(0)->AppendSignal(signal);
+}
+
+// The process ids of the private Vivado's shell runs (not its -version runs).
+QList<qint64> ShellPids(const QString &log)
+{
+    QList<qint64> pids;
+    static const QRegularExpression pid(QStringLiteral("-source .* pid (\\d+)$"));
+    for (const QString &line : QString::fromUtf8(TestFiles::Read(log)).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = pid.match(line);
+        if (match.hasMatch())
+            pids << match.captured(1).toLongLong();
+    }
+    return pids;
+}
+
+} // namespace
+
+class TestXilinxRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void roadThroughBothVivados();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestXilinxRoad::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    VelMsgBox::SetShowDialogs(false);
+    QVERIFY(PrivateVivado::LoadDevices());
+    AppPersistentSettings().setValue(QStringLiteral("Quartus/Path"), PrivateVivado::ToolFolder());
+}
+
+void TestXilinxRoad::cleanup()
+{
+    LinkTransceivers::Instance().SetLinkCfg(nullptr);
+    QDir(IPCache::EditionRoot(QLatin1String(ProductInfo::VendorEdition))).removeRecursively();
+}
+
+void TestXilinxRoad::roadThroughBothVivados()
+{
+    QuartusStandIns::Environment env;
+    const QString standInLog = m_dir.filePath(QStringLiteral("standin.log"));
+    env.Set("VELDRIX_STANDIN_LOG", standInLog.toUtf8());
+    CfgDB project;
+    PrivateVivado::MakeKintex7(project, {1024});
+    // The user's counter as trigger and data, its state machine as data only.
+    CfgDBCaptureUnits *units = project.CoreInsertion()->CaptureUnits();
+    units->RemoveAllCaptureUnits();
+    units->AddCaptureUnit(true);
+    CfgDBCaptureUnit *unit = units->CaptureUnit(0);
+    unit->SetName(QStringLiteral("cu1"));
+    unit->SetFifoDepth(1024);
+    unit->SetSamplingClock(QStringLiteral("clk"));
+    AddProbe(project, unit, QStringLiteral("count[7..0]"), 100, 8, true);
+    AddProbe(project, unit, QStringLiteral("state[3..0]"), 101, 4, false);
+    unit->UpdateNrOfProbes();
+    CfgDBRunInsertion *run = project.CoreInsertion()->RunInsertion();
+    run->SetUseCache(true);
+    run->SetAllowDrcCheck(true);
+    run->Implementation()->SetEnable(true);
+    run->Implementation()->SetCurrent(QStringLiteral("impl_1"));
+    LinkTransceivers::Instance().SetLinkCfg(project.CoreInsertion()->LinkSettings());
+    LayOutStepIds(0, true);
+
+    QString firstEntry;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool expectHit = pass == 1;
+        WorkFolder work;
+        StepRecorder recorder;
+        WideRangeModel model;
+        LinkedVivado vivado(&project);
+        const QString error = vivado.Start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        IPInsertXil insert;
+        insert.SetTransceiverModel(&model);
+        insert.SetVivadoIntf(&vivado.link);
+        auto gen = std::make_unique<IPGenXil>(m_dir.filePath(QStringLiteral("DbgCfg.ini")));
+        ShellIntf::Timings timings;
+        timings.handshakeMs = Waits::ReplyMs;
+        gen->Shell()->SetTimings(timings);
+        gen->Transceivers()->SetPause([] {});
+        IPDrcCheck drc;
+        drc.SetVivadoIntf(&vivado.link);
+        QList<int> drcWaits;
+        drc.SetRetryWait([&drcWaits](int ms) { drcWaits << ms; });
+        RunImplementation impl;
+        impl.SetImplementation(run->Implementation());
+        impl.SetVivadoIntf(&vivado.link);
+        impl.SetPollInterval(20);
+        for (IpInsertBase *step : std::initializer_list<IpInsertBase *>{&insert, gen.get(), &drc, &impl})
+            IpInsertBase::ConnectToProgress(step, &recorder, &recorder);
+        insert.SetConfiguration(&project);
+        insert.SetWorkFolder(work.Path());
+        gen->SetConfiguration(&project);
+        gen->SetWorkFolder(work.Path());
+        drc.SetWorkFolder(work.Path());
+
+        const int shellsBefore = ShellPids(standInLog).size();
+        QCOMPARE(insert.CheckConfiguration(), 0u);
+        QString edition, version;
+        QCOMPARE(gen->DetectToolVersion(edition, version), 0u);
+        const QString cached = gen->Cache()->CachedCoreNetlist();
+        QCOMPARE(!cached.isEmpty(), expectHit);
+        const auto log = [&recorder] {
+            QCoreApplication::sendPostedEvents();
+            const QStringList texts = recorder.Texts();
+            return texts.mid(qMax(0, texts.size() - 14)).join(QLatin1Char('\n'));
+        };
+        QVERIFY2(gen->Generate(!cached.isEmpty()) == 0, qPrintable(log()));
+        QVERIFY2(insert.Insert(cached) == 0, qPrintable(log()));
+        QVERIFY2(drc.Run() == 0, qPrintable(log()));
+        QVERIFY2(impl.Run() == 0, qPrintable(log()));
+        QCoreApplication::sendPostedEvents();
+
+        // The steps' lines, in the run's order; nothing logged as an error.
+        QStringList steps;
+        for (const StepRecorder::Line &l : recorder.lines) {
+            QVERIFY2(l.type != 2, qPrintable(l.text));
+            if (l.text.endsWith(QLatin1String("...")))
+                steps << l.text;
+        }
+        const QStringList generation =
+            expectHit ? QStringList{}
+                      : QStringList{"Starting Vivado shell...", "Creating debug core project...", "Configuring debug core...",
+                                    "Generating memories...", "Generating transceivers...", "Synthesising debug core...",
+                                    "Exporting IP to cache..."};
+        const QStringList expected = QStringList{"Checking configuration..."} + generation
+                                     + QStringList{"Inserting debug core...", "Connecting probes...",
+                                                   "Running design rules check...", "Running..."};
+        QVERIFY2(steps == expected, qPrintable(steps.join(QLatin1Char('|'))));
+        // The implementation's run statuses end the log.
+        QCOMPARE(recorder.Texts().last(), QStringLiteral("route_design Complete!"));
+        for (const std::atomic<int> *id : {&CheckConfigurationStepId, &InsertCoreStepId, &ConnectProbesStepId,
+                                           &DrcCheckStepId, &ImplementationStepId})
+            QVERIFY2(recorder.LastStatus(uint(id->load())).startsWith(QLatin1String("Done")),
+                     qPrintable(recorder.LastStatus(uint(id->load()))));
+        QVERIFY(drcWaits.isEmpty());
+
+        if (expectHit) {
+            // A 7-series hit starts no private Vivado; the black box is filled from the entry.
+            QCOMPARE(cached, firstEntry + QStringLiteral("/vdr_top.edf"));
+            QCOMPARE(ShellPids(standInLog).size(), shellsBefore);
+            QCOMPARE(vivado.Edits().filter(QStringLiteral("edit: update_design vdr_top vdr_top.edf ports")).size(), 1);
+        } else {
+            QVERIFY(gen->ExportedToCache());
+            firstEntry = gen->Cache()->EntryFolder();
+            QCOMPARE(ShellPids(standInLog).size(), shellsBefore + 1);
+            QVERIFY(!QuartusStandIns::ProcessExists(ShellPids(standInLog).last()));
+            // The core's netlist carries its interface: the user's Vivado read its ports.
+            QVERIFY(TestFiles::Read(firstEntry + QStringLiteral("/vdr_top.edf")).contains("(interface"));
+        }
+        const QStringList updates =
+            vivado.Edits().filter(QRegularExpression(QStringLiteral("^edit: update_design vdr_top vdr_top.edf ports \\d+$")));
+        QCOMPARE(updates.size(), 1);
+
+        // Every probe pin is on its net, the capture clock on its clock.
+        const QList<ProbeConnection> map = insert.ProbeNetMap();
+        QCOMPARE(map.size(), 12);
+        for (const ProbeConnection &entry : map) {
+            const QString pin = entry.DataPin().isEmpty() ? entry.TriggerPin() : entry.DataPin();
+            QCOMPARE(vivado.Ask(QStringLiteral("get_nets -of_objects ") + TclQuote(pin)), entry.NetName());
+        }
+        QCOMPARE(vivado.Ask(QStringLiteral("get_nets -of_objects vdr_top/cu0_Clk")), QStringLiteral("clk"));
+        // The design rules check and the implementation ran in the user's Vivado after the insertion.
+        const QStringList commands = vivado.Commands();
+        const int drcAt = commands.indexOf(QRegularExpression(QStringLiteral("report_drc .*")));
+        const int launchAt = commands.indexOf(QRegularExpression(QStringLiteral("launch_runs impl_1 .*")));
+        QVERIFY2(drcAt >= 0 && launchAt > drcAt, qPrintable(commands.filter(QRegularExpression(QStringLiteral("drc|launch"))).join(QLatin1Char('|'))));
+        QVERIFY(!vivado.CanaryRan());
+    }
+}
+
+QTEST_MAIN(TestXilinxRoad)
+#include "tst_XilinxRoad.moc"

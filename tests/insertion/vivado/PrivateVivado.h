@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QUuid>
 
@@ -88,6 +89,20 @@ inline void MakeKintex7(CfgDB &project, const QList<int> &depths = {1024}, bool 
         unit->UpdateNrOfProbes();
     }
     core->SetUuid(QUuid::createUuid());
+}
+
+// The process ids of the stand-in's shell runs (not its -version runs) in its log
+// ($VELDRIX_STANDIN_LOG).
+inline QList<qint64> ShellPids(const QString &log)
+{
+    QList<qint64> pids;
+    static const QRegularExpression pid(QStringLiteral("-source .* pid (\\d+)$"));
+    for (const QString &line : QString::fromUtf8(TestFiles::Read(log)).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = pid.match(line);
+        if (match.hasMatch())
+            pids << match.captured(1).toLongLong();
+    }
+    return pids;
 }
 
 // The stand-in started as the program starts it, on a work folder of its own.

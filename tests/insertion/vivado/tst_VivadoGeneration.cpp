@@ -161,14 +161,7 @@ std::unique_ptr<IPGenXil> TestVivadoGeneration::MakeGeneration(const QByteArray 
 
 QList<qint64> TestVivadoGeneration::ShellPids() const
 {
-    QList<qint64> pids;
-    static const QRegularExpression pid(QStringLiteral("-source .* pid (\\d+)$"));
-    for (const QString &line : QString::fromUtf8(TestFiles::Read(m_log)).split('\n')) {
-        const QRegularExpressionMatch match = pid.match(line);
-        if (match.hasMatch())
-            pids << match.captured(1).toLongLong();
-    }
-    return pids;
+    return PrivateVivado::ShellPids(m_log);
 }
 
 QStringList TestVivadoGeneration::Transcript(IPGenXil &gen) const

@@ -42,19 +42,6 @@ void AddProbe(CfgDB &project, CfgDBCaptureUnit *unit, const QString &name, int i
     unit->DataGroup(0)->AppendSignal(signal);
 }
 
-// The process ids of the private Vivado's shell runs (not its -version runs).
-QList<qint64> ShellPids(const QString &log)
-{
-    QList<qint64> pids;
-    static const QRegularExpression pid(QStringLiteral("-source .* pid (\\d+)$"));
-    for (const QString &line : QString::fromUtf8(TestFiles::Read(log)).split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch match = pid.match(line);
-        if (match.hasMatch())
-            pids << match.captured(1).toLongLong();
-    }
-    return pids;
-}
-
 } // namespace
 
 class TestXilinxRoad : public QObject
@@ -144,7 +131,7 @@ void TestXilinxRoad::roadThroughBothVivados()
         gen->SetWorkFolder(work.Path());
         drc.SetWorkFolder(work.Path());
 
-        const int shellsBefore = ShellPids(standInLog).size();
+        const int shellsBefore = PrivateVivado::ShellPids(standInLog).size();
         QCOMPARE(insert.CheckConfiguration(), 0u);
         QString edition, version;
         QCOMPARE(gen->DetectToolVersion(edition, version), 0u);
@@ -188,13 +175,13 @@ void TestXilinxRoad::roadThroughBothVivados()
         if (expectHit) {
             // A 7-series hit starts no private Vivado; the black box is filled from the entry.
             QCOMPARE(cached, firstEntry + QStringLiteral("/vdr_top.edf"));
-            QCOMPARE(ShellPids(standInLog).size(), shellsBefore);
+            QCOMPARE(PrivateVivado::ShellPids(standInLog).size(), shellsBefore);
             QCOMPARE(vivado.Edits().filter(QStringLiteral("edit: update_design vdr_top vdr_top.edf ports")).size(), 1);
         } else {
             QVERIFY(gen->ExportedToCache());
             firstEntry = gen->Cache()->EntryFolder();
-            QCOMPARE(ShellPids(standInLog).size(), shellsBefore + 1);
-            QVERIFY(!QuartusStandIns::ProcessExists(ShellPids(standInLog).last()));
+            QCOMPARE(PrivateVivado::ShellPids(standInLog).size(), shellsBefore + 1);
+            QVERIFY(!QuartusStandIns::ProcessExists(PrivateVivado::ShellPids(standInLog).last()));
             // The core's netlist carries its interface: the user's Vivado read its ports.
             QVERIFY(TestFiles::Read(firstEntry + QStringLiteral("/vdr_top.edf")).contains("(interface"));
         }

@@ -92,7 +92,8 @@ private slots:
                 });
                 window.findChild<QAction *>("action_Options")->trigger();
                 QCOMPARE(engineResult, 0);
-                QCOMPARE(probe->Register(18) & 1, on ? 1 : 0);
+                // A register write is posted: the probe applies it on its own thread.
+                QTRY_COMPARE_WITH_TIMEOUT(probe->Register(18) & 1, on ? 1 : 0, Waits::ReplyMs);
             }
             QTRY_VERIFY_WITH_TIMEOUT(window.Log()->TextView()->toPlainText().contains(
                                          "Error : Failed to save project file.\nError : Message id : 0x80010004"),

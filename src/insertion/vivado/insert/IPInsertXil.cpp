@@ -68,7 +68,7 @@ QString InQuotes(const QString &value)
     return out;
 }
 
-// "{ a b c }" items as one list, each item quoted: the text of the spec's "set x { ... }" lines.
+// "{ a b c }" items as one list, each item quoted: the text of the scripts' "set x { ... }" lines.
 QString ListItems(const QStringList &items)
 {
     QString text;

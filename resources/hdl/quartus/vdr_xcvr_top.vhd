@@ -1,4 +1,4 @@
--- Transceivers of the debug core's link on Cyclone 10 GX: the start-up clock (the reference clock
+-- Transceivers of the debug core's link on Arria 10 and Cyclone 10 GX: the start-up clock (the reference clock
 -- divided to at most 249 MHz), which clocks the reset controller and the core until the link
 -- clocks run, and the transceivers themselves (gt_link_wrapper); the reset controller powers the transmit PLL down while it resets the channels.
 -- The receive lane of the downstream link is c_RX_LINK_INDEX among the enabled lanes.

@@ -1,4 +1,4 @@
--- Start-up clock of the Cyclone 10 GX transceivers: the reference clock divided down to at most 249 MHz,
+-- Start-up clock of the Arria 10, Cyclone 10 GX and Stratix 10 transceivers: the reference clock divided down to at most 249 MHz,
 -- which clocks the transceiver reset controller and the core until the link clocks run, and a reset
 -- released in step with it. An undivided clock is the reference clock itself (g_bypass).
 

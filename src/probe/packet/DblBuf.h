@@ -52,6 +52,16 @@ public:
     }
 
     void CommitWrite() { CommitWrites(1); }
+    // Passes over the slot taken by GetWriteSlot, whose contents went on another way: both sides
+    // move on by one slot, as if it had been committed and read. Only while the ring holds nothing
+    // else and the consumer, waiting for the next slot, does not touch its side; the next commit
+    // publishes the moved read side to it.
+    void SkipWrite()
+    {
+        m_writeIndex = (m_writeIndex + 1) % m_count;
+        m_readIndex = (m_readIndex + 1) % m_count;
+        m_free.Release(1);
+    }
     // Gives the one slot taken by GetWriteSlot back uncommitted: the consumer never sees it.
     void AbandonWrite() { m_free.Release(1); }
 

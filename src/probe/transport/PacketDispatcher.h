@@ -7,7 +7,9 @@ class PacketDispatcherWorker;
 class PacketIntf;
 class SampleDataQueue;
 
-// Owns the thread "PacketDispatcherWorker", whose loop runs from construction on.
+// Owns the thread "PacketDispatcherWorker", whose loop runs from construction on. The worker's
+// handling is also the transport's short way for packets that find the loop idle; the transport
+// outlives the dispatcher.
 class PacketDispatcher : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,7 @@ signals:
     void DoShutDown();
 
 private:
+    PacketIntf *m_packetIntf;
     QThread m_thread;
     PacketDispatcherWorker *m_worker;
 };

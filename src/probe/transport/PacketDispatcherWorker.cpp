@@ -22,6 +22,7 @@ void PacketDispatcherWorker::ShutDown()
 
 void PacketDispatcherWorker::DoWork()
 {
+    m_looping = true;
     while (!m_stop) {
         const int n = m_packetIntf->GetRxPackets(Batch);
         if (n == 0)
@@ -34,6 +35,17 @@ void PacketDispatcherWorker::DoWork()
         PushSamples();
         m_packetIntf->ReleaseRxPackets();
     }
+    m_looping = false;
+}
+
+bool PacketDispatcherWorker::ReceiveDirect(const quint16 *packets, int count)
+{
+    if (m_stop || !m_looping)
+        return false;
+    for (int i = 0; i < count; ++i)
+        Receive(packets + size_t(i) * PacketWords);
+    PushSamples();
+    return true;
 }
 
 void PacketDispatcherWorker::Receive(const quint16 *words)

@@ -22,6 +22,10 @@ public:
 
     // Checks and routes one packet (the loop calls it for every ready packet).
     void Process(const PacketType &packet);
+    // The transport's short way: handles count whole packets (PacketWords words each) on the
+    // calling thread, in place of the loop, which is then idle. False, taking nothing, once the
+    // loop has stopped or is asked to.
+    bool ReceiveDirect(const quint16 *packets, int count);
 
 public slots:
     void DoWork();
@@ -49,6 +53,7 @@ private:
     PacketDecoder m_decoder;
     std::atomic<SampleDataQueue *> m_sampleQueue{nullptr};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_looping{false};
     SampleDataQueue *m_pendingQueue = nullptr;
     PacketType *m_pending[Batch] = {};
     int m_pendingCount = 0;

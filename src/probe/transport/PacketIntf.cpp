@@ -3,13 +3,16 @@
 #include "probe/packet/PacketDblBuf.h"
 #include "probe/packet/TransferDblBuf.h"
 #include "probe/transport/ReceiveData.h"
+#include "probe/transport/ReceiveShortcut.h"
 #include "probe/transport/SendData.h"
 #include "probe/transport/ThreadShutdown.h"
 #include "probe/transport/TransferDecoder.h"
 #include "probe/transport/TransferEncoder.h"
+#include "probe/transport/TransmitPacker.h"
 #include "probe/usb/Driver.h"
 
-PacketIntf::PacketIntf(Driver *driver, QObject *parent) : QObject(parent), m_driver(driver)
+PacketIntf::PacketIntf(Driver *driver, QObject *parent)
+    : QObject(parent), m_driver(driver), m_rxShortcut(new ReceiveShortcut)
 {
 }
 
@@ -24,17 +27,20 @@ int PacketIntf::Start()
         return 0;
     m_started = true;
     m_txReady = 0;
+    m_txQueued = 0;
+    m_rxShortcut->Reset();
     m_txPackets = new PacketDblBuf;
     m_txTransfers = new TransferDblBuf;
-    m_transferEncoder = new TransferEncoder;
+    m_txPacker = new TransmitPacker(m_txPackets, m_txTransfers);
+    m_transferEncoder = new TransferEncoder(m_txPacker);
     m_transferEncoder->Start(m_txPackets, m_txTransfers);
     m_sendData = new SendData;
     m_sendData->Start(m_txTransfers, m_driver);
     m_rxTransfers = new TransferDblBuf;
-    m_receiveData = new ReceiveData;
+    m_receiveData = new ReceiveData(m_rxShortcut.get());
     m_receiveData->Start(m_driver, m_rxTransfers);
     m_rxPackets = new PacketDblBuf(ReceiveRingPackets);
-    m_transferDecoder = new TransferDecoder;
+    m_transferDecoder = new TransferDecoder(m_rxShortcut.get());
     connect(m_transferDecoder, &DataTransferEngine::Log, this, &PacketIntf::Log, Qt::DirectConnection);
     m_transferDecoder->Start(m_rxTransfers, m_rxPackets);
     return 0;
@@ -55,8 +61,10 @@ void PacketIntf::Stop()
     // encoder had already seen the stop and senders filled the ring behind it; a sender that holds
     // the transmit lock while it waits for a slot is in the same case.
     if (m_txMutex.tryLock(ThreadShutdown::CurrentWaitMs())) {
-        if (m_txPackets->TryGetWriteSlot(0))
+        if (m_txPackets->TryGetWriteSlot(0)) {
+            ++m_txQueued;
             m_txPackets->CommitWrite();
+        }
         m_txMutex.unlock();
     }
     m_transferEncoder->StopThread();
@@ -68,9 +76,12 @@ void PacketIntf::Stop()
     if (m_txMutex.tryLock(ThreadShutdown::CurrentWaitMs())) {
         delete m_txPackets;
         m_txPackets = nullptr;
+        delete m_txPacker;
+        m_txPacker = nullptr;
         m_txMutex.unlock();
     } else {
         m_txPackets = nullptr;
+        m_txPacker = nullptr;
     }
     delete m_transferEncoder;
     m_transferEncoder = nullptr;
@@ -120,7 +131,11 @@ void PacketIntf::SendTxPacket()
 {
     if (m_txPackets->WriteSlot(0)->IsReady())
         ++m_txReady;
-    m_txPackets->CommitWrite();
+    // With nothing waiting before it, the packet goes into its transfer from here.
+    if (!m_txPacker->TryPackDirect(m_txQueued)) {
+        ++m_txQueued;
+        m_txPackets->CommitWrite();
+    }
     m_txMutex.unlock();
 }
 
@@ -155,6 +170,7 @@ int PacketIntf::GetRxPackets(int max)
         return 0;
     }
     m_rxTaken = m_rxPackets->GetReadSlots(max);
+    m_rxShortcut->BeginDispatch();
     return m_rxTaken;
 }
 
@@ -165,7 +181,13 @@ PacketBuf *PacketIntf::RxPacket(int i) const
 
 void PacketIntf::ReleaseRxPackets()
 {
+    m_rxShortcut->EndDispatch(m_rxTaken);
     m_rxPackets->ReleaseReads(m_rxTaken);
     m_rxTaken = 0;
     m_rxMutex.unlock();
+}
+
+void PacketIntf::SetPacketHandler(std::function<bool(const quint16 *packets, int count)> handler)
+{
+    m_rxShortcut->SetHandler(std::move(handler));
 }

@@ -4,6 +4,8 @@
 #include <QObject>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
 class Driver;
 class PacketBuf;
@@ -13,6 +15,8 @@ class TransferEncoder;
 class SendData;
 class ReceiveData;
 class TransferDecoder;
+class TransmitPacker;
+class ReceiveShortcut;
 
 // The packet transport of one probe connection:
 //   transmit packets -> TransferEncoder -> transfers -> SendData -> driver write;
@@ -20,6 +24,11 @@ class TransferDecoder;
 // Command senders take a transmit packet, fill and finalize it, and send it; the transmit lock is
 // held in between, so a sender owns its packet until it is sent. The packet dispatcher takes the
 // received packets the same way under the receive lock.
+//
+// A stage with nothing queued and nothing in hand is skipped: a sender packs its packet into the
+// transfer itself when the encoder is idle (TransmitPacker), and the receive stage hands a
+// transfer straight to the dispatcher's handling when the decoder and the dispatcher are idle
+// (ReceiveShortcut). The packets keep their order either way.
 class PacketIntf : public QObject
 {
     Q_OBJECT
@@ -64,6 +73,11 @@ public:
     PacketBuf *RxPacket(int i) const;
     void ReleaseRxPackets();
 
+    // The packet dispatcher's handling of received packets, for the short way (see
+    // ReceiveShortcut::Handler); an empty one removes it, after a handling under way has ended.
+    // Without one every packet goes through the receive packet ring.
+    void SetPacketHandler(std::function<bool(const quint16 *packets, int count)> handler);
+
 signals:
     // For the bench's command-packet tool; the transport itself never emits it.
     void ReceivedPacket(quint16 *packet);
@@ -79,10 +93,15 @@ private:
     SendData *m_sendData = nullptr;
     ReceiveData *m_receiveData = nullptr;
     TransferDecoder *m_transferDecoder = nullptr;
+    TransmitPacker *m_txPacker = nullptr;
+    const std::unique_ptr<ReceiveShortcut> m_rxShortcut;
     QMutex m_txMutex;
     QMutex m_rxMutex;
     // Ready packets committed to the transmit ring since the transport started.
     std::atomic<quint64> m_txReady{0};
+    // Packets committed to the transmit ring since the transport started (under the transmit
+    // lock).
+    quint64 m_txQueued = 0;
     int m_rxTaken = 0;
     bool m_started = false;
 };

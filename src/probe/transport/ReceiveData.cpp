@@ -2,12 +2,12 @@
 
 #include "probe/transport/ReceiveDataWorker.h"
 
-ReceiveData::ReceiveData(QObject *parent) : DataTransferEngine(parent)
+ReceiveData::ReceiveData(ReceiveShortcut *shortcut, QObject *parent) : DataTransferEngine(parent), m_shortcut(shortcut)
 {
     m_thread.setObjectName("ReceiveDataWorker");
 }
 
 DataTransferEngineWorker *ReceiveData::CreateWorker()
 {
-    return new ReceiveDataWorker;
+    return new ReceiveDataWorker(m_shortcut);
 }

@@ -1,6 +1,7 @@
 #include "probe/transport/ReceiveDataWorker.h"
 
 #include "probe/packet/TransferDblBuf.h"
+#include "probe/transport/ReceiveShortcut.h"
 #include "probe/usb/Driver.h"
 
 void ReceiveDataWorker::DoWork()
@@ -9,12 +10,16 @@ void ReceiveDataWorker::DoWork()
     auto *transfers = static_cast<TransferDblBuf *>(m_output);
     TransferBuf *transfer = nullptr;
     while (!m_stop) {
-        // After a failed read the slot already taken is used again.
+        // After a failed read, or a transfer handled on the short way, the slot already taken is
+        // used again.
         if (!transfer)
             transfer = transfers->GetWriteSlot();
         int length = TransferBuf::Capacity;
         if (driver->Read(transfer->Data(), &length) == 0) {
             transfer->SetLength(qBound(0, (length + 3) & ~3, int(TransferBuf::Capacity)));
+            if (m_shortcut->TryHandle(*transfer))
+                continue;
+            m_shortcut->Queued();
             transfers->CommitWrite();
             transfer = nullptr;
         }
@@ -24,5 +29,6 @@ void ReceiveDataWorker::DoWork()
         transfer = transfers->GetWriteSlot();
     transfer->SetLength(0);
     transfer->SetLast();
+    m_shortcut->Queued();
     transfers->CommitWrite();
 }

@@ -2,12 +2,13 @@
 
 #include "probe/transport/TransferDecoderWorker.h"
 
-TransferDecoder::TransferDecoder(QObject *parent) : DataTransferEngine(parent)
+TransferDecoder::TransferDecoder(ReceiveShortcut *shortcut, QObject *parent)
+    : DataTransferEngine(parent), m_shortcut(shortcut)
 {
     m_thread.setObjectName("TransferDecoderWorker");
 }
 
 DataTransferEngineWorker *TransferDecoder::CreateWorker()
 {
-    return new TransferDecoderWorker;
+    return new TransferDecoderWorker(m_shortcut);
 }

@@ -3,6 +3,7 @@
 #include "probe/packet/PacketDblBuf.h"
 #include "probe/packet/PacketType.h"
 #include "probe/packet/TransferDblBuf.h"
+#include "probe/transport/ReceiveShortcut.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +15,7 @@ void TransferDecoderWorker::DoWork()
     // Runs until the receive stage's last transfer; once stopping, transfers are passed over.
     for (;;) {
         TransferBuf *transfer = transfers->GetReadSlot();
+        m_shortcut->BeginDecode();
         const bool last = transfer->IsLast();
         const int length = transfer->Length();
         const int whole = length / PacketBytes;
@@ -38,11 +40,14 @@ void TransferDecoderWorker::DoWork()
                          .arg(remaining),
                      2, false);
         }
+        m_shortcut->EndDecode(done);
         transfers->ReleaseRead();
         if (last)
             break;
     }
     // An empty packet wakes the packet dispatcher, which then sees its own stop flag.
+    m_shortcut->BeginDecode();
     packets->GetWriteSlot();
     packets->CommitWrite();
+    m_shortcut->EndDecode(1);
 }

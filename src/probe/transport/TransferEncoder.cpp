@@ -2,12 +2,13 @@
 
 #include "probe/transport/TransferEncoderWorker.h"
 
-TransferEncoder::TransferEncoder(QObject *parent) : DataTransferEngine(parent)
+TransferEncoder::TransferEncoder(TransmitPacker *packer, QObject *parent)
+    : DataTransferEngine(parent), m_packer(packer)
 {
     m_thread.setObjectName("TransferEncoderWorker");
 }
 
 DataTransferEngineWorker *TransferEncoder::CreateWorker()
 {
-    return new TransferEncoderWorker;
+    return new TransferEncoderWorker(m_packer);
 }

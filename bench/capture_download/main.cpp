@@ -13,7 +13,8 @@
 //               one thread, encoder included.
 // MB/s counts sample bytes (rows x words x 2); rows/s the sample rows. M (default 64) is the sample
 // data per run in MB. Each run's file is read back: a lost or reordered block (wrong count, or a
-// block whose first row is not the one sent) fails the program. --stages adds, under each line, the
+// block whose first row is not the one sent) fails the program, and is then removed, so that no run
+// removes the file of the run before it inside its clock. --stages adds, under each line, the
 // CPU time and sleeps of every thread of the end-to-end run by thread name, when the first and the
 // last sample packet reached the queue and how often it was found empty or full; --only runs one of the
 // two (for a profiler), the other's columns stay 0.
@@ -55,6 +56,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -180,6 +182,15 @@ bool Verify(const QString &file, const Rows &rows)
     return true;
 }
 
+// Removes a run's file once it was checked. The download replaces the file of the unit's last
+// capture, and removing a large one takes tens of milliseconds (a file of a 64 MB capture at full
+// change rate, ~35 ms): left in place, every run would pay, inside its clock, for the file of the
+// run before it, whose size depends on that run's density.
+void Discard(const QString &file)
+{
+    QFile::remove(file);
+}
+
 struct Figures
 {
     double seconds = 0;
@@ -270,6 +281,7 @@ Figures EndToEnd(int words, int rowsPerBlock, quint64 blocks, double density, co
         watcher->wait();
         f.stages = ThreadCpu::Difference(before, ThreadCpu::Take());
         f.ok = ok && logs.isEmpty() && Verify(project.Viewer()->SdfFile(), rows);
+        Discard(project.Viewer()->SdfFile());
         if (!logs.isEmpty())
             std::printf("FAIL: %s\n", qPrintable(logs.join(QLatin1Char('\n'))));
         intf.SetSampleDataReceiver(nullptr);
@@ -317,6 +329,7 @@ Figures ConversionAlone(int words, int rowsPerBlock, quint64 blocks, double dens
     conv.Finish(false);
     f.seconds = double(timer.nsecsElapsed()) / 1e9;
     f.ok = ok && status == 0 && Verify(project.Viewer()->SdfFile(), rows);
+    Discard(project.Viewer()->SdfFile());
     return f;
 }
 

@@ -96,6 +96,8 @@ private slots:
     void extractsAndKeepsChanges_data();
     void extractsAndKeepsChanges();
     void timestampedRowsCarryTheirSamples();
+    void longRunsOfEqualRows_data();
+    void longRunsOfEqualRows();
 };
 
 void TestSplitSamples::extractsAndKeepsChanges_data()
@@ -137,6 +139,13 @@ void TestSplitSamples::extractsAndKeepsChanges_data()
         << QStringList{"0:010000000000000001", "1:000000000000000001"};
     QTest::newRow("no change at all") << RowsOf({{9}, {9}, {9}}) << 3 << 0 << quint64(0)
                                       << QStringList{"0:01"};
+    // Bits of the row that belong to no signal change at every row; the signal's only in row 3.
+    QTest::newRow("other bits change, the signal's do not")
+        << RowsOf({{1, 4}, {2, 4}, {3, 4}, {4, 6}, {5, 6}, {6, 6}}) << 8 << 8 << quint64(0)
+        << QStringList{"0:04", "3:06"};
+    QTest::newRow("the last row is the only change")
+        << RowsOf({{7}, {7}, {7}, {7}, {7}, {8}}) << 8 << 0 << quint64(0)
+        << QStringList{"0:07", "5:08"};
 }
 
 void TestSplitSamples::extractsAndKeepsChanges()
@@ -158,6 +167,68 @@ void TestSplitSamples::timestampedRowsCarryTheirSamples()
     const QStringList expected{"10:01", "25:03", "1000:01"};
     QCOMPARE(Split(rows, 8, 0, false, 0, stamps), expected);
     QCOMPARE(Split(rows, 8, 0, true, 0, stamps), expected);
+}
+
+// Thousands of rows whose signal changes seldom while the other bytes of the row change often:
+// the entries are the first row and every row whose signal bits differ from the row before.
+void TestSplitSamples::longRunsOfEqualRows_data()
+{
+    QTest::addColumn<int>("rowBytes");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("bitOffset");
+    QTest::addColumn<int>("changeEvery");
+
+    QTest::newRow("byte of 8-byte rows") << 8 << 8 << 16 << 97;
+    QTest::newRow("bit in the second word of 24-byte rows") << 24 << 1 << 77 << 61;
+    QTest::newRow("12 bits across two words of 16-byte rows") << 16 << 12 << 58 << 200;
+    QTest::newRow("byte of 96-byte rows, far apart") << 96 << 8 << 700 << 1500;
+    QTest::newRow("changing at every other row") << 8 << 4 << 3 << 2;
+}
+
+void TestSplitSamples::longRunsOfEqualRows()
+{
+    QFETCH(int, rowBytes);
+    QFETCH(int, width);
+    QFETCH(int, bitOffset);
+    QFETCH(int, changeEvery);
+    constexpr int kRows = 5000;
+    quint32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto bitOf = [](const QByteArray& row, int bit) { return (quint8(row[bit / 8]) >> (bit % 8)) & 1; };
+    QList<QByteArray> rows;
+    QByteArray row(rowBytes, 0);
+    for (int r = 0; r < kRows; ++r) {
+        // Every bit but the signal's changes often; about every changeEvery rows one of the
+        // signal's bits changes (for a signal across two words, often in one word only).
+        const bool change = next() % quint32(changeEvery) == 0;
+        const int flipped = bitOffset + int(next() % quint32(width));
+        for (int bit = 0; bit < rowBytes * 8; ++bit) {
+            const bool signalBit = bit >= bitOffset && bit < bitOffset + width;
+            if (signalBit ? change && bit == flipped : next() % 3 == 0)
+                row[bit / 8] = char(quint8(row[bit / 8]) ^ (1u << (bit % 8)));
+        }
+        rows << row;
+    }
+    QStringList expected;
+    quint64 previous = ~quint64(0);
+    for (int r = 0; r < kRows; ++r) {
+        quint64 value = 0;
+        for (int i = 0; i < width; ++i)
+            value |= quint64(bitOf(rows[r], bitOffset + i)) << i;
+        if (value != previous) {
+            QString hex;
+            for (int i = (width + 7) / 8 - 1; i >= 0; --i)
+                hex += QString::asprintf("%02x", unsigned(value >> (8 * i)) & 0xFF);
+            expected << QStringLiteral("%1:%2").arg(r).arg(hex);
+        }
+        previous = value;
+    }
+    QVERIFY(expected.size() > 2);
+    QCOMPARE(Split(rows, width, bitOffset, false), expected);
+    QCOMPARE(Split(rows, width, bitOffset, true), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSplitSamples)

@@ -344,18 +344,43 @@ bool SplitSamples::SplitRowRange(int from, int end, qint64& keptSoFar, qint64& h
     Sink* const sink = m_sink;
     const qint64 drainAt = sink ? DrainBytes(m_lists.size()) : std::numeric_limits<qint64>::max();
     // Rows lie a stride apart, often further than the hardware looks ahead: ask for the words of
-    // the rows a little ahead (only within the buffer).
+    // the rows a little ahead (only within the buffer). Rows that share cache lines are read in
+    // order, which the hardware follows by itself.
     constexpr int kAhead = 8;
     const quint8* const prefetchEnd = m_input->Start() + qptrdiff(rows) * stride;
-    for (int r = from; r < end; ++r) {
-        const quint8* previous = row;
-        row += stride;
-        ++sample;
-        const quint8* ahead = row + kAhead * qptrdiff(stride);
-        if (ahead < prefetchEnd) {
+    const bool prefetch = stride >= 64;
+    auto fetchAhead = [&](const quint8* at) {
+        const quint8* ahead = at + kAhead * qptrdiff(stride);
+        if (prefetch && ahead < prefetchEnd) {
             for (int w = firstWord; w < endWord; w += 8)
                 __builtin_prefetch(ahead + 8 * w);
         }
+    };
+    // Whether the row at next holds the same values as the row before it in every listed bit.
+    auto unchanged = [&](const quint8* next) {
+        for (int w = firstWord; w < endWord; ++w) {
+            if ((Load64(next + 8 * w) ^ Load64(next - stride + 8 * w)) & owned[w])
+                return false;
+        }
+        return true;
+    };
+    for (int r = from; r < end; ++r) {
+        // Rows that change none of the listed signals add nothing: passed over at once (the
+        // drain and budget checks below saw the same counts at the row before them).
+        if (r > from) {
+            while (r < end && unchanged(row + stride)) {
+                row += stride;
+                ++sample;
+                ++r;
+                fetchAhead(row);
+            }
+            if (r == end)
+                break;
+        }
+        const quint8* previous = row;
+        row += stride;
+        ++sample;
+        fetchAhead(row);
         const quint64 rowSample = sampleOf(row);
         for (int w = firstWord; w < endWord; ++w) {
             const quint64 now = Load64(row + 8 * w);

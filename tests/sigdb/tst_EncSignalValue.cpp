@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,8 @@ private slots:
     void foldedBusFromRaw_data();
     void foldedBusFromRaw();
     void foldedBusFromFolded();
+    void foldedBusMinimumAndMaximumAtEveryWidth_data();
+    void foldedBusMinimumAndMaximumAtEveryWidth();
     void foldedEqualsRaw_data();
     void foldedEqualsRaw();
     void timeWordKeepsUpperBitsAndCopiesPresent();
@@ -206,6 +209,76 @@ void tst_EncSignalValue::foldedBusFromFolded()
     QCOMPARE(planeValue(acc, 1), 0x0250u);
     QCOMPARE(planeValue(acc, 2), 0x0100u);
     QCOMPARE(planeValue(acc, 3), 0x0400u);
+}
+
+void tst_EncSignalValue::foldedBusMinimumAndMaximumAtEveryWidth_data()
+{
+    QTest::addColumn<int>("planeSize");
+    for (int size : {1, 2, 3, 5, 7, 8, 9, 16})
+        QTest::newRow(qPrintable(QStringLiteral("%1 bytes").arg(size))) << size;
+}
+
+// Values that differ in their top byte, in their bottom byte only, or not at all, folded from raw
+// entries and from folded ones: first, last, minimum and maximum as the values compare when read
+// as unsigned numbers, most significant byte (the last) first.
+void tst_EncSignalValue::foldedBusMinimumAndMaximumAtEveryWidth()
+{
+    QFETCH(int, planeSize);
+    quint32 seed = 77;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 16;
+    };
+    std::vector<std::vector<quint8>> values;
+    std::vector<quint8> value(size_t(planeSize), 0x80);
+    for (int i = 0; i < 200; ++i) {
+        switch (next() % 4) {
+        case 0: value.back() = quint8(next()); break;
+        case 1: value.front() = quint8(next()); break;
+        case 2: break;
+        default:
+            for (quint8 &b : value)
+                b = quint8(next() % 3 == 0 ? 0xFF : next());
+        }
+        values.push_back(value);
+    }
+    auto less = [](const std::vector<quint8> &a, const std::vector<quint8> &b) {
+        return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
+    };
+    auto plane = [planeSize](const EncSignalValueBase &v, int p) {
+        return std::vector<quint8>(v.Plane(p), v.Plane(p) + planeSize);
+    };
+    auto raw = [](Entry &storage, EncSignalValueRaw &view, const std::vector<quint8> &v) {
+        view.SetEntry(storage.data());
+        view.SetTimeWord(EncSignalValueBase::kPresentFlag);
+        std::copy(v.begin(), v.end(), view.Plane(0));
+    };
+
+    // Two halves folded from raw entries, then the second folded into the first.
+    Entry a(planeSize, 4), b(planeSize, 4), in(planeSize, 1);
+    EncSignalValueFoldedBus first(planeSize), second(planeSize);
+    EncSignalValueRaw input(planeSize);
+    first.SetEntry(a.data());
+    second.SetEntry(b.data());
+    const size_t half = values.size() / 2;
+    for (size_t i = 0; i < values.size(); ++i) {
+        EncSignalValueFoldedBus &folded = i < half ? first : second;
+        raw(in, input, values[i]);
+        if (i == 0 || i == half)
+            folded.InitFromRaw(input);
+        else
+            folded.AccumulateRaw(input);
+        const auto begin = values.begin() + qptrdiff(i < half ? 0 : half);
+        const auto end = values.begin() + qptrdiff(i + 1);
+        QCOMPARE(plane(folded, 1), values[i]);
+        QCOMPARE(plane(folded, EncSignalValueFoldedBus::kMinimum), *std::min_element(begin, end, less));
+        QCOMPARE(plane(folded, EncSignalValueFoldedBus::kMaximum), *std::max_element(begin, end, less));
+    }
+    first.AccumulateFolded(second);
+    QCOMPARE(plane(first, 0), values.front());
+    QCOMPARE(plane(first, 1), values.back());
+    QCOMPARE(plane(first, EncSignalValueFoldedBus::kMinimum), *std::min_element(values.begin(), values.end(), less));
+    QCOMPARE(plane(first, EncSignalValueFoldedBus::kMaximum), *std::max_element(values.begin(), values.end(), less));
 }
 
 void tst_EncSignalValue::foldedEqualsRaw_data()

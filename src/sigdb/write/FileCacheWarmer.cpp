@@ -67,10 +67,12 @@ void FileCacheWarmer::Advance(qint64 end)
         if (m_warmed < end)
             m_warmed = end;  // what is written is in the cache already
     }
-    if (!m_thread.joinable())
-        m_thread = std::thread([this] { Run(); });
-    else
-        m_wake.notify_one();
+    if (m_threads.empty()) {
+        for (int i = 0; i < kThreads; ++i)
+            m_threads.emplace_back([this] { Run(); });
+    } else {
+        m_wake.notify_all();
+    }
 }
 
 void FileCacheWarmer::Run()
@@ -92,13 +94,15 @@ void FileCacheWarmer::Run()
 
 bool FileCacheWarmer::Finish(qint64 end)
 {
-    if (m_thread.joinable()) {
+    if (!m_threads.empty()) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
         }
-        m_wake.notify_one();
-        m_thread.join();
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
     }
     m_enabled = false;
     if (m_extendedTo == 0)

@@ -5,16 +5,19 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
-// Readies the cache pages of a file that is written from front to back, on a thread of its own,
+// Readies the cache pages of a file that is written from front to back, on threads of its own,
 // ahead of the writes. Without it the pages of a growing file come into being inside the write
 // calls, and the writes to one file take turns (the file system locks the file for each), so the
 // thread writing pays for every new page while the others wait; with the file's tail read ahead,
 // a write only copies into pages that are there. On a virtual machine whose new pages are
-// expensive that is several times faster.
+// expensive that is several times faster. New pages cost most where the machine has to back them
+// first: there one thread readies them slower than one writer fills them, and a few threads, each
+// on a step of its own, keep ahead.
 //
-// The writer extends the file past what it wrote (a sparse tail, no disk space taken), the thread
-// reads that tail into the cache, and Finish cuts the file back to the bytes written. It only works
+// The writer extends the file past what it wrote (a sparse tail, no disk space taken), the threads
+// read that tail into the cache, and Finish cuts the file back to the bytes written. It only works
 // on file systems that keep a file's tail sparse, and not under a file size limit; elsewhere, and
 // for files below kStart, it does nothing. A failed extension ends the warming, never a write.
 class FileCacheWarmer
@@ -24,8 +27,10 @@ public:
     static constexpr qint64 kStart = qint64(4) << 20;
     // Most bytes read ahead of the end written (the end written, while it is shorter).
     static constexpr qint64 kAhead = qint64(64) << 20;
-    // Bytes the thread reads in one call.
+    // Bytes a thread reads in one call.
     static constexpr qint64 kStep = qint64(4) << 20;
+    // Threads reading ahead, each a step at a time.
+    static constexpr int kThreads = 2;
 
     // fd: the open file, kept open until Finish. enabled false (or a file system or limit that
     // does not allow it) makes every call do nothing.
@@ -53,8 +58,8 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    qint64 m_target = 0;  // the thread reads up to here
-    qint64 m_warmed = 0;  // and has read up to here
+    qint64 m_target = 0;  // the threads read up to here
+    qint64 m_warmed = 0;  // and have read (or are reading) up to here
     bool m_stop = false;
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };

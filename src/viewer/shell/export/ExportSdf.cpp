@@ -5,6 +5,8 @@
 #include "viewer/config/SdfIntf.h"
 #include "viewer/config/document/WaveCfg.h"
 #include "viewer/config/document/WavesCfg.h"
+#include "viewer/shell/export/OrderedPipeline.h"
+#include "viewer/shell/export/VcdRun.h"
 #include "viewer/shell/export/dialogs/ChangeWindow.h"
 #include "viewer/shell/export/formats/ExImFileIntfVcd.h"
 #include "viewer/shell/export/reading/ExportSignal.h"
@@ -14,6 +16,7 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -21,7 +24,7 @@
 
 ExportSdf::ExportSdf(QObject *parent)
     : Export(parent), m_readers(std::make_unique<SignalSampleReaderSet>(nullptr)),
-      m_window(std::make_unique<ChangeWindow>())
+      m_window(std::make_unique<ChangeWindow>(VcdRunBudget))
 {
     ExportSdf::Reset();
 }
@@ -252,42 +255,55 @@ bool ExportSdf::ExportRange(quint64 timeBase)
     return !m_abort && !writer->Failed();
 }
 
+int ExportSdf::VcdFormatThreads()
+{
+    // The reading thread and the writer take two processors.
+    return qBound(1, QThread::idealThreadCount() - 2, MaxVcdFormatThreads);
+}
+
 bool ExportSdf::ExportVcdChanges(quint64 timeBase)
 {
-    // The VCD writer gets the changes of a run of samples at a time, laid out signal after signal:
-    // each signal's data is read in one go for the run instead of once per change. The run's
-    // lines are then put in time order, each sample's after its time line, and written at once.
+    // The changes of a run of samples are read signal after signal on this thread: each signal's
+    // data is read in one go for the run instead of once per change. Runs are laid out as text
+    // in time order on several threads and written by one writer thread in run order; a bounded
+    // number of runs is in flight, so the memory does not grow with the range.
     auto *vcd = static_cast<ExImFileIntfVcd *>(Writer());
     const quint64 first = m_rangeStart + 1;
-    for (quint64 from = first; from <= m_rangeLast;) {
-        if (m_abort || vcd->Failed())
-            return false;
-        const quint64 to = m_window->Begin(from, m_rangeLast);
-        m_readers->Collect(to, [this, vcd](int index, quint64 sample, const uchar *value) {
-            const int n = vcd->ValueLineLength(index, value);
-            vcd->FormatValueLine(m_window->Append(sample, size_t(n)), index, value);
+    if (first > m_rangeLast)
+        return !m_abort && !vcd->Failed();
+    std::vector<size_t> valueBytes(size_t(m_readers->Size()));
+    for (size_t i = 0; i < valueBytes.size(); ++i)
+        valueBytes[i] = size_t(vcd->ValueBytes(int(i)));
+    const int workers = VcdFormatThreads();
+    std::vector<std::unique_ptr<ChangeWindow>> windows;
+    for (int i = 0; i < workers; ++i)
+        windows.push_back(std::make_unique<ChangeWindow>());
+    OrderedPipeline<VcdRun> pipeline(
+        workers, workers + 3,
+        [vcd, &windows](VcdRun &run, int worker) { run.Format(*vcd, *windows[size_t(worker)]); },
+        [this, vcd](VcdRun &run) {
+            vcd->WriteTimeSteps(run.Text(), run.TextSize(), run.LastTime());
+            m_current = run.Last();
+            return !vcd->Failed();
         });
-        m_window->Order();
-        const size_t samples = size_t(to - from + 1);
-        const size_t room = m_window->Bytes() + samples * ExImFileIntfVcd::MaxTimeLine;
-        if (m_vcdText.size() < room)
-            m_vcdText.resize(room);
-        char *out = m_vcdText.data();
-        quint64 lastTime = 0;
-        for (size_t i = 0; i < samples; ++i) {
-            if (!m_window->HasText(i))
-                continue;
-            lastTime = timeBase + from + i - m_rangeStart;
-            out += ExImFileIntfVcd::FormatTimeLine(out, lastTime);
-            out += m_window->CopySample(i, out);
+    for (quint64 from = first; from <= m_rangeLast;) {
+        if (m_abort) {
+            pipeline.Stop();
+            return false;
         }
-        const size_t size = size_t(out - m_vcdText.data());
-        vcd->WriteTimeSteps(m_vcdText.data(), size, lastTime);
-        m_window->Ended(size);
-        m_current = to;
+        VcdRun *run = pipeline.Acquire();
+        if (run == nullptr)
+            break; // a write failed
+        const quint64 to = m_window->Begin(from, m_rangeLast);
+        run->Start(from, to, timeBase + from - m_rangeStart);
+        m_readers->Collect(to, [run, &valueBytes](int index, quint64 sample, const uchar *value) {
+            run->Add(index, sample, value, valueBytes[size_t(index)]);
+        });
+        m_window->Ended(run->ChangeBytes());
+        pipeline.Submit(run);
         from = to + 1;
     }
+    const bool written = pipeline.Finish();
     m_current = m_rangeLast;
-    std::vector<char>().swap(m_vcdText);
-    return !m_abort && !vcd->Failed();
+    return written && !m_abort && !vcd->Failed();
 }

@@ -42,9 +42,15 @@ public:
     void SetRangeType(const int &type) { m_rangeType = type; }
     // 0 every signal of the database, 1 and 2 the wave signal ids.
     void SetSignalSelection(const int &selection) { m_selection = selection; }
-    // The text a VCD export lays out before it writes a run of samples (ChangeWindow's budget);
-    // a smaller one makes the runs shorter, down to one sample.
+    // The bytes of value changes a VCD export reads into a run of samples before the run is laid
+    // out as text and written (ChangeWindow's budget); a smaller one makes the runs shorter, down
+    // to one sample. Several runs are in flight at once.
+    static constexpr size_t VcdRunBudget = size_t(1) << 20;
     void SetVcdRunBudget(size_t bytes);
+    // The threads that lay out a VCD export's text beside the one that reads and the one that
+    // writes (more take processors from the reading and the writing without a gain).
+    static constexpr int MaxVcdFormatThreads = 2;
+    static int VcdFormatThreads();
 
     // 0, -1 (a range starts past the last sample) or -2 (a range ends past it); shows the
     // "Range Error" box on a failure. Keeps the ranges and their total.
@@ -73,7 +79,6 @@ private:
     SdfIntf *m_sdf = nullptr;
     std::unique_ptr<SignalSampleReaderSet> m_readers;
     std::unique_ptr<ChangeWindow> m_window;
-    std::vector<char> m_vcdText; // a VCD run's text in time order
     ExImDataSignals m_handle;
     WavesCfg *m_wavesCfg = nullptr;
     QList<SampleRange> m_ranges;

@@ -9,12 +9,18 @@ ChangeWindow::~ChangeWindow() = default;
 
 quint64 ChangeWindow::Begin(quint64 first, quint64 last)
 {
+    Open(first, last - first < m_samples ? last : first + m_samples - 1);
+    return m_last;
+}
+
+void ChangeWindow::Open(quint64 first, quint64 last)
+{
+    Q_ASSERT(last >= first && last - first < MaxSamples);
     m_first = first;
-    m_last = last - first < m_samples ? last : first + m_samples - 1;
+    m_last = last;
     m_count = size_t(m_last - m_first + 1);
     m_used = 0;
     m_lines = 0;
-    return m_last;
 }
 
 void ChangeWindow::GrowText(size_t n)

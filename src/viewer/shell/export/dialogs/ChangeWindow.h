@@ -31,6 +31,9 @@ public:
 
     // Starts a run at sample first that ends at last at the latest; returns the run's last sample.
     quint64 Begin(quint64 first, quint64 last);
+    // Starts a run of exactly the samples first .. last (at most MaxSamples of them), whatever
+    // length Begin would give: for a run whose length was chosen elsewhere.
+    void Open(quint64 first, quint64 last);
     quint64 First() const { return m_first; }
     quint64 Last() const { return m_last; }
     // Room for n characters of a line of sample (First() .. Last()); all n are to be filled. The

@@ -21,12 +21,15 @@ public:
 
     // The line that gives signal index (of the open file) the value data (null: unknown), and its
     // length: for a producer that lays out the lines of several samples before they are written.
+    // These read only what Open set up: several threads may lay out lines while one writes.
     int ValueLineLength(int index, const uchar *data) const
     {
         const int width = m_widths.at(index);
         return (width == 1 ? 2 : (data != nullptr ? width : 1) + 3) + m_ids.at(index).size();
     }
     void FormatValueLine(char *out, int index, const uchar *data) const;
+    // The bytes of a value of signal index that FormatValueLine reads.
+    int ValueBytes(int index) const { return (m_widths.at(index) + 7) / 8; }
     // The time line of a sample at out ("#time\n"); returns its length (at most MaxTimeLine).
     static int FormatTimeLine(char *out, quint64 time);
     static constexpr size_t MaxTimeLine = 22;

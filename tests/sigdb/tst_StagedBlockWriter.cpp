@@ -3,6 +3,7 @@
 
 #include "sigdb/encode/MemoryAccount.h"
 #include "sigdb/encode/PipelineStatus.h"
+#include "sigdb/encode/SpareStorage.h"
 #include "sigdb/encode/StagedBlockWriter.h"
 #include "sigdb/format/EncSignalDefinitionList.h"
 #include "sigdb/format/SdfFormat.h"
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -51,9 +53,11 @@ struct StagedRun
     }
 
     // Every thread writes the payloads of lengths(t, b) for b < blocks, handing over what it
-    // collected every `handEvery` blocks and at its end. Returns the blocks refused per thread.
+    // collected every `handEvery` blocks and at its end. With spare storage, blocks of
+    // kDirectBytes and more are built in storage taken from it and handed over in it. Returns the
+    // blocks refused per thread.
     std::vector<int> Write(StagedBlockWriter& staged, int blocks, int handEvery,
-                           int (*lengths)(int, int))
+                           int (*lengths)(int, int), SpareStorage* spare = nullptr)
     {
         payloads.assign(size_t(threadCount), {});
         std::vector<int> refused(size_t(threadCount), 0);
@@ -63,9 +67,21 @@ struct StagedRun
                 payloads[size_t(t)].push_back(Payload(t, b, lengths(t, b)));
             threads.emplace_back([&, t] {
                 for (int b = 0; b < blocks; ++b) {
-                    BlockRecord r = makeBlock(payloads[size_t(t)][size_t(b)], list.Find(t + 1),
-                                              quint64(b) * 1000, 1);
-                    if (staged.WriteBlock(r) != 0)
+                    const QByteArray& payload = payloads[size_t(t)][size_t(b)];
+                    BlockRecord r = makeBlock(payload, list.Find(t + 1), quint64(b) * 1000, 1);
+                    int result = 0;
+                    if (spare && payload.size() >= StagedBlockWriter::kDirectBytes) {
+                        // The storage comes back to the spare once written and is taken again
+                        // by the next block of any thread, which writes its own bytes over it.
+                        qint64 capacity = 0;
+                        quint8* storage = spare->Take(payload.size(), &capacity);
+                        std::memcpy(storage, payload.constData(), size_t(payload.size()));
+                        r.bytes = storage;
+                        result = staged.HandOverBlock(r, storage, capacity, spare);
+                    } else {
+                        result = staged.WriteBlock(r);
+                    }
+                    if (result != 0)
                         ++refused[size_t(t)];
                     if ((b + 1) % handEvery == 0)
                         staged.WriteCollected();
@@ -142,6 +158,8 @@ class tst_StagedBlockWriter : public QObject
 private slots:
     void blocksReachTheFileWholeAndInOrder_data();
     void blocksReachTheFileWholeAndInOrder();
+    void blocksHandedOverInTheirStorageKeepTheirPlace_data();
+    void blocksHandedOverInTheirStorageKeepTheirPlace();
     void heldBytesStayBoundedWhileTheFileIsStalled();
     void aFailedWriteStopsTheWritingAndIsReported_data();
     void aFailedWriteStopsTheWritingAndIsReported();
@@ -157,6 +175,45 @@ void tst_StagedBlockWriter::blocksReachTheFileWholeAndInOrder_data()
     QTest::newRow("four threads, mixed sizes") << 4 << 8 << 7 << true;
     QTest::newRow("eight threads, two batches, mixed sizes") << 8 << 2 << 5 << true;
     QTest::newRow("eight threads handing over every block") << 8 << 16 << 1 << false;
+}
+
+// Large blocks handed over in the storage they were built in, between blocks copied into the
+// threads' batches: each thread's blocks reach the file whole and in its order, and the storage
+// goes back to the spare only once its block is in the file (another thread's block is built in
+// it right after).
+void tst_StagedBlockWriter::blocksHandedOverInTheirStorageKeepTheirPlace_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("batches");
+    QTest::addColumn<bool>("mixed");
+    QTest::newRow("eight threads, dense blocks, the file the bottleneck") << 8 << 2 << false;
+    QTest::newRow("four threads, small and large blocks") << 4 << 8 << true;
+}
+
+void tst_StagedBlockWriter::blocksHandedOverInTheirStorageKeepTheirPlace()
+{
+    QFETCH(int, threads);
+    QFETCH(int, batches);
+    QFETCH(bool, mixed);
+    const int blocks = 60;
+    StagedRun run(threads);
+    QCOMPARE(run.writer.Open(false), 0);
+    {
+        // Room for a few blocks only: most are handed back and taken again.
+        SpareStorage spare(3 * kBatch, &run.account);
+        StagedBlockWriter staged(&run.writer, &run.status, batches * kBatch, &run.account);
+        const std::vector<int> refused =
+            run.Write(staged, blocks, 1000, mixed ? MixedBlocks : DenseBlocks, &spare);
+        QCOMPARE(refused, std::vector<int>(size_t(threads), 0));
+        staged.WaitWritten();
+        QVERIFY(!run.status.Failed());
+        // Handed-over storage stays within the limit while it waits for the file.
+        QVERIFY(run.account.Peak() <= batches * kBatch + 3 * kBatch + threads * 2 * kBatch);
+    }
+    QCOMPARE(run.account.Held(), qint64(0));
+    QCOMPARE(run.writer.Close(), 0);
+    const QString problem = run.CheckBlocks(readAll(run.writer.GetFileName()));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void tst_StagedBlockWriter::blocksReachTheFileWholeAndInOrder()
@@ -220,21 +277,26 @@ void tst_StagedBlockWriter::aFailedWriteStopsTheWritingAndIsReported_data()
 {
     // Write 1 reserves the header; the batches follow.
     QTest::addColumn<int>("failAt");
-    QTest::newRow("the first batch") << 2;
-    QTest::newRow("a later batch") << 6;
+    QTest::addColumn<bool>("handOver");
+    QTest::newRow("the first batch") << 2 << false;
+    QTest::newRow("a later batch") << 6 << false;
+    QTest::newRow("a block handed over in its storage") << 4 << true;
 }
 
 void tst_StagedBlockWriter::aFailedWriteStopsTheWritingAndIsReported()
 {
     QFETCH(int, failAt);
+    QFETCH(bool, handOver);
     const int threads = 4;
     int writes = 0;
     StagedRun run(threads, std::make_unique<FailingFile>(failAt, &writes));
     QCOMPARE(run.writer.Open(false), 0);
     std::vector<int> refused;
     {
+        // Handed-over storage comes back to the spare whether its block was written or dropped.
+        SpareStorage spare(2 * kBatch, &run.account);
         StagedBlockWriter staged(&run.writer, &run.status, 4 * kBatch, &run.account);
-        refused = run.Write(staged, 60, 1000, DenseBlocks);
+        refused = run.Write(staged, 60, 1000, DenseBlocks, handOver ? &spare : nullptr);
         staged.WaitWritten();
         QVERIFY(run.status.Failed());
         BlockRecord late = makeBlock(Payload(0, 0, 10), run.list.Find(1), 0, 1);

@@ -325,7 +325,7 @@ StoreAndFold& SplitAndStoreStage::Open(Signal& signal)
 {
     if (!signal.store) {
         signal.store = new StoreAndFold(&m_blocks, signal.list, nullptr, m_status, m_account);
-        signal.store->SetSpareStorage(&m_spare);
+        signal.store->SetSpareStorage(&m_spare, &m_blocks);
     }
     return *signal.store;
 }

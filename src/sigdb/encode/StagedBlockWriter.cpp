@@ -2,6 +2,7 @@
 
 #include "sigdb/encode/MemoryAccount.h"
 #include "sigdb/encode/PipelineStatus.h"
+#include "sigdb/encode/SpareStorage.h"
 #include "sigdb/write/BlockRecord.h"
 #include "sigdb/write/SdfFileWriter.h"
 
@@ -12,13 +13,19 @@ StagedBlockWriter::StagedBlockWriter(SdfFileWriter* writer, PipelineStatus* stat
     : m_writer(writer)
     , m_status(status)
     , m_account(account)
-    , m_maxBatches(qMax<qint64>(2, limit / kCollectBytes))
+    , m_limit(qMax<qint64>(2 * kCollectBytes, limit))
 {
+    m_thread = std::thread([this] { Run(); });
 }
 
 StagedBlockWriter::~StagedBlockWriter()
 {
-    WaitWritten();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_work.notify_one();
+    m_thread.join();
     for (Batch& batch : m_spare) {
         if (m_account)
             m_account->Add(-batch.counted);
@@ -44,53 +51,79 @@ void StagedBlockWriter::Count(Batch& batch)
     batch.counted = capacity;
 }
 
+void StagedBlockWriter::WaitRoomLocked(std::unique_lock<std::mutex>& lock, qint64 bytes)
+{
+    while (m_held > 0 && m_held + bytes > m_limit) {
+        if (!m_spare.empty()) {
+            // Storage kept for batches makes room for what is needed now.
+            Batch dropped = std::move(m_spare.back());
+            m_spare.pop_back();
+            m_spareBytes -= dropped.counted;
+            m_held -= dropped.counted;
+            if (m_account)
+                m_account->Add(-dropped.counted);
+            continue;
+        }
+        // Back-pressure: the file takes the bytes slower than the jobs make them.
+        ++m_roomWaiters;
+        m_room.wait(lock);
+        --m_roomWaiters;
+    }
+}
+
 StagedBlockWriter::Batch StagedBlockWriter::TakeBatch(qint64 bytes)
 {
-    Batch batch;
+    const qint64 wanted = qMax(bytes, kCollectBytes);
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        while (m_spare.empty() && m_batches >= m_maxBatches) {
-            // Back-pressure: the file takes the bytes slower than the jobs make them.
-            if (!m_writing && !m_queue.empty()) {
-                m_writing = true;
-                WriteQueuedLocked(lock, m_maxBatches);
-            } else {
-                m_room.wait(lock);
-            }
-        }
         if (!m_spare.empty() && qint64(m_spare.back().bytes.capacity()) >= bytes) {
-            batch = std::move(m_spare.back());
+            Batch batch = std::move(m_spare.back());
             m_spare.pop_back();
+            m_spareBytes -= batch.counted;
             return batch;
         }
-        if (m_batches >= m_maxBatches) {
-            // Only spare batches too small for the block: one of them makes room for it.
-            batch = std::move(m_spare.back());
-            m_spare.pop_back();
-        } else {
-            ++m_batches;
-        }
+        WaitRoomLocked(lock, wanted);
+        m_held += wanted;
     }
-    batch.bytes = std::vector<quint8>();
-    batch.bytes.reserve(size_t(qMax(bytes, kCollectBytes)));
+    Batch batch;
+    batch.bytes.reserve(size_t(wanted));
+    // Held against the limit as asked for, reported as the storage taken.
+    batch.counted = wanted;
+    if (m_account)
+        m_account->Add(wanted);
     Count(batch);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_held += batch.counted - wanted;
+    }
     return batch;
 }
 
 void StagedBlockWriter::RecycleLocked(Batch& batch)
 {
-    batch.records.clear();
-    batch.bytes.clear();
-    if (batch.counted <= 2 * kCollectBytes) {
+    if (batch.owned) {
+        m_held -= batch.counted;
+        if (m_account)
+            m_account->Add(-batch.counted);
+        batch.spare->Give(batch.owned, batch.counted);
+    } else if (batch.counted > 0 && batch.counted <= 2 * kCollectBytes) {
+        batch.records.clear();
+        batch.bytes.clear();
+        m_spareBytes += batch.counted;
         m_spare.push_back(std::move(batch));
-    } else {
+    } else if (batch.counted > 0) {
         // An outsized batch (of one large block) is not kept.
-        --m_batches;
+        m_held -= batch.counted;
         if (m_account)
             m_account->Add(-batch.counted);
     }
     batch = Batch();
-    m_room.notify_all();
+    // Waking a thread costs the writing thread about as much as writing a block: the waiters are
+    // woken together once a quarter of the limit is free (spare batches count as free), or when
+    // the queue ran dry.
+    if (m_roomWaiters > 0 &&
+        (m_queue.empty() || m_limit - m_held + m_spareBytes >= m_limit / 4))
+        m_room.notify_all();
 }
 
 int StagedBlockWriter::WriteBlock(BlockRecord& block)
@@ -99,26 +132,9 @@ int StagedBlockWriter::WriteBlock(BlockRecord& block)
         return -1;
     Batch& batch = ThreadBatch();
     const size_t length = size_t(block.length);
-    if (qint64(length) >= kDirectBytes) {
-        // A dense signal's block goes to the file from where it was built, without the copy,
-        // when every block queued before it is in the file already and no one is writing.
-        if (!batch.records.empty())
-            HandOver(batch);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_writing && m_queue.empty()) {
-            m_writing = true;
-            lock.unlock();
-            if (!m_status->Failed() && m_writer->WriteBlocks(&block, 1) != 0)
-                m_status->Fail();
-            lock.lock();
-            // What was queued meanwhile, a share as after a hand-over.
-            WriteQueuedLocked(lock, m_maxBatches / 2 + 1);
-            return m_status->Failed() ? -1 : 0;
-        }
-    }
     if (!batch.records.empty() && batch.bytes.size() + length > batch.bytes.capacity())
         HandOver(batch);
-    if (batch.bytes.size() + length > batch.bytes.capacity()) {
+    if (batch.records.empty() && batch.bytes.capacity() < length) {
         if (batch.counted > 0) {
             std::lock_guard<std::mutex> lock(m_mutex);
             RecycleLocked(batch);
@@ -133,6 +149,31 @@ int StagedBlockWriter::WriteBlock(BlockRecord& block)
     batch.records.back().bytes = batch.bytes.data() + at;
     if (qint64(batch.bytes.size()) >= kCollectBytes)
         HandOver(batch);
+    return m_status->Failed() ? -1 : 0;
+}
+
+int StagedBlockWriter::HandOverBlock(BlockRecord& block, quint8* storage, qint64 capacity,
+                                     SpareStorage* spare)
+{
+    if (m_status->Failed() || block.length < 0 || (block.length > 0 && !block.bytes)) {
+        spare->Give(storage, capacity);
+        return -1;
+    }
+    // The calling thread's blocks stay in the order it finished them.
+    WriteCollected();
+    Batch owned;
+    owned.records.push_back(block);
+    owned.owned = storage;
+    owned.spare = spare;
+    owned.counted = capacity;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        WaitRoomLocked(lock, capacity);
+        m_held += capacity;
+    }
+    if (m_account)
+        m_account->Add(capacity);
+    HandOver(owned);
     return m_status->Failed() ? -1 : 0;
 }
 
@@ -152,38 +193,39 @@ void StagedBlockWriter::HandOver(Batch& batch)
     }
     m_queue.push_back(std::move(batch));
     batch = Batch();
-    if (m_writing)
-        return;  // the thread writing takes it
-    m_writing = true;
-    // A share of the batches, then back to this thread's own work.
-    WriteQueuedLocked(lock, m_maxBatches / 2 + 1);
+    if (m_idle)
+        m_work.notify_one();
 }
 
-void StagedBlockWriter::WriteQueuedLocked(std::unique_lock<std::mutex>& lock, qint64 most)
+void StagedBlockWriter::Run()
 {
-    for (qint64 written = 0; written < most && !m_queue.empty(); ++written) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        if (m_queue.empty()) {
+            if (m_stop)
+                return;
+            m_idle = true;
+            m_work.wait(lock);
+            m_idle = false;
+            continue;
+        }
         Batch batch = std::move(m_queue.front());
         m_queue.pop_front();
+        m_writing = true;
         lock.unlock();
         if (!m_status->Failed() &&
             m_writer->WriteBlocks(batch.records.data(), int(batch.records.size())) != 0)
             m_status->Fail();
         lock.lock();
+        m_writing = false;
         RecycleLocked(batch);
+        if (m_queue.empty())
+            m_written.notify_all();
     }
-    m_writing = false;
-    m_room.notify_all();
 }
 
 void StagedBlockWriter::WaitWritten()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    while (m_writing || !m_queue.empty()) {
-        if (!m_writing) {
-            m_writing = true;
-            WriteQueuedLocked(lock, qint64(m_queue.size()));
-        } else {
-            m_room.wait(lock);
-        }
-    }
+    m_written.wait(lock, [this] { return m_queue.empty() && !m_writing; });
 }

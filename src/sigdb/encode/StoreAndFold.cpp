@@ -9,6 +9,7 @@
 #include "sigdb/write/BlockWriter.h"
 #include "sigdb/encode/SignalList.h"
 #include "sigdb/encode/SpareStorage.h"
+#include "sigdb/encode/StagedBlockWriter.h"
 #include "sigdb/encode/StorageStash.h"
 #include "sigdb/format/CompactInt.h"
 
@@ -302,7 +303,18 @@ void StoreAndFold::Close()
         m_record.nrOfEntries = m_encoded;
         m_record.fileOffset = -1;
         m_list->SetPreviousFrom(m_last.data());
-        if (m_writer->WriteBlock(m_record) != 0)
+        int written = 0;
+        if (m_handOver && !m_packed && stored >= StagedBlockWriter::kDirectBytes &&
+            m_open.GetCapacity() > kKeptBlockBytes) {
+            // A dense block goes to the file in the storage it was built in; the next one takes
+            // other storage from the spare buffers.
+            qint64 capacity = 0;
+            quint8* storage = m_open.Release(&capacity);
+            written = m_handOver->HandOverBlock(m_record, storage, capacity, m_spare);
+        } else {
+            written = m_writer->WriteBlock(m_record);
+        }
+        if (written != 0)
             m_status->Fail();
         else
             m_level1->MaybeFlush();

@@ -17,6 +17,7 @@ class PipelineStatus;
 class BlockWriter;
 class SignalList;
 class SpareStorage;
+class StagedBlockWriter;
 
 // Job of the store-and-fold stage for one signal: writes the published value list as one level-0
 // block and folds it into the levels above. Lives as long as the stage; its levels carry over
@@ -66,8 +67,14 @@ public:
     // step before brought in (step 0: this object; 1: the list's and level 1's storage cursors and
     // level 1's object; 2: level 1's list; 3: its storage).
     void Prefetch(int step) const;
-    // Where the open block takes large storage from and gives it back to (none: its own).
-    void SetSpareStorage(SpareStorage* spare) { m_spare = spare; }
+    // Where the open block takes large storage from and gives it back to (none: its own), and
+    // the staged writer that a dense block is handed over to in that storage (none: the block is
+    // written through the writer like the others).
+    void SetSpareStorage(SpareStorage* spare, StagedBlockWriter* handOver = nullptr)
+    {
+        m_spare = spare;
+        m_handOver = spare ? handOver : nullptr;
+    }
     // Entries taken since the last Close, a first one that repeats the block before included
     // (what the list would hold for Store).
     quint32 Pending() const { return m_pending; }
@@ -122,6 +129,7 @@ private:
     quint64 m_packedSample = 0;  // sample of the last entry packed
     bool m_oneBit;
     SpareStorage* m_spare = nullptr;
+    StagedBlockWriter* m_handOver = nullptr;
     qint64 m_lastBlockBytes = 0;
     quint32 m_encoded = 0;
     quint32 m_pending = 0;

@@ -20,7 +20,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(QList<SampleRange>)
 
@@ -194,6 +198,8 @@ private slots:
     void wavesOfTheConfigurationInItsOrder();
     void vcdIsTheSameWhateverTheRunLength_data();
     void vcdIsTheSameWhateverTheRunLength();
+    void vcdWriteFailureInTheMiddleEndsTheExport_data();
+    void vcdWriteFailureInTheMiddleEndsTheExport();
 
 private:
     // A wave of the signal, selected or not, appended below parent.
@@ -442,6 +448,86 @@ void TestExportFixture::vcdIsTheSameWhateverTheRunLength()
     // Changes at many samples, so that the runs split them up.
     QVERIFY(expected.count("\n#") > (ranges.size() == 3 ? 1 : 5));
     QCOMPARE(body(shortRuns.path()), expected);
+}
+
+// Runs of samples are laid out on several threads and written by another: a write that fails
+// part of the way through (a file size limit) ends the export with one error, whatever the number
+// of runs in flight, and leaves no file beside the older one it would have replaced.
+void TestExportFixture::vcdWriteFailureInTheMiddleEndsTheExport_data()
+{
+    QTest::addColumn<int>("percent"); // the file size limit, in percent of the whole file
+    QTest::addColumn<int>("runBudget");
+    for (int percent : {10, 50, 95}) {
+        QTest::addRow("limit at %d %%, default runs", percent) << percent << 0;
+        QTest::addRow("limit at %d %%, one sample a run", percent) << percent << 1;
+    }
+}
+
+void TestExportFixture::vcdWriteFailureInTheMiddleEndsTheExport()
+{
+    QFETCH(int, percent);
+    QFETCH(int, runBudget);
+    // Several times the writer's buffer, so that the limit is met by writes of runs.
+    QList<SampleRange> ranges;
+    for (int i = 0; i < 8; ++i)
+        ranges.append(SampleRange(0, 299));
+    QTemporaryDir whole;
+    QCOMPARE(Run(3, 1, ranges, whole.path()), 0);
+    const qint64 size = QFileInfo(whole.filePath(QStringLiteral("fx.vcd"))).size();
+    QVERIFY(size > 200000);
+
+    QTemporaryDir out;
+    const QString vcd = out.filePath(QStringLiteral("fx.vcd"));
+    {
+        QFile older(vcd);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    int pipe[2];
+    QCOMPARE(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // Past the limit a write fails with EFBIG instead of ending the process.
+        ::close(pipe[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t bytes = rlim_t(size * percent / 100);
+        rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        SdfIntf sdf;
+        sdf.Open(new SdfFileLocal(m_database));
+        ExportSdf job;
+        job.SetSdfIntf(&sdf);
+        job.SetOutputFolder(out.path());
+        job.SetFileName(QStringLiteral("fx"));
+        job.SetFileFormat(3);
+        job.SetRadix(1);
+        if (runBudget > 0)
+            job.SetVcdRunBudget(size_t(runBudget));
+        job.CheckRanges(ranges);
+        const int result = job.Run();
+        const QByteArray report = QByteArray::number(result) + '\n' + job.ErrorText().toUtf8();
+        const bool sent = ::write(pipe[1], report.constData(), size_t(report.size())) == report.size();
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    QByteArray report;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, int(n));
+    ::close(pipe[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    const QList<QByteArray> lines = report.split('\n');
+    QVERIFY2(lines.size() == 2, report.constData());
+    QCOMPARE(lines[0], QByteArray("-1"));
+    // One error, the first write's.
+    QVERIFY2(lines[1].startsWith("Cannot write ") && lines[1].indexOf("Cannot", 1) < 0,
+             lines[1].constData());
+    QCOMPARE(ReadAll(vcd), QByteArray("older"));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"fx.vcd"});
 }
 
 QTEST_MAIN(TestExportFixture)

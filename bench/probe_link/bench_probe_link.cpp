@@ -3,10 +3,11 @@
 // second downstream; the round trip of one register read; the link bring-up with the debug core,
 // over I2C and over a transceiver lane, with the program's own pauses and time limits.
 //
-// Beside the round trip it times a ring of as many threads as the read passes through (the
-// caller, four transfer threads, the driver's interrupt thread and the packet dispatcher, which
-// records the reply and wakes the caller), each waking the next, in the same run: the least such a
-// chain of hand-overs can take on this machine at this load.
+// Beside the round trip it times a ring of seven threads, each waking the next, in the same run:
+// the hand-overs a read took when it passed through the caller, the four transfer threads, the
+// driver's interrupt thread and the packet dispatcher. A read with idle stages now wakes three
+// threads (the send stage, the driver's interrupt thread, which reads and records the reply, and
+// the caller): the ring shows what the four skipped hand-overs would cost at this load.
 //
 // Usage: bench_probe_link [upstream MiB] [command packets] [register reads] [bring-ups]
 

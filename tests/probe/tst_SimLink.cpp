@@ -221,6 +221,46 @@ private slots:
         link.dispatcher->SetSampleQueue(nullptr);
     }
 
+    // Replies read on the driver's interrupt thread and handled there, and transfers that go the
+    // long way through the receive threads (sample data, or anything behind it), reach the
+    // dispatcher in the order the probe sent them: every message in order, every sample packet in
+    // order, no sequence error.
+    void repliesAndSampleDataKeepTheirOrder_data()
+    {
+        QTest::addColumn<int>("samplesEvery");
+        QTest::newRow("replies only") << 0;
+        QTest::newRow("sample data after every third reply") << 3;
+        QTest::newRow("sample data after every reply") << 1;
+    }
+
+    void repliesAndSampleDataKeepTheirOrder()
+    {
+        QFETCH(int, samplesEvery);
+        SimLink link;
+        MessageLog log(link);
+        SampleDataQueue samples(1024);
+        link.dispatcher->SetSampleQueue(&samples);
+        QCOMPARE(link.Open(), 0);
+        constexpr int Replies = 300;
+        int sampleCount = 0;
+        for (int i = 0; i < Replies; ++i) {
+            link.probe->InjectMessages({{0x0003, 0x0180, 0x0011, quint16(i)}});
+            if (samplesEvery > 0 && i % samplesEvery == 0)
+                link.probe->InjectPacket(7, {0x5A5A, quint16(sampleCount++)});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(log.Messages().size(), Replies, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(int(samples.Waiting()), sampleCount, WaitMs);
+        const QList<MessageType> messages = log.Messages();
+        for (int i = 0; i < Replies; ++i)
+            QCOMPARE(messages.at(i).at(3), quint16(i));
+        for (int i = 0; i < sampleCount; ++i) {
+            QCOMPARE(samples.Front()->at(3), quint16(i));
+            samples.Pop();
+        }
+        QVERIFY2(link.Logged().isEmpty(), qPrintable(link.Logged().join('\n')));
+        link.dispatcher->SetSampleQueue(nullptr);
+    }
+
     void streamFaultsReported()
     {
         SimLink link;

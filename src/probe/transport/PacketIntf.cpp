@@ -43,6 +43,11 @@ int PacketIntf::Start()
     m_transferDecoder = new TransferDecoder(m_rxShortcut.get());
     connect(m_transferDecoder, &DataTransferEngine::Log, this, &PacketIntf::Log, Qt::DirectConnection);
     m_transferDecoder->Start(m_rxTransfers, m_rxPackets);
+    // A driver that reads on its own thread while the receive stage waits hands the bytes over
+    // the same short way.
+    ReceiveShortcut *shortcut = m_rxShortcut.get();
+    m_driver->SetReadShortcut(
+        [shortcut](const quint8 *data, int length) { return shortcut->TryHandle(data, length); });
     return 0;
 }
 
@@ -56,6 +61,7 @@ void PacketIntf::Stop()
     m_transferDecoder->RequestStop();
     // Closing the driver releases a read that waits for the probe.
     m_driver->Close();
+    m_driver->SetReadShortcut(nullptr);
     // An empty packet wakes a transfer encoder that waits for packets. A full ring needs none: the
     // encoder has packets to take. Waiting there for a free slot hung the stop for good when the
     // encoder had already seen the stop and senders filled the ring behind it; a sender that holds

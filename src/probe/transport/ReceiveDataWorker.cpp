@@ -17,7 +17,7 @@ void ReceiveDataWorker::DoWork()
         int length = TransferBuf::Capacity;
         if (driver->Read(transfer->Data(), &length) == 0) {
             transfer->SetLength(qBound(0, (length + 3) & ~3, int(TransferBuf::Capacity)));
-            if (m_shortcut->TryHandle(*transfer))
+            if (m_shortcut->TryHandle(transfer->Data(), transfer->Length()))
                 continue;
             m_shortcut->Queued();
             transfers->CommitWrite();

@@ -1,7 +1,6 @@
 #include "probe/transport/ReceiveShortcut.h"
 
 #include "probe/packet/PacketType.h"
-#include "probe/packet/TransferBuf.h"
 
 void ReceiveShortcut::SetHandler(Handler handler)
 {
@@ -19,13 +18,12 @@ void ReceiveShortcut::Reset()
     m_packetsDispatched = 0;
 }
 
-bool ReceiveShortcut::TryHandle(const TransferBuf &transfer)
+bool ReceiveShortcut::TryHandle(const quint8 *data, int length)
 {
-    const int length = transfer.Length();
     if (length <= 0 || length % PacketBytes != 0)
         return false;
     const int count = length / PacketBytes;
-    const auto *packets = reinterpret_cast<const quint16 *>(transfer.Data());
+    const auto *packets = reinterpret_cast<const quint16 *>(data);
     for (int i = 0; i < count; ++i) {
         if ((packets[i * PacketWords] >> 13) == 7)
             return false;

@@ -5,8 +5,6 @@
 #include <functional>
 #include <mutex>
 
-class TransferBuf;
-
 // The short way of a received transfer: the thread that read it hands its packets straight to the
 // packet dispatcher's handling when the stages between have nothing of their own to do, the
 // transfer decoder having cut every earlier transfer and the dispatcher having handled every packet
@@ -36,9 +34,9 @@ public:
     // All counts to 0, while no stage runs.
     void Reset();
 
-    // The receive stage, after a read: true when the transfer was handled here, so that its slot
-    // may be filled again.
-    bool TryHandle(const TransferBuf &transfer);
+    // The receive stage after a read, or the driver's thread that read for it while it waited:
+    // true when the transfer's bytes were handled here, so that its slot may be filled again.
+    bool TryHandle(const quint8 *data, int length);
     // The receive stage: a transfer went into the receive transfer ring instead.
     void Queued() { ++m_transfersQueued; }
 
@@ -61,7 +59,7 @@ public:
     }
 
 private:
-    // The receive stage's thread only.
+    // The receive stage's side: its thread, or the thread that reads for it while it waits.
     quint64 m_transfersQueued = 0;
     std::mutex m_decodeMutex;
     // Under the decode lock.

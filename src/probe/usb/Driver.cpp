@@ -82,3 +82,7 @@ int Driver::FirmwareToFlash(const QString &)
 {
     return -1;
 }
+
+void Driver::SetReadShortcut(ReadShortcut)
+{
+}

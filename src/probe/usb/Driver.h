@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 class UsbLogger;
 
@@ -35,6 +36,16 @@ public:
     virtual int Read(quint8 *buffer, int *length);
     virtual int FirmwareToRam(const QString &path);
     virtual int FirmwareToFlash(const QString &path);
+
+    // Takes the bytes of a bulk-in read (data, length) on the thread that read them; false when
+    // they are to go to the waiting reader instead. It must not block.
+    using ReadShortcut = std::function<bool(const quint8 *data, int length)>;
+    // A driver that learns of upstream data on a thread of its own may read it there while the
+    // reader waits in Read, and offer it to the shortcut first: the reader then stays waiting,
+    // its buffer free again. Bytes the shortcut does not take are the reader's, as if it had read
+    // them itself. An empty shortcut removes it, after an offer under way has ended. The base
+    // driver reads only in Read and never calls it.
+    virtual void SetReadShortcut(ReadShortcut shortcut);
 
 protected:
     void OnDeviceConnected() override;

@@ -22,7 +22,7 @@ DriverWin32::DriverWin32(QObject *parent)
     m_notifier = new PlugUnplugWin32(m_backend->DeviceSource());
     connect(m_notifier, &PlugUnplug::DeviceConnected, this, &DriverBase::DeviceConnectedSlot);
     connect(m_notifier, &PlugUnplug::DeviceDisconnected, this, &DriverBase::DeviceDisconnectedSlot);
-    m_interruptHandler = new DriverWin32InterruptHandler(*m_host, m_abort, m_readSemaphore, m_logger);
+    m_interruptHandler = new DriverWin32InterruptHandler(*m_host, m_abort, [this] { Notified(); }, m_logger);
     m_interruptThread.setObjectName("DriverWin32InterruptHandler");
     m_interruptHandler->moveToThread(&m_interruptThread);
     connect(this, &DriverWin32::StartInterruptHandler, m_interruptHandler, &DriverWin32InterruptHandler::Start);
@@ -139,14 +139,64 @@ int DriverWin32::Write(const quint8 *data, int length)
 
 int DriverWin32::Read(quint8 *buffer, int *length)
 {
+    {
+        const std::lock_guard<std::mutex> lock(m_readMutex);
+        m_served = false;
+        if (m_readShortcut && *length > 0) {
+            m_waitingBuffer = buffer;
+            m_waitingCapacity = *length;
+        }
+    }
     m_readSemaphore.acquire();
+    {
+        // From here on this read is the reader's own: the interrupt thread serves it no more.
+        const std::lock_guard<std::mutex> lock(m_readMutex);
+        m_waitingBuffer = nullptr;
+        if (m_served) {
+            m_served = false;
+            *length = m_servedLength;
+            return m_servedResult;
+        }
+    }
     if (*length == 0 || m_abort) {
         *length = 0;
         return 0;
     }
+    return BulkIn(buffer, length);
+}
+
+int DriverWin32::BulkIn(quint8 *buffer, int *length)
+{
     const bool ok = m_host->Transfer(UsbHost::BulkIn, buffer, length);
     Driver::Read(buffer, length);
     return ok ? 0 : -1;
+}
+
+void DriverWin32::Notified()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_readMutex);
+        if (m_waitingBuffer && !m_served && !m_abort) {
+            int length = m_waitingCapacity;
+            const int result = BulkIn(m_waitingBuffer, &length);
+            if (result == 0 && m_readShortcut(m_waitingBuffer, length))
+                return;
+            // The reader takes the bytes (or the failure) as its own read.
+            m_waitingBuffer = nullptr;
+            m_served = true;
+            m_servedResult = result;
+            m_servedLength = length;
+        }
+    }
+    m_readSemaphore.release();
+}
+
+void DriverWin32::SetReadShortcut(ReadShortcut shortcut)
+{
+    const std::lock_guard<std::mutex> lock(m_readMutex);
+    m_readShortcut = std::move(shortcut);
+    if (!m_readShortcut)
+        m_waitingBuffer = nullptr;
 }
 
 int DriverWin32::FirmwareToRam(const QString &path)

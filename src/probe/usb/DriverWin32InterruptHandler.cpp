@@ -4,8 +4,8 @@
 #include "probe/usb/UsbLogger.h"
 
 DriverWin32InterruptHandler::DriverWin32InterruptHandler(UsbHost &host, std::atomic<bool> &abort,
-                                                         QSemaphore &readSemaphore, UsbLogger &logger)
-    : m_host(host), m_abort(abort), m_readSemaphore(readSemaphore), m_logger(logger)
+                                                         std::function<void()> notified, UsbLogger &logger)
+    : m_host(host), m_abort(abort), m_notified(std::move(notified)), m_logger(logger)
 {
 }
 
@@ -22,7 +22,7 @@ void DriverWin32InterruptHandler::Start()
         m_logger.LogInterrupt(length, value);
         if (ok && length == 4) {
             m_abort = m_stop.load();
-            m_readSemaphore.release();
+            m_notified();
         }
     }
     m_stop = false;

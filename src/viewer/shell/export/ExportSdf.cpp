@@ -168,7 +168,7 @@ int ExportSdf::Run()
         const SampleRange &range = m_ranges.at(i);
         m_rangeStart = quint64(range.Start());
         m_rangeLast = quint64(range.Last());
-        m_current = m_rangeStart;
+        m_current = m_rangeStart.load();
         const quint64 count = m_rangeLast - m_rangeStart + 1;
         PrepareSpec();
         BuildSignalList();

@@ -82,7 +82,7 @@ private:
     ExImDataSignals m_handle;
     WavesCfg *m_wavesCfg = nullptr;
     QList<SampleRange> m_ranges;
-    quint64 m_rangeStart = 0;
+    std::atomic<quint64> m_rangeStart{0}; // read by the progress timer
     quint64 m_rangeLast = 0;
     std::atomic<quint64> m_current{0};
     std::atomic<quint64> m_done{0};

@@ -25,12 +25,6 @@ namespace {
 const QString IpName = QStringLiteral("VELDRIX IP");
 const QString DefaultNetlist = QStringLiteral("vdr_top");
 
-// A value as one Tcl word.
-QString Word(const QString &value)
-{
-    return TclQuote(value);
-}
-
 // A value as one Tcl word in braces where braces keep it as it is (filter expressions and net
 // names are written braced); otherwise quoted.
 QString Braced(const QString &value)
@@ -71,10 +65,7 @@ QString InQuotes(const QString &value)
 // "{ a b c }" items as one list, each item quoted: the text of the scripts' "set x { ... }" lines.
 QString ListItems(const QStringList &items)
 {
-    QString text;
-    for (const QString &item : items)
-        text += Word(item) + QLatin1Char(' ');
-    return text;
+    return items.isEmpty() ? QString() : TclList(items) + QLatin1Char(' ');
 }
 
 // A connection that must succeed: on failure the script ends with a result the link takes as an
@@ -219,7 +210,7 @@ quint32 IPInsertXil::CheckImplementation()
         return quint32(TclConsole::Disconnected);
     QString reply;
     const qint32 rc =
-        m_vivado->Execute(QStringLiteral("get_runs %1 -filter {IS_IMPLEMENTATION==1}").arg(Word(run)), &reply, -1);
+        m_vivado->Execute(QStringLiteral("get_runs %1 -filter {IS_IMPLEMENTATION==1}").arg(TclQuote(run)), &reply, -1);
     if (rc != 0)
         return quint32(rc);
     if (reply.isEmpty()) {
@@ -269,7 +260,7 @@ quint32 IPInsertXil::ValidateImplementation()
             return quint32(TclConsole::Disconnected);
         QString reply;
         const qint32 rc = m_vivado->Execute(
-            QStringLiteral("get_runs %1 -filter {IS_IMPLEMENTATION==1}").arg(Word(run)), &reply, -1);
+            QStringLiteral("get_runs %1 -filter {IS_IMPLEMENTATION==1}").arg(TclQuote(run)), &reply, -1);
         if (rc != 0)
             return quint32(rc);
         if (!reply.isEmpty())
@@ -456,8 +447,8 @@ quint32 IPInsertXil::WriteInsertCell(const QString &coreNetlist)
               .arg(Braced(QStringLiteral("NAME==") + instance), InQuotes(instance)));
     Write(QStringLiteral("   return \"ERROR: cell %1 already exists\"\n").arg(InQuotes(instance)));
     Write(QStringLiteral("}\n\n"));
-    Write(QStringLiteral("create_cell -reference %1 -black_box %1\n").arg(Word(instance)));
-    Write(QStringLiteral("update_design -cells %1 -from_file %2\n").arg(Word(instance), Word(netlist)));
+    Write(QStringLiteral("create_cell -reference %1 -black_box %1\n").arg(TclQuote(instance)));
+    Write(QStringLiteral("update_design -cells %1 -from_file %2\n").arg(TclQuote(instance), TclQuote(netlist)));
     Write(QStringLiteral("\nputs \"%1 insertion done.\"\n\nreturn 0\n").arg(IpName));
     return 0;
 }
@@ -628,9 +619,9 @@ QString PairBlock(BlockKind kind, const QString &instance, const QString &base, 
                                            : QStringLiteral("%1/%2_%3[%4]").arg(instance, base, member, lane);
     const QString portFilter = Braced(QStringLiteral(" NAME =~ %1 ").arg(port));
     const QString portNet = Braced(port + QStringLiteral("_net"));
-    const QString connectToCore = QStringLiteral("connect_net -net %1 -objects [get_nets %2]\n").arg(portNet, Word(coreNet));
+    const QString connectToCore = QStringLiteral("connect_net -net %1 -objects [get_nets %2]\n").arg(portNet, TclQuote(coreNet));
     const QString connectPort = QStringLiteral("connect_net -net %1 -objects [get_ports -filter %2]\n").arg(portNet, portFilter);
-    const QString createPortNet = QStringLiteral("create_net %1\n").arg(Word(port + QStringLiteral("_net")));
+    const QString createPortNet = QStringLiteral("create_net %1\n").arg(TclQuote(port + QStringLiteral("_net")));
 
     const QString buffer = QStringLiteral("%1_%2buf_%3").arg(stem, kind == BlockKind::TxBuffered ? QStringLiteral("o")
                                                                                                    : QStringLiteral("i"),
@@ -638,13 +629,13 @@ QString PairBlock(BlockKind kind, const QString &instance, const QString &base, 
     const QString bufferNet = Braced(buffer + QStringLiteral("_net"));
     const QString createBuffer =
         QStringLiteral("create_cell -reference  %1 %2\n\n")
-            .arg(kind == BlockKind::TxBuffered ? QStringLiteral("OBUF") : QStringLiteral("IBUF"), Word(buffer));
-    const QString createBufferNet = QStringLiteral("create_net %1\n").arg(Word(buffer + QStringLiteral("_net")));
+            .arg(kind == BlockKind::TxBuffered ? QStringLiteral("OBUF") : QStringLiteral("IBUF"), TclQuote(buffer));
+    const QString createBufferNet = QStringLiteral("create_net %1\n").arg(TclQuote(buffer + QStringLiteral("_net")));
     const auto pinFilter = [&](const QString &pin) {
         return QStringLiteral("[get_pins -filter %1]").arg(Braced(QStringLiteral(" NAME =~ %1/%2 ").arg(buffer, pin)));
     };
     const auto pinPlain = [&](const QString &pin) {
-        return QStringLiteral("[get_pins %1]").arg(Word(buffer + QLatin1Char('/') + pin));
+        return QStringLiteral("[get_pins %1]").arg(TclQuote(buffer + QLatin1Char('/') + pin));
     };
 
     switch (kind) {
@@ -717,8 +708,8 @@ quint32 IPInsertXil::WriteTransceivers()
     } else {
         const QString base = QStringLiteral("gt_RefClk");
         Write(QStringLiteral("create_port -direction IN -diff_pair %1 %2\n\n")
-                  .arg(Word(QStringLiteral("%1_%2_p").arg(instance, base)),
-                       Word(QStringLiteral("%1_%2_n").arg(instance, base))));
+                  .arg(TclQuote(QStringLiteral("%1_%2_p").arg(instance, base)),
+                       TclQuote(QStringLiteral("%1_%2_n").arg(instance, base))));
         Write(Pair(buffered ? BlockKind::RefClockBuffered : BlockKind::RefClockDirect, instance, base, QString()));
         Write(QStringLiteral("\n"));
     }
@@ -729,8 +720,8 @@ quint32 IPInsertXil::WriteTransceivers()
             const QString base = tx ? QStringLiteral("gt_TX") : QStringLiteral("gt_RX");
             Write(QStringLiteral("create_port -direction %1 -diff_pair %2 %3\n\n")
                       .arg(tx ? QStringLiteral("OUT") : QStringLiteral("IN"),
-                           Word(QStringLiteral("%1_%2_%3_p").arg(instance, base, index)),
-                           Word(QStringLiteral("%1_%2_%3_n").arg(instance, base, index))));
+                           TclQuote(QStringLiteral("%1_%2_%3_p").arg(instance, base, index)),
+                           TclQuote(QStringLiteral("%1_%2_%3_n").arg(instance, base, index))));
             const BlockKind kind =
                 !buffered ? BlockKind::LaneDirect : (tx ? BlockKind::TxBuffered : BlockKind::RxBuffered);
             Write(Pair(kind, instance, base, index));
@@ -750,24 +741,24 @@ quint32 IPInsertXil::WriteI2c()
     Write(SectionHead(QStringLiteral("Connecting the I2C interface"), QStringLiteral("Connecting the I2C interface...")));
 
     const QString scl = instance + QStringLiteral("_SCL");
-    Write(QStringLiteral("create_port -direction IN %1\n\n").arg(Word(scl)));
-    Write(QStringLiteral("create_cell -reference  IBUF %1\n\n").arg(Word(scl + QStringLiteral("_ibuf"))));
-    Write(QStringLiteral("create_net %1\n").arg(Word(scl + QStringLiteral("_ibuf_net"))));
+    Write(QStringLiteral("create_port -direction IN %1\n\n").arg(TclQuote(scl)));
+    Write(QStringLiteral("create_cell -reference  IBUF %1\n\n").arg(TclQuote(scl + QStringLiteral("_ibuf"))));
+    Write(QStringLiteral("create_net %1\n").arg(TclQuote(scl + QStringLiteral("_ibuf_net"))));
     Write(QStringLiteral("connect_net -net %1 -objects [get_ports -filter %2]\n")
               .arg(Braced(scl + QStringLiteral("_ibuf_net")), Braced(QStringLiteral(" NAME =~ %1 ").arg(scl))));
     Write(QStringLiteral("connect_net -net %1 -objects [get_pins %2]\n\n")
-              .arg(Braced(scl + QStringLiteral("_ibuf_net")), Word(scl + QStringLiteral("_ibuf/I"))));
-    Write(QStringLiteral("create_net %1\n").arg(Word(scl + QStringLiteral("_net"))));
+              .arg(Braced(scl + QStringLiteral("_ibuf_net")), TclQuote(scl + QStringLiteral("_ibuf/I"))));
+    Write(QStringLiteral("create_net %1\n").arg(TclQuote(scl + QStringLiteral("_net"))));
     Write(QStringLiteral("connect_net -net %1 -objects [get_pins %2]\n")
-              .arg(Braced(scl + QStringLiteral("_net")), Word(scl + QStringLiteral("_ibuf/O"))));
+              .arg(Braced(scl + QStringLiteral("_net")), TclQuote(scl + QStringLiteral("_ibuf/O"))));
     Write(QStringLiteral("connect_net -net %1 -objects [get_nets %2]\n\n")
-              .arg(Braced(scl + QStringLiteral("_net")), Word(instance + QStringLiteral("/SCL"))));
+              .arg(Braced(scl + QStringLiteral("_net")), TclQuote(instance + QStringLiteral("/SCL"))));
 
     const QString sda = instance + QStringLiteral("_SDA");
-    Write(QStringLiteral("create_port -direction INOUT %1\n\n").arg(Word(sda)));
-    Write(QStringLiteral("create_net %1\n").arg(Word(sda + QStringLiteral("_net"))));
+    Write(QStringLiteral("create_port -direction INOUT %1\n\n").arg(TclQuote(sda)));
+    Write(QStringLiteral("create_net %1\n").arg(TclQuote(sda + QStringLiteral("_net"))));
     Write(QStringLiteral("connect_net -hier -net %1 -objects [get_nets  %2]\n")
-              .arg(Braced(sda + QStringLiteral("_net")), Word(instance + QStringLiteral("/SDA"))));
+              .arg(Braced(sda + QStringLiteral("_net")), TclQuote(instance + QStringLiteral("/SDA"))));
     Write(QStringLiteral("connect_net -hier -net %1 -objects [get_ports -filter %2]\n\n")
               .arg(Braced(sda + QStringLiteral("_net")), Braced(QStringLiteral(" NAME =~ %1 ").arg(sda))));
     Write(QStringLiteral("puts \"I2C interface connected.\"\n\n"));
@@ -778,8 +769,8 @@ quint32 IPInsertXil::WriteTieOff()
 {
     const QString instance = InstanceName();
     Write(SectionHead(QStringLiteral("Tie off unconnected nets"), QStringLiteral("Tie off unconnected nets.")));
-    Write(QStringLiteral("set gndCellName %1\n").arg(Word(instance + QStringLiteral("_GND"))));
-    Write(QStringLiteral("set gndNetName %1\n\n").arg(Word(instance + QStringLiteral("_GND_net"))));
+    Write(QStringLiteral("set gndCellName %1\n").arg(TclQuote(instance + QStringLiteral("_GND"))));
+    Write(QStringLiteral("set gndNetName %1\n\n").arg(TclQuote(instance + QStringLiteral("_GND_net"))));
     Write(QStringLiteral("if { [llength [get_cells $gndCellName]] == 0} {\n"
                          "   create_cell -reference GND $gndCellName\n"
                          "}\n"
@@ -797,7 +788,7 @@ quint32 IPInsertXil::WriteTieOff()
         first = false;
     }
     Write(QStringLiteral("connect_net -hier -net $gndNetName -objects [get_pins -of_objects [get_cells %1] -filter %2]\n\n")
-              .arg(Word(instance), Braced(filter)));
+              .arg(TclQuote(instance), Braced(filter)));
     Write(QStringLiteral("puts \"Tie off done.\"\n\nreturn 0\n"));
     return 0;
 }

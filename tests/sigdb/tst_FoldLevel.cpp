@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -57,6 +58,83 @@ void Fill(SignalList* raw, const QList<Input>& inputs)
     }
 }
 
+// A folded bus entry of the model: planes little-endian, as the list holds them.
+struct ModelEntry
+{
+    quint64 sample;
+    std::vector<quint8> first, last, minimum, maximum;
+};
+
+// Unsigned order of two planes, the last byte the most significant.
+bool Below(const std::vector<quint8>& a, const std::vector<quint8>& b)
+{
+    return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
+}
+
+// Folds inputs into windows of `window` samples as a level does: an input within the window of
+// the entry being built joins it; an entry of one input without a change is not repeated by an
+// input equal to it; any other input begins an entry.
+struct FoldModel
+{
+    quint64 window;
+    std::vector<ModelEntry> entries;  // the last one is being built
+    int inputs = 0;
+
+    void Add(const ModelEntry& in, bool raw)
+    {
+        if (entries.empty()) {
+            entries.push_back(in);
+            inputs = 1;
+            return;
+        }
+        ModelEntry& a = entries.back();
+        if (in.sample - a.sample < window) {
+            a.last = in.last;
+            if (Below(in.minimum, a.minimum))
+                a.minimum = in.minimum;
+            if (Below(a.maximum, in.maximum))
+                a.maximum = in.maximum;
+            ++inputs;
+            return;
+        }
+        const bool equal = raw ? in.last == a.first && in.last == a.last
+                               : in.first == a.first && in.last == a.last &&
+                                     in.minimum == a.minimum && in.maximum == a.maximum;
+        if (inputs == 1 && a.minimum == a.maximum && equal)
+            return;
+        entries.push_back(in);
+        inputs = 1;
+    }
+};
+
+QStringList Described(const std::vector<ModelEntry>& entries)
+{
+    QStringList out;
+    auto hex = [](const std::vector<quint8>& plane) {
+        return QByteArray(reinterpret_cast<const char*>(plane.data()), int(plane.size())).toHex();
+    };
+    for (const ModelEntry& e : entries) {
+        out << QStringLiteral("%1:%2/%3/%4/%5")
+                   .arg(e.sample)
+                   .arg(QString::fromLatin1(hex(e.first)), QString::fromLatin1(hex(e.last)),
+                        QString::fromLatin1(hex(e.minimum)), QString::fromLatin1(hex(e.maximum)));
+    }
+    return out;
+}
+
+// The entries a level's list holds (the one being built included) in the model's form.
+std::vector<ModelEntry> HeldEntries(const SignalList* list)
+{
+    std::vector<ModelEntry> out;
+    const std::vector<quint8> held = Held(list);
+    const size_t size = size_t(list->PlaneSize());
+    for (const quint8* e = held.data(); SignalList::IsPresent(e); e += list->ElementSize()) {
+        auto plane = [&](int p) { return std::vector<quint8>(e + 8 + size_t(p) * size, e + 8 + size_t(p + 1) * size); };
+        out.push_back(ModelEntry{SignalList::Sample(e), plane(0), plane(1), plane(2), plane(3)});
+    }
+    return out;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Input>)
@@ -69,6 +147,8 @@ private slots:
     void groupsInputsByWindow();
     void packedBlocksEncodeAsStored_data();
     void packedBlocksEncodeAsStored();
+    void busFoldMatchesModel_data();
+    void busFoldMatchesModel();
 };
 
 void TestFoldLevel::groupsInputsByWindow_data()
@@ -95,6 +175,14 @@ void TestFoldLevel::groupsInputsByWindow_data()
     QTest::newRow("level 2 window of 256")
         << 8 << 2 << QList<QList<Input>>{{{0, 1}, {200, 2}, {300, 3}, {600, 4}}}
         << QStringList{"0:1/2/1/2", "300:3/3/3/3", "600:4/4/4/4"};
+    // A constant entry is not repeated by an equal one, but an entry that changed within its
+    // window and ended where it began is not equal to it.
+    QTest::newRow("level 2, constant entry repeated")
+        << 8 << 2 << QList<QList<Input>>{{{0, 5}}, {{300, 5}}}
+        << QStringList{"0:5/5/5/5"};
+    QTest::newRow("level 2, changed entry that ends where it began")
+        << 8 << 2 << QList<QList<Input>>{{{0, 5}}, {{300, 5}, {301, 6}, {302, 5}}}
+        << QStringList{"0:5/5/5/5", "300:5/5/5/6"};
 }
 
 void TestFoldLevel::groupsInputsByWindow()
@@ -190,6 +278,90 @@ void TestFoldLevel::packedBlocksEncodeAsStored()
         QVERIFY(out - packed.data() < qptrdiff(stored.size()));
     encoder.EncodePacked(packed.data(), quint32(list.Count()), 77, window);
     QCOMPARE(std::vector<quint8>(encoder.Bytes(), encoder.Bytes() + encoder.Length()), stored);
+}
+
+void TestFoldLevel::busFoldMatchesModel_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("level");
+    // Planes of one to nine bytes (nine: wider than a machine word), widths that leave the top
+    // byte part-filled; levels 1 (raw inputs) and 2 (folded inputs).
+    for (int width : {8, 12, 16, 24, 32, 40, 57, 64, 72}) {
+        for (int level : {1, 2})
+            QTest::addRow("width %d, level %d", width, level) << width << level;
+    }
+}
+
+void TestFoldLevel::busFoldMatchesModel()
+{
+    QFETCH(int, width);
+    QFETCH(int, level);
+    EncSignalDefinition definition;
+    definition.SetId(1);
+    definition.SetWidth(width);
+    const int size = (width + 7) / 8;
+    // A few values, so that inputs repeat and runs of equal values meet the windows' ends; they
+    // differ in their low and in their high bytes, so that the order of the bytes decides minimum
+    // and maximum.
+    quint64 seed = 0x9E3779B97F4A7C15ull * quint64(width * 3 + level);
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return quint32(seed >> 33);
+    };
+    std::vector<std::vector<quint8>> values(5, std::vector<quint8>(size_t(size)));
+    for (std::vector<quint8>& v : values) {
+        for (quint8& b : v)
+            b = quint8(next());
+        if (width % 8)
+            v.back() &= quint8((1u << (width % 8)) - 1);
+    }
+    values[1] = values[0];
+    values[1].back() ^= 1;  // differs from values[0] in the most significant byte only
+    values[2] = values[0];
+    values[2].front() ^= 0x80;  // and in the least significant one
+
+    FoldModel model1{16, {}, 0};
+    FoldModel model2{256, {}, 0};
+    FoldLevel fold1(&definition, 1, nullptr, nullptr);
+    FoldLevel fold2(&definition, 2, nullptr, nullptr);
+    SignalList raw(&definition, SignalList::Raw);
+    quint64 sample = 0;
+    size_t passedOn = 0;  // level-1 entries completed and folded into level 2
+    for (int batch = 0; batch < 12; ++batch) {
+        raw.Rewind();
+        const int count = 1 + int(next() % 40);
+        for (int i = 0; i < count; ++i) {
+            // Gaps of one row, within a window, and past one or several windows.
+            const quint32 kind = next() % 8;
+            sample += kind < 4 ? 1 : kind < 6 ? 1 + next() % 15 : 10 + next() % 600;
+            const std::vector<quint8>& v = values[next() % values.size()];
+            quint8* e = raw.Current();
+            SignalList::SetSample(e, sample);
+            std::memcpy(e + 8, v.data(), v.size());
+            SignalList::SetPresent(e, true);
+            raw.Append();
+            model1.Add(ModelEntry{sample, v, v, v, v}, true);
+        }
+        fold1.FoldAndMaybeFlush(raw.Entries().Start());
+        QCOMPARE(Described(HeldEntries(fold1.GetList())), Described(model1.entries));
+        // Level 2 takes the completed level-1 entries, a batch at a time.
+        const std::vector<quint8> held = Held(fold1.GetList());
+        const size_t completed = size_t(fold1.GetList()->Count());
+        if (level == 2 && completed > passedOn) {
+            std::vector<quint8> inputs(held.begin() + qptrdiff(passedOn) * fold1.GetList()->ElementSize(),
+                                       held.begin() + qptrdiff(completed) * fold1.GetList()->ElementSize());
+            inputs.resize(inputs.size() + size_t(fold1.GetList()->ElementSize()), 0);  // not present
+            fold2.FoldAndMaybeFlush(inputs.data());
+            for (size_t k = passedOn; k < completed; ++k)
+                model2.Add(model1.entries[k], false);
+            passedOn = completed;
+            QCOMPARE(Described(HeldEntries(fold2.GetList())), Described(model2.entries));
+        }
+    }
+    if (level == 2)
+        QVERIFY(model2.entries.size() > 3);
+    else
+        QVERIFY(model1.entries.size() > 20);
 }
 
 QTEST_GUILESS_MAIN(TestFoldLevel)

@@ -6,6 +6,7 @@
 #include "sigdb/format/EncSignalDefinition.h"
 #include "sigdb/encode/EncSignalValueFolded.h"
 #include "sigdb/encode/EncSignalValueFoldedBit.h"
+#include "sigdb/encode/EncSignalValueFoldedBus.h"
 #include "sigdb/encode/EncSignalValueRaw.h"
 #include "sigdb/encode/PipelineStatus.h"
 #include "sigdb/write/BlockWriter.h"
@@ -15,6 +16,28 @@
 
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+// A plane of up to 8 bytes as the unsigned number it holds (its last byte the most significant),
+// and back.
+template <int Size>
+inline quint64 PlaneNumber(const quint8* plane, int size)
+{
+    const int n = Size > 0 ? Size : size;
+    quint64 value = 0;
+    for (int i = n - 1; i >= 0; --i)
+        value = value << 8 | plane[i];
+    return value;
+}
+
+template <int Size>
+inline void PutPlane(quint8* plane, int size, quint64 value)
+{
+    const int n = Size > 0 ? Size : size;
+    for (int i = 0; i < n; ++i, value >>= 8)
+        plane[i] = quint8(value);
+}
+} // namespace
 
 FoldLevel::FoldLevel(const EncSignalDefinition* definition, int level, BlockWriter* writer,
                      PipelineStatus* status, MemoryAccount* account)
@@ -108,6 +131,13 @@ void FoldLevel::Fold(const quint8* first, const quint8* end, bool blockStart)
             FoldBits<false>(input, end);
         return;
     }
+    if (m_list->GetKind() == SignalList::FoldedBus && m_list->PlaneSize() <= 8) {
+        if (m_rawInputs)
+            FoldBusOfSize<true>(input, end);
+        else
+            FoldBusOfSize<false>(input, end);
+        return;
+    }
     m_accumulator->SetEntry(m_list->Current());
     for (; input != end && SignalList::IsPresent(input); input += inputSize) {
         const quint64 sample = SignalList::Sample(input);
@@ -170,6 +200,92 @@ void FoldLevel::FoldBits(const quint8* input, const quint8* end)
             m_inputCount = 1;
         }
     }
+}
+
+template <bool Raw>
+void FoldLevel::FoldBusOfSize(const quint8* input, const quint8* end)
+{
+    switch (m_list->PlaneSize()) {
+    case 1:
+        FoldBus<Raw, 1>(input, end);
+        break;
+    case 2:
+        FoldBus<Raw, 2>(input, end);
+        break;
+    case 4:
+        FoldBus<Raw, 4>(input, end);
+        break;
+    case 8:
+        FoldBus<Raw, 8>(input, end);
+        break;
+    default:
+        FoldBus<Raw, 0>(input, end);
+        break;
+    }
+}
+
+template <bool Raw, int Size>
+void FoldLevel::FoldBus(const quint8* input, const quint8* end)
+{
+    // The steps the views take (AccumulateRaw / AccumulateFolded, InitFromRaw / InitFromFolded,
+    // Equals, HasChange) on the planes first, last, minimum and maximum, compared as the unsigned
+    // numbers they hold.
+    const int size = Size > 0 ? Size : m_list->PlaneSize();
+    const int inputSize = Raw ? 8 + size : m_list->ElementSize();
+    const int kFirst = 8 + EncSignalValueFolded::kFirst * size;
+    const int kLast = 8 + EncSignalValueFolded::kLast * size;
+    const int kMinimum = 8 + EncSignalValueFoldedBus::kMinimum * size;
+    const int kMaximum = 8 + EncSignalValueFoldedBus::kMaximum * size;
+    constexpr quint64 kTime = EncSignalValueBase::kSampleMask | EncSignalValueBase::kPresentFlag;
+    const quint64 window = m_window;
+    quint8* accumulator = m_list->Current();
+    quint64 accumulatorSample = SignalList::Sample(accumulator);
+    quint64 first = PlaneNumber<Size>(accumulator + kFirst, size);
+    quint64 last = PlaneNumber<Size>(accumulator + kLast, size);
+    quint64 minimum = PlaneNumber<Size>(accumulator + kMinimum, size);
+    quint64 maximum = PlaneNumber<Size>(accumulator + kMaximum, size);
+    quint32 inputs = m_inputCount;
+    auto store = [&] {
+        PutPlane<Size>(accumulator + kLast, size, last);
+        PutPlane<Size>(accumulator + kMinimum, size, minimum);
+        PutPlane<Size>(accumulator + kMaximum, size, maximum);
+    };
+    for (; input != end && SignalList::IsPresent(input); input += inputSize) {
+        const quint64 word = SignalList::TimeWord(input);
+        const quint64 sample = word & EncSignalValueBase::kSampleMask;
+        // A raw input is a value: first, last, minimum and maximum alike.
+        const quint64 inLast = PlaneNumber<Size>(input + (Raw ? 8 : kLast), size);
+        const quint64 inMinimum = Raw ? inLast : PlaneNumber<Size>(input + kMinimum, size);
+        const quint64 inMaximum = Raw ? inLast : PlaneNumber<Size>(input + kMaximum, size);
+        if (sample - accumulatorSample < window) {
+            last = inLast;
+            minimum = inMinimum < minimum ? inMinimum : minimum;
+            maximum = inMaximum > maximum ? inMaximum : maximum;
+            ++inputs;
+            continue;
+        }
+        const quint64 inFirst = Raw ? inLast : PlaneNumber<Size>(input + kFirst, size);
+        if (inputs == 1 && minimum == maximum && inFirst == first && inLast == last &&
+            (Raw || (inMinimum == minimum && inMaximum == maximum))) {
+            // The same constant summary again: the accumulator goes on.
+            continue;
+        }
+        store();
+        CloseAccumulator();
+        accumulator = m_list->Current();
+        const quint64 time = (SignalList::TimeWord(accumulator) & ~kTime) | (word & kTime) |
+                             EncSignalValueBase::kPresentFlag;
+        std::memcpy(accumulator, &time, sizeof time);
+        first = inFirst;
+        last = inLast;
+        minimum = inMinimum;
+        maximum = inMaximum;
+        PutPlane<Size>(accumulator + kFirst, size, first);
+        accumulatorSample = sample;
+        inputs = 1;
+    }
+    store();
+    m_inputCount = inputs;
 }
 
 void FoldLevel::FoldColumn(const quint64* values, const quint64* entries, int rows, quint64 first,

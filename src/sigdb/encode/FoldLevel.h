@@ -107,6 +107,12 @@ private:
     // ones (the levels above).
     template <bool Raw>
     void FoldBits(const quint8* input, const quint8* end);
+    // The same for a bus whose planes fit a 64-bit word (Size bytes, 0: the list's plane size):
+    // the accumulator's last, minimum and maximum are held as numbers while its window fills.
+    template <bool Raw, int Size>
+    void FoldBus(const quint8* input, const quint8* end);
+    template <bool Raw>
+    void FoldBusOfSize(const quint8* input, const quint8* end);
     void InitAccumulator(const quint8* input);
     void CloseAccumulator();
     // Settle for this level alone; true when it folded entries into the level above.

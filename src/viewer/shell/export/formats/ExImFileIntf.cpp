@@ -35,6 +35,7 @@ ExImFileIntf::ExImFileIntf()
 
 ExImFileIntf::~ExImFileIntf()
 {
+    m_syncs.Stop();
     if (m_file.isOpen())
         m_file.cancelWriting();
 }
@@ -125,8 +126,16 @@ bool ExImFileIntf::WriteOut(const char *data, size_t size)
         if (fd >= 0)
             sync_file_range(fd, m_syncStarted, m_written - m_syncStarted, SYNC_FILE_RANGE_WRITE);
         m_syncStarted = m_written;
+        m_syncs.Written(fd, m_written);
     }
     return !m_failed;
+}
+
+void ExImFileIntf::StopSyncs()
+{
+    const int error = m_syncs.Stop();
+    if (error != 0 && !m_failed)
+        SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_file.fileName(), qt_error_string(error)));
 }
 
 bool ExImFileIntf::Close(const quint64 &)
@@ -134,6 +143,7 @@ bool ExImFileIntf::Close(const quint64 &)
     if (!m_file.isOpen())
         return false;
     FlushBuffer();
+    StopSyncs();
     // QSaveFile::commit does not see a failure of the last flush of its buffer: flush here.
     if (!m_failed && (!m_file.flush() || m_file.error() != QFileDevice::NoError))
         SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_file.fileName(), m_file.errorString()));
@@ -152,6 +162,7 @@ bool ExImFileIntf::Close(const quint64 &)
 void ExImFileIntf::Cancel()
 {
     m_used = 0;
+    m_syncs.Stop();
     if (m_file.isOpen()) {
         m_file.cancelWriting();
         m_file.commit();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "viewer/shell/export/formats/DataSyncThread.h"
+
 #include <cstring>
 #include <vector>
 
@@ -50,7 +52,8 @@ public:
     // Bytes buffered before they go to the file.
     static constexpr int BufferSize = 1 << 16;
     // Bytes written between two starts of the disk writes: the commit then waits only for the
-    // last of them instead of the whole file.
+    // last of them instead of the whole file. What was written is also made durable every
+    // DataSyncThread::Step bytes beside the writing, so the commit's sync has only the rest to do.
     static constexpr qint64 SyncStep = qint64(8) << 20;
 
 protected:
@@ -98,6 +101,8 @@ protected:
 
 private:
     bool WriteOut(const char *data, size_t size);
+    // Ends the syncs beside the writing; a failed one fails the file.
+    void StopSyncs();
 
     ExportFileSpec *m_spec = nullptr;
     QSaveFile m_file;
@@ -107,6 +112,7 @@ private:
     // Bytes written, and of those the ones whose writing to the disk has been started.
     qint64 m_written = 0;
     qint64 m_syncStarted = 0;
+    DataSyncThread m_syncs;
     bool m_failed = false;
     QString m_errorText;
 };

@@ -34,8 +34,26 @@ bool Unlimited()
 } // namespace
 
 FileCacheWarmer::FileCacheWarmer(int fd, bool enabled)
-    : m_fd(fd), m_enabled(enabled && fd >= 0 && Unlimited() && SparseTails(fd))
+    : m_fd(fd)
+    , m_enabled(enabled && fd >= 0 && Unlimited() && SparseTails(fd))
+    , m_allocate([](int file, qint64 offset, qint64 length) {
+        return fallocate(file, 0, off_t(offset), off_t(length)) == 0 ? 0 : -1;
+    })
 {
+}
+
+bool FileCacheWarmer::Extend(qint64 from, qint64 size)
+{
+    if (m_allocate) {
+        if (m_allocate(m_fd, from, size - from) == 0) {
+            m_allocatedTo = size;
+            return true;
+        }
+        // Refused (no support, or no room on the disk): a sparse tail from now on. A refused
+        // allocation may have extended the file in part, never past size.
+        m_allocate = nullptr;
+    }
+    return ftruncate(m_fd, size) == 0;
 }
 
 FileCacheWarmer::~FileCacheWarmer()
@@ -56,8 +74,10 @@ void FileCacheWarmer::Advance(qint64 end)
     const qint64 size = (end + ahead + kStep - 1) / kStep * kStep;
     // Above every byte written: nothing written is ever cut (only what an overwritten older file
     // held past it, which nothing refers to).
-    if (ftruncate(m_fd, size) != 0) {
+    if (!Extend(qMax(end, m_extendedTo), size)) {
         m_enabled = false;
+        // It may have grown in part: Finish cuts it back.
+        m_extendedTo = qMax(m_extendedTo, size);
         return;
     }
     m_extendedTo = size;
@@ -108,5 +128,6 @@ bool FileCacheWarmer::Finish(qint64 end)
     if (m_extendedTo == 0)
         return true;
     m_extendedTo = 0;
+    m_allocatedTo = 0;
     return ftruncate(m_fd, qMax(end, m_end)) == 0;
 }

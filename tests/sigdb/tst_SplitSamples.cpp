@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -87,6 +88,46 @@ QList<QByteArray> RowsOf(const QList<QList<int>>& bytes)
     return rows;
 }
 
+// Signals of a row: width and bit offset of each.
+using Layout = QList<QPair<int, int>>;
+
+// Takes the lists' entries at every drain, noting how many each list held then; tells the
+// splitter that every signal changes often, or none.
+class RecordingSink : public SplitSamples::Sink
+{
+public:
+    RecordingSink(const QVector<SignalList*>& lists, bool often) : m_lists(lists), m_often(often)
+    {
+        m_entries.resize(lists.size());
+    }
+    qint64 Drain() override
+    {
+        QStringList counts;
+        for (int i = 0; i < m_lists.size(); ++i) {
+            const QStringList taken = Entries(m_lists[i]);
+            counts << QString::number(taken.size());
+            m_entries[i] << taken;
+            m_held += qint64(taken.size()) * m_lists[i]->ElementSize();
+            m_lists[i]->Truncate(0);
+        }
+        m_drains << counts.join(',');
+        return m_held;
+    }
+    bool ChangesOften(int) const override { return m_often; }
+    // What the lists still hold goes in too.
+    void Finish()
+    {
+        for (int i = 0; i < m_lists.size(); ++i)
+            m_entries[i] << Entries(m_lists[i]);
+    }
+
+    QVector<SignalList*> m_lists;
+    bool m_often;
+    qint64 m_held = 0;
+    QVector<QStringList> m_entries;
+    QStringList m_drains;
+};
+
 } // namespace
 
 class TestSplitSamples : public QObject
@@ -98,6 +139,8 @@ private slots:
     void timestampedRowsCarryTheirSamples();
     void longRunsOfEqualRows_data();
     void longRunsOfEqualRows();
+    void signalAfterSignalAsRowByRow_data();
+    void signalAfterSignalAsRowByRow();
 };
 
 void TestSplitSamples::extractsAndKeepsChanges_data()
@@ -229,6 +272,99 @@ void TestSplitSamples::longRunsOfEqualRows()
     QVERIFY(expected.size() > 2);
     QCOMPARE(Split(rows, width, bitOffset, false), expected);
     QCOMPARE(Split(rows, width, bitOffset, true), expected);
+}
+
+// Signals that change often are split signal after signal; the lists hold the same entries, are
+// drained at the same rows and give up at the same row as when split row by row.
+void TestSplitSamples::signalAfterSignalAsRowByRow_data()
+{
+    QTest::addColumn<int>("rowBytes");
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<int>("changePercent");
+    QTest::addColumn<bool>("stamped");
+    QTest::addColumn<qint64>("budget");
+
+    const Layout mixed{{8, 0}, {12, 8}, {1, 20}, {16, 27}, {64, 64}, {3, 140}};
+    const qint64 none = std::numeric_limits<qint64>::max();
+    QTest::newRow("every row changes") << 24 << mixed << 100 << false << none;
+    QTest::newRow("half the rows") << 24 << mixed << 50 << false << none;
+    QTest::newRow("a few rows") << 24 << mixed << 3 << false << none;
+    QTest::newRow("one byte signal") << 8 << Layout{{8, 16}} << 100 << false << none;
+    QTest::newRow("timestamped rows") << 24 << mixed << 80 << true << none;
+    // The budget runs out part of the way through the buffer.
+    QTest::newRow("budget") << 24 << mixed << 90 << false << qint64(700 * 1024);
+}
+
+void TestSplitSamples::signalAfterSignalAsRowByRow()
+{
+    QFETCH(int, rowBytes);
+    QFETCH(Layout, layout);
+    QFETCH(int, changePercent);
+    QFETCH(bool, stamped);
+    QFETCH(qint64, budget);
+    // Enough rows for several drains of the lists.
+    constexpr int kRows = 30000;
+    quint32 seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    SamplesBuffer* buffer = stamped ? new SamplesWithTimestampBuffer(rowBytes, kRows)
+                                    : new SamplesBuffer(rowBytes, kRows);
+    buffer->SetFirstSampleNumber(5000);
+    buffer->Rewind();
+    QByteArray row(rowBytes, 0);
+    quint64 stamp = 100;
+    for (int r = 0; r < kRows; ++r) {
+        for (const QPair<int, int>& signal : layout) {
+            if (int(next() % 100) >= changePercent)
+                continue;
+            // A bit of the signal flips: its value differs from the row before.
+            const int bit = signal.second + int(next() % quint32(signal.first));
+            row[bit / 8] = char(quint8(row[bit / 8]) ^ (1u << (bit % 8)));
+        }
+        const auto* bytes = reinterpret_cast<const quint8*>(row.constData());
+        if (stamped) {
+            stamp += 1 + next() % 5;
+            static_cast<SamplesWithTimestampBuffer*>(buffer)->AppendRow(bytes, stamp);
+        } else {
+            std::memcpy(buffer->WriteCursor(), bytes, size_t(rowBytes));
+            buffer->SetWriteCursor(buffer->WriteCursor() + rowBytes);
+        }
+    }
+    EncSignalDefinitionList definitions;
+    for (int i = 0; i < layout.size(); ++i)
+        definitions.Add(Definition(i + 1, layout[i].first, layout[i].second));
+    struct Outcome
+    {
+        bool whole;
+        int rowsSplit;
+        QVector<QStringList> entries;
+        QStringList drains;
+    };
+    auto split = [&](bool often) {
+        AllSignalsList lists(&definitions, false);
+        lists.Reset();
+        QVector<SignalList*> of;
+        for (int i = 0; i < lists.Count(); ++i)
+            of << lists.At(i);
+        RecordingSink sink(of, often);
+        SplitSamples splitter(nullptr, nullptr);
+        const bool whole = splitter.Append(buffer, of, budget, &sink);
+        sink.Finish();
+        return Outcome{whole, splitter.RowsSplit(), sink.m_entries, sink.m_drains};
+    };
+    const Outcome bySignal = split(true);
+    const Outcome byRow = split(false);
+    QCOMPARE(bySignal.whole, byRow.whole);
+    QCOMPARE(bySignal.whole, budget == std::numeric_limits<qint64>::max());
+    QCOMPARE(bySignal.rowsSplit, byRow.rowsSplit);
+    QVERIFY(byRow.drains.size() >= (changePercent >= 50 ? 1 : 0));
+    QCOMPARE(bySignal.drains, byRow.drains);
+    for (int i = 0; i < layout.size(); ++i)
+        QCOMPARE(bySignal.entries[i], byRow.entries[i]);
+    delete buffer;
+    definitions.Clear();
 }
 
 QTEST_GUILESS_MAIN(TestSplitSamples)

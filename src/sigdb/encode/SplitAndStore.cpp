@@ -119,6 +119,7 @@ bool SplitAndStore::SplitBuffer(SamplesBuffer* buffer)
     m_endSample = stamped ? 0 : (buffer->GetFirstSampleNumber() / kBatch + 1) * kBatch;
     m_gained.assign(size_t(count), 0);
     m_held = 0;
+    m_rows = buffer->RowCount();
     SplitSamples splitter(nullptr, nullptr);
     splitter.SetColumns(m_columns.get());
     if (!splitter.Append(buffer, lists, m_budget, this)) {
@@ -178,6 +179,14 @@ qint64 SplitAndStore::Drain()
 bool SplitAndStore::TakesColumn(int list) const
 {
     return m_stage->m_signals[size_t(m_first + list)].dense;
+}
+
+bool SplitAndStore::ChangesOften(int list) const
+{
+    const SplitAndStoreStage::Signal& signal = m_stage->m_signals[size_t(m_first + list)];
+    // A stored entry takes its value and an offset of one to three bytes.
+    return signal.known && signal.dense &&
+           signal.expectedBytes * 4 >= qint64(m_rows) * (signal.list->PlaneSize() + 2);
 }
 
 void SplitAndStore::Count(int k)

@@ -58,6 +58,8 @@ private:
     // A dense signal comes as a column; the others' changes are few, and cheaper to find row by
     // row.
     bool TakesColumn(int list) const override;
+    // A signal known to change in a quarter of the rows or more.
+    bool ChangesOften(int list) const override;
     // The columns of the one-bit signals into their open blocks, likewise.
     qint64 TakeColumns(const BitColumns& columns, quint64 firstSample, qint64* entries) override;
     // Counts what the k-th signal's blocks gained since the buffer began, as of now.
@@ -71,6 +73,7 @@ private:
     qint64 m_budget;
     int m_overflowedAt = -1;
     quint64 m_endSample = 0;  // end of the buffer being split (0: not known)
+    int m_rows = 0;           // rows of the buffer being split
     // Per signal of the run, the bytes its blocks gained since the buffer began as of its last
     // drain, and their sum.
     std::vector<qint64> m_gained;

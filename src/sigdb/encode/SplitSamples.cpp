@@ -176,6 +176,13 @@ bool SplitSamples::PrepareRows()
     }
     if (m_byColumns)
         m_columns->SetBits(bitOfSignal);
+    m_bySignal = disjoint && m_sink && !m_signals.empty();
+    m_rowBytes = 0;
+    for (int i = 0; m_bySignal && i < int(m_signals.size()); ++i) {
+        const Signal& signal = m_signals[size_t(i)];
+        m_bySignal = !signal.column && signal.oneLoad && signal.byteWidth > 0 && m_sink->ChangesOften(i);
+        m_rowBytes += signal.elementSize;
+    }
     m_listFirstWord = m_firstWord;
     while (m_listFirstWord < m_endWord && m_listBits[m_listFirstWord] == 0)
         ++m_listFirstWord;
@@ -315,6 +322,79 @@ bool SplitSamples::SplitRowsOf()
 
 template <bool Stamped>
 bool SplitSamples::SplitRowRange(int from, int end, qint64& keptSoFar, qint64& heldSoFar)
+{
+    if (!m_bySignal)
+        return SplitRowByRow<Stamped>(from, end, keptSoFar, heldSoFar);
+    // Signal after signal over stretches of rows in which no drain and no budget check can fall
+    // (every row adds at most m_rowBytes), so the lists are drained where the row-by-row split
+    // drains them; the rows just before a drain go row by row.
+    constexpr int kStretchRows = 4096;
+    constexpr int kFewestRows = 32;
+    const qint64 drainAt = DrainBytes(m_lists.size());
+    for (int r = from; r < end;) {
+        const qint64 room = qMin(drainAt - keptSoFar, m_budget - heldSoFar - keptSoFar);
+        const int stretch = int(qMin<qint64>(qMin(end - r, kStretchRows), qMax<qint64>(0, room) / m_rowBytes));
+        if (stretch >= kFewestRows || (stretch == end - r && stretch > 0)) {
+            for (Signal& signal : m_signals)
+                keptSoFar += SplitSignalRows<Stamped>(signal, r, r + stretch);
+            r += stretch;
+            continue;
+        }
+        // Up to the next drain (or the budget's end): row by row.
+        int next = r;
+        const qint64 keptBefore = keptSoFar;
+        const qint64 heldBefore = heldSoFar;
+        while (next < end && keptSoFar >= keptBefore && heldSoFar == heldBefore) {
+            const int step = qMin(end, next + 1);
+            if (!SplitRowByRow<Stamped>(next, step, keptSoFar, heldSoFar))
+                return false;
+            next = step;
+        }
+        r = next;
+    }
+    return true;
+}
+
+template <bool Stamped>
+qint64 SplitSamples::SplitSignalRows(Signal& signal, int from, int end)
+{
+    const int stride = m_input->Stride();
+    const int stampOffset = m_stampOffset;
+    const quint8* row = m_input->Start() + qptrdiff(from - 1) * stride + signal.byteOffset;
+    quint64 sample = m_input->GetFirstSampleNumber() + quint64(from - 1);
+    const quint64 mask = signal.mask;
+    const int shift = signal.shift;
+    const int size = signal.elementSize;
+    quint64 previous = (Load64(row) >> shift) & mask;
+    quint8* cursor = signal.cursor;
+    qint64 kept = 0;
+    for (int r = from; r < end; ++r) {
+        row += stride;
+        ++sample;
+        const quint64 value = (Load64(row) >> shift) & mask;
+        if (value == previous)
+            continue;
+        previous = value;
+        if (Q_UNLIKELY(cursor > signal.limit)) {
+            signal.cursor = cursor;
+            cursor = Grow(signal);
+        }
+        quint64 rowSample = sample;
+        if (Stamped)
+            std::memcpy(&rowSample, row - signal.byteOffset + stampOffset, sizeof rowSample);
+        const quint64 word = (rowSample & EncSignalValueBase::kSampleMask) | EncSignalValueBase::kPresentFlag;
+        std::memcpy(cursor, &word, sizeof word);
+        // All eight bytes, as Keep writes them.
+        std::memcpy(cursor + 8, &value, sizeof value);
+        cursor += size;
+        kept += size;
+    }
+    signal.cursor = cursor;
+    return kept;
+}
+
+template <bool Stamped>
+bool SplitSamples::SplitRowByRow(int from, int end, qint64& keptSoFar, qint64& heldSoFar)
 {
     const int firstWord = m_listFirstWord;
     const int endWord = m_listEndWord;

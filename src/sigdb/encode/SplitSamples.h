@@ -49,6 +49,13 @@ public:
             Q_UNUSED(list)
             return false;
         }
+        // Whether the list's signal changes in most rows: the rows are then taken signal after
+        // signal, a stretch of rows at a time, rather than row after row for all signals.
+        virtual bool ChangesOften(int list) const
+        {
+            Q_UNUSED(list)
+            return false;
+        }
         // The columns of the rows from firstSample on, for the lists columns.ColumnOf gives a
         // column. Returns what Drain returns; adds the entries the columns brought to *entries.
         virtual qint64 TakeColumns(const BitColumns& columns, quint64 firstSample, qint64* entries)
@@ -120,6 +127,13 @@ private:
     // lists' bytes since the last drain, heldSoFar: the sink's. False when the budget ran out.
     template <bool Stamped>
     bool SplitRowRange(int from, int end, qint64& keptSoFar, qint64& heldSoFar);
+    // SplitRowRange row after row for all signals.
+    template <bool Stamped>
+    bool SplitRowByRow(int from, int end, qint64& keptSoFar, qint64& heldSoFar);
+    // Rows [from, end) of one signal whose value comes out of one 64-bit load; returns the bytes
+    // kept. The caller makes sure that no drain or budget check falls within the rows.
+    template <bool Stamped>
+    qint64 SplitSignalRows(Signal& signal, int from, int end);
     // Rows of the next run of columns, from the entries the last run of `rows` rows brought.
     int NextColumnRows(int rows, qint64 entries) const;
     // Splits the input signal after signal, in slices of rows. False when the budget ran out.
@@ -170,6 +184,10 @@ private:
     QVector<quint64> m_listBits;   // the owned bits of the signals split into their lists
     int m_listFirstWord = 0;       // the words that hold them: [m_listFirstWord, m_listEndWord)
     int m_listEndWord = 0;
+    // Every signal is split into its list, changes often and comes out of one 64-bit load: the
+    // rows between two drains go signal after signal. The most bytes a row adds to the lists.
+    bool m_bySignal = false;
+    qint64 m_rowBytes = 0;
     // Some one-bit signals are taken as columns (a sink that takes them, plain rows, bits of their
     // own).
     bool m_byColumns = false;

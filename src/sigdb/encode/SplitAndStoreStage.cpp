@@ -28,7 +28,7 @@ SplitAndStoreStage::SplitAndStoreStage(SamplesBufferPool* buffers,
                                        SdfFileWriter* writer, PipelineStatus* status,
                                        MemoryAccount* account)
     : m_buffers(buffers)
-    , m_blocks(writer, status, qMax(2, EncoderThreadCount()) * kUnwrittenBytesPerThread, account)
+    , m_blocks(writer, status, UnwrittenLimit(EncoderThreadCount()), account)
     , m_status(status)
     , m_account(account)
     , m_spare(qint64(qMax(1, EncoderThreadCount())) * kJobBudget / 2, account)

@@ -48,6 +48,14 @@ public:
     // Blocks copied for the file and not yet written, per encoder thread: room for the blocks a
     // few jobs close at once while one thread writes.
     static constexpr qint64 kUnwrittenBytesPerThread = 4 * StagedBlockWriter::kCollectBytes;
+    // The most bytes of blocks not yet written for the given encoder thread count. A single job
+    // closes one block at a time: one batch being written while it fills the next keeps it busy,
+    // and more only adds to the memory held.
+    static constexpr qint64 UnwrittenLimit(int threads)
+    {
+        return threads <= 1 ? 2 * StagedBlockWriter::kCollectBytes
+                            : threads * kUnwrittenBytesPerThread;
+    }
 
     SplitAndStoreStage(SamplesBufferPool* buffers, const EncSignalDefinitionList* definitions,
                        SdfFileWriter* writer, PipelineStatus* status, MemoryAccount* account);

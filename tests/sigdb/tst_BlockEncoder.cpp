@@ -1,5 +1,6 @@
 #include "sigdb/encode/BlockEncoder.h"
 #include "sigdb/encode/SignalList.h"
+#include "sigdb/format/CompactInt.h"
 #include "sigdb/format/EncSignalDefinition.h"
 
 #include <QtTest>
@@ -30,6 +31,13 @@ void TestBlockEncoder::packedRawEntriesStoreAsEncoded_data()
                                 (quint64(1) << 40) + 3, 5};
     for (int width : {1, 4, 8, 16, 65})
         QTest::addRow("width %d", width) << width << limits;
+    // Offsets at the limits of the stored forms' lengths: 15 and 16, 255 and 256, 4095 and 4096,
+    // 65535 and 65536 (the block is taken in pieces of 3, 17 and the rest).
+    QList<quint64> storedLimits{15, 1, 239, 1, 3839, 1, 61439, 1};
+    while (storedLimits.size() < 24)
+        storedLimits << 1;
+    for (int width : {8, 16, 40})
+        QTest::addRow("width %d, stored offsets' limits", width) << width << storedLimits;
     // A dense signal: every sample.
     QList<quint64> everySample;
     for (int i = 0; i < 300; ++i)
@@ -86,6 +94,15 @@ void TestBlockEncoder::packedRawEntriesStoreAsEncoded()
     const quint8* storedEnd =
         BlockEncoder::EncodeRawEntries(first, last, elementSize, planeSize, base, stored.data());
     stored.resize(size_t(storedEnd - stored.data()));
+    // Each entry as the compact integer of its offset and its value bytes.
+    std::vector<quint8> expected;
+    for (const quint8* e = first; e <= last; e += elementSize) {
+        quint8 offset[CompactInt::kMaxEncodedSize];
+        const int length = CompactInt::EncodeSample(SignalList::Sample(e) - base, offset);
+        expected.insert(expected.end(), offset, offset + length);
+        expected.insert(expected.end(), e + 8, e + 8 + planeSize);
+    }
+    QCOMPARE(stored, expected);
     if (width == 1)
         QVERIFY(out - packed.data() < qptrdiff(stored.size()));
 

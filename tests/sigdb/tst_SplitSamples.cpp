@@ -88,6 +88,17 @@ QList<QByteArray> RowsOf(const QList<QList<int>>& bytes)
     return rows;
 }
 
+// The same numbers on every run.
+struct Random
+{
+    quint32 seed;
+    quint32 operator()()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    }
+};
+
 // Signals of a row: width and bit offset of each.
 using Layout = QList<QPair<int, int>>;
 
@@ -235,11 +246,7 @@ void TestSplitSamples::longRunsOfEqualRows()
     QFETCH(int, bitOffset);
     QFETCH(int, changeEvery);
     constexpr int kRows = 5000;
-    quint32 seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    Random next{12345};
     auto bitOf = [](const QByteArray& row, int bit) { return (quint8(row[bit / 8]) >> (bit % 8)) & 1; };
     QList<QByteArray> rows;
     QByteArray row(rowBytes, 0);
@@ -304,11 +311,7 @@ void TestSplitSamples::signalAfterSignalAsRowByRow()
     QFETCH(qint64, budget);
     // Enough rows for several drains of the lists.
     constexpr int kRows = 30000;
-    quint32 seed = 777;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    Random next{777};
     SamplesBuffer* buffer = stamped ? new SamplesWithTimestampBuffer(rowBytes, kRows)
                                     : new SamplesBuffer(rowBytes, kRows);
     buffer->SetFirstSampleNumber(5000);

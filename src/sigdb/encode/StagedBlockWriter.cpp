@@ -68,6 +68,10 @@ void StagedBlockWriter::WaitRoomLocked(std::unique_lock<std::mutex>& lock, qint6
         ++m_roomWaiters;
         m_room.wait(lock);
         --m_roomWaiters;
+        // The wake-up came (or a spurious one: the pending one still comes). While there is room
+        // for more, the next waiter is woken from here, off the writing thread.
+        m_wakePending = false;
+        WakeRoomWaiterLocked();
     }
 }
 
@@ -118,12 +122,19 @@ void StagedBlockWriter::RecycleLocked(Batch& batch)
             m_account->Add(-batch.counted);
     }
     batch = Batch();
-    // Waking a thread costs the writing thread about as much as writing a block: the waiters are
-    // woken together once a quarter of the limit is free (spare batches count as free), or when
-    // the queue ran dry.
-    if (m_roomWaiters > 0 &&
-        (m_queue.empty() || m_limit - m_held + m_spareBytes >= m_limit / 4))
-        m_room.notify_all();
+    WakeRoomWaiterLocked();
+}
+
+void StagedBlockWriter::WakeRoomWaiterLocked()
+{
+    // Waking a thread costs the writing thread about as much as writing a block: a waiter is
+    // woken once a quarter of the limit is free (spare batches count as free), or when the queue
+    // ran dry, and only one at a time; each one woken wakes the next while that still holds.
+    if (m_roomWaiters > 0 && !m_wakePending &&
+        (m_queue.empty() || m_limit - m_held + m_spareBytes >= m_limit / 4)) {
+        m_wakePending = true;
+        m_room.notify_one();
+    }
 }
 
 int StagedBlockWriter::WriteBlock(BlockRecord& block)

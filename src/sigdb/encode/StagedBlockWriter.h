@@ -85,6 +85,9 @@ private:
     // Empties a written (or dropped) batch: keeps its storage for TakeBatch (an outsized one is
     // freed), gives handed-over storage back to its spare. Under the lock.
     void RecycleLocked(Batch& batch);
+    // Wakes one thread waiting for room when there is room to speak of and no wake-up is on its
+    // way. Under the lock.
+    void WakeRoomWaiterLocked();
     // Queues the batch for the writing thread.
     void HandOver(Batch& batch);
     void Run();
@@ -104,6 +107,7 @@ private:
     qint64 m_held = 0;           // bytes counted by batches that exist and handed-over storage
     qint64 m_spareBytes = 0;     // of which the spare batches
     int m_roomWaiters = 0;
+    bool m_wakePending = false;  // a waiter was woken and has not run yet
     bool m_writing = false;      // the thread is writing a batch
     bool m_idle = false;         // the thread waits for work
     bool m_stop = false;

@@ -1,7 +1,7 @@
 // capture_download: how fast a capture goes from the probe into its database.
 //
 //   capture_download [--quick] [--stages] [--only e2e|conv] [--words W]... [--rows R]... [--threads T]...
-//                    [--density P]... [--mb M]
+//                    [--density P]... [--mb M] [--repeat N]
 //
 // For each combination of words per sample (default 1 4 16 64), block rows (256 8192), encoder
 // threads (1 8) and change density in percent (1 100):
@@ -17,7 +17,11 @@
 // removes the file of the run before it inside its clock. --stages adds, under each line, the
 // CPU time and sleeps of every thread of the end-to-end run by thread name, when the first and the
 // last sample packet reached the queue and how often it was found empty or full; --only runs one of the
-// two (for a profiler), the other's columns stay 0.
+// two (for a profiler), the other's columns stay 0. --repeat N runs every combination N times, round
+// after round through all of them, and prints at the end each combination's median run (the
+// median of the conversion runs in the conversion columns; --stages shows the median end-to-end
+// run) and the lowest and highest end-to-end MB/s: the simulated link's pace swings from one run
+// to the next with the machine's scheduling, more than the thread counts differ.
 
 #include "common/ThreadCpu.h"
 
@@ -61,6 +65,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -359,48 +364,91 @@ int main(int argc, char *argv[])
     const QList<int> densityList = Ints(args, QStringLiteral("--density"), quick ? QList<int>{1} : QList<int>{1, 100});
     const int mb = Ints(args, QStringLiteral("--mb"), {quick ? 16 : 64}).first();
 
-    QTemporaryDir dir;
-    bool allOk = true;
-    std::printf("%5s %5s %7s %7s | %12s %12s | %12s %12s\n", "words", "R", "threads", "density", "e2e MB/s",
-                "e2e rows/s", "conv MB/s", "conv rows/s");
+    const int repeat = qMax(1, Ints(args, QStringLiteral("--repeat"), {1}).first());
+
+    struct Config
+    {
+        int words, rows, threads, density;
+        std::vector<Figures> e, c;  // one per round
+    };
+    std::vector<Config> configs;
     for (int words : wordsList)
         for (int rows : rowsList)
             for (int threads : threadsList)
-                for (int density : densityList) {
-                    SetEncoderThreadCount(threads);
-                    const quint64 rowBytes = quint64(words) * 2;
-                    const quint64 blocks =
-                        qMax<quint64>(1, quint64(mb) * 1024 * 1024 / rowBytes / quint64(rows));
-                    const double totalRows = double(blocks) * rows;
-                    const double totalMb = totalRows * double(rowBytes) / (1024.0 * 1024.0);
-                    Figures e;
-                    Figures c;
-                    e.ok = c.ok = true;
-                    if (runE2e)
-                        e = EndToEnd(words, rows, blocks, density / 100.0, dir.path());
-                    if (runConv)
-                        c = ConversionAlone(words, rows, blocks, density / 100.0, dir.path());
-                    allOk = allOk && e.ok && c.ok;
-                    const auto rate = [](double amount, double seconds) { return seconds > 0 ? amount / seconds : 0.0; };
-                    std::printf("%5d %5d %7d %6d%% | %12.1f %12.0f | %12.1f %12.0f%s\n", words, rows, threads, density,
-                                rate(totalMb, e.seconds), rate(totalRows, e.seconds), rate(totalMb, c.seconds),
-                                rate(totalRows, c.seconds), e.ok && c.ok ? "" : "  FAILED");
-                    if (stages) {
-                        double cpu = 0;
-                        for (auto it = e.stages.constBegin(); it != e.stages.constEnd(); ++it) {
-                            std::printf("        %-28s %8.1f ms CPU %8lld sleeps\n", qPrintable(it.key()),
-                                        it.value().cpuSeconds * 1e3, static_cast<long long>(it.value().sleeps));
-                            cpu += it.value().cpuSeconds;
-                        }
-                        std::printf("        %-28s %8.1f ms CPU in %.1f ms\n", "all", cpu * 1e3, e.seconds * 1e3);
-                        std::printf("        first packet queued after %.1f ms, last after %.1f ms; the queue was "
-                                    "empty at %.0f %%, (nearly) full at %.0f %% of %llu looks\n",
-                                    e.firstPacketMs, e.lastPacketMs, rate(100.0 * double(e.emptyPolls), double(e.polls)),
-                                    rate(100.0 * double(e.fullPolls), double(e.polls)),
-                                    static_cast<unsigned long long>(e.polls));
-                    }
-                    std::fflush(stdout);
-                }
+                for (int density : densityList)
+                    configs.push_back(Config{words, rows, threads, density, {}, {}});
+
+    QTemporaryDir dir;
+    bool allOk = true;
+    std::printf("%5s %5s %7s %7s | %12s %12s | %12s %12s%s\n", "words", "R", "threads", "density", "e2e MB/s",
+                "e2e rows/s", "conv MB/s", "conv rows/s", repeat > 1 ? " | e2e MB/s lowest-highest" : "");
+    const auto rate = [](double amount, double seconds) { return seconds > 0 ? amount / seconds : 0.0; };
+    // The median of a configuration's runs by their time.
+    const auto median = [](std::vector<Figures> runs) {
+        std::sort(runs.begin(), runs.end(), [](const Figures &a, const Figures &b) { return a.seconds < b.seconds; });
+        return runs[runs.size() / 2];
+    };
+    const auto print = [&](const Config &config, const Figures &e, const Figures &c) {
+        const quint64 rowBytes = quint64(config.words) * 2;
+        const quint64 blocks = qMax<quint64>(1, quint64(mb) * 1024 * 1024 / rowBytes / quint64(config.rows));
+        const double totalRows = double(blocks) * config.rows;
+        const double totalMb = totalRows * double(rowBytes) / (1024.0 * 1024.0);
+        QString spread;
+        if (repeat > 1) {
+            double lowest = 0, highest = 0;
+            for (const Figures &run : config.e) {
+                const double r = rate(totalMb, run.seconds);
+                lowest = lowest == 0 ? r : qMin(lowest, r);
+                highest = qMax(highest, r);
+            }
+            spread = QStringLiteral(" | %1-%2").arg(lowest, 0, 'f', 1).arg(highest, 0, 'f', 1);
+        }
+        bool ok = true;
+        for (size_t i = 0; i < config.e.size(); ++i)
+            ok = ok && config.e[i].ok && config.c[i].ok;
+        std::printf("%5d %5d %7d %6d%% | %12.1f %12.0f | %12.1f %12.0f%s%s\n", config.words, config.rows,
+                    config.threads, config.density, rate(totalMb, e.seconds), rate(totalRows, e.seconds),
+                    rate(totalMb, c.seconds), rate(totalRows, c.seconds), qPrintable(spread), ok ? "" : "  FAILED");
+        if (stages) {
+            double cpu = 0;
+            for (auto it = e.stages.constBegin(); it != e.stages.constEnd(); ++it) {
+                std::printf("        %-28s %8.1f ms CPU %8lld sleeps\n", qPrintable(it.key()),
+                            it.value().cpuSeconds * 1e3, static_cast<long long>(it.value().sleeps));
+                cpu += it.value().cpuSeconds;
+            }
+            std::printf("        %-28s %8.1f ms CPU in %.1f ms\n", "all", cpu * 1e3, e.seconds * 1e3);
+            std::printf("        first packet queued after %.1f ms, last after %.1f ms; the queue was "
+                        "empty at %.0f %%, (nearly) full at %.0f %% of %llu looks\n",
+                        e.firstPacketMs, e.lastPacketMs, rate(100.0 * double(e.emptyPolls), double(e.polls)),
+                        rate(100.0 * double(e.fullPolls), double(e.polls)), static_cast<unsigned long long>(e.polls));
+        }
+        std::fflush(stdout);
+    };
+    // Round after round through every configuration: a slow spell of the machine (or of the
+    // simulated link, whose pace swings from run to run) falls on all of them alike.
+    for (int round = 0; round < repeat; ++round) {
+        for (Config &config : configs) {
+            SetEncoderThreadCount(config.threads);
+            const quint64 rowBytes = quint64(config.words) * 2;
+            const quint64 blocks = qMax<quint64>(1, quint64(mb) * 1024 * 1024 / rowBytes / quint64(config.rows));
+            Figures e;
+            Figures c;
+            e.ok = c.ok = true;
+            if (runE2e)
+                e = EndToEnd(config.words, config.rows, blocks, config.density / 100.0, dir.path());
+            if (runConv)
+                c = ConversionAlone(config.words, config.rows, blocks, config.density / 100.0, dir.path());
+            allOk = allOk && e.ok && c.ok;
+            config.e.push_back(e);
+            config.c.push_back(c);
+            if (repeat == 1)
+                print(config, e, c);
+        }
+    }
+    if (repeat > 1) {
+        for (const Config &config : configs)
+            print(config, median(config.e), median(config.c));
+    }
     SetEncoderThreadCount(0);
     return allOk ? 0 : 1;
 }

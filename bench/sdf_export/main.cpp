@@ -1,7 +1,7 @@
 // sdf_export: throughput of the database export.
 //
 //   sdf_export [--steps N]... [--signals N]... [--out DIR] [--no-fst] [--only vcd|csv|chg]
-//              [--keep DIR] [--repeat N] [--hash] [--save-fst FILE]
+//              [--keep DIR] [--repeat N] [--hash] [--save-fst FILE] [--read-threads N]
 //
 // For each shape (default: 200 signals with 2*10^5 and 2*10^6 samples, and 4096 signals with
 // 2*10^5 samples) writes the benchmarks' VCD file, imports it into a signal database, and exports
@@ -15,6 +15,8 @@
 // prints the MD5 of each output after its first line (a VCD's first line holds the time of day;
 // the hash checks that a change keeps the output byte for byte); --save-fst keeps the FST file
 // made of the exported VCD as FILE, so that fst2vcd can be timed on its own against the export.
+// --read-threads sets the threads that read a VCD export's signals (0: one, through the
+// database's own decoder); the default is the export's own.
 // "cpu s" is the CPU time (user + system, all threads) of the export or of the outside tool; each
 // fst2vcd line ends with the ratio of the VCD export's MB/s to fst2vcd's, and each shape with the
 // median of those ratios.
@@ -57,8 +59,8 @@ double Seconds(const QElapsedTimer &timer)
 }
 
 // Exports the whole database; -1 seconds on failure.
-double ExportDatabase(const QString &sdfPath, int format, const QString &folder, qint64 *peakKb,
-                      qint64 *baseKb, double *cpuSeconds)
+double ExportDatabase(const QString &sdfPath, int format, const QString &folder, int readThreads,
+                      qint64 *peakKb, qint64 *baseKb, double *cpuSeconds)
 {
     SdfIntf sdf;
     if (sdf.Open(new SdfFileLocal(sdfPath)) != 0)
@@ -69,6 +71,8 @@ double ExportDatabase(const QString &sdfPath, int format, const QString &folder,
     job.SetFileName(QStringLiteral("export"));
     job.SetFileFormat(format);
     job.SetRadix(1);
+    if (readThreads >= 0)
+        job.SetVcdReadThreads(readThreads);
     if (job.CheckRanges({SampleRange(0, qint64(sdf.GetNrOfSamples()) - 1)}) != 0)
         return -1;
     malloc_trim(0); // memory the import and earlier exports freed is not counted
@@ -135,6 +139,7 @@ int main(int argc, char **argv)
     int repeat = 1;
     bool hash = false;
     QString saveFst;
+    int readThreads = -1;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--steps") && i + 1 < args.size())
             steps.append(args[++i].toULongLong());
@@ -152,6 +157,8 @@ int main(int argc, char **argv)
             repeat = qMax(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--save-fst") && i + 1 < args.size())
             saveFst = args[++i];
+        else if (args[i] == QLatin1String("--read-threads") && i + 1 < args.size())
+            readThreads = args[++i].toInt();
         else if (args[i] == QLatin1String("--hash"))
             hash = true;
     }
@@ -204,7 +211,7 @@ int main(int argc, char **argv)
                 qint64 baseKb = 0;
                 double cpu = 0;
                 const double seconds =
-                    ExportDatabase(sdf, format.first, temp.path(), &peakKb, &baseKb, &cpu);
+                    ExportDatabase(sdf, format.first, temp.path(), readThreads, &peakKb, &baseKb, &cpu);
                 if (seconds < 0)
                     return 1;
                 const QString file = temp.filePath(format.first == 3 ? QStringLiteral("export.vcd")

@@ -313,6 +313,23 @@ std::unique_ptr<SignalStream> SignalDataBaseDecoder::OpenStream(quint32 id, quin
                                           definition);
 }
 
+quint64 SignalDataBaseDecoder::EstimateChanges(quint32 id, quint8 level, quint64 first, quint64 last)
+{
+    const qint64 from = m_index->Search(id, level, first);
+    const qint64 to = m_index->Search(id, level, last);
+    if (from < 0 || to < from)
+        return 0;
+    const quint64 blocks = quint64(to - from) + 1;
+    const quint64 probes = qMin<quint64>(blocks, 48);
+    double counted = 0;
+    for (quint64 k = 0; k < probes; ++k) {
+        BlockIndexEntry entry;
+        if (m_index->GetBlock(id, level, quint64(from) + k * blocks / probes, &entry))
+            counted += entry.GetCount();
+    }
+    return quint64(counted * double(blocks) / double(probes));
+}
+
 BlockEntry SignalDataBaseDecoder::CurrentEntry() const
 {
     return m_cache->CurrentEntry();

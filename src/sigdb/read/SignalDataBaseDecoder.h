@@ -96,6 +96,11 @@ public:
     // Close end it.
     std::unique_ptr<SignalStream> OpenStream(quint32 id, quint8 level) const;
 
+    // About how many changes (signal, level) has in the samples first .. last, from the entry
+    // counts of its blocks there (a few dozen of them read at most, evenly spread): for sharing
+    // out work by signal. 0 when it has none or its blocks cannot be read.
+    quint64 EstimateChanges(quint32 id, quint8 level, quint64 first, quint64 last);
+
     BlockEntry CurrentEntry() const;
     BlockEntry PreviousEntry();
     BlockEntry NextEntry();

@@ -7,11 +7,13 @@
 #include "viewer/config/document/WavesCfg.h"
 #include "viewer/shell/export/OrderedPipeline.h"
 #include "viewer/shell/export/VcdRun.h"
+#include "viewer/shell/export/VcdSplitRun.h"
 #include "viewer/shell/export/dialogs/ChangeWindow.h"
 #include "viewer/shell/export/formats/ExImFileIntfVcd.h"
 #include "viewer/shell/export/reading/ExportSignal.h"
 #include "viewer/shell/export/reading/ExportSignalList.h"
 #include "viewer/shell/export/reading/SignalSampleReaderSet.h"
+#include "viewer/shell/export/reading/VcdReadParts.h"
 
 #include <QEventLoop>
 #include <QFutureWatcher>
@@ -24,7 +26,8 @@
 
 ExportSdf::ExportSdf(QObject *parent)
     : Export(parent), m_readers(std::make_unique<SignalSampleReaderSet>(nullptr)),
-      m_window(std::make_unique<ChangeWindow>(VcdRunBudget))
+      m_window(std::make_unique<ChangeWindow>(VcdRunBudget)), m_parts(std::make_unique<VcdReadParts>()),
+      m_vcdReadThreads(VcdReadThreads())
 {
     ExportSdf::Reset();
 }
@@ -129,6 +132,7 @@ QVector<quint32> ExportSdf::WaveSignalIds(WavesCfg *cfg, int selection)
 void ExportSdf::BuildSignalList()
 {
     m_readers->Clear();
+    m_signalIds.clear();
     QList<const SignalDefinition *> definitions;
     if (m_selection == 1 || m_selection == 2) {
         for (quint32 id : WaveSignalIds(m_wavesCfg, m_selection)) {
@@ -149,6 +153,7 @@ void ExportSdf::BuildSignalList()
         auto *s = new ExportSignal(d->GetName(), width, offset, Radix());
         m_spec.signalList->Append(s);
         m_readers->AddReader(d->GetId(), s);
+        m_signalIds.append(d->GetId());
         offset += width;
     }
 }
@@ -211,6 +216,7 @@ int ExportSdf::Run()
         writer->Cancel();
     }
     m_readers->Clear();
+    m_parts->Close();
     m_sdf->Unlock();
     return result;
 }
@@ -220,11 +226,14 @@ bool ExportSdf::ExportRange(quint64 timeBase)
     ExImFileIntf *writer = Writer();
     m_handle.SetSampleData(&m_spec);
     m_handle.SetChangedIndexes(nullptr);
-    m_readers->Start(m_rangeStart, m_rangeLast);
+    // The readers of the parts give the first sample's values as the export's readers would.
+    const bool inParts = FileFormat() == 3 && SplitVcdReaders();
+    if (!inParts)
+        m_readers->Start(m_rangeStart, m_rangeLast);
     const bool transitionsOnly = FileFormat() == 2 || FileFormat() == 3;
     writer->WriteSample(m_handle);
     if (FileFormat() == 3)
-        return ExportVcdChanges(timeBase);
+        return inParts ? ExportVcdInParts(timeBase) : ExportVcdChanges(timeBase);
     // After the range's first sample only the stepped readers' targets are marked.
     m_handle.SetChangedIndexes(&m_readers->Stepped());
     if (transitionsOnly) {
@@ -261,6 +270,33 @@ int ExportSdf::VcdFormatThreads()
     return qBound(1, QThread::idealThreadCount() - 2, MaxVcdFormatThreads);
 }
 
+bool ExportSdf::WriteVcdRun(const char *text, size_t size, quint64 lastTime, quint64 last)
+{
+    auto *vcd = static_cast<ExImFileIntfVcd *>(Writer());
+    vcd->WriteTimeSteps(text, size, lastTime);
+    m_current = last;
+    return !vcd->Failed();
+}
+
+template <class VcdRunType, class Fill>
+bool ExportSdf::FeedVcdRuns(OrderedPipeline<VcdRunType> &pipeline, Fill fill)
+{
+    for (quint64 from = m_rangeStart + 1; from <= m_rangeLast;) {
+        if (m_abort) {
+            pipeline.Stop();
+            return false;
+        }
+        VcdRunType *run = pipeline.Acquire();
+        if (run == nullptr)
+            break; // a write failed
+        from = fill(*run, from) + 1;
+        pipeline.Submit(run);
+    }
+    const bool written = pipeline.Finish();
+    m_current = m_rangeLast;
+    return written && !m_abort && !Writer()->Failed();
+}
+
 bool ExportSdf::ExportVcdChanges(quint64 timeBase)
 {
     // The changes of a run of samples are read signal after signal on this thread: each signal's
@@ -268,9 +304,6 @@ bool ExportSdf::ExportVcdChanges(quint64 timeBase)
     // in time order on several threads and written by one writer thread in run order; a bounded
     // number of runs is in flight, so the memory does not grow with the range.
     auto *vcd = static_cast<ExImFileIntfVcd *>(Writer());
-    const quint64 first = m_rangeStart + 1;
-    if (first > m_rangeLast)
-        return !m_abort && !vcd->Failed();
     std::vector<size_t> valueBytes(size_t(m_readers->Size()));
     for (size_t i = 0; i < valueBytes.size(); ++i)
         valueBytes[i] = size_t(vcd->ValueBytes(int(i)));
@@ -281,29 +314,65 @@ bool ExportSdf::ExportVcdChanges(quint64 timeBase)
     OrderedPipeline<VcdRun> pipeline(
         workers, workers + 3,
         [vcd, &windows](VcdRun &run, int worker) { run.Format(*vcd, *windows[size_t(worker)]); },
-        [this, vcd](VcdRun &run) {
-            vcd->WriteTimeSteps(run.Text(), run.TextSize(), run.LastTime());
-            m_current = run.Last();
-            return !vcd->Failed();
-        });
-    for (quint64 from = first; from <= m_rangeLast;) {
-        if (m_abort) {
-            pipeline.Stop();
-            return false;
-        }
-        VcdRun *run = pipeline.Acquire();
-        if (run == nullptr)
-            break; // a write failed
+        [this](VcdRun &run) { return WriteVcdRun(run.Text(), run.TextSize(), run.LastTime(), run.Last()); });
+    return FeedVcdRuns(pipeline, [&](VcdRun &run, quint64 from) {
         const quint64 to = m_window->Begin(from, m_rangeLast);
-        run->Start(from, to, timeBase + from - m_rangeStart);
-        m_readers->Collect(to, [run, &valueBytes](int index, quint64 sample, const uchar *value) {
-            run->Add(index, sample, value, valueBytes[size_t(index)]);
+        run.Start(from, to, timeBase + from - m_rangeStart);
+        m_readers->Collect(to, [&run, &valueBytes](int index, quint64 sample, const uchar *value) {
+            run.Add(index, sample, value, valueBytes[size_t(index)]);
         });
-        m_window->Ended(run->ChangeBytes());
-        pipeline.Submit(run);
-        from = to + 1;
-    }
-    const bool written = pipeline.Finish();
-    m_current = m_rangeLast;
-    return written && !m_abort && !vcd->Failed();
+        m_window->Ended(run.ChangeBytes());
+        return to;
+    });
+}
+
+int ExportSdf::VcdReadThreads()
+{
+    // The writer takes a processor.
+    return qBound(1, QThread::idealThreadCount() - 1, MaxVcdReadThreads);
+}
+
+bool ExportSdf::SplitVcdReaders()
+{
+    if (m_vcdReadThreads < 1 || m_signalIds.isEmpty() ||
+        !m_parts->Open(m_sdf, qMin(m_vcdReadThreads, m_signalIds.size())))
+        return false;
+    const auto *vcd = static_cast<const ExImFileIntfVcd *>(Writer());
+    std::vector<size_t> lineBytes(size_t(m_signalIds.size()));
+    const uchar known = 0;
+    for (size_t i = 0; i < lineBytes.size(); ++i)
+        lineBytes[i] = size_t(vcd->ValueLineLength(int(i), &known));
+    m_parts->Split(m_signalIds, m_spec.signalList->Signals(), lineBytes, m_rangeStart, m_rangeLast);
+    return m_parts->Count() > 0;
+}
+
+bool ExportSdf::ExportVcdInParts(quint64 timeBase)
+{
+    // Each part reads its signals' changes of a run and lays out their lines on a thread of its
+    // own; once every part is done, the run's time lines are laid out and each part copies its
+    // lines to their places, merged per sample in part order; one writer thread writes the runs
+    // in order. A bounded number of runs is in flight, so the memory does not grow with the
+    // range.
+    auto *vcd = static_cast<ExImFileIntfVcd *>(Writer());
+    const int parts = m_parts->Count();
+    OrderedPipeline<VcdSplitRun> pipeline(
+        parts, parts + 3,
+        [this, vcd](VcdSplitRun &run, int part) {
+            run.Read(part, m_parts->Readers(part), m_parts->Begin(part), *vcd);
+        },
+        [](VcdSplitRun &run) { return run.Prepare(); },
+        [](VcdSplitRun &run, int part) { run.Place(part); },
+        [this](VcdSplitRun &run) {
+            return WriteVcdRun(run.Text(), run.TextSize(), run.LastTime(), run.Last());
+        });
+    return FeedVcdRuns(pipeline, [&](VcdSplitRun &run, quint64 from) {
+        // The length of the next runs follows the text of the runs that come back, as it
+        // would have been for the length they take now.
+        if (run.Merged())
+            m_window->Ended(size_t(double(run.LineBytes()) * double(m_window->Samples()) /
+                                   double(run.Samples())));
+        const quint64 to = m_window->Begin(from, m_rangeLast);
+        run.Start(from, to, timeBase + from - m_rangeStart, parts);
+        return to;
+    });
 }

@@ -15,6 +15,8 @@ class SdfIntf;
 class WavesCfg;
 class SignalSampleReaderSet;
 class ChangeWindow;
+class VcdReadParts;
+template <class Run> class OrderedPipeline;
 
 // Exports chosen signals of an open signal database over chosen sample ranges into one file (one
 // pair for raw). Runs on a pool thread while the GUI thread keeps processing events; progress is
@@ -51,6 +53,13 @@ public:
     // writes (more take processors from the reading and the writing without a gain).
     static constexpr int MaxVcdFormatThreads = 2;
     static int VcdFormatThreads();
+    // The threads that read a VCD export's signals from a local database side by side, each a
+    // part of the signals with a decoder of its own, laying out their lines as they go.
+    static constexpr int MaxVcdReadThreads = 4;
+    static int VcdReadThreads();
+    // 0 reads on one thread through the database's own decoder (as for a database that is not a
+    // local file), with VcdFormatThreads() threads laying out the text.
+    void SetVcdReadThreads(int threads) { m_vcdReadThreads = qMax(0, threads); }
 
     // 0, -1 (a range starts past the last sample) or -2 (a range ends past it); shows the
     // "Range Error" box on a failure. Keeps the ranges and their total.
@@ -75,10 +84,25 @@ private:
     void BuildSignalList();
     bool ExportRange(quint64 timeBase);
     bool ExportVcdChanges(quint64 timeBase);
+    // Splits the signals of the range into parts read side by side; false when the database
+    // cannot be read that way (the range is then read on one thread).
+    bool SplitVcdReaders();
+    bool ExportVcdInParts(quint64 timeBase);
+    // Fills runs of the range one after the other (fill(run, first) starts the run at sample
+    // first and answers its last sample) and hands them to the pipeline until the range is done,
+    // a write fails or the export is aborted; whether the range was written whole.
+    template <class VcdRunType, class Fill>
+    bool FeedVcdRuns(OrderedPipeline<VcdRunType> &pipeline, Fill fill);
+    // The writer's part of a pipeline: writes a run's text, whose last sample is `last`.
+    bool WriteVcdRun(const char *text, size_t size, quint64 lastTime, quint64 last);
 
     SdfIntf *m_sdf = nullptr;
     std::unique_ptr<SignalSampleReaderSet> m_readers;
     std::unique_ptr<ChangeWindow> m_window;
+    std::unique_ptr<VcdReadParts> m_parts;
+    int m_vcdReadThreads;
+    // The exported signals' ids, in the list's order.
+    QVector<quint32> m_signalIds;
     ExImDataSignals m_handle;
     WavesCfg *m_wavesCfg = nullptr;
     QList<SampleRange> m_ranges;

@@ -20,8 +20,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
 #include <random>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -175,6 +177,29 @@ QByteArray Golden(const char *name)
     return ReadAll(QStringLiteral(VEL_TEST_FIXTURES "/export/") + QLatin1String(name));
 }
 
+// A job exporting the database to folder/fx in the format, with the radix; runBudget: the VCD run
+// budget, 0 for the default; readThreads: the VCD reading threads, -1 for the default.
+void SetUp(ExportSdf &job, SdfIntf *sdf, const QString &folder, int format, int radix = 1,
+           int runBudget = 0, int readThreads = -1)
+{
+    job.SetSdfIntf(sdf);
+    job.SetOutputFolder(folder);
+    job.SetFileName(QStringLiteral("fx"));
+    job.SetFileFormat(format);
+    job.SetRadix(radix);
+    if (runBudget > 0)
+        job.SetVcdRunBudget(size_t(runBudget));
+    if (readThreads >= 0)
+        job.SetVcdReadThreads(readThreads);
+}
+
+// A VCD export's text after its first line, which holds the time of day.
+QByteArray VcdBody(const QString &folder)
+{
+    const QByteArray text = ReadAll(folder + QStringLiteral("/fx.vcd"));
+    return text.mid(text.indexOf('\n'));
+}
+
 QList<quint64> Samples(const QList<SampleRange> &ranges)
 {
     QList<quint64> samples;
@@ -200,6 +225,11 @@ private slots:
     void vcdIsTheSameWhateverTheRunLength();
     void vcdWriteFailureInTheMiddleEndsTheExport_data();
     void vcdWriteFailureInTheMiddleEndsTheExport();
+    void vcdReadInPartsIsTheOneReaderText_data();
+    void vcdReadInPartsIsTheOneReaderText();
+    void vcdReadInPartsOfADamagedDatabase_data();
+    void vcdReadInPartsOfADamagedDatabase();
+    void vcdReadInPartsCancelledInTheMiddle();
 
 private:
     // A wave of the signal, selected or not, appended below parent.
@@ -209,9 +239,11 @@ private:
         bool selected;
         int parent; // index of an earlier wave, or -1 for the top level
     };
-    // runBudget: the VCD run budget, 0 for the default.
+    // runBudget: the VCD run budget, 0 for the default; readThreads: the VCD reading threads,
+    // -1 for the default.
     int Run(int format, int radix, const QList<SampleRange> &ranges, const QString &folder,
-            int selection = 0, const QVector<Shown> &waves = {}, int runBudget = 0);
+            int selection = 0, const QVector<Shown> &waves = {}, int runBudget = 0,
+            int readThreads = -1);
 
     QTemporaryDir m_dir;
     QString m_database;
@@ -228,7 +260,7 @@ void TestExportFixture::initTestCase()
 
 int TestExportFixture::Run(int format, int radix, const QList<SampleRange> &ranges,
                            const QString &folder, int selection, const QVector<Shown> &waves,
-                           int runBudget)
+                           int runBudget, int readThreads)
 {
     SdfIntf sdf;
     if (sdf.Open(new SdfFileLocal(m_database)) != 0)
@@ -252,15 +284,9 @@ int TestExportFixture::Run(int format, int radix, const QList<SampleRange> &rang
         made.append(wave);
     }
     ExportSdf job;
-    job.SetSdfIntf(&sdf);
-    job.SetOutputFolder(folder);
-    job.SetFileName(QStringLiteral("fx"));
-    job.SetFileFormat(format);
-    job.SetRadix(radix);
+    SetUp(job, &sdf, folder, format, radix, runBudget, readThreads);
     job.SetSignalSelection(selection);
     job.SetWavesCfg(&cfg);
-    if (runBudget > 0)
-        job.SetVcdRunBudget(size_t(runBudget));
     if (job.CheckRanges(ranges) != 0)
         return -200;
     return job.Execute();
@@ -439,15 +465,10 @@ void TestExportFixture::vcdIsTheSameWhateverTheRunLength()
     QTemporaryDir shortRuns;
     QCOMPARE(Run(3, 1, ranges, defaultRuns.path()), 0);
     QCOMPARE(Run(3, 1, ranges, shortRuns.path(), 0, {}, runBudget), 0);
-    // The first line holds the time of day.
-    const auto body = [](const QString &folder) {
-        const QByteArray text = ReadAll(folder + QStringLiteral("/fx.vcd"));
-        return text.mid(text.indexOf('\n'));
-    };
-    const QByteArray expected = body(defaultRuns.path());
+    const QByteArray expected = VcdBody(defaultRuns.path());
     // Changes at many samples, so that the runs split them up.
     QVERIFY(expected.count("\n#") > (ranges.size() == 3 ? 1 : 5));
-    QCOMPARE(body(shortRuns.path()), expected);
+    QCOMPARE(VcdBody(shortRuns.path()), expected);
 }
 
 // Runs of samples are laid out on several threads and written by another: a write that fails
@@ -497,13 +518,7 @@ void TestExportFixture::vcdWriteFailureInTheMiddleEndsTheExport()
         SdfIntf sdf;
         sdf.Open(new SdfFileLocal(m_database));
         ExportSdf job;
-        job.SetSdfIntf(&sdf);
-        job.SetOutputFolder(out.path());
-        job.SetFileName(QStringLiteral("fx"));
-        job.SetFileFormat(3);
-        job.SetRadix(1);
-        if (runBudget > 0)
-            job.SetVcdRunBudget(size_t(runBudget));
+        SetUp(job, &sdf, out.path(), 3, 1, runBudget);
         job.CheckRanges(ranges);
         const int result = job.Run();
         const QByteArray report = QByteArray::number(result) + '\n' + job.ErrorText().toUtf8();
@@ -526,6 +541,136 @@ void TestExportFixture::vcdWriteFailureInTheMiddleEndsTheExport()
     // One error, the first write's.
     QVERIFY2(lines[1].startsWith("Cannot write ") && lines[1].indexOf("Cannot", 1) < 0,
              lines[1].constData());
+    QCOMPARE(ReadAll(vcd), QByteArray("older"));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"fx.vcd"});
+}
+
+// The signals of a VCD export are read in parts side by side, each part's lines merged per sample
+// in part order: the text is the one a single reader gives, whatever the number of parts (up to
+// one signal each), the run length (with one-sample runs most parts have no change in most runs,
+// and no part has one before the first value) and the ranges.
+void TestExportFixture::vcdReadInPartsIsTheOneReaderText_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("runBudget");
+    QTest::addColumn<QList<SampleRange>>("ranges");
+    const QList<QPair<QString, QList<SampleRange>>> ranges = {
+        {"whole", {SampleRange(0, 299)}},
+        {"0-99,200-299", {SampleRange(0, 99), SampleRange(200, 299)}},
+        {"single samples", {SampleRange(49, 49), SampleRange(50, 50), SampleRange(51, 51)}}};
+    for (const auto &r : ranges) {
+        for (int threads : {1, 2, 5, 16}) {
+            QTest::addRow("%d threads, %s", threads, qPrintable(r.first)) << threads << 0 << r.second;
+            QTest::addRow("%d threads, one sample a run, %s", threads, qPrintable(r.first))
+                << threads << 1 << r.second;
+        }
+    }
+}
+
+void TestExportFixture::vcdReadInPartsIsTheOneReaderText()
+{
+    QFETCH(int, threads);
+    QFETCH(int, runBudget);
+    QFETCH(QList<SampleRange>, ranges);
+    QTemporaryDir oneReader;
+    QTemporaryDir parts;
+    QCOMPARE(Run(3, 1, ranges, oneReader.path(), 0, {}, runBudget, 0), 0);
+    QCOMPARE(Run(3, 1, ranges, parts.path(), 0, {}, runBudget, threads), 0);
+    const QByteArray expected = VcdBody(oneReader.path());
+    QVERIFY(expected.count("\n#") > (ranges.size() == 3 ? 1 : 5));
+    QCOMPARE(VcdBody(parts.path()), expected);
+}
+
+// A database whose parts cannot all be read as they should: the file renamed after it was opened
+// (the parts' readers cannot open it again, so one reader reads through the database's own), or
+// bytes of its blocks garbled (the readers of the parts and the one reader meet the same damage).
+// The export gives the one reader's text all the same.
+void TestExportFixture::vcdReadInPartsOfADamagedDatabase_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("file renamed") << "renamed";
+    QTest::newRow("blocks garbled") << "garbled";
+}
+
+void TestExportFixture::vcdReadInPartsOfADamagedDatabase()
+{
+    QFETCH(QString, damage);
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.sdf"));
+    QVERIFY(QFile::copy(m_database, copy));
+    if (damage == QLatin1String("garbled")) {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        // In the blocks, which come before the index and the signal definitions.
+        for (qint64 at = file.size() / 8; at < file.size() / 3; at += 997) {
+            file.seek(at);
+            file.write(QByteArray(5, char(0xA5)));
+        }
+    }
+    const QList<SampleRange> ranges = {SampleRange(0, 299), SampleRange(100, 199)};
+    QByteArray texts[2];
+    for (int threads : {0, 4}) {
+        SdfIntf sdf;
+        QCOMPARE(sdf.Open(new SdfFileLocal(copy)), 0);
+        if (damage == QLatin1String("renamed"))
+            QVERIFY(QFile::rename(copy, copy + QStringLiteral(".moved")));
+        ExportSdf job;
+        QTemporaryDir out;
+        SetUp(job, &sdf, out.path(), 3, 1, 0, threads);
+        QCOMPARE(job.CheckRanges(ranges), 0);
+        QCOMPARE(job.Run(), 0);
+        texts[threads == 0 ? 0 : 1] = VcdBody(out.path());
+        if (damage == QLatin1String("renamed"))
+            QVERIFY(QFile::rename(copy + QStringLiteral(".moved"), copy));
+    }
+    QVERIFY(texts[0].count("\n#") > 5);
+    QCOMPARE(texts[1], texts[0]);
+    // The garbled blocks show in the text; the renamed file is read whole.
+    QTemporaryDir intact;
+    QCOMPARE(Run(3, 1, ranges, intact.path(), 0, {}, 0, 0), 0);
+    QCOMPARE(VcdBody(intact.path()) == texts[0], damage == QLatin1String("renamed"));
+}
+
+// Cancelled while the parts read: the export ends with the one text of an abort and leaves only
+// the older file.
+void TestExportFixture::vcdReadInPartsCancelledInTheMiddle()
+{
+    QList<SampleRange> ranges;
+    for (int i = 0; i < 64; ++i)
+        ranges.append(SampleRange(0, 299));
+    QTemporaryDir out;
+    const QString vcd = out.filePath(QStringLiteral("fx.vcd"));
+    {
+        QFile older(vcd);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    SdfIntf sdf;
+    QCOMPARE(sdf.Open(new SdfFileLocal(m_database)), 0);
+    ExportSdf job;
+    SetUp(job, &sdf, out.path(), 3, 1, 1, 4);
+    QCOMPARE(job.CheckRanges(ranges), 0);
+    // Once runs are written, the progress read on another thread cancels the export.
+    std::atomic<bool> ended{false};
+    std::atomic<double> cancelledAt{-1};
+    connect(&job, &ExportSdf::Progress, &job, [&](double percent) {
+        if (percent > 0 && cancelledAt < 0) {
+            cancelledAt = percent;
+            job.Abort();
+        }
+    }, Qt::DirectConnection);
+    std::thread watcher([&] {
+        while (!ended && cancelledAt < 0) {
+            job.TimerTimeout();
+            std::this_thread::yield();
+        }
+    });
+    const int result = job.Run();
+    ended = true;
+    watcher.join();
+    QVERIFY2(cancelledAt > 0 && cancelledAt < 100, qPrintable(QString::number(cancelledAt)));
+    QCOMPARE(result, -1);
+    QCOMPARE(job.ErrorText(), QStringLiteral("The export was aborted."));
     QCOMPARE(ReadAll(vcd), QByteArray("older"));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"fx.vcd"});
 }

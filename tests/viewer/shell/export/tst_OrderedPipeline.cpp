@@ -17,6 +17,8 @@ class TestOrderedPipeline : public QObject
 private slots:
     void runsAreWrittenInOrderAndEndOnce_data();
     void runsAreWrittenInOrderAndEndOnce();
+    void sharesOfEveryWorkerComeBeforeTheWrite_data();
+    void sharesOfEveryWorkerComeBeforeTheWrite();
 };
 
 namespace {
@@ -197,6 +199,129 @@ void TestOrderedPipeline::runsAreWrittenInOrderAndEndOnce()
             QVERIFY(at(k + 1) < at(k));
         }
     }
+}
+
+
+namespace {
+
+// A run done in shares: what each worker did to it, in the order it happened.
+struct SharedRun
+{
+    int seq = -1;
+    std::mutex mutex;
+    std::vector<int> shares; // workers whose first share is done
+    int prepared = 0;
+    std::vector<int> ends; // workers whose second share is done
+    bool endsWanted = false;
+    bool faulty = false;
+};
+
+} // namespace
+
+// In shares every worker takes every run, in the order submitted; the run is prepared once, by
+// the worker that ended the last share, after all of them; its second shares (when prepare asks
+// for them) come from every worker after that; the writes follow in order. A failed write or a
+// stop ends it as in the other form.
+void TestOrderedPipeline::sharesOfEveryWorkerComeBeforeTheWrite_data()
+{
+    QTest::addColumn<int>("workers");
+    QTest::addColumn<int>("capacity");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("failAt"); // the write that fails, -1 none
+    QTest::addColumn<bool>("stop");  // stopped after half the runs were submitted
+
+    QTest::newRow("one worker") << 1 << 1 << 30 << -1 << false;
+    QTest::newRow("two workers") << 2 << 5 << 300 << -1 << false;
+    QTest::newRow("many workers") << 7 << 10 << 300 << -1 << false;
+    QTest::newRow("no run") << 3 << 4 << 0 << -1 << false;
+    QTest::newRow("write fails in the middle") << 4 << 6 << 200 << 77 << false;
+    QTest::newRow("stopped in the middle") << 4 << 6 << 200 << -1 << true;
+}
+
+void TestOrderedPipeline::sharesOfEveryWorkerComeBeforeTheWrite()
+{
+    QFETCH(int, workers);
+    QFETCH(int, capacity);
+    QFETCH(int, count);
+    QFETCH(int, failAt);
+    QFETCH(bool, stop);
+
+    std::vector<int> lastSeq(size_t(workers), -1); // per worker, the run of its last first share
+    std::atomic<int> faults{0};
+    std::atomic<bool> ended{false};
+    std::vector<int> written;
+    const auto share = [&](SharedRun &run, int worker) {
+        if (ended || worker < 0 || worker >= workers || run.seq != lastSeq[size_t(worker)] + 1)
+            ++faults;
+        lastSeq[size_t(worker)] = run.seq;
+        std::lock_guard<std::mutex> lock(run.mutex);
+        if (run.prepared != 0)
+            ++faults;
+        run.shares.push_back(worker);
+    };
+    const auto prepare = [&](SharedRun &run) {
+        std::lock_guard<std::mutex> lock(run.mutex);
+        if (ended || int(run.shares.size()) != workers || run.prepared++ != 0)
+            ++faults;
+        run.endsWanted = run.seq % 3 != 1;
+        return run.endsWanted;
+    };
+    const auto end = [&](SharedRun &run, int worker) {
+        std::lock_guard<std::mutex> lock(run.mutex);
+        if (ended || run.prepared != 1 || !run.endsWanted)
+            ++faults;
+        run.ends.push_back(worker);
+    };
+    const auto write = [&](SharedRun &run) {
+        std::lock_guard<std::mutex> lock(run.mutex);
+        std::vector<int> ends = run.ends;
+        std::sort(ends.begin(), ends.end());
+        std::vector<int> all(size_t(run.endsWanted ? workers : 0));
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = int(i);
+        if (ended || run.prepared != 1 || ends != all)
+            ++faults;
+        written.push_back(run.seq);
+        return run.seq != failAt;
+    };
+
+    std::set<SharedRun *> runs;
+    bool finished = false;
+    {
+        OrderedPipeline<SharedRun> pipeline(workers, capacity, share, prepare, end, write);
+        for (int seq = 0; seq < count; ++seq) {
+            SharedRun *run = pipeline.Acquire();
+            if (run == nullptr)
+                break;
+            runs.insert(run);
+            run->seq = seq;
+            run->shares.clear();
+            run->ends.clear();
+            run->prepared = 0;
+            pipeline.Submit(run);
+            if (stop && seq == count / 2) {
+                pipeline.Stop();
+                ended = true;
+                QVERIFY(pipeline.Acquire() == nullptr);
+                break;
+            }
+        }
+        finished = pipeline.Finish();
+        ended = true;
+    }
+    QCOMPARE(faults.load(), 0);
+    QVERIFY(int(runs.size()) <= capacity);
+    QCOMPARE(finished, failAt < 0 && !stop);
+    // Written in order from the first run: all, up to the failed one, or some before the stop.
+    int expected = count;
+    if (failAt >= 0)
+        expected = failAt + 1;
+    else if (stop)
+        expected = int(written.size());
+    QVERIFY(expected <= count);
+    for (int i = 0; i < int(written.size()); ++i)
+        QCOMPARE(written[size_t(i)], i);
+    QCOMPARE(int(written.size()), expected);
 }
 
 QTEST_APPLESS_MAIN(TestOrderedPipeline)

@@ -57,6 +57,8 @@ public:
     size_t Bytes() const { return m_used; }
     // Whether the run's i-th sample (0 .. Last() - First()) has lines (after Order).
     bool HasText(size_t i) const { return m_bucket[i + 1] != m_bucket[i]; }
+    // The characters of the run's i-th sample's lines (after Order).
+    size_t SampleBytes(size_t i) const { return m_sampleBytes[i]; }
     // Copies the run's i-th sample's lines to out (after Order); returns how many characters.
     size_t CopySample(size_t i, char *out) const;
     // Characters the text keeps past its end (short lines are moved that many at once).

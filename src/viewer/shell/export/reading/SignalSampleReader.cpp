@@ -1,5 +1,6 @@
 #include "viewer/shell/export/reading/SignalSampleReader.h"
 
+#include "sigdb/read/SignalDataBaseDecoder.h"
 #include "sigdb/read/SignalStream.h"
 #include "viewer/config/SdfIntf.h"
 #include "viewer/shell/export/reading/ExportSignal.h"
@@ -11,12 +12,18 @@ SignalSampleReader::SignalSampleReader(SdfIntf *sdf, quint32 id, ExportSignal *t
 {
 }
 
+SignalSampleReader::SignalSampleReader(const SignalDataBaseDecoder *decoder, quint32 id,
+                                       ExportSignal *target)
+    : m_decoder(decoder), m_id(id), m_target(target), m_value(size_t(qMax(1, target->ByteCount())), 0)
+{
+}
+
 SignalSampleReader::~SignalSampleReader() = default;
 
 void SignalSampleReader::SetWindow(quint64 first, quint64)
 {
     if (!m_stream)
-        m_stream = m_sdf->OpenStream(m_id);
+        m_stream = m_decoder != nullptr ? m_decoder->OpenStream(m_id, 0) : m_sdf->OpenStream(m_id);
     m_positioned = m_stream && m_stream->Seek(first);
 }
 

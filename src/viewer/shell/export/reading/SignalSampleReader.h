@@ -7,17 +7,22 @@
 
 class ExportSignal;
 class SdfIntf;
+class SignalDataBaseDecoder;
 class SignalStream;
 
 // Walks one signal's values out of the database, straight from the file: the value valid at the
 // window's first sample, then the following changes. The target points at the reader's copy of
 // the value last loaded. The caller holds the database lock.
+//
+// It reads through the database's decoder, or through a decoder of the caller's on the same file
+// (raw values, level 0), which lets readers of different signals work on different threads.
 class SignalSampleReader
 {
 public:
     static constexpr quint64 None = ~quint64(0);
 
     SignalSampleReader(SdfIntf *sdf, quint32 id, ExportSignal *target);
+    SignalSampleReader(const SignalDataBaseDecoder *decoder, quint32 id, ExportSignal *target);
     ~SignalSampleReader();
 
     void SetWindow(quint64 first, quint64 last);
@@ -34,7 +39,8 @@ public:
     ExportSignal *Target() const { return m_target; }
 
 private:
-    SdfIntf *m_sdf;
+    SdfIntf *m_sdf = nullptr;
+    const SignalDataBaseDecoder *m_decoder = nullptr;
     quint32 m_id;
     ExportSignal *m_target;
     std::unique_ptr<SignalStream> m_stream;

@@ -19,7 +19,8 @@ void SignalSampleReaderSet::Clear()
 
 void SignalSampleReaderSet::AddReader(quint32 id, ExportSignal *target)
 {
-    m_readers.append(new SignalSampleReader(m_sdf, id, target));
+    m_readers.append(m_decoder != nullptr ? new SignalSampleReader(m_decoder, id, target)
+                                          : new SignalSampleReader(m_sdf, id, target));
 }
 
 void SignalSampleReaderSet::Schedule(int index, quint64 sample)

@@ -9,6 +9,7 @@
 
 class ExportSignal;
 class SdfIntf;
+class SignalDataBaseDecoder;
 
 // The readers of one export range. The next change of all signals comes off a priority queue of
 // the samples at which each reader's next value begins, so a step does not look at readers that
@@ -25,6 +26,9 @@ public:
     SignalSampleReaderSet &operator=(const SignalSampleReaderSet &) = delete;
 
     void SetSdfIntf(SdfIntf *sdf) { m_sdf = sdf; }
+    // Readers added from now on read through this decoder of the database's file instead of the
+    // database's own (null: the database's).
+    void SetDecoder(const SignalDataBaseDecoder *decoder) { m_decoder = decoder; }
     void Clear();
     void AddReader(quint32 id, ExportSignal *target);
     int Size() const { return m_readers.size(); }
@@ -67,6 +71,7 @@ private:
     void Schedule(int index, quint64 sample);
 
     SdfIntf *m_sdf;
+    const SignalDataBaseDecoder *m_decoder = nullptr;
     QVector<SignalSampleReader *> m_readers;
     std::vector<char> m_loaded;
     // Every reader's next due sample, None when it has none up to the window's last.

@@ -43,10 +43,10 @@ bool VcdSplitRun::Prepare()
     // A time line is "#", the time's digits and a line end; the digits grow with the time.
     size_t timeLine = 3;
     quint64 nextDigit = 10;
-    for (quint64 time = m_firstTime; time >= nextDigit && timeLine < 22; nextDigit *= 10)
+    for (quint64 time = m_firstTime; time >= nextDigit && timeLine < ExImFileIntfVcd::MaxTimeLine; nextDigit *= 10)
         ++timeLine;
     for (size_t i = 0; i < samples; ++i) {
-        if (m_firstTime + i >= nextDigit && timeLine < 22) {
+        if (m_firstTime + i >= nextDigit && timeLine < ExImFileIntfVcd::MaxTimeLine) {
             ++timeLine;
             nextDigit *= 10;
         }

@@ -16,7 +16,7 @@ quint16 PacketDecoder::Word(int index) const
 
 quint8 PacketDecoder::Channel() const
 {
-    return quint8(Word(0) >> 13);
+    return quint8(PacketChannel(Word(0)));
 }
 
 int PacketDecoder::PayloadWords() const

@@ -14,6 +14,9 @@ constexpr int PacketBytes = 1024;
 constexpr int PacketSumWord = 511;
 constexpr int PacketHeaderWords = 2;
 constexpr int PacketMaxPayloadWords = 509;
+// The channel named by the top three bits of a packet's first word, and the channel of sample data.
+constexpr int PacketChannel(quint16 firstWord) { return firstWord >> 13; }
+constexpr int SampleDataChannel = 7;
 
 // Registers the queued-signal name "PacketType" (once per process; later calls are harmless).
 void RegisterPacketType();

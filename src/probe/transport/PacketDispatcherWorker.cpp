@@ -1,6 +1,7 @@
 #include "probe/transport/PacketDispatcherWorker.h"
 
 #include "probe/packet/PacketBuf.h"
+#include "probe/packet/PacketType.h"
 #include "probe/packet/SampleDataQueue.h"
 #include "probe/transport/PacketIntf.h"
 
@@ -52,7 +53,7 @@ void PacketDispatcherWorker::Receive(const quint16 *words)
 {
     // Sample data goes straight into a packet of the queue: one copy, no allocation.
     SampleDataQueue *queue = m_sampleQueue.load();
-    if ((words[0] >> 13) == 7 && queue) {
+    if (PacketChannel(words[0]) == SampleDataChannel && queue) {
         if (queue != m_pendingQueue)
             PushSamples();
         m_pendingQueue = queue;
@@ -95,7 +96,7 @@ void PacketDispatcherWorker::Check(const PacketType &packet)
 void PacketDispatcherWorker::Process(const PacketType &packet)
 {
     Check(packet);
-    const int channel = packet.at(0) >> 13;
+    const int channel = PacketChannel(packet.at(0));
     switch (channel) {
     case 0:
         emit Packet_MMR(packet);

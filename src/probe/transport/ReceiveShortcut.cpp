@@ -25,7 +25,7 @@ bool ReceiveShortcut::TryHandle(const quint8 *data, int length)
     const int count = length / PacketBytes;
     const auto *packets = reinterpret_cast<const quint16 *>(data);
     for (int i = 0; i < count; ++i) {
-        if ((packets[i * PacketWords] >> 13) == 7)
+        if (PacketChannel(packets[i * PacketWords]) == SampleDataChannel)
             return false;
     }
     const std::unique_lock<std::mutex> decode(m_decodeMutex, std::try_to_lock);

@@ -685,7 +685,7 @@ void tst_SdfFileWriter::largeFileEndsAtItsLastByte()
     }
     struct statfs fs;
     if (statfs(qPrintable(dir.path()), &fs) == 0 && fs.f_type == 0xEF53)
-        QVERIFY(extended); // ext4 keeps a tail ahead of the writes: the warming did take place
+        QVERIFY(extended); // ext4 keeps a tail ahead of the writes: the allocation did take place
 
     const QByteArray file = readAll(path);
     if (finish)

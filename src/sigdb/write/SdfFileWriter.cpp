@@ -1,7 +1,7 @@
 #include "sigdb/write/SdfFileWriter.h"
 
 #include "sigdb/write/BlockRecord.h"
-#include "sigdb/write/FileCacheWarmer.h"
+#include "sigdb/write/FileTailAllocator.h"
 #include "sigdb/format/SamplesInfo.h"
 #include "sigdb/write/SamplesInfoSectionWriter.h"
 #include "sigdb/write/SdfCloseOptions.h"
@@ -24,7 +24,7 @@ SdfFileWriter::SdfFileWriter(std::unique_ptr<QFile> file)
 SdfFileWriter::~SdfFileWriter()
 {
     // Without Close the file keeps its unfinished mark.
-    StopWarmer();
+    CutTail();
     if (m_file->isOpen())
         m_file->close();
     delete m_sectionWriter;
@@ -48,16 +48,16 @@ bool SdfFileWriter::WriteAll(const void *bytes, qint64 length)
 
 void SdfFileWriter::Written(qint64 end)
 {
-    if (m_warmer)
-        m_warmer->Advance(end);
+    if (m_tail)
+        m_tail->Advance(end);
 }
 
-bool SdfFileWriter::StopWarmer()
+bool SdfFileWriter::CutTail()
 {
-    if (!m_warmer)
+    if (!m_tail)
         return true;
-    const bool cut = m_warmer->Finish(0);
-    m_warmer.reset();
+    const bool cut = m_tail->Finish(0);
+    m_tail.reset();
     return cut;
 }
 
@@ -76,7 +76,7 @@ int SdfFileWriter::Open(bool append)
         mode |= QIODevice::ExistingOnly;
     if (!m_file->open(mode))
         return Fail();
-    m_warmer = std::make_unique<FileCacheWarmer>(m_file->handle());
+    m_tail = std::make_unique<FileTailAllocator>(m_file->handle());
     if (!append)
         return ReserveHeader();
     if (MarkUnfinished() < 0)
@@ -246,7 +246,7 @@ int SdfFileWriter::Close()
     if (!m_file->isOpen())
         return m_failed ? -1 : 0;
     // The file is cut back to its bytes before it may be marked finished.
-    if (!StopWarmer())
+    if (!CutTail())
         m_failed = true;
     if (!m_failed) {
         MarkFinished();

@@ -11,7 +11,7 @@
 #include <mutex>
 
 class EncSignalDefinitionList;
-class FileCacheWarmer;
+class FileTailAllocator;
 class SamplesInfo;
 class SdfCloseOptions;
 class SignalSectionWriter;
@@ -80,16 +80,16 @@ private:
     int Fail();
     int WriteByteAt0(quint8 value);
     bool WriteAll(const void *bytes, qint64 length);
-    // The file holds bytes up to end: lets the cache warmer read further ahead.
+    // The file holds bytes up to end: keeps its allocated tail ahead.
     void Written(qint64 end);
-    // Stops the cache warmer and cuts the file back to the bytes written.
-    bool StopWarmer();
+    // Cuts the file's allocated tail back to the bytes written.
+    bool CutTail();
 
     SignalSectionWriter *m_sectionWriter;
     const SamplesInfo *m_samplesInfo = nullptr;
     QString m_fileName;
     std::unique_ptr<QFile> m_file;
-    std::unique_ptr<FileCacheWarmer> m_warmer;
+    std::unique_ptr<FileTailAllocator> m_tail;
     // Serializes block writes (std::mutex: visible to the thread sanitizer).
     std::mutex m_mutex;
     std::function<void()> m_blockWriteHook;

@@ -1,4 +1,4 @@
-#include "sigdb/write/FileCacheWarmer.h"
+#include "sigdb/write/FileTailAllocator.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-class tst_FileCacheWarmer : public QObject
+class tst_FileTailAllocator : public QObject
 {
     Q_OBJECT
 
@@ -40,7 +40,7 @@ qint64 FileSize(int fd)
 
 } // namespace
 
-void tst_FileCacheWarmer::tailAheadOfTheWrites_data()
+void tst_FileTailAllocator::tailAheadOfTheWrites_data()
 {
     // Calls to the allocation that succeed before it is refused (-1: never refused).
     QTest::addColumn<int>("allowed");
@@ -49,28 +49,28 @@ void tst_FileCacheWarmer::tailAheadOfTheWrites_data()
     QTest::newRow("allocation refused later (disk full)") << 2;
 }
 
-// A file written front to back in 1 MiB pieces: the warmer keeps the file extended ahead of the
+// A file written front to back in 1 MiB pieces: the allocator keeps the file extended ahead of the
 // writes, allocated on the disk while allocation is allowed and sparse once it is refused (never
 // asked again then), never cut below what was written, and Finish leaves exactly the bytes
 // written.
-void tst_FileCacheWarmer::tailAheadOfTheWrites()
+void tst_FileTailAllocator::tailAheadOfTheWrites()
 {
     QFETCH(int, allowed);
     QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("warm.bin")));
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("tail.bin")));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     QVERIFY(fd >= 0);
 
     const qint64 piece = qint64(1) << 20;
-    const qint64 total = FileCacheWarmer::kAhead / 2 + piece / 3;  // ends within a piece
+    const qint64 total = FileTailAllocator::kAhead / 2 + piece / 3;  // ends within a piece
     QByteArray bytes(int(piece), '\0');
     int calls = 0;
     qint64 end = 0;
     bool allocatedSeen = false;
     bool sparseSeen = false;
     {
-        FileCacheWarmer warmer(fd);
-        warmer.SetAllocate([&](int file, qint64 offset, qint64 length) {
+        FileTailAllocator tail(fd);
+        tail.SetAllocate([&](int file, qint64 offset, qint64 length) {
             ++calls;
             if (allowed >= 0 && calls > allowed)
                 return -1;
@@ -82,8 +82,8 @@ void tst_FileCacheWarmer::tailAheadOfTheWrites()
                 bytes[int(i)] = Pattern(end + i);
             QCOMPARE(::pwrite(fd, bytes.constData(), size_t(n), off_t(end)), ssize_t(n));
             end += n;
-            warmer.Advance(end);
-            if (end >= FileCacheWarmer::kStart && warmer.ExtendedTo() == 0)
+            tail.Advance(end);
+            if (end >= FileTailAllocator::kStart && tail.ExtendedTo() == 0)
                 QSKIP("the file system here keeps no tails ahead of the writes");
             const qint64 size = FileSize(fd);
             QVERIFY2(size >= end, qPrintable(QStringLiteral("%1 < %2").arg(size).arg(end)));
@@ -98,8 +98,8 @@ void tst_FileCacheWarmer::tailAheadOfTheWrites()
                     QVERIFY2(disk <= end + piece, qPrintable(QString::number(disk)));
             }
         }
-        QCOMPARE(warmer.AllocatedTo() > 0, allowed != 0 ? true : false);
-        QVERIFY(warmer.Finish(end));
+        QCOMPARE(tail.AllocatedTo() > 0, allowed != 0 ? true : false);
+        QVERIFY(tail.Finish(end));
     }
     if (allowed < 0) {
         QVERIFY(allocatedSeen);
@@ -123,5 +123,5 @@ void tst_FileCacheWarmer::tailAheadOfTheWrites()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_FileCacheWarmer)
-#include "tst_FileCacheWarmer.moc"
+QTEST_GUILESS_MAIN(tst_FileTailAllocator)
+#include "tst_FileTailAllocator.moc"

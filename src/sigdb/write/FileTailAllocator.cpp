@@ -1,4 +1,4 @@
-#include "sigdb/write/FileCacheWarmer.h"
+#include "sigdb/write/FileTailAllocator.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -7,7 +7,7 @@
 
 namespace {
 
-// File systems that keep an extended file's tail sparse and read it as zeros without disk traffic.
+// File systems that keep an extended file's tail sparse (and allocate it without writing it).
 bool SparseTails(int fd)
 {
     struct statfs fs;
@@ -33,7 +33,7 @@ bool Unlimited()
 
 } // namespace
 
-FileCacheWarmer::FileCacheWarmer(int fd, bool enabled)
+FileTailAllocator::FileTailAllocator(int fd, bool enabled)
     : m_fd(fd)
     , m_enabled(enabled && fd >= 0 && Unlimited() && SparseTails(fd))
     , m_allocate([](int file, qint64 offset, qint64 length) {
@@ -42,7 +42,7 @@ FileCacheWarmer::FileCacheWarmer(int fd, bool enabled)
 {
 }
 
-bool FileCacheWarmer::Extend(qint64 from, qint64 size)
+bool FileTailAllocator::Extend(qint64 from, qint64 size)
 {
     if (m_allocate) {
         if (m_allocate(m_fd, from, size - from) == 0) {
@@ -56,12 +56,12 @@ bool FileCacheWarmer::Extend(qint64 from, qint64 size)
     return ftruncate(m_fd, size) == 0;
 }
 
-FileCacheWarmer::~FileCacheWarmer()
+FileTailAllocator::~FileTailAllocator()
 {
     Finish(m_end);
 }
 
-void FileCacheWarmer::Advance(qint64 end)
+void FileTailAllocator::Advance(qint64 end)
 {
     if (end > m_end)
         m_end = end;
@@ -81,49 +81,10 @@ void FileCacheWarmer::Advance(qint64 end)
         return;
     }
     m_extendedTo = size;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_target = size;
-        if (m_warmed < end)
-            m_warmed = end;  // what is written is in the cache already
-    }
-    if (m_threads.empty()) {
-        for (int i = 0; i < kThreads; ++i)
-            m_threads.emplace_back([this] { Run(); });
-    } else {
-        m_wake.notify_all();
-    }
 }
 
-void FileCacheWarmer::Run()
+bool FileTailAllocator::Finish(qint64 end)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || m_warmed < m_target; });
-        if (m_stop)
-            return;
-        const qint64 from = m_warmed;
-        const qint64 to = qMin(m_target, from + kStep);
-        m_warmed = to;
-        lock.unlock();
-        // Reading a hole makes zero-filled cache pages without touching the disk.
-        ::readahead(m_fd, from, size_t(to - from));
-        lock.lock();
-    }
-}
-
-bool FileCacheWarmer::Finish(qint64 end)
-{
-    if (!m_threads.empty()) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        for (std::thread& thread : m_threads)
-            thread.join();
-        m_threads.clear();
-    }
     m_enabled = false;
     if (m_extendedTo == 0)
         return true;

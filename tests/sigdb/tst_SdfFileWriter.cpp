@@ -19,11 +19,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cerrno>
 #include <thread>
 #include <vector>
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/uio.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,6 +117,8 @@ private slots:
     void everyFailedWriteOfAnAppendKeepsTheOldDatabase();
     void largeFileEndsAtItsLastByte_data();
     void largeFileEndsAtItsLastByte();
+    void gatheredWritesLandWhereIndexed_data();
+    void gatheredWritesLandWhereIndexed();
 };
 
 void tst_SdfFileWriter::headerBuilder_data()
@@ -631,8 +636,8 @@ void tst_SdfFileWriter::largeFileEndsAtItsLastByte_data()
     QTest::newRow("append, finished") << true << true;
 }
 
-// Past a few MiB the writer keeps the file's tail extended ahead of its writes (its cache is read
-// in ahead): blocks of every size, one of them longer than the tail, land where they are indexed,
+// Past a few MiB the writer keeps the file's tail extended ahead of its writes (allocated on the
+// disk): blocks of every size, one of them longer than the tail, land where they are indexed,
 // and the file ends at its last byte whether it was finished or not.
 void tst_SdfFileWriter::largeFileEndsAtItsLastByte()
 {
@@ -701,4 +706,125 @@ void tst_SdfFileWriter::largeFileEndsAtItsLastByte()
     }
     if (append)
         QCOMPARE(file.mid(1024, golden.size() - 1024), golden.mid(1024));
+}
+
+void tst_SdfFileWriter::gatheredWritesLandWhereIndexed_data()
+{
+    // Most bytes one write call takes (0: all it is given); whether the first call is interrupted
+    // by a signal; the call that fails (0: none).
+    QTest::addColumn<qint64>("most");
+    QTest::addColumn<bool>("interrupted");
+    QTest::addColumn<int>("failAt");
+    QTest::newRow("whole pieces") << qint64(0) << false << 0;
+    QTest::newRow("short writes that end inside pieces") << qint64(1000) << false << 0;
+    QTest::newRow("interrupted, then short writes") << qint64(65537) << true << 0;
+    QTest::newRow("a write fails in the middle") << qint64(0) << false << 3;
+}
+
+// Blocks in runs of their own buffers and back to back in one buffer, more of them than one write
+// call takes pieces, one larger than a gathered write: each lands at the offset it is indexed
+// with, whatever the write calls took at a time; the writes gather the blocks, none over the
+// limit but for the large block alone; a failed write fails the call and leaves the file
+// unfinished.
+void tst_SdfFileWriter::gatheredWritesLandWhereIndexed()
+{
+    QFETCH(qint64, most);
+    QFETCH(bool, interrupted);
+    QFETCH(int, failAt);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("gathered.sdf");
+    EncSignalDefinitionList list;
+    list.Add(makeDefinition(1, SdfFormat::kFlagBus, 16, "bus"));
+    SamplesInfo info;
+    info.SetNrOfSamples(1000000);
+    info.SetNrOfCaptures(1);
+
+    std::vector<QByteArray> own;  // blocks in buffers of their own
+    for (int i = 0; i < 600; ++i)
+        own.push_back(QByteArray(100 + (i * 37) % 900, char('a' + i % 26)));
+    QByteArray run(3 << 20, '\0');  // blocks back to back in one buffer
+    for (int i = 0; i < run.size(); ++i)
+        run[i] = char(i * 13 + i / 4093);
+    const QByteArray large(int(SdfFileWriter::kGatherBytes) + 12345, 'L');
+    std::vector<BlockRecord> blocks;
+    const EncSignalDefinition *d = list.Find(1);
+    for (size_t i = 0; i < 300; ++i)
+        blocks.push_back(makeBlock(own[i], d, i, 1));
+    for (qint64 at = 0, n = 0; at < run.size(); at += n) {
+        n = qMin<qint64>(run.size() - at, 3000 + (at / 3000) % 7 * 20000);
+        BlockRecord b = makeBlock(run, d, quint64(blocks.size()), 1);
+        b.bytes += at;
+        b.length = n;
+        blocks.push_back(b);
+    }
+    blocks.push_back(makeBlock(large, d, blocks.size(), 1));
+    for (size_t i = 300; i < own.size(); ++i)
+        blocks.push_back(makeBlock(own[i], d, blocks.size(), 1));
+
+    int calls = 0;
+    std::vector<qint64> asked;
+    SdfFileWriter writer;
+    writer.SetFileName(path);
+    writer.SetSignalDefinitions(&list);
+    writer.SetSamplesInfo(&info);
+    writer.SetGatheredWrite([&](int fd, const iovec *pieces, int count, qint64 offset) -> qint64 {
+        ++calls;
+        qint64 length = 0;
+        for (int i = 0; i < count; ++i)
+            length += qint64(pieces[i].iov_len);
+        asked.push_back(length);
+        if (interrupted && calls == 1) {
+            errno = EINTR;
+            return -1;
+        }
+        if (calls == failAt) {
+            errno = EIO;
+            return -1;
+        }
+        if (most == 0)
+            return ::pwritev(fd, pieces, count, off_t(offset));
+        // The first pieces up to `most` bytes, the last of them cut.
+        std::vector<iovec> part;
+        qint64 left = most;
+        for (int i = 0; i < count && left > 0; ++i) {
+            part.push_back(pieces[i]);
+            part.back().iov_len = size_t(qMin<qint64>(left, qint64(pieces[i].iov_len)));
+            left -= qint64(part.back().iov_len);
+        }
+        return ::pwritev(fd, part.data(), int(part.size()), off_t(offset));
+    });
+    QCOMPARE(writer.Open(false), 0);
+    const int result = writer.WriteBlocks(blocks.data(), int(blocks.size()));
+    if (failAt > 0) {
+        QCOMPARE(result, -1);
+        QVERIFY(writer.HasError());
+        QCOMPARE(calls, failAt);
+        QCOMPARE(writer.Close(), -1);
+        QCOMPARE(readAll(path).at(0), char(0x00));  // unfinished
+        return;
+    }
+    QCOMPARE(result, 0);
+    if (most == 0) {
+        // Gathered: far fewer calls than blocks, none over the limit but the large block's own.
+        QVERIFY2(calls < int(blocks.size()) / 20, qPrintable(QString::number(calls)));
+        for (qint64 length : asked)
+            QVERIFY(length <= SdfFileWriter::kGatherBytes || length == large.size());
+        QVERIFY(std::find(asked.begin(), asked.end(), qint64(large.size())) != asked.end());
+    }
+    SdfCloseOptions options;
+    options.Clear();
+    options.SetNewFileDefaults();
+    QCOMPARE(writer.Finish(options), 0);
+
+    const QByteArray file = readAll(path);
+    QCOMPARE(file.at(0), char(0x01));
+    qint64 at = 1024;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        QCOMPARE(blocks[i].fileOffset, at);
+        const QByteArray expected(reinterpret_cast<const char *>(blocks[i].bytes), int(blocks[i].length));
+        if (file.mid(int(at), int(blocks[i].length)) != expected)
+            QFAIL(qPrintable(QStringLiteral("block %1 differs").arg(i)));
+        at += blocks[i].length;
+    }
+    QVERIFY(file.size() > at);  // the sections follow the blocks
 }

@@ -289,7 +289,12 @@ void tst_StagedBlockWriter::aFailedWriteStopsTheWritingAndIsReported()
     QFETCH(bool, handOver);
     const int threads = 4;
     int writes = 0;
-    StagedRun run(threads, std::make_unique<FailingFile>(failAt, &writes));
+    auto file = std::make_unique<FailingFile>(failAt, &writes);
+    FailingFile* failing = file.get();
+    StagedRun run(threads, std::move(file));
+    run.writer.SetGatheredWrite([failing](int fd, const iovec* pieces, int count, qint64 offset) {
+        return failing->WriteGathered(fd, pieces, count, offset);
+    });
     QCOMPARE(run.writer.Open(false), 0);
     std::vector<int> refused;
     {

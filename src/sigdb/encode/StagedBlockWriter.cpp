@@ -220,16 +220,36 @@ void StagedBlockWriter::Run()
             m_idle = false;
             continue;
         }
-        Batch batch = std::move(m_queue.front());
-        m_queue.pop_front();
+        // Batches waiting together go to the file in one call, so that its writes gather the
+        // blocks of several jobs. Not while the limit is small (one encoder job): the job then
+        // waits for each batch to come back, and a batch held for the next one kept it waiting
+        // longer than the gathered write saved.
+        const bool gather = m_limit >= 8 * SdfFileWriter::kGatherBytes;
+        qint64 bytes = 0;
+        do {
+            Batch& next = m_queue.front();
+            bytes += next.owned ? next.records.front().length : qint64(next.bytes.size());
+            m_taken.push_back(std::move(next));
+            m_queue.pop_front();
+        } while (gather && !m_queue.empty() && bytes < SdfFileWriter::kGatherBytes);
         m_writing = true;
         lock.unlock();
-        if (!m_status->Failed() &&
-            m_writer->WriteBlocks(batch.records.data(), int(batch.records.size())) != 0)
+        BlockRecord* records = m_taken.front().records.data();
+        int count = int(m_taken.front().records.size());
+        if (m_taken.size() > 1) {
+            m_gathered.clear();
+            for (const Batch& batch : m_taken)
+                m_gathered.insert(m_gathered.end(), batch.records.begin(), batch.records.end());
+            records = m_gathered.data();
+            count = int(m_gathered.size());
+        }
+        if (!m_status->Failed() && m_writer->WriteBlocks(records, count) != 0)
             m_status->Fail();
         lock.lock();
         m_writing = false;
-        RecycleLocked(batch);
+        for (Batch& batch : m_taken)
+            RecycleLocked(batch);
+        m_taken.clear();
         if (m_queue.empty())
             m_written.notify_all();
     }

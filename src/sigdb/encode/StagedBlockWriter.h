@@ -103,6 +103,8 @@ private:
     std::condition_variable m_work;     // a batch was queued, or the thread is to stop
     std::condition_variable m_written;  // the queue ran dry
     std::deque<Batch> m_queue;
+    std::vector<Batch> m_taken;              // the batches being written (writing thread only)
+    std::vector<BlockRecord> m_gathered;     // and their blocks, when there are several
     std::vector<Batch> m_spare;  // empty batches kept for their storage
     qint64 m_held = 0;           // bytes counted by batches that exist and handed-over storage
     qint64 m_spareBytes = 0;     // of which the spare batches

@@ -12,12 +12,19 @@
 
 #include <QVector>
 
+#include <cerrno>
+#include <sys/uio.h>
+
 SdfFileWriter::SdfFileWriter() : SdfFileWriter(std::make_unique<QFile>())
 {
 }
 
 SdfFileWriter::SdfFileWriter(std::unique_ptr<QFile> file)
-    : m_sectionWriter(new SignalSectionWriter), m_file(std::move(file))
+    : m_sectionWriter(new SignalSectionWriter)
+    , m_file(std::move(file))
+    , m_gatheredWrite([](int fd, const iovec *pieces, int count, qint64 offset) -> qint64 {
+        return ::pwritev(fd, pieces, count, off_t(offset));
+    })
 {
 }
 
@@ -139,26 +146,30 @@ int SdfFileWriter::WriteBlocks(BlockRecord *blocks, int count)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (int i = 0; i < count;) {
-        // Blocks whose bytes lie back to back go to the file in one write.
-        int end = i + 1;
-        while (end < count && blocks[end].bytes && blocks[end - 1].bytes &&
-               blocks[end].bytes == blocks[end - 1].bytes + blocks[end - 1].length)
-            ++end;
-        if (end == i + 1) {
-            if (WriteBlockLocked(blocks[i]) != 0)
-                return -1;
-            i = end;
-            continue;
-        }
+        // The blocks go to the file in gathered writes of at most kGatherBytes each (a larger
+        // block in one of its own); blocks whose bytes lie back to back are one piece of it.
+        iovec pieces[kGatherPieces];
+        int n = 0;
         qint64 length = 0;
-        for (int k = i; k < end; ++k) {
+        int end = i;
+        while (end < count) {
+            const BlockRecord &block = blocks[end];
+            const bool joins = n > 0 && block.bytes &&
+                               static_cast<const quint8 *>(pieces[n - 1].iov_base) + pieces[n - 1].iov_len == block.bytes;
+            if (end > i && (length + block.length > kGatherBytes || (!joins && n == kGatherPieces)))
+                break;
             if (m_blockWriteHook)
                 m_blockWriteHook();
-            if (m_failed || blocks[k].length < 0)
+            if (m_failed || block.length < 0 || (block.length > 0 && !block.bytes))
                 return -1;
-            length += blocks[k].length;
+            if (joins)
+                pieces[n - 1].iov_len += size_t(block.length);
+            else if (block.length > 0)
+                pieces[n++] = iovec{const_cast<quint8 *>(block.bytes), size_t(block.length)};
+            length += block.length;
+            ++end;
         }
-        if (!WriteAll(blocks[i].bytes, length))
+        if (!WritePieces(pieces, n))
             return Fail();
         for (int k = i; k < end; ++k) {
             blocks[k].fileOffset = m_writePosition;
@@ -169,7 +180,35 @@ int SdfFileWriter::WriteBlocks(BlockRecord *blocks, int count)
         Written(m_writePosition);
         i = end;
     }
+    // The file object's own position follows the gathered writes.
+    if (count > 0 && !m_file->seek(m_writePosition))
+        return Fail();
     return 0;
+}
+
+bool SdfFileWriter::WritePieces(iovec *pieces, int count)
+{
+    qint64 offset = m_writePosition;
+    int first = 0;
+    while (first < count) {
+        const qint64 written = m_gatheredWrite(m_file->handle(), pieces + first, count - first, offset);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        offset += written;
+        // Past the pieces written whole, into the one written in part.
+        size_t left = size_t(written);
+        while (first < count && left >= pieces[first].iov_len) {
+            left -= pieces[first].iov_len;
+            ++first;
+        }
+        if (left > 0) {
+            pieces[first].iov_base = static_cast<quint8 *>(pieces[first].iov_base) + left;
+            pieces[first].iov_len -= left;
+        }
+    }
+    return true;
 }
 
 int SdfFileWriter::WriteBlockLocked(BlockRecord &block)

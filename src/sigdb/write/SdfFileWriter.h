@@ -16,6 +16,7 @@ class SamplesInfo;
 class SdfCloseOptions;
 class SignalSectionWriter;
 struct BlockRecord;
+struct iovec;
 
 // Owns a signal database file while it is written: reserves the header area of a new file or marks
 // an existing file unfinished for an append, appends and indexes blocks, writes the signal and
@@ -50,9 +51,16 @@ public:
     int MarkFinished();
     // Appends a block and indexes it; fills in the block's file offset. Thread-safe.
     int WriteBlock(BlockRecord &block) override;
-    // WriteBlock for count blocks in a row, taking the writer's lock once. Stops at the first
-    // block that fails; 0 or -1.
+    // WriteBlock for count blocks in a row, taking the writer's lock once, in gathered writes of
+    // up to kGatherBytes (one write call takes the many pages of a run of blocks in one go, where
+    // a write per block paid the file system's per-call cost for each). Stops at the first block
+    // that fails; 0 or -1.
     int WriteBlocks(BlockRecord *blocks, int count);
+    static constexpr qint64 kGatherBytes = qint64(1) << 20;
+    // Writes count pieces back to back at offset of the file fd: the bytes written or -1 (errno
+    // set), as pwritev. Tests give one that fails.
+    using GatheredWrite = std::function<qint64(int fd, const iovec *pieces, int count, qint64 offset)>;
+    void SetGatheredWrite(GatheredWrite write) { m_gatheredWrite = std::move(write); }
     // Called at the start of every WriteBlock, under the writer's lock (tests slow the writer
     // down with it).
     void SetBlockWriteHook(std::function<void()> hook) { m_blockWriteHook = std::move(hook); }
@@ -80,6 +88,10 @@ private:
     int Fail();
     int WriteByteAt0(quint8 value);
     bool WriteAll(const void *bytes, qint64 length);
+    // Writes the pieces at the write position (pieces are used up); false on a failed write.
+    bool WritePieces(iovec *pieces, int count);
+    // Pieces of one gathered write, on the stack (well below the system's limit of 1024).
+    static constexpr int kGatherPieces = 256;
     // The file holds bytes up to end: keeps its allocated tail ahead.
     void Written(qint64 end);
     // Cuts the file's allocated tail back to the bytes written.
@@ -93,6 +105,7 @@ private:
     // Serializes block writes (std::mutex: visible to the thread sanitizer).
     std::mutex m_mutex;
     std::function<void()> m_blockWriteHook;
+    GatheredWrite m_gatheredWrite;
     qint64 m_writePosition = 0;
     std::atomic<bool> m_failed{false};
     bool m_append = false;

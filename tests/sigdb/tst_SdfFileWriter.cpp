@@ -101,6 +101,7 @@ private slots:
     void goldenOneSignal();
     void newFileWithoutBlocks();
     void concurrentBlocksDoNotOverlap();
+    void concurrentBlocksAfterAFailedWrite();
     void appendSection_data();
     void appendSection();
     void definitions_data();
@@ -827,4 +828,67 @@ void tst_SdfFileWriter::gatheredWritesLandWhereIndexed()
         at += blocks[i].length;
     }
     QVERIFY(file.size() > at);  // the sections follow the blocks
+}
+
+// Threads writing at once while one of the gathered writes fails half way: every block reported
+// written is in the file where it was indexed, before the failed write; every block after it is
+// refused, the threads all come back, and the file stays unfinished.
+void tst_SdfFileWriter::concurrentBlocksAfterAFailedWrite()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("failing.sdf");
+    EncSignalDefinitionList list;
+    const int kThreads = 6;
+    const int kBlocks = 120;
+    for (int id = 1; id <= kThreads; ++id)
+        list.Add(makeDefinition(id, SdfFormat::kFlagBus, 16, QString("s%1").arg(id)));
+    int writes = 0;
+    SdfFileWriter writer(std::make_unique<FailingFile>(40, &writes));
+    writer.SetFileName(path);
+    writer.SetSignalDefinitions(&list);
+    QCOMPARE(writer.Open(false), 0);
+
+    std::vector<std::vector<QByteArray>> payloads(kThreads);
+    std::vector<std::vector<qint64>> offsets(kThreads);
+    std::vector<int> refusedFrom(kThreads, kBlocks);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        for (int b = 0; b < kBlocks; ++b)
+            payloads[t].push_back(QByteArray(50 + (b * 53 + t * 17) % 900, char('A' + t * 8 + b % 8)));
+        threads.emplace_back([&, t] {
+            for (int b = 0; b < kBlocks; ++b) {
+                BlockRecord r = makeBlock(payloads[t][b], list.Find(t + 1), quint64(b) * 1000, 1);
+                if (writer.WriteBlock(r) == 0) {
+                    // Nothing is written for a thread once one of its blocks was refused.
+                    if (refusedFrom[t] < b)
+                        offsets[t].push_back(-1);
+                    else
+                        offsets[t].push_back(r.fileOffset);
+                } else if (refusedFrom[t] == kBlocks) {
+                    refusedFrom[t] = b;
+                }
+            }
+        });
+    }
+    for (auto &th : threads)
+        th.join();
+    QVERIFY(writer.HasError());
+    const qint64 blocksEnd = writer.GetWritePosition();
+    QCOMPARE(writer.Close(), -1);
+
+    const QByteArray file = readAll(path);
+    QCOMPARE(file.at(0), char(0x00));  // unfinished
+    int written = 0;
+    for (int t = 0; t < kThreads; ++t) {
+        QCOMPARE(int(offsets[t].size()), refusedFrom[t]);
+        for (int b = 0; b < int(offsets[t].size()); ++b) {
+            const QByteArray &p = payloads[t][b];
+            QVERIFY2(offsets[t][b] >= 1024 && offsets[t][b] + p.size() <= blocksEnd,
+                     qPrintable(QStringLiteral("thread %1 block %2 at %3").arg(t).arg(b).arg(offsets[t][b])));
+            QCOMPARE(file.mid(int(offsets[t][b]), p.size()), p);
+            ++written;
+        }
+    }
+    QVERIFY(written > 0);
+    QVERIFY(written < kThreads * kBlocks);
 }

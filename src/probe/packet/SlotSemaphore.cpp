@@ -1,21 +1,10 @@
 #include "probe/packet/SlotSemaphore.h"
 
+#include "foundation/CpuRelax.h"
+
 #include <QtGlobal>
 
 #include <chrono>
-
-namespace {
-
-inline void CpuRelax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield" ::: "memory");
-#endif
-}
-
-} // namespace
 
 int SlotSemaphore::TryTake(int max)
 {

@@ -1,5 +1,7 @@
 #include "sigdb/write/SdfFileWriter.h"
 
+#include "foundation/CpuRelax.h"
+
 #include "sigdb/write/BlockRecord.h"
 #include "sigdb/write/FileTailAllocator.h"
 #include "sigdb/format/SamplesInfo.h"
@@ -138,7 +140,16 @@ int SdfFileWriter::MarkFinished()
 
 int SdfFileWriter::WriteBlock(BlockRecord &block)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    // Threads that write at once mostly find the lock held for one write of a few microseconds.
+    // Sleeping on it made every turn wait for the last writer to wake the next, which cost more
+    // than the writes: the last blocks of thousands of signals, written by every encoder thread
+    // at the end of an import, took a quarter of it. A thread waits on the processor for a while
+    // (a tenth of a millisecond or two) before it sleeps.
+    std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
+    for (int i = 0; i < kLockSpins && !lock.try_lock(); ++i)
+        CpuRelax();
+    if (!lock.owns_lock())
+        lock.lock();
     return WriteBlockLocked(block);
 }
 

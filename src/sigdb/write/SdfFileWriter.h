@@ -85,6 +85,8 @@ public:
 
 private:
     int WriteBlockLocked(BlockRecord &block);
+    // Turns a thread waits on the processor for the block writer's lock before it sleeps.
+    static constexpr int kLockSpins = 4000;
     int Fail();
     int WriteByteAt0(quint8 value);
     bool WriteAll(const void *bytes, qint64 length);

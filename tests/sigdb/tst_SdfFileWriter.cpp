@@ -100,8 +100,8 @@ private slots:
     void headerBuilder();
     void goldenOneSignal();
     void newFileWithoutBlocks();
+    void concurrentBlocksDoNotOverlap_data();
     void concurrentBlocksDoNotOverlap();
-    void concurrentBlocksAfterAFailedWrite();
     void appendSection_data();
     void appendSection();
     void definitions_data();
@@ -223,16 +223,30 @@ void tst_SdfFileWriter::newFileWithoutBlocks()
     QCOMPARE(file.mid(29, 1024 - 29), QByteArray(1024 - 29, '\0'));
 }
 
+void tst_SdfFileWriter::concurrentBlocksDoNotOverlap_data()
+{
+    // The write of the file that fails half way (0: none).
+    QTest::addColumn<int>("threadCount");
+    QTest::addColumn<int>("failAt");
+    QTest::newRow("every block written") << 4 << 0;
+    QTest::newRow("a write fails half way") << 6 << 40;
+}
+
+// Threads writing blocks at once: each lands where it is indexed, packed and never overlapping
+// the others. When a write fails, every block reported written is in the file before the failed
+// one, every block after it is refused, the threads all come back and the file stays unfinished.
 void tst_SdfFileWriter::concurrentBlocksDoNotOverlap()
 {
+    QFETCH(int, threadCount);
+    QFETCH(int, failAt);
     QTemporaryDir dir;
     const QString path = dir.filePath("many.sdf");
     EncSignalDefinitionList list;
-    const int kThreads = 4;
+    const int kThreads = threadCount;
     const int kBlocks = 150;
     for (int id = 1; id <= kThreads; ++id)
         list.Add(makeDefinition(id, SdfFormat::kFlagBus, 8 * id, QString("s%1").arg(id)));
-    SdfFileWriter writer;
+    SdfFileWriter writer(std::make_unique<FailingFile>(failAt));
     writer.SetFileName(path);
     writer.SetSignalDefinitions(&list);
     QCOMPARE(writer.Open(false), 0);
@@ -240,30 +254,36 @@ void tst_SdfFileWriter::concurrentBlocksDoNotOverlap()
     // Each block is filled with a pattern naming its signal and number, of varying length.
     std::vector<std::vector<QByteArray>> payloads(kThreads);
     std::vector<std::vector<qint64>> offsets(kThreads);
+    std::vector<int> refusedFrom(kThreads, kBlocks);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         for (int b = 0; b < kBlocks; ++b)
-            payloads[t].push_back(QByteArray(1 + (b * 37 + t * 11) % 700, char(t * 64 + b % 64)));
+            payloads[t].push_back(QByteArray(1 + (b * 37 + t * 11) % 700, char(t * 40 + b % 40)));
         threads.emplace_back([&, t] {
             for (int b = 0; b < kBlocks; ++b) {
                 BlockRecord r = makeBlock(payloads[t][b], list.Find(t + 1), quint64(b) * 1000, 1);
-                if (writer.WriteBlock(r) == 0)
+                if (writer.WriteBlock(r) != 0)
+                    refusedFrom[t] = qMin(refusedFrom[t], b);
+                else if (refusedFrom[t] == kBlocks)
                     offsets[t].push_back(r.fileOffset);
+                else
+                    offsets[t].push_back(-1);  // written after a refusal: counted as a fault below
             }
         });
     }
     for (auto &th : threads)
         th.join();
     const qint64 blocksEnd = writer.GetWritePosition();
-    QCOMPARE(writer.Close(), 0);
+    QCOMPARE(writer.Close(), failAt > 0 ? -1 : 0);
 
     const QByteArray file = readAll(path);
     qint64 total = 0;
     std::vector<QPair<qint64, qint64>> ranges;
     for (int t = 0; t < kThreads; ++t) {
-        QCOMPARE(int(offsets[t].size()), kBlocks);
-        for (int b = 0; b < kBlocks; ++b) {
+        QCOMPARE(int(offsets[t].size()), failAt > 0 ? refusedFrom[t] : kBlocks);
+        for (int b = 0; b < int(offsets[t].size()); ++b) {
             const QByteArray &p = payloads[t][b];
+            QVERIFY(offsets[t][b] >= 1024 && offsets[t][b] + p.size() <= blocksEnd);
             QCOMPARE(file.mid(offsets[t][b], p.size()), p);
             ranges.push_back({offsets[t][b], offsets[t][b] + p.size()});
             total += p.size();
@@ -276,6 +296,12 @@ void tst_SdfFileWriter::concurrentBlocksDoNotOverlap()
     for (size_t i = 1; i < ranges.size(); ++i)
         QCOMPARE(ranges[i].first, ranges[i - 1].second); // packed, never overlapping
     QCOMPARE(blocksEnd, 1024 + total);
+    if (failAt > 0) {
+        QVERIFY(writer.HasError());
+        QCOMPARE(file.at(0), char(0x00));  // unfinished
+        QVERIFY(int(ranges.size()) < kThreads * kBlocks);
+        return;
+    }
     // Every block is indexed under its signal at level 0: three values per block.
     const auto &table = writer.GetSignalSectionWriter()->GetIndexTable();
     QCOMPARE(table.size(), kThreads);
@@ -830,65 +856,3 @@ void tst_SdfFileWriter::gatheredWritesLandWhereIndexed()
     QVERIFY(file.size() > at);  // the sections follow the blocks
 }
 
-// Threads writing at once while one of the gathered writes fails half way: every block reported
-// written is in the file where it was indexed, before the failed write; every block after it is
-// refused, the threads all come back, and the file stays unfinished.
-void tst_SdfFileWriter::concurrentBlocksAfterAFailedWrite()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("failing.sdf");
-    EncSignalDefinitionList list;
-    const int kThreads = 6;
-    const int kBlocks = 120;
-    for (int id = 1; id <= kThreads; ++id)
-        list.Add(makeDefinition(id, SdfFormat::kFlagBus, 16, QString("s%1").arg(id)));
-    int writes = 0;
-    SdfFileWriter writer(std::make_unique<FailingFile>(40, &writes));
-    writer.SetFileName(path);
-    writer.SetSignalDefinitions(&list);
-    QCOMPARE(writer.Open(false), 0);
-
-    std::vector<std::vector<QByteArray>> payloads(kThreads);
-    std::vector<std::vector<qint64>> offsets(kThreads);
-    std::vector<int> refusedFrom(kThreads, kBlocks);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        for (int b = 0; b < kBlocks; ++b)
-            payloads[t].push_back(QByteArray(50 + (b * 53 + t * 17) % 900, char('A' + t * 8 + b % 8)));
-        threads.emplace_back([&, t] {
-            for (int b = 0; b < kBlocks; ++b) {
-                BlockRecord r = makeBlock(payloads[t][b], list.Find(t + 1), quint64(b) * 1000, 1);
-                if (writer.WriteBlock(r) == 0) {
-                    // Nothing is written for a thread once one of its blocks was refused.
-                    if (refusedFrom[t] < b)
-                        offsets[t].push_back(-1);
-                    else
-                        offsets[t].push_back(r.fileOffset);
-                } else if (refusedFrom[t] == kBlocks) {
-                    refusedFrom[t] = b;
-                }
-            }
-        });
-    }
-    for (auto &th : threads)
-        th.join();
-    QVERIFY(writer.HasError());
-    const qint64 blocksEnd = writer.GetWritePosition();
-    QCOMPARE(writer.Close(), -1);
-
-    const QByteArray file = readAll(path);
-    QCOMPARE(file.at(0), char(0x00));  // unfinished
-    int written = 0;
-    for (int t = 0; t < kThreads; ++t) {
-        QCOMPARE(int(offsets[t].size()), refusedFrom[t]);
-        for (int b = 0; b < int(offsets[t].size()); ++b) {
-            const QByteArray &p = payloads[t][b];
-            QVERIFY2(offsets[t][b] >= 1024 && offsets[t][b] + p.size() <= blocksEnd,
-                     qPrintable(QStringLiteral("thread %1 block %2 at %3").arg(t).arg(b).arg(offsets[t][b])));
-            QCOMPARE(file.mid(int(offsets[t][b]), p.size()), p);
-            ++written;
-        }
-    }
-    QVERIFY(written > 0);
-    QVERIFY(written < kThreads * kBlocks);
-}

@@ -742,10 +742,13 @@ void tst_SdfFileWriter::gatheredWritesLandWhereIndexed_data()
     QTest::addColumn<qint64>("most");
     QTest::addColumn<bool>("interrupted");
     QTest::addColumn<int>("failAt");
-    QTest::newRow("whole pieces") << qint64(0) << false << 0;
-    QTest::newRow("short writes that end inside pieces") << qint64(1000) << false << 0;
-    QTest::newRow("interrupted, then short writes") << qint64(65537) << true << 0;
-    QTest::newRow("a write fails in the middle") << qint64(0) << false << 3;
+    // The block that is refused (a negative length; -1: none).
+    QTest::addColumn<int>("refusedAt");
+    QTest::newRow("whole pieces") << qint64(0) << false << 0 << -1;
+    QTest::newRow("short writes that end inside pieces") << qint64(1000) << false << 0 << -1;
+    QTest::newRow("interrupted, then short writes") << qint64(65537) << true << 0 << -1;
+    QTest::newRow("a write fails in the middle") << qint64(0) << false << 3 << -1;
+    QTest::newRow("a block refused in the middle of a gathered write") << qint64(0) << false << 0 << 450;
 }
 
 // Blocks in runs of their own buffers and back to back in one buffer, more of them than one write
@@ -758,6 +761,7 @@ void tst_SdfFileWriter::gatheredWritesLandWhereIndexed()
     QFETCH(qint64, most);
     QFETCH(bool, interrupted);
     QFETCH(int, failAt);
+    QFETCH(int, refusedAt);
     QTemporaryDir dir;
     const QString path = dir.filePath("gathered.sdf");
     EncSignalDefinitionList list;
@@ -787,6 +791,9 @@ void tst_SdfFileWriter::gatheredWritesLandWhereIndexed()
     blocks.push_back(makeBlock(large, d, blocks.size(), 1));
     for (size_t i = 300; i < own.size(); ++i)
         blocks.push_back(makeBlock(own[i], d, blocks.size(), 1));
+
+    if (refusedAt >= 0)
+        blocks[size_t(refusedAt)].length = -1;
 
     int calls = 0;
     std::vector<qint64> asked;
@@ -830,8 +837,14 @@ void tst_SdfFileWriter::gatheredWritesLandWhereIndexed()
         QCOMPARE(readAll(path).at(0), char(0x00));  // unfinished
         return;
     }
-    QCOMPARE(result, 0);
-    if (most == 0) {
+    QCOMPARE(result, refusedAt >= 0 ? -1 : 0);
+    if (refusedAt >= 0) {
+        // The blocks before it are written and indexed, from the first; none after it.
+        for (size_t i = size_t(refusedAt); i < blocks.size(); ++i)
+            QCOMPARE(blocks[i].fileOffset, qint64(-1));
+        blocks.resize(size_t(refusedAt));
+    }
+    if (most == 0 && refusedAt < 0) {
         // Gathered: far fewer calls than blocks, none over the limit but the large block's own.
         QVERIFY2(calls < int(blocks.size()) / 20, qPrintable(QString::number(calls)));
         for (qint64 length : asked)

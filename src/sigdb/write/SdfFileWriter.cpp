@@ -156,7 +156,8 @@ int SdfFileWriter::WriteBlock(BlockRecord &block)
 int SdfFileWriter::WriteBlocks(BlockRecord *blocks, int count)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (int i = 0; i < count;) {
+    int result = 0;
+    for (int i = 0; i < count && result == 0;) {
         // The blocks go to the file in gathered writes of at most kGatherBytes each (a larger
         // block in one of its own); blocks whose bytes lie back to back are one piece of it.
         iovec pieces[kGatherPieces];
@@ -171,8 +172,11 @@ int SdfFileWriter::WriteBlocks(BlockRecord *blocks, int count)
                 break;
             if (m_blockWriteHook)
                 m_blockWriteHook();
-            if (m_failed || block.length < 0 || (block.length > 0 && !block.bytes))
-                return -1;
+            if (m_failed || block.length < 0 || (block.length > 0 && !block.bytes)) {
+                // Refused: the blocks before it still go to the file.
+                result = -1;
+                break;
+            }
             if (joins)
                 pieces[n - 1].iov_len += size_t(block.length);
             else if (block.length > 0)
@@ -180,6 +184,8 @@ int SdfFileWriter::WriteBlocks(BlockRecord *blocks, int count)
             length += block.length;
             ++end;
         }
+        if (end == i)
+            break;
         if (!WritePieces(pieces, n))
             return Fail();
         for (int k = i; k < end; ++k) {
@@ -194,7 +200,7 @@ int SdfFileWriter::WriteBlocks(BlockRecord *blocks, int count)
     // The file object's own position follows the gathered writes.
     if (count > 0 && !m_file->seek(m_writePosition))
         return Fail();
-    return 0;
+    return result;
 }
 
 bool SdfFileWriter::WritePieces(iovec *pieces, int count)

@@ -168,12 +168,10 @@ void FoldLevel::FoldBits(const quint8* input, const quint8* end)
     constexpr int kFirst = 8 + EncSignalValueFoldedBit::kFirst;
     constexpr int kLast = 8 + EncSignalValueFoldedBit::kLast;
     constexpr int kChange = 8 + EncSignalValueFoldedBit::kChange;
-    constexpr quint64 kTime = EncSignalValueBase::kSampleMask | EncSignalValueBase::kPresentFlag;
     quint8* accumulator = m_list->Current();
     quint64 accumulatorSample = SignalList::Sample(accumulator);
     for (; input != end && SignalList::IsPresent(input); input += inputSize) {
-        const quint64 word = SignalList::TimeWord(input);
-        const quint64 sample = word & EncSignalValueBase::kSampleMask;
+        const quint64 sample = SignalList::Sample(input);
         // A raw input is a value: first and last, no change of its own.
         const quint8 first = input[kFirst];
         const quint8 last = Raw ? first : input[kLast];
@@ -190,9 +188,7 @@ void FoldLevel::FoldBits(const quint8* input, const quint8* end)
         } else {
             CloseAccumulator();
             accumulator = m_list->Current();
-            const quint64 time = (SignalList::TimeWord(accumulator) & ~kTime) | (word & kTime) |
-                                 EncSignalValueBase::kPresentFlag;
-            std::memcpy(accumulator, &time, sizeof time);
+            SignalList::SetPresentSample(accumulator, sample);
             accumulator[kFirst] = first;
             accumulator[kLast] = last;
             accumulator[kChange] = change;
@@ -236,7 +232,6 @@ void FoldLevel::FoldBus(const quint8* input, const quint8* end)
     const int kLast = 8 + EncSignalValueFolded::kLast * size;
     const int kMinimum = 8 + EncSignalValueFoldedBus::kMinimum * size;
     const int kMaximum = 8 + EncSignalValueFoldedBus::kMaximum * size;
-    constexpr quint64 kTime = EncSignalValueBase::kSampleMask | EncSignalValueBase::kPresentFlag;
     const quint64 window = m_window;
     quint8* accumulator = m_list->Current();
     quint64 accumulatorSample = SignalList::Sample(accumulator);
@@ -251,8 +246,7 @@ void FoldLevel::FoldBus(const quint8* input, const quint8* end)
         PutPlane<Size>(accumulator + kMaximum, size, maximum);
     };
     for (; input != end && SignalList::IsPresent(input); input += inputSize) {
-        const quint64 word = SignalList::TimeWord(input);
-        const quint64 sample = word & EncSignalValueBase::kSampleMask;
+        const quint64 sample = SignalList::Sample(input);
         // A raw input is a value: first, last, minimum and maximum alike.
         const quint64 inLast = PlaneNumber<Size>(input + (Raw ? 8 : kLast), size);
         const quint64 inMinimum = Raw ? inLast : PlaneNumber<Size>(input + kMinimum, size);
@@ -273,9 +267,7 @@ void FoldLevel::FoldBus(const quint8* input, const quint8* end)
         store();
         CloseAccumulator();
         accumulator = m_list->Current();
-        const quint64 time = (SignalList::TimeWord(accumulator) & ~kTime) | (word & kTime) |
-                             EncSignalValueBase::kPresentFlag;
-        std::memcpy(accumulator, &time, sizeof time);
+        SignalList::SetPresentSample(accumulator, sample);
         first = inFirst;
         last = inLast;
         minimum = inMinimum;
@@ -297,7 +289,6 @@ void FoldLevel::FoldColumn(const quint64* values, const quint64* entries, int ro
     constexpr int kFirst = 8 + EncSignalValueFoldedBit::kFirst;
     constexpr int kLast = 8 + EncSignalValueFoldedBit::kLast;
     constexpr int kChange = 8 + EncSignalValueFoldedBit::kChange;
-    constexpr quint64 kTime = EncSignalValueBase::kSampleMask | EncSignalValueBase::kPresentFlag;
     auto valueAt = [values](int row) {
         return quint8((values[unsigned(row) / 64] >> (unsigned(row) % 64)) & 1);
     };
@@ -331,10 +322,7 @@ void FoldLevel::FoldColumn(const quint64* values, const quint64* entries, int ro
     auto begin = [&](int at, quint8 value) {
         CloseAccumulator();
         accumulator = m_list->Current();
-        const quint64 time = (SignalList::TimeWord(accumulator) & ~kTime) |
-                             ((first + quint64(at)) & EncSignalValueBase::kSampleMask) |
-                             EncSignalValueBase::kPresentFlag;
-        std::memcpy(accumulator, &time, sizeof time);
+        SignalList::SetPresentSample(accumulator, first + quint64(at));
         accumulator[kFirst] = value;
         accumulator[kLast] = value;
         accumulator[kChange] = 0;
@@ -415,10 +403,7 @@ void FoldLevel::FoldColumn(const quint64* values, const quint64* entries, int ro
         const int size = m_list->ElementSize();
         quint8* slot = m_list->Reserve(windows);
         for (int j = 0, at = row; j < windows; ++j, at += int(window), slot += size) {
-            const quint64 time = (SignalList::TimeWord(slot) & ~kTime) |
-                                 ((first + quint64(at)) & EncSignalValueBase::kSampleMask) |
-                                 EncSignalValueBase::kPresentFlag;
-            std::memcpy(slot, &time, sizeof time);
+            SignalList::SetPresentSample(slot, first + quint64(at));
             slot[kFirst] = valueAt(at);
             slot[kLast] = valueAt(at + int(window) - 1);
             slot[kChange] = 1;

@@ -68,10 +68,8 @@ void VcdReadParts::Split(const QVector<quint32> &ids, const QVector<ExportSignal
             done = after;
             ++end;
         }
-        if (p == count - 1) {
-            for (; end < signalCount; ++end)
-                done += work[size_t(end)];
-        }
+        if (p == count - 1)
+            end = signalCount;  // the last part takes the rest
         Part part;
         part.begin = begin;
         part.readers.reset(new SignalSampleReaderSet(nullptr));

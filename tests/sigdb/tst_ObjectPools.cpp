@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <vector>
 
 #include "sigdb/encode/ElementBuffer.h"
 #include "sigdb/encode/ObjectPool.h"
@@ -67,6 +68,7 @@ private slots:
     void stashHandsStorageBackOnItsThread();
     void sampleBuffersNeverOverlap_data();
     void sampleBuffersNeverOverlap();
+    void givenStorageIsPaddedWhenFirstRewound();
 };
 
 void TestObjectPools::ringPublishesInTakeOrder_data()
@@ -349,8 +351,11 @@ void TestObjectPools::sampleBuffersNeverOverlap()
     SamplesBufferPool pool(rowSize, rows, timestamped, count);
     QCOMPARE(pool.SharedStride() > 0, shared);
     QVector<SamplesBuffer*> buffers;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        // Rewound as the encoder takes a buffer for rows.
         buffers.append(static_cast<SamplesBuffer*>(pool.GetWriteBuffer()));
+        buffers.back()->Rewind();
+    }
     const int stride = rowSize + (timestamped ? 8 : 0);
     for (int i = 0; i < count; ++i) {
         SamplesBuffer* b = buffers[i];
@@ -366,4 +371,28 @@ void TestObjectPools::sampleBuffersNeverOverlap()
         QVERIFY(QByteArray(reinterpret_cast<const char*>(b->End()), SamplesBuffer::kLoadPadding) ==
                 QByteArray(SamplesBuffer::kLoadPadding, '\0'));
     }
+}
+
+// A pool's storage is padded only when a buffer is first taken for rows (opening an encoder does
+// not fault it all in); from then on the padding is zero, whatever the storage held.
+void TestObjectPools::givenStorageIsPaddedWhenFirstRewound()
+{
+    const int rowSize = 12;
+    const int rows = 100;
+    std::vector<quint8> storage(SamplesBuffer::StorageBytes(rowSize, rows), 0xAB);
+    SamplesBuffer buffer(rowSize, rows, storage.data());
+    const QByteArray zero(SamplesBuffer::kLoadPadding, '\0');
+    auto padding = [&] {
+        return QByteArray(reinterpret_cast<const char*>(buffer.End()), SamplesBuffer::kLoadPadding);
+    };
+    QCOMPARE(padding(), QByteArray(SamplesBuffer::kLoadPadding, char(0xAB)));
+    buffer.Rewind();
+    QCOMPARE(padding(), zero);
+    QCOMPARE(storage.front(), quint8(0xAB));  // the rows are left as they are
+    std::memset(buffer.Start(), 0x11, size_t(buffer.End() - buffer.Start()));
+    buffer.Rewind();
+    QCOMPARE(padding(), zero);
+
+    SamplesBuffer own(rowSize, rows);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(own.End()), SamplesBuffer::kLoadPadding), zero);
 }

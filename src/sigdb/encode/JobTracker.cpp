@@ -2,11 +2,36 @@
 
 #include "sigdb/encode/PoolThreadWait.h"
 
+#include <QRunnable>
 #include <QThreadPool>
+
+#include <utility>
 
 namespace {
 std::mutex g_entry;
-}
+
+class TrackedWork : public QRunnable
+{
+public:
+    TrackedWork(JobTracker* tracker, std::function<void()> work)
+        : m_tracker(tracker)
+        , m_work(std::move(work))
+    {
+    }
+    void run() override
+    {
+        JobTracker::Enter();
+        m_work();
+        JobTracker* tracker = m_tracker;
+        tracker->Sync();
+        tracker->Finished();
+    }
+
+private:
+    JobTracker* m_tracker;
+    std::function<void()> m_work;
+};
+} // namespace
 
 void JobTracker::Start(QRunnable* job)
 {
@@ -16,6 +41,24 @@ void JobTracker::Start(QRunnable* job)
     }
     std::lock_guard<std::mutex> entry(g_entry);
     QThreadPool::globalInstance()->start(job);
+}
+
+void JobTracker::StartWork(std::function<void()> work)
+{
+    Start(new TrackedWork(this, std::move(work)));
+}
+
+void JobTracker::RunInShares(size_t count, int shares,
+                             const std::function<void(size_t, size_t)>& work)
+{
+    const size_t per = (count + size_t(qMax(1, shares)) - 1) / size_t(qMax(1, shares));
+    for (size_t first = per; first < count; first += per) {
+        const size_t end = qMin(first + per, count);
+        StartWork([&work, first, end] { work(first, end); });
+    }
+    work(0, qMin(per, count));
+    WaitIdle();
+    Sync();
 }
 
 void JobTracker::Enter()

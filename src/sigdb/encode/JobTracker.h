@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 class QRunnable;
@@ -14,6 +15,12 @@ class JobTracker
 public:
     // Starts the job on the global pool and counts it.
     void Start(QRunnable* job);
+    // Starts work as a counted job of its own: it enters before the work, and syncs and reports
+    // once the work is done.
+    void StartWork(std::function<void()> work);
+    // Runs work(first, end) over [0, count) in up to `shares` ranges at once, the first on the
+    // calling thread and the others as counted jobs; returns once all have run.
+    void RunInShares(size_t count, int shares, const std::function<void(size_t, size_t)>& work);
     // Called by a job as the last thing of its run.
     void Finished();
     // Takes back the given job when it has not started yet; true when it was taken.

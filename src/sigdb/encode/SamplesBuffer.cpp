@@ -65,15 +65,30 @@ void SamplesBuffer::AllocateRows(int stride, int rows, quint8* storage)
     m_ownsStorage = !storage;
     const size_t bytes = StorageBytes(stride, rows) - kLoadPadding;
     m_start = storage ? storage : AllocateStorage(bytes + kLoadPadding);
-    std::memset(m_start + bytes, 0, kLoadPadding);
     m_end = m_start + bytes;
     m_stride = stride;
     m_firstSample = 0;
-    Rewind();
+    // Given storage is a pool's, many buffers on huge pages: its padding is cleared when the
+    // buffer is first rewound for rows. Clearing it here faulted in every buffer's pages while the
+    // encoder opened, and a download waited for that before it started the transfer.
+    m_paddingCleared = false;
+    if (!storage)
+        ClearPadding();
+    m_writeCursor = m_start;
+    m_readCursor = m_start;
+    m_currentSample = m_firstSample;
+}
+
+void SamplesBuffer::ClearPadding()
+{
+    std::memset(m_end, 0, kLoadPadding);
+    m_paddingCleared = true;
 }
 
 void SamplesBuffer::Rewind()
 {
+    if (!m_paddingCleared && m_start)
+        ClearPadding();
     m_writeCursor = m_start;
     m_readCursor = m_start;
     m_currentSample = m_firstSample;

@@ -19,7 +19,7 @@ public:
     SamplesBuffer() = default;
     SamplesBuffer(int rowSize, int rows);
     // Rows in the given storage (at least StorageBytes(rowSize, rows) bytes), which the buffer
-    // does not own and which must outlive it.
+    // does not own and which must outlive it. Its padding is cleared by the first Rewind.
     SamplesBuffer(int rowSize, int rows, quint8* storage);
     ~SamplesBuffer() override;
 
@@ -52,13 +52,14 @@ public:
     // The buffer's last row ends a batch (the end of the pass ends one too).
     bool EndsBatch() const { return m_endsBatch; }
     void SetEndsBatch(bool ends) { m_endsBatch = ends; }
-    // Both cursors back to the start.
+    // Both cursors back to the start (the padding cleared, the first time).
     void Rewind();
 
 protected:
     // Frees the storage the buffer owns and allocates rows of stride bytes, in storage when given
     // (not owned).
     void AllocateRows(int stride, int rows, quint8* storage = nullptr);
+    void ClearPadding();
 
 private:
     quint64 m_firstSample = 0;
@@ -70,4 +71,5 @@ private:
     int m_stride = 0;
     bool m_endsBatch = false;
     bool m_ownsStorage = false;
+    bool m_paddingCleared = false;
 };

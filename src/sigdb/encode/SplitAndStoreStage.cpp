@@ -34,14 +34,21 @@ SplitAndStoreStage::SplitAndStoreStage(SamplesBufferPool* buffers,
     , m_spare(qint64(qMax(1, EncoderThreadCount())) * kJobBudget / 2, account)
 {
     const auto& map = definitions->GetMap();
-    m_signals.reserve(size_t(map.size()));
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        m_signals.emplace_back();
-        Signal& signal = m_signals.back();
-        signal.list = new SignalList(it.value(), SignalList::Raw);
-        if (account)
-            signal.list->SetAccount(account);
-    }
+    std::vector<const EncSignalDefinition*> ordered;
+    ordered.reserve(size_t(map.size()));
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        ordered.push_back(it.value());
+    m_signals.resize(ordered.size());
+    // The lists are made in shares on the pool's threads, as they go in the end: for thousands of
+    // signals, faulting in their first storage on one thread held up the start of the encoding
+    // (and their release, the end) by some tens of milliseconds.
+    m_tracker.RunInShares(m_signals.size(), EncoderThreadCount(), [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i) {
+            m_signals[i].list = new SignalList(ordered[i], SignalList::Raw);
+            if (account)
+                m_signals[i].list->SetAccount(account);
+        }
+    });
 }
 
 SplitAndStoreStage::~SplitAndStoreStage()
@@ -51,10 +58,12 @@ SplitAndStoreStage::~SplitAndStoreStage()
         m_stopping = true;
     }
     m_tracker.WaitIdle();
-    for (Signal& signal : m_signals) {
-        delete signal.store;
-        delete signal.list;
-    }
+    m_tracker.RunInShares(m_signals.size(), EncoderThreadCount(), [this](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i) {
+            delete m_signals[i].store;
+            delete m_signals[i].list;
+        }
+    });
 }
 
 void SplitAndStoreStage::BufferPublished()

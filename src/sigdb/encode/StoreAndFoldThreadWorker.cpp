@@ -8,31 +8,7 @@
 #include "sigdb/encode/StoreAndFold.h"
 #include "sigdb/write/SdfFileWriter.h"
 
-#include <QRunnable>
-
-#include <functional>
 #include <vector>
-
-namespace {
-
-// One pool thread's share of the signals finished at the end. It enters before its work reads
-// anything (the work's own storage too, which the worker wrote): the pool's queue is invisible to
-// the thread sanitizer.
-class FinishShare : public QRunnable
-{
-public:
-    explicit FinishShare(std::function<void()> work) : m_work(std::move(work)) {}
-    void run() override
-    {
-        JobTracker::Enter();
-        m_work();
-    }
-
-private:
-    std::function<void()> m_work;
-};
-
-} // namespace
 
 StoreAndFoldThreadWorker::StoreAndFoldThreadWorker(SdfFileWriter* writer, SignalsPool* pool,
                                                    int level, JobTracker* tracker,
@@ -133,7 +109,8 @@ void StoreAndFoldThreadWorker::FinishAll()
     m_jobs.clear();
     const size_t shares = size_t(qMax(1, EncoderThreadCount()));
     for (size_t share = 0; share < shares && share < signalList.size(); ++share) {
-        m_tracker->Start(new FinishShare([this, &signalList, share, shares, aborted] {
+        // One pool thread's share of the signals finished at the end.
+        m_tracker->StartWork([this, &signalList, share, shares, aborted] {
             for (size_t i = share; i < signalList.size(); i += shares) {
                 const Signal& signal = signalList[i];
                 StoreAndFold* job = signal.job;
@@ -150,10 +127,7 @@ void StoreAndFoldThreadWorker::FinishAll()
                 }
                 delete job;
             }
-            JobTracker* tracker = m_tracker;
-            tracker->Sync();
-            tracker->Finished();
-        }));
+        });
     }
     m_tracker->WaitIdle();
     emit FlushDone();

@@ -18,8 +18,9 @@
 // included ("base MB", measured before Open); "held MB" is the most the pipeline itself held in
 // sample buffers, change lists and folded levels. "cpu s" is the CPU time (user + system, all
 // threads) from Open to the return of Close: on a shared machine it moves far less than the
-// wall-clock rates. "close s" is the part of that time Close took (after Flush has written every
-// block: the stages let go, the closing sections written and the file closed).
+// wall-clock rates. "open s" is the part of that time Open took (the stages set up for every
+// signal), "close s" the part Close took (after Flush has written every block: the stages let go,
+// the closing sections written and the file closed).
 
 #include "common/ProcessMemory.h"
 #include "common/SdfBenchCases.h"
@@ -57,6 +58,7 @@ struct Run
 {
     double seconds;
     double cpuSeconds;
+    double openSeconds;
     double closeSeconds;
     qint64 peakKb;
     qint64 baseKb;
@@ -86,6 +88,7 @@ Run Encode(const Case& c, const std::vector<quint8>& rows, int rowSize, quint64 
     timer.start();
     int result = 0;
     qint64 held = 0;
+    double openSeconds = 0;
     double closeSeconds = 0;
     {
         SamplesEncoder encoder;
@@ -94,6 +97,7 @@ Run Encode(const Case& c, const std::vector<quint8>& rows, int rowSize, quint64 
         encoder.SetSignalDefinitions(&definitions);
         encoder.SetSamplesInfo(&info);
         result |= encoder.Open(false);
+        openSeconds = double(timer.nsecsElapsed()) / 1e9;
         const quint64 chunkRows = rows.size() / size_t(rowSize);
         quint64 done = 0;
         while (done < rowCount) {
@@ -111,7 +115,7 @@ Run Encode(const Case& c, const std::vector<quint8>& rows, int rowSize, quint64 
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const double cpuSeconds = ProcessMemory::CpuSeconds() - cpuStart;
-    Run run{seconds, cpuSeconds, closeSeconds, StatusKb("VmHWM:"), base, held, QFileInfo(path).size(), result};
+    Run run{seconds, cpuSeconds, openSeconds, closeSeconds, StatusKb("VmHWM:"), base, held, QFileInfo(path).size(), result};
     definitions.Clear();
     QFile::remove(path);
     return run;
@@ -136,8 +140,8 @@ quint64 StoredValues(const Case& c, const std::vector<quint32>& changesPerRow, q
     return values;
 }
 
-const char* kHeader = "%-24s %8s %7s %12s %9s %12s %8s %8s %10s %9s %9s %9s\n";
-const char* kLine = "%-24s %7.0f%% %7d %12.0f %9.1f %12.0f %8.2f %8.3f %10.1f %9.1f %9.1f %9.1f%s\n";
+const char* kHeader = "%-24s %8s %7s %12s %9s %12s %8s %8s %8s %10s %9s %9s %9s\n";
+const char* kLine = "%-24s %7.0f%% %7d %12.0f %9.1f %12.0f %8.2f %8.3f %8.3f %10.1f %9.1f %9.1f %9.1f%s\n";
 
 // One run, printed as one line (the child process's work).
 int RunOne(int caseNumber, double density, int threads, quint64 rowsOverride, const QString& outDir)
@@ -166,7 +170,7 @@ int RunOne(int caseNumber, double density, int threads, quint64 rowsOverride, co
     const QString name = QStringLiteral("%1x%2bit x %3").arg(c.signalCount).arg(c.width).arg(rowCount);
     std::printf(kLine, qPrintable(name), density, threads, double(rowCount) / run.seconds,
                 double(rowCount) * rowSize / run.seconds / 1e6, double(values) / run.seconds,
-                run.cpuSeconds, run.closeSeconds, run.peakKb / 1024.0, run.baseKb / 1024.0, run.heldBytes / 1048576.0,
+                run.cpuSeconds, run.openSeconds, run.closeSeconds, run.peakKb / 1024.0, run.baseKb / 1024.0, run.heldBytes / 1048576.0,
                 run.fileBytes / 1048576.0, run.result ? "  FAILED" : "");
     std::fflush(stdout);
     return 0;
@@ -217,7 +221,7 @@ int main(int argc, char** argv)
             threads << 1 << 8;
     }
 
-    std::printf(kHeader, "case", "density", "threads", "rows/s", "MB/s", "changes/s", "cpu s", "close s", "peak MB",
+    std::printf(kHeader, "case", "density", "threads", "rows/s", "MB/s", "changes/s", "cpu s", "open s", "close s", "peak MB",
                 "base MB", "held MB", "file MB");
     std::fflush(stdout);
     for (const Case& c : kCases) {

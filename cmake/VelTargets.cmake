@@ -22,7 +22,7 @@ endfunction()
 # One library per source folder: every .cpp/.h/.ui/.qrc file of the calling folder is part of it.
 # With RECURSE the files of its subfolders are part of it too, except those of a subfolder that has
 # a CMakeLists.txt of its own (a target of its own, e.g. src/probe/connection/).
-# The folder's parent (src/) is the include root, so code includes "foundation/ReturnMessages.h".
+# The folder's parent (src/) is the include root, so code includes "foundation/messages/ReturnMessages.h".
 function(vel_add_library name)
   cmake_parse_arguments(ARG "RECURSE" "" "LIBS" ${ARGN})
   set(_dir ${CMAKE_CURRENT_SOURCE_DIR})

@@ -3,7 +3,7 @@
 //
 // Usage: bench_bignum_text [values per width]
 
-#include "foundation/BigNumberText.h"
+#include "foundation/text/BigNumberText.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

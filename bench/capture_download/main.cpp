@@ -28,7 +28,7 @@
 #include "capture/control/CaptureMemoryMap.h"
 #include "capture/download/BlocksToSamples.h"
 #include "capture/download/SystemGetData.h"
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "probe/connection/ProbeIntf.h"
 #include "probe/packet/SampleDataQueue.h"
 #include "probe/usb/Driver.h"

@@ -9,7 +9,7 @@
 #include "common/ProcessMemory.h"
 #include "tools/LegacyDatabaseWriter.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "import/legacy/CWdfDecoder.h"
 #include "import/legacy/CWdfSignalList.h"
 #include "import/legacy/Wdf2Sdf.h"

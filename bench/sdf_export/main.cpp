@@ -27,7 +27,7 @@
 #include "viewer/config/SdfIntf.h"
 #include "viewer/shell/export/ExportSdf.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "sigdb/read/SdfFileLocal.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "ui_About.h"
 
-#include "foundation/ImageResources.h"
-#include "foundation/ProductInfo.h"
+#include "foundation/app/ImageResources.h"
+#include "foundation/app/ProductInfo.h"
 
 About::About(QWidget *parent) : QDialog(parent), ui(new Ui::About)
 {

@@ -1,8 +1,8 @@
 #include "app/Banner.h"
 
 #include "app/WebAddresses.h"
-#include "foundation/ClickableLabel.h"
-#include "foundation/ImageResources.h"
+#include "foundation/widgets/ClickableLabel.h"
+#include "foundation/app/ImageResources.h"
 
 #include <QDesktopServices>
 #include <QEvent>

@@ -3,8 +3,8 @@
 #include "ui_CoreInsertion.h"
 
 #include "app/script/chCoreInsertion.h"
-#include "foundation/ImageResources.h"
-#include "foundation/StyleHelpers.h"
+#include "foundation/app/ImageResources.h"
+#include "foundation/widgets/StyleHelpers.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCoreInsertion.h"
 #include "ui/coreinsertion/capture/CaptureUnits.h"

@@ -2,10 +2,10 @@
 
 #include "ui_LogWindow.h"
 
-#include "foundation/HtmlLog.h"
-#include "foundation/ProductInfo.h"
-#include "foundation/UserFeedback.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/HtmlLog.h"
+#include "foundation/app/ProductInfo.h"
+#include "foundation/messages/UserFeedback.h"
+#include "foundation/messages/VelMsgBox.h"
 
 #include <QFile>
 #include <QMenu>

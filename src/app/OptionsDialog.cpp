@@ -2,9 +2,9 @@
 
 #include "ui_OptionsDialog.h"
 
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/ReturnMessages.h"
-#include "foundation/UserFeedback.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/messages/ReturnMessages.h"
+#include "foundation/messages/UserFeedback.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBConnector.h"
 #include "project/CfgDBCoreInsertion.h"

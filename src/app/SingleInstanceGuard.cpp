@@ -1,6 +1,6 @@
 #include "app/SingleInstanceGuard.h"
 
-#include "foundation/SharedMemoryUsers.h"
+#include "foundation/platform/SharedMemoryUsers.h"
 
 #include <QCryptographicHash>
 

@@ -7,8 +7,8 @@
 #include "app/VersionReminder.h"
 #include "app/VersionTree.h"
 #include "app/WebAddresses.h"
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/ProductInfo.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/app/ProductInfo.h"
 
 #include <QStringList>
 #include <QTemporaryFile>

@@ -3,7 +3,7 @@
 #include "app/VersionFileDownload.h"
 #include "app/VersionItem.h"
 #include "app/VersionTree.h"
-#include "foundation/XmlInputGuard.h"
+#include "foundation/files/XmlInputGuard.h"
 
 #include <QDomDocument>
 #include <QDomElement>

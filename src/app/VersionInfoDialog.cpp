@@ -4,7 +4,7 @@
 
 #include "app/VersionReminder.h"
 #include "app/WebAddresses.h"
-#include "foundation/ImageResources.h"
+#include "foundation/app/ImageResources.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "app/VersionReminder.h"
 
-#include "foundation/AppPersistentSettings.h"
+#include "foundation/app/AppPersistentSettings.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "ui_WelcomePane.h"
 
-#include "foundation/ImageResources.h"
+#include "foundation/app/ImageResources.h"
 
 WelcomePane::WelcomePane(QWidget *parent) : QWidget(parent), ui(new Ui::WelcomePane)
 {

@@ -1,6 +1,6 @@
 #include "capture/IPAccess.h"
 
-#include "foundation/VelLog.h"
+#include "foundation/messages/VelLog.h"
 #include "probe/access/I2CControlWord.h"
 #include "probe/access/I2CMaster.h"
 #include "probe/connection/ProbeIntf.h"

@@ -2,7 +2,7 @@
 
 #include "capture/IPStatus.h"
 #include "capture/control/CaptureMemoryMap.h"
-#include "foundation/VelLog.h"
+#include "foundation/messages/VelLog.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBCaptureUnit.h"
 

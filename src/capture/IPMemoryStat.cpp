@@ -3,7 +3,7 @@
 #include "capture/IPRegAccessCtrl.h"
 #include "capture/IPStatus.h"
 #include "capture/layout/CaptureUnitWidths.h"
-#include "foundation/VelLog.h"
+#include "foundation/messages/VelLog.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBCaptureUnit.h"
 

@@ -1,6 +1,6 @@
 #include "capture/SystemKeepAlive.h"
 
-#include "foundation/DbgCfgIni.h"
+#include "foundation/app/DbgCfgIni.h"
 #include "probe/access/MMRAccess.h"
 
 SystemKeepAlive::SystemKeepAlive(MMRAccess *access, QObject *parent)

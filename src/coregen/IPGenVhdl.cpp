@@ -3,9 +3,9 @@
 #include "capture/layout/CaptureConfigLayout.h"
 #include "capture/layout/CaptureUnitWidths.h"
 
-#include "foundation/DbgCfgIni.h"
-#include "foundation/ReturnMessages.h"
-#include "foundation/ZipDirectory.h"
+#include "foundation/app/DbgCfgIni.h"
+#include "foundation/messages/ReturnMessages.h"
+#include "foundation/files/ZipDirectory.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCaptureUnit.h"

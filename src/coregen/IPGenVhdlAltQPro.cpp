@@ -1,6 +1,6 @@
 #include "coregen/IPGenVhdlAltQPro.h"
 
-#include "foundation/DbgCfgIni.h"
+#include "foundation/app/DbgCfgIni.h"
 #include "insertion/base/TclFile.h"
 #include "project/CfgDBCoreInsertion.h"
 #include "project/CfgDBRunInsertion.h"

@@ -1,6 +1,6 @@
 #include "import/ImportFrontEnd.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "import/ImportVcdGuiWorker.h"
 #include "sigdb/encode/PoolThreadWait.h"
 

@@ -1,6 +1,6 @@
 #include "import/ImportVcdGuiWorker.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 
 #include <QFile>
 #include <QFileDialog>

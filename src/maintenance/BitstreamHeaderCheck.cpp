@@ -1,6 +1,6 @@
 #include "maintenance/BitstreamHeaderCheck.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "maintenance/FirmwareIndex.h"
 
-#include "foundation/ReturnMessages.h"
-#include "foundation/VelMsgBox.h"
-#include "foundation/XmlInputGuard.h"
+#include "foundation/messages/ReturnMessages.h"
+#include "foundation/messages/VelMsgBox.h"
+#include "foundation/files/XmlInputGuard.h"
 #include "maintenance/BitstreamHeaderCheck.h"
 #include "maintenance/Firmware.h"
 #include "maintenance/PackageArchive.h"

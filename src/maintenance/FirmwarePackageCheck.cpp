@@ -1,7 +1,7 @@
 #include "maintenance/FirmwarePackageCheck.h"
 
-#include "foundation/AppRuntimeSettings.h"
-#include "foundation/ReturnMessages.h"
+#include "foundation/app/AppRuntimeSettings.h"
+#include "foundation/messages/ReturnMessages.h"
 #include "maintenance/Firmware.h"
 #include "maintenance/FirmwareUpdateDialog.h"
 #include "maintenance/PackageArchive.h"

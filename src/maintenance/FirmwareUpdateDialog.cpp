@@ -1,6 +1,6 @@
 #include "maintenance/FirmwareUpdateDialog.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 
 #include "ui_FirmwareUpdateDialog.h"
 

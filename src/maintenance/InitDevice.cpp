@@ -1,6 +1,6 @@
 #include "maintenance/InitDevice.h"
 
-#include "foundation/ReturnMessages.h"
+#include "foundation/messages/ReturnMessages.h"
 #include "probe/access/MMRAccess.h"
 #include "probe/packet/PacketBuf.h"
 #include "probe/transport/PacketIntf.h"

@@ -1,6 +1,6 @@
 #include "maintenance/PackageArchive.h"
 
-#include "foundation/ZipDirectory.h"
+#include "foundation/files/ZipDirectory.h"
 
 #include <QDir>
 #include <QFile>

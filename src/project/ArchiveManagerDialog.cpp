@@ -2,8 +2,8 @@
 
 #include "ui_ArchiveManagerDialog.h"
 
-#include "foundation/ImageResources.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/ImageResources.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBArchive.h"
 #include "project/CfgDBArchives.h"

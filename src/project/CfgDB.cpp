@@ -1,9 +1,9 @@
 #include "project/CfgDB.h"
 
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/ProductInfo.h"
-#include "foundation/UserFeedback.h"
-#include "foundation/XmlInputGuard.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/app/ProductInfo.h"
+#include "foundation/messages/UserFeedback.h"
+#include "foundation/files/XmlInputGuard.h"
 #include "project/CfgDBAndOrEquation.h"
 #include "project/CfgDBArchive.h"
 #include "project/CfgDBCaptureUnit.h"

@@ -1,6 +1,6 @@
 #include "project/CfgDBEquationSignal.h"
 
-#include "foundation/RadixDigits.h"
+#include "foundation/text/RadixDigits.h"
 #include "project/CfgDBProbesDictionary.h"
 #include "project/CfgDBXml.h"
 

@@ -1,6 +1,6 @@
 #include "project/CfgDBProjectFolder.h"
 
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 
 #include <QDir>
 

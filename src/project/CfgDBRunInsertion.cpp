@@ -1,7 +1,7 @@
 #include "project/CfgDBRunInsertion.h"
 
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "project/CfgDBXml.h"
 
 #include <QDir>

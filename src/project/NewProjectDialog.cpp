@@ -2,8 +2,8 @@
 
 #include "ui_NewProjectDialog.h"
 
-#include "foundation/ProductInfo.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/ProductInfo.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDB.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "script/ScriptProjectCheck.h"
 
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "script/ScriptCmd.h"
 #include "script/ScriptCmdReply.h"
 

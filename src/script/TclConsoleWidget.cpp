@@ -1,7 +1,7 @@
 #include "script/TclConsoleWidget.h"
 
-#include "foundation/ImageResources.h"
-#include "foundation/ProductInfo.h"
+#include "foundation/app/ImageResources.h"
+#include "foundation/app/ProductInfo.h"
 #include "script/QtclConsole.h"
 
 #include <QFile>

@@ -7,9 +7,9 @@
 
 #include "app/CoreInsertion.h"
 #include "app/MainWindow.h"
-#include "foundation/AppArguments.h"
-#include "foundation/ProductInfo.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/AppArguments.h"
+#include "foundation/app/ProductInfo.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "insertion/InsertionTestProject.h"
 #include "insertion/cache/IPCache.h"
 #include "project/CfgDB.h"

@@ -4,7 +4,7 @@
 // project's debug core in its probe's FPGA, as ./run.sh starts the program; message boxes are
 // answered with Ok. Undone when it goes.
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "sim/bus/SimBench.h"
 
 #include <QFile>

@@ -6,8 +6,8 @@
 
 #include "app/MainWindow.h"
 #include "capture/control/SystemControl.h"
-#include "foundation/AppArguments.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/AppArguments.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "probe/connection/ConnectProbeDialog.h"
 #include "probe/widgets/StatusIndicators.h"
 #include "project/CfgDBWaveViewer.h"

@@ -1,6 +1,6 @@
 #include "app/LogWindow.h"
-#include "foundation/UserFeedback.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/UserFeedback.h"
+#include "foundation/messages/VelMsgBox.h"
 
 #include "support/ThreadRun.h"
 

@@ -1,6 +1,6 @@
 #include "app/OptionsDialog.h"
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/UserFeedback.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/messages/UserFeedback.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBConnector.h"
 #include "project/CfgDBCoreInsertion.h"

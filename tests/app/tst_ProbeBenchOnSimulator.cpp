@@ -6,9 +6,9 @@
 
 #include "app/MainWindow.h"
 #include "capture/control/SystemControl.h"
-#include "foundation/AppArguments.h"
-#include "foundation/AppRuntimeSettings.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/AppArguments.h"
+#include "foundation/app/AppRuntimeSettings.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "maintenance/bench/ProbeBench.h"
 #include "probe/connection/ConnectProbeDialog.h"
 #include "sim/bus/SimBench.h"

@@ -3,8 +3,8 @@
 
 #include "app/CoreInsertion.h"
 #include "app/MainWindow.h"
-#include "foundation/AppArguments.h"
-#include "foundation/AppPersistentSettings.h"
+#include "foundation/app/AppArguments.h"
+#include "foundation/app/AppPersistentSettings.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCoreInsertion.h"
 #include "project/CfgDBRunInsertion.h"

@@ -1,8 +1,8 @@
 #include "app/MainWindow.h"
 #include "app/SingleInstanceGuard.h"
-#include "foundation/AppArguments.h"
-#include "foundation/SharedMemoryUsers.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/AppArguments.h"
+#include "foundation/platform/SharedMemoryUsers.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "support/TestFiles.h"
 #include "support/Waits.h"
 

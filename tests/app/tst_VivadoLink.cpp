@@ -1,6 +1,6 @@
 #include "app/LogWindow.h"
 #include "app/MainWindow.h"
-#include "foundation/AppArguments.h"
+#include "foundation/app/AppArguments.h"
 #include "support/BoxRecorder.h"
 #include "support/UdpPeer.h"
 #include "support/VivadoStandIn.h"

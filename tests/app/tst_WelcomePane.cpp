@@ -1,6 +1,6 @@
 #include "app/Banner.h"
 #include "app/WelcomePane.h"
-#include "foundation/ClickableLabel.h"
+#include "foundation/widgets/ClickableLabel.h"
 
 #include <QDesktopServices>
 #include <QLabel>

@@ -14,7 +14,7 @@
 #include "capture/IPIdRom.h"
 #include "capture/link/CheckIpLinkWorker.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "probe/device/Oscillator.h"
 #include "probe/mgt/MGTMaster.h"
 #include "probe/mgt/MGTMasterWorker.h"

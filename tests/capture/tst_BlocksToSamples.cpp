@@ -6,7 +6,7 @@
 #include "FileSizeLimit.h"
 #include "capture/download/BlocksToSamples.h"
 
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBDataGroup.h"

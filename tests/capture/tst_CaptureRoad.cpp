@@ -11,7 +11,7 @@
 #include "capture/control/SystemControl.h"
 #include "capture/download/BlocksToSamples.h"
 #include "capture/download/SystemGetData.h"
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "probe/connection/ProbeIntf.h"
 #include "probe/usb/Driver.h"
 #include "project/CfgDB.h"

@@ -12,7 +12,7 @@
 #include "project/CfgDBConnector.h"
 #include "project/CfgDBDownstream.h"
 #include "project/CfgDBRefClock.h"
-#include "foundation/ProductInfo.h"
+#include "foundation/app/ProductInfo.h"
 #include "project/CfgDB.h"
 #include "sim/core/SimDebugCore.h"
 #include "support/RomImage.h"

@@ -14,7 +14,7 @@
 #include "capture/IPMemoryStat.h"
 #include "capture/IPRegAccessCtrl.h"
 #include "capture/download/BlocksToSamples.h"
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "probe/packet/SampleDataQueue.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBWaveViewer.h"

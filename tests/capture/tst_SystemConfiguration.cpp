@@ -4,7 +4,7 @@
 
 #include "LinkBench.h"
 #include "capture/link/SystemConfiguration.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "project/ArchiveManagerDialog.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBArchive.h"

@@ -3,7 +3,7 @@
 
 #include "capture/control/CaptureRecovery.h"
 #include "capture/control/SystemError.h"
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 
 #include <QMutex>
 #include <QSignalSpy>

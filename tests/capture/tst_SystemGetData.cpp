@@ -10,7 +10,7 @@
 #include "capture/download/BlocksToSamples.h"
 #include "capture/download/DownloadProgressView.h"
 #include "capture/download/SystemGetData.h"
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "probe/packet/SampleDataQueue.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBDataGroupSettings.h"

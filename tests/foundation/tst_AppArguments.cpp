@@ -1,4 +1,4 @@
-#include "foundation/AppArguments.h"
+#include "foundation/app/AppArguments.h"
 
 #include <QBuffer>
 #include <QtTest>

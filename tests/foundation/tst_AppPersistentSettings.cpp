@@ -1,4 +1,4 @@
-#include "foundation/AppPersistentSettings.h"
+#include "foundation/app/AppPersistentSettings.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "foundation/BigNumberText.h"
+#include "foundation/text/BigNumberText.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "foundation/DbgCfgIni.h"
+#include "foundation/app/DbgCfgIni.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "foundation/ExecutableName.h"
+#include "foundation/platform/ExecutableName.h"
 
 #include <QtTest>
 

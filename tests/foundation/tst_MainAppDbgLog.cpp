@@ -1,4 +1,4 @@
-#include "foundation/MainAppDbgLog.h"
+#include "foundation/messages/MainAppDbgLog.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "foundation/RadixDigits.h"
+#include "foundation/text/RadixDigits.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

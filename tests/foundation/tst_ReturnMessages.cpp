@@ -1,4 +1,4 @@
-#include "foundation/ReturnMessages.h"
+#include "foundation/messages/ReturnMessages.h"
 
 #include <QSet>
 #include <QtTest>

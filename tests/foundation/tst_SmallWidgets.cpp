@@ -1,10 +1,10 @@
-#include "foundation/ClickableLabel.h"
-#include "foundation/FilterLineEdit.h"
-#include "foundation/IconLabelWidget.h"
-#include "foundation/PinDockWidget.h"
-#include "foundation/RotateableLabel.h"
-#include "foundation/StyleHelpers.h"
-#include "foundation/ToolBarWithoutContextMenu.h"
+#include "foundation/widgets/ClickableLabel.h"
+#include "foundation/widgets/FilterLineEdit.h"
+#include "foundation/widgets/IconLabelWidget.h"
+#include "foundation/widgets/PinDockWidget.h"
+#include "foundation/widgets/RotateableLabel.h"
+#include "foundation/widgets/StyleHelpers.h"
+#include "foundation/widgets/ToolBarWithoutContextMenu.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>

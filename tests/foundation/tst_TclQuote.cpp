@@ -1,4 +1,4 @@
-#include "foundation/TclQuote.h"
+#include "foundation/text/TclQuote.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "foundation/CheckBoxWidget.h"
-#include "foundation/LabelWidget.h"
-#include "foundation/LineEditWithContextMenu.h"
+#include "foundation/widgets/CheckBoxWidget.h"
+#include "foundation/widgets/LabelWidget.h"
+#include "foundation/widgets/LineEditWithContextMenu.h"
 
 #include <QApplication>
 #include <QCheckBox>

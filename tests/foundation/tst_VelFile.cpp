@@ -1,6 +1,6 @@
-#include "foundation/RemoteFileService.h"
-#include "foundation/VelFileLocal.h"
-#include "foundation/VelFileRemote.h"
+#include "foundation/files/RemoteFileService.h"
+#include "foundation/files/VelFileLocal.h"
+#include "foundation/files/VelFileRemote.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

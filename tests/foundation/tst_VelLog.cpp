@@ -1,4 +1,4 @@
-#include "foundation/VelLog.h"
+#include "foundation/messages/VelLog.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 
 #include "support/ThreadRun.h"
 

@@ -1,5 +1,5 @@
-#include "foundation/VelMsgBox.h"
-#include "foundation/VelMsgHub.h"
+#include "foundation/messages/VelMsgBox.h"
+#include "foundation/messages/VelMsgHub.h"
 
 #include <QTemporaryDir>
 #include "support/TestFiles.h"

@@ -1,4 +1,4 @@
-#include "foundation/VelProgressDialog.h"
+#include "foundation/widgets/VelProgressDialog.h"
 #include "support/Waits.h"
 
 #include <QLabel>

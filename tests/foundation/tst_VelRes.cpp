@@ -1,4 +1,4 @@
-#include "foundation/VelRes.h"
+#include "foundation/messages/VelRes.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // entities, or behind what only QDom takes) and texts larger than the bound are refused before
 // QDom sees them; everything else reaches QDom, which reads it as before, its errors included.
 
-#include "foundation/XmlInputGuard.h"
+#include "foundation/files/XmlInputGuard.h"
 
 #include <QBuffer>
 #include <QDomDocument>

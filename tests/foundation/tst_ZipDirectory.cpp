@@ -1,4 +1,4 @@
-#include "foundation/ZipDirectory.h"
+#include "foundation/files/ZipDirectory.h"
 
 #include <QtEndian>
 #include <QtTest>

@@ -6,7 +6,7 @@
 // status or a readable database, never a crash, no database left after a failure. Shared by the
 // libFuzzer target and the seeded-mutator run of the normal tests.
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "import/legacy/CWdfDataBlockDecoder.h"
 #include "import/legacy/CWdfDecoder.h"
 #include "import/legacy/Wdf2Sdf.h"

@@ -2,7 +2,7 @@
 
 #include "FuzzSupport.h"
 
-#include "foundation/AppArguments.h"
+#include "foundation/app/AppArguments.h"
 
 #include <QBuffer>
 

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "foundation/DbgCfgIni.h"
+#include "foundation/app/DbgCfgIni.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -13,7 +13,7 @@
 #include "FuzzSupport.h"
 
 #include "capture/download/BlocksToSamples.h"
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "probe/packet/MessageDecoder.h"
 #include "probe/packet/SampleDataQueue.h"
 #include "probe/transport/MessageDispatcherWorker.h"

@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "devices/FpgaDb.h"
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "project/CfgDB.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -3,8 +3,8 @@
 
 #include "FuzzSupport.h"
 
-#include "foundation/BigNumberText.h"
-#include "foundation/RadixDigits.h"
+#include "foundation/text/BigNumberText.h"
+#include "foundation/text/RadixDigits.h"
 
 #include <cstring>
 #include <vector>

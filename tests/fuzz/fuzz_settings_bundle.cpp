@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "foundation/ZipDirectory.h"
+#include "foundation/files/ZipDirectory.h"
 #include "viewer/shell/settings/SettingsExportImport.h"
 #include "viewer/shell/settings/SettingsStream.h"
 

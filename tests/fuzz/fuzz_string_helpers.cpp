@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "foundation/StringHelpers.h"
+#include "foundation/text/StringHelpers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -8,7 +8,7 @@
 #include "support/TestFiles.h"
 #include "tools/LegacyDatabaseWriter.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "import/ImportHdf.h"
 #include "import/ImportVcdGuiWorker.h"
 #include "import/legacy/Wdf2Sdf.h"

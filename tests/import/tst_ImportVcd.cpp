@@ -6,7 +6,7 @@
 #include "PoolCaller.h"
 #include "support/TestFiles.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "import/ImportVcd.h"
 #include "import/ImportVcdGuiWorker.h"
 

@@ -4,7 +4,7 @@
 
 #include "tools/LegacyDatabaseWriter.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "import/legacy/CWdfDataBlockDecoder.h"
 #include "import/legacy/CWdfDecoder.h"
 #include "import/legacy/WdfDataFile.h"

@@ -1,7 +1,7 @@
 // The legacy header file: defaults, values, refusals with their boxes and statuses, and how the
 // decoder finds the header in its folder.
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "import/legacy/CWdfDecoder.h"
 #include "import/legacy/WdfHeader.h"
 #include "import/legacy/WdfSignalTable.h"

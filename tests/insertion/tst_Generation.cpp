@@ -5,7 +5,7 @@
 #include "InsertionTestProject.h"
 #include "devices/FpgaDb.h"
 #include "devices/FpgaDbFilePath.h"
-#include "foundation/ProductInfo.h"
+#include "foundation/app/ProductInfo.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/base/QuartusVersion.h"
 #include "insertion/cache/IPCache.h"

@@ -3,10 +3,10 @@
 // project's probes alone.
 
 #include "InsertionTestProject.h"
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "devices/FpgaDb.h"
 #include "devices/FpgaDbFilePath.h"
-#include "foundation/ProductInfo.h"
+#include "foundation/app/ProductInfo.h"
 #include "insertion/base/IPCacheFileInfo.h"
 #include "insertion/base/QuartusVersion.h"
 #include "insertion/cache/IPCacheAltQPro.h"

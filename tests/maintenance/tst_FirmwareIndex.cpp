@@ -1,6 +1,6 @@
 // The bitstream header check and the firmware package index, both directions.
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "maintenance/BitstreamHeaderCheck.h"
 #include "maintenance/Firmware.h"
 #include "maintenance/FirmwareIndex.h"

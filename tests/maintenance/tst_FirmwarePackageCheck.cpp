@@ -3,8 +3,8 @@
 
 #include "FlashBench.h"
 
-#include "foundation/AppRuntimeSettings.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/AppRuntimeSettings.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "maintenance/FirmwarePackageCheck.h"
 #include "maintenance/FirmwareUpdateDialog.h"
 #include "maintenance/FpgaRevision.h"

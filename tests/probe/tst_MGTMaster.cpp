@@ -3,7 +3,7 @@
 
 #include "SimLink.h"
 
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "probe/mgt/MGTMaster.h"
 #include "probe/mgt/MGTMasterWorker.h"
 #include "sim/probe/SimMgtBurst.h"

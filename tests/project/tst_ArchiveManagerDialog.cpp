@@ -1,4 +1,4 @@
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "project/ArchiveManagerDialog.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBArchive.h"

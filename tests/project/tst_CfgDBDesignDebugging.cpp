@@ -1,4 +1,4 @@
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnitSettings.h"
 #include "project/CfgDBCaptureUnitSignal.h"

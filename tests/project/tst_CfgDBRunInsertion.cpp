@@ -1,5 +1,5 @@
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "project/CfgDBRunInsertion.h"
 #include "project/ProjectTestXml.h"
 

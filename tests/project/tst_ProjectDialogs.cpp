@@ -1,5 +1,5 @@
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDB.h"
 #include "project/NewProjectDialog.h"
 #include "project/SaveChangesDialog.h"

@@ -3,7 +3,7 @@
 // A remote file service over files held in memory, for reading databases through SdfFileRemote.
 // Its map copies exactly the range asked for, so the sanitizers see any read past a window.
 
-#include "foundation/RemoteFileService.h"
+#include "foundation/files/RemoteFileService.h"
 
 #include <QByteArray>
 #include <QMap>

@@ -1,6 +1,6 @@
 // Block decoding, the block cache with its cursor and eviction, and the value objects.
 
-#include "foundation/VelFileLocal.h"
+#include "foundation/files/VelFileLocal.h"
 #include "sigdb/read/BlockCache.h"
 #include "sigdb/read/BlockDecoderSet.h"
 #include "sigdb/read/BlockLoadRequest.h"

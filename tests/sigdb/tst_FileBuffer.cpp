@@ -1,6 +1,6 @@
 // The read window over a file and its chunk cache.
 
-#include "foundation/VelFileLocal.h"
+#include "foundation/files/VelFileLocal.h"
 #include "sigdb/read/ChunkCache.h"
 #include "sigdb/read/FileBuffer.h"
 

@@ -3,7 +3,7 @@
 // Stands in for the message boxes of a test: every box is answered at once (Yes where the box
 // offers it, else Ok) and what it would have shown is kept.
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 // tests use them: the tool folder in the saved settings, the switches in the environment, and the
 // log of every start and end that the stand-ins append to $VELDRIX_STANDIN_LOG.
 
-#include "foundation/AppPersistentSettings.h"
+#include "foundation/app/AppPersistentSettings.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

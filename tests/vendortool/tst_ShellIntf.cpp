@@ -1,4 +1,4 @@
-#include "foundation/AppPersistentSettings.h"
+#include "foundation/app/AppPersistentSettings.h"
 #include "support/SocketTable.h"
 #include "support/Waits.h"
 #include "vendortool/shell/ShellIntf.h"

@@ -1,4 +1,4 @@
-#include "foundation/AppPersistentSettings.h"
+#include "foundation/app/AppPersistentSettings.h"
 #include "support/ModalDialogs.h"
 #include "support/VivadoStandIn.h"
 #include "vendortool/link/TclConsole.h"

@@ -1,5 +1,5 @@
-#include "foundation/UserFeedback.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/UserFeedback.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDB.h"
 #include "support/BoxRecorder.h"
 #include "support/ModalDialogs.h"

@@ -4,7 +4,7 @@
 //
 // Usage: fwpackage <package.fu to write>
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "maintenance/Firmware.h"
 #include "maintenance/FirmwareIndex.h"
 #include "sim/probe/SimFirmwarePackage.h"

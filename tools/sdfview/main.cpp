@@ -14,7 +14,7 @@
 
 #include "SdfviewDialogs.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "viewer/panel/WavePanel.h"
 #include "viewer/panel/refresh/WavePanelRefresh.h"
 #include "viewer/shell/actions/UserAction.h"

@@ -1,7 +1,7 @@
 #include "app/script/chMain.h"
 
 #include "app/MainWindow.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "probe/access/MMRAccess.h"
 #include "probe/device/Oscillator.h"
 #include "probe/widgets/StatusIndicators.h"

@@ -1,7 +1,7 @@
 #include "app/script/chProject.h"
 
 #include "app/MainWindow.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "script/ScriptCmd.h"
 #include "script/ScriptCmdReply.h"
 

@@ -5,7 +5,7 @@
 #include "capture/control/CaptureMemoryMap.h"
 #include "capture/control/CaptureProgress.h"
 #include "capture/control/CaptureSetup.h"
-#include "foundation/ReturnMessages.h"
+#include "foundation/messages/ReturnMessages.h"
 #include "probe/access/MMRAccess.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBCaptureUnit.h"

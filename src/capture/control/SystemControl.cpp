@@ -23,7 +23,7 @@
 #include "capture/link/SystemConfiguration.h"
 #include "capture/link/SystemMessageHandler.h"
 #include "capture/link/SystemStartUp.h"
-#include "foundation/ReturnMessages.h"
+#include "foundation/messages/ReturnMessages.h"
 #include "probe/connection/ProbeIntf.h"
 #include "probe/access/MMRAccess.h"
 #include "project/CfgDB.h"

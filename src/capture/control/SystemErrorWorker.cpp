@@ -1,7 +1,7 @@
 #include "capture/control/SystemErrorWorker.h"
 
 #include "capture/control/CaptureRecovery.h"
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,7 +1,7 @@
 #include "capture/download/BlocksToSamples.h"
 
-#include "foundation/AppRuntimeSettings.h"
-#include "foundation/ReturnMessages.h"
+#include "foundation/app/AppRuntimeSettings.h"
+#include "foundation/messages/ReturnMessages.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBDataGroup.h"

@@ -2,7 +2,7 @@
 
 #include "capture/download/BlocksToSamples.h"
 #include "capture/download/DownloadProgressView.h"
-#include "foundation/ReturnMessages.h"
+#include "foundation/messages/ReturnMessages.h"
 #include "probe/packet/SampleDataQueue.h"
 
 #include <QThread>

@@ -8,7 +8,7 @@
 #include "devices/FrequencyValues.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "devices/transceivers/pll/PllAttributes.h"
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "probe/access/MMRAccess.h"
 #include "probe/access/MMRAccessEntry.h"
 #include "probe/device/Oscillator.h"

@@ -1,6 +1,6 @@
 #include "capture/link/SystemStartUp.h"
 
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "probe/access/MMRAccess.h"
 #include "probe/transport/ThreadShutdown.h"
 #include "project/CfgDBConnector.h"

@@ -4,7 +4,7 @@
 #include "devices/FpgaDb.h"
 #include "devices/FpgaFamily.h"
 #include "devices/FpgaPinMgt.h"
-#include "foundation/ReturnMessages.h"
+#include "foundation/messages/ReturnMessages.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCoreInsertion.h"

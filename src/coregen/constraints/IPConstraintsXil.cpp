@@ -5,7 +5,7 @@
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "devices/transceivers/link/MgtXil.h"
 #include "devices/transceivers/pll/PllAttributes.h"
-#include "foundation/TclQuote.h"
+#include "foundation/text/TclQuote.h"
 #include "project/CfgDBCaptureUnits.h"
 #include "project/CfgDBConnector.h"
 #include "project/CfgDBDownstream.h"

@@ -5,7 +5,7 @@
 #include "coregen/export/templates/IPMakeVendorSpecificTemplate.h"
 #include "coregen/export/templates/IPMakeVerilogTemplate.h"
 #include "coregen/export/templates/IPMakeVhdlTemplate.h"
-#include "foundation/ReturnMessages.h"
+#include "foundation/messages/ReturnMessages.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "project/CfgDB.h"
 

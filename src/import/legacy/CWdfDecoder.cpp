@@ -1,6 +1,6 @@
 #include "import/legacy/CWdfDecoder.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "import/legacy/CWdfDecodedBlock.h"
 #include "import/legacy/WdfDataFile.h"
 

@@ -1,6 +1,6 @@
 #include "import/legacy/Wdf2Sdf.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "import/PoolJob.h"
 #include "import/legacy/CWdfDecoder.h"
 #include "import/legacy/CWdfSignalList.h"

@@ -1,7 +1,7 @@
 #include "import/legacy/WdfHeaderFile.h"
 
-#include "foundation/VelMsgBox.h"
-#include "foundation/XmlInputGuard.h"
+#include "foundation/messages/VelMsgBox.h"
+#include "foundation/files/XmlInputGuard.h"
 #include "import/legacy/WdfHeader.h"
 #include "import/legacy/WdfSignalTable.h"
 

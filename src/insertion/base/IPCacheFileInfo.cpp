@@ -1,6 +1,6 @@
 #include "insertion/base/IPCacheFileInfo.h"
 
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "insertion/base/QuartusVersion.h"
 
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/ExecutableName.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/platform/ExecutableName.h"
 #include "project/CfgDBFpga.h"
 
 #include <QProcess>

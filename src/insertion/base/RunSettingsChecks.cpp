@@ -1,6 +1,6 @@
 #include "insertion/base/RunSettingsChecks.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDBRunInsertion.h"
 #include "project/ProtectedFolder.h"
 

@@ -1,6 +1,6 @@
 #include "insertion/base/XmlFile.h"
 
-#include "foundation/XmlInputGuard.h"
+#include "foundation/files/XmlInputGuard.h"
 
 #include <QFile>
 #include <QTextStream>

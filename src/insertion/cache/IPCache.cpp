@@ -1,7 +1,7 @@
 #include "insertion/cache/IPCache.h"
 
-#include "foundation/ProductInfo.h"
-#include "foundation/ReturnMessages.h"
+#include "foundation/app/ProductInfo.h"
+#include "foundation/messages/ReturnMessages.h"
 #include "insertion/base/IPCacheFileInfo.h"
 #include "project/CfgDBCoreInsertion.h"
 #include "project/CfgDBProbesDictionary.h"

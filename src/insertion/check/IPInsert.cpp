@@ -2,8 +2,8 @@
 
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "devices/transceivers/link/Mgt.h"
-#include "foundation/ReturnMessages.h"
-#include "foundation/StringHelpers.h"
+#include "foundation/messages/ReturnMessages.h"
+#include "foundation/text/StringHelpers.h"
 #include "insertion/base/RunSettingsChecks.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCaptureUnit.h"

@@ -1,8 +1,8 @@
 #include "insertion/generation/IPGen.h"
 
 #include "coregen/IPGenVhdl.h"
-#include "foundation/DbgCfgIni.h"
-#include "foundation/ReturnMessages.h"
+#include "foundation/app/DbgCfgIni.h"
+#include "foundation/messages/ReturnMessages.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/cache/IPCache.h"
 #include "insertion/generation/IPGenProject.h"

@@ -2,8 +2,8 @@
 
 #include "coregen/IPGenVhdlAltQPro.h"
 #include "coregen/IPGenVhdlAltQStd.h"
-#include "foundation/ProductInfo.h"
-#include "foundation/ReturnMessages.h"
+#include "foundation/app/ProductInfo.h"
+#include "foundation/messages/ReturnMessages.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/base/QuartusVersion.h"
 #include "insertion/cache/IPCacheAltQPro.h"

@@ -1,7 +1,7 @@
 #include "insertion/synthesis/IPGenRunSynthesisAltThread.h"
 
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/ExecutableName.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/platform/ExecutableName.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

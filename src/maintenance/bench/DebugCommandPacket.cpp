@@ -1,7 +1,7 @@
 #include "maintenance/bench/DebugCommandPacket.h"
 
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "probe/packet/PacketBuf.h"
 #include "probe/packet/PacketEncoder.h"
 #include "probe/transport/PacketIntf.h"

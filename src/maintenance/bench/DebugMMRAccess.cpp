@@ -1,8 +1,8 @@
 #include "maintenance/bench/DebugMMRAccess.h"
 
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/ReturnMessages.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/messages/ReturnMessages.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "probe/access/MMRAccess.h"
 
 #include <QFile>

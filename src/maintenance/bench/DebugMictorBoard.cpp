@@ -1,7 +1,7 @@
 #include "maintenance/bench/DebugMictorBoard.h"
 
-#include "foundation/AppRuntimeSettings.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/AppRuntimeSettings.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "maintenance/flash/SPIFlash.h"
 #include "probe/access/MMRAccess.h"
 

@@ -1,7 +1,7 @@
 #include "maintenance/bench/DebugUsbAndCypress.h"
 
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "maintenance/InitDevice.h"
 #include "maintenance/bench/CypressFirmwareUpdate.h"
 #include "maintenance/bench/FirmwareLoadTexts.h"

@@ -1,7 +1,7 @@
 #include "maintenance/bench/ProbeBench.h"
 #include "ui_ProbeBench.h"
 
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "maintenance/bench/DebugCommandPacket.h"
 #include "maintenance/bench/DebugFan.h"
 #include "maintenance/bench/DebugMMRAccess.h"

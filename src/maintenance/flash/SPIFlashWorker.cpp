@@ -1,6 +1,6 @@
 #include "maintenance/flash/SPIFlashWorker.h"
 
-#include "foundation/ReturnMessages.h"
+#include "foundation/messages/ReturnMessages.h"
 #include "maintenance/flash/FlashClock.h"
 #include "maintenance/flash/SPIMaster.h"
 #include "probe/access/MMRAccess.h"

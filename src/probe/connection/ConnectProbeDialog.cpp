@@ -2,10 +2,10 @@
 
 #include "ui_ConnectProbeDialog.h"
 
-#include "foundation/AppRuntimeSettings.h"
-#include "foundation/DbgCfgIni.h"
-#include "foundation/ReturnMessages.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/AppRuntimeSettings.h"
+#include "foundation/app/DbgCfgIni.h"
+#include "foundation/messages/ReturnMessages.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "maintenance/FirmwarePackageCheck.h"
 #include "maintenance/FpgaRevision.h"
 #include "maintenance/InitDevice.h"

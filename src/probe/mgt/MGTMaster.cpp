@@ -1,6 +1,6 @@
 #include "probe/mgt/MGTMaster.h"
 
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "probe/mgt/MGTMasterWorker.h"
 #include "probe/packet/PacketBuf.h"
 #include "probe/transport/PacketIntf.h"

@@ -1,6 +1,6 @@
 #include "probe/packet/SlotSemaphore.h"
 
-#include "foundation/CpuRelax.h"
+#include "foundation/platform/CpuRelax.h"
 
 #include <QtGlobal>
 

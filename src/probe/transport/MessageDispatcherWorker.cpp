@@ -1,6 +1,6 @@
 #include "probe/transport/MessageDispatcherWorker.h"
 
-#include "foundation/ReturnMessages.h"
+#include "foundation/messages/ReturnMessages.h"
 
 namespace {
 // Messages end by word 510: word 511 is the packet sum and never a message word.

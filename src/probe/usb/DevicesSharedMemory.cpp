@@ -2,7 +2,7 @@
 
 #include "probe/usb/DeviceTableEntry.h"
 
-#include "foundation/SharedMemoryUsers.h"
+#include "foundation/platform/SharedMemoryUsers.h"
 
 #include <QCoreApplication>
 

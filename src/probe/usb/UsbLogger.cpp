@@ -1,6 +1,6 @@
 #include "probe/usb/UsbLogger.h"
 
-#include "foundation/DbgCfgIni.h"
+#include "foundation/app/DbgCfgIni.h"
 #include "probe/packet/CommandEncoder.h"
 #include "probe/packet/MessageDecoder.h"
 #include "probe/packet/PacketType.h"

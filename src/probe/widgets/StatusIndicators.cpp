@@ -2,7 +2,7 @@
 
 #include "ui_StatusIndicators.h"
 
-#include "foundation/ImageResources.h"
+#include "foundation/app/ImageResources.h"
 
 namespace {
 

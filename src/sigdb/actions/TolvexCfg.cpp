@@ -2,7 +2,7 @@
 
 #include "sigdb/actions/ActionTree.h"
 #include "sigdb/actions/TolvexCfgAction.h"
-#include "foundation/XmlInputGuard.h"
+#include "foundation/files/XmlInputGuard.h"
 
 #include <QDebug>
 #include <QDomDocument>

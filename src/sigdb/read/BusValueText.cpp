@@ -1,6 +1,6 @@
 #include "sigdb/read/BusValueText.h"
 
-#include "foundation/BigNumberText.h"
+#include "foundation/text/BigNumberText.h"
 
 namespace {
 

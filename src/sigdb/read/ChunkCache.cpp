@@ -1,6 +1,6 @@
 #include "sigdb/read/ChunkCache.h"
 
-#include "foundation/VelFile.h"
+#include "foundation/files/VelFile.h"
 
 #include <QFileDevice>
 

@@ -1,6 +1,6 @@
 #include "sigdb/read/FileBuffer.h"
 
-#include "foundation/VelFile.h"
+#include "foundation/files/VelFile.h"
 #include "sigdb/format/CompactInt.h"
 
 #include <QFileDevice>

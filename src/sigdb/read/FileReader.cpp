@@ -1,7 +1,7 @@
 #include "sigdb/read/FileReader.h"
 
-#include "foundation/VelFileLocal.h"
-#include "foundation/VelFileRemote.h"
+#include "foundation/files/VelFileLocal.h"
+#include "foundation/files/VelFileRemote.h"
 #include "sigdb/read/BlockDecoderSet.h"
 #include "sigdb/read/FileBuffer.h"
 #include "sigdb/read/FileIndex.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/VelLog.h"
+#include "foundation/messages/VelLog.h"
 #include "sigdb/read/BlockDecoderSet.h"
 #include "sigdb/read/BlockEntry.h"
 #include "sigdb/format/SamplesInfo.h"

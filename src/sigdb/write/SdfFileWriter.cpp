@@ -1,6 +1,6 @@
 #include "sigdb/write/SdfFileWriter.h"
 
-#include "foundation/CpuRelax.h"
+#include "foundation/platform/CpuRelax.h"
 
 #include "sigdb/write/BlockRecord.h"
 #include "sigdb/write/FileTailAllocator.h"

@@ -2,7 +2,7 @@
 
 #include "ui_VivadoNotRespondingDialog.h"
 
-#include "foundation/ImageResources.h"
+#include "foundation/app/ImageResources.h"
 #include "vendortool/dialogs/VivadoResumingLinkDialog.h"
 
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #include "ui_VivadoResumingLinkDialog.h"
 
-#include "foundation/ImageResources.h"
+#include "foundation/app/ImageResources.h"
 #include "vendortool/dialogs/VivadoNotRespondingDialog.h"
 
 #include <QKeyEvent>

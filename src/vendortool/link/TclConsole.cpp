@@ -1,6 +1,6 @@
 #include "vendortool/link/TclConsole.h"
 
-#include "foundation/AppPersistentSettings.h"
+#include "foundation/app/AppPersistentSettings.h"
 #include "vendortool/link/TclConsoleGuiWorker.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "vendortool/link/TclConsoleGuiWorker.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "vendortool/dialogs/VivadoTimeoutDialog.h"
 
 #include <QApplication>

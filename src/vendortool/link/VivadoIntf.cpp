@@ -1,9 +1,9 @@
 #include "vendortool/link/VivadoIntf.h"
 
-#include "foundation/AppArguments.h"
-#include "foundation/TclQuote.h"
-#include "foundation/UserFeedback.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/AppArguments.h"
+#include "foundation/text/TclQuote.h"
+#include "foundation/messages/UserFeedback.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDB.h"
 #include "vendortool/link/TclConsoleGuiWorker.h"
 #include "vendortool/link/VivadoIntfGuiWorker.h"

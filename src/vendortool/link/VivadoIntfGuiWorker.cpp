@@ -1,6 +1,6 @@
 #include "vendortool/link/VivadoIntfGuiWorker.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "vendortool/dialogs/VivadoNotRespondingDialog.h"
 #include "vendortool/link/VivadoIntf.h"
 

@@ -1,8 +1,8 @@
 #include "vendortool/netlist/NetlistExplorer.h"
 
-#include "foundation/ReturnMessages.h"
-#include "foundation/StringHelpers.h"
-#include "foundation/TclQuote.h"
+#include "foundation/messages/ReturnMessages.h"
+#include "foundation/text/StringHelpers.h"
+#include "foundation/text/TclQuote.h"
 #include "vendortool/link/VivadoIntf.h"
 #include "vendortool/netlist/NetlistCell.h"
 

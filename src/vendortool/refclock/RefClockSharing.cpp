@@ -5,8 +5,8 @@
 #include "devices/FpgaFamily.h"
 #include "devices/FpgaPin.h"
 #include "devices/FpgaPinGroup.h"
-#include "foundation/ReturnMessages.h"
-#include "foundation/TclQuote.h"
+#include "foundation/messages/ReturnMessages.h"
+#include "foundation/text/TclQuote.h"
 #include "project/CfgDBLinkSettings.h"
 #include "vendortool/link/VivadoIntf.h"
 

@@ -1,10 +1,10 @@
 #include "vendortool/shell/ShellIntf.h"
 
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/DbgCfgIni.h"
-#include "foundation/ReturnMessages.h"
-#include "foundation/TclQuote.h"
-#include "foundation/ToolExecutable.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/app/DbgCfgIni.h"
+#include "foundation/messages/ReturnMessages.h"
+#include "foundation/text/TclQuote.h"
+#include "foundation/platform/ToolExecutable.h"
 
 #include <QCoreApplication>
 #include <QDir>

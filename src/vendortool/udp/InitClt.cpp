@@ -1,6 +1,6 @@
 #include "vendortool/udp/InitClt.h"
 
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>

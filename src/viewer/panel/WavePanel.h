@@ -10,7 +10,7 @@
 #include <functional>
 #include <mutex>
 
-#include "foundation/VelLog.h"
+#include "foundation/messages/VelLog.h"
 #include "viewer/panel/PanelMetaTypes.h"
 #include "viewer/panel/dialogs/ProgressDialog.h"
 #include "viewer/panel/refresh/WavePanelRefreshTarget.h"

@@ -1,7 +1,7 @@
 #include "viewer/shell/TolvexPersistentSettings.h"
 
-#include "foundation/ProductInfo.h"
-#include "foundation/UserFeedback.h"
+#include "foundation/app/ProductInfo.h"
+#include "foundation/messages/UserFeedback.h"
 
 #include <QCoreApplication>
 

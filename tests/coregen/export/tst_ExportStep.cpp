@@ -6,7 +6,7 @@
 #include "coregen/export/IPExportAltQPro.h"
 #include "coregen/export/IPExportAltQStd.h"
 #include "coregen/export/IPExportXil.h"
-#include "foundation/ReturnMessages.h"
+#include "foundation/messages/ReturnMessages.h"
 #include "support/StepRecorder.h"
 
 #include <QtTest>

@@ -13,7 +13,7 @@
 #include "capture/IPMemoryCtrl.h"
 #include "capture/IPRegAccessCtrl.h"
 #include "capture/download/BlocksToSamples.h"
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBDesignDebugging.h"
 #include "project/CfgDBWaveViewer.h"

@@ -3,7 +3,7 @@
 #include "devices/FpgaDbFilePath.h"
 #include "devices/transceivers/link/MgtXilIP.h"
 #include "devices/transceivers/pll/PllSettings.h"
-#include "foundation/AppPersistentSettings.h"
+#include "foundation/app/AppPersistentSettings.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCaptureUnit.h"

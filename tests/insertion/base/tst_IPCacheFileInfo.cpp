@@ -1,7 +1,7 @@
 // The information file beside a cached item: its path rule, the date and time texts, reading a
 // damaged file, and stamping that keeps the other stamp.
 
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "insertion/base/IPCacheFileInfo.h"
 
 #include <QDomDocument>

@@ -6,8 +6,8 @@
 
 #include "devices/FpgaDb.h"
 #include "devices/FpgaDbFilePath.h"
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/TclQuote.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/text/TclQuote.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnitSignal.h"

@@ -2,7 +2,7 @@
 // reading the report, the user's answer to a report with errors, the waits between failed
 // report_drc attempts, and the failures that must not pass as a clean design.
 
-#include "foundation/ReturnMessages.h"
+#include "foundation/messages/ReturnMessages.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/vivado/insert/IPDrcCheck.h"
 #include "project/CfgDB.h"

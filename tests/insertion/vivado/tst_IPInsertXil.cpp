@@ -7,8 +7,8 @@
 
 #include "devices/FpgaDb.h"
 #include "devices/FpgaDbFilePath.h"
-#include "foundation/TclQuote.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/text/TclQuote.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/vivado/insert/IPInsertXil.h"
 #include "support/StepRecorder.h"

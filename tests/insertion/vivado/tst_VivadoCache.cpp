@@ -2,7 +2,7 @@
 // memory netlists shared per part, and the lookup.
 
 #include "PrivateVivado.h"
-#include "foundation/ProductInfo.h"
+#include "foundation/app/ProductInfo.h"
 #include "insertion/base/IPCacheFileInfo.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/vivado/cache/IPCacheXil.h"

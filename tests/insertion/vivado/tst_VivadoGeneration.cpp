@@ -4,7 +4,7 @@
 
 #include "PrivateVivado.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
-#include "foundation/ProductInfo.h"
+#include "foundation/app/ProductInfo.h"
 #include "insertion/base/IPCacheFileInfo.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/cache/IPCache.h"

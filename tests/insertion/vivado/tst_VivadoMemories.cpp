@@ -2,7 +2,7 @@
 // which configuration, the failures of each memory, and the reuse of a cached memory netlist.
 
 #include "PrivateVivado.h"
-#include "foundation/ProductInfo.h"
+#include "foundation/app/ProductInfo.h"
 #include "insertion/base/IPCacheFileInfo.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/vivado/cache/IPCacheXil.h"

@@ -9,8 +9,8 @@
 #include "XilInsertBench.h"
 
 #include "devices/transceivers/link/LinkTransceivers.h"
-#include "foundation/ProductInfo.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/ProductInfo.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/cache/IPCache.h"
 #include "insertion/implementation/RunImplementation.h"

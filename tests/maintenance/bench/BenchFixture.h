@@ -4,8 +4,8 @@
 
 #include "ConnectionBench.h"
 
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "maintenance/bench/DebugCommandPacket.h"
 #include "maintenance/bench/DebugFan.h"
 #include "maintenance/bench/DebugSensors.h"

@@ -4,8 +4,8 @@
 
 #include "ConnectionBench.h"
 
-#include "foundation/AppRuntimeSettings.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/AppRuntimeSettings.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "maintenance/flash/SPIFlash.h"
 #include "probe/connection/ConnectProbeDialog.h"
 #include "probe/connection/chProbe.h"

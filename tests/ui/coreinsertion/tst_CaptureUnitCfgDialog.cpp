@@ -1,7 +1,7 @@
 // The capture-unit trigger configuration dialog: its sources, both equation kinds in both
 // directions (unit numbers of two digits too), the masks and the tap source numbers.
 
-#include "foundation/CheckBoxWidget.h"
+#include "foundation/widgets/CheckBoxWidget.h"
 #include "ui/coreinsertion/dialogs/CaptureUnitCfgDialog.h"
 #include "ui/coreinsertion/dialogs/CombCaptureCfg.h"
 #include "ui/coreinsertion/dialogs/SeqCaptureCfg.h"

@@ -3,7 +3,7 @@
 // record).
 
 #include "CapturePage.h"
-#include "foundation/AppPersistentSettings.h"
+#include "foundation/app/AppPersistentSettings.h"
 #include "support/BoxRecorder.h"
 #include "support/ModalDialogs.h"
 #include "ui/coreinsertion/capture/ConfirmRemoveDialog.h"

@@ -2,7 +2,7 @@
 // Data and Trigger boxes and menu, deletion, and the unit's stored probe counts after each edit.
 
 #include "CapturePage.h"
-#include "foundation/ProductInfo.h"
+#include "foundation/app/ProductInfo.h"
 #include "project/CfgDBProbesDictionary.h"
 #include "ui/coreinsertion/capture/DataGroupSignalList.h"
 

@@ -1,7 +1,7 @@
 // The design-rule report: its red error sections (text colour and drawn pixels), the answer of
 // its two buttons, and the run-insertion page that shows it or, with boxes off, logs it and aborts.
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "support/ModalDialogs.h"
 #include "support/TestFiles.h"
 #include "ui/coreinsertion/run/DrcErrorsDialog.h"

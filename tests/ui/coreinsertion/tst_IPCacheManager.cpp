@@ -1,8 +1,8 @@
 // The IP cache manager on a fixture cache under the test's XDG_DATA_HOME: classifying paths, the
 // information pane for a Quartus entry, an .edf entry and a RAM folder, and deleting items.
 
-#include "foundation/AppRuntimeSettings.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/AppRuntimeSettings.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "insertion/base/IPCacheFileInfo.h"
 #include "support/TestFiles.h"
 #include "support/ModalDialogs.h"

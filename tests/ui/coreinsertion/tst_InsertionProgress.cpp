@@ -2,7 +2,7 @@
 // (also from a step on another thread that is gone before they are handled), status messages,
 // and the two option rows (design rules check, implementation) on the project's records.
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/base/IpInsertBase.h"
 #include "project/CfgDB.h"

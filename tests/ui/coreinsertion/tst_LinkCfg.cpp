@@ -4,7 +4,7 @@
 #include "LinkPage.h"
 
 #include "devices/FrequencyValues.h"
-#include "foundation/ClickableLabel.h"
+#include "foundation/widgets/ClickableLabel.h"
 #include "support/BoxRecorder.h"
 #include "support/ModalDialogs.h"
 

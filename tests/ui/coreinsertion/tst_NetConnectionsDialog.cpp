@@ -4,7 +4,7 @@
 // it, and searches asked for while a slow one runs.
 
 #include "CapturePage.h"
-#include "foundation/AppPersistentSettings.h"
+#include "foundation/app/AppPersistentSettings.h"
 #include "support/BoxRecorder.h"
 #include "support/ModalDialogs.h"
 #include "support/VivadoNetlistSession.h"

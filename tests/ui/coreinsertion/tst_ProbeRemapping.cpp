@@ -14,7 +14,7 @@
 #include "ui/coreinsertion/remap/RemapDataGroup.h"
 #include "ui/coreinsertion/remap/RemapTabWidget.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,9 +2,9 @@
 // the summary shown before a run, and the checks of the instance name and of the output folder
 // (which must never empty the project, the home folder or a file system root).
 
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/AppRuntimeSettings.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCoreInsertion.h"
 #include "project/CfgDBRunInsertion.h"

@@ -5,7 +5,7 @@
 #include "devices/FpgaDb.h"
 #include "devices/FpgaDbFilePath.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
-#include "foundation/ProductInfo.h"
+#include "foundation/app/ProductInfo.h"
 #include "insertion/InsertionTestProject.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/cache/IPCache.h"

@@ -2,7 +2,7 @@
 // page and the project, a start goes through the insert button's checks, and stop, running and
 // status answer from the page's run state.
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCoreInsertion.h"
 #include "project/CfgDBRunInsertion.h"

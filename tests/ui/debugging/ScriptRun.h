@@ -3,7 +3,7 @@
 // Sends one script command to a handler as the root handler would (level 0) and keeps what came
 // back: whether a handler took it, the reply, and the level an unanswered command was left at.
 
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "script/ScriptCmd.h"
 #include "script/ScriptCmdHandler.h"
 #include "script/ScriptCmdReply.h"

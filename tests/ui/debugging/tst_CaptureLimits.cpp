@@ -4,7 +4,7 @@
 #include "ui/debugging/capture/CaptureSettingsWidget.h"
 
 #include "DebuggingTestProject.h"
-#include "foundation/AppPersistentSettings.h"
+#include "foundation/app/AppPersistentSettings.h"
 #include "project/CfgDBCaptureSettings.h"
 
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 
 #include "DebuggingTestProject.h"
 #include "capture/control/CaptureProgress.h"
-#include "foundation/ClickableLabel.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/widgets/ClickableLabel.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDBArchive.h"
 #include "project/CfgDBArchives.h"
 #include "project/CfgDBCaptureSettings.h"

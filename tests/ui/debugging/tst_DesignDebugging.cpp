@@ -6,7 +6,7 @@
 
 #include "DebuggingTestProject.h"
 #include "capture/control/CaptureProgress.h"
-#include "foundation/ClickableLabel.h"
+#include "foundation/widgets/ClickableLabel.h"
 #include "support/BoxRecorder.h"
 #include "support/CounterSdf.h"
 #include "support/ModalDialogs.h"

@@ -5,8 +5,8 @@
 
 #include "support/BoxRecorder.h"
 
-#include "foundation/LineEditWithContextMenu.h"
-#include "foundation/ProductInfo.h"
+#include "foundation/widgets/LineEditWithContextMenu.h"
+#include "foundation/app/ProductInfo.h"
 #include "ui/debugging/equation/ValueWidget.h"
 
 #include <QCheckBox>

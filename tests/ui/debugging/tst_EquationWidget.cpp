@@ -6,7 +6,7 @@
 
 #include "support/ModalDialogs.h"
 
-#include "foundation/ClickableLabel.h"
+#include "foundation/widgets/ClickableLabel.h"
 #include "project/CfgDBAndOrEquation.h"
 #include "project/CfgDBEquation.h"
 #include "project/CfgDBEquationSignal.h"

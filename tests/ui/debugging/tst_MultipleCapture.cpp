@@ -5,8 +5,8 @@
 #include "ui/debugging/capture/MultipleCaptureWidgetItem.h"
 
 #include "DebuggingTestProject.h"
-#include "foundation/ClickableLabel.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/widgets/ClickableLabel.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "support/BoxRecorder.h"
 
 #include <QCheckBox>

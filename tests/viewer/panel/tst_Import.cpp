@@ -1,7 +1,7 @@
 #include "viewer/panel/database/Import.h"
 #include "viewer/panel/database/ImportGuiWorker.h"
 
-#include "foundation/VelProgressDialog.h"
+#include "foundation/widgets/VelProgressDialog.h"
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/read/SignalDefinition.h"
 #include "viewer/config/SdfIntf.h"

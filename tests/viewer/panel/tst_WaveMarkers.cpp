@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "viewer/panel/markers/WaveMarker.h"
 #include "viewer/panel/markers/WaveMarkerPointer.h"
 

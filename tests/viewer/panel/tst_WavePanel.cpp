@@ -6,7 +6,7 @@
 #include <QThreadPool>
 #include <QtTest>
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "support/BoxRecorder.h"
 #include "support/ThreadRun.h"
 #include "support/ViewerTestDb.h"

@@ -1,6 +1,6 @@
 #include "viewer/panel/WavePanel.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/read/SignalDefinition.h"
 #include "viewer/config/document/GroupCfg.h"

@@ -2,7 +2,7 @@
 // shortcut set: the actions the widgets send are handled as the viewer's queue would handle them.
 #include "viewer/panel/WavePanel.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "viewer/config/SdfIntf.h"
 #include "viewer/config/document/WaveCfg.h"
 #include "viewer/config/document/WavesCfg.h"

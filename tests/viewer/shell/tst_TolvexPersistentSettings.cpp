@@ -1,7 +1,7 @@
 #include "viewer/shell/SettingsReset.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
 
-#include "foundation/UserFeedback.h"
+#include "foundation/messages/UserFeedback.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "devices/transceivers/cdr/RxCdrProbe.h"
 #include "devices/transceivers/pll/LimitText.h"
 #include "devices/transceivers/pll/PllSettings.h"
-#include "foundation/DbgCfgIni.h"
+#include "foundation/app/DbgCfgIni.h"
 
 namespace {
 

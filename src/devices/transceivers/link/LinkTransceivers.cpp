@@ -2,7 +2,7 @@
 
 #include "devices/transceivers/link/MgtAltIP.h"
 #include "devices/transceivers/link/MgtXilIP.h"
-#include "foundation/ProductInfo.h"
+#include "foundation/app/ProductInfo.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "insertion/vivado/cache/IPCacheXil.h"
 
-#include "foundation/TclQuote.h"
+#include "foundation/text/TclQuote.h"
 #include "insertion/base/IPCacheFileInfo.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCoreInsertion.h"

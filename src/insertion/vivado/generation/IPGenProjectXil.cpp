@@ -1,7 +1,7 @@
 #include "insertion/vivado/generation/IPGenProjectXil.h"
 
-#include "foundation/DbgCfgIni.h"
-#include "foundation/TclQuote.h"
+#include "foundation/app/DbgCfgIni.h"
+#include "foundation/text/TclQuote.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "vendortool/shell/ShellIntf.h"
 

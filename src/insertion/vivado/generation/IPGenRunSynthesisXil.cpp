@@ -1,7 +1,7 @@
 #include "insertion/vivado/generation/IPGenRunSynthesisXil.h"
 
-#include "foundation/ReturnMessages.h"
-#include "foundation/TclQuote.h"
+#include "foundation/messages/ReturnMessages.h"
+#include "foundation/text/TclQuote.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/vivado/generation/VivadoLogFilter.h"
 #include "vendortool/shell/ShellIntf.h"

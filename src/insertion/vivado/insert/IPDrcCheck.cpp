@@ -1,7 +1,7 @@
 #include "insertion/vivado/insert/IPDrcCheck.h"
 
-#include "foundation/ReturnMessages.h"
-#include "foundation/TclQuote.h"
+#include "foundation/messages/ReturnMessages.h"
+#include "foundation/text/TclQuote.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "vendortool/link/TclConsole.h"
 #include "vendortool/link/VivadoIntf.h"

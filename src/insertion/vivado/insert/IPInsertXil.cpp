@@ -1,8 +1,8 @@
 #include "insertion/vivado/insert/IPInsertXil.h"
 
 #include "devices/FpgaDb.h"
-#include "foundation/ReturnMessages.h"
-#include "foundation/TclQuote.h"
+#include "foundation/messages/ReturnMessages.h"
+#include "foundation/text/TclQuote.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCaptureUnit.h"

@@ -1,7 +1,7 @@
 #include "insertion/vivado/memories/IPGenMemoriesXil.h"
 
 #include "devices/FrequencyValues.h"
-#include "foundation/TclQuote.h"
+#include "foundation/text/TclQuote.h"
 #include "insertion/base/IPCacheFileInfo.h"
 #include "insertion/cache/IPCache.h"
 #include "insertion/vivado/VivadoIpCatalog.h"

@@ -2,7 +2,7 @@
 
 #include "ui_DataGroup.h"
 
-#include "foundation/StringHelpers.h"
+#include "foundation/text/StringHelpers.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBDataGroup.h"

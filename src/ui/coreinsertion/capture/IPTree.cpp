@@ -1,7 +1,7 @@
 #include "ui/coreinsertion/capture/IPTree.h"
 
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnits.h"
 #include "project/CfgDBDataGroup.h"

@@ -1,6 +1,6 @@
 #include "ui/coreinsertion/capture/IPTreeItem.h"
 
-#include "foundation/ClickableLabel.h"
+#include "foundation/widgets/ClickableLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "ui/coreinsertion/dialogs/CombCaptureCfg.h"
 
-#include "foundation/CheckBoxWidget.h"
+#include "foundation/widgets/CheckBoxWidget.h"
 #include "ui/coreinsertion/dialogs/TriggerSources.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "ui_SeqCaptureCfg.h"
 
-#include "foundation/CheckBoxWidget.h"
+#include "foundation/widgets/CheckBoxWidget.h"
 #include "ui/coreinsertion/dialogs/TriggerSources.h"
 
 #include <QComboBox>

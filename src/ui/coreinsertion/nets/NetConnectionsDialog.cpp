@@ -2,8 +2,8 @@
 
 #include "ui_NetConnectionsDialog.h"
 
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/StringHelpers.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/text/StringHelpers.h"
 #include "probe/widgets/CircularProgressIndicator.h"
 #include "vendortool/link/VivadoIntf.h"
 #include "vendortool/netlist/NetlistCell.h"

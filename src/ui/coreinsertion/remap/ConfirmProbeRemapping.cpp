@@ -2,8 +2,8 @@
 
 #include "ui_ConfirmProbeRemapping.h"
 
-#include "foundation/ImageResources.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/ImageResources.h"
+#include "foundation/messages/VelMsgBox.h"
 
 #include <QFileDialog>
 

@@ -2,7 +2,7 @@
 
 #include "ui_DrcErrorsDialog.h"
 
-#include "foundation/ImageResources.h"
+#include "foundation/app/ImageResources.h"
 
 #include <QTextCursor>
 

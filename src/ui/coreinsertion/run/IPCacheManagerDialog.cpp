@@ -2,7 +2,7 @@
 
 #include "ui_IPCacheManagerDialog.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "insertion/base/IPCacheFileInfo.h"
 
 #include <QCoreApplication>

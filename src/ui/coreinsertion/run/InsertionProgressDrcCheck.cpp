@@ -1,6 +1,6 @@
 #include "ui/coreinsertion/run/InsertionProgressDrcCheck.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDBRunInsertion.h"
 
 #include <QCheckBox>

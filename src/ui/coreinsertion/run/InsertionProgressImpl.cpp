@@ -1,6 +1,6 @@
 #include "ui/coreinsertion/run/InsertionProgressImpl.h"
 
-#include "foundation/ReturnMessages.h"
+#include "foundation/messages/ReturnMessages.h"
 #include "project/CfgDBImplementation.h"
 #include "ui/coreinsertion/run/ComboBox.h"
 #include "vendortool/link/VivadoIntf.h"

@@ -2,9 +2,9 @@
 
 #include "ui_IpInsertionSummaryDialog.h"
 
-#include "foundation/AppPersistentSettings.h"
-#include "foundation/ImageResources.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "foundation/app/ImageResources.h"
+#include "foundation/messages/VelMsgBox.h"
 
 IpInsertionSummaryDialog::IpInsertionSummaryDialog(QWidget *parent)
     : QDialog(parent), ui(new Ui::IpInsertionSummaryDialog)

@@ -2,8 +2,8 @@
 
 #include "ui_RunInsertion.h"
 
-#include "foundation/ImageResources.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/ImageResources.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "insertion/base/RunSettingsChecks.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCoreInsertion.h"

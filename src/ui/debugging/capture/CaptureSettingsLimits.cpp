@@ -5,7 +5,7 @@
 #include "ui_CaptureSettingsWidget.h"
 
 #include "capture/control/CaptureMemoryMap.h"
-#include "foundation/AppPersistentSettings.h"
+#include "foundation/app/AppPersistentSettings.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBCaptureUnit.h"
 

@@ -1,8 +1,8 @@
 #include "ui/debugging/capture/MultipleCaptureWidget.h"
 #include "ui_MultipleCaptureWidget.h"
 
-#include "foundation/ImageResources.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/app/ImageResources.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "probe/widgets/CircularProgressIndicator.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnits.h"

@@ -1,6 +1,6 @@
 #include "ui/debugging/capture/chDdCaptureSettings.h"
 
-#include "foundation/AppRuntimeSettings.h"
+#include "foundation/app/AppRuntimeSettings.h"
 #include "script/ScriptCmd.h"
 #include "script/ScriptCmdReply.h"
 #include "ui/debugging/capture/CaptureSettingsWidget.h"

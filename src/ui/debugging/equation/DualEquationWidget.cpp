@@ -9,7 +9,7 @@
 #include "ui/debugging/logic/TULogicWidget.h"
 #include "ui/debugging/equation/chDdDualEquationWidget.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBAndOrEquation.h"
 #include "project/CfgDBCaptureUnit.h"

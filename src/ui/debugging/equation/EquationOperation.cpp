@@ -2,8 +2,8 @@
 
 #include "ui/debugging/equation/ValueWidget.h"
 
-#include "foundation/LineEditWithContextMenu.h"
-#include "foundation/VelMsgBox.h"
+#include "foundation/widgets/LineEditWithContextMenu.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDBEquationSignal.h"
 
 #include <QComboBox>

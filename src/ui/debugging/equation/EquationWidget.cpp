@@ -7,7 +7,7 @@
 #include "ui/debugging/floating/FloatingWidgetHost.h"
 #include "ui/debugging/trigger/OtherCaptureUnitsDialog.h"
 
-#include "foundation/ImageResources.h"
+#include "foundation/app/ImageResources.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBAndOrEquation.h"
 #include "project/CfgDBCaptureUnit.h"

@@ -1,7 +1,7 @@
 #include "ui/debugging/equation/ValueWidget.h"
 
-#include "foundation/LineEditWithContextMenu.h"
-#include "foundation/RadixDigits.h"
+#include "foundation/widgets/LineEditWithContextMenu.h"
+#include "foundation/text/RadixDigits.h"
 
 #include <QHBoxLayout>
 

@@ -1,7 +1,7 @@
 #include "ui/debugging/page/DesignDebugging.h"
 #include "ui_DesignDebugging.h"
 
-#include "foundation/StyleHelpers.h"
+#include "foundation/widgets/StyleHelpers.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnitSettings.h"

@@ -1,7 +1,7 @@
 #include "ui/debugging/trigger/TriggerAndQualificationWidget.h"
 #include "ui_TriggerAndQualificationWidget.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnits.h"

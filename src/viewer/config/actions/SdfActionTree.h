@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/VelLog.h"
+#include "foundation/messages/VelLog.h"
 #include "viewer/config/actions/SdfActionNode.h"
 
 #include <QObject>

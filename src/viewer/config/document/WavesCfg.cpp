@@ -1,7 +1,7 @@
 #include "viewer/config/document/WavesCfg.h"
 
-#include "foundation/VelFileLocal.h"
-#include "foundation/VelFileRemote.h"
+#include "foundation/files/VelFileLocal.h"
+#include "foundation/files/VelFileRemote.h"
 #include "sigdb/read/SdfFileRemote.h"
 #include "sigdb/read/SignalDefinition.h"
 #include "viewer/config/file/CfgFileLocal.h"

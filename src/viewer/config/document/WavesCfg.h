@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/VelLog.h"
+#include "foundation/messages/VelLog.h"
 #include "viewer/config/document/FindSettings.h"
 #include "viewer/config/document/RootCfg.h"
 

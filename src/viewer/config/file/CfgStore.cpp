@@ -1,7 +1,7 @@
 #include "viewer/config/file/CfgStore.h"
 
-#include "foundation/VelFile.h"
-#include "foundation/VelFileLocal.h"
+#include "foundation/files/VelFile.h"
+#include "foundation/files/VelFileLocal.h"
 
 #include <QSaveFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/VelLog.h"
+#include "foundation/messages/VelLog.h"
 
 #include <QByteArray>
 #include "viewer/config/file/CfgXmlNode.h"

@@ -1,7 +1,7 @@
 #include "viewer/panel/database/DatabaseFileCopy.h"
 
-#include "foundation/VelFileLocal.h"
-#include "foundation/VelFileRemote.h"
+#include "foundation/files/VelFileLocal.h"
+#include "foundation/files/VelFileRemote.h"
 #include "sigdb/read/SdfFile.h"
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/read/SdfFileRemote.h"

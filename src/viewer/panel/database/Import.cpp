@@ -1,6 +1,6 @@
 #include "viewer/panel/database/Import.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "import/ImportHdf.h"
 #include "import/ImportVcd.h"
 #include "viewer/panel/database/ImportGuiWorker.h"

@@ -1,6 +1,6 @@
 #include "viewer/panel/database/ImportGuiWorker.h"
 
-#include "foundation/VelProgressDialog.h"
+#include "foundation/widgets/VelProgressDialog.h"
 
 ImportGuiWorker::~ImportGuiWorker()
 {

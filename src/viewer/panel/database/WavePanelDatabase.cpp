@@ -10,7 +10,7 @@
 #include <atomic>
 #include <thread>
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "sigdb/read/SignalDefinition.h"
 #include "sigdb/read/SdfFileLocal.h"
 #include "viewer/config/file/CfgFile.h"

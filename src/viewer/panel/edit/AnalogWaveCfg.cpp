@@ -2,7 +2,7 @@
 
 #include "ui_AnalogWaveCfg.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "viewer/config/document/CfgAnalogWave.h"
 #include "viewer/config/document/WaveCfg.h"
 

@@ -8,7 +8,7 @@
 #include <QColorDialog>
 #include <QInputDialog>
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "sigdb/read/SignalDefinition.h"
 #include "viewer/config/actions/CreateBusTreeEdit.h"
 #include "viewer/config/actions/ExpandBusTreeEdit.h"

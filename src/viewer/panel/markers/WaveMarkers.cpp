@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "viewer/panel/dialogs/GuiRequestWait.h"
 #include "viewer/panel/dialogs/OverlayResizeGuiWorker.h"
 #include "viewer/panel/markers/WaveMarker.h"

@@ -1,6 +1,6 @@
 #include "viewer/shell/export/ExportSamples.h"
 
-#include "foundation/UserFeedback.h"
+#include "foundation/messages/UserFeedback.h"
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBDataGroup.h"
 #include "viewer/shell/export/formats/ExImFileIntf.h"

@@ -1,6 +1,6 @@
 #include "viewer/shell/export/ExportSdf.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "sigdb/read/SignalDefinition.h"
 #include "viewer/config/SdfIntf.h"
 #include "viewer/config/document/WaveCfg.h"

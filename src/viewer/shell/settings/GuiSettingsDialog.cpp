@@ -2,7 +2,7 @@
 
 #include "ui_GuiSettingsDialog.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
 #include "viewer/shell/actions/UserAction.h"
 #include "viewer/shell/actions/UserActionSource.h"

@@ -1,7 +1,7 @@
 #include "viewer/shell/settings/SettingsExportImport.h"
 
-#include "foundation/VelMsgBox.h"
-#include "foundation/ZipDirectory.h"
+#include "foundation/messages/VelMsgBox.h"
+#include "foundation/files/ZipDirectory.h"
 #include "sigdb/read/SdfFile.h"
 #include "viewer/config/SdfIntf.h"
 #include "viewer/config/document/WavesCfg.h"

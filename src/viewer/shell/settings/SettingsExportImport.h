@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ZipDirectory.h"
+#include "foundation/files/ZipDirectory.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "viewer/shell/settings/ShortcutsList.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "viewer/shell/shortcuts/ShortcutEntry.h"
 #include "viewer/shell/shortcuts/ShortcutSet.h"
 #include "viewer/shell/settings/ShortcutEditDialog.h"

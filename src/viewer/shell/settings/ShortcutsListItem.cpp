@@ -1,6 +1,6 @@
 #include "viewer/shell/settings/ShortcutsListItem.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "viewer/shell/window/Tolvex.h"
 #include "ui_Tolvex.h"
 
-#include "foundation/VelMsgHub.h"
+#include "foundation/messages/VelMsgHub.h"
 #include "sigdb/read/SdfFile.h"
 #include "viewer/config/SdfIntf.h"
 #include "viewer/config/document/WavesCfg.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "foundation/BigNumberText.h"
+#include "foundation/text/BigNumberText.h"
 #include "viewer/config/document/WaveCfg.h"
 #include "viewer/views/events/WaveEvent.h"
 

@@ -1,6 +1,6 @@
 #include "viewer/views/drawing/ValueTexts.h"
 
-#include "foundation/BigNumberText.h"
+#include "foundation/text/BigNumberText.h"
 
 namespace ValueTexts {
 

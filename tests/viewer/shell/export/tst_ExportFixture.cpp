@@ -6,7 +6,7 @@
 #include "viewer/config/document/WavesCfg.h"
 #include "viewer/shell/export/ExportSdf.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "sigdb/encode/SamplesEncoder.h"
 #include "sigdb/format/EncSignalDefinitionList.h"
 #include "sigdb/format/SamplesInfo.h"

@@ -3,7 +3,7 @@
 
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBDataGroup.h"
-#include "foundation/UserFeedback.h"
+#include "foundation/messages/UserFeedback.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -7,7 +7,7 @@
 #include "viewer/shell/export/reading/ExportSignalList.h"
 #include "viewer/shell/export/reading/SampleRangeList.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "sigdb/read/SdfFileLocal.h"
 
 #include "FstRoundTrip.h"

@@ -1,7 +1,7 @@
 #include "viewer/shell/export/dialogs/SdfExportDialog.h"
 #include "viewer/shell/export/dialogs/chSdfExportDialog.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "script/ScriptCmd.h"
 #include "script/ScriptCmdReply.h"
 #include "sigdb/read/SdfFileLocal.h"

@@ -1,6 +1,6 @@
 #include "viewer/shell/window/Tolvex.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "import/ImportVcdGuiWorker.h"
 #include "script/ScriptCmd.h"
 #include "script/ScriptCmdReply.h"

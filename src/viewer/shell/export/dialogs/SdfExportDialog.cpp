@@ -2,7 +2,7 @@
 
 #include "ui_SdfExportDialog.h"
 
-#include "foundation/VelMsgBox.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "viewer/config/SdfIntf.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
 #include "viewer/shell/ViewerIcons.h"

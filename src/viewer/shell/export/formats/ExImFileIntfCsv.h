@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/BigNumberText.h"
+#include "foundation/text/BigNumberText.h"
 #include "viewer/shell/export/formats/ExImFileIntf.h"
 
 // Comma-separated values: a header, then one row per written sample (sample number, one cell per

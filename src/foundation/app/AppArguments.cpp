@@ -1,0 +1,150 @@
+#include "foundation/app/AppArguments.h"
+
+#include "foundation/app/ProductInfo.h"
+
+#include <QCoreApplication>
+#include <QIODevice>
+
+#include <cstdio>
+
+namespace {
+
+const QLatin1String kUiModeOption("-ui_mode");
+constexpr int kLowestPort = 1;
+constexpr int kHighestPort = 65535;
+
+} // namespace
+
+AppArguments *AppArguments::instance()
+{
+    static AppArguments arguments(QCoreApplication::arguments());
+    return &arguments;
+}
+
+AppArguments::AppArguments(const QStringList &arguments, QIODevice *out)
+    : m_versionText(ProductInfo::TitleWithVersion())
+    , m_out(out)
+{
+    Parse(arguments);
+}
+
+QStringList AppArguments::SplitArguments(const QStringList &arguments)
+{
+    // An argument that starts with an option word may hold a whole option line and is split at
+    // its blanks. Any other argument is a value the caller passed on its own (the shell already
+    // split the line): it stays whole, so a file name with blanks reaches the program as it is.
+    QStringList words;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (i > 0 && !argument.startsWith(QLatin1Char('-')))
+            words += argument;
+        else
+            words += argument.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    }
+    return words;
+}
+
+void AppArguments::Parse(const QStringList &arguments)
+{
+    m_arguments = SplitArguments(arguments);
+    if (m_arguments.size() <= 1)
+        return;
+
+    m_index = 1;
+    while (m_index < m_arguments.size()) {
+        const QString word = m_arguments.at(m_index).trimmed();
+        if (word == QLatin1String("-h") || word == QLatin1String("-help")) {
+            m_helpRequested = true;
+            PrintUsage();
+            ++m_index;
+        } else if (word == kUiModeOption) {
+            const QString value = NextValue();
+            if (value.isEmpty())
+                return;
+            if (value != QLatin1String("gui") && value != QLatin1String("shell")) {
+                m_errorMessage = QStringLiteral("Value \"%1\" is not valid for argument \"%2\".")
+                                     .arg(value, word);
+                return;
+            }
+            m_uiMode = value;
+        } else if (word == QLatin1String("-source")) {
+            const QString value = NextValue();
+            if (value.isEmpty())
+                return;
+            m_sourceFile = value;
+        } else if (word == QLatin1String("-version")) {
+            ++m_index;
+            Print(m_versionText + QLatin1Char('\n'));
+            m_exitRequested = true;
+        } else if (word == QLatin1String("-ip_addr")) {
+            if (++m_index >= m_arguments.size())
+                return;
+            m_ipAddress = m_arguments.at(m_index++).toLower().trimmed();
+        } else if (word == QLatin1String("-port_nr")) {
+            if (++m_index >= m_arguments.size())
+                return;
+            bool ok = false;
+            const int port = m_arguments.at(m_index++).toLower().trimmed().toInt(&ok, 10);
+            // Anything but a usable TCP port means "no port", so an address alone never links.
+            m_portNumber = ok && port >= kLowestPort && port <= kHighestPort ? port : NoPort;
+        } else if (word == QLatin1String("-project")) {
+            const QString value = NextValue();
+            if (value.isEmpty())
+                return;
+            m_projectFile = value;
+        } else {
+            ++m_index;
+        }
+    }
+}
+
+QString AppArguments::NextValue()
+{
+    const QString option = m_arguments.at(m_index).trimmed();
+    ++m_index;
+    if (m_index >= m_arguments.size()) {
+        m_errorMessage = QStringLiteral("Missing value for arguments \"%1\".").arg(option);
+        return QString();
+    }
+    return m_arguments.at(m_index++).trimmed();
+}
+
+void AppArguments::PrintUsage()
+{
+    const QString program = QStringLiteral("VeldrixDashboard");
+    const QStringList lines = {
+        QString(),
+        QStringLiteral("Version:"),
+        QStringLiteral("  %1").arg(m_versionText),
+        QString(),
+        QStringLiteral("Usage:"),
+        QStringLiteral("  %1 [-h] [-help] [%2 <arg>]").arg(program, kUiModeOption),
+        QStringLiteral("                   [-source <arg>] [-version]"),
+        QStringLiteral("                   [-project <project>]"),
+        QString(),
+        QStringLiteral("Options:"),
+        QStringLiteral("  -h, -help   Show this help menu"),
+        QStringLiteral("  %1User interface mode, allowed values are 'gui' and 'shell'")
+            .arg(kUiModeOption, -12),
+        QStringLiteral("  -source     Source the specified tcl file"),
+        QStringLiteral("  -version    Show the application's version"),
+        QStringLiteral("  -project    Load this project file"),
+        QString(),
+    };
+    m_usageText.clear();
+    for (const QString &line : lines)
+        m_usageText += line + QLatin1Char('\n');
+    Print(m_usageText + QLatin1Char('\n'));
+    m_exitRequested = true;
+}
+
+void AppArguments::Print(const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    if (m_out) {
+        m_out->write(bytes);
+        return;
+    }
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}

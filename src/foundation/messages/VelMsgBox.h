@@ -1,0 +1,124 @@
+#pragma once
+
+#include "foundation/messages/VelLog.h"
+
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+#include "foundation/messages/VelMsgBoxHandOver.h"
+class QThread;
+class VelMsgBoxGuiWorker;
+
+// Message boxes that any thread may raise. On the GUI thread the box is shown at once; a worker
+// thread hands the request to the companion in the GUI thread and waits until the user answered.
+// With message boxes switched off (unattended, scripted runs) nothing is shown: the text goes out
+// on MessageChannel and the call returns Ok (a question: Yes) at once.
+//
+// The process-wide object is never shown itself; it carries the signals and owns the companion.
+class VelMsgBox : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Information, Question, Warning, Critical };
+
+    // Shows one box on the GUI thread and returns the button that closed it. The default one runs
+    // the QMessageBox function of the kind; tests put their own in place to answer a box.
+    using Presenter = std::function<QMessageBox::StandardButton(
+        Kind kind, QWidget *parent, const QString &title, const QString &text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)>;
+
+    static VelMsgBox *instance();
+
+    static QMessageBox::StandardButton
+    information(QWidget *parent, const QString &title, const QString &text,
+                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton
+    information(QWidget *parent, const QString &text,
+                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton
+    question(QWidget *parent, const QString &title, const QString &text,
+             QMessageBox::StandardButtons buttons = QMessageBox::StandardButtons(QMessageBox::Yes |
+                                                                                 QMessageBox::No),
+             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton
+    question(QWidget *parent, const QString &text,
+             QMessageBox::StandardButtons buttons = QMessageBox::StandardButtons(QMessageBox::Yes |
+                                                                                 QMessageBox::No),
+             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton
+    warning(QWidget *parent, const QString &title, const QString &text,
+            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton
+    warning(QWidget *parent, const QString &text,
+            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton
+    critical(QWidget *parent, const QString &title, const QString &text,
+             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton
+    critical(QWidget *parent, const QString &text,
+             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+    // The show-dialogs switch; the program's own dialogs consult it too.
+    static bool ShowDialogs();
+    static void SetShowDialogs(bool show);
+    // Returns the switch; when it is off, first sends the text out on MessageChannel.
+    static bool CheckShowDialogs(const QString &text);
+    // True on the thread of the application object.
+    static bool IsGuiThread();
+
+    // Replaces the function that shows a box on the GUI thread (an empty one restores the
+    // QMessageBox functions) and returns the one in place before. Set it on the GUI thread while
+    // no box is open.
+    static Presenter SetPresenter(Presenter presenter);
+    // Shows one box on the calling (GUI) thread through the presenter in place.
+    static QMessageBox::StandardButton Present(Kind kind, QWidget *parent, const QString &title,
+                                               const QString &text,
+                                               QMessageBox::StandardButtons buttons,
+                                               QMessageBox::StandardButton defaultButton);
+
+    ~VelMsgBox() override;
+
+signals:
+    void MessageChannel(const QString &text);
+    void informationReq(QWidget *parent, const QString &title, const QString &text,
+                        QMessageBox::StandardButtons buttons,
+                        QMessageBox::StandardButton defaultButton,
+                        QMessageBox::StandardButton *answer, VelMsgBoxHandOver *done);
+    void questionReq(QWidget *parent, const QString &title, const QString &text,
+                     QMessageBox::StandardButtons buttons,
+                     QMessageBox::StandardButton defaultButton,
+                     QMessageBox::StandardButton *answer, VelMsgBoxHandOver *done);
+    void warningReq(QWidget *parent, const QString &title, const QString &text,
+                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+                    QMessageBox::StandardButton *answer, VelMsgBoxHandOver *done);
+    void criticalReq(QWidget *parent, const QString &title, const QString &text,
+                     QMessageBox::StandardButtons buttons,
+                     QMessageBox::StandardButton defaultButton,
+                     QMessageBox::StandardButton *answer, VelMsgBoxHandOver *done);
+    void Log(const QString &text, VelLog::MessageType type = VelLog::Info, bool msgBox = false);
+
+private:
+    VelMsgBox();
+
+    static QMessageBox::StandardButton Ask(Kind kind, QWidget *parent, const QString &title,
+                                           const QString &text,
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton);
+
+    QThread *m_guiThread = nullptr;
+    VelMsgBoxGuiWorker *m_guiWorker = nullptr;
+};
+
+// The answer and hand-over pointers of the requests travel through queued connections as they are.
+Q_DECLARE_METATYPE(QMessageBox::StandardButton *)
+Q_DECLARE_METATYPE(VelMsgBoxHandOver *)

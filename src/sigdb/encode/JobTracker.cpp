@@ -58,7 +58,6 @@ void JobTracker::RunInShares(size_t count, int shares,
     }
     work(0, qMin(per, count));
     WaitIdle();
-    Sync();
 }
 
 void JobTracker::Enter()

@@ -19,7 +19,8 @@ public:
     // once the work is done.
     void StartWork(std::function<void()> work);
     // Runs work(first, end) over [0, count) in up to `shares` ranges at once, the first on the
-    // calling thread and the others as counted jobs; returns once all have run.
+    // calling thread and the others as counted jobs; returns once all have run (WaitIdle: every
+    // other counted job too).
     void RunInShares(size_t count, int shares, const std::function<void(size_t, size_t)>& work);
     // Called by a job as the last thing of its run.
     void Finished();

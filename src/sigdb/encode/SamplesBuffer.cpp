@@ -74,9 +74,7 @@ void SamplesBuffer::AllocateRows(int stride, int rows, quint8* storage)
     m_paddingCleared = false;
     if (!storage)
         ClearPadding();
-    m_writeCursor = m_start;
-    m_readCursor = m_start;
-    m_currentSample = m_firstSample;
+    ResetCursors();
 }
 
 void SamplesBuffer::ClearPadding()
@@ -89,6 +87,11 @@ void SamplesBuffer::Rewind()
 {
     if (!m_paddingCleared && m_start)
         ClearPadding();
+    ResetCursors();
+}
+
+void SamplesBuffer::ResetCursors()
+{
     m_writeCursor = m_start;
     m_readCursor = m_start;
     m_currentSample = m_firstSample;

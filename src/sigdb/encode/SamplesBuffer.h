@@ -59,9 +59,11 @@ protected:
     // Frees the storage the buffer owns and allocates rows of stride bytes, in storage when given
     // (not owned).
     void AllocateRows(int stride, int rows, quint8* storage = nullptr);
-    void ClearPadding();
 
 private:
+    void ClearPadding();
+    void ResetCursors();
+
     quint64 m_firstSample = 0;
     quint64 m_currentSample = 0;
     quint8* m_start = nullptr;

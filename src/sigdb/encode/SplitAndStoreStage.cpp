@@ -39,9 +39,9 @@ SplitAndStoreStage::SplitAndStoreStage(SamplesBufferPool* buffers,
     for (auto it = map.constBegin(); it != map.constEnd(); ++it)
         ordered.push_back(it.value());
     m_signals.resize(ordered.size());
-    // The lists are made in shares on the pool's threads, as they go in the end: for thousands of
-    // signals, faulting in their first storage on one thread held up the start of the encoding
-    // (and their release, the end) by some tens of milliseconds.
+    // The lists are made in shares on the pool's threads (and freed so in the end): for thousands
+    // of signals, faulting in their first storage on one thread held up the start of the encoding
+    // (and freeing them the end) by some tens of milliseconds.
     m_tracker.RunInShares(m_signals.size(), EncoderThreadCount(), [&](size_t first, size_t end) {
         for (size_t i = first; i < end; ++i) {
             m_signals[i].list = new SignalList(ordered[i], SignalList::Raw);

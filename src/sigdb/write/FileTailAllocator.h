@@ -6,8 +6,8 @@
 
 // Keeps the disk blocks of a file that is written from front to back allocated ahead of the
 // writes: the writer extends the file past what it wrote with fallocate, so that the writes only
-// fill blocks the file already has (the file system reserves none per page as it goes, which is
-// most of what a buffered write costs the one thread a file lets write at a time), and Finish cuts
+// fill blocks the file already has (the file system reserves none per page as it goes, a good
+// part of what a buffered write costs the one thread a file lets write at a time), and Finish cuts
 // the file back to the bytes written. Where the file system or a full disk refuses the allocation,
 // the tail stays sparse (no disk space taken) from then on and the allocation is not asked again;
 // the writes themselves still report a full disk. It only works on file systems that keep a

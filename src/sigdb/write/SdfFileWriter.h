@@ -53,8 +53,8 @@ public:
     int WriteBlock(BlockRecord &block) override;
     // WriteBlock for count blocks in a row, taking the writer's lock once, in gathered writes of
     // up to kGatherBytes (one write call takes the many pages of a run of blocks in one go, where
-    // a write per block paid the file system's per-call cost for each). Stops at the first block
-    // that fails; 0 or -1.
+    // a write per block paid the file system's per-call cost for each). At a block refused or a
+    // failed write it stops, the blocks before a refused one written; 0 or -1.
     int WriteBlocks(BlockRecord *blocks, int count);
     static constexpr qint64 kGatherBytes = qint64(1) << 20;
     // Writes count pieces back to back at offset of the file fd: the bytes written or -1 (errno

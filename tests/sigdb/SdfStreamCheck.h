@@ -38,11 +38,18 @@ inline QString CompareFrom(SignalDataBaseDecoder &decoder, quint32 id, quint8 le
     bool decoded = decoder.GetValue(&request) != nullptr;
     bool streamed = stream->Seek(sample);
     if (!exact) {
+        // Damaged files: whatever the stream gives, its changes come in rising samples (readers
+        // walk them in order and place them by sample).
         for (int step = 0; streamed && (maxSteps < 0 || step <= maxSteps); ++step) {
             if (step == kMaxSteps)
                 return where + QStringLiteral(": steps without end");
-            stream->PeekNext();
+            const qint64 at = stream->Sample();
+            const qint64 next = stream->PeekNext();
+            if (next != SignalStream::None && next <= at)
+                return where + QStringLiteral(", step %1: next %2 after %3").arg(step).arg(next).arg(at);
             streamed = stream->Next();
+            if (streamed && stream->Sample() <= at)
+                return where + QStringLiteral(", step %1: sample %2 after %3").arg(step).arg(stream->Sample()).arg(at);
         }
         return QString();
     }

@@ -51,6 +51,13 @@ bool SignalStream::Load(quint64 block)
     read.target = m_decoded.get();
     if (!m_decoder->Decode(&read))
         return false;
+    // A damaged block can decode to samples that do not rise; its changes are not given out
+    // (readers walk them in sample order), as those of a block that cannot be decoded.
+    const qint64 *samples = m_decoded->Samples();
+    for (quint32 i = 1; i < m_decoded->Count(); ++i) {
+        if (samples[i] <= samples[i - 1])
+            return false;
+    }
     m_block = block;
     m_samples = m_decoded->Samples();
     m_values = m_decoded->Values();
@@ -89,7 +96,8 @@ qint64 SignalStream::PeekNext()
         std::memcpy(m_carry.data(), m_value, m_valueSize);
     m_value = m_carry.data();
     m_index = -1;
-    if (!Load(m_block + 1)) {
+    // The next block starts after the current change, unless the file is damaged.
+    if (!Load(m_block + 1) || m_samples[0] <= m_sample) {
         m_lastChange = true;
         return None;
     }

@@ -104,12 +104,14 @@ void TestShellIntf::startSendAndClose()
     const QRegularExpressionMatch match =
         QRegularExpression("^Connected to shell 127\\.0\\.0\\.1:(\\d+)$").match(connected.first());
     QVERIFY(match.hasMatch());
-    // The shell's own server took our connection and listens no more.
-    QVERIFY(SocketTable::OnPort(false, quint16(match.captured(1).toUInt())).isEmpty());
 
     QString reply;
     QCOMPARE(shell.SendCommand("set x 5", &reply, nullptr, false), 0);
     QCOMPARE(reply, QStringLiteral("5"));
+    // The shell's own server took our connection and listens no more. Our connection is complete
+    // before the shell has run its accept handler; a reply comes only from a connection that
+    // handler has taken, after it closed the server.
+    QVERIFY(SocketTable::OnPort(false, quint16(match.captured(1).toUInt())).isEmpty());
     QCOMPARE(shell.Execute("add_files a.vhd {b c.vhd}", &reply, 0), 0);
     QCOMPARE(reply, QStringLiteral("a.vhd b c.vhd"));
 

@@ -63,11 +63,13 @@ function(vel_add_library name)
 endfunction()
 
 # vel_add_test(<name> SOURCES <files...> LIBS <targets...> LABEL <subsystem> [TIMEOUT <s>])
-# A QtTest suite registered with CTest. It runs through tests/tools/run-test.sh, which gives it a
-# fresh HOME/XDG_* folder and the offscreen platform, so saved settings never leak between tests.
+# A QtTest suite registered with CTest. Each suite makes a fresh HOME/XDG_* folder of its own and
+# takes the offscreen platform before main (tests/support/OwnTestHome.cpp, target vel_test_home),
+# so saved settings never leak between tests nor touch the user's, however the suite is started.
+# CTest runs it through tests/tools/run-test.sh, which also cleans up after a crash.
 function(vel_add_test name)
   cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:vel_test_home>)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt5::Test)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)

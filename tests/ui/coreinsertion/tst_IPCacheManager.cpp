@@ -78,7 +78,8 @@ private:
 void tst_IPCacheManager::init()
 {
     m_root = IPCacheManagerDialog::CacheRoot();
-    QVERIFY(m_root.startsWith(qEnvironmentVariable("XDG_DATA_HOME")) || !qEnvironmentVariableIsEmpty("HOME"));
+    // The suite's own home (tests/support/OwnTestHome.cpp): never the user's cache.
+    QVERIFY2(m_root.startsWith(qEnvironmentVariable("VEL_TEST_TMP") + '/'), qPrintable(m_root));
     QDir(m_root).removeRecursively();
 }
 

@@ -5,6 +5,7 @@
 
 #include "InsertionRunWindow.h"
 #include "insertion/base/IPCacheFileInfo.h"
+#include "support/OutsideTools.h"
 
 #include <QDomDocument>
 #include <QProcess>
@@ -64,7 +65,8 @@ void TestInsertionRun::generationStoresThenReuses()
     QVERIFY(m_run.MatchesGolden(listing.join('\n') + '\n', QStringLiteral("c10_standard_cache.txt")));
     const QString entry = IPCache::EditionRoot(QLatin1String(ProductInfo::VendorEdition)) + '/'
                           + listing.filter("vdr_top.xml").first().section('/', 0, -2).replace("<uuid>", stored.toString(QUuid::WithoutBraces));
-    if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
+    QVERIFY2(OutsideTools::Present("xmllint") || !OutsideTools::Required(), OutsideTools::Missing("xmllint").constData());
+    if (OutsideTools::Present("xmllint")) {
         QProcess xmllint;
         xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), entry + "/vdr_top.xml"});
         QVERIFY(xmllint.waitForFinished(Waits::ReplyMs));

@@ -7,6 +7,7 @@
 #include "coregen/IPGenVhdlAlt.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/base/TclFile.h"
+#include "support/OutsideTools.h"
 #include "support/StepRecorder.h"
 
 #include <QProcess>
@@ -217,8 +218,7 @@ void TestQuartusHdl::shippedSourcesAnalyse_data()
 void TestQuartusHdl::shippedSourcesAnalyse()
 {
     QFETCH(QString, name);
-    if (QStandardPaths::findExecutable(QStringLiteral("ghdl")).isEmpty())
-        QSKIP("ghdl is not installed");
+    VEL_REQUIRE_TOOL("ghdl");
     Run r(QStringLiteral("Cyclone 10"), QStringLiteral("20.1.0_Pro"), name);
     QCOMPARE(r.step->ExtractVendorScripts(), quint32(0));
     QCOMPARE(r.step->ConfigureSources(), quint32(0));
@@ -414,8 +414,7 @@ void TestQuartusHdl::projectScriptLines()
 // that does not exist: every file they name is there.
 void TestQuartusHdl::projectScriptLinesRunInTclsh()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("tclsh")).isEmpty())
-        QSKIP("tclsh is not installed");
+    VEL_REQUIRE_TOOL("tclsh");
     for (const QString &version : {QStringLiteral("20.1.0_Pro"), QStringLiteral("18.1.0_Standard")}) {
         Run r(QStringLiteral("Arria 10"), version);
         QCOMPARE(r.step->ExtractVendorScripts(), quint32(0));

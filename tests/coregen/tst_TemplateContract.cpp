@@ -4,6 +4,7 @@
 // the file).
 
 #include "BareGenVhdl.h"
+#include "support/OutsideTools.h"
 #include "support/TestFiles.h"
 
 #include <QDirIterator>
@@ -246,8 +247,7 @@ void TestTemplateContract::hdlTemplates()
     QFETCH(QStringList, names);
     QByteArray text = TestFiles::Read(folder + "/" + file);
     QCOMPARE(TagsIn(text), QSet<QString>(tags.keyBegin(), tags.keyEnd()));
-    if (QStandardPaths::findExecutable(QStringLiteral("ghdl")).isEmpty())
-        QSKIP("ghdl is not installed");
+    VEL_REQUIRE_TOOL("ghdl");
     for (auto it = tags.cbegin(); it != tags.cend(); ++it)
         text.replace(it.key().toLatin1(), it.value().toLatin1());
     // The units that use the configuration package and the core's shared package find them

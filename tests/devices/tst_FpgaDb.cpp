@@ -3,6 +3,7 @@
 #include "devices/FpgaDbFile.h"
 #include "devices/FpgaFamily.h"
 #include "devices/FpgaPinMgt.h"
+#include "support/OutsideTools.h"
 
 #include <QtTest>
 
@@ -646,9 +647,8 @@ void tst_FpgaDb::saveThenReloadGivesSameModel()
             expected << line;
     QCOMPARE(Dump(reloaded, true), expected);
 
+    VEL_REQUIRE_TOOL("xmllint");
     const QString xmllint = QStandardPaths::findExecutable("xmllint");
-    if (xmllint.isEmpty())
-        QSKIP("xmllint is not installed");
     for (const QString &name : written) {
         QProcess check;
         check.start(xmllint, {"--noout", Path("saved/" + name)});

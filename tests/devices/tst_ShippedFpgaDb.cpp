@@ -4,6 +4,7 @@
 #include "devices/FpgaDbFilePath.h"
 #include "devices/FpgaFamily.h"
 #include "devices/FpgaPinMgt.h"
+#include "support/OutsideTools.h"
 
 #include <QtTest>
 
@@ -151,9 +152,8 @@ void tst_ShippedFpgaDb::everyPartOffersIoPins()
 
 void tst_ShippedFpgaDb::filesAreWellFormed()
 {
+    VEL_REQUIRE_TOOL("xmllint");
     const QString xmllint = QStandardPaths::findExecutable("xmllint");
-    if (xmllint.isEmpty())
-        QSKIP("xmllint is not installed");
     QDir folder(QFileInfo(FpgaDbFilePath()).absolutePath());
     QStringList files;
     for (const QString &name : folder.entryList({"*.xml"}, QDir::Files))

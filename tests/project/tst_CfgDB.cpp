@@ -12,6 +12,7 @@
 #include "project/CfgDBDataGroupSettings.h"
 #include "project/CfgDBEquationSignal.h"
 #include "project/Net.h"
+#include "support/OutsideTools.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -210,9 +211,8 @@ void TestCfgDB::fullProjectRoundTrip()
 
 void TestCfgDB::writtenFileIsValidXml()
 {
+    VEL_REQUIRE_TOOL("xmllint");
     const QString xmllint = QStandardPaths::findExecutable("xmllint");
-    if (xmllint.isEmpty())
-        QSKIP("xmllint is not installed");
     CfgDB db;
     BuildFullProject(db);
     const QString path = m_dir.filePath("lint.vpj");

@@ -12,6 +12,7 @@
 #include "coregen/constraints/IPConstraintsAltQStd.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/base/QuartusVersion.h"
+#include "support/OutsideTools.h"
 #include "support/QuartusStandIns.h"
 
 #include <QRegularExpression>
@@ -158,8 +159,7 @@ private:
 
 void TestSdcCorePaths::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("ghdl")).isEmpty())
-        QSKIP("ghdl is not installed");
+    VEL_REQUIRE_TOOL("ghdl");
     m_env = std::make_unique<QuartusStandIns::Environment>();
     QuartusStandIns::SetToolFolder(QuartusStandIns::Bin64());
 }

@@ -8,6 +8,7 @@
 #include "GeneratedWork.h"
 #include "capture/layout/CaptureUnitWidths.h"
 #include "coregen/export/IPExportAltQPro.h"
+#include "support/OutsideTools.h"
 #include "support/StepRecorder.h"
 
 #include <QProcess>
@@ -189,8 +190,7 @@ void TestExportHdl::initTestCase()
 {
     LayOutStepIds(1, false);
     for (const char *tool : {"ghdl", "iverilog", "verilator"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+        VEL_REQUIRE_TOOL(tool);
     }
     m_env = std::make_unique<QuartusStandIns::Environment>();
     QVERIFY(GeneratedWork::SetQuartus(*m_env, "20.1.0", "Pro"));

@@ -7,6 +7,7 @@
 #include "coregen/export/IPExportAltQPro.h"
 #include "coregen/export/IPExportAltQStd.h"
 #include "coregen/export/templates/IPMakeVendorSpecificTemplateAlt.h"
+#include "support/OutsideTools.h"
 #include "support/StepRecorder.h"
 
 #include <QProcess>
@@ -68,8 +69,7 @@ private:
 void TestQuartusIntegration::initTestCase()
 {
     LayOutStepIds(1, false);
-    if (QStandardPaths::findExecutable(QStringLiteral("tclsh")).isEmpty())
-        QSKIP("tclsh is not installed");
+    VEL_REQUIRE_TOOL("tclsh");
     m_env = std::make_unique<QuartusStandIns::Environment>();
 }
 

@@ -10,6 +10,7 @@
 #include "insertion/base/InsertionStepIds.h"
 #include "sim/core/SimCaptureConfig.h"
 #include "sim/core/SimCaptureGeometry.h"
+#include "support/OutsideTools.h"
 
 #include <QStandardPaths>
 #include <QtTest>
@@ -189,8 +190,7 @@ private slots:
 void TestCoreCaptureTable::initTestCase()
 {
     LayOutStepIds(1, false);
-    if (QStandardPaths::findExecutable(QStringLiteral("ghdl")).isEmpty())
-        QSKIP("ghdl is not installed");
+    VEL_REQUIRE_TOOL("ghdl");
 }
 
 void TestCoreCaptureTable::capturesOfTheWholeCore()

@@ -13,6 +13,7 @@
 #include "coregen/IPGenVhdlAlt.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/base/TclFile.h"
+#include "support/OutsideTools.h"
 #include "support/StepRecorder.h"
 
 #include <QFile>
@@ -85,8 +86,7 @@ private slots:
 void TestCoreElaboration::initTestCase()
 {
     LayOutStepIds(1, false);
-    if (QStandardPaths::findExecutable(QStringLiteral("ghdl")).isEmpty())
-        QSKIP("ghdl is not installed");
+    VEL_REQUIRE_TOOL("ghdl");
 }
 
 void TestCoreElaboration::frontendsElaborate_data()

@@ -7,6 +7,7 @@
 #include "GhdlBench.h"
 #include "LinkReceiver.h"
 #include "sim/probe/SimUpstreamFrames.h"
+#include "support/OutsideTools.h"
 
 #include <QtTest>
 
@@ -43,8 +44,7 @@ private slots:
 
 void TestCoreLink::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("ghdl")).isEmpty())
-        QSKIP("ghdl is not installed");
+    VEL_REQUIRE_TOOL("ghdl");
 }
 
 void TestCoreLink::rowsArriveWholeAndInOrder_data()

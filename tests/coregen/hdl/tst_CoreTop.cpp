@@ -15,6 +15,7 @@
 #include "capture/control/SystemCaptureProgress.h"
 #include "coregen/IPGenIdRom.h"
 #include "insertion/base/InsertionStepIds.h"
+#include "support/OutsideTools.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -78,8 +79,7 @@ private slots:
 void TestCoreTop::initTestCase()
 {
     LayOutStepIds(1, false);
-    if (QStandardPaths::findExecutable(QStringLiteral("ghdl")).isEmpty())
-        QSKIP("ghdl is not installed");
+    VEL_REQUIRE_TOOL("ghdl");
 }
 
 void TestCoreTop::capturesArriveOverTheLink_data()

@@ -14,6 +14,7 @@
 #include "devices/FpgaDbFilePath.h"
 #include "devices/transceivers/link/MgtXilIP.h"
 #include "insertion/base/InsertionStepIds.h"
+#include "support/OutsideTools.h"
 #include "support/StepRecorder.h"
 
 #include <QProcess>
@@ -196,8 +197,7 @@ private:
 
 void TestVivadoCoreSources::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("ghdl")).isEmpty())
-        QSKIP("ghdl is not installed");
+    VEL_REQUIRE_TOOL("ghdl");
     QCOMPARE(FpgaDb::Instance()->Load(FpgaDbFilePath()), 0u);
     LayOutStepIds(0, false);
 }

@@ -14,6 +14,7 @@
 #include "project/CfgDBLinkSettings.h"
 #include "project/CfgDBRefClock.h"
 #include "project/CfgDBUpstream.h"
+#include "support/OutsideTools.h"
 #include "support/StepRecorder.h"
 #include "support/TestFiles.h"
 #include "support/Waits.h"
@@ -514,8 +515,7 @@ void TestVivadoHdl::addFiles()
 // The generated transceiver and family packages analyse in GHDL.
 void TestVivadoHdl::packagesAnalyse()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("ghdl")).isEmpty())
-        QSKIP("ghdl is not installed");
+    VEL_REQUIRE_TOOL("ghdl");
     for (const Part &part : {Kintex7, Part{"Artix-7", "xc7a35tcsg324-2", "GTP"}, Part{"Virtex-7", "xc7vx485tffg1761-2", "GTH"}, KintexU}) {
         Unpacked u;
         IPGenVhdlXil step(nullptr);

@@ -1,6 +1,7 @@
 #include "insertion/base/TclFile.h"
 #include "insertion/base/TemplateText.h"
 #include "insertion/base/XmlFile.h"
+#include "support/OutsideTools.h"
 #include "support/TestFiles.h"
 
 #include <QProcess>
@@ -242,9 +243,8 @@ void TestTemplateFiles::xmlLoadResults()
 
 void TestTemplateFiles::savedSystemFileIsWellFormed()
 {
+    VEL_REQUIRE_TOOL("xmllint");
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (xmllint.isEmpty())
-        QSKIP("xmllint is not installed");
     const QString path = Path(QStringLiteral("s.qsys"));
     QVERIFY(TestFiles::Write(path, SystemFile));
     XmlFile xml;

@@ -613,6 +613,9 @@ void NetConnectionsDialog::RunSearch(bool hierarchySearch, bool showHint)
         if (!job->Done())
             loop.exec();
         poll.stop();
+        // The explorer's status lines of this search reach us queued from its thread: show them
+        // now, so that none of them lands over the list's own status while the list is made.
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
         ApplyResult(job->result);
         if (!m_searchPending)
             break;

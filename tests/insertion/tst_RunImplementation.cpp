@@ -103,7 +103,7 @@ void tst_RunImplementation::runEndings()
     QCOMPARE(bench.step.Run(), code);
     QCOMPARE(bench.recorder.Texts(), logged);
     QVERIFY2(bench.Status().startsWith(status), qPrintable(bench.Status()));
-    const QStringList received = standIn.Received();
+    const QStringList received = standIn.Commands();
     QCOMPARE(received.value(received.indexOf("reset_run impl_1") + 1), launch);
     // Nothing goes to Vivado after the run ended.
     QVERIFY(!received.last().startsWith("reset_run"));
@@ -119,12 +119,12 @@ void tst_RunImplementation::disabledStepShowsNothing()
     Bench bench;
     bench.Impl()->SetEnable(false);
     QCOMPARE(bench.link.Connect({"127.0.0.1"}, standIn.Port()), 0);
-    const int before = standIn.Received().size();
+    const int before = standIn.Commands().size();
     QCOMPARE(bench.step.Run(), 0u);
     QCoreApplication::sendPostedEvents();
     QVERIFY(bench.recorder.progress.isEmpty());
     QVERIFY(bench.recorder.statuses.isEmpty());
-    QCOMPARE(standIn.Received().size(), before);
+    QCOMPARE(standIn.Commands().size(), before);
 }
 
 void tst_RunImplementation::cancelWhilePollingResetsTheRun()
@@ -141,7 +141,7 @@ void tst_RunImplementation::cancelWhilePollingResetsTheRun()
     });
     QCOMPARE(bench.step.Run(), 0u);
     QVERIFY2(bench.Status().startsWith("Cancelled"), qPrintable(bench.Status()));
-    const QStringList received = standIn.Received();
+    const QStringList received = standIn.Commands();
     QCOMPARE(received.count("reset_run impl_1"), 2);
     const int cancelAt = received.lastIndexOf("reset_run impl_1");
     QVERIFY(cancelAt > received.indexOf("get_property STATUS [get_runs impl_1]"));
@@ -155,11 +155,11 @@ void tst_RunImplementation::cancelBeforeTheStart()
     QVERIFY2(standIn.StartWithDesign("run impl_1 IS_IMPLEMENTATION 1\n"), qPrintable(standIn.Error()));
     Bench bench;
     QCOMPARE(bench.link.Connect({"127.0.0.1"}, standIn.Port()), 0);
-    const int before = standIn.Received().size();
+    const int before = standIn.Commands().size();
     bench.step.Cancel(true);
     QCOMPARE(bench.step.Run(), 0u);
     QVERIFY(bench.Status().startsWith("Cancelled"));
-    QCOMPARE(standIn.Received().size(), before);
+    QCOMPARE(standIn.Commands().size(), before);
 }
 
 void tst_RunImplementation::runNameIsOneTclWord()

@@ -99,6 +99,15 @@ public:
         return lines;
     }
 
+    // The received commands: every received line but the keep-alive's pings, which the link sends
+    // on its own clock.
+    QStringList Commands() const
+    {
+        QStringList lines = Received();
+        lines.removeAll(QStringLiteral("veldrix_ping"));
+        return lines;
+    }
+
     int Port() const { return m_port; }
     QString Error() const { return m_error; }
     QProcess &Process() { return m_process; }

@@ -190,8 +190,7 @@ void TestVivadoIntf::checkSynthesizedDesign()
     for (const BoxRecorder::Box &box : boxes.boxes)
         messages << "box: " + box.title;
     QCOMPARE(messages.join("|"), message);
-    QStringList received = m_standIn->Received();
-    received.removeAll("veldrix_ping");
+    QStringList received = m_standIn->Commands();
     received.removeAll("set_param tcl.collectionResultDisplayLimit 0");
     QCOMPARE(received, sent);
     m_project.SetFlow(0);

@@ -191,12 +191,7 @@ struct LinkedVivado
         return reply;
     }
     // The received commands: every line but the keep-alive's pings.
-    QStringList Commands() const
-    {
-        QStringList lines = standIn.Received();
-        lines.removeAll(QStringLiteral("veldrix_ping"));
-        return lines;
-    }
+    QStringList Commands() const { return standIn.Commands(); }
     QStringList Edits() const { return standIn.Transcript().filter(QRegularExpression(QStringLiteral("^edit: "))); }
     bool CanaryRan() const { return standIn.Transcript().contains(QStringLiteral("CANARY RAN")); }
 };

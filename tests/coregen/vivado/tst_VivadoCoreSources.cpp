@@ -327,7 +327,8 @@ void TestVivadoCoreSources::sourceSets()
             .replace("<L>", letter)
             .replace("<Depth>", depth)
             .replace("<Width>", QByteArray::number(wordBits))
-            .replace("<PtrWidth>", QByteArray::number(NrOfBits(depth.toUInt()) + 12));
+            .replace("<PtrWidth>", QByteArray::number(NrOfBits(depth.toUInt()) + 12))
+            .replace("<ShowAhead>", "false");
         QVERIFY(TestFiles::Write(src + QStringLiteral("/model_%1.vhd").arg(QString::fromLatin1(depth)), models));
     }
 

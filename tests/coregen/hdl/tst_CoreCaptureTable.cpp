@@ -1,10 +1,11 @@
 // The whole generated core, two capture units in clocks of their own, runs a table of captures one
 // after the other in one simulation: the program's capture setup configures the units one after
-// another (each after its own ClearSR) and its register classes start them over I2C, the probe side takes the rows off the scrambled lanes, and each capture must hold
-// exactly the rows that the sim's trigger evaluator computes from the sources for the sample at
-// which the unit armed; the program's download then writes exactly those rows into the unit's
-// database. Unit 1 triggered by unit 0's event is checked in time: its trigger row is the sample
-// it took while unit 0's event reached it.
+// another (each after its own ClearSR) and its register classes start them over I2C, the probe
+// side takes the rows off the scrambled lanes, and each capture must hold exactly the rows that the
+// sim's trigger evaluator computes from the sources for the sample at which the unit armed; the
+// program's download then writes exactly those rows into the unit's database. Unit 1 triggered by
+// unit 0's event is checked in time: its trigger row is the sample it took while unit 0's event
+// reached it.
 
 #include "TopBench.h"
 #include "capture/control/CaptureSetup.h"

@@ -32,7 +32,7 @@ QByteArray SimDebugCore::EncodeRom(const CfgDBCoreInsertion &core, const Identit
     put(36, rate & 0xFF);
     put(37, (rate >> 8) & 0xFF);
     const CfgDBCaptureUnits *units = core.CaptureUnits();
-    const int count = qMin(units->NrOfCaptureUnits(), 15);
+    const int count = qMin(units->NrOfCaptureUnits(), 16);
     put(47, unsigned(count));
     for (int j = 0; j < count && 48 + 8 * j + 7 < RomSize; ++j) {
         const CfgDBCaptureUnit *u = units->CaptureUnit(j);

@@ -34,9 +34,9 @@ quint32 IPIdRom::Read()
     m_downstream.reserved = quint16(r.ByteAt(33) | (r.ByteAt(34) << 8));
     m_upstream.transceivers = r.ByteAt(35) & 0x0F;
     m_upstream.lineRate = quint16(r.ByteAt(36) | (r.ByteAt(37) << 8));
-    m_units = r.ByteAt(47) & 0x0F;
+    m_units = r.ByteAt(47);
     m_records.clear();
-    for (int j = 0; j < m_units; ++j) {
+    for (int j = 0; j < m_units && j < MaxUnitRecords; ++j) {
         const int b = 48 + 8 * j;
         UnitRecord u;
         u.triggerWidth = r.ByteAt(b) | ((r.ByteAt(b + 1) & 0x0F) << 8);
@@ -92,7 +92,7 @@ bool IPIdRom::Matches(const CfgDBCoreInsertion *core, const CfgDBSystem *system)
     if (m_upstream.lineRate != quint16(link->RefClock()->LineRate() / 1000000))
         return false;
     const CfgDBCaptureUnits *units = core->CaptureUnits();
-    if (m_units != quint8(units->NrOfCaptureUnits()))
+    if (m_units != units->NrOfCaptureUnits() || m_records.size() != m_units)
         return false;
     for (int j = 0; j < m_units; ++j) {
         const CfgDBCaptureUnit *u = units->CaptureUnit(j);

@@ -15,6 +15,9 @@ class IPIdRom : public IPAccess
 
 public:
     static constexpr int RomBytes = 176;
+    // Byte 47 holds the number of capture units as a whole byte (0-16); the 176 bytes read hold
+    // the records of at most 16 units.
+    static constexpr int MaxUnitRecords = 16;
 
     struct UnitRecord
     {

@@ -53,6 +53,8 @@ private slots:
     void romReadFailure();
     void generatedRomMatchesTheProject_data();
     void generatedRomMatchesTheProject();
+    void everyUnitCountReadsBack_data();
+    void everyUnitCountReadsBack();
     void configurationStreamLandsInTheShiftRegister();
     void transceiversReadyAfterReset();
     void simulatedFpgaHoldsTheNamedProjectsCore_data();
@@ -178,6 +180,53 @@ void TestCoreIdentification::generatedRomMatchesTheProject()
     QVERIFY(reader.Matches(&b.project.core, &b.project.system));
     b.project.Unit(0)->SetNrOfDataGroups(groups == 1 ? 2 : 1);
     QVERIFY(!reader.Matches(&b.project.core, &b.project.system));
+}
+
+void TestCoreIdentification::everyUnitCountReadsBack_data()
+{
+    QTest::addColumn<int>("units");
+    QTest::addColumn<bool>("generated"); // the generator's ROM file, else the sim's own ROM
+    for (int units : {1, 15, 16}) {
+        QTest::addRow("%d units, generated", units) << units << true;
+        QTest::addRow("%d units, sim", units) << units << false;
+    }
+}
+
+// The unit count as a whole byte: a core of 16 units is not read as one of none, and the last
+// unit's record is decoded.
+void TestCoreIdentification::everyUnitCountReadsBack()
+{
+    QFETCH(int, units);
+    QFETCH(bool, generated);
+    SimLink link;
+    auto core = std::make_shared<SimDebugCore>();
+    SimDebugCore::Attach(link.probe, core);
+    CaptureTestProject project(units, {8});
+    project.core.LinkSettings()->RefClock()->SetLineRate(6600000000LL);
+    project.Unit(units - 1)->SetFifoDepth(8192);
+    if (generated) {
+        CfgDB source;
+        *source.CoreInsertion() = project.core;
+        IPGenIdRom generator;
+        generator.SetConfiguration(&source);
+        generator.SetVendor(IPGenIdRom::Quartus);
+        QTemporaryDir dir;
+        QCOMPARE(generator.WriteFile(dir.filePath("vdr_ipir.mif")), quint32(0));
+        core->SetRom(RomImage::FromFile(dir.filePath("vdr_ipir.mif")));
+    } else {
+        core->LoadProject(project.core);
+    }
+    QCOMPARE(link.Open(), 0);
+    IPIdRom reader;
+    reader.SetI2CMaster(link.i2c.get());
+    QCOMPARE(reader.Read(), quint32(0));
+    QCOMPARE(int(reader.NrOfCaptureUnits()), units);
+    QCOMPARE(reader.CaptureUnitRecord(units - 1).fifoDepth, 8192);
+    QCOMPARE(reader.CaptureUnitRecord(units - 1).triggerWidth, 8);
+    QVERIFY(reader.Matches(&project.core, &project.system));
+    // One unit fewer in the project no longer matches.
+    project.core.CaptureUnits()->RemoveLastCaptureUnit();
+    QVERIFY(!reader.Matches(&project.core, &project.system));
 }
 
 void TestCoreIdentification::configurationStreamLandsInTheShiftRegister()

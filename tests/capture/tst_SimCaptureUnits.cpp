@@ -13,6 +13,7 @@
 #include "capture/IPMemoryCtrl.h"
 #include "capture/IPMemoryStat.h"
 #include "capture/IPRegAccessCtrl.h"
+#include "capture/control/CaptureSetup.h"
 #include "capture/download/BlocksToSamples.h"
 #include "foundation/app/AppRuntimeSettings.h"
 #include "probe/packet/SampleDataQueue.h"
@@ -376,6 +377,42 @@ private slots:
         // A new start clears the unit's end of capture in the probe.
         b.Arm({0}, false);
         QCOMPARE(b.ProbeRead(78) & 3, 2);
+    }
+
+    // Units configured the way the program's capture setup does it, each after its own ClearSR,
+    // and started together: every unit triggers on its own condition.
+    void unitsConfiguredOneAfterAnotherAllCapture()
+    {
+        constexpr int kUnits = 3;
+        const quint8 values[kUnits] = {0x30, 0x50, 0x70};
+        Bench b(kUnits, {8});
+        QList<quint32> list;
+        for (int u = 0; u < kUnits; ++u) {
+            b.project.Condition(u, 0, false, 0, Bin8(values[u]));
+            b.Settings(u)->SetSamplesPerSegmentBurst(32);
+            b.Settings(u)->SetTriggerPosition(4);
+            b.Settings(u)->SetNumberOfSegments(1);
+            list << quint32(u);
+        }
+        b.Build();
+        CaptureSetup setup(nullptr, &b.reg, &b.run, &b.ctrl, &b.mem, nullptr, nullptr);
+        setup.SetNrOfCaptureUnits(kUnits);
+        QCOMPARE(setup.ResetUnits(list), 0u);
+        QCOMPARE(setup.WriteCaptureControl(list), 0u);
+        QCOMPARE(setup.WriteMemoryControl(list), 0u);
+        b.run.SetNrOfCaptureUnits(kUnits);
+        b.Arm({0, 1, 2}, false);
+        bool done[kUnits] = {};
+        for (int tick = 0; tick < 20; ++tick)
+            for (int u = 0; u < kUnits; ++u)
+                done[u] = done[u] || b.Poll(u).done;
+        for (int u = 0; u < kUnits; ++u) {
+            QVERIFY2(done[u], qPrintable(QStringLiteral("unit %1").arg(u)));
+            IPCaptureCtrl own(&b.project.core, &b.project.debugging);
+            own.SetCaptureUnit(u);
+            QCOMPARE(b.core->ShiftRegister(u), own.BuildStream());
+            QCOMPARE(b.units->Captured(u).segments[0].samples[4] & 0xFF, quint64(values[u]));
+        }
     }
 
     // Stop ends a run with the segments completed so far; a stopped unit reports its captures.

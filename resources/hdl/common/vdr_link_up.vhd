@@ -289,6 +289,7 @@ architecture rtl of vdr_link_frames is
    signal src_data    : t_link_word;
    signal unit_flat   : std_logic_vector(16 * g_WIDTH - 1 downto 0);
    signal unit_word   : std_logic_vector(g_WIDTH - 1 downto 0);
+   signal unit_sel    : natural range 0 to 15;
    signal enc_done    : std_logic;
    signal unit_nr     : natural range 0 to 15;
    signal need        : unsigned(c_FIFO_BITS downto 0);
@@ -362,9 +363,11 @@ begin
       unit_flat((u + 1) * g_WIDTH - 1 downto u * g_WIDTH) <= CuData(u)(g_WIDTH - 1 downto 0);
    end generate g_flat;
 
+   unit_sel <= grant mod 16;
+
    u_mux : entity work.vdr_mux161
       generic map (g_WIDTH => g_WIDTH)
-      port map (Clk => Clk, Sel => grant mod 16, Din => unit_flat, Dout => unit_word);
+      port map (Clk => Clk, Sel => unit_sel, Din => unit_flat, Dout => unit_word);
 
    p_src : process (grant, unit_word, reply_data_d)
    begin

@@ -18,13 +18,16 @@ end entity vdr_mux161;
 architecture rtl of vdr_mux161 is
    signal low, high : std_logic_vector(g_WIDTH - 1 downto 0);
    signal upper     : std_logic := '0';
+   signal sel_low   : natural range 0 to 7;
 begin
+   sel_low <= Sel mod 8;
+
    u_low : entity work.vdr_mux81
       generic map (g_WIDTH => g_WIDTH)
-      port map (Clk => Clk, Sel => Sel mod 8, Din => Din(8 * g_WIDTH - 1 downto 0), Dout => low);
+      port map (Clk => Clk, Sel => sel_low, Din => Din(8 * g_WIDTH - 1 downto 0), Dout => low);
    u_high : entity work.vdr_mux81
       generic map (g_WIDTH => g_WIDTH)
-      port map (Clk => Clk, Sel => Sel mod 8, Din => Din(16 * g_WIDTH - 1 downto 8 * g_WIDTH), Dout => high);
+      port map (Clk => Clk, Sel => sel_low, Din => Din(16 * g_WIDTH - 1 downto 8 * g_WIDTH), Dout => high);
 
    p_upper : process (Clk)
    begin

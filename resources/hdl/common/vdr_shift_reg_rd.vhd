@@ -28,15 +28,17 @@ architecture rtl of vdr_shift_reg_rd is
    signal chain   : std_logic_vector(N - 1 downto 0) := (others => '0');
    signal left    : natural range 0 to N := 0;
    signal busy_i  : std_logic := '0';
+   signal load_i  : std_logic := '0';
 begin
 
-   Busy <= busy_i;
+   Busy    <= busy_i;
+   CfgLoad <= load_i;
 
    process (Clk)
    begin
       if rising_edge(Clk) then
          CfgShift <= '0';
-         CfgLoad  <= '0';
+         load_i   <= '0';
          if Rst = '1' then
             busy_i <= '0';
             left   <= 0;
@@ -52,8 +54,8 @@ begin
             CfgShift <= '1';
             chain    <= '0' & chain(N - 1 downto 1);
             left     <= left - 1;
-         elsif CfgLoad = '0' then
-            CfgLoad <= '1';
+         elsif load_i = '0' then
+            load_i <= '1';
          else
             busy_i <= '0';
          end if;

@@ -52,9 +52,11 @@ quint32 IPExportAlt::ExportPartition(const QString &cachedPath)
 quint32 IPExportAlt::ExportTransceiverSources(const QString &cachedPath)
 {
     const QString family = QuartusFamilyCode(*m_linkSettings->Fpga());
-    if (const quint32 status =
-            CopyNew(SourceFile(QStringLiteral("vdr_xcvr_top.vhd")), Destination(QStringLiteral("vdr_xcvr_top.vhd")), ExportFailed))
-        return status;
+    for (const QString &name : QStringList{QStringLiteral("vdr_xcvr_top.vhd")}
+                                   + IPMakeVendorSpecificTemplateAlt::TransceiverTopSources()) {
+        if (const quint32 status = CopyNew(SourceFile(name), Destination(name), ExportFailed))
+            return status;
+    }
     const QString ipFolder = cachedPath.isEmpty() ? QStringLiteral("%1/src/%2").arg(Folder(), family)
                                                   : QFileInfo(cachedPath).path();
     const QString ext = QuartusIpExtension();

@@ -26,7 +26,8 @@ public slots:
     // the top entity, in this order; the first failure is returned.
     quint32 Run(const QString &cachedPath) override;
     virtual quint32 ExportPartition(const QString &cachedPath);
-    // vdr_xcvr_top.vhd (which must not exist in the output folder yet), then the PLL, reset,
+    // vdr_xcvr_top.vhd and the sources it needs beside it (none of which may exist in the output
+    // folder yet), then the PLL, reset,
     // receiver (transceiver downstream link only), transmitter and clock-divider IP files from the
     // cache entry's folder or the work folder's family folder.
     virtual quint32 ExportTransceiverSources(const QString &cachedPath);

@@ -8,6 +8,7 @@
 #include "GeneratedWork.h"
 #include "capture/layout/CaptureUnitWidths.h"
 #include "coregen/export/IPExportAltQPro.h"
+#include "coregen/export/IPExportAltQStd.h"
 #include "support/OutsideTools.h"
 #include "support/StepRecorder.h"
 
@@ -181,6 +182,8 @@ private slots:
     void initTestCase();
     void againstTheCore_data();
     void againstTheCore();
+    void exportedFilesStandAlone_data();
+    void exportedFilesStandAlone();
 
 private:
     std::unique_ptr<QuartusStandIns::Environment> m_env;
@@ -322,6 +325,94 @@ void TestExportHdl::againstTheCore()
              qPrintable(log));
     QVERIFY2(Tool("verilator", out, {"--lint-only", "--top-module", "tb_vo", "tb_vo.v", "vdr_top_wrapper_module.v"}, &log),
              qPrintable(log));
+}
+
+void TestExportHdl::exportedFilesStandAlone_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<QByteArray>("edition");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Pro, Cyclone 10, I2C") << QByteArray("20.1.0") << QByteArray("Pro") << "Cyclone 10" << "hdmi_i2c";
+    QTest::newRow("Pro, Arria 10, transceiver link")
+        << QByteArray("20.1.0") << QByteArray("Pro") << "Arria 10" << "sfp_transceiver";
+    QTest::newRow("Pro, Stratix 10, I2C") << QByteArray("20.1.0") << QByteArray("Pro") << "Stratix 10" << "hdmi_i2c";
+    QTest::newRow("Standard, Arria 10, transceiver link")
+        << QByteArray("18.1.0") << QByteArray("Standard") << "Arria 10" << "sfp_transceiver";
+}
+
+// The user's project gets only the output folder: the VHDL files its source list names, taken from
+// there into an empty folder, analyse (as VHDL-2008 and as VHDL-1993) and the wrapper elaborates
+// with a stand-in of the core's partition (an empty body of the core's top), and the export left no
+// VHDL file that the source list does not name.
+void TestExportHdl::exportedFilesStandAlone()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(QByteArray, edition);
+    QFETCH(QString, family);
+    QFETCH(QString, name);
+    QVERIFY(GeneratedWork::SetQuartus(*m_env, version, edition));
+    const bool pro = edition == "Pro";
+    QTemporaryDir dir;
+    CfgDB project;
+    ExportProjects::MakeCase(project, name);
+    project.CoreInsertion()->LinkSettings()->Fpga()->SetFamily(family);
+    const QString work = dir.filePath("work"), out = dir.filePath("out"), alone = dir.filePath("alone");
+    project.CoreInsertion()->RunInsertion()->SetOutputFolder(out);
+    QDir().mkpath(out);
+    QString why;
+    QVERIFY2(GeneratedWork::Generate(project, work, &why), qPrintable(why));
+    std::unique_ptr<IPExportAlt> step;
+    if (pro)
+        step = std::make_unique<IPExportAltQPro>();
+    else
+        step = std::make_unique<IPExportAltQStd>();
+    StepRecorder recorder;
+    IpInsertBase::ConnectToProgress(step.get(), &recorder, &recorder);
+    step->SetConfiguration(&project);
+    step->SetOutputFolder(work);
+    QCOMPARE(step->Export(QString()), 0u);
+
+    // The VHDL files of the source list, with the instance name filled in.
+    const QString instance = project.CoreInsertion()->RunInsertion()->IpInstanceName();
+    static const QRegularExpression vhdlLine(QStringLiteral("^set_global_assignment -name VHDL_FILE \\$vel_src_path/(\\S+)$"));
+    QStringList named;
+    for (const QString &line : QString::fromUtf8(TestFiles::Read(out + "/" + instance + "_sources.tcl")).split('\n')) {
+        const QRegularExpressionMatch m = vhdlLine.match(line);
+        if (m.hasMatch())
+            named << m.captured(1).replace(QStringLiteral("$vel_ip_name\\_"), instance + QLatin1Char('_'));
+    }
+    QStringList exported = QDir(out).entryList({"*.vhd"}, QDir::Files, QDir::Name);
+    QStringList sortedNamed = named;
+    sortedNamed.sort();
+    QCOMPARE(sortedNamed, exported);
+    QVERIFY(QDir().mkpath(alone));
+    for (const QString &f : named)
+        QVERIFY2(QFile::copy(out + "/" + f, alone + "/" + f), qPrintable(f));
+
+    // The partition holds the core's top: with Quartus Pro the exported entity gets an empty body,
+    // with Standard the wrapper's component declaration becomes the entity (with the wrapper's
+    // generics, which size its ports).
+    QByteArray standIn = "architecture partition of vdr_top is\nbegin\nend architecture partition;\n";
+    if (!pro) {
+        const QString wrapper = QString::fromLatin1(TestFiles::Read(out + "/" + instance + "_wrapper.vhd"));
+        const QStringList generics = Between(wrapper, QStringLiteral("generic ("), QStringLiteral(");"));
+        const QStringList ports = Between(wrapper, QStringLiteral("component vdr_top is"), QStringLiteral("end component vdr_top"));
+        QVERIFY(!generics.isEmpty() && !ports.isEmpty());
+        standIn = "library ieee;\nuse ieee.std_logic_1164.all;\nentity vdr_top is\n   generic (\n"
+                  + generics.join('\n').toLatin1() + "\n   );\n" + ports.join('\n').toLatin1() + "\nend entity vdr_top;\n"
+                  + standIn;
+    }
+    QVERIFY(TestFiles::Write(alone + "/partition_stand_in.vhd", standIn));
+
+    const QStringList files = QDir(alone).entryList({"*.vhd"}, QDir::Files, QDir::Name);
+    for (const char *standard : {"--std=08", "--std=93c"}) {
+        const QString work93 = QStringLiteral("--workdir=%1").arg(QLatin1String(standard).mid(6));
+        QDir(alone).mkdir(QLatin1String(standard).mid(6));
+        QString log;
+        QVERIFY2(Tool("ghdl", alone, QStringList{"-i", standard, work93} + files, &log), qPrintable(log));
+        QVERIFY2(Tool("ghdl", alone, {"-m", standard, work93, instance + "_wrapper"}, &log), qPrintable(log));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestExportHdl)

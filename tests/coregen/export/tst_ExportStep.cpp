@@ -128,22 +128,24 @@ void TestExportStep::filesInOrder_data()
                   templ = 0x80030425, qsf = 0x8003046d;
     QTest::newRow("Pro 20.1, transceiver link, ATX PLL")
         << Edition{"20.1.0", "Pro", QStringLiteral("Cyclone 10"), QStringLiteral("sfp_transceiver")}
-        << QStringList{"vdr_top_pinout.tcl", "vdr_top_timing.sdc", "vdr_top.qdb", "vdr_xcvr_top.vhd", "vdr_xcvr_atxpll.ip",
+        << QStringList{"vdr_top_pinout.tcl", "vdr_top_timing.sdc", "vdr_top.qdb", "vdr_xcvr_top.vhd", "gt_pkg.vhd",
+                       "gt_intf_pkg.vhd", "resync_pipe.vhd", "xcvr_rx_align.vhd", "gt_link_wrapper.vhd", "vdr_xcvr_atxpll.ip",
                        "vdr_xcvr_rst.ip", "vdr_xcvr_rx.ip", "vdr_xcvr_tx.ip", "vdr_refclk_div.ip", "vdr_top_wrapper.vhd",
                        "vdr_xcvr_startup_clock.vhd", "vdr_sync_reset.vhd", "vdr_top.vhd", "vdr_top_wrapper_pkg.vhd",
                        "vdr_top_wrapper_module.v", "vdr_top_wrapper.vho", "vdr_top_wrapper.vo", "sample.qsf",
                        "vdr_top_sources.tcl"}
-        << QList<quint32>{copy, copy, copy, copy, copy, copy, copy, copy, copy, copy, startup, sync, entity, component,
-                          component, templ, templ, qsf, qsf};
+        << QList<quint32>{copy, copy, copy, copy, copy, copy, copy, copy, copy, copy, copy, copy, copy, copy, copy,
+                          startup, sync, entity, component, component, templ, templ, qsf, qsf};
     QTest::newRow("Standard 20.1, I2C link, fPLL")
         << Edition{"20.1.0", "Standard", QStringLiteral("Arria 10"), QStringLiteral("hdmi_i2c")}
-        << QStringList{"vdr_top_pinout.tcl", "vdr_top_timing.sdc", "vdr_top.qxp", "vdr_xcvr_top.vhd", "vdr_xcvr_fpll.qsys",
+        << QStringList{"vdr_top_pinout.tcl", "vdr_top_timing.sdc", "vdr_top.qxp", "vdr_xcvr_top.vhd", "gt_pkg.vhd",
+                       "gt_intf_pkg.vhd", "resync_pipe.vhd", "xcvr_rx_align.vhd", "gt_link_wrapper.vhd", "vdr_xcvr_fpll.qsys",
                        "vdr_xcvr_rst.qsys", "vdr_xcvr_tx.qsys", "vdr_refclk_div.qsys", "vdr_top_wrapper.vhd",
                        "vdr_xcvr_startup_clock.vhd", "vdr_sync_reset.vhd", "vdr_top_wrapper_pkg.vhd",
                        "vdr_top_wrapper_module.v", "vdr_top_wrapper.vho", "vdr_top_wrapper.vo", "sample.qsf",
                        "vdr_top_sources.tcl"}
-        << QList<quint32>{copy, copy, copy, copy, copy, copy, copy, copy, copy, startup, sync, component, component, templ,
-                          templ, qsf, qsf};
+        << QList<quint32>{copy, copy, copy, copy, copy, copy, copy, copy, copy, copy, copy, copy, copy, copy, startup, sync,
+                          component, component, templ, templ, qsf, qsf};
 }
 
 // The whole export places exactly the edition's files. Then, for each file in turn, a folder

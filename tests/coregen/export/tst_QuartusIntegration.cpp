@@ -126,7 +126,10 @@ void TestQuartusIntegration::assignments()
                  << "-name PARTITION_COLOUR 4294923520 -to u_core|u_veldrix_top"
                  << "-name QDB_FILE_PARTITION SRC/vdr_top.qdb -to u_core|u_veldrix_top";
     expected << "-name VHDL_FILE SRC/vdr_sync_reset.vhd" << "-name VHDL_FILE SRC/vdr_xcvr_startup_clock.vhd"
-             << "-name VHDL_FILE SRC/vdr_xcvr_top.vhd" << "-name VHDL_FILE SRC/my_core_wrapper_pkg.vhd"
+             << "-name VHDL_FILE SRC/vdr_xcvr_top.vhd" << "-name VHDL_FILE SRC/gt_pkg.vhd"
+             << "-name VHDL_FILE SRC/gt_intf_pkg.vhd" << "-name VHDL_FILE SRC/resync_pipe.vhd"
+             << "-name VHDL_FILE SRC/xcvr_rx_align.vhd" << "-name VHDL_FILE SRC/gt_link_wrapper.vhd"
+             << "-name VHDL_FILE SRC/my_core_wrapper_pkg.vhd"
              << "-name VHDL_FILE SRC/my_core_wrapper.vhd";
     if (pro)
         expected << "-name VHDL_FILE SRC/vdr_top.vhd";

@@ -34,13 +34,38 @@ inline QString Generate(CfgDB &project, const QTemporaryDir &dir, const QString 
     return dir.filePath("run/src");
 }
 
+// The read mode the pointer-FIFO IP template of the generated sources asks for: "true" for
+// show-ahead, "false" for normal mode, empty when no template is there or it does not set the
+// mode. A Standard run leaves its system (.qsys) in its family folder beside the Pro folders; a
+// Pro run leaves only its family's script (.tcl).
+inline QByteArray PointerFifoShowAhead(const QString &src)
+{
+    static const QRegularExpression mode(
+        QStringLiteral("(?:\\{GUI_LegacyRREQ\\}\\s*\\{(\\d)\\}|name=\"GUI_LegacyRREQ\"\\s+value=\"(\\d)\")"));
+    const QStringList folders = QDir(src).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const char *name : {"vdr_pointer_fifo_x.qsys", "vdr_pointer_fifo_x.tcl"}) {
+        for (const QString &folder : folders) {
+            const QString path = src + QLatin1Char('/') + folder + QLatin1Char('/') + QLatin1String(name);
+            if (!QFile::exists(path))
+                continue;
+            const QRegularExpressionMatch m = mode.match(QString::fromUtf8(TestFiles::Read(path)));
+            if (!m.hasMatch())
+                return {};
+            return m.captured(1) + m.captured(2) == QLatin1String("1") ? "false" : "true";
+        }
+    }
+    return {};
+}
+
 // One model file per depth that a memory or pointer-FIFO wrapper names, as wide as the memory
-// generation makes the cores; false when the model template is missing.
+// generation makes the cores, the pointer FIFO in the read mode its IP template asks for; false
+// when the model template is missing or the IP template sets no read mode.
 inline bool WriteMemoryModels(const QString &src, const CfgDB &project)
 {
     static const QRegularExpression wrapper(QStringLiteral("^vdr_(?:mem_cu|pointer_fifo)_(\\d+)_wrapper\\.vhd$"));
     const QByteArray models = TestFiles::Read(GhdlBench::Source(QStringLiteral("tests/coregen/hdl/vdr_mem_models.vhd")));
-    if (models.isEmpty())
+    const QByteArray showAhead = PointerFifoShowAhead(src);
+    if (models.isEmpty() || showAhead.isEmpty())
         return false;
     QStringList depths;
     for (const QString &f : QDir(src).entryList({"*.vhd"}, QDir::Files, QDir::Name)) {
@@ -57,7 +82,8 @@ inline bool WriteMemoryModels(const QString &src, const CfgDB &project)
                          QByteArray(models)
                              .replace("<Depth>", depth.toLatin1())
                              .replace("<Width>", QByteArray::number(wordBits))
-                             .replace("<PtrWidth>", QByteArray::number(NrOfBits(depth.toUInt()) + 12)));
+                             .replace("<PtrWidth>", QByteArray::number(NrOfBits(depth.toUInt()) + 12))
+                             .replace("<ShowAhead>", showAhead));
     return true;
 }
 

@@ -5,8 +5,8 @@
 -- transmit clock the upstream lanes' words are written to g_OUT (hex, lane 0 first), until the
 -- script has ended. With g_SLOW_CLOCK_AT > 0 unit 0's clock stops at that time (microseconds).
 -- Unit 1, where the core has it, samples the same kind of source in a clock of its own
--- (g_CU1_PERIOD_NS). At every I2C Stop g_STOPS gets a line "S n0 n1": the number of samples the
--- sources of units 0 and 1 have presented so far.
+-- (g_CU1_PERIOD_NS), and so does unit 2 (g_CU2_PERIOD_NS). At every I2C Stop g_STOPS gets a line
+-- "S n0 n1": the number of samples the sources of units 0 and 1 have presented so far.
 -- A core whose register road is the downstream lane (c_FULL_DUPLEX = 1) gets the script's
 -- transactions as the probe frames them on that lane instead: one 16-bit symbol per word
 -- (0xA000 | Last << 9 | First << 8 | byte; a write's bytes, or a read's request bytes followed by
@@ -30,6 +30,7 @@ entity tb_top is
       g_SCL_HALF_NS   : positive := 100;
       g_CU_PERIOD_NS  : positive := 40;
       g_CU1_PERIOD_NS : positive := 34;
+      g_CU2_PERIOD_NS : positive := 38;
       g_TX_PERIOD_PS  : positive := 6400;
       g_SLOW_CLOCK_AT : natural  := 0;
       g_DOWN_SLIP     : natural  := 0;
@@ -95,6 +96,7 @@ begin
    rx_clk    <= not rx_clk after 4 ns when running and c_FULL_DUPLEX = 1 else '0';
    cu_clk(0) <= not cu_clk(0) after (g_CU_PERIOD_NS / 2) * 1 ns when running and cu_runs else '0';
    cu_clk(1) <= not cu_clk(1) after (g_CU1_PERIOD_NS / 2) * 1 ns when running and c_CU_PRESENCE(1) = '1' else '0';
+   cu_clk(2) <= not cu_clk(2) after (g_CU2_PERIOD_NS / 2) * 1 ns when running and c_CU_PRESENCE(2) = '1' else '0';
 
    -- pull-ups
    scl <= 'H';
@@ -147,6 +149,26 @@ begin
          end if;
       end process p_source;
    end generate g_source1;
+
+   g_source2 : if c_CU_PRESENCE(2) = '1' generate
+      constant c_T2 : natural := c_TRIG_PORT_WIDTH(2);
+      constant c_D2 : natural := c_W_DATA_PORT(2) * c_DATA_PORT_WIDTH(2);
+   begin
+      p_source : process (cu_clk(2))
+         variable n    : natural := 0;
+         variable lfsr : unsigned(31 downto 0) := to_unsigned(1, 32);
+         variable x    : std_logic_vector(c_T2 + c_D2 - 1 downto 0);
+      begin
+         if rising_edge(cu_clk(2)) then
+            next_sample(n, lfsr, x);
+            n := n + 1;
+            cu2_trig(0) <= x(c_T2 - 1 downto 0);
+            if c_D2 > 0 then
+               cu2_data(0) <= x(c_T2 + c_D2 - 1 downto c_T2);
+            end if;
+         end if;
+      end process p_source;
+   end generate g_source2;
 
    u_core : entity work.vdr_top_core
       generic map (g_W_ERR_GEN => g_ERR_GEN, g_METER_WINDOW => 64, g_SCRAMBLE => 1)

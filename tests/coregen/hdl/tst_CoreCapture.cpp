@@ -5,6 +5,7 @@
 
 #include "../../capture/CaptureTestProject.h"
 #include "CoreBenchSupport.h"
+#include "GeneratedCore.h"
 #include "capture/IPCaptureCtrl.h"
 #include "capture/IPMemoryCtrl.h"
 #include "capture/layout/CaptureUnitWidths.h"
@@ -194,11 +195,15 @@ void TestCoreCapture::segmentsHoldTheRowsOfTheSources()
                             GhdlBench::Source("tests/coregen/hdl/tb_pkg.vhd"),
                             QStringLiteral("tb_capture.vhd")},
                            QStringLiteral("tb_capture"));
+    // The pointer FIFO reads in the mode the Quartus Pro IP template asks for.
+    const QByteArray showAhead = PointerFifoShowAhead(GhdlBench::Source(QStringLiteral("resources/hdl/ip/pro")));
+    QVERIFY(!showAhead.isEmpty());
     for (const char *file : {"vdr_mem_models.vhd", "tb_capture.vhd"})
         QVERIFY(bench.WriteFile(file, ReadSource(QStringLiteral("tests/coregen/hdl/") + file)
                                           .replace("<Depth>", QByteArray::number(depth))
                                           .replace("<Width>", QByteArray::number(kWidth))
-                                          .replace("<PtrWidth>", QByteArray::number(NrOfBits(quint32(depth / 16)) + 12))));
+                                          .replace("<PtrWidth>", QByteArray::number(NrOfBits(quint32(depth / 16)) + 12))
+                                          .replace("<ShowAhead>", showAhead)));
     QVERIFY(bench.WriteFile("cfg.txt", RecordingCore::Decimal(stream)));
     QVERIFY(bench.WriteFile("memcfg.txt", RecordingCore::Decimal(memCfg)));
     const int d = CaptureUnitDepthBits(&p.system, &p.core, unit);

@@ -1,12 +1,14 @@
 // The whole generated core, two capture units in clocks of their own, runs a table of captures one
-// after the other in one simulation: the program's register classes configure and start the units
-// over I2C, the probe side takes the rows off the scrambled lanes, and each capture must hold
-// exactly the rows that the sim's trigger evaluator computes from the sources for the sample at
-// which the unit armed; the program's download then writes exactly those rows into the unit's
-// database. Unit 1 triggered by unit 0's event is checked in time: its trigger row is the sample
-// it took while unit 0's event reached it.
+// after the other in one simulation: the program's capture setup configures the units one after
+// another (each after its own ClearSR) and its register classes start them over I2C, the probe
+// side takes the rows off the scrambled lanes, and each capture must hold exactly the rows that the
+// sim's trigger evaluator computes from the sources for the sample at which the unit armed; the
+// program's download then writes exactly those rows into the unit's database. Unit 1 triggered by
+// unit 0's event is checked in time: its trigger row is the sample it took while unit 0's event
+// reached it.
 
 #include "TopBench.h"
+#include "capture/control/CaptureSetup.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "sim/core/SimCaptureConfig.h"
 #include "sim/core/SimCaptureGeometry.h"
@@ -185,6 +187,7 @@ class TestCoreCaptureTable : public QObject
 private slots:
     void initTestCase();
     void capturesOfTheWholeCore();
+    void unitsConfiguredOneAfterAnotherAllCapture();
 };
 
 void TestCoreCaptureTable::initTestCase()
@@ -212,30 +215,34 @@ void TestCoreCaptureTable::capturesOfTheWholeCore()
         CaptureTestProject q(2, {8, 8, 1});
         ShapeUnits(q);
         c.setUp(q);
-        b.access.Init();
-        b.access.SetClearSR();
-        QCOMPARE(b.access.Write(), 0u);
-        IPCaptureRunCtrl run;
-        b.road.Wire(run);
-        run.SetNrOfCaptureUnits(2);
-        run.Init();
+        QList<quint32> started;
+        QByteArray before[2];
         for (auto it = c.units.cbegin(); it != c.units.cend(); ++it) {
             CfgDBCaptureSettings *settings = q.Settings(it.key())->CaptureSettings();
             settings->SetTransferMode(0);
             settings->SetTriggerPosition(quint64(it.value().triggerPosition));
             settings->SetSamplesPerSegmentBurst(quint64(it.value().samples));
             settings->SetNumberOfSegments(1);
-            const QByteArray before = b.road.core->WrittenTo(quint8(0x10 + it.key()));
-            IPCaptureCtrl ctrl(&q.core, &q.debugging);
-            b.road.Wire(ctrl);
-            ctrl.SetCaptureUnit(it.key());
-            QCOMPARE(ctrl.Write(), 0u);
-            streams << b.road.core->WrittenTo(quint8(0x10 + it.key())).mid(before.size());
-            IPMemoryCtrl mem(&q.core, &q.debugging, &q.system);
-            b.road.Wire(mem);
-            mem.SetCaptureUnit(it.key());
-            QCOMPARE(mem.Write(), 0u);
-            run.SetStart(quint8(it.key()), true);
+            started << quint32(it.key());
+            before[it.key()] = b.road.core->WrittenTo(quint8(0x10 + it.key()));
+        }
+        // The core's side of the program's capture start: the units' resets, then per unit
+        // ClearSR and its configuration stream, then per unit its memory control.
+        IPCaptureCtrl ctrl(&q.core, &q.debugging);
+        b.road.Wire(ctrl);
+        IPMemoryCtrl mem(&q.core, &q.debugging, &q.system);
+        b.road.Wire(mem);
+        IPCaptureRunCtrl run;
+        b.road.Wire(run);
+        CaptureSetup setup(nullptr, &b.access, &run, &ctrl, &mem, nullptr, nullptr);
+        setup.SetNrOfCaptureUnits(2);
+        QCOMPARE(setup.ResetUnits(started), 0u);
+        QCOMPARE(setup.WriteCaptureControl(started), 0u);
+        QCOMPARE(setup.WriteMemoryControl(started), 0u);
+        run.Init();
+        for (quint32 u : started) {
+            streams << b.road.core->WrittenTo(quint8(0x10 + u)).mid(before[u].size());
+            run.SetStart(quint8(u), true);
         }
         QCOMPARE(run.Write(), 0u);
         b.access.Init();
@@ -349,6 +356,77 @@ void TestCoreCaptureTable::capturesOfTheWholeCore()
     }
     QCOMPARE(next[0], captures[0].size());
     QCOMPARE(next[1], captures[1].size());
+}
+
+// Three units, each with its own "==" condition, configured by the program's capture setup one
+// after another (each unit's ClearSR comes after the streams of the units before it) and started
+// together: every unit captures on its own condition, none on an emptied configuration.
+void TestCoreCaptureTable::unitsConfiguredOneAfterAnotherAllCapture()
+{
+    constexpr int kUnits = 3;
+    constexpr int kPosition = 4;
+    constexpr int kRows = 16;
+    const quint8 values[kUnits] = {0x30, 0x50, 0x70};
+    TopBench b(kUnits, {8, 8, 1});
+    QVERIFY(b.Make(1, false));
+    CaptureTestProject q(kUnits, {8, 8, 1});
+    QList<quint32> units;
+    for (int u = 0; u < kUnits; ++u) {
+        q.Condition(u, 0, false, 0, Bin(values[u], 8));
+        CfgDBCaptureSettings *settings = q.Settings(u)->CaptureSettings();
+        settings->SetTransferMode(0);
+        settings->SetTriggerPosition(kPosition);
+        settings->SetSamplesPerSegmentBurst(kRows);
+        settings->SetNumberOfSegments(1);
+        units << quint32(u);
+    }
+    IPCaptureCtrl ctrl(&q.core, &q.debugging);
+    b.road.Wire(ctrl);
+    IPMemoryCtrl mem(&q.core, &q.debugging, &q.system);
+    b.road.Wire(mem);
+    IPCaptureRunCtrl run;
+    b.road.Wire(run);
+    CaptureSetup setup(nullptr, &b.access, &run, &ctrl, &mem, nullptr, nullptr);
+    setup.SetNrOfCaptureUnits(kUnits);
+    QCOMPARE(setup.ResetUnits(units), 0u);
+    QCOMPARE(setup.WriteCaptureControl(units), 0u);
+    QCOMPARE(setup.WriteMemoryControl(units), 0u);
+    run.Init();
+    for (quint32 u : units)
+        run.SetStart(quint8(u), true);
+    QCOMPARE(run.Write(), 0u);
+    b.access.Init();
+    b.access.SetLoadCtrl();
+    QCOMPARE(b.access.Write(), 0u);
+    b.road.core->AppendPause(60);
+
+    QString log;
+    QVERIFY2(b.Run(b.road.core->Script() + "P 20\n", {}, &log), qPrintable(log));
+    SimUpstreamFrames frames(b.wordBits);
+    QString error;
+    QVERIFY2(b.Frames(1, &frames, &error), qPrintable(error));
+    QCOMPARE(frames.CorruptFrames(), 0);
+    QList<quint64> rows[kUnits];
+    bool ended[kUnits] = {};
+    for (const SimUpstreamFrames::Frame &f : frames.Frames()) {
+        QVERIFY(f.unit < kUnits);
+        if (f.kind == SimUpstreamFrames::Rows) {
+            for (quint64 w : f.payload)
+                rows[f.unit] << (w & ((quint64(1) << kWidth) - 1));
+        } else if (f.kind == SimUpstreamFrames::CaptureEnd) {
+            ended[f.unit] = true;
+        }
+    }
+    const QVector<quint64> x = BenchSources(kWidth, kSamples);
+    for (int u = 0; u < kUnits; ++u) {
+        const QByteArray what = "unit " + QByteArray::number(u);
+        QVERIFY2(ended[u] && rows[u].size() == kRows, what.constData());
+        // Consecutive samples of the unit's source, the trigger row one that holds its value.
+        const int first = SampleOf(rows[u].first(), 0);
+        for (int i = 0; i < kRows; ++i)
+            QVERIFY2(rows[u].at(i) == x[first + i], what.constData());
+        QVERIFY2((rows[u].at(kPosition) & 0xFF) == values[u], what.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCoreCaptureTable)

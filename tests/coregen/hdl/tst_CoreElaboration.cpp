@@ -211,33 +211,48 @@ void TestCoreElaboration::coreElaborates()
     // Units the configuration does not have are not built.
     QVERIFY(!paths.contains(core + QStringLiteral("g_w%1.u_fe").arg(units)));
 
-    // Every file the step left analyses, also those the wrapper does not reach: into a library of
-    // their own, the wrapper's files in its elaboration order, then the others file by file, one
-    // that needs a unit not analysed yet tried again in the next round until a round makes no
-    // progress.
+    // Every file the step left analyses, also those the wrapper does not reach, as VHDL-2008 and
+    // (without the models, which stand for vendor cores) as VHDL-1993, the version Quartus reads a
+    // .vhd file as unless told: into a library of their own, the wrapper's files in its
+    // elaboration order, then the others file by file, one that needs a unit not analysed yet tried
+    // again in the next round until a round makes no progress.
     log.clear();
     QVERIFY2(Ghdl(src, {"--elab-order", "--std=08", "vdr_top_wrapper"}, &log), qPrintable(log));
-    QStringList ordered;
+    QStringList elabOrder;
     for (const QString &line : log.split(QLatin1Char('\n')).mid(1)) {
         const QString f = line.trimmed();
-        if (sources.contains(f) && !ordered.contains(f))
-            ordered << f;
+        if (sources.contains(f) && !elabOrder.contains(f))
+            elabOrder << f;
     }
-    QVERIFY(QDir(src).mkdir("all"));
-    log.clear();
-    QVERIFY2(Ghdl(src, QStringList{"-a", "--std=08", "--workdir=all"} + ordered, &log), qPrintable(log));
-    QStringList left;
-    for (const QString &f : sources.filter(QRegularExpression(QStringLiteral("_pkg\\.vhd$"))) + sources)
-        if (!ordered.contains(f) && !left.contains(f))
-            left << f;
-    while (!left.isEmpty()) {
-        QStringList failed;
+    const QStringList models{"vdr_xcvr_models.vhd", "vdr_ipir.vhd"};
+    for (const char *standard : {"08", "93c"}) {
+        const bool withModels = QByteArray(standard) == "08";
+        auto generated = [&](const QString &f) {
+            return withModels || (!models.contains(f) && !f.startsWith(QLatin1String("model_")));
+        };
+        const QString library = QStringLiteral("all%1").arg(QLatin1String(standard));
+        const QStringList options{QStringLiteral("--std=%1").arg(QLatin1String(standard)),
+                                  QStringLiteral("--workdir=%1").arg(library)};
+        QVERIFY(QDir(src).mkdir(library));
+        QStringList ordered;
+        for (const QString &f : elabOrder)
+            if (generated(f))
+                ordered << f;
         log.clear();
-        for (const QString &f : left)
-            if (!Ghdl(src, {"-a", "--std=08", "--workdir=all", f}, &log))
-                failed << f;
-        QVERIFY2(failed.size() < left.size(), qPrintable(log));
-        left = failed;
+        QVERIFY2(Ghdl(src, QStringList{"-a"} + options + ordered, &log), qPrintable(log));
+        QStringList left;
+        for (const QString &f : sources.filter(QRegularExpression(QStringLiteral("_pkg\\.vhd$"))) + sources)
+            if (generated(f) && !ordered.contains(f) && !left.contains(f))
+                left << f;
+        while (!left.isEmpty()) {
+            QStringList failed;
+            log.clear();
+            for (const QString &f : left)
+                if (!Ghdl(src, QStringList{"-a"} + options + QStringList{f}, &log))
+                    failed << f;
+            QVERIFY2(failed.size() < left.size(), qPrintable(log));
+            left = failed;
+        }
     }
 }
 

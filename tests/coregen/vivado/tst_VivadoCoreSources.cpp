@@ -45,8 +45,10 @@ bool Ghdl(const QString &folder, const QStringList &args, QString *log)
 }
 
 // Analyses the files in one GHDL call, each after the files declaring the packages it uses and
-// the entities it instantiates directly (work.name); false with GHDL's output on failure.
-bool AnalyseAll(const QString &folder, const QStringList &files, QString *log)
+// the entities it instantiates directly (work.name), with the given options (VHDL-2008 into the
+// folder's work library unless told); false with GHDL's output on failure.
+bool AnalyseAll(const QString &folder, const QStringList &files, QString *log,
+                const QStringList &options = {QStringLiteral("--std=08")})
 {
     static const QRegularExpression declared(QStringLiteral("^\\s*(?:package|entity)\\s+(\\w+)\\s+is\\b"),
                                              QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
@@ -75,7 +77,7 @@ bool AnalyseAll(const QString &folder, const QStringList &files, QString *log)
     };
     for (const QString &f : files)
         visit(f);
-    return Ghdl(folder, QStringList{"-a", "--std=08"} + ordered, log);
+    return Ghdl(folder, QStringList{"-a"} + options + ordered, log);
 }
 
 // The names Vivado gives the elaborated design below the bench, from GHDL's tree of instances,
@@ -327,12 +329,20 @@ void TestVivadoCoreSources::sourceSets()
             .replace("<L>", letter)
             .replace("<Depth>", depth)
             .replace("<Width>", QByteArray::number(wordBits))
-            .replace("<PtrWidth>", QByteArray::number(NrOfBits(depth.toUInt()) + 12));
+            .replace("<PtrWidth>", QByteArray::number(NrOfBits(depth.toUInt()) + 12))
+            .replace("<ShowAhead>", "false");
         QVERIFY(TestFiles::Write(src + QStringLiteral("/model_%1.vhd").arg(QString::fromLatin1(depth)), models));
     }
 
     QString log;
     QVERIFY2(AnalyseAll(src, QDir(src).entryList({"*.vhd"}, QDir::Files, QDir::Name), &log), qPrintable(log));
+    // The generated sources alone (no models, no bench) analyse as VHDL-1993 too.
+    QStringList generated;
+    for (const QString &f : QDir(src).entryList({"*.vhd"}, QDir::Files, QDir::Name))
+        if (!f.startsWith(QLatin1String("model_")) && f != QLatin1String("tb_vdr_link.vhd"))
+            generated << f;
+    QVERIFY(QDir(src).mkdir(QStringLiteral("v93")));
+    QVERIFY2(AnalyseAll(src, generated, &log, {QStringLiteral("--std=93c"), QStringLiteral("--workdir=v93")}), qPrintable(log));
 
     // Each capture unit's frontend elaborates with the Xilinx memory cores.
     const int units = project.CoreInsertion()->CaptureUnits()->NrOfCaptureUnits();

@@ -22,6 +22,12 @@ IPMakeVendorSpecificTemplateAlt::IPMakeVendorSpecificTemplateAlt() = default;
 
 IPMakeVendorSpecificTemplateAlt::~IPMakeVendorSpecificTemplateAlt() = default;
 
+QStringList IPMakeVendorSpecificTemplateAlt::TransceiverTopSources()
+{
+    return {QStringLiteral("gt_pkg.vhd"), QStringLiteral("gt_intf_pkg.vhd"), QStringLiteral("resync_pipe.vhd"),
+            QStringLiteral("xcvr_rx_align.vhd"), QStringLiteral("gt_link_wrapper.vhd")};
+}
+
 QString IPMakeVendorSpecificTemplateAlt::OutputPath() const
 {
     return Project()->CoreInsertion()->RunInsertion()->OutputPath();
@@ -134,6 +140,8 @@ quint32 IPMakeVendorSpecificTemplateAlt::WriteSourcesTcl()
     out << "set_global_assignment -name VHDL_FILE $vel_src_path/vdr_sync_reset.vhd\n";
     out << "set_global_assignment -name VHDL_FILE $vel_src_path/vdr_xcvr_startup_clock.vhd\n";
     out << "set_global_assignment -name VHDL_FILE $vel_src_path/vdr_xcvr_top.vhd\n";
+    for (const QString &name : TransceiverTopSources())
+        out << "set_global_assignment -name VHDL_FILE $vel_src_path/" << name << '\n';
     out << "set_global_assignment -name VHDL_FILE $vel_src_path/$vel_ip_name\\_wrapper_pkg.vhd\n";
     out << "set_global_assignment -name VHDL_FILE $vel_src_path/$vel_ip_name\\_wrapper.vhd\n";
     if (pro)

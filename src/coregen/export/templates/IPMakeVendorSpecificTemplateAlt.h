@@ -3,6 +3,7 @@
 #include "coregen/export/templates/IPMakeVendorSpecificTemplate.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -22,6 +23,10 @@ public:
 
     IPMakeVendorSpecificTemplateAlt();
     ~IPMakeVendorSpecificTemplateAlt() override;
+
+    // The sources that vdr_xcvr_top.vhd needs beside it (its package, the transceiver wrapper and
+    // what that uses), packages first: the export delivers them and the source list names them.
+    static QStringList TransceiverTopSources();
 
     // Writes sample.qsf, then the source list: 0, or QsfFileFailed when either cannot be created or
     // written; a failed source list leaves sample.qsf written, a failed file leaves an earlier file

@@ -1,4 +1,5 @@
-# Pointer FIFO of the capture units: dual-clock, one entry per capture.
+# Pointer FIFO of the capture units: dual-clock, one entry per capture, in normal mode (an entry
+# comes out one read clock after its read request, when the core's memory reader takes it).
 # Run by qsys-script; writes the IP variant named after the depth (vdr_pointer_fifo_64.ip) into the template folder (one
 # variant per pointer depth).
 
@@ -16,6 +17,6 @@ set_instance_parameter_value vdr_pointer_fifo {GUI_Depth} {<FIFO_DEPTH>}
 set_instance_parameter_value vdr_pointer_fifo {GUI_Width} {<FIFO_WIDTH>}
 set_instance_parameter_value vdr_pointer_fifo {GUI_Full} {true}
 set_instance_parameter_value vdr_pointer_fifo {GUI_Empty} {true}
-set_instance_parameter_value vdr_pointer_fifo {GUI_LegacyRREQ} {0}
+set_instance_parameter_value vdr_pointer_fifo {GUI_LegacyRREQ} {1}
 
 save_system {<IP_FILE_PATH>/vdr_pointer_fifo_<FIFO_DEPTH>.ip}

@@ -153,6 +153,7 @@ void TestRadixValue::convert_data()
     // A 1-bit value is binary in every radix: the text stays.
     QTest::newRow("1 bit to sdec") << "1" << "bin" << "sdec" << 1 << 0 << "1";
     QTest::newRow("1 bit X to dec") << "X" << "bin" << "dec" << 1 << 0 << "X";
+    QTest::newRow("1 bit, no bit") << "ff" << "hex" << "bin" << 1 << -1 << "?";
     QTest::newRow("same radix") << "12" << "dec" << "dec" << 8 << 0 << "12";
 }
 

@@ -182,7 +182,15 @@ int RadixValue::Bits(const QString &text, const QString &radix, int width, QStri
 int RadixValue::Convert(const QString &text, const QString &from, const QString &to, int width,
                         QString &out, QString *reason)
 {
-    if (from == to || !IsKnown(from) || !IsKnown(to) || width == 1) {
+    if (from == to || !IsKnown(from) || !IsKnown(to)) {
+        out = text;
+        return Valid;
+    }
+    // One bit is written alike in every radix; a text that is no bit stays where it is.
+    if (width == 1) {
+        const int checked = Check(text, from, width, false, reason);
+        if (checked != Valid)
+            return checked;
         out = text;
         return Valid;
     }

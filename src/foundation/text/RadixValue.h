@@ -44,7 +44,7 @@ public:
     static int Bits(const QString &text, const QString &radix, int width, QString &bits);
 
     // The text of the value in another radix, written to out only when it means the same bits
-    // (Valid); otherwise the status, and reason when given. At width 1 the text stays as it is.
+    // (Valid); otherwise the status, and reason when given. At width 1 a bit stays as it is.
     static int Convert(const QString &text, const QString &from, const QString &to, int width,
                        QString &out, QString *reason = nullptr);
 

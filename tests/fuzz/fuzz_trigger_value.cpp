@@ -76,10 +76,11 @@ QString Meaning(const QString &text, const QString &radix, int width)
     }
     if (radix != QLatin1String("dec") && radix != QLatin1String("sdec"))
         return QString();
-    if (width > 64)
-        return QString();
+    // The fill of an emptied decimal value: every bit free (also where no number fits).
     if (text == QLatin1String("X"))
         return QString(width, QLatin1Char('X'));
+    if (width > 64)
+        return QString();
     const bool isSigned = radix == QLatin1String("sdec");
     const bool negative = isSigned && text.startsWith(QLatin1Char('-'));
     const QString digits = negative ? text.mid(1) : text;

@@ -1,6 +1,6 @@
 #include "project/CfgDBEquationSignal.h"
 
-#include "foundation/text/RadixDigits.h"
+#include "foundation/text/RadixValue.h"
 #include "project/CfgDBProbesDictionary.h"
 #include "project/CfgDBXml.h"
 
@@ -15,12 +15,6 @@ const QStringList &OperatorList()
                                    QStringLiteral(" <"), QStringLiteral(">="), QStringLiteral("<="),
                                    QStringLiteral("[...]"), QStringLiteral("![...]")};
     return names;
-}
-
-const RadixDigits &Converter()
-{
-    static const RadixDigits converter;
-    return converter;
 }
 
 } // namespace
@@ -101,20 +95,21 @@ QString CfgDBEquationSignal::ToBinaryString(const QString &value, const QString 
 {
     const CfgDBProbe *probe = Probe();
     const int width = probe ? probe->Width() : 0;
-    QString out;
     if (width > MaxValueWidth)
         return QString();
-    if (radix == QLatin1String("bin"))
+    const bool known = radix == QLatin1String("bin") || radix == QLatin1String("dec")
+                       || radix == QLatin1String("sdec") || radix == QLatin1String("hex");
+    if (!known)
+        return QString();
+    // A binary text is taken as it stands (bit 0 last); so is any text of a 1-bit probe, whose
+    // editor takes binary characters only, whatever its radix.
+    if (radix == QLatin1String("bin") || width == 1)
         return value;
-    if (radix == QLatin1String("dec"))
-        return Converter().DecToBin(value, out, width) == 0 ? out : QString();
-    // Signed values are programmed as their two's complement in the probe's width (an empty
-    // pattern would leave every bit free, a condition that holds on every sample).
-    if (radix == QLatin1String("sdec"))
-        return Converter().SignedDecToBin(value, out, width) == 0 ? out : QString();
-    if (radix == QLatin1String("hex"))
-        return Converter().HexToBin(value, out, width) == 0 ? out : QString();
-    return QString();
+    // A number wider than the probe keeps its low bits: an empty pattern would leave every bit
+    // free, a condition that holds on every sample.
+    QString bits;
+    const int rc = RadixValue::Bits(value, radix, width, bits);
+    return rc == RadixValue::Valid || rc == RadixValue::TooWide ? bits : QString();
 }
 
 bool CfgDBEquationSignal::operator==(const CfgDBEquationSignal &o) const

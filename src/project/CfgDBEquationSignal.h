@@ -69,8 +69,10 @@ public:
     // "==", "!=", " >", " <", ">=", "<=", "[...]", "![...]"; the index is the Operation.
     static QStringList OperatorNames();
 
-    // The value as one character per probe bit, most significant first; empty when the radix is
-    // not "bin", "dec" or "hex" or the value does not convert.
+    // The value as one character per probe bit, most significant first (the meaning of
+    // RadixValue::Bits; a "bin" value, and any value of a 1-bit probe, as it stands). A number
+    // wider than the probe keeps its low bits. Empty when the radix is not "bin", "dec", "sdec"
+    // or "hex" or the value does not read in it.
     QString ToBinaryString(const QString &value, const QString &radix) const;
     QString Value1Binary() const { return ToBinaryString(m_value1, m_value1Radix); }
     QString Value2Binary() const { return ToBinaryString(m_value2, m_value2Radix); }

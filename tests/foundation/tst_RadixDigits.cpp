@@ -221,7 +221,9 @@ void TestRadixDigits::conversions_data()
     // Between binary and hexadecimal, symbols included, any width.
     row("hex->bin 3F/6", "HexToBin", "3F", 6, 0, "111111", 8);
     row("hex->bin 1R/8", "HexToBin", "1R", 8, 0, "0001RRRR", 8);
-    row("hex->bin short value leaves X", "HexToBin", "F", 8, 0, "1111XXXX", 4);
+    // A short value gives the low bits, as the editor's X padding in front of it says.
+    row("hex->bin short value leaves the high bits X", "HexToBin", "F", 8, 0, "XXXX1111", 4);
+    row("hex->bin short value at an odd width", "HexToBin", "4", 10, 0, "XXXXXX0100", 4);
     row("hex->bin X/3", "HexToBin", "X", 3, 0, "XXX", 4);
     row("hex->bin long value keeps last digits", "HexToBin", "ABC", 8, 0, "10111100", 12);
     row("hex->bin N", "HexToBin", "N", 4, 0, "NNNN", 4);
@@ -232,14 +234,17 @@ void TestRadixDigits::conversions_data()
     row("hex->bin width 0", "HexToBin", "FF", 0, 0, "", 8);
     row("hex->bin lower case", "HexToBin", "a", 4, -1, Untouched);
     row("hex->bin negative width", "HexToBin", "A", -1, -2, Untouched);
-    row("hex->bin widest", "HexToBin", "F", 65536, 0, "1111" + QString(65532, 'X'), 4);
+    row("hex->bin widest", "HexToBin", "F", 65536, 0, QString(65532, 'X') + "1111", 4);
     row("hex->bin one bit wider than supported", "HexToBin", "F", 65537, -2, Untouched);
     row("hex->bin width near the int limit", "HexToBin", "F", 2147483647, -2, Untouched);
     row("dec->bin width near the int limit", "DecToBin", "1", 2147483646, -2, Untouched);
     row("dec->hex width near the int limit", "DecToHex", "1", 2147483647, -2, Untouched);
     row("bin->hex 0101010", "BinToHex", "0101010", 0, 0, "2A");
     row("bin->hex XXXX1111", "BinToHex", "XXXX1111", 0, 0, "XF");
-    row("bin->hex FFFF", "BinToHex", "FFFF", 0, 0, "F");
+    // Hexadecimal reads F and B as digits: the edge symbols have no hexadecimal form.
+    row("bin->hex falling edges", "BinToHex", "FFFF", 0, -3, "FFFF");
+    row("bin->hex both edges", "BinToHex", "0000BBBB", 0, -3, "0000BBBB");
+    row("bin->hex short falling group", "BinToHex", "FF0000", 0, -3, "FF0000");
     row("bin->hex short symbol group", "BinToHex", "NN0000", 0, 0, "N0");
     row("bin->hex 9 ones", "BinToHex", "111111111", 0, 0, "1FF");
     row("bin->hex empty", "BinToHex", "", 0, 0, "");

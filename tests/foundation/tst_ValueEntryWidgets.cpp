@@ -17,6 +17,8 @@ class TestValueEntryWidgets : public QObject
 private slots:
     void typing_data();
     void typing();
+    void fullField_data();
+    void fullField();
     void paste_data();
     void paste();
     void radixShortcuts_data();
@@ -59,30 +61,37 @@ void TestValueEntryWidgets::typing_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("cursor");
+    QTest::addColumn<bool>("refused"); // the entry shows the refusal mark
 
     QTest::newRow("bin full refuses a ninth") << "bin" << 8 << "10101010" << -1 << 0 << "1"
-                                              << "10101010" << 8;
+                                              << "10101010" << 8 << true;
     QTest::newRow("bin selection replaced") << "bin" << 8 << "10101010" << 2 << 2 << "1"
-                                            << "1011010" << 3;
-    QTest::newRow("bin symbol upper-cased") << "bin" << 8 << "10" << -1 << 0 << "x" << "10X" << 3;
-    QTest::newRow("bin digit 2 ignored") << "bin" << 8 << "10" << -1 << 0 << "2" << "10" << 2;
-    QTest::newRow("no tag means bin") << "" << 4 << "1" << -1 << 0 << "0" << "10" << 2;
-    QTest::newRow("hex lower-case a") << "hex" << 8 << "1" << -1 << 0 << "a" << "1A" << 2;
-    QTest::newRow("hex G ignored") << "hex" << 8 << "1" << -1 << 0 << "G" << "1" << 1;
-    QTest::newRow("hex space ignored") << "hex" << 8 << "1" << -1 << 0 << " " << "1" << 1;
-    QTest::newRow("hex minus ignored") << "hex" << 8 << "1" << -1 << 0 << "-" << "1" << 1;
-    QTest::newRow("hex full") << "hex" << 8 << "FF" << -1 << 0 << "1" << "FF" << 2;
-    QTest::newRow("sdec minus") << "sdec" << 8 << "" << -1 << 0 << "-" << "-" << 1;
-    QTest::newRow("dec minus ignored") << "dec" << 8 << "" << -1 << 0 << "-" << "" << 0;
-    QTest::newRow("dec 25 takes a digit") << "dec" << 8 << "25" << -1 << 0 << "5" << "255" << 3;
-    QTest::newRow("dec 255 refuses") << "dec" << 8 << "255" << -1 << 0 << "1" << "255" << 3;
-    QTest::newRow("dec 99 takes a digit") << "dec" << 8 << "99" << -1 << 0 << "9" << "999" << 3;
-    QTest::newRow("dec X ignored") << "dec" << 8 << "1" << -1 << 0 << "X" << "1" << 1;
-    QTest::newRow("width 1 uses bin set") << "hex" << 1 << "" << -1 << 0 << "r" << "R" << 1;
-    QTest::newRow("width 1 full") << "dec" << 1 << "1" << -1 << 0 << "0" << "1" << 1;
+                                            << "1011010" << 3 << false;
+    QTest::newRow("bin symbol upper-cased") << "bin" << 8 << "10" << -1 << 0 << "x" << "10X" << 3 << false;
+    QTest::newRow("bin digit 2 refused") << "bin" << 8 << "10" << -1 << 0 << "2" << "10" << 2 << true;
+    QTest::newRow("no tag means bin") << "" << 4 << "1" << -1 << 0 << "0" << "10" << 2 << false;
+    QTest::newRow("hex lower-case a") << "hex" << 8 << "1" << -1 << 0 << "a" << "1A" << 2 << false;
+    QTest::newRow("hex G refused") << "hex" << 8 << "1" << -1 << 0 << "G" << "1" << 1 << true;
+    QTest::newRow("hex space refused") << "hex" << 8 << "1" << -1 << 0 << " " << "1" << 1 << true;
+    QTest::newRow("hex minus refused") << "hex" << 8 << "1" << -1 << 0 << "-" << "1" << 1 << true;
+    QTest::newRow("hex full") << "hex" << 8 << "FF" << -1 << 0 << "1" << "FF" << 2 << true;
+    QTest::newRow("hex top digit beyond 6 bits") << "hex" << 6 << "F" << -1 << 0 << "1" << "F" << 1 << true;
+    QTest::newRow("hex top digit within 6 bits") << "hex" << 6 << "F" << 0 << 0 << "3" << "3F" << 1 << false;
+    QTest::newRow("sdec minus") << "sdec" << 8 << "" << -1 << 0 << "-" << "-" << 1 << false;
+    QTest::newRow("sdec lowest") << "sdec" << 8 << "-12" << -1 << 0 << "8" << "-128" << 4 << false;
+    QTest::newRow("sdec below the lowest") << "sdec" << 8 << "-12" << -1 << 0 << "9" << "-12" << 3 << true;
+    QTest::newRow("dec minus refused") << "dec" << 8 << "" << -1 << 0 << "-" << "" << 0 << true;
+    QTest::newRow("dec 25 takes a digit") << "dec" << 8 << "25" << -1 << 0 << "5" << "255" << 3 << false;
+    QTest::newRow("dec 255 refuses") << "dec" << 8 << "255" << -1 << 0 << "1" << "255" << 3 << true;
+    // A digit that makes the number too wide is refused at once, not kept for someone to check.
+    QTest::newRow("dec 99 refuses a third 9") << "dec" << 8 << "99" << -1 << 0 << "9" << "99" << 2 << true;
+    QTest::newRow("dec 19 on 4 bits") << "dec" << 4 << "" << -1 << 0 << "19" << "1" << 1 << true;
+    QTest::newRow("dec X refused") << "dec" << 8 << "1" << -1 << 0 << "X" << "1" << 1 << true;
+    QTest::newRow("width 1 uses bin set") << "hex" << 1 << "" << -1 << 0 << "r" << "R" << 1 << false;
+    QTest::newRow("width 1 full") << "dec" << 1 << "1" << -1 << 0 << "0" << "1" << 1 << true;
     QTest::newRow("unknown radix takes nothing") << "oct" << 8 << "" << -1 << 0 << "1" << ""
-                                                 << 0;
-    QTest::newRow("insert in the middle") << "bin" << 8 << "11" << 1 << 0 << "0" << "101" << 2;
+                                                 << 0 << false;
+    QTest::newRow("insert in the middle") << "bin" << 8 << "11" << 1 << 0 << "0" << "101" << 2 << false;
 }
 
 void TestValueEntryWidgets::typing()
@@ -95,6 +104,7 @@ void TestValueEntryWidgets::typing()
     QFETCH(QString, typed);
     QFETCH(QString, expected);
     QFETCH(int, cursor);
+    QFETCH(bool, refused);
 
     Entry entry(radix, width, text);
     if (selectFrom >= 0) {
@@ -106,6 +116,54 @@ void TestValueEntryWidgets::typing()
     QTest::keyClicks(&entry.edit, typed);
     QCOMPARE(entry.edit.text(), expected);
     QCOMPARE(entry.edit.cursorPosition(), cursor);
+    QCOMPARE(!entry.edit.Refusal().isEmpty(), refused);
+    QCOMPARE(entry.edit.toolTip(), entry.edit.Refusal());
+}
+
+void TestValueEntryWidgets::fullField_data()
+{
+    QTest::addColumn<QString>("radix");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("selectAll"); // Ctrl+A first
+    QTest::addColumn<bool>("paste");     // the digits come from the clipboard
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("typed without selection") << "hex" << 16 << "1012" << false << false << "1012";
+    QTest::newRow("Ctrl+A then typed") << "hex" << 16 << "1012" << true << false << "0123";
+    QTest::newRow("pasted without selection") << "hex" << 16 << "1012" << false << true << "1012";
+    QTest::newRow("Ctrl+A then pasted") << "hex" << 16 << "1012" << true << true << "0123";
+    QTest::newRow("dec typed without selection") << "dec" << 10 << "1012" << false << false << "1012";
+    QTest::newRow("dec Ctrl+A then typed") << "dec" << 10 << "1012" << true << false << "0123";
+}
+
+// A full value and the digits "0123": either they replace it whole or nothing changes and the
+// entry says so; no digit is ever shifted out of the value.
+void TestValueEntryWidgets::fullField()
+{
+    QFETCH(QString, radix);
+    QFETCH(int, width);
+    QFETCH(QString, text);
+    QFETCH(bool, selectAll);
+    QFETCH(bool, paste);
+    QFETCH(QString, expected);
+
+    Entry entry(radix, width, text);
+    if (selectAll)
+        QTest::keyClick(&entry.edit, Qt::Key_A, Qt::ControlModifier);
+    if (paste) {
+        QApplication::clipboard()->setText(QStringLiteral("0123"));
+        QTest::keyClick(&entry.edit, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(&entry.edit, QStringLiteral("0123"));
+    }
+    QCOMPARE(entry.edit.text(), expected);
+    // Refused digits leave a mark, a red frame; whole ones none.
+    QCOMPARE(entry.edit.Refusal().isEmpty(), selectAll);
+    entry.edit.resize(120, 24);
+    const QColor frame = entry.edit.grab().toImage().pixelColor(0, 12);
+    const bool red = frame.red() > 180 && frame.green() < 60 && frame.blue() < 60;
+    QCOMPARE(red, !selectAll);
 }
 
 void TestValueEntryWidgets::paste_data()
@@ -115,13 +173,14 @@ void TestValueEntryWidgets::paste_data()
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("bin keeps the right end") << "bin" << 3 << "12x4zz" << "1X";
-    QTest::newRow("hex keeps two digits") << "hex" << 8 << "abcdef" << "EF";
-    QTest::newRow("dec width 8 keeps 3") << "dec" << 8 << "12345" << "345";
-    QTest::newRow("dec width 32 keeps 10") << "dec" << 32 << "123456789012" << "3456789012";
-    QTest::newRow("dec width 64 keeps 20") << "dec" << 64 << "1234567890123456789012"
-                                           << "34567890123456789012";
-    QTest::newRow("sdec keeps the sign") << "sdec" << 8 << "-12" << "-12";
+    // A pasted text goes in whole or not at all: nothing is filtered out or cut off.
+    QTest::newRow("bin with foreign characters") << "bin" << 3 << "12x4zz" << "";
+    QTest::newRow("hex too long") << "hex" << 8 << "abcdef" << "";
+    QTest::newRow("dec too wide for 8 bits") << "dec" << 8 << "12345" << "";
+    QTest::newRow("dec 64 bits beyond") << "dec" << 64 << "1234567890123456789012" << "";
+    QTest::newRow("dec widest") << "dec" << 64 << "18446744073709551615" << "18446744073709551615";
+    QTest::newRow("sdec with its sign") << "sdec" << 8 << "-12" << "-12";
+    QTest::newRow("hex lower case, blanks around") << "hex" << 8 << " 1f\n" << "1F";
     QTest::newRow("nothing usable") << "hex" << 8 << "zz" << "";
 }
 
@@ -136,6 +195,7 @@ void TestValueEntryWidgets::paste()
     QApplication::clipboard()->setText(clipboard);
     QTest::keyClick(&entry.edit, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(entry.edit.text(), expected);
+    QCOMPARE(entry.edit.Refusal().isEmpty(), !expected.isEmpty());
 }
 
 void TestValueEntryWidgets::radixShortcuts_data()

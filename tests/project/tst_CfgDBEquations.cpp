@@ -201,11 +201,16 @@ void TestEquations::toBinary_data()
     QTest::newRow("sdec -1") << 8 << "-1" << "sdec" << "11111111";
     QTest::newRow("sdec lowest") << 8 << "-128" << "sdec" << "10000000";
     QTest::newRow("sdec highest") << 8 << "127" << "sdec" << "01111111";
-    QTest::newRow("sdec below the width fails") << 8 << "-129" << "sdec" << "";
-    QTest::newRow("sdec above the width fails") << 8 << "128" << "sdec" << "";
+    // A number wider than the probe keeps its low bits: never "any value" in every bit.
+    QTest::newRow("sdec below the width keeps the low bits") << 8 << "-129" << "sdec" << "01111111";
+    QTest::newRow("sdec above the width keeps the low bits") << 8 << "128" << "sdec" << "10000000";
     QTest::newRow("hex with X") << 8 << "X1" << "hex" << "XXXX0001";
     QTest::newRow("dec with a letter fails") << 8 << "2A" << "dec" << "";
-    QTest::newRow("dec too wide for the probe fails") << 8 << "300" << "dec" << "";
+    QTest::newRow("dec too wide keeps the low bits") << 8 << "300" << "dec" << "00101100";
+    QTest::newRow("dec 19 on 4 bits") << 4 << "19" << "dec" << "0011";
+    QTest::newRow("hex short value leaves the high bits X") << 8 << "4" << "hex" << "XXXX0100";
+    QTest::newRow("sdec on a 1-bit probe is the bit") << 1 << "1" << "sdec" << "1";
+    QTest::newRow("dec fill X leaves every bit free") << 8 << "X" << "dec" << "XXXXXXXX";
     QTest::newRow("dec above 64 bits fails") << 65 << "1" << "dec" << "";
 }
 

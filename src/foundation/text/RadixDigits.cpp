@@ -218,13 +218,17 @@ QString BinaryOfHexDigit(QChar c)
     return QString(4, c); // X, R, N
 }
 
-// One group of one to four binary characters as a hexadecimal character, or a null QChar.
+// One group of one to four binary characters as a hexadecimal character, or a null QChar. The
+// edge symbols F and B have none: in hexadecimal text they are the digits 15 and 11.
 QChar HexOfBinaryGroup(const QString &group)
 {
     const QChar first = group.at(0);
     if (group.count(first) == group.size() && first != QLatin1Char('0')
-        && first != QLatin1Char('1'))
+        && first != QLatin1Char('1')) {
+        if (first == QLatin1Char('F') || first == QLatin1Char('B'))
+            return QChar();
         return first;
+    }
     int v = 0;
     for (const QChar c : group) {
         if (c != QLatin1Char('0') && c != QLatin1Char('1'))
@@ -322,11 +326,13 @@ int RadixDigits::HexToBin(const QString &value, QString &out, const int &width, 
         return InvalidDigit;
     if (width < 0 || width > MaxWidth)
         return WidthOutOfRange;
-    // Room for every digit; positions no digit reaches stay "X".
+    // Room for every digit, the last digit at the right end as in every other radix; the high
+    // positions a short value does not reach stay "X", as the editor pads them.
     const int slots = qMax((width + 3) / 4, v.size());
     QString bits(4 * slots, QLatin1Char('X'));
+    const int first = slots - v.size();
     for (int i = 0; i < v.size(); ++i)
-        bits.replace(4 * i, 4, BinaryOfHexDigit(v.at(i)));
+        bits.replace(4 * (first + i), 4, BinaryOfHexDigit(v.at(i)));
     // Keep the width characters at the right end.
     bits.remove(0, bits.size() - width);
     out = bits;

@@ -65,11 +65,13 @@ public:
     int BinToSignedDec(const QString &value, QString &out, const int &width) const;
 
     // Hexadecimal with symbols to width binary characters, digit by digit (0 to MaxWidth): each digit
-    // gives four characters, X, R and N give four copies of themselves; a short value leaves "X"
-    // at the right, a long one keeps the last digits. bitCount receives 4 per digit.
+    // gives four characters, X, R and N give four copies of themselves, F and B are digits. The
+    // last digit gives the lowest bits: a short value leaves "X" in the high bits (as the editor
+    // pads it), a long one keeps the last digits. bitCount receives 4 per digit.
     int HexToBin(const QString &value, QString &out, const int &width, int *bitCount = nullptr) const;
     // Binary with symbols to hexadecimal with symbols, in groups of four from the right; a group of
-    // one symbol repeated gives that symbol. A mixed group gives InvalidBinaryGroup and the output
-    // becomes the value itself. The width is not used.
+    // X, R or N repeated gives that symbol. A mixed group, or one of the edge symbols F or B (which
+    // hexadecimal text reads as digits), gives InvalidBinaryGroup and the output becomes the value
+    // itself. The width is not used.
     int BinToHex(const QString &value, QString &out, const int &width) const;
 };

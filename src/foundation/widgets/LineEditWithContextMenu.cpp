@@ -1,10 +1,15 @@
 #include "foundation/widgets/LineEditWithContextMenu.h"
 
 #include "foundation/text/RadixDigits.h"
+#include "foundation/text/RadixValue.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -24,6 +29,8 @@ const char *const kSymbols[] = {"X", "0", "1", "R", "F", "B", "N"};
 LineEditWithContextMenu::LineEditWithContextMenu(QWidget *parent) : LineEditWithRadix(parent)
 {
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // Dropped text would bypass the checks of typed and pasted text.
+    setAcceptDrops(false);
     connect(this, &QLineEdit::editingFinished, this, &LineEditWithContextMenu::EditingFinished);
 }
 
@@ -96,42 +103,42 @@ QString LineEditWithContextMenu::AllowedCharacters(const QString &radix, int wid
     return QString();
 }
 
-int LineEditWithContextMenu::PasteLimit(const QString &radix, int width)
+void LineEditWithContextMenu::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (width == 1 || radix == QLatin1String("bin"))
-        return width;
-    if (radix == QLatin1String("hex"))
-        return (width + 3) / 4;
-    if (radix == QLatin1String("dec") || radix == QLatin1String("sdec")) {
-        if (width <= 0)
-            return 1;
-        const quint64 highest = width >= 64 ? ~quint64(0) : (quint64(1) << width) - 1;
-        return QString::number(highest).size();
+    // The middle button pastes the selection clipboard: through the same check as Ctrl+V.
+    if (event->button() == Qt::MiddleButton) {
+        if (QApplication::clipboard()->supportsSelection())
+            InsertChecked(QApplication::clipboard()->text(QClipboard::Selection));
+        return;
     }
-    return 0;
+    LineEditWithRadix::mouseReleaseEvent(event);
 }
 
-bool LineEditWithContextMenu::HasRoom() const
+QString LineEditWithContextMenu::TextWith(const QString &inserted) const
 {
-    const QString radix = Radix();
-    const QString value = text();
-    bool room = false;
-    if (radix == QLatin1String("bin") || m_width == 1) {
-        room = value.size() < m_width;
-    } else if (radix == QLatin1String("dec") || radix == QLatin1String("sdec") ||
-               radix == QLatin1String("hex")) {
-        const RadixDigits digits;
-        QString bits;
-        int bitCount = 0;
-        if (radix == QLatin1String("dec"))
-            digits.DecToBin(value, bits, m_width, &bitCount);
-        else if (radix == QLatin1String("sdec"))
-            digits.SignedDecToBin(value, bits, m_width, &bitCount);
-        else
-            digits.HexToBin(value, bits, m_width, &bitCount);
-        room = bitCount < m_width;
-    }
-    return room || hasSelectedText();
+    QString result = text();
+    if (hasSelectedText())
+        return result.replace(selectionStart(), selectedText().size(), inserted);
+    return result.insert(cursorPosition(), inserted);
+}
+
+void LineEditWithContextMenu::ShowRefusal(const QString &reason)
+{
+    m_refusal = reason;
+    setToolTip(reason);
+    if (isVisible())
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), reason, this);
+    update();
+}
+
+void LineEditWithContextMenu::ClearRefusal()
+{
+    if (m_refusal.isEmpty())
+        return;
+    m_refusal.clear();
+    setToolTip(QString());
+    QToolTip::hideText();
+    update();
 }
 
 void LineEditWithContextMenu::keyPressEvent(QKeyEvent *event)
@@ -151,9 +158,12 @@ void LineEditWithContextMenu::keyPressEvent(QKeyEvent *event)
         case Qt::Key_H:
             emit RadixChanged(QStringLiteral("hex"));
             return;
+        case Qt::Key_A:
+            // Selected, the value is replaced by what is typed next.
+            selectAll();
+            return;
         case Qt::Key_V:
-            paste();
-            FilterPastedText();
+            InsertChecked(QApplication::clipboard()->text());
             return;
         case Qt::Key_C:
             copy();
@@ -180,31 +190,46 @@ void LineEditWithContextMenu::keyPressEvent(QKeyEvent *event)
     }
 
     const QString typed = event->text().toUpper();
-    const bool allowed = !typed.isEmpty() && modifiers != Qt::ControlModifier &&
-                         AllowedCharacters(Radix(), m_width).contains(typed);
-    if (!allowed || !HasRoom()) {
+    // Keys without a character, other Ctrl combinations and entries of an unknown radix do nothing.
+    if (typed.isEmpty() || !typed.at(0).isPrint() || modifiers == Qt::ControlModifier
+        || AllowedCharacters(Radix(), m_width).isEmpty()) {
         event->ignore();
         return;
     }
+    QString reason;
+    if (RadixValue::Check(TextWith(typed), Radix(), m_width, true, &reason) != RadixValue::Valid) {
+        ShowRefusal(reason);
+        return;
+    }
+    ClearRefusal();
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
     LineEditWithRadix::keyPressEvent(event);
     setText(text().toUpper());
-    setCursorPosition(start + 1);
+    setCursorPosition(start + typed.size());
 }
 
-void LineEditWithContextMenu::FilterPastedText()
+void LineEditWithContextMenu::InsertChecked(const QString &pasted)
 {
-    if (text().isEmpty())
+    const QString value = pasted.trimmed().toUpper();
+    if (value.isEmpty())
         return;
-    const QString allowed = AllowedCharacters(Radix(), m_width);
-    QString filtered;
-    for (const QChar c : text().toUpper())
-        if (allowed.contains(c))
-            filtered += c;
-    const int limit = PasteLimit(Radix(), m_width);
-    if (filtered.size() > limit)
-        filtered = filtered.right(limit);
-    setText(filtered);
+    QString reason;
+    if (RadixValue::Check(TextWith(value), Radix(), m_width, true, &reason) != RadixValue::Valid) {
+        ShowRefusal(reason);
+        return;
+    }
+    ClearRefusal();
+    insert(value);
+}
+
+void LineEditWithContextMenu::paintEvent(QPaintEvent *event)
+{
+    LineEditWithRadix::paintEvent(event);
+    if (m_refusal.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setPen(QColor(220, 0, 0));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 QString LineEditWithContextMenu::PadWithX(const QString &text, int width, const QString &radix)

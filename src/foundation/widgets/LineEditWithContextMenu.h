@@ -5,10 +5,12 @@
 class QAction;
 class QMenu;
 
-// The value entry of a signal or bus of a known bit width: only the characters of the current
-// radix get in, and only while the value still fits the width; a right click offers symbols to
-// fill the value with and the radices; Ctrl+B/D/S/H ask for another radix; ending the edit pads
-// a short value with "X". The owner changes the radix tag on RadixChanged.
+// The value entry of a signal or bus of a known bit width: a typed key or a pasted text gets in
+// only whole and only when the value still reads in the current radix and fits the width;
+// otherwise it is refused with a mark (a red frame and a tool tip saying why) that stays until
+// the next accepted edit. A right click offers symbols to fill the value with and the radices;
+// Ctrl+B/D/S/H ask for another radix, Ctrl+A selects the value; ending the edit pads a short value
+// with "X". The owner changes the radix tag on RadixChanged.
 class LineEditWithContextMenu : public LineEditWithRadix
 {
     Q_OBJECT
@@ -28,8 +30,13 @@ public:
     static QString PadWithX(const QString &text, int width, const QString &radix);
     // The characters a value of the radix may hold at the width.
     static QString AllowedCharacters(const QString &radix, int width);
-    // The most characters a pasted value of the radix keeps at the width.
-    static int PasteLimit(const QString &radix, int width);
+
+    // Marks the entry as having refused an edit, for the reason given; the owner uses it for the
+    // edits it refuses itself (a radix change, a value that does not fit).
+    void ShowRefusal(const QString &reason);
+    void ClearRefusal();
+    // The reason of the standing refusal mark; empty when there is none.
+    QString Refusal() const { return m_refusal; }
 
 signals:
     void SetAll(const QString &symbol);
@@ -41,12 +48,17 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool HasRoom() const;
-    void FilterPastedText();
+    // The text with the selection replaced by inserted, or inserted at the cursor.
+    QString TextWith(const QString &inserted) const;
+    // Inserts a pasted text whole when the value stays valid; refuses it otherwise.
+    void InsertChecked(const QString &pasted);
 
     QMenu *m_menu = nullptr;
     int m_width = 0;
+    QString m_refusal;
 };

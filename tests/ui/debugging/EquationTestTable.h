@@ -1,9 +1,11 @@
 #pragma once
 
 // An equation table bound to the AND part of a test project's trigger equation: rows are added
-// for new probes of the given widths, with the operator masks the editors give them.
+// for new probes of the given widths, with the operator masks the editors give them. Core reads
+// back the pattern the debug core gets for a row's probe.
 
 #include "DebuggingTestProject.h"
+#include "support/CorePattern.h"
 
 #include "project/CfgDBAndOrEquation.h"
 #include "project/CfgDBEquation.h"
@@ -38,7 +40,17 @@ struct EquationTestTable
         c->SetProbe(all.last()->Probe());
         c->SetOperationMask(mask);
         (into ? into : &view)->AppendCondition(c);
+        widths.append(width);
         return c;
+    }
+
+    // The trigger pattern of the probe added n-th (0 first), as the capture engine programs it.
+    QString Core(int n = 0)
+    {
+        int first = 0;
+        for (int i = 0; i < n; ++i)
+            first += widths.at(i);
+        return CorePattern(project.db.CoreInsertion(), project.db.DesignDebugging(), 0, first, widths.at(n));
     }
 
     // Selects the rows in the order given, as ctrl-clicks would.
@@ -53,4 +65,5 @@ struct EquationTestTable
 
     DebuggingTestProject project;
     EquationTableView view;
+    QList<int> widths;
 };

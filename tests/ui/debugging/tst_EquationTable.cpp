@@ -39,7 +39,32 @@ private slots:
     void selectionTexts();
     void enableFollowsBoxAndSelection();
     void survivesSaveAndReopen();
+    void typedValueReachesTheCore_data();
+    void typedValueReachesTheCore();
+    void radixChangeKeepsTheCorePattern_data();
+    void radixChangeKeepsTheCorePattern();
+    void setAllProgramsTheSymbol_data();
+    void setAllProgramsTheSymbol();
+    void oneBitConditionByScript_data();
+    void oneBitConditionByScript();
+    void boundValueWiderThanSignal_data();
+    void boundValueWiderThanSignal();
 };
+
+namespace {
+
+Qt::Key RadixKey(const QString &radix)
+{
+    if (radix == QLatin1String("bin"))
+        return Qt::Key_B;
+    if (radix == QLatin1String("dec"))
+        return Qt::Key_D;
+    if (radix == QLatin1String("sdec"))
+        return Qt::Key_S;
+    return Qt::Key_H;
+}
+
+} // namespace
 
 void TestEquationTable::setAll_data()
 {
@@ -421,6 +446,218 @@ void TestEquationTable::survivesSaveAndReopen()
     QCOMPARE(second->Radix(1), QStringLiteral("bin"));
     QCOMPARE(second->Value(1), QStringLiteral("01111111"));
     QCOMPARE(conditions[1]->Value2Binary(), QStringLiteral("01111111"));
+}
+
+// Keys typed into a value editor after Ctrl+A, then Return: the condition holds what the editor
+// shows, and the debug core gets the bits that value means, never "any value" for a typo.
+void TestEquationTable::typedValueReachesTheCore_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("radix");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("core");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("dec 19 on 4 bits: the 9 is refused") << 4 << "dec" << "19" << "1" << "0001" << true;
+    QTest::newRow("dec 15 on 4 bits") << 4 << "dec" << "15" << "15" << "1111" << false;
+    QTest::newRow("hex replaces a full value") << 16 << "hex" << "0123" << "0123" << "0000000100100011" << false;
+    QTest::newRow("hex short value") << 8 << "hex" << "4" << "X4" << "XXXX0100" << false;
+    QTest::newRow("hex top digit on 6 bits") << 6 << "hex" << "41" << "X4" << "XX0100" << true;
+    QTest::newRow("sdec -8 on 4 bits") << 4 << "sdec" << "-8" << "-8" << "1000" << false;
+    // "-9" leaves a lone minus sign, which is no value: the editor goes back to its value.
+    QTest::newRow("sdec -9 on 4 bits") << 4 << "sdec" << "-9" << "X" << "XXXX" << true;
+    QTest::newRow("bin with symbols") << 4 << "bin" << "10r" << "X10R" << "X10R" << false;
+}
+
+void TestEquationTable::typedValueReachesTheCore()
+{
+    QFETCH(int, width);
+    QFETCH(QString, radix);
+    QFETCH(QString, keys);
+    EquationTestTable t;
+    CfgDBEquationSignal *c = t.Add(width);
+    ValueWidget *value = t.view.OperationWidget(0)->ValueEditor(0);
+    if (radix == QLatin1String("dec") || radix == QLatin1String("sdec")) {
+        c->SetValue1(QStringLiteral("X"));
+        value->SetValue(QStringLiteral("X"));
+    }
+    value->SetRadix(radix, false);
+
+    QTest::keyClick(value->Edit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(value->Edit(), keys);
+    QTest::keyClick(value->Edit(), Qt::Key_Return);
+
+    QTEST(c->Value1(), "stored");
+    QTEST(value->Value(), "stored");
+    QCOMPARE(c->Value1Radix(), radix);
+    QTEST(t.Core(), "core");
+    QTEST(!value->Edit()->Refusal().isEmpty(), "refused");
+}
+
+// A radix change by the keys shows the same bits in another form, or is refused with the reason
+// on the editor; the core's pattern never changes, also on the way back.
+void TestEquationTable::radixChangeKeepsTheCorePattern_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("radix");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("wantValue"); // empty: refused
+    QTest::addColumn<QString>("core");
+
+    QTest::newRow("falling edges to hex") << 8 << "bin" << "FFFFFFFF" << "hex" << "" << "FFFFFFFF";
+    QTest::newRow("both edges to hex") << 4 << "bin" << "BBBB" << "hex" << "" << "BBBB";
+    QTest::newRow("edges to dec") << 4 << "bin" << "FB01" << "dec" << "" << "FB01";
+    QTest::newRow("short hex to dec") << 8 << "hex" << "4" << "dec" << "" << "XXXX0100";
+    QTest::newRow("short hex to bin") << 8 << "hex" << "4" << "bin" << "XXXX0100" << "XXXX0100";
+    QTest::newRow("short bin to dec") << 8 << "bin" << "0101" << "dec" << "" << "XXXX0101";
+    QTest::newRow("short bin to hex") << 8 << "bin" << "0101" << "hex" << "X5" << "XXXX0101";
+    QTest::newRow("X to dec") << 16 << "hex" << "XXXX" << "dec" << "" << QString(16, 'X');
+    QTest::newRow("dec to hex") << 8 << "dec" << "200" << "hex" << "C8" << "11001000";
+    QTest::newRow("sdec to bin") << 8 << "sdec" << "-2" << "bin" << "11111110" << "11111110";
+    QTest::newRow("hex to sdec") << 6 << "hex" << "3F" << "sdec" << "-1" << "111111";
+}
+
+void TestEquationTable::radixChangeKeepsTheCorePattern()
+{
+    QFETCH(int, width);
+    QFETCH(QString, radix);
+    QFETCH(QString, value);
+    QFETCH(QString, to);
+    QFETCH(QString, wantValue);
+    QFETCH(QString, core);
+    EquationTestTable t;
+    CfgDBEquationSignal *c = t.Add(width);
+    // The condition as a project holds it.
+    c->SetValue1Radix(radix);
+    c->SetValue1(value);
+    EquationOperation *operation = t.view.OperationWidget(0);
+    operation->SetCondition(c);
+    LineEditWithContextMenu *edit = operation->ValueEditor(0)->Edit();
+    QCOMPARE(t.Core(), core);
+
+    QTest::keyClick(edit, RadixKey(to), Qt::ControlModifier);
+
+    const bool refused = wantValue.isEmpty();
+    QCOMPARE(operation->Radix(0), refused ? radix : to);
+    QCOMPARE(operation->Value(0), refused ? value : wantValue);
+    QCOMPARE(c->Value1Radix(), operation->Radix(0));
+    QCOMPARE(c->Value1(), operation->Value(0));
+    QCOMPARE(t.Core(), core);
+    QCOMPARE(!edit->Refusal().isEmpty(), refused);
+    if (refused) {
+        QCOMPARE(operation->SetRadix(0, to) != 0, true); // the script path is refused alike
+        return;
+    }
+    QTest::keyClick(edit, RadixKey(radix), Qt::ControlModifier);
+    QCOMPARE(operation->Radix(0), radix);
+    QCOMPARE(t.Core(), core);
+}
+
+// "all <symbol>" programs that symbol in every bit, whatever radix and text the editor had.
+void TestEquationTable::setAllProgramsTheSymbol_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("radix");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QString>("wantRadix");
+    QTest::addColumn<QString>("wantValue");
+
+    QTest::newRow("all F on a decimal X") << 16 << "dec" << "X" << "F" << "bin" << QString(16, 'F');
+    QTest::newRow("all B on lower-case hex") << 16 << "hex" << "ff" << "B" << "bin" << QString(16, 'B');
+    QTest::newRow("all R on a decimal number") << 8 << "dec" << "5" << "R" << "bin" << QString(8, 'R');
+    QTest::newRow("all 1 on a signed X") << 8 << "sdec" << "X" << "1" << "sdec" << "-1";
+    QTest::newRow("all 1 on 65 bits of dec") << 65 << "dec" << "0" << "1" << "hex" << "1FFFFFFFFFFFFFFFF";
+    QTest::newRow("all 1 on a 1-bit sdec") << 1 << "sdec" << "0" << "1" << "sdec" << "1";
+}
+
+void TestEquationTable::setAllProgramsTheSymbol()
+{
+    QFETCH(int, width);
+    QFETCH(QString, radix);
+    QFETCH(QString, value);
+    QFETCH(QString, symbol);
+    EquationTestTable t;
+    CfgDBEquationSignal *c = t.Add(width);
+    c->SetValue1Radix(radix);
+    c->SetValue1(value);
+    EquationOperation *operation = t.view.OperationWidget(0);
+    operation->SetCondition(c);
+
+    operation->ValueEditor(0)->SetAllSlot(symbol);
+
+    QTEST(c->Value1Radix(), "wantRadix");
+    QTEST(c->Value1(), "wantValue");
+    QCOMPARE(operation->Radix(0), c->Value1Radix());
+    QCOMPARE(operation->Value(0), c->Value1());
+    QCOMPARE(t.Core(), symbol.repeated(width));
+}
+
+// A script sets a 1-bit condition's radix, then its value: the bit is programmed.
+void TestEquationTable::oneBitConditionByScript_data()
+{
+    QTest::addColumn<QString>("radix");
+    QTest::newRow("sdec") << "sdec";
+    QTest::newRow("dec") << "dec";
+    QTest::newRow("hex") << "hex";
+}
+
+void TestEquationTable::oneBitConditionByScript()
+{
+    QFETCH(QString, radix);
+    EquationTestTable t;
+    CfgDBEquationSignal *c = t.Add(1);
+    t.Select({0});
+    QCOMPARE(t.view.SetSelectedOperation(QStringLiteral("=="), QStringLiteral("0"), QString()), 0);
+    QCOMPARE(t.view.SetSelectedRadix(radix, QString()), 0);
+    QCOMPARE(c->Value1Radix(), radix);
+    for (const QString &bit : {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("R")}) {
+        QCOMPARE(t.view.SetSelectedOperation(QStringLiteral("=="), bit, QString()), 0);
+        QCOMPARE(c->Value1(), bit);
+        QCOMPARE(t.Core(), bit);
+    }
+    // A minus sign is no bit.
+    QCOMPARE(t.view.SetSelectedOperation(QStringLiteral("=="), QStringLiteral("-1"), QString()), -1);
+}
+
+// A value wider than its signal (a file written for a wider one) is shown cut to the low bits the
+// core gets, with a mark saying so.
+void TestEquationTable::boundValueWiderThanSignal_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("radix");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("core");
+
+    QTest::newRow("dec 19 on 4 bits") << 4 << "dec" << "19" << "3" << "0011";
+    QTest::newRow("sdec -9 on 4 bits") << 4 << "sdec" << "-9" << "7" << "0111";
+    QTest::newRow("hex third digit on 8 bits") << 8 << "hex" << "1FF" << "FF" << "11111111";
+    QTest::newRow("bin 6 digits on 4 bits") << 4 << "bin" << "110101" << "0101" << "0101";
+    QTest::newRow("fitting value stays") << 8 << "dec" << "12" << "12" << "00001100";
+}
+
+void TestEquationTable::boundValueWiderThanSignal()
+{
+    QFETCH(int, width);
+    QFETCH(QString, radix);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    EquationTestTable t;
+    CfgDBEquationSignal *c = t.Add(width);
+    c->SetValue1Radix(radix);
+    c->SetValue1(value);
+    // What the core gets does not wait for the editor.
+    QTEST(t.Core(), "core");
+    EquationOperation *operation = t.view.OperationWidget(0);
+    operation->SetCondition(c);
+
+    QCOMPARE(operation->Value(0), shown);
+    QCOMPARE(c->Value1(), shown);
+    QTEST(t.Core(), "core");
+    QCOMPARE(operation->ValueEditor(0)->Edit()->Refusal().isEmpty(), shown == value);
 }
 
 QTEST_MAIN(TestEquationTable)

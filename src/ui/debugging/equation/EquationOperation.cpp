@@ -4,6 +4,7 @@
 
 #include "foundation/widgets/LineEditWithContextMenu.h"
 #include "foundation/messages/VelMsgBox.h"
+#include "foundation/text/RadixValue.h"
 #include "project/CfgDBEquationSignal.h"
 
 #include <QComboBox>
@@ -134,6 +135,29 @@ void EquationOperation::SetCondition(CfgDBEquationSignal *c)
     value2->SetValue(c->Value2());
     value2->SetWidth(width);
     value2->SetRadix(c->Value2Radix(), false);
+    FitStoredValue(0, width);
+    FitStoredValue(1, width);
+}
+
+void EquationOperation::FitStoredValue(int which, int width)
+{
+    ValueWidget *editor = ValueEditor(which);
+    const QString text = editor->Value();
+    const QString radix = editor->Radix();
+    QString bits;
+    QString cut;
+    if (RadixValue::Bits(text, radix, width, bits) != RadixValue::TooWide
+        || RadixValue::FitToWidth(text, radix, width, cut) != RadixValue::Valid)
+        return;
+    // What the debug core gets of a value wider than its signal (a file written for a wider
+    // signal): its low bits. The editor shows them, and says so.
+    editor->SetValue(cut);
+    if (which == 0)
+        condition->SetValue1(cut);
+    else
+        condition->SetValue2(cut);
+    editor->Edit()->ShowRefusal(
+        tr("The value %1 does not fit the signal's %2 bits: cut to %3.").arg(text).arg(width).arg(cut));
 }
 
 int EquationOperation::OperatorAt(int position) const
@@ -218,6 +242,7 @@ int EquationOperation::SetValue(int which, const QString &text)
         return -1;
     const QString padded = LineEditWithContextMenu::PadWithX(value, width, radix);
     editor->SetValue(padded);
+    editor->Edit()->ClearRefusal();
     if (condition) {
         if (which == 0)
             condition->SetValue1(padded);

@@ -20,7 +20,8 @@ public:
     explicit EquationOperation(QWidget *parent = nullptr);
     virtual ~EquationOperation();
 
-    // Binds the editor to the condition (not owned) and shows its operator, values and radices.
+    // Binds the editor to the condition (not owned) and shows its operator, values and radices;
+    // a value wider than the signal is cut to its low bits, in the editor and the condition.
     void SetCondition(CfgDBEquationSignal *c);
     CfgDBEquationSignal *Condition() const { return condition; }
     // Offers the operators whose bits are set (bit i: operator i).
@@ -55,6 +56,8 @@ private:
     void ShowInRange();
     void ShowOutOfRange();
     void ShowSecondValue(const QString &sign1, const QString &join, const QString &sign2);
+    // A bound value wider than the signal is shown and kept cut to its low bits, with a mark.
+    void FitStoredValue(int which, int width);
 
     QComboBox *operatorBox = nullptr;
     QLabel *label1 = nullptr;

@@ -2,6 +2,7 @@
 
 #include "foundation/widgets/LineEditWithContextMenu.h"
 #include "foundation/text/RadixDigits.h"
+#include "foundation/text/RadixValue.h"
 
 #include <QHBoxLayout>
 
@@ -12,39 +13,10 @@ const QString kDec = QStringLiteral("dec");
 const QString kSdec = QStringLiteral("sdec");
 const QString kHex = QStringLiteral("hex");
 
-// Converts value from one radix to another at the width; a pair outside the four radices keeps the
-// text. Returns the converter's code.
-int Convert(const QString &from, const QString &to, const QString &value, QString &out, int width)
+// The text an emptied decimal editor is filled up with: every bit of any value.
+bool IsDecimalFill(const QString &text, const QString &radix)
 {
-    const RadixDigits d;
-    using Fn = int (RadixDigits::*)(const QString &, QString &, const int &) const;
-    struct Pair
-    {
-        const QString &from;
-        const QString &to;
-        Fn fn;
-    };
-    // DecToBin, SignedDecToBin and HexToBin take an extra optional argument; wrap them.
-    const Pair pairs[] = {
-        {kBin, kDec, &RadixDigits::BinToDec},        {kBin, kSdec, &RadixDigits::BinToSignedDec},
-        {kBin, kHex, &RadixDigits::BinToHex},        {kDec, kSdec, &RadixDigits::DecToSignedDec},
-        {kDec, kHex, &RadixDigits::DecToHex},        {kSdec, kDec, &RadixDigits::SignedDecToDec},
-        {kSdec, kHex, &RadixDigits::SignedDecToHex}, {kHex, kDec, &RadixDigits::HexToDec},
-        {kHex, kSdec, &RadixDigits::HexToSignedDec},
-    };
-    for (const Pair &p : pairs)
-        if (p.from == from && p.to == to)
-            return (d.*p.fn)(value, out, width);
-    if (to == kBin) {
-        if (from == kDec)
-            return d.DecToBin(value, out, width);
-        if (from == kSdec)
-            return d.SignedDecToBin(value, out, width);
-        if (from == kHex)
-            return d.HexToBin(value, out, width);
-    }
-    out = value;
-    return RadixDigits::Converted;
+    return (radix == kDec || radix == kSdec) && text == QLatin1String("X");
 }
 
 } // namespace
@@ -57,8 +29,11 @@ ValueWidget::ValueWidget(QWidget *parent) : QWidget(parent)
     layout->addWidget(edit);
     connect(edit, &QLineEdit::editingFinished, this, &ValueWidget::EditingFinished);
     connect(edit, &LineEditWithContextMenu::SetAll, this, &ValueWidget::SetAllSlot);
-    connect(edit, &LineEditWithContextMenu::RadixChanged, this,
-            [this](const QString &radix) { RadixChangedSlot(radix); });
+    // The user's own radix change: a refusal is shown on the edit.
+    connect(edit, &LineEditWithContextMenu::RadixChanged, this, [this](const QString &radix) {
+        if (RadixChangedSlot(radix) != 0)
+            edit->ShowRefusal(refusal);
+    });
 }
 
 ValueWidget::~ValueWidget() = default;
@@ -72,6 +47,7 @@ void ValueWidget::SetWidth(int bits)
 void ValueWidget::SetValue(const QString &text)
 {
     edit->setText(text);
+    accepted = text;
 }
 
 QString ValueWidget::Value() const
@@ -94,14 +70,33 @@ int ValueWidget::SetRadix(const QString &radix, bool convert)
     return RadixChangedSlot(radix, convert);
 }
 
+bool ValueWidget::TakeEditedText(QString *reason)
+{
+    const QString text = edit->text();
+    if (!IsDecimalFill(text, edit->Radix())
+        && RadixValue::Check(text, edit->Radix(), width, false, reason) != RadixValue::Valid)
+        return false;
+    accepted = text;
+    return true;
+}
+
 void ValueWidget::EditingFinished()
 {
+    // A text that is no value of the width (what Backspace or Delete can leave, such as a lone
+    // minus sign) is refused: the editor goes back to the value it held.
+    QString reason;
+    if (!TakeEditedText(&reason)) {
+        edit->setText(accepted);
+        edit->ShowRefusal(reason);
+        return;
+    }
     emit ValueChanged(edit->text());
 }
 
 void ValueWidget::leaveEvent(QEvent *event)
 {
-    emit ValueChanged(edit->text());
+    if (TakeEditedText(nullptr))
+        emit ValueChanged(edit->text());
     QWidget::leaveEvent(event);
 }
 
@@ -113,13 +108,16 @@ int ValueWidget::RadixChangedSlot(const QString &radix, bool convert)
     QString text = edit->text();
     if (convert) {
         QString out;
-        const int rc = Convert(current, radix, text, out, width);
-        if (rc != RadixDigits::Converted)
+        const int rc = RadixValue::Convert(text, current, radix, width, out, &refusal);
+        if (rc != RadixValue::Valid)
             return rc;
         text = out;
     }
+    refusal.clear();
+    edit->ClearRefusal();
     edit->UpdateRadixMargin(radix);
     edit->setText(text);
+    accepted = text;
     edit->clearFocus();
     emit RadixChanged(radix);
     emit ValueChanged(edit->text());
@@ -128,12 +126,18 @@ int ValueWidget::RadixChangedSlot(const QString &radix, bool convert)
 
 void ValueWidget::SetAllSlot(const QString &symbol)
 {
-    QString r = edit->Radix();
+    // A 1-bit value is binary whatever its radix.
+    QString r = width == 1 ? kBin : edit->Radix();
     QString text;
     for (;;) {
         if (r == kBin) {
             text = symbol.repeated(width);
         } else if (r == kDec || r == kSdec) {
+            if (width > 64) {
+                // No decimal value has that many bits.
+                r = kHex;
+                continue;
+            }
             if (symbol == QLatin1String("0")) {
                 text = QStringLiteral("0");
             } else if (symbol == QLatin1String("1")) {
@@ -160,39 +164,19 @@ void ValueWidget::SetAllSlot(const QString &symbol)
         }
         break;
     }
-    if (width > 1)
-        SetRadix(r, true);
+    // The new text replaces the old one, so the radix changes without converting it (a
+    // conversion that failed would leave the new text in the old radix).
+    edit->ClearRefusal();
     edit->setText(text);
+    accepted = text;
+    if (width > 1 && r != edit->Radix()) {
+        RadixChangedSlot(r, false); // reports the radix and the text
+        return;
+    }
     emit ValueChanged(text);
 }
 
 int ValueWidget::CheckValue(const QString &text, const QString &radix, int width)
 {
-    const RadixDigits d;
-    if (width < 1)
-        return -1;
-    if (width == 1 || radix == kBin)
-        return text.size() <= width && d.CheckDigits(text, d.BinDigitsWithSymbols) == 0 ? 0 : -1;
-    if (radix == kHex) {
-        const int digits = (width + 3) / 4;
-        if (text.size() > digits || d.CheckDigits(text, d.HexDigitsWithSymbols) != 0)
-            return -1;
-        // The top digit of a width that is no multiple of 4 holds fewer bits: a number there must
-        // fit them (symbols stand for every bit of the digit).
-        const int topBits = width % 4;
-        if (text.size() == digits && topBits != 0) {
-            const int top = d.HexDigits.indexOf(text.at(0));
-            if (top >= (1 << topBits))
-                return -1;
-        }
-        return 0;
-    }
-    if (radix == kDec || radix == kSdec) {
-        if (text.isEmpty() || width > 64)
-            return -1;
-        QString out;
-        const int rc = radix == kDec ? d.DecToBin(text, out, width) : d.SignedDecToBin(text, out, width);
-        return rc == RadixDigits::Converted ? 0 : -1;
-    }
-    return -1;
+    return RadixValue::Check(text, radix, width) == RadixValue::Valid ? 0 : -1;
 }

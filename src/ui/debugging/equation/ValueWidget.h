@@ -7,7 +7,9 @@ class LineEditWithContextMenu;
 
 // The editor of one value of a trigger condition: a text in the radix "bin", "dec", "sdec" or "hex"
 // for a signal of a given width, with a context menu that sets every digit at once or changes the
-// radix (converting the text).
+// radix. A radix change converts the text only when the new text means the same bits (else it is
+// refused, with the reason shown on the edit); an edited text that is no value of the width is
+// refused and the previous value comes back.
 class ValueWidget : public QWidget
 {
     Q_OBJECT
@@ -23,13 +25,14 @@ public:
     QString Value() const;
     QString Radix() const;
     void SetEnabled(bool on);
-    // The radix change of RadixChangedSlot; 0 or the converter's failure code.
+    // The radix change of RadixChangedSlot; 0 or the failure code of RadixValue::Convert.
     int SetRadix(const QString &radix, bool convert);
+    // Why the last radix change was refused.
+    QString Refusal() const { return refusal; }
     LineEditWithContextMenu *Edit() const { return edit; }
 
-    // Whether text is a value the trigger can hold at the width in the radix: binary and
-    // hexadecimal digits and symbols (upper case) that fit the width, decimal numbers within the
-    // width's range (at most 64 bits). 0, or -1 when it is not.
+    // Whether text is a value the trigger can hold at the width in the radix (RadixValue::Check):
+    // 0, or -1 when it is not.
     static int CheckValue(const QString &text, const QString &radix, int width);
 
 signals:
@@ -45,6 +48,12 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    // Takes the edit's text as the value when it is one; false (and why) when not.
+    bool TakeEditedText(QString *reason);
+
     LineEditWithContextMenu *edit = nullptr;
     int width = 0;
+    // The value last shown or taken, to go back to when an edit is refused.
+    QString accepted;
+    QString refusal;
 };

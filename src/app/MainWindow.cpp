@@ -40,6 +40,7 @@
 #include "project/ArchiveManagerDialog.h"
 #include "project/NewProjectDialog.h"
 #include "project/SaveChangesDialog.h"
+#include "script/QtclConsole.h"
 #include "script/TclConsoleWidget.h"
 #include "ui/coreinsertion/run/RunInsertion.h"
 #include "ui/debugging/download/CaptureSampleExport.h"
@@ -228,6 +229,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     m_scriptRoot->AddChild(m_connectProbeDialog->ScriptHandler());
     m_scriptRoot->AddChild(m_coreInsertionPage->ScriptHandler());
     m_console->SetRootHandler(m_scriptRoot);
+    // "exit" typed in the window's console closes the window the way File > Exit does, with
+    // the question about unsaved changes; the console window of the shell mode quits at once.
+    m_console->Console()->Interp()->SetOwnerHandlesExit(true);
+    connect(m_console->Console(), &QtclConsole::ExitRequested, this, &MainWindow::ConsoleExit);
     // The design-debugging page's context is the root's last child.
     m_scriptRoot->AddChild(m_designDebuggingPage->ScriptHandler());
 
@@ -384,6 +389,15 @@ void MainWindow::on_action_Design_Debugging_triggered()
 
 void MainWindow::on_action_Close_triggered()
 {
+    close();
+}
+
+void MainWindow::ConsoleExit()
+{
+    if (UiMode() == QLatin1String("shell")) {
+        QCoreApplication::quit();
+        return;
+    }
     close();
 }
 
@@ -622,6 +636,11 @@ int MainWindow::SaveProjectFileAs(const QString &path, bool *saved)
     if (saved)
         *saved = flag;
     return result;
+}
+
+QString MainWindow::NewProjectFilePath(const QString &folder, const QString &name)
+{
+    return WithProjectExtension(folder + QLatin1Char('/') + name);
 }
 
 int MainWindow::CreateProject(const QString &flow, const QString &folder, const QString &name)

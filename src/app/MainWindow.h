@@ -101,6 +101,8 @@ public slots:
     bool ConfirmClose();
 
     int CreateProject(const QString &flow, const QString &folder, const QString &name);
+    // The file CreateProject writes for the name in the folder.
+    static QString NewProjectFilePath(const QString &folder, const QString &name);
     int SaveProjectFile(bool *saved = nullptr);
     int SaveProjectFileAs(bool *saved = nullptr);
     int SaveProjectFileAs(const QString &path, bool *saved = nullptr);
@@ -123,6 +125,8 @@ public slots:
 
     void on_tabWidget_currentChanged(int index);
     void on_action_Close_triggered();
+    // "exit" of the script console.
+    void ConsoleExit();
     void on_action_User_Guide_triggered();
     void on_action_Knowledge_Base_triggered();
     void on_action_Whats_this_triggered();

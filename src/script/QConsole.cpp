@@ -161,7 +161,11 @@ bool QConsole::RunCommand(const QString &command, bool echo, bool showPrompt, QS
     QString text = command;
     if (text.contains(tr(":\\")))
         text.replace(QLatin1Char('\\'), tr("/"));
+    return Run(text, echo, showPrompt, result);
+}
 
+bool QConsole::Run(const QString &text, bool echo, bool showPrompt, QString *result)
+{
     if (echo) {
         moveCursor(QTextCursor::End);
         if (!CurrentCommand().isEmpty()) {
@@ -187,7 +191,9 @@ bool QConsole::RunCommand(const QString &command, bool echo, bool showPrompt, QS
 
 void QConsole::SourceFile(const QString &fileName, bool echo, bool showPrompt)
 {
-    RunCommand(QStringLiteral("source %1").arg(TclWord(fileName)), echo, showPrompt);
+    // The file name is already one quoted Tcl word: the drive-path rule of typed commands would
+    // turn its escaped backslashes into separators and name another file.
+    Run(QStringLiteral("source %1").arg(TclWord(fileName)), echo, showPrompt, nullptr);
 }
 
 void QConsole::SetConsoleFont(const QFont &font)

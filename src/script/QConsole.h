@@ -78,6 +78,8 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    // RunCommand after the drive-path rule.
+    bool Run(const QString &text, bool echo, bool showPrompt, QString *result);
     bool IsInEditZone(int position) const;
     bool SelectionInEditZone() const;
     bool BeginsWithPrompt(const QTextBlock &block) const;

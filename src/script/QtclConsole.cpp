@@ -24,6 +24,7 @@ QtclConsole::QtclConsole(QWidget *parent, const QString &welcomeText)
 {
     connect(&m_interp, &TclInterp::ClearConsole, this, &QConsole::ClearConsole);
     connect(&m_interp, &TclInterp::AppendText, this, &QConsole::AppendText);
+    connect(&m_interp, &TclInterp::ExitRequested, this, &QtclConsole::ExitRequested);
     SetPrompt(QStringLiteral("tcl> "), false);
 }
 

@@ -25,6 +25,10 @@ public:
 
     TclInterp *Interp() { return &m_interp; }
 
+signals:
+    // "exit" ran in a console whose owner handles it (TclInterp::SetOwnerHandlesExit).
+    void ExitRequested();
+
 protected:
     bool CommandIsComplete(const QString &command) override;
     QString EvaluateCommand(const QString &command, int &code) override;

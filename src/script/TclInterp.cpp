@@ -129,5 +129,9 @@ void TclInterp::ThreadStopped()
 
 void TclInterp::Exit()
 {
+    if (m_ownerHandlesExit) {
+        emit ExitRequested();
+        return;
+    }
     QCoreApplication::quit();
 }

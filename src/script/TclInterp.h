@@ -37,6 +37,10 @@ public:
     // Non-zero when the text is a complete Tcl command; runs on the calling thread.
     int CommandComplete(const char *text);
 
+    // Set by an owner that ends the program its own way: "exit" then only emits ExitRequested;
+    // by default it quits the application.
+    void SetOwnerHandlesExit(bool on) { m_ownerHandlesExit = on; }
+
     int LastCode() const { return m_lastCode; }
     QString LastResult() const { return m_lastResult; }
 
@@ -47,6 +51,8 @@ signals:
     void MessageChannel(const QString &text);
     void EvalSignal(const char *script);
     void AppendText(const QString &text);
+    // "exit" ran while the owner handles it.
+    void ExitRequested();
 
 public slots:
     // The command is the interpreter thread's (it waits meanwhile); the root gets a copy.
@@ -66,6 +72,7 @@ private:
     TclInterpThread *m_worker;
     QThread *m_thread;
     bool m_stopped = false;
+    bool m_ownerHandlesExit = false;
     ScriptCmdHandler *m_rootHandler = nullptr;
     QList<Pending *> m_pending;
     int m_lastCode = 0;

@@ -1,12 +1,18 @@
 #include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "app/RecentCfgFileDialog.h"
+#include "app/script/chMain.h"
 #include "foundation/app/AppArguments.h"
 #include "foundation/app/AppPersistentSettings.h"
 #include "foundation/app/AppRuntimeSettings.h"
 #include "foundation/messages/VelMsgBox.h"
+#include "project/CfgDBCoreInsertion.h"
+#include "project/CfgDBRunInsertion.h"
 #include "project/NewProjectDialog.h"
+#include "script/QtclConsole.h"
+#include "script/TclConsoleWidget.h"
 #include "support/ModalDialogs.h"
+#include "support/ScriptRows.h"
 #include "support/BoxRecorder.h"
 #include "support/TestFiles.h"
 #include "support/Waits.h"
@@ -90,6 +96,10 @@ private slots:
     void confirmClose_data();
     void confirmClose();
     void failedSaveRefusesTheClose();
+    void scriptNewAsksAboutUnsavedChanges_data();
+    void scriptNewAsksAboutUnsavedChanges();
+    void exitInTheWindowAsksAboutUnsavedChanges_data();
+    void exitInTheWindowAsksAboutUnsavedChanges();
     void projectFromTheCommandLine();
     void shortcutInstaller();
 
@@ -460,6 +470,110 @@ void TestProjectCommands::failedSaveRefusesTheClose()
     QVERIFY(QDir().rmdir(file));
     QVERIFY(window->close());
     QVERIFY(QFileInfo(file).isFile());
+}
+
+// Opens a project file of the test's folder in the window and changes it without saving.
+static QByteArray OpenChanged(MainWindow *window, const QString &file)
+{
+    WriteProject(file);
+    if (window->OpenProjectFile(file, false, false) != 0)
+        return QByteArray();
+    CfgDBRunInsertion *run = window->Project()->CoreInsertion()->RunInsertion();
+    run->SetAllowDrcCheck(!run->AllowDrcCheck());
+    return TestFiles::Read(file);
+}
+
+void TestProjectCommands::scriptNewAsksAboutUnsavedChanges_data()
+{
+    QTest::addColumn<bool>("dialogsOn");
+    QTest::addColumn<QString>("answer"); // "ok", "cancel" or "" (no question)
+    QTest::addColumn<bool>("tickSave");
+    QTest::addColumn<QString>("reply");  // %O: the open project's file, %F: the test's folder
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("dialogs off") << false << "" << false
+                                 << "Error: the open project '%O' has unsaved changes.\n"
+                                    "Save it (save_project) or close it (close_project) first."
+                                 << false;
+    QTest::newRow("asked, Cancel") << true << "cancel" << false
+                                   << "Error: the open project '%O' stays open; no project was created." << false;
+    QTest::newRow("asked, OK and save") << true << "ok" << true << "Created rtl project 'fresh' in folder %F"
+                                        << true;
+    QTest::newRow("asked, OK without saving") << true << "ok" << false
+                                              << "Created rtl project 'fresh' in folder %F" << false;
+}
+
+void TestProjectCommands::scriptNewAsksAboutUnsavedChanges()
+{
+    QFETCH(bool, dialogsOn);
+    QFETCH(QString, answer);
+    QFETCH(bool, tickSave);
+    QFETCH(QString, reply);
+    QFETCH(bool, saved);
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    const QString folder = m_folder->path();
+    const QString open = m_folder->filePath("open.vpj");
+    const QByteArray before = OpenChanged(window, open);
+    QVERIFY(window->ProjectFileChanged());
+
+    VelMsgBox::SetShowDialogs(dialogsOn);
+    bool asked = false;
+    if (!answer.isEmpty())
+        ModalDialogs::WhenModal([&](QWidget *dialog) {
+            asked = dialog->objectName() == "SaveChangesDialog";
+            dialog->findChild<QCheckBox *>("saveProjectFile_checkBox")->setChecked(tickSave);
+            dialog->findChild<QPushButton *>(answer == "ok" ? "ok_pushButton" : "cancel_pushButton")->click();
+        });
+    const bool created = answer == "ok";
+    QCOMPARE(ScriptRows::Run(chMain::Instance(nullptr, nullptr, nullptr, nullptr), "execute", "project.new",
+                             "rtl fresh " + folder),
+             (QStringList{created ? "0" : "-1", QString(reply).replace("%O", open).replace("%F", folder)}));
+    QCOMPARE(asked, !answer.isEmpty());
+    QCOMPARE(TestFiles::Read(open) != before, saved);
+    QCOMPARE(QFileInfo::exists(m_folder->filePath("fresh.vpj")), created);
+    // Refused: the open project and its edits are still there.
+    QCOMPARE(window->ProjectFile(), created ? m_folder->filePath("fresh.vpj") : open);
+    QCOMPARE(window->ProjectFileChanged(), !created);
+
+    // A file that is there is never replaced, whatever the question would say.
+    const QByteArray kept = TestFiles::Read(open);
+    QCOMPARE(ScriptRows::Run(chMain::Instance(nullptr, nullptr, nullptr, nullptr), "execute", "project.new",
+                             "rtl open " + folder),
+             (QStringList{"-1", QStringLiteral("Error: project file '%1' already exists.").arg(open)}));
+    QCOMPARE(TestFiles::Read(open), kept);
+}
+
+void TestProjectCommands::exitInTheWindowAsksAboutUnsavedChanges_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Cancel") << "cancel" << false;
+    QTest::newRow("OK") << "ok" << true;
+}
+
+void TestProjectCommands::exitInTheWindowAsksAboutUnsavedChanges()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, closes);
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    QCOMPARE(window->UiMode(), QStringLiteral("gui"));
+    const QString open = m_folder->filePath("open.vpj");
+    const QByteArray before = OpenChanged(window, open);
+    QVERIFY(window->ProjectFileChanged());
+
+    bool asked = false;
+    ModalDialogs::WhenModal([&](QWidget *dialog) {
+        asked = dialog->objectName() == "SaveChangesDialog";
+        dialog->findChild<QCheckBox *>("saveProjectFile_checkBox")->setChecked(false);
+        dialog->findChild<QPushButton *>(answer == "ok" ? "ok_pushButton" : "cancel_pushButton")->click();
+    });
+    window->Console()->Console()->RunCommand("exit", true, true);
+    QTRY_VERIFY_WITH_TIMEOUT(asked, Waits::ReplyMs);
+    QCOMPARE(window->isVisible(), !closes);
+    QCOMPARE(window->ProjectFileChanged(), true);
+    QCOMPARE(TestFiles::Read(open), before);
 }
 
 void TestProjectCommands::projectFromTheCommandLine()

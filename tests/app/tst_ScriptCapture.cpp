@@ -152,7 +152,7 @@ void ScriptCaptureTest::aCaptureFromAScript()
         "select_debugging_cu\t0\tSelected capture unit main",
         "select_debugging_data_group\t0\tSelected data group counters.",
         "select_trigger_and_signal\t0\tSelected signals cnt[15..0]",
-        "remove_trigger_and_signal\t0\tRemoved selected signals.",
+        "remove_trigger_and_signal\t0\tRemoved signals cnt[15..0]",
         "add_trigger_and_signal\t0\tAdded signals cnt[15..0]",
         "select_trigger_and_signal\t0\tSelected signals cnt[15..0]",
         "set_trigger_and_operation\t0\tSet operation to ==, 0300.",

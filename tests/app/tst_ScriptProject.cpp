@@ -79,7 +79,7 @@ void TestScriptProject::commands_data()
     };
     const QString usage = "Missing parameters.\n"
                           "Command 'new' requires three paramaters:\n"
-                          "   project_type      : possible values are netlist or rtl\n"
+                          "   project_type      : rtl (the one type a script creates)\n"
                           "   project_name      : project name without spaces or special characters\n"
                           "   destination_folder : folder where the project file will be created";
     const int openFailed = int(CfgDB::ReadOpenFailed);
@@ -105,12 +105,18 @@ void TestScriptProject::commands_data()
                               << "" << "";
     QTest::newRow("new: missing folder") << exec << "project.new" << "rtl demo %F/missing" << -1
                                          << "Error: destination_folder '%F/missing' does not exist." << "" << "";
-    QTest::newRow("new: file cannot be written") << exec << "project.new" << "rtl blocked %F" << writeFailed
-                                                 << "Failed to create rtl project 'blocked' in folder %F" << ""
-                                                 << "";
+    QTest::newRow("new: a folder stands at the file") << exec << "project.new" << "rtl blocked %F" << -1
+                                                      << "Error: project file '%F/blocked.vpj' already exists."
+                                                      << "" << "";
     QTest::newRow("new") << exec << "project.new" << "rtl demo %F" << 0 << "Created rtl project 'demo' in folder %F"
                          << "%F/demo.vpj" << "demo";
     QTest::newRow("new project unchanged") << get << "project.changed" << "" << 0 << "false" << "" << "demo";
+    QTest::newRow("new over a project file") << exec << "project.new" << "rtl demo %F" << -1
+                                             << "Error: project file '%F/demo.vpj' already exists." << "%F/demo.vpj"
+                                             << "demo";
+    QTest::newRow("new over a project file, extension given") << exec << "project.new" << "rtl demo.vpj %F" << -1
+                                                              << "Error: project file '%F/demo.vpj' already exists."
+                                                              << "%F/demo.vpj" << "demo";
     QTest::newRow("save") << exec << "project.save" << "ignored" << 0
                           << "Successfully saved project file '%F/demo.vpj'" << "%F/demo.vpj" << "demo";
     QTest::newRow("save as") << exec << "project.save_as" << "%F/copy.vpj" << 0

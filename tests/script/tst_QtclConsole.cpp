@@ -7,6 +7,7 @@
 #include "script/ScriptCmd.h"
 #include "script/ScriptCmdHandler.h"
 #include "script/ScriptCmdReply.h"
+#include "script/TclWord.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
+
 #include <QtTest>
 
 #include <functional>
@@ -301,17 +303,21 @@ void TestQtclConsole::drivePathsAndQuotedSources()
         QCOMPARE(output, c.output);
     }
 
-    // A file name with blanks, brackets and a dollar sign is sourced as it is, not run.
-    const QString name = m_temp.path() + "/t [x] $y.tcl";
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("set sourced yes\n");
-    file.close();
-    m_console->SourceFile(name, true, true);
-    QString output;
-    QVERIFY(m_console->RunCommand("set sourced", false, true, &output));
-    QCOMPARE(output, QStringLiteral("yes"));
-    QVERIFY(Lines(m_console).contains("tcl> source {" + name + "}"));
+    // A file name with blanks, brackets and a dollar sign is sourced as it is, not run; one
+    // that holds a drive-path mark keeps its backslash (on Linux it is part of the name).
+    for (const QString &tail : {QStringLiteral("t [x] $y.tcl"), QStringLiteral("d:\\s x.tcl")}) {
+        const QString name = m_temp.path() + "/" + tail;
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("set sourced [file tail [info script]]\n");
+        file.close();
+        m_console->SourceFile(name, true, true);
+        QString output;
+        QVERIFY(m_console->RunCommand("set sourced", false, true, &output));
+        QCOMPARE(output, tail);
+        QVERIFY(Lines(m_console).contains("tcl> source " + TclWord(name)));
+    }
+    QVERIFY(Lines(m_console).contains("tcl> source {" + m_temp.path() + "/t [x] $y.tcl}"));
 }
 
 void TestQtclConsole::secondCommandIsRefusedWhileOneRuns()

@@ -206,6 +206,13 @@ void TestTclPack::everyProcedureHasBothHelps()
     };
     for (const auto &g : given)
         QCOMPARE(Run(*m_interp, "set ::shorthelptext(" + g.first + ")"), g.second);
+    // The help names what a command takes: project.new creates rtl projects only.
+    const QString newProject = Run(*m_interp, "set ::helptext(new_project)");
+    QVERIFY2(newProject.startsWith("Usage: new_project rtl "), qPrintable(newProject));
+    QVERIFY2(!newProject.contains("netlist"), qPrintable(newProject));
+    // The wave export's format lists the words it accepts.
+    QVERIFY(Run(*m_interp, "set ::helptext(set_exportwave_format)")
+                .contains("binary, comma_separated_value, comma_separated_value_transitions_only or vcd_format"));
 }
 
 void TestTclPack::helpListsAndPrints()

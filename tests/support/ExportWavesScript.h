@@ -19,7 +19,8 @@ inline void AddExportWavesScriptRows()
     QTest::newRow("samples, two words") << "set_property" << "samples" << "all_samples visible_samples" << -1
                                         << "Missing parameter.\nThe samples command requires exactly one integer parameter.";
     QTest::newRow("samples, case") << "set_property" << "samples" << "All_Samples" << -1
-                                   << "Failed to set samples selection to : All_Samples";
+                                   << "Failed to set samples selection to : All_Samples\nAccepted values: all_samples, "
+                                      "visible_samples, range_of_captures, range_of_samples.";
     QTest::newRow("get samples again") << "get_property" << "samples" << "" << 0 << "range_of_captures";
     QTest::newRow("range") << "set_property" << "range" << "0-10, 20" << 0 << "Set range to : 0-10, 20";
     QTest::newRow("range, open") << "set_property" << "range" << "10-" << -1
@@ -39,11 +40,14 @@ inline void AddExportWavesScriptRows()
                             << "Set file format to : comma_separated_value_transitions_only";
     QTest::newRow("format, two") << "set_property" << "file_format" << "vcd_format binary" << -1
                                  << "Missing parameter.\nThe file_format command requires exactly one parameter.";
-    QTest::newRow("format, unknown") << "set_property" << "file_format" << "fst" << -1 << "Failed to set file format to : fst";
+    QTest::newRow("format, unknown") << "set_property" << "file_format" << "fst" << -1
+                                     << "Failed to set file format to : fst\nAccepted values: binary, comma_separated_value, "
+                                        "comma_separated_value_transitions_only, vcd_format.";
     QTest::newRow("get format") << "get_property" << "file_format" << "" << 0 << "comma_separated_value_transitions_only";
     QTest::newRow("radix") << "set_property" << "radix" << "unsigned_integer" << 0 << "Set radix to : unsigned_integer";
     QTest::newRow("radix, empty") << "set_property" << "radix" << "" << -1
                                   << "Missing parameters.\nCommand radix requires one paramater.";
-    QTest::newRow("radix, other") << "set_property" << "radix" << "signed" << -1 << "Failed to set radix to : signed";
+    QTest::newRow("radix, other") << "set_property" << "radix" << "signed" << -1
+                                   << "Failed to set radix to : signed\nAccepted values: binary, hexadecimal, unsigned_integer.";
     QTest::newRow("get radix") << "get_property" << "radix" << "" << 0 << "unsigned_integer";
 }

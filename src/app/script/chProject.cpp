@@ -65,7 +65,7 @@ void chProject::New(ScriptCmd &cmd, ScriptCmdReply &reply)
         return Refuse(cmd, reply,
                     QStringLiteral("Missing parameters.\n") +
                         QStringLiteral("Command 'new' requires three paramaters:\n") +
-                        QStringLiteral("   project_type      : possible values are netlist or rtl\n") +
+                        QStringLiteral("   project_type      : rtl (the one type a script creates)\n") +
                         QStringLiteral("   project_name      : project name without spaces or special characters\n") +
                         QStringLiteral("   destination_folder : folder where the project file will be created"));
     const QString &type = parts.at(0);
@@ -75,6 +75,23 @@ void chProject::New(ScriptCmd &cmd, ScriptCmdReply &reply)
         return Refuse(cmd, reply, QStringLiteral("Error: project_type must be rtl"));
     if (!QFileInfo::exists(folder))
         return Refuse(cmd, reply, QStringLiteral("Error: destination_folder '%1' does not exist.").arg(folder));
+    // A new project never takes the place of a file that is there.
+    const QString file = MainWindow::NewProjectFilePath(folder, name);
+    if (QFileInfo::exists(file))
+        return Refuse(cmd, reply, QStringLiteral("Error: project file '%1' already exists.").arg(file));
+    // Unsaved changes of the open project get the question of File > New; a script that runs
+    // without dialogs cannot answer it and is refused instead.
+    if (!m_window->GetProjectFile().isEmpty() && m_window->ProjectFileChanged()) {
+        if (!VelMsgBox::ShowDialogs())
+            return Refuse(cmd, reply,
+                          QStringLiteral("Error: the open project '%1' has unsaved changes.\n"
+                                         "Save it (save_project) or close it (close_project) first.")
+                              .arg(m_window->GetProjectFile()));
+        if (!m_window->ConfirmClose())
+            return Refuse(cmd, reply,
+                          QStringLiteral("Error: the open project '%1' stays open; no project was created.")
+                              .arg(m_window->GetProjectFile()));
+    }
     // The new project is written at once; when that fails the script must not go on as if it
     // had one.
     const int status = m_window->CreateProject(type, folder, name);

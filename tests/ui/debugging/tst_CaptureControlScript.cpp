@@ -1,9 +1,12 @@
 // The script context capture_control of a capture-unit tab: runs only with the probe and the
 // core's link up and only as the panel's own run (its checks refuse with "Failed to start
 // capture."), the data, trigger, status and auto-export properties through the panel, keywords
-// compared exactly, numbers that are no numbers read as 0 and the panel's notices appended.
+// compared exactly, a text that is no number refused naming it, and the panel's notices appended.
+// While the page keeps captures off (a core that is not the project's), no way of starting a run
+// starts one.
 
 #include "ui/debugging/capture/CaptureSettingsWidget.h"
+#include "ui/debugging/capture/MultipleCaptureWidget.h"
 #include "ui/debugging/page/DesignDebugging.h"
 #include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
 #include "ui/debugging/page/chDesignDebugging.h"
@@ -16,6 +19,8 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -55,6 +60,8 @@ private slots:
     void runsNeedProbeAndLink_data();
     void runsNeedProbeAndLink();
     void runsGoThroughThePanel();
+    void capturesOffStartNothing_data();
+    void capturesOffStartNothing();
     void aRunThePanelRefusesFails_data();
     void aRunThePanelRefusesFails();
     void dataSettings();
@@ -132,6 +139,42 @@ void CaptureControlScriptTest::runsGoThroughThePanel()
     QVERIFY(u.boxes.boxes.isEmpty());
 }
 
+void CaptureControlScriptTest::capturesOffStartNothing_data()
+{
+    QTest::addColumn<QString>("way");
+    for (const char *way : {"trigger run button", "immediate run button", "script start", "script single",
+                            "all units, trigger run", "all units, immediate run"})
+        QTest::newRow(way) << QString(QLatin1String(way));
+}
+
+void CaptureControlScriptTest::capturesOffStartNothing()
+{
+    QFETCH(QString, way);
+    qRegisterMetaType<QList<quint32>>();
+    Unit u;
+    // The identification of the core did not match the project: the page turns captures off.
+    u.page.EnableDebugging(false);
+    QSignalSpy starts(&u.page, qOverload<bool, QList<quint32>>(&DesignDebugging::StartCapture));
+    MultipleCaptureWidget *all = u.page.MultipleCapture();
+    // Each way gives the script's answer code; the buttons have none (0).
+    const QMap<QString, std::function<int()>> ways = {
+        {"trigger run button", [&] { return u.Panel()->TriggerRun_Clicked(), 0; }},
+        {"immediate run button", [&] { return u.Panel()->ImmediateRun_Clicked(), 0; }},
+        {"script start", [&] { return Exec(u.Root(), Cc + "start").code; }},
+        {"script single", [&] { return Exec(u.Root(), Cc + "single").code; }},
+        {"all units, trigger run", [&] { return all->TriggerRun_Clicked(), 0; }},
+        {"all units, immediate run", [&] { return all->ImmediateRun_Clicked(), 0; }},
+    };
+    const bool script = way.startsWith(QLatin1String("script"));
+    QCOMPARE(ways.value(way)(), script ? -1 : 0);
+    QCOMPARE(starts.count(), 0);
+    QVERIFY(!u.Panel()->IsRunning());
+    // Turned on again, the same way starts the unit.
+    u.page.EnableDebugging(true);
+    QCOMPARE(ways.value(way)(), 0);
+    QCOMPARE(starts.count(), 1);
+}
+
 void CaptureControlScriptTest::aRunThePanelRefusesFails_data()
 {
     QTest::addColumn<int>("probeWidth");
@@ -184,9 +227,9 @@ void CaptureControlScriptTest::dataSettings()
              QStringLiteral("Set samples per capture to 1000.\nSamples per capture Value will be changed to 1024."));
     QCOMPARE(Get(u.Root(), samples).Text(), QStringLiteral("1024"));
 
-    // Not a number: 0 goes to the panel, whose notice follows the confirmation.
+    // 0 goes to the panel, whose notice follows the confirmation.
     const QString captures = Cc + "data.number_of_captures";
-    a = Set(u.Root(), captures, QStringLiteral("abc"));
+    a = Set(u.Root(), captures, QStringLiteral("0"));
     QCOMPARE(a.code, 0);
     QCOMPARE(a.result, QStringLiteral("Set number of captures to 0.\nNumber of captures Value will be changed to 1."));
     QCOMPARE(Get(u.Root(), captures).Text(), QStringLiteral("1"));
@@ -226,7 +269,15 @@ void CaptureControlScriptTest::triggerSettings()
         QCOMPARE(Set(u.Root(), value, QStringLiteral("12")).Text(), QStringLiteral("Set %1 counter value to 12.").arg(name));
         QCOMPARE(Get(u.Root(), value).Text(), QStringLiteral("12"));
         // The panel keeps a counter at 1 at least; the answer reads the field back.
-        QCOMPARE(Set(u.Root(), value, QStringLiteral("x")).Text(), QStringLiteral("Set %1 counter value to 1.").arg(name));
+        QCOMPARE(Set(u.Root(), value, QStringLiteral("0")).Text(), QStringLiteral("Set %1 counter value to 1.").arg(name));
+        // A text that is no number is refused, naming it, and changes nothing.
+        const ScriptAnswer notANumber = Set(u.Root(), value, QStringLiteral("x"));
+        QCOMPARE(notANumber.code, -1);
+        QCOMPARE(notANumber.message,
+                 QStringLiteral("Command %1_counter_value takes an unsigned decimal number of up to 32 bits: \"x\" is "
+                                "not one.")
+                     .arg(name));
+        QCOMPARE(Get(u.Root(), value).Text(), QStringLiteral("1"));
     }
 }
 

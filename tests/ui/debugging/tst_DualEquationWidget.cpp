@@ -13,6 +13,7 @@
 #include "project/CfgDBOutputEquation.h"
 #include "project/CfgDBTriggerSettings.h"
 #include "ui/debugging/equation/DualEquationWidget.h"
+#include "ui/debugging/equation/EquationOperation.h"
 #include "ui/debugging/equation/EquationTableView.h"
 #include "ui/debugging/equation/EquationWidget.h"
 #include "ui/debugging/floating/FloatingWidgetHost.h"
@@ -199,7 +200,9 @@ void TestDualEquationWidget::oneComparisonPerPair()
     QVERIFY(boxes.boxes.isEmpty());
 
     p.panel.OrEditor()->SelectSignals({"p1"});
-    QCOMPARE(p.panel.OrEditor()->SetSelectedOperation(QStringLiteral("<="), QStringLiteral("1"), QString()), 0);
+    // Refused by the range rule: the operation fails, the condition is back at "==".
+    QCOMPARE(p.panel.OrEditor()->SetSelectedOperation(QStringLiteral("<="), QStringLiteral("1"), QString()),
+             EquationOperation::RangeRefused);
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("Capture units do not support concurrent range operators."));
     QCOMPARE(p.equation->OrEquation()->Signals()[0]->Operation(), 0);

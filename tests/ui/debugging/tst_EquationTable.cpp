@@ -307,7 +307,9 @@ void TestEquationTable::concurrentRangeRefused()
     EquationTableView &secondView = otherHalf ? orView : t.view;
     t.Select({otherHalf ? 0 : 1}, &secondView);
     BoxRecorder boxes;
-    QCOMPARE(secondView.SetSelectedOperation(QStringLiteral(">="), QStringLiteral("1"), QString()), 0);
+    // Refused by the range rule: the operation fails, the condition is back at "==".
+    QCOMPARE(secondView.SetSelectedOperation(QStringLiteral(">="), QStringLiteral("1"), QString()),
+             EquationOperation::RangeRefused);
 
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].kind, VelMsgBox::Kind::Critical);

@@ -147,7 +147,7 @@ void TriggerScriptTest::conditionsByName()
     QCOMPARE(Exec(t.Root(), sig + "select").Text(), QStringLiteral("Selected signals "));
     QVERIFY(editor->SelectedSignalNames().isEmpty());
     QCOMPARE(Exec(t.Root(), sig + "select", QStringLiteral("p1")).code, 0);
-    QCOMPARE(Exec(t.Root(), sig + "remove", QStringLiteral("ignored")).Text(), QStringLiteral("Removed selected signals."));
+    QCOMPARE(Exec(t.Root(), sig + "remove").Text(), QStringLiteral("Removed selected signals."));
     QCOMPARE(editor->SignalNames(), QStringList{"p2"});
 
     // The other three equations were not touched.
@@ -176,6 +176,9 @@ void TriggerScriptTest::emptySelection()
     for (const auto &[action, item] : commands) {
         for (const QString &arguments : {QString(), QStringLiteral("=="), QStringLiteral("== 1"),
                                          QStringLiteral("oct"), QStringLiteral("1 2 3 4")}) {
+            // Removing by name needs no selection.
+            if (item == QLatin1String("remove") && !arguments.isEmpty())
+                continue;
             const ScriptAnswer a = RunScript(t.Root(), action, sig + item, arguments);
             QCOMPARE(a.code, 0);
             QCOMPARE(a.result, QStringLiteral("No signals selected."));

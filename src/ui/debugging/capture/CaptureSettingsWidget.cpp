@@ -263,6 +263,9 @@ void CaptureSettingsWidget::ImmediateRun_Clicked()
 
 void CaptureSettingsWidget::StartRun(bool immediate)
 {
+    // Every start of this unit comes here, the run buttons' and the script's alike.
+    if (!m_captureEnabled)
+        return;
     const bool bound = m_root != nullptr;
     if (!CheckProbesDefined() || !CheckIpConfiguration())
         return;

@@ -45,6 +45,9 @@ public:
     // Loads every field from the bound record.
     void Refresh();
     void EnableCapture(bool enable);
+    // False while the page keeps captures off (no link, or a debug core that is not the
+    // project's): the run buttons are off and no run starts, from the page or a script.
+    bool CaptureEnabled() const { return m_captureEnabled; }
     void DownloadStarted();
     void SetRunning(bool running);
     bool IsRunning() const;

@@ -148,6 +148,9 @@ bool MultipleCaptureWidget::AllUnitsHaveProbes()
 
 void MultipleCaptureWidget::StartRun(bool immediate)
 {
+    // Off with the run buttons: no link, or a debug core that is not the project's.
+    if (!m_captureEnabled)
+        return;
     if (AllUnitsHaveProbes())
         emit StartCapture(immediate, Positions(false));
 }

@@ -21,19 +21,27 @@ bool Flag(const char *key)
     return store->contains(name) && store->value(name).toBool();
 }
 
-// Numbers are typed in decimal; a text that is none reads as 0 and the panel decides.
-quint64 Number64(const QString &text)
+// Numbers are typed as unsigned decimals; a text that is none (or too large) is refused.
+bool Number64(const QString &text, quint64 &value)
 {
     bool ok = false;
-    const quint64 value = text.toULongLong(&ok, 10);
-    return ok ? value : 0;
+    value = text.toULongLong(&ok, 10);
+    return ok;
 }
 
-quint32 Number32(const QString &text)
+bool Number32(const QString &text, quint32 &value)
 {
     bool ok = false;
-    const quint32 value = text.toUInt(&ok, 10);
-    return ok ? value : 0;
+    value = text.toUInt(&ok, 10);
+    return ok;
+}
+
+QString NotANumber(const QString &property, const QString &text, int bits)
+{
+    return QStringLiteral("Command %1 takes an unsigned decimal number of up to %2 bits: \"%3\" is not one.")
+        .arg(property)
+        .arg(bits)
+        .arg(text);
 }
 
 QString TrueFalse(bool on)
@@ -97,6 +105,11 @@ void chDdCaptureSettings::Run(ScriptCmd &cmd, ScriptCmdReply &reply, const QStri
         command == QLatin1String("start") ? widget->StartFromScript() : widget->SingleFromScript();
     if (status == 0)
         return Answer(cmd, reply, QStringLiteral("Started capture."));
+    if (!widget->CaptureEnabled())
+        return Refuse(cmd, reply,
+                      QStringLiteral("Failed to start capture.\n"
+                                     "Captures are off until the %1 is identified as the one of the open project.")
+                          .arg(QStringLiteral("VELDRIX IP")));
     Refuse(cmd, reply, QStringLiteral("Failed to start capture."));
 }
 
@@ -117,7 +130,9 @@ void chDdCaptureSettings::Data(ScriptCmd &cmd, ScriptCmdReply &reply, const QStr
     if (item == QLatin1String("number_of_captures")) {
         if (get)
             return Answer(cmd, reply, QString::number(widget->NumberOfCaptures()));
-        const quint64 value = Number64(args);
+        quint64 value = 0;
+        if (!Number64(args, value))
+            return Refuse(cmd, reply, NotANumber(item, args, 64));
         QString notes;
         widget->SetNumberOfCaptures(value, notes);
         return Answer(cmd, reply, QStringLiteral("Set number of captures to %1.").arg(value) + notes);
@@ -125,7 +140,9 @@ void chDdCaptureSettings::Data(ScriptCmd &cmd, ScriptCmdReply &reply, const QStr
     if (item == QLatin1String("samples_per_capture")) {
         if (get)
             return Answer(cmd, reply, QString::number(widget->SamplesPerCapture()));
-        const quint64 value = Number64(args);
+        quint64 value = 0;
+        if (!Number64(args, value))
+            return Refuse(cmd, reply, NotANumber(item, args, 64));
         QString notes;
         if (widget->SetSamplesPerCapture(value, notes) != 0)
             return Refuse(cmd, reply, QStringLiteral("Failed to set samples per capture to %1.").arg(value));
@@ -142,7 +159,9 @@ void chDdCaptureSettings::Trigger(ScriptCmd &cmd, ScriptCmdReply &reply, const Q
     if (item == QLatin1String("trigger_position")) {
         if (get)
             return Answer(cmd, reply, QString::number(widget->TriggerPosition()));
-        const quint64 value = Number64(args);
+        quint64 value = 0;
+        if (!Number64(args, value))
+            return Refuse(cmd, reply, NotANumber(item, args, 64));
         QString notes;
         if (widget->SetTriggerPosition(value, notes) != 0)
             return Refuse(cmd, reply, QStringLiteral("Failed to set trigger position to %1.").arg(value));
@@ -173,7 +192,9 @@ void chDdCaptureSettings::Trigger(ScriptCmd &cmd, ScriptCmdReply &reply, const Q
         };
         if (get)
             return Answer(cmd, reply, QString::number(current()));
-        const quint32 value = Number32(args);
+        quint32 value = 0;
+        if (!Number32(args, value))
+            return Refuse(cmd, reply, NotANumber(item, args, 32));
         const int accepted = trigger ? widget->SetTriggerCounterValue(value) : widget->SetQualificationCounterValue(value);
         if (accepted == 0)
             return Refuse(cmd, reply, QStringLiteral("%1 counter value of %2 is invalid!").arg(title).arg(value));

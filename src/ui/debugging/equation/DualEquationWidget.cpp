@@ -47,6 +47,10 @@ DualEquationWidget::DualEquationWidget(bool trigger, QWidget *parent) : QWidget(
     connect(andEditor, &EquationWidget::AddSignals, this, &DualEquationWidget::AndEquationAddsignals);
     connect(andEditor, &EquationWidget::SignalsChanged, this, &DualEquationWidget::AndEquationSignalsChanged);
     connect(andEditor, &EquationWidget::RangeOperationSelected, this, &DualEquationWidget::RangeOperationSelected);
+    connect(andEditor, &EquationWidget::CheckAddSignals, this,
+            [this](const QList<CfgDBCaptureUnitSignal *> &signalList, QString &refusal) {
+                refusal = AddRefusal(true, signalList);
+            });
     connect(andEditor, &EquationWidget::OtherCaptureUnits, this, &DualEquationWidget::OrOtherCaptureUnits);
     connect(andEditor, &EquationWidget::SetOtherCaptureUnitsCommonClock, this,
             &DualEquationWidget::SetOtherCaptureUnitsCommonClock);
@@ -56,6 +60,10 @@ DualEquationWidget::DualEquationWidget(bool trigger, QWidget *parent) : QWidget(
     connect(orEditor, &EquationWidget::AddSignals, this, &DualEquationWidget::OrEquationAddsignals);
     connect(orEditor, &EquationWidget::SignalsChanged, this, &DualEquationWidget::OrEquationSignalsChanged);
     connect(orEditor, &EquationWidget::RangeOperationSelected, this, &DualEquationWidget::RangeOperationSelected);
+    connect(orEditor, &EquationWidget::CheckAddSignals, this,
+            [this](const QList<CfgDBCaptureUnitSignal *> &signalList, QString &refusal) {
+                refusal = AddRefusal(false, signalList);
+            });
     connect(orEditor, &EquationWidget::OtherCaptureUnits, this, &DualEquationWidget::AndOtherCaptureUnits);
     connect(orEditor, &EquationWidget::SetOtherCaptureUnitsCommonClock, this,
             &DualEquationWidget::SetOtherCaptureUnitsCommonClock);
@@ -179,18 +187,25 @@ void DualEquationWidget::ShowAddSignalsDialog()
     dialog.exec();
 }
 
+QString DualEquationWidget::AddRefusal(bool andSide, const QList<CfgDBCaptureUnitSignal *> &signalList) const
+{
+    if (andSide)
+        return QString();
+    for (const CfgDBCaptureUnitSignal *signal : signalList) {
+        const CfgDBProbe *probe = signal->Probe();
+        if (probe && probe->Width() > 1)
+            return tr("Busses can not be used in the OR equation.");
+    }
+    return QString();
+}
+
 void DualEquationWidget::AddSignals(QList<CfgDBCaptureUnitSignal *> signalList, bool &ok)
 {
     ok = false;
-    if (!currentSideAnd) {
-        for (const CfgDBCaptureUnitSignal *signal : signalList) {
-            const CfgDBProbe *probe = signal->Probe();
-            if (probe && probe->Width() > 1) {
-                VelMsgBox::warning(this, tr("Unsupported Configuration"),
-                                   tr("Busses can not be used in the OR equation."), QMessageBox::Ok);
-                return;
-            }
-        }
+    const QString refusal = AddRefusal(currentSideAnd, signalList);
+    if (!refusal.isEmpty()) {
+        VelMsgBox::warning(this, tr("Unsupported Configuration"), refusal, QMessageBox::Ok);
+        return;
     }
     (currentSideAnd ? andEditor : orEditor)->AddConditions(signalList);
     UpdateOutputInput();

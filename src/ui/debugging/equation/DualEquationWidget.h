@@ -66,6 +66,9 @@ public slots:
 private:
     void UpdateOutputInput();
     void ShowAddSignalsDialog();
+    // Why the signals may not join the AND (andSide) or the OR equation; empty when they may.
+    // The add dialog and the script commands ask the same question.
+    QString AddRefusal(bool andSide, const QList<CfgDBCaptureUnitSignal *> &signalList) const;
     // The trigger signals of the data group that neither half holds, in group order.
     QList<CfgDBCaptureUnitSignal *> OfferedSignals() const;
 

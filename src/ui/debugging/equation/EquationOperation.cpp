@@ -168,7 +168,7 @@ int EquationOperation::OperatorAt(int position) const
 bool EquationOperation::IsRangeOperation() const
 {
     const int position = operatorBox->currentIndex();
-    if (position < 1)
+    if (position < 0)
         return false;
     return IsRange(OperatorAt(position));
 }
@@ -176,10 +176,14 @@ bool EquationOperation::IsRangeOperation() const
 int EquationOperation::SetOperationText(const QString &text)
 {
     for (int i = 0; i < operatorBox->count(); ++i) {
-        if (operatorBox->itemText(i) == text) {
+        if (operatorBox->itemText(i) != text)
+            continue;
+        if (operatorBox->currentIndex() != i)
             operatorBox->setCurrentIndex(i);
-            return 0;
-        }
+        else if (condition && condition->Operation() != OperatorAt(i))
+            OperationChanged(i);
+        // The range rule puts a refused operator back.
+        return operatorBox->currentIndex() == i ? 0 : RangeRefused;
     }
     return -1;
 }
@@ -191,8 +195,10 @@ QString EquationOperation::OperationText() const
 
 void EquationOperation::OperationChanged(int position)
 {
+    // The first entry is operator 0 only where the signal may use it: a bus of an OR equation
+    // starts at "!=".
     int op = 0;
-    if (position < 1) {
+    if (position < 0) {
         HideSecondValue();
     } else {
         op = OperatorAt(position);

@@ -28,7 +28,10 @@ public:
     void SetOperationMask(quint32 mask);
     int OperatorAt(int position) const;
     bool IsRangeOperation() const;
-    // Selects the operator of exactly that text; -1 when the box does not offer it.
+    // SetOperationText's answer when the range rule put the operator back.
+    static constexpr int RangeRefused = -2;
+    // Selects the operator of exactly that text and writes it into the condition; -1 when the
+    // box does not offer it, RangeRefused when it is a second range operation of its equation.
     int SetOperationText(const QString &text);
     QString OperationText() const;
     // which 0: first value, 1: second value. Refuses (-1, nothing stored) a text that is not a

@@ -224,14 +224,28 @@ bool EquationWidget::CheckSignalsOfDataGroup(const QStringList &names, QStringLi
     return invalid.isEmpty();
 }
 
-void EquationWidget::AddSignalsByName(const QStringList &names)
+QString EquationWidget::AddSignalsByName(const QStringList &names)
 {
     QList<CfgDBCaptureUnitSignal *> chosen;
     if (const CfgDBDataGroup *group = DataGroup())
         for (CfgDBCaptureUnitSignal *signal : group->TriggerSignals())
             if (signal->Probe() && names.contains(signal->Probe()->Name()))
                 chosen.append(signal);
-    AddConditions(chosen);
+    QString refusal;
+    emit CheckAddSignals(chosen, refusal);
+    if (refusal.isEmpty())
+        AddConditions(chosen);
+    return refusal;
+}
+
+void EquationWidget::RemoveSignalsByName(const QStringList &names)
+{
+    QStringList kept = SelectedSignalNames();
+    for (const QString &name : names)
+        kept.removeAll(name);
+    SelectSignals(names);
+    RemoveSignals();
+    SelectSignals(kept);
 }
 
 QString EquationWidget::OtherCaptureUnitsText(bool longNames)

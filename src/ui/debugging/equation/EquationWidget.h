@@ -61,8 +61,13 @@ public:
     void SelectedRadix(QString &text) const;
     // True when every name is the probe name of a trigger signal of the bound data group.
     bool CheckSignalsOfDataGroup(const QStringList &names, QStringList &invalid) const;
-    // Adds, in the data group's order, the trigger signals whose probe names are listed.
-    void AddSignalsByName(const QStringList &names);
+    // Adds, in the data group's order, the trigger signals whose probe names are listed, unless
+    // the equation pair refuses them (CheckAddSignals): then nothing is added and the refusal's
+    // text is returned.
+    QString AddSignalsByName(const QStringList &names);
+    // Removes the conditions of the names (each with a condition); the other selected
+    // conditions stay selected.
+    void RemoveSignalsByName(const QStringList &names);
 
     // The editor's script handler (and, or), made and deleted with the editor.
     chDdEquationWidget *ScriptHandler() const { return scriptHandler; }
@@ -75,6 +80,8 @@ signals:
     void AddSignals();
     void SignalsChanged();
     void RangeOperationSelected(bool &inUse);
+    // Asked before signals are added by name: a non-empty refusal stops the addition.
+    void CheckAddSignals(const QList<CfgDBCaptureUnitSignal *> &signalList, QString &refusal);
     void OtherCaptureUnits(qint32 &mask);
     void SetOtherCaptureUnitsCommonClock(int mask);
     void GetOtherCaptureUnitsCommonClock(qint32 &mask);

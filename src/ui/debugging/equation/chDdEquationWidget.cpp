@@ -1,6 +1,8 @@
 #include "ui/debugging/equation/chDdEquationWidget.h"
 
+#include "project/CfgDBEquationSignal.h"
 #include "script/ScriptCmd.h"
+#include "ui/debugging/equation/EquationOperation.h"
 #include "ui/debugging/equation/EquationWidget.h"
 
 #include <QByteArray>
@@ -18,6 +20,16 @@ QString InvalidNames(const QStringList &invalid)
     for (const QString &name : invalid)
         text += QLatin1Char(' ') + name;
     return text;
+}
+
+// The operator text of a word: " >" and " <" begin with a blank, which a script's words lose
+// when the arguments are split at blanks, so they are also taken as ">" and "<".
+QString OperatorText(const QString &word)
+{
+    for (const QString &name : CfgDBEquationSignal::OperatorNames())
+        if (name != word && name.trimmed() == word)
+            return name;
+    return word;
 }
 
 } // namespace
@@ -51,6 +63,9 @@ void chDdEquationWidget::Signal(ScriptCmd &cmd, ScriptCmdReply &reply, const QSt
         return Select(cmd, reply, words);
     if (action == QLatin1String(kExecute) && item == QLatin1String("add"))
         return Add(cmd, reply, words);
+    // Named signals are removed whatever the selection; without names the selection goes.
+    if (action == QLatin1String(kExecute) && item == QLatin1String("remove") && !words.isEmpty())
+        return Remove(cmd, reply, words);
 
     const bool get = action == QLatin1String(kGet);
     const bool set = action == QLatin1String(kSet);
@@ -121,9 +136,22 @@ void chDdEquationWidget::Add(ScriptCmd &cmd, ScriptCmdReply &reply, const QStrin
     for (const QString &name : names)
         if (!present.contains(name) && !added.contains(name))
             added << name;
-    if (!added.isEmpty())
-        widget->AddSignalsByName(added);
+    if (!added.isEmpty()) {
+        // The equation pair's own refusal, as for the page's add dialog.
+        const QString refusal = widget->AddSignalsByName(added);
+        if (!refusal.isEmpty())
+            return Refuse(cmd, reply, refusal);
+    }
     Answer(cmd, reply, QStringLiteral("Added signals %1").arg(added.join(QLatin1Char(' '))));
+}
+
+void chDdEquationWidget::Remove(ScriptCmd &cmd, ScriptCmdReply &reply, const QStringList &names)
+{
+    QStringList invalid;
+    if (!widget->CheckSignalNames(names, invalid))
+        return Refuse(cmd, reply, InvalidNames(invalid));
+    widget->RemoveSignalsByName(names);
+    Answer(cmd, reply, QStringLiteral("Removed signals %1").arg(names.join(QLatin1Char(' '))));
 }
 
 void chDdEquationWidget::SetOperation(ScriptCmd &cmd, ScriptCmdReply &reply, const QStringList &parameters)
@@ -133,7 +161,12 @@ void chDdEquationWidget::SetOperation(ScriptCmd &cmd, ScriptCmdReply &reply, con
                       QStringLiteral("Command operation has two mandatory and one optional parameters.\n"
                                      "The third parameter is only used when triggering on a range.\n"));
     const QString second = parameters.value(2);
-    if (widget->SetSelectedOperation(parameters.at(0), parameters.at(1), second) != 0)
+    const int status = widget->SetSelectedOperation(OperatorText(parameters.at(0)), parameters.at(1), second);
+    if (status == EquationOperation::RangeRefused)
+        return Refuse(cmd, reply,
+                      QStringLiteral("Failed to change operation.\n"
+                                     "Capture units do not support concurrent range operators."));
+    if (status != 0)
         return Refuse(cmd, reply,
                       QStringLiteral("Failed to change operation.\n"
                                      "Check that the operation and trigger value are valid."));

@@ -9,8 +9,8 @@ class EquationWidget;
 
 // Below "and" or "or" of a trigger or qualification equation: all_names, and below "signal" the
 // conditions' selection and what the selected conditions hold (enable, operation, radix), the
-// adding of conditions by signal name and the removal of the selected ones. A condition is named
-// by its signal.
+// adding and removing of conditions by signal name (without names, remove takes the selected
+// ones). A condition is named by its signal.
 class chDdEquationWidget : public ScriptCmdHandler
 {
 public:
@@ -23,6 +23,7 @@ private:
     void Signal(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &item);
     void Select(ScriptCmd &cmd, ScriptCmdReply &reply, const QStringList &names);
     void Add(ScriptCmd &cmd, ScriptCmdReply &reply, const QStringList &names);
+    void Remove(ScriptCmd &cmd, ScriptCmdReply &reply, const QStringList &names);
     void SetOperation(ScriptCmd &cmd, ScriptCmdReply &reply, const QStringList &parameters);
     void SetRadix(ScriptCmd &cmd, ScriptCmdReply &reply, const QStringList &parameters);
 

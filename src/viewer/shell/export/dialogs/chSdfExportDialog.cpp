@@ -28,6 +28,12 @@ void Fail(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &text)
     cmd.SetHandled(true);
 }
 
+// The line that follows the refusal of a word outside a property's list.
+QString AcceptedWords(const QStringList &words)
+{
+    return QStringLiteral("\nAccepted values: %1.").arg(words.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 void chSdfExportDialog::Execute(ScriptCmd &cmd, ScriptCmdReply &reply)
@@ -66,14 +72,16 @@ void chSdfExportDialog::Execute(ScriptCmd &cmd, ScriptCmdReply &reply)
                                               "exactly one parameter."));
                 return;
             }
-            const int index = (samples ? RangeWords : FormatWords).indexOf(parts.first());
+            const QStringList &words = samples ? RangeWords : FormatWords;
+            const int index = words.indexOf(parts.first());
             const bool ok = index >= 0 && (samples ? m_dialog->SetRangeType(index)
                                                    : m_dialog->SetFileFormat(index));
             if (!ok) {
                 Fail(cmd, reply,
                      (samples ? QStringLiteral("Failed to set samples selection to : %1")
                               : QStringLiteral("Failed to set file format to : %1"))
-                         .arg(args));
+                             .arg(args) +
+                         (index < 0 ? AcceptedWords(words) : QString()));
                 return;
             }
             Succeed(cmd, reply,
@@ -108,7 +116,8 @@ void chSdfExportDialog::Execute(ScriptCmd &cmd, ScriptCmdReply &reply)
                                                        "one paramater."));
             const int index = RadixWords.indexOf(args);
             if (index < 0 || !m_dialog->SetRadix(index))
-                return Fail(cmd, reply, QStringLiteral("Failed to set radix to : %1").arg(args));
+                return Fail(cmd, reply, QStringLiteral("Failed to set radix to : %1").arg(args) +
+                                            (index < 0 ? AcceptedWords(RadixWords) : QString()));
             Succeed(cmd, reply, QStringLiteral("Set radix to : %1").arg(args));
         } else {
             done = false;

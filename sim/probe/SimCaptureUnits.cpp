@@ -5,6 +5,7 @@
 #include "sim/probe/SimProbe.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 constexpr quint8 SelectRegister = 64;
@@ -571,11 +572,24 @@ bool SimCaptureUnits::Triggers(int unit, quint64 sample, bool qualifies)
     return ++u.hits >= u.config.units[0].count + 1;
 }
 
+void SimCaptureUnits::ReserveRows(Unit &u)
+{
+    // The rows of a segment are grown here while a register read of the host waits for its reply:
+    // a vector that doubles would copy millions of rows at once and hold the reply past the host's
+    // time-out. The room for the whole segment is taken once instead (memory is only touched as
+    // rows come; beyond what one vector can hold, it grows as before).
+    constexpr quint64 MaxRows = (quint64(std::numeric_limits<int>::max()) - 64) / sizeof(quint64);
+    const quint64 wanted = std::min(u.samplesPerSegment, MaxRows);
+    if (quint64(u.rows.capacity()) < wanted)
+        u.rows.reserve(int(wanted));
+}
+
 void SimCaptureUnits::FinishSegment(Unit &u)
 {
-    u.captured.append(u.rows);
+    // Moved, not shared: clearing a shared vector would copy the whole segment first.
+    u.captured.append(std::move(u.rows));
     u.capturedTrigger.append(u.triggerRow);
-    u.rows.clear();
+    u.rows = QVector<quint64>();
     u.pre.clear();
     u.hits = 0;
     u.triggerRow = -1;
@@ -634,6 +648,7 @@ void SimCaptureUnits::Step(int unit, quint64 budget, bool toNextState)
             if (budget == 0)
                 return;
             --budget;
+            ReserveRows(u);
             if (Qualifies(unit, u.next))
                 u.rows.append(u.next);
             ++u.next;

@@ -150,6 +150,7 @@ private:
 
     void Step(int unit, quint64 budget, bool toNextState);
     void StartUnit(int unit, bool immediate, const QByteArray &shift, const QByteArray &memoryCtrl, quint64 at);
+    static void ReserveRows(Unit &u);
     void FinishSegment(Unit &u);
     QVector<quint64> TriggerVector(int unit, int group, quint64 sample) const;
     bool Qualifies(int unit, quint64 sample);

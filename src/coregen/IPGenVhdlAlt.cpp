@@ -144,16 +144,13 @@ quint32 IPGenVhdlAlt::SelectSourceFiles()
             }
             keep(family, true);
         }
-    } else if (fpga->IsArria10() || fpga->IsCyclone10()) {
-        // Standard keeps the generic timing exceptions and I2C slave and the family's own top and
-        // start-up clock; the Pro folders stay.
-        const QString family = fpga->IsArria10() ? QStringLiteral("a10") : QStringLiteral("c10");
-        files << QStringLiteral("i2c_slave_pro.vhd") << QStringLiteral("timing_exceptions_%1.sdc").arg(family);
-        for (const QString &other : families) {
-            if (other != family)
-                files << variants(other);
-        }
-        keep(family, false);
+    } else if (fpga->IsArria10()) {
+        // Standard's IP system files are made for the Arria 10 alone: on any other device nothing
+        // is renamed and the start-up clock is missing (the configuration check refuses such a run
+        // before a tool starts).
+        files << QStringLiteral("i2c_slave_pro.vhd") << variants(QStringLiteral("s10")) << variants(QStringLiteral("c10"))
+              << QStringLiteral("timing_exceptions_a10.sdc");
+        keep(QStringLiteral("a10"), false);
     }
 
     QDir src(m_sourceFolder);

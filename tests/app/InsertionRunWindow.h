@@ -91,6 +91,16 @@ public:
         return m_page->isVisible() && m_page->InstallationFolder() == QuartusStandIns::Bin64();
     }
 
+    // The same fixture on an Arria 10 (the family Quartus Standard builds the core for).
+    bool OpenArria10(const std::function<void(CfgDB &)> &change = {})
+    {
+        return OpenCyclone10([&change](CfgDB &project) {
+            InsertionTestProject::UseArria10(project);
+            if (change)
+                change(project);
+        });
+    }
+
     // Presses Insert and waits for the run to end; the run's log lines. While it runs, during is
     // called once with the lines so far whenever it returns false, until it returns true.
     QStringList Insert(const std::function<bool(const QStringList &)> &during = {})

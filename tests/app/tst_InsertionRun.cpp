@@ -1,4 +1,4 @@
-// Whole generation runs in the real main window on the Cyclone 10 fixture with Quartus Standard:
+// Whole generation runs in the real main window on the Arria 10 fixture with Quartus Standard:
 // the first run stores the core in the IP cache, saves the project and exports the user's files;
 // later runs reuse the entry, or make new ones; a cancel in mapping leaves the project as it was
 // and, with KeepTempDir on, keeps a copy of the work folder.
@@ -46,11 +46,11 @@ private:
 // another group width misses; with the cache off a new entry is made.
 void TestInsertionRun::generationStoresThenReuses()
 {
-    QVERIFY(m_run.OpenCyclone10());
+    QVERIFY(m_run.OpenArria10());
     CfgDB *project = m_run.Project();
     const QUuid before = project->CoreInsertion()->Uuid();
     QStringList lines = m_run.Insert();
-    QVERIFY(m_run.MatchesGolden(m_run.Masked(lines), QStringLiteral("c10_standard_first.log")));
+    QVERIFY(m_run.MatchesGolden(m_run.Masked(lines), QStringLiteral("a10_standard_first.log")));
     QCOMPARE(lines.last(), QString("VELDRIX IP generation completed successfully."));
 
     const QUuid stored = project->CoreInsertion()->Uuid();
@@ -62,7 +62,7 @@ void TestInsertionRun::generationStoresThenReuses()
     QVERIFY(saved.Archives()->NrOfArchives() >= 1);
 
     const QStringList listing = m_run.CacheListing();
-    QVERIFY(m_run.MatchesGolden(listing.join('\n') + '\n', QStringLiteral("c10_standard_cache.txt")));
+    QVERIFY(m_run.MatchesGolden(listing.join('\n') + '\n', QStringLiteral("a10_standard_cache.txt")));
     const QString entry = IPCache::EditionRoot(QLatin1String(ProductInfo::VendorEdition)) + '/'
                           + listing.filter("vdr_top.xml").first().section('/', 0, -2).replace("<uuid>", stored.toString(QUuid::WithoutBraces));
     QVERIFY2(OutsideTools::Present("xmllint") || !OutsideTools::Required(), OutsideTools::Missing("xmllint").constData());
@@ -74,7 +74,7 @@ void TestInsertionRun::generationStoresThenReuses()
     }
     QStringList exported = QDir(QFileInfo(m_run.ProjectFile()).absolutePath() + "/export").entryList(QDir::Files);
     exported.sort();
-    QVERIFY(m_run.MatchesGolden(exported.join('\n') + '\n', QStringLiteral("c10_standard_export.txt")));
+    QVERIFY(m_run.MatchesGolden(exported.join('\n') + '\n', QStringLiteral("a10_standard_export.txt")));
 
     // Second run: a hit.
     QFile::remove(m_run.StandInLog());
@@ -129,7 +129,7 @@ void TestInsertionRun::cancelInMappingKeepsTheWorkFolder()
 {
     QVERIFY(TestFiles::Write(m_run.DbgCfgPath(), "KeepTempDir = true\n"));
     m_env->Set("VELDRIX_STANDIN_QUARTUS_SH", "hang");
-    QVERIFY(m_run.OpenCyclone10());
+    QVERIFY(m_run.OpenArria10());
     const QUuid before = m_run.Project()->CoreInsertion()->Uuid();
     QStringList lines;
     connect(m_run.Page(), &RunInsertion::Log, this, [&lines](const QString &text) { lines << text; });
@@ -165,7 +165,7 @@ void TestInsertionRun::cancelInMappingKeepsTheWorkFolder()
     QVERIFY(QDir(workFolder + "-saved").isEmpty());
     QString script = QString::fromUtf8(TestFiles::Read(kept + "/scripts/ip_project.tcl"));
     script.replace(workFolder, QStringLiteral("<WORK>"));
-    QVERIFY(m_run.MatchesGolden(script, QStringLiteral("c10_standard_ip_project.tcl")));
+    QVERIFY(m_run.MatchesGolden(script, QStringLiteral("a10_standard_ip_project.tcl")));
     QVERIFY(script.trimmed().endsWith("execute_module -tool map"));
     const QString stubs = m_run.Folder() + "/stubs.tcl";
     QVERIFY(TestFiles::Write(stubs, "proc project_new {args} {}\nproc set_global_assignment {args} {}\n"
@@ -208,7 +208,7 @@ void TestInsertionRun::closingOrReplacingTheProjectEndsTheRun()
 {
     QFETCH(bool, openAnother);
     m_env->Set("VELDRIX_STANDIN_QUARTUS_SH", "hang");
-    QVERIFY(m_run.OpenCyclone10());
+    QVERIFY(m_run.OpenArria10());
     const QByteArray saved = TestFiles::Read(m_run.ProjectFile());
     const QString before = m_run.Project()->CoreInsertion()->Uuid().toString(QUuid::WithoutBraces);
     QVERIFY(saved.contains(before.toUtf8()));

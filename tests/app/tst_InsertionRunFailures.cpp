@@ -1,6 +1,8 @@
-// Failing generation runs in the real main window on the Cyclone 10 fixture: each fault of the
-// stand-in tools ends the run with the step's error text and the run's "failed." line, and leaves
-// the project as it was (Uuid, probes, SymLink flag, file on disk) with nothing in the IP cache.
+// Failing generation runs in the real main window on the run fixture (an Arria 10 with Quartus
+// Standard, a Cyclone 10 with Pro): each fault of the stand-in tools ends the run with the step's
+// error text and the run's "failed." line, and leaves the project as it was (Uuid, probes, SymLink
+// flag, file on disk) with nothing in the IP cache. So does a device that the edition does not
+// build the core for, before any tool but the version read starts.
 
 #include "InsertionRunWindow.h"
 
@@ -51,6 +53,9 @@ void TestInsertionRunFailures::failuresLeaveTheProject_data()
     QTest::newRow("missing transceiver file") << QByteArray("Pro") << QByteArray("VELDRIX_STANDIN_QSYS_SCRIPT")
                                               << QByteArray("noip")
                                               << "Failed to generate Quartus IP file.\nMessage id : 0x80030468";
+    QTest::newRow("Standard on a Cyclone 10") << QByteArray("Standard Cyclone 10") << QByteArray() << QByteArray()
+                                              << "The Quartus edition does not build the debug core for this FPGA "
+                                                 "family.\nMessage id : 0x8003051a";
 }
 
 // A lookup only finds an entry that holds its configuration file (vdr_top.xml): with none in the
@@ -61,9 +66,13 @@ void TestInsertionRunFailures::failuresLeaveTheProject()
     QFETCH(QByteArray, variable);
     QFETCH(QByteArray, words);
     QFETCH(QString, error);
-    m_env->Set("VELDRIX_STANDIN_EDITION", edition);
-    m_env->Set(variable.constData(), words);
-    QVERIFY(m_run.OpenCyclone10());
+    // The Pro rows and the last Standard one run on the Cyclone 10, the other Standard rows on the
+    // Arria 10.
+    const bool cyclone10 = edition.endsWith(" Cyclone 10") || edition == "Pro";
+    m_env->Set("VELDRIX_STANDIN_EDITION", edition.split(' ').first());
+    if (!variable.isEmpty())
+        m_env->Set(variable.constData(), words);
+    QVERIFY(cyclone10 ? m_run.OpenCyclone10() : m_run.OpenArria10());
     CfgDB *project = m_run.Project();
     const QUuid before = project->CoreInsertion()->Uuid();
     const QList<int> probes = project->ProbesDictionary()->Ids();
@@ -79,6 +88,15 @@ void TestInsertionRunFailures::failuresLeaveTheProject()
     QVERIFY(!m_run.Page()->IsRunning());
     QVERIFY(m_run.Page()->InsertButton()->isEnabled());
     QCOMPARE(m_run.Page()->InsertButton()->text(), QString("Generate VELDRIX IP    "));
+    if (variable.isEmpty()) {
+        // Refused by the check: only the version was read.
+        for (const Call &call : ReadLog(m_run.StandInLog()))
+            QVERIFY2(call.tool == "quartus_sh" && (call.event != "start" || call.args == QStringList{"-v"}),
+                     qPrintable(call.tool + ' ' + call.args.join(' ')));
+        QVERIFY(lines.filter("Quartus Standard builds the VELDRIX IP for Arria 10 devices only, not for the Cyclone 10 "
+                             "family of the project's device.")
+                    .size() == 1);
+    }
 }
 
 QTEST_MAIN(TestInsertionRunFailures)

@@ -12,6 +12,7 @@
 #include "capture/download/BlocksToSamples.h"
 #include "capture/download/SystemGetData.h"
 #include "foundation/app/AppRuntimeSettings.h"
+#include "probe/access/I2CMaster.h"
 #include "probe/connection/ProbeIntf.h"
 #include "probe/usb/Driver.h"
 #include "project/CfgDB.h"
@@ -261,6 +262,7 @@ private slots:
     void fullDiskFailsTheCaptureWithoutAFile();
     void unplugStopsUnitsInOrderAndDisconnectsOnce();
     void startOfARunningUnitIsRefused();
+    void longStreamCaptureRunsToItsEnd();
 };
 
 void TestCaptureRoad::twoUnitsTriggerOnTheCount()
@@ -504,6 +506,49 @@ void TestCaptureRoad::startOfARunningUnitIsRefused()
     QVERIFY2(road.Logs().contains(QStringLiteral("VELDRIX IP capture unit already running.\nMessage id : 0x80030209")),
              qPrintable(road.Logs()));
     QCOMPARE(road.control->GetSystemCaptureControl()->RunningList(), (QList<bool>{true, false}));
+}
+
+// A stream capture of 20 million samples (two words each, beside a second unit as in the sample
+// project) runs to its end: every poll of the unit's status is answered within the reply time-out
+// while the core stores the rows, and the file holds every sample where the core took it. The
+// time-out is a quarter of the program's, so that a reply held back shows on a fast machine too.
+void TestCaptureRoad::longStreamCaptureRunsToItsEnd()
+{
+    UnitSpec spec = UnitSpec::Of(20000000, 1, 2);
+    spec.mode = 1;
+    UnitSpec other;
+    other.fifo = 4096;
+    Road road({spec, other});
+    road.Build();
+    road.intf->GetI2CMaster()->SetReplyTimeoutMs(250);
+    road.control->StartCapture(false, {0});
+    // A capture stopped on the way ends without a download: wait for that too.
+    const CaptureProgress *progress = road.control->GetSystemCaptureProgress()->CaptureProgressOf(0);
+    QVERIFY2(QTest::qWaitFor([&] { return !road.ends.isEmpty() || progress->Status() == CaptureProgress::Aborted; },
+                             4 * kWait),
+             qPrintable(road.Logs()));
+    QVERIFY2(road.ends == (QList<QPair<uint, bool>>{{0, true}}), qPrintable(road.Logs()));
+    QCOMPARE(road.statuses.value(0).last(), int(CaptureProgress::Done));
+    QVERIFY2(road.logs.isEmpty(), qPrintable(road.Logs()));
+
+    SdfFileLocal sdf(road.SdfFile(0));
+    SignalDataBaseDecoder decoder;
+    QCOMPARE(decoder.Open(&sdf), 0);
+    QCOMPARE(decoder.GetSamplesInfo()->GetNrOfSamples(), spec.samples);
+    QCOMPARE(decoder.GetSamplesInfo()->GetTriggerPosition(), spec.trigger);
+    // The trigger row holds the count 0x1234; every row the sample after the one before.
+    const quint64 first = 0x1234 - spec.trigger;
+    for (quint64 row : {quint64(0), spec.trigger, quint64(12345678), spec.samples - 1}) {
+        for (int k = 0; k < 2; ++k) {
+            SignalValueRequest q;
+            q.signalId = quint32(k + 1);
+            q.sample = row;
+            SignalValue *v = decoder.GetValue(&q);
+            QVERIFY(v);
+            const uchar *got = v->GetData(0);
+            QCOMPARE(quint16(got[0] | (got[1] << 8)), quint16(SimCaptureUnits::DefaultSample(0, 0, k, first + row)));
+        }
+    }
 }
 
 QTEST_MAIN(TestCaptureRoad)

@@ -52,6 +52,8 @@ private slots:
     void recoveryPerType();
     void equalErrorsInARowGiveOneRecovery();
     void distinctErrorsAreHandledInOrder();
+    void stoppedCapturesSayWhy_data();
+    void stoppedCapturesSayWhy();
 };
 
 void TestSystemError::recoveryPerType_data()
@@ -118,6 +120,39 @@ void TestSystemError::distinctErrorsAreHandledInOrder()
     QVERIFY(QTest::qWaitFor([&] { return recovery.IsIdle(); }, kWait));
     QCOMPARE(engine.actions, (QStringList{"link down", "link down", "link down"}));
     QCOMPARE(disconnected.size(), 1);
+}
+
+void TestSystemError::stoppedCapturesSayWhy_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("device lost") << 1 << 0 << "the probe was disconnected.";
+    QTest::newRow("failed status read")
+        << 2 << int(0x80030208) << "VELDRIX IP memory status access failed.\nMessage id : 0x80030208";
+    QTest::newRow("probe error") << 2 << 0 << "the probe reported an error (see above).";
+}
+
+// Each capture the recovery stops gets a log line with the cause; a unit not running gets none.
+void TestSystemError::stoppedCapturesSayWhy()
+{
+    QFETCH(int, type);
+    QFETCH(int, code);
+    QFETCH(QString, cause);
+    AppRuntimeSettings::instance()->setValue(QStringLiteral("IP/Connected"), false);
+    FakeEngine engine;
+    engine.running = {true, false, true};
+    SystemError recovery(&engine);
+    QSignalSpy logs(&recovery, &SystemError::Log);
+    recovery.Error(ErrorInfo(type, code));
+    QVERIFY(QTest::qWaitFor([&] { return recovery.IsIdle(); }, kWait));
+    QCOMPARE(logs.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(logs.at(i).at(0).toString(),
+                 QStringLiteral("Capture of capture unit %1 stopped: %2").arg(2 * i).arg(cause));
+        QCOMPARE(logs.at(i).at(1).toUInt(), 2u);
+        QCOMPARE(logs.at(i).at(2).toBool(), false);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSystemError)

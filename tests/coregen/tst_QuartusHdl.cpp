@@ -120,7 +120,8 @@ private slots:
     void packetEncoderByLineRate_data();
     void packetEncoderByLineRate();
     void wrapperTransceiverTags();
-    void standardOnStratix10FailsAtStartupClock();
+    void standardOutsideArria10FailsAtStartupClock_data();
+    void standardOutsideArria10FailsAtStartupClock();
     void runReportsAndCacheHit();
     void projectScriptLines();
     void projectScriptLinesRunInTclsh();
@@ -149,11 +150,11 @@ void TestQuartusHdl::keptVariants_data()
                        "vdr_xcvr_startup_clock_c10_x.vhd", "vdr_xcvr_startup_clock_a10_x.vhd",
                        "vdr_xcvr_startup_clock_s10_x.vhd", "vdr_xcvr_startup_clock_x.vhd", "vdr_pkt_encoder_64.vhd"}
         << QStringList{"c10"};
-    // Quartus Standard keeps the family's own top and start-up clock and the generic timing
-    // exceptions and I2C slave; the Pro folders stay.
-    for (const char *family : {"Arria 10", "Cyclone 10"}) {
-        QTest::newRow(qPrintable(QStringLiteral("Standard 18.1 %1").arg(family)))
-            << family << "18.1.0_Standard" << "aa10" << kStandardTemplates
+    // Quartus Standard keeps the Arria 10 top and start-up clock and the generic timing exceptions
+    // and I2C slave; the Pro folders stay.
+    {
+        QTest::newRow("Standard 18.1 Arria 10")
+            << "Arria 10" << "18.1.0_Standard" << "aa10" << kStandardTemplates
             << QStringList{"vdr_xcvr_top.vhd", "vdr_xcvr_startup_clock.vhd", "timing_exceptions.sdc", "i2c_slave.vhd",
                            "vdr_pkt_encoder.vhd"}
             << QStringList{"i2c_slave_pro.vhd", "vdr_xcvr_top_a10.vhd", "vdr_xcvr_top_s10.vhd", "vdr_xcvr_top_c10.vhd",
@@ -332,16 +333,27 @@ void TestQuartusHdl::wrapperTransceiverTags()
     }
 }
 
-// Quartus Standard keeps the family variants for an Arria 10 and a Cyclone 10 only: elsewhere no
-// start-up clock template is in place and the configuration fails there.
-void TestQuartusHdl::standardOnStratix10FailsAtStartupClock()
+void TestQuartusHdl::standardOutsideArria10FailsAtStartupClock_data()
 {
-    Run r(QStringLiteral("Stratix 10"), QStringLiteral("18.1.0_Standard"));
+    QTest::addColumn<QString>("family");
+    QTest::newRow("Cyclone 10") << "Cyclone 10";
+    QTest::newRow("Stratix 10") << "Stratix 10";
+}
+
+// Quartus Standard keeps the family variants for an Arria 10 only (its IP system files are made
+// for that family): elsewhere no start-up clock template is in place and the configuration fails
+// there, with no Arria 10 source renamed for another device.
+void TestQuartusHdl::standardOutsideArria10FailsAtStartupClock()
+{
+    QFETCH(QString, family);
+    Run r(family, QStringLiteral("18.1.0_Standard"));
     QCOMPARE(r.step->ExtractVendorScripts(), quint32(0));
     QCOMPARE(r.step->ConfigureSources(), IPGenVhdlAlt::StartupClockOpenFailed);
     QCOMPARE(r.recorder.lines.size(), 1);
     QCOMPARE(r.recorder.lines.at(0).text,
              QStringLiteral("Failed to open startup clock template file.\nMessage id : 0x80030469"));
+    QVERIFY(!QFile::exists(r.Src() + "/vdr_xcvr_top.vhd"));
+    QVERIFY(!QFile::exists(r.Src() + "/vdr_xcvr_startup_clock.vhd"));
 }
 
 // Run: the reports of a run, of a failed run and of a cache hit; an archive unpacked by the vendor

@@ -79,6 +79,14 @@ inline void MakeCyclone10(CfgDB &project, const QString &outputFolder)
     project.CoreInsertion()->SetUuid(QUuid::createUuid());
 }
 
+// The project's FPGA becomes an Arria 10 GX part, the one family Quartus Standard builds the core
+// for.
+inline void UseArria10(CfgDB &project)
+{
+    project.CoreInsertion()->LinkSettings()->Fpga()->SetFamily(QStringLiteral("Arria 10"));
+    project.CoreInsertion()->LinkSettings()->Fpga()->SetPart(QStringLiteral("10AX048H2F34E2SG"));
+}
+
 // The Cyclone 10 project ready for a whole run on the tools of toolFolder: I2C pins placed and
 // the IP cache on.
 inline void MakeCyclone10Run(CfgDB &project, const QString &outputFolder, const QString &toolFolder)

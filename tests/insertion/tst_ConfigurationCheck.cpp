@@ -6,7 +6,9 @@
 #include "insertion/InsertionTestProject.h"
 #include "insertion/WideRangeModel.h"
 #include "insertion/base/InsertionStepIds.h"
+#include "insertion/base/QuartusVersion.h"
 #include "insertion/check/IPInsertAlt.h"
+#include "support/QuartusStandIns.h"
 #include "support/StepRecorder.h"
 #include "support/TestFiles.h"
 
@@ -74,6 +76,8 @@ private slots:
     void protectedFolderIsRefused_data();
     void protectedFolderIsRefused();
     void rootIsRefused();
+    void editionBuildsTheFamily_data();
+    void editionBuildsTheFamily();
 
     void probeNetMapFillsSpareTriggerBits();
     void bitNames_data();
@@ -420,6 +424,61 @@ void TestConfigurationCheck::rootIsRefused()
     QVERIFY(m_recorder->lines.at(1).text.startsWith(
         QStringLiteral("The output folder \"/\" is a root folder.\n")));
     QCOMPARE(m_recorder->LastStatus(0), QStringLiteral("Error (0:00:00)"));
+}
+
+void TestConfigurationCheck::editionBuildsTheFamily_data()
+{
+    QTest::addColumn<QByteArray>("edition");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("Standard, Arria 10") << QByteArray("Standard") << "Arria 10" << "10AX048H2F34E2SG" << false;
+    QTest::newRow("Standard, Cyclone 10") << QByteArray("Standard") << "Cyclone 10" << "10CX220YF780E5G" << true;
+    QTest::newRow("Standard, Stratix 10") << QByteArray("Standard") << "Stratix 10" << "1SG280HU2F50E2VG" << true;
+    QTest::newRow("Pro, Cyclone 10") << QByteArray("Pro") << "Cyclone 10" << "10CX220YF780E5G" << false;
+    QTest::newRow("Pro, Stratix 10") << QByteArray("Pro") << "Stratix 10" << "1SG280HU2F50E2VG" << false;
+}
+
+// Quartus Standard builds the core for Arria 10 devices only. Any other device is refused first,
+// before the output folder is emptied (no question asked, its file kept) and before a tool runs.
+void TestConfigurationCheck::editionBuildsTheFamily()
+{
+    QFETCH(QByteArray, edition);
+    QFETCH(QString, family);
+    QFETCH(QString, part);
+    QFETCH(bool, refused);
+    QuartusStandIns::Environment env;
+    env.Set("VELDRIX_STANDIN_EDITION", edition);
+    env.Set("VELDRIX_STANDIN_LOG", m_dir.filePath("standin.log").toUtf8());
+    QuartusStandIns::SetToolFolder(QuartusStandIns::Bin64());
+    QString version;
+    QCOMPARE(QuartusVersion(version, true), 0u);
+    QFile::remove(m_dir.filePath("standin.log"));
+    m_project->CoreInsertion()->LinkSettings()->Fpga()->SetFamily(family);
+    m_project->CoreInsertion()->LinkSettings()->Fpga()->SetPart(part);
+    QVERIFY(TestFiles::Write(m_out + "/kept.txt", "kept"));
+    Answers answers(QMessageBox::Yes);
+
+    const quint32 code = IPInsertAlt::EditionFamilyError;
+    QCOMPARE(Check(), refused ? code : 0u);
+    QVERIFY(QuartusStandIns::ReadLog(m_dir.filePath("standin.log")).isEmpty());
+    if (!refused) {
+        QCOMPARE(m_recorder->Modes(0), (QList<int>{IpInsertBase::ProgressBusy, IpInsertBase::ProgressDone}));
+        return;
+    }
+    QCOMPARE(m_recorder->LastStatus(0), QStringLiteral("Error (0:00:00)"));
+    const QString text = ReturnMessages::instance()->GetMessage(code);
+    QCOMPARE(text, QStringLiteral("The Quartus edition does not build the debug core for this FPGA family."));
+    QCOMPARE(m_recorder->lines.size(), 3);
+    QCOMPARE(m_recorder->lines.at(1).text,
+             WithId(QStringLiteral("Quartus Standard builds the VELDRIX IP for Arria 10 devices only, not for the %1 "
+                                   "family of the project's device.\nPlease use Quartus Pro or an Arria 10 device.\n\n")
+                        .arg(family)
+                        + text,
+                    code));
+    QVERIFY(m_recorder->lines.at(1).msgBox);
+    QVERIFY(answers.boxes.isEmpty()); // the output folder was not offered for emptying
+    QVERIFY(QFile::exists(m_out + "/kept.txt"));
 }
 
 void TestConfigurationCheck::probeNetMapFillsSpareTriggerBits()

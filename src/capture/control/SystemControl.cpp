@@ -121,6 +121,7 @@ SystemControl::SystemControl(CfgDB *project, ProbeIntf *probe)
     // 10. Recovery.
     connect(m_error, &SystemError::DisconnectDevice, this, &SystemControl::DisconnectDevice);
     connect(m_progress, &SystemCaptureProgress::Error, m_error, &SystemError::Error);
+    connect(m_error, &SystemError::Log, this, logBox);
 }
 
 SystemControl::~SystemControl()

@@ -2,6 +2,7 @@
 
 #include "capture/control/CaptureRecovery.h"
 #include "capture/control/SystemErrorWorker.h"
+#include "foundation/messages/ReturnMessages.h"
 #include "probe/transport/ThreadShutdown.h"
 
 #include <QThread>
@@ -57,6 +58,15 @@ void SystemError::StopWorker()
 
 void SystemError::AbortCapture(quint32 captureUnitIndex)
 {
+    const ErrorInfo error = m_queue.isEmpty() ? ErrorInfo() : m_queue.first();
+    QString cause;
+    if (error.Type == ErrorInfo::DeviceLost)
+        cause = QStringLiteral("the probe was disconnected.");
+    else if (error.Code != 0)
+        cause = ReturnMessages::instance()->GetMessageWithId(quint32(error.Code));
+    else
+        cause = QStringLiteral("the probe reported an error (see above).");
+    emit Log(QStringLiteral("Capture of capture unit %1 stopped: %2").arg(captureUnitIndex).arg(cause), 2, false);
     m_recovery->StopCapture(QList<quint32>{captureUnitIndex}, false);
     m_recovery->EndOfCapture(captureUnitIndex, 0);
     emit AbortCaptureDone();

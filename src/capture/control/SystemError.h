@@ -13,6 +13,7 @@ class SystemErrorWorker;
 // running capture is stopped and ended, the debug-core link is taken down (with a new link check
 // after a link error while it was up) and, for a lost device, the probe is disconnected. Distinct
 // errors wait in a queue and are handled one at a time; an error equal to a queued one is dropped.
+// Every capture it stops is logged with the cause, so that no capture ends without a word.
 class SystemError : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ signals:
     void AbortIpLinkDone();
     void DisconnectDevice();
     void DisconnectDone();
+    // Why a running capture was stopped (level 2, no box): one line per unit.
+    void Log(QString text, quint32 level, bool showBox);
 
 private:
     void StartWorker(const ErrorInfo &error);

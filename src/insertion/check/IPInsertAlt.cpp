@@ -1,6 +1,8 @@
 #include "insertion/check/IPInsertAlt.h"
 
 #include "insertion/base/InsertionStepIds.h"
+#include "insertion/base/QuartusVersion.h"
+#include "project/CfgDBFpga.h"
 
 quint32 IPInsertAlt::CheckConfiguration()
 {
@@ -8,7 +10,23 @@ quint32 IPInsertAlt::CheckConfiguration()
     EmitLog(QStringLiteral("Checking configuration..."), 0);
     emit ProgressUpdate(StepId(), ProgressBusy);
 
-    return EndCheckStep(IPInsert::CheckConfiguration());
+    quint32 rc = m_cancelled ? 0 : CheckEdition();
+    if (rc == 0)
+        rc = IPInsert::CheckConfiguration();
+    return EndCheckStep(rc);
+}
+
+quint32 IPInsertAlt::CheckEdition()
+{
+    // A failed version read is reported by the generation; it says nothing about the edition.
+    QString version;
+    if (QuartusVersion(version, false) != 0 || IsQuartusPro(version) || m_fpga->IsArria10())
+        return 0;
+    return ReportCheck(QStringLiteral("Quartus Standard builds the VELDRIX IP for Arria 10 devices only, not for "
+                                      "the %1 family of the project's device.\nPlease use Quartus Pro or an Arria 10 "
+                                      "device.\n")
+                           .arg(m_fpga->Family()),
+                       EditionFamilyError);
 }
 
 quint32 IPInsertAlt::Insert(const QString &coreNetlist)

@@ -77,7 +77,8 @@ public:
         record->SetSamplesPerSegmentBurst(keys.value("burst", "0").toULongLong());
         record->SetSamplesPerSegmentStream(keys.value("stream", "0").toULongLong());
         record->SetTriggerPosition(keys.value("trigger", "0").toULongLong());
-        panel.SetConfiguration(&project.db, unit, record, project.Upstream(), DebuggingTestProject::Share(1));
+        const quint64 share = keys.contains("share") ? keys.value("share").toULongLong() : DebuggingTestProject::Share(1);
+        panel.SetConfiguration(&project.db, unit, record, project.Upstream(), share);
         panel.Refresh();
     }
 
@@ -188,6 +189,27 @@ private slots:
             << "fifo=1024;mode=stream;captures=10;stream=10240;trigger=256"
             << QStringList{"type stream 999999999999", "? field stream=4294966784", "? field captures=1",
                            "? record stream=4294966784", "? record captures=1", "? notes="};
+        // 16-bit samples and chunks of 256: a FIFO-deep capture takes 2048 bytes and 64 more, and
+        // a trigger position past 254 one chunk more. The record always holds a capture that fits
+        // the memory share with its trigger position inside it.
+        QTest::newRow("a FIFO-deep stream capture just fits")
+            << "fifo=1024;mode=stream;captures=10;stream=10240;trigger=100;share=2112"
+            << QStringList{"? record captures=1", "? record stream=1024", "? record trigger=100",
+                           "? range stream=1,024  to  1,024", "finish stream", "? record stream=1024", "? notes="};
+        QTest::newRow("a FIFO-deep stream capture one byte over the share")
+            << "fifo=1024;mode=stream;captures=10;stream=10240;trigger=100;share=2111"
+            << QStringList{"? record captures=1", "? record stream=768", "? field stream=768",
+                           "? record trigger=100", "? range stream=768  to  768", "finish stream",
+                           "? record stream=768", "? notes=", "type stream 300",
+                           "? notes=|Samples per capture Value will be changed to 768.", "finish stream",
+                           "? record stream=768"};
+        // The late trigger position costs a chunk: two chunks fit, and the position comes inside them.
+        QTest::newRow("a late trigger position below the FIFO depth")
+            << "fifo=1024;mode=stream;captures=1;stream=768;trigger=700;share=1600"
+            << QStringList{"? record stream=512", "? record trigger=510", "? record captures=1", "finish stream",
+                           "? field stream=512", "? record stream=512", "? record trigger=510",
+                           "? slider trigger=2..510@510", "type trigger 700", "finish trigger",
+                           "? record stream=512", "? record trigger=510"};
         QTest::newRow("empty captures")
             << "fifo=1024"
             << QStringList{"type captures", "? notes=|Number of captures Value will be changed to 1.",
@@ -229,6 +251,15 @@ private slots:
                            "? record counter=0,256", "type counter 0", "finish counter", "? field counter=1",
                            "type counter", "? record counter=0,0", "finish counter", "? field counter=1",
                            "? record counter=0,1"};
+        // A 31- or 32-bit counter ends at the largest count the record holds (2^31 - 1), never at
+        // 2^31, which the record would keep as 0.
+        for (const char *width : {"31", "32"})
+            QTest::newRow(qPrintable(QStringLiteral("counter width %1").arg(width)))
+                << QStringLiteral("fifo=1024;counter=%1").arg(width)
+                << QStringList{"? range counter=1  to  2,147,483,647", "type counter 2147483648", "finish counter",
+                               "? field counter=2147483647", "? record counter=0,2147483647",
+                               "type counter 2147483647", "finish counter", "? record counter=0,2147483647",
+                               "type counter 4294967296", "finish counter", "? record counter=0,2147483647"};
         QTest::newRow("counter width 0")
             << "fifo=1024;counter=0" << QStringList{"? range counter=- to -", "? field counter=", "? record counter=0,1"};
         QTest::newRow("separator .")

@@ -142,12 +142,16 @@ quint64 CaptureSettingsWidget::MaxNumberOfCaptures() const
 
 std::optional<qint64> CaptureSettingsWidget::MaxSamplesPerCapture() const
 {
+    return MaxSamplesPerCapture(Captures());
+}
+
+std::optional<qint64> CaptureSettingsWidget::MaxSamplesPerCapture(quint64 captures) const
+{
     if (!Limited())
         return std::nullopt;
     const quint32 sampleBytes = SampleWidthBits() / 8;
     if (sampleBytes == 0)
         return 0;
-    const quint64 captures = Captures();
     if (captures == 0)
         return std::nullopt;
     qint64 room = qint64(m_memoryShare / captures) - 64;
@@ -161,12 +165,22 @@ std::optional<qint64> CaptureSettingsWidget::MaxSamplesPerCapture() const
     return samples - ((samples % chunk) + chunk) % chunk;
 }
 
+qint64 CaptureSettingsWidget::StreamFloor() const
+{
+    const std::optional<qint64> single = MaxSamplesPerCapture(1);
+    if (!single || *single >= qint64(m_fifoDepth))
+        return qint64(m_fifoDepth);
+    return qMax(*single, qint64(ChunkSamples()));
+}
+
 CaptureSettingsWidget::StreamFit CaptureSettingsWidget::FitStreamSamples(qint64 value) const
 {
     if (!Limited())
         return {value, value};
-    if (value < qint64(m_fifoDepth))
-        return {value, qint64(m_fifoDepth)};
+    // Raised to the FIFO depth, or as far towards it as one capture fits the memory share.
+    const qint64 floor = StreamFloor();
+    if (value < floor)
+        return {value, floor};
     const std::optional<qint64> maximum = MaxSamplesPerCapture();
     if (maximum && value > *maximum)
         return {*maximum, *maximum};
@@ -208,7 +222,8 @@ void CaptureSettingsWidget::on_numberOfSegments_lineEdit_textChanged()
     quint64 maxCaptures = MaxNumberOfCaptures();
     std::optional<qint64> maxSamples = MaxSamplesPerCapture();
     if (m_streamMode && maxSamples && qint64(StreamSamples()) >= *maxSamples) {
-        *maxSamples = qMax<qint64>(*maxSamples, qint64(m_fifoDepth));
+        // Never above what one capture may take of the memory share.
+        *maxSamples = qMax<qint64>(*maxSamples, StreamFloor());
         SetBlocked(ui->samplesPerSegmentStreaming_lineEdit, quint64(*maxSamples));
         maxCaptures = MaxNumberOfCaptures();
         SetBlocked(ui->numberOfSegments_lineEdit, maxCaptures);
@@ -238,7 +253,7 @@ void CaptureSettingsWidget::on_numberOfSegments_lineEdit_textChanged()
     if (maxSamples) {
         ui->numberOfSegmentsRange_label->setText(RangeText(1, qint64(maxCaptures)));
         if (m_streamMode)
-            ui->samplesPerSegmentStreamingRange_label->setText(RangeText(m_fifoDepth, *maxSamples));
+            ui->samplesPerSegmentStreamingRange_label->setText(RangeText(StreamFloor(), *maxSamples));
         else
             ui->samplesPerSegmentBurstRange_label->setText(RangeText(qint64(BurstSizeAt(0)), *maxSamples));
     } else {
@@ -304,12 +319,14 @@ void CaptureSettingsWidget::on_samplesPerSegmentStreaming_lineEdit_textChanged()
     if (!ui->samplesPerSegmentStreaming_lineEdit->text().isEmpty()) {
         if (limited && maxSamples) {
             ui->numberOfSegmentsRange_label->setText(RangeText(1, qint64(maxCaptures)));
-            ui->samplesPerSegmentStreamingRange_label->setText(RangeText(m_fifoDepth, *maxSamples));
+            ui->samplesPerSegmentStreamingRange_label->setText(RangeText(StreamFloor(), *maxSamples));
         }
         if (!CapturesEmpty())
             m_settings->SetNumberOfSegments(Captures());
         m_settings->SetSamplesPerSegmentStream(StreamSamples());
-        if (StreamSamples() >= m_fifoDepth)
+        // The trigger position follows every value the field keeps: one below the FIFO depth too
+        // when that is as far as a capture fits.
+        if (qint64(StreamSamples()) >= StreamFloor())
             ApplyTriggerPosition();
     }
     ShowNotice(ui->samplesPerSegmentStreaming_label, m_streamNotice, notice);
@@ -379,9 +396,11 @@ void CaptureSettingsWidget::on_triggerPosition_horizontalSlider_valueChanged(int
 
 namespace {
 
+// The highest count of a counter of this width: 2 to the power of the width, but never above what
+// the record's signed 32-bit value holds (widths of 31 and 32 bits end at 2^31 - 1).
 quint64 CounterPower(int width)
 {
-    return quint64(1) << qBound(0, width, kMaxCounterShift);
+    return qMin(quint64(1) << qBound(0, width, kMaxCounterShift), quint64(std::numeric_limits<qint32>::max()));
 }
 
 } // namespace
@@ -410,7 +429,7 @@ void CaptureSettingsWidget::RefreshCounter(const CounterRow &row, bool available
     }
     if (width != 0) {
         const quint64 power = CounterPower(width);
-        // A stored value above the power is below the largest int, and so is the power then.
+        // The power never exceeds the largest int, so it fits the record.
         if (quint64(qMax(0, (m_settings->*row.value)())) > power)
             (m_settings->*row.setValue)(qint32(power));
         row.box->setChecked((m_settings->*row.enable)());

@@ -98,6 +98,10 @@ public:
     quint64 MaxNumberOfCaptures() const;
     // Empty while there is no maximum: no probes, no captures, no chunk or burst size.
     std::optional<qint64> MaxSamplesPerCapture() const;
+    // The least samples per capture the stream field is raised to: the FIFO depth when one capture
+    // of that many fits the memory share; else the most whole chunks one capture may take, at least
+    // one chunk (the least the core captures).
+    qint64 StreamFloor() const;
     // The value kept in the stream field at once and the value it takes when editing finishes.
     struct StreamFit
     {
@@ -205,6 +209,7 @@ private:
     // last item's size when none is).
     qint64 BurstSizeAtLeast(qint64 value) const;
     quint64 ChunkSamples() const { return quint64(m_fifoDepth) / 4; }
+    std::optional<qint64> MaxSamplesPerCapture(quint64 captures) const;
     bool Limited() const;
     void ShowNotice(QWidget *rowLabel, QLabel *&notice, const QString &text);
     static void SetBlocked(QLineEdit *field, quint64 value);

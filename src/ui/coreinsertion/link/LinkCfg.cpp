@@ -80,12 +80,22 @@ bool SelectText(QComboBox *combo, const QString &text)
 }
 
 // Refills a combo with its signals blocked and shows the text when it is listed.
+// Makes the item with the text current (letter case ignored when no item matches exactly); no
+// item is current when none has the text, so the page never shows a value the record does not hold.
+void ShowCurrent(QComboBox *combo, const QString &current)
+{
+    int index = combo->findText(current);
+    if (index < 0 && !current.isEmpty())
+        index = combo->findText(current, Qt::MatchFixedString);
+    combo->setCurrentIndex(index);
+}
+
 void Refill(QComboBox *combo, const QStringList &items, const QString &current)
 {
     const QSignalBlocker blocker(combo);
     combo->clear();
     combo->addItems(items);
-    combo->setCurrentText(current);
+    ShowCurrent(combo, current);
 }
 
 QStringList NaturallySorted(QStringList names)
@@ -263,7 +273,9 @@ void LinkCfg::Refresh()
     if (!m_link)
         return;
     CfgDBFpga *fpga = m_link->Fpga();
-    if (fpga->Part().isEmpty()) {
+    // A part the file named but the database does not know stays empty until the user chooses
+    // one: another part put in its place would be generated for without anyone choosing it.
+    if (fpga->Part().isEmpty() && fpga->UnknownPart().isEmpty()) {
         const QList<FpgaFamily *> &families = m_fpgaDb->Families();
         if (fpga->Family().isEmpty() && !families.isEmpty())
             fpga->SetFamily(families.first()->Name());
@@ -296,7 +308,7 @@ void LinkCfg::Refresh()
 void LinkCfg::ShowFamily()
 {
     const QSignalBlocker blocker(ui->fpgaFamily_comboBox);
-    ui->fpgaFamily_comboBox->setCurrentText(m_link->Fpga()->Family());
+    ShowCurrent(ui->fpgaFamily_comboBox, m_link->Fpga()->Family());
 }
 
 void LinkCfg::UpdatePackages()

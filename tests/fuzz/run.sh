@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and runs
 # each for the given number of seconds (default 60), seeded from tests/fixtures and the shipped
-# device database. A report stops the run with its crash file under build-fuzz/findings/<target>/;
+# device database (and a target's dictionary tests/fuzz/<target>.dict when there is one). A report stops the run with its crash file under build-fuzz/findings/<target>/;
 # turn each finding into a fixture of the normal test suites.
 # Usage: tests/fuzz/run.sh [seconds] [target...]
 set -euo pipefail
@@ -18,7 +18,7 @@ cmake --build "$build" --target fuzz_all
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_sigdb fuzz_project fuzz_fpgadb fuzz_dbgcfgini fuzz_app_arguments fuzz_radix_digits
+  targets=(fuzz_sigdb fuzz_project fuzz_project_generation fuzz_fpgadb fuzz_dbgcfgini fuzz_app_arguments fuzz_radix_digits
            fuzz_frequency_values fuzz_string_helpers fuzz_legacy fuzz_vcd_import fuzz_version_file
            fuzz_firmware_package fuzz_probe_input fuzz_waves_cfg fuzz_keymap fuzz_settings_bundle)
 fi
@@ -54,9 +54,11 @@ for t in "${targets[@]}"; do
   while read -r seed; do
     [ -n "$seed" ] && cp -n "$seed" "$corpus/" 2>/dev/null || true
   done < <(seeds_of "$t")
+  dict=()
+  [ -f "$root/tests/fuzz/$t.dict" ] && dict=(-dict="$root/tests/fuzz/$t.dict")
   echo "== $t: ${seconds}s"
   if ! "$build/fuzz/$t" -max_total_time="$seconds" -max_len=65536 -timeout=25 -rss_limit_mb=4096 \
-       -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" 2>"$build/$t.log"; then
+       -artifact_prefix="$findings/" -print_final_stats=1 "${dict[@]}" "$corpus" 2>"$build/$t.log"; then
     echo "!! $t reported a finding (log: $build/$t.log, inputs: $findings/)"
     tail -n 40 "$build/$t.log"
     status=1

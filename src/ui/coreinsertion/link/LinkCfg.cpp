@@ -80,22 +80,12 @@ bool SelectText(QComboBox *combo, const QString &text)
 }
 
 // Refills a combo with its signals blocked and shows the text when it is listed.
-// Makes the item with the text current (letter case ignored when no item matches exactly); no
-// item is current when none has the text, so the page never shows a value the record does not hold.
-void ShowCurrent(QComboBox *combo, const QString &current)
-{
-    int index = combo->findText(current);
-    if (index < 0 && !current.isEmpty())
-        index = combo->findText(current, Qt::MatchFixedString);
-    combo->setCurrentIndex(index);
-}
-
 void Refill(QComboBox *combo, const QStringList &items, const QString &current)
 {
     const QSignalBlocker blocker(combo);
     combo->clear();
     combo->addItems(items);
-    ShowCurrent(combo, current);
+    combo->setCurrentText(current);
 }
 
 QStringList NaturallySorted(QStringList names)
@@ -287,6 +277,14 @@ void LinkCfg::Refresh()
     UpdateParts();
     UpdatePackages();
     UpdateSpeedGrades();
+    // A record without a part shows none, nor a package or speed grade of another part; the
+    // page's getters then answer what the record holds.
+    if (fpga->Part().isEmpty()) {
+        for (QComboBox *combo : {ui->fpgaPackage_comboBox, ui->fpgaSpeedGrade_comboBox, ui->fpgaPart_comboBox}) {
+            const QSignalBlocker blocker(combo);
+            combo->setCurrentIndex(-1);
+        }
+    }
 
     if (m_link->Downstream()->LinkType() == 0) {
         ui->downstreamUseI2C_radioButton->setChecked(true);
@@ -308,7 +306,7 @@ void LinkCfg::Refresh()
 void LinkCfg::ShowFamily()
 {
     const QSignalBlocker blocker(ui->fpgaFamily_comboBox);
-    ShowCurrent(ui->fpgaFamily_comboBox, m_link->Fpga()->Family());
+    ui->fpgaFamily_comboBox->setCurrentText(m_link->Fpga()->Family());
 }
 
 void LinkCfg::UpdatePackages()

@@ -239,6 +239,11 @@ void CfgDBCaptureUnit::WriteXml(QDomDocument &doc, QDomElement &parent) const
     parent.appendChild(e);
 }
 
+bool CfgDBCaptureUnit::IsFifoDepthSupported(qint32 depth)
+{
+    return depth == 1024 || depth == 2048 || depth == 4096 || depth == 8192;
+}
+
 void CfgDBCaptureUnit::ReadXml(const QDomElement &element, QStringList *warnings)
 {
     m_name = element.attribute(QStringLiteral("Name"));
@@ -253,6 +258,11 @@ void CfgDBCaptureUnit::ReadXml(const QDomElement &element, QStringList *warnings
             m_nrOfPipes = CfgDBXml::IntAttr(c, QStringLiteral("NrOfPipes"));
         } else if (tag == QLatin1String("Data")) {
             m_fifoDepth = CfgDBXml::IntAttr(c, QStringLiteral("FifoDepth"));
+            if (!IsFifoDepthSupported(m_fifoDepth))
+                CfgDBXml::Warn(warnings, QStringLiteral("Capture unit \"%1\": FIFO depth %2 is not supported (1024, 2048, "
+                                                        "4096 or 8192); please choose one on the capture unit page.")
+                                             .arg(m_name)
+                                             .arg(m_fifoDepth));
             qint32 n = CfgDBXml::IntAttr(c, QStringLiteral("NrOfDataGroups"));
             if (n < 0 || n > MaxDataGroups) {
                 const qint32 bounded = n < 0 ? 0 : MaxDataGroups;

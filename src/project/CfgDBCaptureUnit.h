@@ -47,6 +47,8 @@ public:
     void SetNrOfPipes(qint32 v) { m_nrOfPipes = v; }
     qint32 FifoDepth() const { return m_fifoDepth; }
     void SetFifoDepth(qint32 v) { m_fifoDepth = v; }
+    // The capture FIFO depths the core can be built with: 1024, 2048, 4096 and 8192.
+    static bool IsFifoDepthSupported(qint32 depth);
     qint32 NrOfDataProbes() const { return m_nrOfDataProbes; }
     void SetNrOfDataProbes(qint32 v) { m_nrOfDataProbes = v; }
     bool IsNrOfDataProbesUnset() const { return m_nrOfDataProbes == -1; }

@@ -14,6 +14,7 @@ constexpr quint32 FpgaNotFound = 0x80010005;
 quint32 CfgDBFpga::SetPart(const QString &part)
 {
     m_part = part;
+    m_unknownPart.clear();
     const FpgaFamily *family = FpgaDb::Instance()->FamilyOfPart(part);
     const Fpga *fpga = family ? family->FindPart(part, false) : nullptr;
     if (!fpga) {
@@ -55,14 +56,15 @@ bool CfgDBFpga::IsLowVoltage(int *mv) const
 bool CfgDBFpga::operator==(const CfgDBFpga &o) const
 {
     return m_family == o.m_family && m_package == o.m_package && m_speedGrade == o.m_speedGrade
-           && m_part == o.m_part && m_tileType == o.m_tileType;
+           && m_part == o.m_part && m_tileType == o.m_tileType && m_unknownPart == o.m_unknownPart;
 }
 
 void CfgDBFpga::WriteXml(QDomDocument &doc, QDomElement &parent) const
 {
     QDomElement e = doc.createElement(QStringLiteral("Fpga"));
     e.setAttribute(QStringLiteral("Family"), m_family);
-    e.setAttribute(QStringLiteral("Part"), m_part);
+    // A part the database does not know goes back to the file as it was read.
+    e.setAttribute(QStringLiteral("Part"), m_part.isEmpty() ? m_unknownPart : m_part);
     if (!m_tileType.isEmpty())
         e.setAttribute(QStringLiteral("TileType"), m_tileType);
     parent.appendChild(e);

@@ -21,6 +21,10 @@ public:
     // Looks the part up in the device database and copies its package, speed grade and tile type.
     // Returns 0, or 0x80010005 with the part emptied when the database does not know it.
     quint32 SetPart(const QString &part);
+    // The part a project file named that the device database does not know (Part() is empty
+    // then). It is only written back to the file and named in messages; a part chosen with
+    // SetPart replaces it.
+    QString UnknownPart() const { return m_unknownPart; }
     QString TileType() const { return m_tileType; }
 
     bool IsUltraScalePlus() const;
@@ -43,11 +47,12 @@ public:
 
 private:
     friend class CfgDBLinkSettings;
-    void SetStoredPart(const QString &part) { m_part = part; }
+    void SetUnknownPart(const QString &part) { m_unknownPart = part; }
 
     QString m_family;
     QString m_package;
     QString m_speedGrade;
     QString m_part;
     QString m_tileType;
+    QString m_unknownPart;
 };

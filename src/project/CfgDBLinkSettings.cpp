@@ -75,9 +75,11 @@ void CfgDBLinkSettings::ReadFpga(const QDomElement &e, QStringList *warnings)
         return;
     }
     if (m_fpga.SetPart(part) != 0) {
-        m_fpga.SetStoredPart(part);
-        CfgDBXml::Warn(warnings,
-                       QStringLiteral("FPGA part \"%1\" is not in the device database; it is kept as read.").arg(part));
+        // The part stays empty: its text is kept only to be written back and named in messages.
+        m_fpga.SetUnknownPart(part);
+        CfgDBXml::Warn(warnings, QStringLiteral("FPGA part \"%1\" is not in the device database; the part is left "
+                                                "empty. Please choose a part on the link configuration page.")
+                                     .arg(part));
     }
 }
 
@@ -95,6 +97,10 @@ int CfgDBLinkSettings::ReadXml(const QDomElement &element, QStringList *warnings
             m_downstream.ReadXml(c);
         } else if (tag == QLatin1String("RefClock")) {
             m_refClock.ReadXml(c);
+            if (m_refClock.LineRate() < 0)
+                CfgDBXml::Warn(warnings, QStringLiteral("The line rate %1 b/s of the link settings is not valid; "
+                                                        "please choose a line rate on the link configuration page.")
+                                             .arg(m_refClock.LineRate()));
         } else if (tag == QLatin1String("Connector")) {
             m_connector.ReadXml(c);
         }

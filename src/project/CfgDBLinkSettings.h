@@ -42,7 +42,9 @@ public:
 
     void WriteXml(QDomDocument &doc, QDomElement &parent) const;
     // Reads a "LinkSettings" element; returns 0. A part that is empty or unknown to the device
-    // database keeps its stored text, gives a warning and does not stop the reading.
+    // database leaves the part empty, gives a warning and does not stop the reading; an unknown
+    // part's text is kept only to be written back (CfgDBFpga::UnknownPart). A negative line rate
+    // gives a warning too.
     int ReadXml(const QDomElement &element, QStringList *warnings = nullptr);
 
 private:

@@ -4,6 +4,7 @@
 #include "foundation/app/ProductInfo.h"
 #include "script/QtclConsole.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -84,9 +85,20 @@ void TclConsoleWidget::LoadTclPack()
     // The pack sources its help pack from its own folder, which reads the help text, all
     // within the one evaluation; the copies go with the folder.
     QTemporaryDir folder;
+    if (!folder.isValid()) {
+        m_console->MessageChannel(QStringLiteral("The Tcl pack is not loaded: no temporary folder could be made "
+                                                 "for it (%1).")
+                                      .arg(folder.errorString()));
+        return;
+    }
     for (const char *resource : kPackResources) {
         const QString name = QString::fromLatin1(resource).section(QLatin1Char('/'), -1);
-        QFile::copy(QString::fromLatin1(resource), folder.path() + QLatin1Char('/') + name);
+        if (!QFile::copy(QString::fromLatin1(resource), folder.path() + QLatin1Char('/') + name)) {
+            m_console->MessageChannel(
+                QStringLiteral("The Tcl pack is not loaded: \"%1\" could not be copied to the temporary folder \"%2\".")
+                    .arg(name, QDir::toNativeSeparators(folder.path())));
+            return;
+        }
     }
     m_console->SourceFile(folder.path() + QStringLiteral("/VeldrixTclPack.tcl"), false, true);
     m_console->ClearHistory();

@@ -279,6 +279,8 @@ const Expected kExpected[] = {
     {"0x80030518", "Unable to read generated DRC report."},
     {"0x80030519", "Errors found during design rules check."},
     {"0x8003051a", "The Quartus edition does not build the debug core for this FPGA family."},
+    {"0x8003051b", "The instance name is also the name of a debug core file."},
+    {"0x8003051c", "A capture unit's FIFO depth is not supported."},
     {"0x80030601", "Failed to export VELDRIX IP memory to cache."},
     {"0x80030602", "Failed to export VELDRIX IP to cache."},
     {"0x80030603", "Failed to write VELDRIX IP configuration file to cache."},

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and runs
 # each for the given number of seconds (default 60), seeded from tests/fixtures and the shipped
-# device database. A report stops the run with its crash file under build-fuzz/findings/<target>/;
+# device database (and a target's dictionary tests/fuzz/<target>.dict when there is one). A report stops the run with its crash file under build-fuzz/findings/<target>/;
 # turn each finding into a fixture of the normal test suites.
 # Usage: tests/fuzz/run.sh [seconds] [target...]
 set -euo pipefail
@@ -18,7 +18,7 @@ cmake --build "$build" --target fuzz_all
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_sigdb fuzz_project fuzz_fpgadb fuzz_dbgcfgini fuzz_app_arguments fuzz_radix_digits
+  targets=(fuzz_sigdb fuzz_project fuzz_project_generation fuzz_fpgadb fuzz_dbgcfgini fuzz_app_arguments fuzz_radix_digits
            fuzz_frequency_values fuzz_string_helpers fuzz_legacy fuzz_vcd_import fuzz_version_file
            fuzz_firmware_package fuzz_probe_input fuzz_waves_cfg fuzz_keymap fuzz_settings_bundle
            fuzz_trigger_value)

@@ -4,6 +4,8 @@
 // an I2C downstream link, 156.25 MHz, one capture unit with a sampling clock and one data signal),
 // and builders for the capture units of insertion tests.
 
+#include "devices/FpgaDb.h"
+#include "devices/FpgaDbFilePath.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnitSignal.h"
@@ -29,6 +31,9 @@ inline CfgDBCaptureUnitSignal *AddSignal(CfgDBDataGroup *group, const QString &n
 
 inline void MakeValid(CfgDB &project, const QString &outputFolder)
 {
+    // The part is one of the shipped device database.
+    if (FpgaDb::Instance()->Families().isEmpty())
+        FpgaDb::Instance()->Load(FpgaDbFilePath());
     project.SetFlow(1);
     CfgDBCoreInsertion *core = project.CoreInsertion();
     CfgDBLinkSettings *link = core->LinkSettings();

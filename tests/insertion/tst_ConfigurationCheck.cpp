@@ -7,13 +7,18 @@
 #include "insertion/WideRangeModel.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/base/QuartusVersion.h"
+#include "insertion/base/RunSettingsChecks.h"
 #include "insertion/check/IPInsertAlt.h"
 #include "support/QuartusStandIns.h"
 #include "support/StepRecorder.h"
 #include "support/TestFiles.h"
 
+#include <QDirIterator>
+#include <QDomDocument>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -63,6 +68,11 @@ private slots:
     void fault_data();
     void fault();
     void firstFaultIsReported();
+    void deviceFault_data();
+    void deviceFault();
+    void instanceNames_data();
+    void instanceNames();
+    void everyShippedCoreFileNameIsTaken();
     void clockOutputBand_data();
     void clockOutputBand();
     void flowDecidesWhatIsChecked();
@@ -73,6 +83,7 @@ private slots:
     void fullOutputFolder_data();
     void fullOutputFolder();
     void hiddenOnlyFolderCountsAsEmpty();
+    void systemEntriesAreNeitherListedNorRemoved();
     void protectedFolderIsRefused_data();
     void protectedFolderIsRefused();
     void rootIsRefused();
@@ -170,6 +181,20 @@ void TestConfigurationCheck::fault_data()
     }) << 0x80030515u
                                 << "Capture unit \"cu\" has no sampling clock defined.\n"
                                    "Capture unit \"Capture Unit 2\" has no sampling clock defined.\n";
+    QTest::newRow("negative line rate") << Change([](CfgDB &p) {
+        p.CoreInsertion()->LinkSettings()->RefClock()->SetLineRate(-5);
+    }) << 0x80030513u
+                                << "Invalid reference clock configuration.\n"
+                                   "Please review the link configuration page to solve the problem.\n";
+    QTest::newRow("FIFO depth 0") << Change([](CfgDB &p) {
+        p.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->SetFifoDepth(0);
+        p.CoreInsertion()->CaptureUnits()->AddCaptureUnit(true);
+        AddSignal(p.CoreInsertion()->CaptureUnits()->CaptureUnit(1)->DataGroup(0), "d", 1, true, false);
+        p.CoreInsertion()->CaptureUnits()->CaptureUnit(1)->SetFifoDepth(3000);
+    }) << 0x8003051cu
+                                  << "Capture unit \"cu\" has FIFO depth 0; the VELDRIX IP supports 1024, 2048, 4096 and 8192.\n"
+                                     "Capture unit \"Capture Unit 2\" has FIFO depth 3000; the VELDRIX IP supports 1024, "
+                                     "2048, 4096 and 8192.\n";
     QTest::newRow("data flags off") << Change([](CfgDB &p) {
         CfgDBCaptureUnit *unit = p.CoreInsertion()->CaptureUnits()->CaptureUnit(0);
         unit->DataGroup(0)->Signal(0)->SetData(false);
@@ -231,6 +256,123 @@ void TestConfigurationCheck::firstFaultIsReported()
     m_recorder->lines.clear();
     QCOMPARE(Check(), 0x80030512u);
     QCOMPARE(m_recorder->lines.size(), 3); // one check reported, not the later ones
+}
+
+namespace {
+
+// Reads the FPGA element as a project file gives it.
+void ReadFpga(CfgDB &project, const QString &family, const QString &part)
+{
+    QDomDocument doc;
+    QDomElement link = doc.createElement(QStringLiteral("LinkSettings"));
+    QDomElement fpga = doc.createElement(QStringLiteral("Fpga"));
+    fpga.setAttribute(QStringLiteral("Family"), family);
+    fpga.setAttribute(QStringLiteral("Part"), part);
+    link.appendChild(fpga);
+    project.CoreInsertion()->LinkSettings()->ReadXml(link);
+}
+
+} // namespace
+
+void TestConfigurationCheck::deviceFault_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("message");
+    const QString hostile = QStringLiteral("10AX048H2F34E2SG;exec rm -rf ~ [x] $y {../../..}");
+    QTest::newRow("part unknown to the database") << Change([hostile](CfgDB &p) { ReadFpga(p, "Arria 10", hostile); })
+                                                  << QStringLiteral("FPGA part \"%1\" of the project is not in the device "
+                                                                    "database.").arg(hostile);
+    QTest::newRow("part as a path") << Change([](CfgDB &p) { ReadFpga(p, "Arria 10", "../../.."); })
+                                    << "FPGA part \"../../..\" of the project is not in the device database.";
+    QTest::newRow("no part") << Change([](CfgDB &p) { p.CoreInsertion()->LinkSettings()->Fpga()->SetPart(""); })
+                             << "No FPGA part is chosen.";
+    QTest::newRow("no family") << Change([](CfgDB &p) { p.CoreInsertion()->LinkSettings()->Fpga()->SetFamily(""); })
+                               << "No FPGA family is chosen.";
+    QTest::newRow("family unknown to the database")
+        << Change([](CfgDB &p) { ReadFpga(p, "Arria 10;x", "10AX048H2F34E2SG"); })
+        << "FPGA family \"Arria 10;x\" is not in the device database.";
+    QTest::newRow("part of another family")
+        << Change([](CfgDB &p) { ReadFpga(p, "Cyclone 10", "10AX048H2F34E2SG"); })
+        << "FPGA part \"10AX048H2F34E2SG\" is not a part of family \"Cyclone 10\" in the device database.";
+}
+
+// A run for no part, or one the database does not know, is refused with a line that names it, as
+// the first check after the instance name: the output folder is neither questioned nor emptied.
+void TestConfigurationCheck::deviceFault()
+{
+    QFETCH(Change, change);
+    QFETCH(QString, message);
+    change(*m_project);
+    QVERIFY(TestFiles::Write(m_out + QStringLiteral("/mine.vhd"), "x"));
+    Answers answers(QMessageBox::Yes);
+    QCOMPARE(Check(), 0x80010005u);
+    QCOMPARE(m_recorder->LastStatus(0), QStringLiteral("Error (0:00:00)"));
+    QVERIFY(answers.boxes.isEmpty());
+    QVERIFY(QFile::exists(m_out + QStringLiteral("/mine.vhd")));
+    QCOMPARE(m_recorder->lines.size(), 3);
+    QCOMPARE(m_recorder->lines.at(1).text,
+             message + QStringLiteral("\nPlease choose the FPGA on the link configuration page before generating the "
+                                      "VELDRIX IP."));
+    QCOMPARE(m_recorder->lines.at(1).type, 2u);
+    QVERIFY(m_recorder->lines.at(1).msgBox);
+}
+
+void TestConfigurationCheck::instanceNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("taken"); // empty: the name passes
+    QTest::newRow("the default") << "vdr_top" << "";
+    QTest::newRow("a name of the user's") << "debug_core_1" << "";
+    QTest::newRow("near the default") << "vdr_top2" << "";
+    QTest::newRow("near a memory") << "vdr_mem" << "";
+    QTest::newRow("identification ROM") << "vdr_ipir" << "vdr_ipir";
+    QTest::newRow("in capitals") << "VDR_IPIR" << "vdr_ipir";
+    QTest::newRow("receive RAM wrapper") << "vdr_rx_msg_ram_wrapper" << "vdr_rx_msg_ram_wrapper";
+    QTest::newRow("memory wrapper of a depth") << "vdr_mem_cu_1024" << "vdr_mem_cu_1024";
+    QTest::newRow("pointer FIFO wrapper") << "vdr_pointer_fifo_64" << "vdr_pointer_fifo_64";
+    QTest::newRow("receive RAM") << "vdr_rx_msg_ram" << "vdr_rx_msg_ram";
+    QTest::newRow("transceiver link wrapper") << "gt_link" << "gt_link";
+    QTest::newRow("a core unit") << "vdr_capture_unit" << "vdr_capture_unit";
+    QTest::newRow("a common unit") << "Cdc" << "cdc";
+    QTest::newRow("a template") << "vdr_xcvr_tx_es_x" << "vdr_xcvr_tx_es_x";
+    QTest::newRow("the core's configuration package") << "vdr_cfg_pkg" << "vdr_cfg_pkg";
+}
+
+// An instance name that would give a file or unit the name of one the core writes is refused with
+// the name it would take, before anything else is checked.
+void TestConfigurationCheck::instanceNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, taken);
+    m_project->CoreInsertion()->RunInsertion()->SetIpInstanceName(name);
+    Answers answers(QMessageBox::Yes);
+    const quint32 rc = Check();
+    if (taken.isEmpty()) {
+        QCOMPARE(rc, 0u);
+        QVERIFY(answers.boxes.isEmpty());
+        return;
+    }
+    QCOMPARE(rc, 0x8003051bu);
+    QCOMPARE(answers.boxes.size(), 1);
+    QCOMPARE(answers.boxes.first().first, VelMsgBox::Kind::Critical);
+    QVERIFY2(answers.boxes.first().second.contains(QStringLiteral("\"%1\" makes the file or design unit \"%2")
+                                                       .arg(name, taken)),
+             qPrintable(answers.boxes.first().second));
+    QVERIFY(m_recorder->Texts().contains(WithId("The instance name is also the name of a debug core file.", 0x8003051b)));
+}
+
+// Every file the shipped template tree holds is a name the instance may not make.
+void TestConfigurationCheck::everyShippedCoreFileNameIsTaken()
+{
+    int files = 0;
+    QDirIterator it(QStringLiteral(VEL_SOURCE_DIR "/resources/hdl"), {"*.vhd", "*.v", "*.qsys", "*.tcl", "*.sdc", "*.xdc"},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString stem = QFileInfo(it.next()).completeBaseName();
+        ++files;
+        QVERIFY2(!RunSettingsChecks::CoreFileNameTaken(stem).isEmpty(), qPrintable(stem));
+    }
+    QVERIFY(files > 100);
 }
 
 void TestConfigurationCheck::clockOutputBand_data()
@@ -371,6 +513,27 @@ void TestConfigurationCheck::hiddenOnlyFolderCountsAsEmpty()
     QVERIFY(answers.boxes.isEmpty());
     QVERIFY(QFile::exists(m_out + QStringLiteral("/.settings")));
     QVERIFY(QDir(m_out + QStringLiteral("/.git")).exists());
+}
+
+// Sockets, FIFOs, device files and broken links are system entries: not listed, so a folder
+// holding only them counts as empty and is used without a question, and they are left in place.
+void TestConfigurationCheck::systemEntriesAreNeitherListedNorRemoved()
+{
+    const QString fifo = m_out + QStringLiteral("/pipe");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("nowhere")), m_out + QStringLiteral("/dangling")));
+    Answers answers(QMessageBox::Yes);
+    QCOMPARE(Check(), 0u);
+    QVERIFY(answers.boxes.isEmpty());
+    QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"dangling", "pipe"}));
+
+    // Beside a listed entry only that one goes.
+    QVERIFY(TestFiles::Write(m_out + QStringLiteral("/top.vhd"), "x"));
+    QCOMPARE(Check(), 0u);
+    QCOMPARE(answers.boxes.size(), 1);
+    QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"dangling", "pipe"}));
 }
 
 void TestConfigurationCheck::protectedFolderIsRefused_data()

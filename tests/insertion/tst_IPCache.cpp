@@ -15,6 +15,8 @@
 #include "support/QuartusStandIns.h"
 #include "support/TestFiles.h"
 
+#include <QDirIterator>
+#include <QDomDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -41,6 +43,8 @@ private slots:
     void failedStoreIsNeverAHit_data();
     void failedStoreIsNeverAHit();
     void configurationNamesUsedProbesOnly();
+    void storeNeverLeavesTheCacheRoot_data();
+    void storeNeverLeavesTheCacheRoot();
 
 private:
     void UseEdition(bool pro);
@@ -288,6 +292,48 @@ void TestIPCache::failedStoreIsNeverAHit_data()
     QTest::newRow("transceiver file missing") << "ip" << 0x8003041bu << "";
     QTest::newRow("configuration not writable") << "xml" << 0x80030603u
                                                 << "1 Failed to write VELDRIX IP configuration file to cache.";
+}
+
+void TestIPCache::storeNeverLeavesTheCacheRoot_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("part"); // read from a project file; empty: the project's own
+    QTest::newRow("version climbing out") << "../../../escaped" << "";
+    QTest::newRow("version with a separator") << "19.1/../../x" << "";
+    QTest::newRow("version ..") << ".." << "";
+    QTest::newRow("version with a line break") << "19.1\nx" << "";
+    QTest::newRow("part climbing out") << "" << "../../../escaped";
+    QTest::newRow("absolute part") << "" << "/tmp/escaped";
+}
+
+// A tool version or a part that is no single folder name gives no entry: the store fails, the
+// lookup finds nothing, and no entry file is written anywhere.
+void TestIPCache::storeNeverLeavesTheCacheRoot()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, part);
+    if (!part.isEmpty()) {
+        QDomDocument doc;
+        QDomElement link = doc.createElement(QStringLiteral("LinkSettings"));
+        QDomElement fpga = doc.createElement(QStringLiteral("Fpga"));
+        fpga.setAttribute(QStringLiteral("Family"), QStringLiteral("Arria 10"));
+        fpga.setAttribute(QStringLiteral("Part"), part);
+        link.appendChild(fpga);
+        m_project->CoreInsertion()->LinkSettings()->ReadXml(link);
+    }
+    FillWorkFolder({"vdr_xcvr_fpll", "vdr_xcvr_rst", "vdr_xcvr_tx", "vdr_refclk_div"});
+    auto cache = MakeCache(*m_project);
+    if (!version.isEmpty())
+        cache->SetCacheFolder(QLatin1String(ProductInfo::VendorEdition), version);
+    QVERIFY(cache->Store() != 0);
+    QCOMPARE(cache->CachedCoreNetlist(), QString());
+    QCOMPARE(cache->CachedMemoryNetlist(QStringLiteral("vdr_mem_cu_1024"), IPCache::CaptureMemory), QString());
+    QCOMPARE(cache->EntryFolder(), QString());
+    for (const QString &top : {QDir::homePath(), m_dir.path(), QStringLiteral("/tmp/escaped")}) {
+        QDirIterator it(top, {"vdr_top.xml", ".vdr_top.info"}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        QVERIFY2(!it.hasNext(), qPrintable(it.hasNext() ? it.next() : QString()));
+    }
 }
 
 void TestIPCache::failedStoreIsNeverAHit()

@@ -1,3 +1,7 @@
+#include "devices/Fpga.h"
+#include "devices/FpgaDb.h"
+#include "devices/FpgaDbFilePath.h"
+#include "devices/FpgaFamily.h"
 #include "insertion/InsertionTestProject.h"
 #include "insertion/base/QuartusVersion.h"
 #include "insertion/base/XmlFile.h"
@@ -62,8 +66,7 @@ QString ScriptParameter(const QString &path, const QString &name)
     return match.hasMatch() ? match.captured(1) : QStringLiteral("<none>");
 }
 
-// Sets the FPGA as a project file would give it: a part missing from the device database (an
-// engineering sample) is kept as read.
+// Sets the FPGA as a project file would give it.
 void SetFpga(CfgDB &project, const QString &family, const QString &part)
 {
     QDomDocument doc;
@@ -93,6 +96,7 @@ class TestTransceiverGeneration : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -125,6 +129,23 @@ private:
     CfgDB *m_project = nullptr;
     Environment *m_env = nullptr;
 };
+
+// The shipped database, with an engineering sample of a Stratix 10 part that it does not list.
+void TestTransceiverGeneration::initTestCase()
+{
+    QCOMPARE(FpgaDb::Instance()->Load(FpgaDbFilePath()), 0u);
+    FpgaFamily *family = FpgaDb::Instance()->FindFamily(QStringLiteral("Stratix 10"));
+    QVERIFY(family);
+    const Fpga *production = family->FindPart(QStringLiteral("1SG280HU2F50E2VG"), false);
+    QVERIFY(production);
+    auto *sample = new Fpga;
+    sample->SetPart(production->Part() + QStringLiteral("S1"));
+    sample->SetDevice(production->Device());
+    sample->SetPackage(production->Package());
+    sample->SetSpeedGrade(production->SpeedGrade());
+    sample->SetTileType(production->TileType());
+    family->AddFpga(sample);
+}
 
 void TestTransceiverGeneration::init()
 {

@@ -322,7 +322,7 @@ void TestCfgDB::readingConventions_data()
     QTest::newRow("Flow not a number") << QByteArray(R"(<Cfg VendorName="Zevod" Flow="abc"/>)") << 0 << 0 << 0;
     QTest::newRow("no Flow, empty root") << QByteArray(R"(<Cfg VendorName="Zevod"/>)") << 0 << 0 << 0;
     QTest::newRow("sections in another order with strangers")
-        << QByteArray(R"(<?xml version="1.0"?><Cfg VendorName="Zevod"><Stranger/><CoreInsertion><CaptureUnits><CaptureUnit Name="U"><Data NrOfDataGroups="1"/><DataGroups><DataGroup Name="G"><Probe ProbeId="4" Data="1" Trigger="1"/></DataGroup></DataGroups></CaptureUnit></CaptureUnits></CoreInsertion><ProbesDictionary><Probe Name="p" Id="4" Width="6"/></ProbesDictionary></Cfg>)")
+        << QByteArray(R"(<?xml version="1.0"?><Cfg VendorName="Zevod"><Stranger/><CoreInsertion><CaptureUnits><CaptureUnit Name="U"><Data FifoDepth="1024" NrOfDataGroups="1"/><DataGroups><DataGroup Name="G"><Probe ProbeId="4" Data="1" Trigger="1"/></DataGroup></DataGroups></CaptureUnit></CaptureUnits></CoreInsertion><ProbesDictionary><Probe Name="p" Id="4" Width="6"/></ProbesDictionary></Cfg>)")
         << 0 << 1 << 1;
     QTest::newRow("Latin-1 declaration")
         << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Cfg VendorName=\"Zevod\"><ProbesDictionary><Probe Name=\"z\xe4hler\" Id=\"0\"/></ProbesDictionary></Cfg>")
@@ -354,7 +354,7 @@ void TestCfgDB::unreadableDetailsAreKeptAndReported()
  <ProbesDictionary><Probe Name="known" Id="1" Width="4"/></ProbesDictionary>
  <CoreInsertion Uuid="{6f1c2a3b-4d5e-4f60-8a9b-0c1d2e3f4a5b}">
   <LinkSettings><Fpga Family="Arria 10" Part="10AX000NOPE"/></LinkSettings>
-  <CaptureUnits><CaptureUnit Name="U"><Data NrOfDataGroups="1"/><DataGroups><DataGroup Name="G">
+  <CaptureUnits><CaptureUnit Name="U"><Data FifoDepth="2048" NrOfDataGroups="1"/><DataGroups><DataGroup Name="G">
    <Probe ProbeId="1" Data="1" Trigger="1"/><Probe ProbeId="9" Data="1" Trigger="1"/>
   </DataGroup></DataGroups></CaptureUnit></CaptureUnits>
  </CoreInsertion>
@@ -371,7 +371,9 @@ void TestCfgDB::unreadableDetailsAreKeptAndReported()
     QCOMPARE(logs.size(), 3);
     for (const QList<QVariant> &log : logs)
         QCOMPARE(log.at(1).toUInt(), 1u);
-    QCOMPARE(db.CoreInsertion()->LinkSettings()->Fpga()->Part(), QStringLiteral("10AX000NOPE"));
+    // The unknown part is no part of the project; only the file written back names it again.
+    QCOMPARE(db.CoreInsertion()->LinkSettings()->Fpga()->Part(), QString());
+    QCOMPARE(db.CoreInsertion()->LinkSettings()->Fpga()->UnknownPart(), QStringLiteral("10AX000NOPE"));
     QCOMPARE(db.CoreInsertion()->Uuid(), QUuid("{6f1c2a3b-4d5e-4f60-8a9b-0c1d2e3f4a5b}"));
     CfgDBDataGroup *group = db.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->DataGroup(0);
     QCOMPARE(group->Signal(0)->ProbeName(), QStringLiteral("known"));

@@ -156,15 +156,15 @@ void TestCaptureUnits::readXml_data()
         << R"(<CaptureUnits><CaptureUnit Name="U"><Data FifoDepth="8" NrOfDataGroups="3"/><DataGroups>
               <DataGroup Name="A"><Probe ProbeId="0"/></DataGroup><DataGroup Name="B"/></DataGroups></CaptureUnit></CaptureUnits>)"
         << "#1 'U' tu=1 type=0 cw=0 sd=0 sq=0 pipes=0 fifo=8 do=0 clk='' f=0 dp=0 dop=0 | G1 'A' [0:clk:1:--] | G2 'B' [] | G3 '' []"
-        << 0 << false;
+        << 1 << false;
     QTest::newRow("a comment takes a position")
         << R"(<CaptureUnits><CaptureUnit Name="U"><Data NrOfDataGroups="3"/><DataGroups><DataGroup Name="A"/><!-- old --><DataGroup Name="B"/></DataGroups></CaptureUnit></CaptureUnits>)"
         << "#1 'U' tu=1 type=0 cw=0 sd=0 sq=0 pipes=0 fifo=0 do=0 clk='' f=0 dp=0 dop=0 | G1 'A' [] | G2 '' [] | G3 'B' []"
-        << 0 << false;
+        << 1 << false;
     QTest::newRow("a group without a place is not read")
         << R"(<CaptureUnits><CaptureUnit Name="U"><DataGroups><DataGroup Name="A"/></DataGroups><Data NrOfDataGroups="1"/></CaptureUnit></CaptureUnits>)"
         << "#1 'U' tu=1 type=0 cw=0 sd=0 sq=0 pipes=0 fifo=0 do=0 clk='' f=0 dp=0 dop=0 | G1 '' []"
-        << 1 << false;
+        << 2 << false;
     QTest::newRow("Triggering without attributes reads zeros, type keeps its low byte")
         << R"(<CaptureUnits><CaptureUnit><Triggering TriggerUnitType="257"/></CaptureUnit></CaptureUnits>)"
         << "#1 '' tu=0 type=1 cw=0 sd=0 sq=0 pipes=0 fifo=1024 do=0 clk='' f=0 dp=0 dop=0"
@@ -172,20 +172,26 @@ void TestCaptureUnits::readXml_data()
     QTest::newRow("non-numeric values read 0")
         << R"(<CaptureUnits><CaptureUnit Name="U"><Triggering NrOfTriggerUnits="two" CounterWidth="1x"/><Data FifoDepth="big" NrOfDataGroups="abc"/><Sampling SamplingFrequency="-5"/></CaptureUnit></CaptureUnits>)"
         << "#1 'U' tu=0 type=0 cw=0 sd=0 sq=0 pipes=0 fifo=0 do=0 clk='' f=0 dp=0 dop=0"
-        << 0 << false;
+        << 1 << false;
     QTest::newRow("absurd group count is bounded")
         << R"(<CaptureUnits><CaptureUnit Name="U"><Data NrOfDataGroups="2000000000"/></CaptureUnit></CaptureUnits>)"
         << "#1 'U' tu=1 type=0 cw=0 sd=0 sq=0 pipes=0 fifo=0 do=0 clk='' f=0 dp=0 dop=0"
            " | G1 '' [] | G2 '' [] | G3 '' [] | G4 '' [] | G5 '' [] | G6 '' [] | G7 '' [] | G8 '' []"
            " | G9 '' [] | G10 '' [] | G11 '' [] | G12 '' [] | G13 '' [] | G14 '' [] | G15 '' [] | G16 '' []"
-        << 1 << false;
+        << 2 << false;
     QTest::newRow("negative group count reads as none")
         << R"(<CaptureUnits><CaptureUnit Name="U"><Data NrOfDataGroups="-3"/></CaptureUnit></CaptureUnits>)"
         << "#1 'U' tu=1 type=0 cw=0 sd=0 sq=0 pipes=0 fifo=0 do=0 clk='' f=0 dp=0 dop=0"
-        << 1 << false;
+        << 2 << false;
     QTest::newRow("unknown probe id is kept with its id")
         << R"(<CaptureUnits><CaptureUnit Name="U"><Data NrOfDataGroups="1"/><DataGroups><DataGroup Name="G"><ProbeRef ProbeId="42" Data="1" Trigger="1"/><Probe ProbeId="1" Data="1" Trigger="1"/></DataGroup></DataGroups></CaptureUnit></CaptureUnits>)"
         << "#1 'U' tu=1 type=0 cw=0 sd=0 sq=0 pipes=0 fifo=0 do=0 clk='' f=0 dp=8 dop=0 | G1 'G' [42::0:DT,1:data:8:DT]"
+        << 2 << false;
+    // A FIFO depth the core cannot be built with (a missing one reads 0) is reported.
+    QTest::newRow("unsupported FIFO depth warns")
+        << R"(<CaptureUnits><CaptureUnit Name="U"><Data FifoDepth="3000" NrOfDataGroups="0"/></CaptureUnit><CaptureUnit Name="V"><Data FifoDepth="8192" NrOfDataGroups="0"/></CaptureUnit></CaptureUnits>)"
+        << "#1 'U' tu=1 type=0 cw=0 sd=0 sq=0 pipes=0 fifo=3000 do=0 clk='' f=0 dp=0 dop=0\n"
+           "#2 'V' tu=1 type=0 cw=0 sd=0 sq=0 pipes=0 fifo=8192 do=0 clk='' f=0 dp=0 dop=0"
         << 1 << false;
     QTest::newRow("other children skipped")
         << R"(<CaptureUnits><Unit/><CaptureUnit Name="U"><Extra/></CaptureUnit>text</CaptureUnits>)"

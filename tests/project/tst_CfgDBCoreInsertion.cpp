@@ -109,7 +109,7 @@ void TestCoreInsertion::attributes()
 void TestCoreInsertion::partProblemsKeepTheSection_data()
 {
     QTest::addColumn<QString>("fpga");
-    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("unknown"); // the part text kept only to be written back
 
     QTest::newRow("empty part") << R"(<Fpga Family="Arria 10" Part=""/>)" << "";
     QTest::newRow("no part attribute") << R"(<Fpga Family="Arria 10"/>)" << "";
@@ -119,7 +119,7 @@ void TestCoreInsertion::partProblemsKeepTheSection_data()
 void TestCoreInsertion::partProblemsKeepTheSection()
 {
     QFETCH(QString, fpga);
-    QFETCH(QString, part);
+    QFETCH(QString, unknown);
     QString xml = Section;
     xml.replace(R"(<Fpga Family="Arria 10" Part="10AX048H2F34E2SG"/>)", fpga);
     CfgDBProbesDictionary dictionary;
@@ -130,7 +130,8 @@ void TestCoreInsertion::partProblemsKeepTheSection()
     QStringList notes;
     QCOMPARE(ci.ReadXml(ProjectTestXml::Parse(xml, doc), &notes), 0);
     QCOMPARE(notes.size(), 1);
-    QCOMPARE(ci.LinkSettings()->Fpga()->Part(), part);
+    QCOMPARE(ci.LinkSettings()->Fpga()->Part(), QString());
+    QCOMPARE(ci.LinkSettings()->Fpga()->UnknownPart(), unknown);
     QCOMPARE(ci.LinkSettings()->Upstream()->Bank(), QStringLiteral("1C"));
     QCOMPARE(ci.CaptureUnits()->NrOfCaptureUnits(), 1);
     QCOMPARE(ci.RunInsertion()->EdaToolPath(), QStringLiteral("/opt/tools"));

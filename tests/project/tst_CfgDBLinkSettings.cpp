@@ -61,7 +61,8 @@ private slots:
     void defaultsWrite();
     void readXml_data();
     void readXml();
-    void unknownPartKeepsTheRest();
+    void unknownPartIsLeftEmpty_data();
+    void unknownPartIsLeftEmpty();
     void dataWidths_data();
     void dataWidths();
     void laneCounts_data();
@@ -131,6 +132,10 @@ void TestLinkSettings::readXml_data()
         << R"(<LinkSettings><Connector Type="1"/><Mystery/><Connector Type="0" OutputPower="1"/></LinkSettings>)"
         << QString(DefaultsText).replace("conn 0 0", "conn 0 1")
         << 0 << false;
+    QTest::newRow("negative line rate warns")
+        << R"(<LinkSettings><RefClock LineRate="-5"/></LinkSettings>)"
+        << QString(DefaultsText).replace("f=100000000 vcc=950", "f=0 vcc=950").replace("rate=0", "rate=-5")
+        << 1 << false;
     QTest::newRow("empty part warns and the reading goes on")
         << R"(<LinkSettings><Fpga Family="Arria 10" Part=""/><Connector Type="1" OutputPower="0"/></LinkSettings>)"
         << QString(DefaultsText).replace("fpga '' ''", "fpga 'Arria 10' ''").replace("conn 0 0", "conn 1 0")
@@ -159,24 +164,65 @@ void TestLinkSettings::readXml()
     QVERIFY(again == l);
 }
 
-void TestLinkSettings::unknownPartKeepsTheRest()
+void TestLinkSettings::unknownPartIsLeftEmpty_data()
 {
+    QTest::addColumn<QString>("part");
+    QTest::newRow("engineering sample") << "xc7k999t-ffg1-9";
+    QTest::newRow("Tcl command") << "xc7a35tcsg324-1;exec touch /tmp/x";
+    QTest::newRow("Tcl substitutions") << "[exec id] $env(HOME) {a} \\";
+    QTest::newRow("path climbing out") << "../../..";
+    QTest::newRow("absolute path") << "/etc/passwd";
+    QTest::newRow("line breaks") << "a\nset_part b\r";
+    QTest::newRow("long") << QString(300, QLatin1Char('x'));
+}
+
+// A part the database does not know leaves the part empty (package, grade and tile as they were),
+// warns with its name and does not stop the reading; only the file written back holds it again.
+// Choosing a part replaces it.
+void TestLinkSettings::unknownPartIsLeftEmpty()
+{
+    QFETCH(QString, part);
     CfgDBLinkSettings l;
     QDomDocument doc;
+    QDomElement root = doc.createElement("LinkSettings");
+    QDomElement fpga = doc.createElement("Fpga");
+    fpga.setAttribute("Family", "Kintex-7");
+    fpga.setAttribute("Part", part);
+    root.appendChild(fpga);
+    QDomElement up = doc.createElement("Upstream");
+    up.setAttribute("Bank", "115");
+    root.appendChild(up);
     QStringList notes;
-    l.ReadXml(ProjectTestXml::Parse(R"(<LinkSettings><Fpga Family="Kintex-7" Part="xc7k999t-ffg1-9"/><Upstream Bank="115" EnableMGT0="1"/></LinkSettings>)", doc),
-              &notes);
-    QCOMPARE(l.Fpga()->Part(), QStringLiteral("xc7k999t-ffg1-9"));
+    QCOMPARE(l.ReadXml(root, &notes), 0);
+    QCOMPARE(l.Fpga()->Part(), QString());
+    QCOMPARE(l.Fpga()->Package(), QString());
+    QCOMPARE(l.Fpga()->UnknownPart(), part);
     QCOMPARE(l.Upstream()->Bank(), QStringLiteral("115"));
-    QCOMPARE(notes.size(), 1);
-    QVERIFY(notes.first().contains("xc7k999t-ffg1-9"));
-    QVERIFY(ProjectTestXml::Written([&](QDomDocument &d, QDomElement &p) { l.WriteXml(d, p); }).contains(R"(Part="xc7k999t-ffg1-9")"));
+    QCOMPARE(notes, QStringList{QStringLiteral("FPGA part \"%1\" is not in the device database; the part is left "
+                                               "empty. Please choose a part on the link configuration page.")
+                                    .arg(part)});
+
+    // Written back as read, and read back to the same settings.
+    QDomDocument out;
+    QDomElement parent = out.createElement("Parent");
+    l.WriteXml(out, parent);
+    QCOMPARE(parent.firstChildElement("LinkSettings").firstChildElement("Fpga").attribute("Part"), part);
+    CfgDBLinkSettings again;
+    again.ReadXml(parent.firstChildElement("LinkSettings"));
+    QVERIFY(again == l);
+
+    // A chosen part replaces it, in the record and in the file.
+    QCOMPARE(l.Fpga()->SetPart("xc7a35tcsg324-1"), 0u);
+    QCOMPARE(l.Fpga()->UnknownPart(), QString());
+    QVERIFY(!(again == l));
+    QVERIFY(ProjectTestXml::Written([&](QDomDocument &d, QDomElement &p) { l.WriteXml(d, p); }).contains(R"(Part="xc7a35tcsg324-1")"));
 
     // Setting the part directly reports the unknown part and empties it.
     CfgDBFpga f;
     QCOMPARE(f.SetPart("xc7a35tcsg324-1"), 0u);
-    QCOMPARE(f.SetPart("nothing"), 0x80010005u);
+    QCOMPARE(f.SetPart(part), 0x80010005u);
     QCOMPARE(f.Part(), QString());
+    QCOMPARE(f.UnknownPart(), QString());
     QCOMPARE(f.Package(), QStringLiteral("csg324"));
 }
 

@@ -5,6 +5,7 @@
 #include "script/TclConsoleWidget.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestTclConsoleWidget : public QObject
@@ -37,6 +38,41 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
         QDir().mkpath("/tmp/console-grabs");
         widget.grab().save("/tmp/console-grabs/console-window.png");
+    }
+
+    // Without a temporary folder the pack is not loaded and the console says why; nothing is
+    // copied anywhere else (the copies once went to the root folder).
+    void noTemporaryFolderGivesAMessage()
+    {
+        const QByteArray before = qgetenv("TMPDIR");
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        // A file where the temporary folder should be: no folder can be made in it, whoever runs
+        // the test.
+        const QString notAFolder = scratch.filePath(QStringLiteral("not-a-folder"));
+        QFile file(notAFolder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        qputenv("TMPDIR", QFile::encodeName(notAFolder));
+        QStringList written;
+        {
+            TclConsoleWidget widget;
+            const QString text = widget.Console()->toPlainText();
+            QVERIFY2(text.contains(QStringLiteral("The Tcl pack is not loaded: no temporary folder could be made for it")),
+                     qPrintable(text));
+            QCOMPARE(text.split('\n').last(), QStringLiteral("tcl> "));
+            for (const char *name : {"VeldrixTclPack.tcl", "VeldrixTclPackHelp.tcl", "VeldrixTclHelpText.txt"}) {
+                for (const QString &folder : {QStringLiteral("/"), QDir::currentPath(), scratch.path()}) {
+                    if (QFile::exists(folder + QLatin1Char('/') + QLatin1String(name)))
+                        written << folder + QLatin1Char('/') + QLatin1String(name);
+                }
+            }
+        }
+        if (before.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", before);
+        QCOMPARE(written, QStringList());
     }
 
     void centresInTheScreenArea()

@@ -85,6 +85,11 @@ void TestNetlistExplorer::parseNetReply_data()
                                           << QStringList{"clk", "u/b[2..1]", "u/n9", "u/n10"};
     QTest::newRow("negative index") << "t[-1] t[0]" << QStringList{"t[0..-1]"};
     QTest::newRow("empty") << "" << QStringList();
+    // Bits at the ends of the int range have no neighbour beyond it.
+    QTest::newRow("highest bit") << "w[2147483646] w[2147483647]" << QStringList{"w[2147483647..2147483646]"};
+    QTest::newRow("lowest bit") << "w[-2147483647] w[-2147483648]" << QStringList{"w[-2147483647..-2147483648]"};
+    QTest::newRow("highest beside lowest") << "w[2147483647] w[-2147483648]"
+                                           << QStringList{"w[2147483647]", "w[-2147483648]"};
 }
 
 void TestNetlistExplorer::parseNetReply()

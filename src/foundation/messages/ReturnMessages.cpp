@@ -306,6 +306,8 @@ const Entry kEntries[] = {
     {0x80030518, "Unable to read generated DRC report.", nullptr},
     {0x80030519, "Errors found during design rules check.", nullptr},
     {0x8003051a, "The Quartus edition does not build the debug core for this FPGA family.", nullptr},
+    {0x8003051b, "The instance name is also the name of a debug core file.", nullptr},
+    {0x8003051c, "A capture unit's FIFO depth is not supported.", nullptr},
     // Area 0x03, group 0x06, IP cache
     {0x80030601, "Failed to export %1 memory to cache.", kIpName},
     {0x80030602, "Failed to export %1 to cache.", kIpName},

@@ -5,6 +5,7 @@
 #include "project/CfgDBFpga.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <atomic>
@@ -34,6 +35,19 @@ std::atomic<int> g_timeoutMs{QuartusVersionTimeoutMs};
 QString WithoutCr(QString word)
 {
     return word.remove(QLatin1Char('\r'));
+}
+
+// "19.1.0", "18.1", "17.1.2std": decimal fields joined by single dots.
+bool IsPlainVersion(const QString &word)
+{
+    static const QRegularExpression plain(QStringLiteral("\\A[0-9]{1,16}(?:\\.[0-9A-Za-z]{1,16}){0,7}\\z"));
+    return plain.match(word).hasMatch();
+}
+
+bool IsPlainEdition(const QString &word)
+{
+    static const QRegularExpression plain(QStringLiteral("\\A[A-Za-z]{1,32}\\z"));
+    return plain.match(word).hasMatch();
 }
 
 quint32 ReadQuartusVersion(QString *version)
@@ -76,12 +90,12 @@ quint32 ParseQuartusVersion(const QByteArray &output, QString *version)
             const QString word = WithoutCr(words.at(i));
             if (word == QLatin1String("Version")) {
                 found = true;
-                if (i + 1 < words.size())
+                if (i + 1 < words.size() && IsPlainVersion(WithoutCr(words.at(i + 1))))
                     *version = WithoutCr(words.at(i + 1));
                 else
                     code = ReadFailed;
             } else if (word == QLatin1String("Edition")) {
-                if (i >= 2)
+                if (i >= 2 && IsPlainEdition(WithoutCr(words.at(i - 1))))
                     *version += QLatin1Char('_') + WithoutCr(words.at(i - 1));
                 else
                     code = ReadFailed;

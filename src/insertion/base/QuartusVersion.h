@@ -23,7 +23,10 @@ quint32 QuartusVersion(QString &version, bool refresh);
 // The examination of quartus_sh's output (the bytes up to the first NUL, as Latin-1), from "-":
 // the word after "Version" is the version, the word before "Edition" is appended with "_". The
 // first line holding "Version" ends the examination. 0x80030429 for fewer than two lines,
-// "Version" ending its line, "Edition" as the first or second word, or no "Version" at all.
+// "Version" ending its line, "Edition" as the first or second word, or no "Version" at all. The
+// result names folders of the IP cache: a version that is not plain version text (decimal fields
+// joined by single dots, the first a number, each at most 16 letters and digits) or an edition
+// word that is not letters only is refused the same way and never becomes part of the version.
 quint32 ParseQuartusVersion(const QByteArray &output, QString *version);
 
 // The edition: "Pro" anywhere in the version text (case-sensitive).

@@ -23,6 +23,19 @@ void EnsureFolder(const QString &path)
     QDir().mkpath(path);
 }
 
+// A name that makes exactly one folder below its parent: not empty, not "." or "..", no separator
+// and no control character.
+bool IsOneFolderName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 IPCache::IPCache() = default;
@@ -41,6 +54,15 @@ QString IPCache::EditionRoot(const QString &edition)
 
 void IPCache::SetCacheFolder(const QString &edition, const QString &version)
 {
+    // Both come from the vendor tool's output: each must stay one folder below the cache root.
+    if (!IsOneFolderName(edition) || !IsOneFolderName(version)) {
+        m_cacheFolder.clear();
+        emit Log(QStringLiteral("The IP cache is not used: tool edition \"%1\" and version \"%2\" do not name a "
+                                "cache folder.")
+                     .arg(edition, version),
+                 1, false);
+        return;
+    }
     m_cacheFolder = EditionRoot(edition) + '/' + version;
     EnsureFolder(m_cacheFolder);
 }
@@ -53,6 +75,17 @@ int IPCache::PreparePaths(bool create)
         return path;
     };
     const QString part = m_coreInsertion ? m_coreInsertion->LinkSettings()->Fpga()->Part() : QString();
+    // Without a cache folder, or with a part that is no single folder name, there is no entry:
+    // nothing is looked up and nothing is stored outside the cache root.
+    if (m_cacheFolder.isEmpty() || !IsOneFolderName(part)) {
+        m_partFolder.clear();
+        m_ipFolder.clear();
+        m_entryFolder.clear();
+        m_captureMemoryFolder.clear();
+        m_pointerFifoFolder.clear();
+        m_rxMsgRamFolder.clear();
+        return -1;
+    }
     m_partFolder = folder(m_cacheFolder + '/' + part);
     m_ipFolder = folder(m_partFolder + QStringLiteral("/ip_") +
                         QStringLiteral("%1.%2.%3")
@@ -76,7 +109,10 @@ QString IPCache::ConfigurationPath() const
 
 quint32 IPCache::StoreEntryFiles()
 {
-    PreparePaths(true);
+    if (PreparePaths(true) != 0) {
+        EmitFailure(FileAccessFailed);
+        return FileAccessFailed;
+    }
     const quint32 code = StoreMemoryNetlists();
     if (code != 0)
         return code;
@@ -93,13 +129,15 @@ quint32 IPCache::Store()
 
 QString IPCache::CachedCoreNetlist()
 {
-    PreparePaths(false);
+    if (PreparePaths(false) != 0)
+        return QString();
     return FindCoreNetlist();
 }
 
 QString IPCache::CachedMemoryNetlist(const QString &name, int kind)
 {
-    PreparePaths(false);
+    if (PreparePaths(false) != 0)
+        return QString();
     QString folder;
     switch (kind) {
     case CaptureMemory: folder = m_captureMemoryFolder; break;

@@ -31,9 +31,12 @@ public:
     // Binds the project's records (not owned).
     void SetConfiguration(CfgDBProbesDictionary *probesDictionary, CfgDBCoreInsertion *coreInsertion);
     void SetWorkFolder(const QString &folder) { m_workFolder = folder; }
-    // cacheFolder = <app data>/ipcache/<edition>/<version>, created when missing.
+    // cacheFolder = <app data>/ipcache/<edition>/<version>, created when missing; left empty (with a
+    // log line) when the edition or the version is not one plain folder name.
     void SetCacheFolder(const QString &edition, const QString &version);
     // Computes the part, ip and entry folders from the bound records; creates them when asked.
+    // Returns 0, or -1 with every folder empty when there is no cache folder or the part is not one
+    // plain folder name.
     int PreparePaths(bool create);
 
     // Stores the current generation as a new entry; 0 or the status of the first failure.

@@ -30,7 +30,7 @@ quint32 IPInsert::CheckConfiguration()
     if (m_cancelled)
         return 0;
     for (quint32 (IPInsert::*check)() :
-         {&IPInsert::CheckInstanceName, &IPInsert::CheckOutputFolder, &IPInsert::CheckUpstream,
+         {&IPInsert::CheckInstanceName, &IPInsert::CheckDevice, &IPInsert::CheckOutputFolder, &IPInsert::CheckUpstream,
           &IPInsert::CheckDownstream, &IPInsert::CheckRefClock, &IPInsert::CheckCaptureUnits}) {
         const quint32 rc = (this->*check)();
         if (rc != 0)
@@ -75,6 +75,14 @@ quint32 IPInsert::CheckOutputFolder()
         [this](const QString &text, quint32 type, bool msgBox) { EmitLog(text, type, msgBox); });
 }
 
+// Before the output folder is emptied: a run for no part, or for one the database does not know,
+// has nothing to generate.
+quint32 IPInsert::CheckDevice()
+{
+    return RunSettingsChecks::CheckDevice(
+        *m_linkSettings, [this](const QString &text, quint32 type, bool msgBox) { EmitLog(text, type, msgBox); });
+}
+
 quint32 IPInsert::CheckUpstream()
 {
     if (m_upstream->NrOfEnabledMGTs() != 0)
@@ -101,7 +109,8 @@ quint32 IPInsert::CheckRefClock()
     quint64 minimum = 0;
     quint64 maximum = 0;
     model->RefClockRange(&minimum, &maximum);
-    bool valid = minimum <= frequency && frequency <= maximum;
+    // A negative line rate (from a file) is no rate the transceivers can be built for.
+    bool valid = minimum <= frequency && frequency <= maximum && m_linkSettings->RefClock()->LineRate() >= 0;
     if (m_linkSettings->RefClock()->ClockOutEnable())
         valid = valid && MinClockOut <= frequency && frequency <= MaxClockOut;
     if (valid)
@@ -114,6 +123,17 @@ quint32 IPInsert::CheckRefClock()
 quint32 IPInsert::CheckCaptureUnits()
 {
     const int units = m_captureUnits->NrOfCaptureUnits();
+    QString depths;
+    for (int u = 0; u < units; ++u) {
+        const CfgDBCaptureUnit *unit = m_captureUnits->CaptureUnit(u);
+        if (!CfgDBCaptureUnit::IsFifoDepthSupported(unit->FifoDepth()))
+            depths += QStringLiteral("Capture unit \"%1\" has FIFO depth %2; the %3 supports 1024, 2048, 4096 and 8192.\n")
+                          .arg(unit->Name())
+                          .arg(unit->FifoDepth())
+                          .arg(QStringLiteral("VELDRIX IP"));
+    }
+    if (!depths.isEmpty())
+        return ReportCheck(depths, FifoDepthNotSupported);
     if (m_project->Flow() == 0) {
         QString message;
         for (int u = 0; u < units; ++u) {

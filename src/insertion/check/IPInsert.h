@@ -38,6 +38,9 @@ public:
     static constexpr quint32 DownstreamError = 0x80030512;
     static constexpr quint32 RefClockError = 0x80030513;
     static constexpr quint32 NoSamplingClock = 0x80030515;
+    static constexpr quint32 InstanceNameTaken = RunSettingsChecks::InstanceNameTaken;
+    static constexpr quint32 FpgaNotFound = RunSettingsChecks::FpgaNotFound;
+    static constexpr quint32 FifoDepthNotSupported = 0x8003051c;
 
     // The band of a reference clock that the core also drives out, in Hz.
     static constexpr quint64 MinClockOut = 10000000;
@@ -80,6 +83,7 @@ public:
 protected:
     quint32 CheckInstanceName();
     quint32 CheckOutputFolder();
+    quint32 CheckDevice();
     quint32 CheckUpstream();
     quint32 CheckDownstream();
     quint32 CheckRefClock();

@@ -200,9 +200,10 @@ QStringList NetlistExplorer::MergeBuses(const QStringList &sortedBits)
         QString base;
         int index = 0;
         BitIndex(name, &base, &index);
-        if (inRun && base == current && index == high + 1) {
+        // Compared in 64 bits: a bit at either end of the int range has no neighbour beyond it.
+        if (inRun && base == current && qint64(index) == qint64(high) + 1) {
             high = index;
-        } else if (inRun && base == current && index == low - 1) {
+        } else if (inRun && base == current && qint64(index) == qint64(low) - 1) {
             low = index;
         } else {
             if (inRun)

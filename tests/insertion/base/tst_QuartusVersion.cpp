@@ -92,6 +92,19 @@ void TestQuartusVersion::parse_data()
         << QByteArray("Shell\nGold Edition Version 3.0\n") << ReadFailed << "3.0";
     QTest::newRow("no version line") << QByteArray("Shell\nBuild 1\nCopyright\n") << ReadFailed
                                      << "-";
+    // The version names folders of the IP cache: only plain version text is taken.
+    QTest::newRow("version climbing out")
+        << QByteArray("Shell\nVersion ../../../x B Pro Edition\n") << ReadFailed << "-_Pro";
+    QTest::newRow("version with a separator")
+        << QByteArray("Shell\nVersion 19.1/../.. B Pro Edition\n") << ReadFailed << "-_Pro";
+    QTest::newRow("version ..") << QByteArray("Shell\nVersion ..\n") << ReadFailed << "-";
+    QTest::newRow("empty field") << QByteArray("Shell\nVersion 19..1\n") << ReadFailed << "-";
+    QTest::newRow("absolute") << QByteArray("Shell\nVersion /tmp\n") << ReadFailed << "-";
+    QTest::newRow("Tcl") << QByteArray("Shell\nVersion 19.1[exec]\n") << ReadFailed << "-";
+    QTest::newRow("too long") << QByteArray("Shell\nVersion 1.") + QByteArray(300, '1') + "\n" << ReadFailed << "-";
+    QTest::newRow("edition climbing out")
+        << QByteArray("Shell\nVersion 19.1.0 B ../.. Edition\n") << ReadFailed << "19.1.0";
+    QTest::newRow("letters in a later field") << QByteArray("Shell\nVersion 17.1std\n") << 0u << "17.1std";
     QTest::newRow("NUL ends the output")
         << QByteArray("Shell\n\0Version 3.0 X Gold Edition\n", 35) << ReadFailed << "-";
 }

@@ -21,6 +21,8 @@ private slots:
     void logFilter_data();
     void logFilter();
     void followsRunLogsInTheWorkFolder();
+    void runLogsOutsideTheWorkFolder_data();
+    void runLogsOutsideTheWorkFolder();
     void run_data();
     void run();
     void cancelInTheWait();
@@ -84,6 +86,29 @@ void TestVivadoSynthesis::followsRunLogsInTheWorkFolder()
     QCOMPARE(step.RunLogs(), QStringList({"/w/run/p.runs/synth_1/runme.log"}));
     step.VivadoStdOut("\nno log here\n");
     QCOMPARE(step.RunLogs(), QStringList({"/w/run/p.runs/synth_1/runme.log", "/w/run/p.runs/impl_1/RUNME.LOG"}));
+}
+
+void TestVivadoSynthesis::runLogsOutsideTheWorkFolder_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("climbing out") << "Run output will be captured here: /w/run/../../etc/runme.log";
+    QTest::newRow("the folder further down another path") << "Run output will be captured here: /tmp/w/run/runme.log";
+    QTest::newRow("a sibling that starts the same") << "Run output will be captured here: /w/run2/runme.log";
+    QTest::newRow("beside the folder") << "Run output will be captured here: /w/runme.log";
+    QTest::newRow("relative") << "Run output will be captured here: runme.log /w/run";
+    QTest::newRow("the folder named after the colon") << "/w/run/x: /var/log/runme.log";
+}
+
+// A console line that names the work folder somewhere does not make any log it names one of
+// the run's: only a path inside the folder is collected.
+void TestVivadoSynthesis::runLogsOutsideTheWorkFolder()
+{
+    QFETCH(QString, line);
+    ShellIntf shell;
+    IPGenRunSynthesisXil step(&shell);
+    step.SetFolder("/w/run");
+    step.VivadoStdOut(line + QLatin1Char('\n'));
+    QCOMPARE(step.RunLogs(), QStringList());
 }
 
 void TestVivadoSynthesis::run_data()

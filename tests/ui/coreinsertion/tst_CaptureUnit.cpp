@@ -63,6 +63,8 @@ private slots:
     void combos_data();
     void combos();
     void storageQualificationAndAccessors();
+    void unsupportedFifoDepthShowsNoChoice_data();
+    void unsupportedFifoDepthShowsNoChoice();
     void frequencyField();
     void advice_data();
     void advice();
@@ -116,6 +118,35 @@ void TestCaptureUnit::combos()
     if (combo == "TriggerUnitType_comboBox")
         QCOMPARE(f.Find<QLabel>(editor, "BusOperations_label")->text(),
                  QStringLiteral("==, >, <, >=, <=, <>, in range, out of range"));
+}
+
+void TestCaptureUnit::unsupportedFifoDepthShowsNoChoice_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("index");
+    QTest::newRow("0") << 0 << -1;
+    QTest::newRow("between two offers") << 3000 << -1;
+    QTest::newRow("above the offers") << 16384 << -1;
+    QTest::newRow("negative") << -1024 << -1;
+    QTest::newRow("offered") << 4096 << 2;
+}
+
+// A depth read from a file that the page does not offer shows no choice (not the first offer), and
+// the script's getter answers the unit's depth, the one a run would refuse.
+void TestCaptureUnit::unsupportedFifoDepthShowsNoChoice()
+{
+    QFETCH(int, depth);
+    QFETCH(int, index);
+    Fixture f;
+    CaptureUnit *editor = f.page.CaptureUnitPage();
+    f.Unit(0)->SetFifoDepth(depth);
+    editor->Refresh();
+    auto *box = f.Find<QComboBox>(editor, "FifoDepth_comboBox");
+    QCOMPARE(box->currentIndex(), index);
+    int shown = 0;
+    QCOMPARE(editor->GetFifoDepth(shown), 0);
+    QCOMPARE(shown, depth);
+    QCOMPARE(f.Unit(0)->FifoDepth(), depth);
 }
 
 void TestCaptureUnit::storageQualificationAndAccessors()

@@ -5,9 +5,11 @@
 
 #include "devices/FrequencyValues.h"
 #include "foundation/widgets/ClickableLabel.h"
+#include "project/CfgDBFpga.h"
 #include "support/BoxRecorder.h"
 #include "support/ModalDialogs.h"
 
+#include <QDomDocument>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -60,6 +62,7 @@ private slots:
     void storedDivisionOutsideTheListCountsAsEight();
     void referenceClockDialogAppliesClockAndRate_data();
     void referenceClockDialogAppliesClockAndRate();
+    void unknownPartStaysEmptyUntilChosen();
 };
 
 void tst_LinkCfg::initTestCase()
@@ -450,4 +453,34 @@ void tst_LinkCfg::referenceClockDialogAppliesClockAndRate()
 }
 
 QTEST_MAIN(tst_LinkCfg)
+
+// A project file's part that the database does not know: the page shows no part, package or
+// speed grade (not the family's first part, which a run would then have used without anyone
+// choosing it) and its getters answer the same; choosing a package picks a part as usual.
+void tst_LinkCfg::unknownPartStaysEmptyUntilChosen()
+{
+    Fixture f;
+    QDomDocument doc;
+    QDomElement settings = doc.createElement("LinkSettings");
+    QDomElement fpga = doc.createElement("Fpga");
+    fpga.setAttribute("Family", "Arria 10");
+    fpga.setAttribute("Part", "10AX999;exec");
+    settings.appendChild(fpga);
+    f.link.Reset();
+    QCOMPARE(f.link.ReadXml(settings), 0);
+    f.page.Refresh();
+    QCOMPARE(f.link.Fpga()->Part(), QString());
+    QCOMPARE(f.link.Fpga()->UnknownPart(), QStringLiteral("10AX999;exec"));
+    QCOMPARE(f.page.Family(), QStringLiteral("Arria 10"));
+    QCOMPARE(f.Combo("fpgaPart_comboBox")->currentIndex(), -1);
+    QCOMPARE(f.page.Part(), QString());
+    QCOMPARE(f.page.Package(), QString());
+    QCOMPARE(f.page.SpeedGrade(), QString());
+
+    f.Combo("fpgaPackage_comboBox")->setCurrentIndex(0);
+    QVERIFY(!f.link.Fpga()->Part().isEmpty());
+    QCOMPARE(f.page.Part(), f.link.Fpga()->Part());
+    QCOMPARE(f.link.Fpga()->UnknownPart(), QString());
+}
+
 #include "tst_LinkCfg.moc"

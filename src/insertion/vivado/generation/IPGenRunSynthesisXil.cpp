@@ -7,6 +7,7 @@
 #include "vendortool/shell/ShellIntf.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QThread>
 #include <QTimer>
 
@@ -124,6 +125,11 @@ void IPGenRunSynthesisXil::FollowLogFile(const QString &line)
     if (folder.isEmpty() || !line.contains(folder) || !line.toLower().contains(QLatin1String("runme.log")) || colon < 0)
         return;
     const QString path = line.mid(colon + 1).simplified();
+    // Only a log inside the work folder is read: the folder's name anywhere on the line does not
+    // make a path outside it (or one climbing out with "..") one of the run's logs.
+    const QString root = QDir::cleanPath(folder);
+    if (!QDir::cleanPath(path).startsWith(root + QLatin1Char('/')))
+        return;
     if (!m_runLogs.contains(path))
         m_runLogs.append(path);
 }

@@ -133,10 +133,9 @@ void CaptureUnit::Refresh()
         ui->SequencerDepth_comboBox->setCurrentIndex(depth != 0 ? depth - 1 : 0);
         ui->StorageQualification_checkBox->setChecked(m_unit->StorageQualification());
         ui->NrOfDataPipes_comboBox->setCurrentIndex(m_unit->NrOfPipes());
-        int fifoIndex = 0;
-        for (int q = qMax(0, m_unit->FifoDepth()) / 1024; q > 1; q >>= 1)
-            ++fifoIndex;
-        ui->FifoDepth_comboBox->setCurrentIndex(fifoIndex);
+        // A depth the core cannot be built with (read from a file) shows no choice: the page and
+        // the script's get_fifo_depth then agree with what a run would refuse.
+        ui->FifoDepth_comboBox->setCurrentIndex(ui->FifoDepth_comboBox->findText(QString::number(m_unit->FifoDepth())));
     }
     const bool rtl = m_flow == 1;
     for (NrOfItemsLineEdit *field : {ui->NrOfDataGroups_lineEdit, ui->NrOfDataProbes_lineEdit}) {
@@ -517,7 +516,9 @@ int CaptureUnit::SetNrOfDataPipes(const int &value)
 
 int CaptureUnit::GetFifoDepth(int &value) const
 {
-    value = ui->FifoDepth_comboBox->currentText().toInt();
+    // With no choice shown the unit's depth is one the page does not offer: that is the answer.
+    value = ui->FifoDepth_comboBox->currentIndex() < 0 && m_unit ? m_unit->FifoDepth()
+                                                                 : ui->FifoDepth_comboBox->currentText().toInt();
     return 0;
 }
 

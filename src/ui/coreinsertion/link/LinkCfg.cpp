@@ -263,7 +263,9 @@ void LinkCfg::Refresh()
     if (!m_link)
         return;
     CfgDBFpga *fpga = m_link->Fpga();
-    if (fpga->Part().isEmpty()) {
+    // A part the file named but the database does not know stays empty until the user chooses
+    // one: another part put in its place would be generated for without anyone choosing it.
+    if (fpga->Part().isEmpty() && fpga->UnknownPart().isEmpty()) {
         const QList<FpgaFamily *> &families = m_fpgaDb->Families();
         if (fpga->Family().isEmpty() && !families.isEmpty())
             fpga->SetFamily(families.first()->Name());
@@ -275,6 +277,14 @@ void LinkCfg::Refresh()
     UpdateParts();
     UpdatePackages();
     UpdateSpeedGrades();
+    // A record without a part shows none, nor a package or speed grade of another part; the
+    // page's getters then answer what the record holds.
+    if (fpga->Part().isEmpty()) {
+        for (QComboBox *combo : {ui->fpgaPackage_comboBox, ui->fpgaSpeedGrade_comboBox, ui->fpgaPart_comboBox}) {
+            const QSignalBlocker blocker(combo);
+            combo->setCurrentIndex(-1);
+        }
+    }
 
     if (m_link->Downstream()->LinkType() == 0) {
         ui->downstreamUseI2C_radioButton->setChecked(true);

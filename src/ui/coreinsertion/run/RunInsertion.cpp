@@ -275,6 +275,8 @@ quint32 RunInsertion::StartInsertion()
 {
     if (const quint32 status = CheckInstanceName())
         return status;
+    if (const quint32 status = CheckDevice())
+        return status;
     if (const quint32 status = CheckOutputFolder())
         return status;
 
@@ -371,6 +373,14 @@ quint32 RunInsertion::CheckInstanceName()
     if (!m_runInsertion)
         return NoInstanceName;
     return RunSettingsChecks::CheckInstanceName(*m_runInsertion);
+}
+
+quint32 RunInsertion::CheckDevice()
+{
+    if (!m_project)
+        return RunSettingsChecks::FpgaNotFound;
+    return RunSettingsChecks::CheckDevice(*m_project->CoreInsertion()->LinkSettings(),
+                                          [this](const QString &text, quint32 type, bool box) { emit Log(text, type, box); });
 }
 
 quint32 RunInsertion::CheckOutputFolder()

@@ -91,6 +91,7 @@ public:
     // The checks before a run (public for the script handlers and tests).
     quint32 CheckInstanceName();
     quint32 CheckOutputFolder();
+    quint32 CheckDevice();
 
 signals:
     void SaveProjectFile(bool *saved = nullptr);

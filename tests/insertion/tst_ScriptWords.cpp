@@ -83,6 +83,18 @@ QString WordProblems(const QByteArray &script, const QString &value, bool *whole
     return problems.join(QLatin1Char('\n'));
 }
 
+// A generated script's text; in the files for the user's project, the places the user fills are
+// filled as the user would.
+QByteArray ScriptText(const QString &file)
+{
+    QByteArray text = TestFiles::Read(file);
+    text.replace("<insert_relative_path_here>", "ip_src");
+    text.replace("<relative_path>", "ip_src");
+    text.replace("<ip_partition_name_and_hierarchy>", "u_core|u_veldrix_top");
+    text.replace("<your_design_hierarchy>", "top");
+    return text;
+}
+
 // The generated script files under the folders (Tcl, SDC, QSF, XDC); the templates copied there and
 // not filled yet (still holding a "<tag>") are no scripts.
 QStringList ScriptFiles(const QStringList &folders)
@@ -94,7 +106,7 @@ QStringList ScriptFiles(const QStringList &folders)
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
-            if (!QString::fromUtf8(TestFiles::Read(file)).contains(tag))
+            if (!QString::fromUtf8(ScriptText(file)).contains(tag))
                 files << file;
         }
     }
@@ -264,7 +276,7 @@ void TestScriptWords::quartusGeneration()
 
     bool whole = false;
     for (const QString &file : ScriptFiles({work, sandbox + QStringLiteral("/out")})) {
-        const QString problems = WordProblems(TestFiles::Read(file), value, &whole);
+        const QString problems = WordProblems(ScriptText(file), value, &whole);
         QVERIFY2(problems.isEmpty(), qPrintable(file + QStringLiteral(":\n") + problems));
     }
     // A value the scripts carry is in them whole; a run that failed said so.
@@ -388,8 +400,10 @@ void TestScriptWords::quartusFilesForTheUser()
 
     bool whole = false;
     const QStringList files = ScriptFiles({out});
+    if (userCode == 0)
+        QVERIFY2(files.filter(QStringLiteral("_sources.tcl")).size() == 1, qPrintable(files.join('\n')));
     for (const QString &file : files) {
-        const QString problems = WordProblems(TestFiles::Read(file), value, &whole);
+        const QString problems = WordProblems(ScriptText(file), value, &whole);
         QVERIFY2(problems.isEmpty(), qPrintable(file + QStringLiteral(":\n") + problems));
     }
     if (constraintsCode != 0)

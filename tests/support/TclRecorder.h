@@ -73,7 +73,8 @@ private:
         auto *self = static_cast<TclRecorder *>(data);
         QStringList words;
         // "unknown" gets the words of the command Tcl did not know.
-        const bool unknown = objc > 0 && Text(objv[0]) == QLatin1String("unknown");
+        const QString name = objc > 0 ? Text(objv[0]) : QString();
+        const bool unknown = name == QLatin1String("unknown") || name == QLatin1String("::unknown");
         for (int i = unknown ? 1 : 0; i < objc; ++i)
             words << Text(objv[i]);
         self->m_calls << words;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and runs
 # each for the given number of seconds (default 60), seeded from tests/fixtures and the shipped
-# device database. A report stops the run with its crash file under build-fuzz/findings/<target>/;
-# turn each finding into a fixture of the normal test suites.
+# device database, with the target's dictionary (tests/fuzz/<target>.dict) where there is one. A
+# report stops the run with its crash file under build-fuzz/findings/<target>/; turn each finding
+# into a fixture of the normal test suites.
 # Usage: tests/fuzz/run.sh [seconds] [target...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -20,7 +21,8 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_sigdb fuzz_project fuzz_fpgadb fuzz_dbgcfgini fuzz_app_arguments fuzz_radix_digits
            fuzz_frequency_values fuzz_string_helpers fuzz_legacy fuzz_vcd_import fuzz_version_file
-           fuzz_firmware_package fuzz_probe_input fuzz_waves_cfg fuzz_keymap fuzz_settings_bundle)
+           fuzz_firmware_package fuzz_probe_input fuzz_waves_cfg fuzz_keymap fuzz_settings_bundle
+           fuzz_vivado_link_framing)
 fi
 
 # Seeds: the fixtures of each target's area.
@@ -54,9 +56,12 @@ for t in "${targets[@]}"; do
   while read -r seed; do
     [ -n "$seed" ] && cp -n "$seed" "$corpus/" 2>/dev/null || true
   done < <(seeds_of "$t")
+  # A target's dictionary, when it has one: tests/fuzz/<target>.dict.
+  dict=()
+  [ -f "$root/tests/fuzz/$t.dict" ] && dict=(-dict="$root/tests/fuzz/$t.dict")
   echo "== $t: ${seconds}s"
   if ! "$build/fuzz/$t" -max_total_time="$seconds" -max_len=65536 -timeout=25 -rss_limit_mb=4096 \
-       -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" 2>"$build/$t.log"; then
+       -artifact_prefix="$findings/" -print_final_stats=1 "${dict[@]}" "$corpus" 2>"$build/$t.log"; then
     echo "!! $t reported a finding (log: $build/$t.log, inputs: $findings/)"
     tail -n 40 "$build/$t.log"
     status=1

@@ -244,8 +244,8 @@ quint32 IPGenVhdlAlt::AddSourcesToProject()
     auto assignments = [&](const char *header, const QString &pattern, const char *kind) {
         m_script->WriteLine(QString::fromLatin1(header));
         for (const QString &name : src.entryList({pattern}, QDir::Files, QDir::Name))
-            m_script->WriteLine(QStringLiteral("set_global_assignment -name %1 \"%2/%3\"")
-                                    .arg(QLatin1String(kind), m_sourceFolder, name));
+            m_script->WriteLine(QStringLiteral("set_global_assignment -name %1 %2")
+                                    .arg(QLatin1String(kind), TclFile::QuotedWord(m_sourceFolder + QLatin1Char('/') + name)));
     };
     assignments("# Add source files", QStringLiteral("*.vhd"), "VHDL_FILE");
     m_script->WriteNewLines(1);

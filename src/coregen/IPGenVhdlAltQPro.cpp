@@ -159,7 +159,7 @@ quint32 IPGenVhdlAltQPro::AddIpFilesToProject(const QString &familyFolder)
     if (const quint32 status = RunQsysGenerate(familyFolder, memories))
         return status;
     for (const QString &name : memories)
-        m_script->WriteLine(QStringLiteral("set_global_assignment -name %1 \"%2/%3\"").arg(QStringLiteral("IP_FILE"), familyFolder, name));
+        m_script->WriteLine(QStringLiteral("set_global_assignment -name IP_FILE %1").arg(TclFile::QuotedWord(familyFolder + QLatin1Char('/') + name)));
     m_script->WriteNewLines(1);
     return 0;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and runs
 # each for the given number of seconds (default 60), seeded from tests/fixtures and the shipped
-# device database (and a target's dictionary tests/fuzz/<target>.dict when there is one). A report stops the run with its crash file under build-fuzz/findings/<target>/;
-# turn each finding into a fixture of the normal test suites.
+# device database, with the target's dictionary (tests/fuzz/<target>.dict) where there is one. A
+# report stops the run with its crash file under build-fuzz/findings/<target>/; turn each finding
+# into a fixture of the normal test suites.
 # Usage: tests/fuzz/run.sh [seconds] [target...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -21,7 +22,7 @@ if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_sigdb fuzz_project fuzz_project_generation fuzz_fpgadb fuzz_dbgcfgini fuzz_app_arguments fuzz_radix_digits
            fuzz_frequency_values fuzz_string_helpers fuzz_legacy fuzz_vcd_import fuzz_version_file
            fuzz_firmware_package fuzz_probe_input fuzz_waves_cfg fuzz_keymap fuzz_settings_bundle
-           fuzz_trigger_value)
+           fuzz_trigger_value fuzz_vivado_link_framing)
 fi
 
 # Seeds: the fixtures of each target's area.

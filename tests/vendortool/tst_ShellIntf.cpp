@@ -38,6 +38,7 @@ private slots:
     void replies_data();
     void replies();
     void transcriptAndSourcedText();
+    void lineBreakIsNeverSent();
     void startArguments_data();
     void startArguments();
     void failuresEndWithoutHanging_data();
@@ -153,6 +154,33 @@ void TestShellIntf::replies()
     const quint32 timeout = 300;
     QCOMPARE(shell.SendCommand(command, &received, &timeout, acceptEmpty), code);
     QCOMPARE(received, code == int(ShellIntf::ReplyTimedOut) ? QStringLiteral("stale") : reply);
+}
+
+void TestShellIntf::lineBreakIsNeverSent()
+{
+    // The shell evaluates each line on its own: a value with a line break inside braces must not
+    // become a second command. One trailing line feed is the line's own end.
+    ShellIntf shell;
+    shell.SetTimings(m_fast);
+    QCOMPARE(shell.Start(), 0);
+    QCOMPARE(shell.StartTranscript(true), 0);
+    QSignalSpy log(&shell, SIGNAL(Log(QString, uint, bool)));
+    QString reply = "stale";
+    const quint32 timeout = 300;
+    for (const QString &command : {QStringLiteral("write_edif {a\nset pwned 1}"),
+                                   QStringLiteral("write_edif {a\rset pwned 1}\n"),
+                                   QStringLiteral("set pwned 1\n\n")}) {
+        QCOMPARE(shell.SendCommand(command, &reply, &timeout, true), ShellIntf::LineBreakRefused);
+        QCOMPARE(reply, QStringLiteral("stale"));
+    }
+    const QStringList texts = Texts(log);
+    QCOMPARE(texts.size(), 3);
+    QVERIFY2(texts.at(0).startsWith("Command not sent to the Vivado shell: it holds a line break: "), qPrintable(texts.at(0)));
+    QCOMPARE(shell.Execute("info exists pwned", &reply, 0), 0);
+    QCOMPARE(reply, QStringLiteral("0"));
+    QFile transcript(shell.TranscriptPath());
+    QVERIFY(transcript.open(QIODevice::ReadOnly));
+    QVERIFY(!transcript.readAll().contains("pwned 1"));
 }
 
 void TestShellIntf::transcriptAndSourcedText()

@@ -28,6 +28,8 @@ private slots:
     void connectToNobody();
     void retryWaitsOnWithoutSendingAgain();
     void abortGivesTheTimeOut();
+    void lineBreakIsNeverSent_data();
+    void lineBreakIsNeverSent();
 
 private:
     bool Ready();
@@ -214,6 +216,39 @@ void TestTclConsole::abortGivesTheTimeOut()
     QCOMPARE(m_console->Send("set b next", &reply, 0, false), 0);
     QCOMPARE(reply, QStringLiteral("next"));
     QCOMPARE(m_standIn->Received(), QStringList({"set a late", "set b next"}));
+}
+
+void TestTclConsole::lineBreakIsNeverSent_data()
+{
+    // Commands as callers build them: a value with a line break kept inside braces, which the
+    // server, reading one command per line, would split into commands of its own.
+    QTest::addColumn<QString>("command");
+    QTest::newRow("LF in a braced run name") << "get_runs {impl_1\nset pwned 1}";
+    QTest::newRow("CR in a braced cell path") << "get_cells {top/u1\rset pwned 1}";
+    QTest::newRow("CR LF") << "get_cells {a\r\nset pwned 1}";
+    QTest::newRow("trailing LF") << "set pwned 1\n";
+    QTest::newRow("leading LF") << "\nset pwned 1";
+}
+
+void TestTclConsole::lineBreakIsNeverSent()
+{
+    QFETCH(QString, command);
+    QVERIFY(Ready());
+    QSignalSpy log(m_console.get(), SIGNAL(Log(QString, quint32, bool)));
+    QString reply = QStringLiteral("stale");
+    QCOMPARE(m_console->Send(command, &reply, 0, false), TclConsole::LineBreakRefused);
+    QCOMPARE(reply, QString());
+    QCOMPARE(m_console->Send(command, nullptr, 0, false), TclConsole::LineBreakRefused);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(), 2, Waits::ReplyMs);
+    QVERIFY2(log.at(0).at(0).toString().startsWith("Command not sent to Vivado: it holds a line break: "),
+             qPrintable(log.at(0).at(0).toString()));
+    QVERIFY(!log.at(0).at(0).toString().contains('\n'));
+    QCOMPARE(log.at(0).at(1).toUInt(), 2u);
+    // The link goes on, and the server never saw any part of the refused command.
+    QCOMPARE(m_console->Send("info exists pwned", &reply, 0, false), 0);
+    QCOMPARE(reply, QStringLiteral("0"));
+    QCOMPARE(m_standIn->Received(), QStringList({"info exists pwned"}));
+    QCOMPARE(m_console->ConnectAttempts(), 1);
 }
 
 QTEST_MAIN(TestTclConsole)

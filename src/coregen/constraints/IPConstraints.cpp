@@ -5,6 +5,7 @@
 #include "devices/FpgaFamily.h"
 #include "devices/FpgaPinMgt.h"
 #include "foundation/messages/ReturnMessages.h"
+#include "foundation/text/TclQuote.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCoreInsertion.h"
@@ -277,7 +278,7 @@ quint32 IPConstraints::WriteTransceiverConstraints(bool withClock)
         out << PinLocationLine(pin->Location(), port);
         TransceiverIoConstraints(out, port);
         if (m_reconfigGroupLines && down->EnableMGT(lane))
-            out << QStringLiteral("set_instance_assignment -name XCVR_RECONFIG_GROUP MERGE_TX_RX -to %1\n").arg(port);
+            out << QStringLiteral("set_instance_assignment -name XCVR_RECONFIG_GROUP MERGE_TX_RX -to %1\n").arg(TclQuote(port));
         out << "\n";
     }
 

@@ -2,6 +2,7 @@
 
 #include "coregen/ClockDivideRatio.h"
 #include "devices/FrequencyValues.h"
+#include "foundation/text/TclQuote.h"
 #include "insertion/base/QuartusVersion.h"
 #include "insertion/base/TemplateText.h"
 #include "project/CfgDBCaptureUnits.h"
@@ -30,12 +31,12 @@ IPConstraintsAlt::~IPConstraintsAlt() = default;
 
 QString IPConstraintsAlt::PinLocationLine(const QString &pin, const QString &port)
 {
-    return QStringLiteral("set_location_assignment PIN_%1 -to %2\n").arg(pin, port);
+    return QStringLiteral("set_location_assignment %1 -to %2\n").arg(TclQuote(QStringLiteral("PIN_") + pin), TclQuote(port));
 }
 
 QString IPConstraintsAlt::IoStandardLine(const QString &port, const QString &ioStandard)
 {
-    return QStringLiteral("set_instance_assignment -name IO_STANDARD %1 -to %2\n").arg(QuartusIoStandard(ioStandard), port);
+    return QStringLiteral("set_instance_assignment -name IO_STANDARD %1 -to %2\n").arg(QuartusIoStandard(ioStandard), TclQuote(port));
 }
 
 QString IPConstraintsAlt::GtTypeName()
@@ -74,7 +75,7 @@ void IPConstraintsAlt::WriteTransceiverIo(QTextStream &out, const QString &port)
     const QString family = TransceiverFamilyCode();
     const QString supply = SupplyText(m_linkSettings->RefClock()->VccGxb());
     auto line = [&](const QString &assignment) {
-        out << QStringLiteral("set_instance_assignment -name %1 -to %2\n").arg(assignment, port);
+        out << QStringLiteral("set_instance_assignment -name %1 -to %2\n").arg(assignment, TclQuote(port));
     };
     if (port.contains(QLatin1String("gt_RX"))) {
         line(QStringLiteral("XCVR_%1_RX_LINK SR").arg(family));
@@ -127,7 +128,7 @@ quint32 IPConstraintsAlt::OpenTimingFile()
 void IPConstraintsAlt::WriteSdcHeader()
 {
     QTextStream &out = *m_timingStream;
-    out << QStringLiteral("\nset %1 %2\n").arg(QStringLiteral("vdr_top_entity_name"), WrapperName());
+    out << QStringLiteral("\nset %1 %2\n").arg(QStringLiteral("vdr_top_entity_name"), TclQuote(WrapperName()));
     if (IsNetlistFlow())
         out << QStringLiteral("set %1 $%2\n").arg(QStringLiteral("vdr_top_inst_name"), QStringLiteral("vdr_top_entity_name"));
     else

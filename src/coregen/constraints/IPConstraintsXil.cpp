@@ -96,12 +96,12 @@ quint32 IPConstraintsXil::WriteTransceiverConstraints(bool)
 
 QString IPConstraintsXil::PinLocationLine(const QString &pin, const QString &port)
 {
-    return QStringLiteral("set_property PACKAGE_PIN %1 [get_ports %2]\n").arg(pin, port);
+    return QStringLiteral("set_property PACKAGE_PIN %1 [get_ports %2]\n").arg(TclQuote(pin), TclQuote(port));
 }
 
 QString IPConstraintsXil::IoStandardLine(const QString &port, const QString &ioStandard)
 {
-    return QStringLiteral("set_property IOSTANDARD %1 [get_ports %2]\n").arg(VivadoIoStandard(ioStandard), port);
+    return QStringLiteral("set_property IOSTANDARD %1 [get_ports %2]\n").arg(VivadoIoStandard(ioStandard), TclQuote(port));
 }
 
 QString IPConstraintsXil::VivadoIoStandard(const QString &name)
@@ -215,7 +215,8 @@ quint32 IPConstraintsXil::GtCommonConstraints(QTextStream &out)
     const int row = match.captured(3).toInt() / 4 + m_linkSettings->RefClock()->Bank().toInt()
                     - m_linkSettings->Upstream()->Bank().toInt();
     const QString instance = QStringLiteral("i_%1").arg(m_runInsertion->IpInstanceName());
-    const QString cell = QStringLiteral("[get_cells -hierarchical -regexp .*%1/i_vdr_top_core/u_lnk/u_gt/g_refck_buf.u_refck/u_refclk]").arg(instance);
+    const QString cell = QStringLiteral("[get_cells -hierarchical -regexp %1]")
+                             .arg(TclQuote(QStringLiteral(".*%1/i_vdr_top_core/u_lnk/u_gt/g_refck_buf.u_refck/u_refclk").arg(instance)));
     out << QStringLiteral("set_property BEL %1_COMMON.IBUFDS%2_%3 %4\n")
                .arg(prefix)
                .arg(m_linkSettings->RefClock()->RefClock())

@@ -1,5 +1,28 @@
 #include "insertion/base/TclFile.h"
 
+#include "foundation/text/TclQuote.h"
+
+QString TclFile::QuotedWord(const QString &value)
+{
+    // Within double quotes Tcl substitutes $, [ and backslashes, and a quote ends the word; a line
+    // break would split the line.
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '$':
+        case '[':
+        case '\\':
+        case '"':
+        case '\n':
+        case '\r':
+        case 0:
+            return TclQuote(value);
+        default:
+            break;
+        }
+    }
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
 TclFile::TclFile()
 {
     m_stream.setCodec("UTF-8");

@@ -25,6 +25,10 @@ public:
     void Close();
     QString FileName() const { return m_path; }
 
+    // A value (a path, a family name) as one Tcl word of an assignment line: in double quotes, as
+    // the project script writes them, where quotes keep it as it is; otherwise TclQuote's word.
+    static QString QuotedWord(const QString &value);
+
 private:
     QString m_path;
     QFile m_file;

@@ -17,7 +17,10 @@ public:
     int Save(const QString &path) const;
 
     bool Contains(const QString &tag) const;
-    // Replaces every occurrence of the tag; always 0.
+    // Replaces every occurrence of the tag; always 0. The text is read as a Tcl script: each word
+    // that holds the tag is written again as one word (TclQuote; a braced word stays braced where
+    // braces keep it) of its value with the tag's value in place, so that braces, quotes, brackets, dollars, semicolons or line breaks in a value stay
+    // in that word; in a comment the value's line breaks and backslashes are written escaped.
     int Replace(const QString &tag, const QString &value);
     int ReplaceUInt64(const QString &tag, quint64 value);
     int ReplaceUInt(const QString &tag, qint32 value);

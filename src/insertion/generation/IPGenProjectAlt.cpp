@@ -1,5 +1,6 @@
 #include "insertion/generation/IPGenProjectAlt.h"
 
+#include "foundation/text/TclQuote.h"
 #include "insertion/base/TclFile.h"
 
 IPGenProjectAlt::IPGenProjectAlt(TclFile *script) : m_script(script) {}
@@ -13,8 +14,8 @@ quint32 IPGenProjectAlt::CreateProject()
     m_script->WriteLines({QStringLiteral("# Create project"), QStringLiteral("project_new %1").arg(QStringLiteral("vdr_top"))});
     m_script->WriteNewLines(1);
     m_script->WriteLines({QStringLiteral("# Set device family and part"),
-                          QStringLiteral("set_global_assignment -name FAMILY \"%1\"").arg(family),
-                          QStringLiteral("set_global_assignment -name DEVICE %1").arg(m_device)});
+                          QStringLiteral("set_global_assignment -name FAMILY %1").arg(TclFile::QuotedWord(family)),
+                          QStringLiteral("set_global_assignment -name DEVICE %1").arg(TclQuote(m_device))});
     m_script->WriteNewLines(1);
     return 0;
 }

@@ -26,6 +26,7 @@ public:
     static constexpr int DefaultTimeoutMs = 900000;
     static constexpr qint32 ReplyTimedOut = TclConsoleWorker::ReplyTimedOut;
     static constexpr qint32 Disconnected = TclConsoleWorker::Disconnected;
+    static constexpr qint32 LineBreakRefused = TclConsoleWorker::LineBreakRefused;
     static const char *const TimeoutKey;
     static const char *const PingCommand;
     static const char *const PongText;
@@ -44,7 +45,8 @@ public:
     void Disconnect();
     // Sends the command; with a reply pointer waits for the reply. timeoutMs -1 takes the default
     // time-out, 0 or below waits without limit. interactive allows the time-out dialog. Returns 0,
-    // ReplyTimedOut or Disconnected.
+    // ReplyTimedOut, Disconnected, or LineBreakRefused for a command holding a CR or LF (nothing
+    // is sent: the link carries one command per line).
     qint32 Send(const QString &command, QString *reply, int timeoutMs, bool interactive);
 
     // The companion that shows the time-out dialog on the GUI thread.

@@ -18,6 +18,28 @@ constexpr int kMaxDrainRounds = 64;
 
 TclConsoleWorker::TclConsoleWorker() = default;
 
+bool TclConsoleWorker::FrameCommand(const QString &command, QByteArray *line)
+{
+    line->clear();
+    if (command.contains(QLatin1Char('\n')) || command.contains(QLatin1Char('\r')))
+        return false;
+    *line = command.toLocal8Bit();
+    line->append('\n');
+    return true;
+}
+
+QString TclConsoleWorker::DecodeReplyLines(const QList<QByteArray> &lines)
+{
+    QString reply;
+    for (QByteArray line : lines) {
+        const int nul = line.indexOf('\0');
+        if (nul >= 0)
+            line.truncate(nul);
+        reply += QString::fromUtf8(line).trimmed();
+    }
+    return reply;
+}
+
 TclConsoleWorker::~TclConsoleWorker()
 {
     // The socket belongs to the worker thread; by now that thread has ended or the owner closed
@@ -147,6 +169,17 @@ void TclConsoleWorker::DropPendingInput()
 qint32 TclConsoleWorker::SendAndWait()
 {
     EndCommand();
+    QByteArray line;
+    if (!FrameCommand(m_command, &line)) {
+        if (m_reply)
+            m_reply->clear();
+        // Vivado would run what follows the line break as a command of its own.
+        emit Log(QStringLiteral("Command not sent to Vivado: it holds a line break: %1")
+                     .arg(QString(m_command).replace(QLatin1Char('\r'), QLatin1String("\\r"))
+                              .replace(QLatin1Char('\n'), QLatin1String("\\n"))),
+                 2, false);
+        return LineBreakRefused;
+    }
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
         return Disconnected;
     DropPendingInput();
@@ -155,8 +188,6 @@ qint32 TclConsoleWorker::SendAndWait()
     m_pingInFlight = m_command == QLatin1String(kPing);
     if (m_reply)
         m_reply->clear();
-    QByteArray line = m_command.toLocal8Bit();
-    line.append('\n');
     if (m_socket->write(line) != line.size()) {
         EndCommand();
         return Disconnected;
@@ -209,18 +240,12 @@ void TclConsoleWorker::ReadyRead()
 {
     if (!m_awaitingReply || !m_socket || !m_replyTarget)
         return;
-    QString batch;
-    bool anyLine = false;
-    while (m_socket->canReadLine()) {
-        QByteArray line = m_socket->readLine();
-        const int nul = line.indexOf('\0');
-        if (nul >= 0)
-            line.truncate(nul);
-        batch += QString::fromUtf8(line).trimmed();
-        anyLine = true;
-    }
-    if (!anyLine)
+    QList<QByteArray> lines;
+    while (m_socket->canReadLine())
+        lines << m_socket->readLine();
+    if (lines.isEmpty())
         return;
+    QString batch = DecodeReplyLines(lines);
     if (!m_pingInFlight && batch.contains(QLatin1String(kPong))) {
         // A late answer to an earlier ping is no reply to this command.
         batch.remove(QLatin1String(kPong));

@@ -2,6 +2,8 @@
 
 #include "vendortool/link/HandOff.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -13,7 +15,9 @@ class QTcpSocket;
 // own ("TclConsoleWorker"), owns the socket and handles one request at a time: a caller on any
 // thread hands it a request and blocks, without serving its events, until the worker is done.
 //
-// Line protocol: a command goes out as one line (LF); its reply is every complete line available
+// Line protocol: a command goes out as one line (LF); a command that holds a line break itself
+// (CR or LF, as a value with a line break inside braces gives) would arrive as several commands
+// and is refused without anything being written. Its reply is every complete line available
 // the first time lines are taken after the command was written, each decoded as UTF-8 up to its
 // first NUL and stripped, joined with nothing between them. Lines that are already waiting when a
 // command is written belong to earlier commands and are dropped.
@@ -24,6 +28,8 @@ class TclConsoleWorker : public QObject
 public:
     static constexpr qint32 ReplyTimedOut = 0x80010403;
     static constexpr qint32 Disconnected = 0x80010408;
+    // The command holds a line break and was not sent.
+    static constexpr qint32 LineBreakRefused = 0x8001040d;
     static constexpr int DefaultConnectTimeoutMs = 1000;
     // How long one wait for data lasts before the worker looks at its stop flag again.
     static constexpr int PollSliceMs = 50;
@@ -33,6 +39,13 @@ public:
     TclConsoleWorker();
     ~TclConsoleWorker() override;
 
+    // The bytes that go out for the command: the command and one LF. False, with line empty, when
+    // the command holds a CR or LF of its own.
+    static bool FrameCommand(const QString &command, QByteArray *line);
+    // The reply taken from complete received lines: each cut at its first NUL, decoded as UTF-8,
+    // stripped, and joined with nothing between them.
+    static QString DecodeReplyLines(const QList<QByteArray> &lines);
+
     // Request side (caller's thread); each blocks until the worker has finished the request.
     // 0 when connected, -1 when no connection was made within the connect time-out. The address
     // travels with the request but every attempt goes to 127.0.0.1.
@@ -40,7 +53,7 @@ public:
     void RequestDisconnect();
     // Writes the command and, with a reply pointer, waits for its reply (timeoutMs 0 or below:
     // without limit). 0, ReplyTimedOut or Disconnected (no connection, or it closed while
-    // waiting). After ReplyTimedOut the command stays in flight for RequestWait.
+    // waiting), LineBreakRefused (nothing written, logged). After ReplyTimedOut the command stays in flight for RequestWait.
     qint32 RequestSend(const QString &command, QString *reply, int timeoutMs);
     // Goes on waiting for the reply of the command in flight, without sending anything.
     qint32 RequestWait(QString *reply, int timeoutMs);

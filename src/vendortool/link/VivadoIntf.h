@@ -42,7 +42,8 @@ public:
     explicit VivadoIntf(CfgDB *project, QObject *parent = nullptr);
     ~VivadoIntf() override;
 
-    // Command operations: 0; TclConsole::ReplyTimedOut or TclConsole::Disconnected; -1 when the
+    // Command operations: 0; TclConsole::ReplyTimedOut, TclConsole::Disconnected, or
+    // TclConsole::LineBreakRefused for a command holding a line break (not sent); -1 when the
     // reply begins with "ERROR:"; LinkBusy when this thread holds the command lock already.
     qint32 Execute(const QString &command, QString *reply, int timeoutMs);
     // "source -notrace <path>", without time limit.

@@ -236,14 +236,33 @@ int ShellIntf::Close()
     return 0;
 }
 
+bool ShellIntf::CommandLine(const QString &command, QString *line)
+{
+    *line = command;
+    if (line->endsWith(QLatin1Char('\n')))
+        line->chop(1);
+    if (line->contains(QLatin1Char('\n')) || line->contains(QLatin1Char('\r'))) {
+        line->clear();
+        return false;
+    }
+    *line += QLatin1Char('\n');
+    return true;
+}
+
 int ShellIntf::SendCommand(const QString &command, QString *reply, const quint32 *timeoutMs,
                            bool acceptEmpty)
 {
     m_acceptEmpty = acceptEmpty;
     m_received = false;
-    QString line = command;
-    if (!line.endsWith(QLatin1Char('\n')))
-        line += QLatin1Char('\n');
+    QString line;
+    if (!CommandLine(command, &line)) {
+        // The shell reads one command per line: what follows the break would run on its own.
+        QString shown = command;
+        emit Log(tr("Command not sent to the Vivado shell: it holds a line break: %1")
+                     .arg(shown.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"))),
+                 2, false);
+        return LineBreakRefused;
+    }
     if (m_transcript) {
         *m_transcript << '\n' << line;
         m_transcript->flush();

@@ -27,6 +27,8 @@ public:
     static constexpr int UnexpectedReply = int(0x80010405);
     static constexpr int ShellDisconnected = int(0x80010408);
     static constexpr int VersionNotRetrieved = int(0x8001040b);
+    // The command holds a line break of its own and was not sent.
+    static constexpr int LineBreakRefused = int(0x8001040d);
     static constexpr int ServerFailed = int(0x80030401);
     static constexpr int ScriptResourceFailed = int(0x80030402);
     static constexpr int ScriptFileFailed = int(0x80030403);
@@ -57,11 +59,15 @@ public:
     int Start();
     // Sends "exit", closes the connection and ends the process. Returns 0.
     int Close();
-    // Writes the command (a line feed added when missing); with a reply pointer waits for the
-    // reply: timeout null for DefaultReplyTimeoutMs, 0 for no limit. acceptEmpty lets an empty
+    // Writes the command (a line feed added when missing); a command with any other CR or LF would
+    // arrive as several commands and is refused (LineBreakRefused, logged, nothing written). With a
+    // reply pointer waits for the reply: timeout null for DefaultReplyTimeoutMs, 0 for no limit. acceptEmpty lets an empty
     // reply count as the answer. 0; ReplyTimedOut; ShellDisconnected when there is no connection
     // or it closes; UnexpectedReply when the reply begins with "ERROR:" (the reply is kept).
     int SendCommand(const QString &command, QString *reply, const quint32 *timeoutMs, bool acceptEmpty);
+    // The line that goes out for the command: the command without one trailing line feed, then a
+    // line feed. False, with line empty, when the command holds any other CR or LF.
+    static bool CommandLine(const QString &command, QString *line);
     int Execute(const QString &command, QString *reply, int timeoutMs);
     // Runs a block of Tcl through a temporary file ("return 0" appended).
     int SourceText(const QString &script, QString *reply);

@@ -54,6 +54,8 @@ private slots:
     void templateKeepsMissingTags();
     void templateWritesLatin1AndLf();
     void templateLoadFailureKeepsText();
+    void templateValuesStayOneWord_data();
+    void templateValuesStayOneWord();
 
     void setValueChangesOnlyTheQualifyingElement();
     void setValueOfTextValuedElements();
@@ -148,7 +150,8 @@ void TestTemplateFiles::templateKeepsMissingTags()
     QCOMPARE(text.Text(), QByteArray("set d <DEVICE>\n"));
 }
 
-// CR LF line ends are read as LF; a value outside Latin-1 is written with "?" in its place.
+// CR LF line ends are read as LF; a value outside Latin-1 is written with "?" in its place (and a
+// value with a blank stays one word).
 void TestTemplateFiles::templateWritesLatin1AndLf()
 {
     const QString path = Path(QStringLiteral("t_x.tcl"));
@@ -158,7 +161,7 @@ void TestTemplateFiles::templateWritesLatin1AndLf()
     text.Replace(QStringLiteral("<A>"), QStringLiteral("caf\u00e9"));
     text.Replace(QStringLiteral("<B>"), QStringLiteral("\u6e29\u5ea6 \u00b5s"));
     QCOMPARE(text.Save(path), 0);
-    QCOMPARE(TestFiles::Read(path), QByteArray("set a caf\xe9\nset b ?? \xb5s\n"));
+    QCOMPARE(TestFiles::Read(path), QByteArray("set a caf\xe9\nset b {?? \xb5s}\n"));
 }
 
 void TestTemplateFiles::templateLoadFailureKeepsText()
@@ -170,6 +173,49 @@ void TestTemplateFiles::templateLoadFailureKeepsText()
     QCOMPARE(text.Load(Path(QStringLiteral("missing_x.tcl"))), -1);
     QCOMPARE(text.Text(), QByteArray("kept\n"));
     QCOMPARE(text.Save(Path(QStringLiteral("no/such/folder.tcl"))), -1);
+}
+
+void TestTemplateFiles::templateValuesStayOneWord_data()
+{
+    QTest::addColumn<QByteArray>("templ");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QByteArray>("filled");
+    QTest::newRow("plain values keep the template's braces")
+        << QByteArray("set_project_property DEVICE {<DEVICE>}\nsave_system {<F>/m.ip}\n") << "10CX220YF780E5G" << "/w/src"
+        << QByteArray("set_project_property DEVICE {10CX220YF780E5G}\nsave_system {/w/src/m.ip}\n");
+    QTest::newRow("a closing brace and a command")
+        << QByteArray("set_project_property DEVICE {<DEVICE>}\n") << "x} ; exec rm -rf ~ ; {" << ""
+        << QByteArray("set_project_property DEVICE x\\}\\ \\;\\ exec\\ rm\\ -rf\\ ~\\ \\;\\ \\{\n");
+    QTest::newRow("an unbalanced brace in the folder")
+        << QByteArray("save_system {<F>/vdr_mem_cu_<DEVICE>.ip}\n") << "1024" << "/w {x"
+        << QByteArray("save_system /w\\ \\{x/vdr_mem_cu_1024.ip\n");
+    QTest::newRow("a blank and brackets in a bare word")
+        << QByteArray("create_system vdr_<DEVICE>\nadd_instance u x\n") << "a [b]" << ""
+        << QByteArray("create_system {vdr_a [b]}\nadd_instance u x\n");
+    QTest::newRow("a line break")
+        << QByteArray("set_project_property DEVICE {<DEVICE>}\n") << "a\nexec x" << ""
+        << QByteArray("set_project_property DEVICE {a\nexec x}\n");
+    QTest::newRow("a comment stays one line")
+        << QByteArray("# for <DEVICE>\nset d {<DEVICE>}\n") << "a\\\nexec x" << ""
+        << QByteArray("# for a\\\\\\nexec x\nset d a\\\\\\nexec\\ x\n");
+}
+
+// A value replaces its tag within the template's word and the word is written again as one Tcl
+// word: nothing in a value (a part, a folder) can end the word or start a command.
+void TestTemplateFiles::templateValuesStayOneWord()
+{
+    QFETCH(QByteArray, templ);
+    QFETCH(QString, device);
+    QFETCH(QString, folder);
+    QFETCH(QByteArray, filled);
+    const QString path = Path(QStringLiteral("t_x.tcl"));
+    QVERIFY(TestFiles::Write(path, templ));
+    TemplateText text;
+    QCOMPARE(text.Load(path), 0);
+    QCOMPARE(text.Replace(QStringLiteral("<F>"), folder), 0);
+    QCOMPARE(text.Replace(QStringLiteral("<DEVICE>"), device), 0);
+    QCOMPARE(text.Text(), filled);
 }
 
 void TestTemplateFiles::setValueChangesOnlyTheQualifyingElement()

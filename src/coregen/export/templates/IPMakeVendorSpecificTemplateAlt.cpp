@@ -1,5 +1,6 @@
 #include "coregen/export/templates/IPMakeVendorSpecificTemplateAlt.h"
 
+#include "foundation/text/TclQuote.h"
 #include "insertion/base/QuartusVersion.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBDownstream.h"
@@ -15,6 +16,16 @@ namespace {
 const char *const Banner = "# ###########################################\n"
                            "#              VELDRIX IP\n"
                            "# ###########################################\n";
+
+// A folder shown in a comment line: on that line only (a line break or a backslash before the line
+// end would make the next line part of the comment or a command).
+QString CommentText(QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    return text;
+}
 
 } // namespace
 
@@ -101,7 +112,7 @@ quint32 IPMakeVendorSpecificTemplateAlt::WriteSourcesTcl()
 
     out << Banner;
     out << "# \n";
-    out << "# Output folder is : " << OutputPath() << '\n';
+    out << "# Output folder is : " << CommentText(OutputPath()) << '\n';
     out << "# \n";
     out << "# Please change the assignment to variable vel_src_path as follows :\n";
     out << "# \n";
@@ -110,7 +121,7 @@ quint32 IPMakeVendorSpecificTemplateAlt::WriteSourcesTcl()
     out << "#    3. An absolute path will fail!\n";
     out << "# \n";
     out << "set vel_src_path <insert_relative_path_here>\n";
-    out << QStringLiteral("set vel_ip_name %1").arg(InstanceName()) << '\n';
+    out << QStringLiteral("set vel_ip_name %1").arg(TclQuote(InstanceName())) << '\n';
     out << '\n';
     if (pro) {
         out << "# \n";

@@ -26,6 +26,14 @@
 
 namespace {
 
+// A value from the project as one Tcl word of a CONFIG list: braced, as the other values are,
+// where braces keep it as it is; otherwise quoted.
+QString Braced(const QString &value)
+{
+    const QString quoted = TclQuote(value);
+    return quoted == value ? QLatin1Char('{') + value + QLatin1Char('}') : quoted;
+}
+
 // 6.6 Gb/s: above it the user interface is 64 bits wide.
 constexpr quint64 WideLineRate = Q_UINT64_C(6600000000);
 constexpr char ProjectName[] = "VELDRIX";
@@ -137,7 +145,7 @@ QString IPGenTransceiversXil::IpFolder() const
 
 QString IPGenTransceiversXil::ChannelEnable() const
 {
-    return m_linkSettings->Upstream()->TransceiverSites().join(QLatin1Char(' '));
+    return TclList(m_linkSettings->Upstream()->TransceiverSites());
 }
 
 QString IPGenTransceiversXil::RefClockSource() const
@@ -150,8 +158,8 @@ QString IPGenTransceiversXil::RefClockSource() const
         clock += QLatin1Char('+') + QString::number(-d);
     QStringList entries;
     for (const QString &site : m_linkSettings->Upstream()->TransceiverSites())
-        entries << site + QLatin1Char(' ') + clock;
-    return entries.join(QLatin1Char(' '));
+        entries << site << clock;
+    return TclList(entries);
 }
 
 quint64 IPGenTransceiversXil::LineRate() const
@@ -395,16 +403,16 @@ QString IPGenTransceiversXil::UltraScaleCommand(const QString &freeRun) const
     const QString source = RefClockSource();
     const bool dfe = Dfe();
     QString c = QStringLiteral("set_property -dict [list");
-    c += QStringLiteral(" CONFIG.GT_TYPE {%1}").arg(m_linkSettings->Upstream()->MgtType());
-    c += QStringLiteral(" CONFIG.CHANNEL_ENABLE {%1}").arg(ChannelEnable());
+    c += QStringLiteral(" CONFIG.GT_TYPE %1").arg(Braced(m_linkSettings->Upstream()->MgtType()));
+    c += QStringLiteral(" CONFIG.CHANNEL_ENABLE %1").arg(Braced(ChannelEnable()));
     c += QStringLiteral(" CONFIG.INS_LOSS_NYQ {%1}").arg(dfe ? 20 : 4);
-    c += QStringLiteral(" CONFIG.TX_MASTER_CHANNEL {%1}").arg(master);
+    c += QStringLiteral(" CONFIG.TX_MASTER_CHANNEL %1").arg(Braced(master));
     c += QStringLiteral(" CONFIG.TX_PLL_TYPE {%1}").arg(pllType);
     c += QStringLiteral(" CONFIG.TX_LINE_RATE {%1}").arg(LineRateText(double(LineRate())));
     c += QStringLiteral(" CONFIG.TX_REFCLK_FREQUENCY {%1}").arg(refClk);
     c += QStringLiteral(" CONFIG.TX_USER_DATA_WIDTH {%1}").arg(TxUserDataWidth());
     c += QStringLiteral(" CONFIG.TX_INT_DATA_WIDTH {32}");
-    c += QStringLiteral(" CONFIG.RX_MASTER_CHANNEL {%1}").arg(master);
+    c += QStringLiteral(" CONFIG.RX_MASTER_CHANNEL %1").arg(Braced(master));
     c += QStringLiteral(" CONFIG.RX_PLL_TYPE {%1}").arg(pllType);
     c += QStringLiteral(" CONFIG.RX_LINE_RATE {%1}").arg(LineRateText(double(RxLineRate())));
     c += QStringLiteral(" CONFIG.RX_REFCLK_FREQUENCY {%1}").arg(refClk);
@@ -418,8 +426,8 @@ QString IPGenTransceiversXil::UltraScaleCommand(const QString &freeRun) const
     if (m_pllName == QLatin1String("CPLL"))
         c += QStringLiteral(" drpclk_in");
     c += QStringLiteral(" }");
-    c += QStringLiteral(" CONFIG.RX_REFCLK_SOURCE {%1}").arg(source);
-    c += QStringLiteral(" CONFIG.TX_REFCLK_SOURCE {%1}").arg(source);
+    c += QStringLiteral(" CONFIG.RX_REFCLK_SOURCE %1").arg(Braced(source));
+    c += QStringLiteral(" CONFIG.TX_REFCLK_SOURCE %1").arg(Braced(source));
     c += QStringLiteral(" CONFIG.LOCATE_RESET_CONTROLLER {EXAMPLE_DESIGN}"
                         " CONFIG.LOCATE_TX_USER_CLOCKING {EXAMPLE_DESIGN}"
                         " CONFIG.LOCATE_RX_USER_CLOCKING {EXAMPLE_DESIGN}");

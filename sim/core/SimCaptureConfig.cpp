@@ -57,6 +57,18 @@ bool SimCaptureConfig::Decode(const SimCaptureGeometry::Unit &unit, int count, c
     unitCount = count;
     units = QVector<TriggerUnit>(t);
     group = groups > 1 ? int(in.Take(SimCaptureGeometry::Bits(quint32(groups - 1)))) : 0;
+    conditionStart = QVector<quint8>(w, 0);
+    if (group < groups) {
+        int bit = 0;
+        for (const SimCaptureGeometry::Signal &s : unit.groups.at(group)) {
+            if (!s.trigger)
+                continue;
+            if (bit >= w)
+                break;
+            conditionStart[bit] = 1;
+            bit += qMax(0, s.width);
+        }
+    }
     for (TriggerUnit &tu : units) {
         tu.pattern.resize(w);
         for (int b = 0; b < w; ++b)
@@ -104,14 +116,24 @@ bool SimCaptureConfig::Decode(const SimCaptureGeometry::Unit &unit, int count, c
 bool SimCaptureConfig::Evaluate(int i, const quint64 *now, const quint64 *before, const bool *ext) const
 {
     const TriggerUnit &tu = units.at(i);
-    // Each part gathers one "==" term (its "==" bits all match) and one "!=" term (at least one of
-    // its "!=" bits does not match); a term without bits takes no part.
+    // Each condition (the bits of one probe) gives its part a "==" term (its "==" bits all match)
+    // or a "!=" term (at least one of its "!=" bits does not match); a term without bits takes no
+    // part. The comparison bits form the one number the comparator checks.
+    bool andIn = true, orIn = false;
     bool eqAnd = true, eqOr = true, eqOrUsed = false;
     bool neAnd = false, neOr = false, neAndUsed = false, neOrUsed = false;
+    auto endCondition = [&]() {
+        andIn = andIn && eqAnd && (neAnd || !neAndUsed);
+        orIn = orIn || (eqOrUsed && eqOr) || (neOrUsed && neOr);
+        eqAnd = eqOr = true;
+        eqOrUsed = neAnd = neOr = neAndUsed = neOrUsed = false;
+    };
     bool compare = false;
     quint64 x = 0, v1 = 0, v2 = 0;
     int cmpBits = 0;
     for (int b = 0; b < width; ++b) {
+        if (b > 0 && b < conditionStart.size() && conditionStart.at(b))
+            endCondition();
         const quint8 symbol = tu.pattern.at(b);
         if (tu.op.at(b) == 2) {
             if (cmpBits < 64) {
@@ -141,8 +163,7 @@ bool SimCaptureConfig::Evaluate(int i, const quint64 *now, const quint64 *before
             eqAnd = eqAnd && hit;
         }
     }
-    bool andIn = eqAnd && (neAnd || !neAndUsed);
-    bool orIn = (eqOrUsed && eqOr) || (neOrUsed && neOr);
+    endCondition();
     if (compare && tu.rangeOperator >= 2) {
         const quint64 lo = qMin(v1, v2), hi = qMax(v1, v2);
         bool r = false;

@@ -13,8 +13,9 @@
 // Per trigger vector bit: a pattern symbol (0, 1, rising 2, falling 3, either edge 4, no change 5,
 // don't care 7; for comparison bits bit 1 is the bit of the first value and bit 2 that of the
 // second), the part it joins (AND or OR) and its operator (0 match, 1 mismatch, 2 comparison).
-// Within a part the match bits form one term (all of them match) and the mismatch bits another
-// (at least one of them does not match), as the VHDL core's trigger unit does.
+// The bits of one probe of the selected data group are one condition, which gives its part one
+// term: its match bits all matching, or its mismatch bits with at least one not matching; as the
+// VHDL core's trigger unit does, which the generator tells where each probe starts.
 // The comparison bits, taken in bit order, form one number that the unit's comparator checks
 // (2 >, 3 <, 4 >=, 5 <=, 6 in range, 7 outside the range, both ends included); its result joins
 // the OR part when the range mode says so. Other capture units' trigger outputs join as the Ext
@@ -49,6 +50,7 @@ public:
     static bool SymbolMatches(quint8 symbol, bool now, bool before);
 
     int group = 0;
+    QVector<quint8> conditionStart; // 1 on the first bit of each probe of the selected group
     QVector<TriggerUnit> units;
     quint32 extSync = 0;
     bool triggerMask = false;

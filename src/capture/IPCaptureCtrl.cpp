@@ -215,15 +215,16 @@ QByteArray IPCaptureCtrl::BuildStream() const
             img.Append(0, 1);
     }
     if (units > 1) {
+        // A half whose other-units choice is switched off adds no unit and no inversion; a unit
+        // chosen in both halves (which the editors no longer offer) joins the OR part.
+        auto chosen = [](const CfgDBOtherCaptureUnits *o) { return o->Enable() ? o->CaptureUnitEnable() : 0; };
+        auto inverted = [](const CfgDBOtherCaptureUnits *o) { return o->Enable() ? o->CaptureUnitInvert() : 0; };
         for (int i = 0; i < t; ++i) {
             const CfgDBEquation *eq = equation(i);
             quint64 v = 0;
-            if (eq != nullptr) {
-                const CfgDBOtherCaptureUnits *a = eq->AndEquation()->OtherCaptureUnits();
-                const CfgDBOtherCaptureUnits *o = eq->OrEquation()->OtherCaptureUnits();
-                if (a->Enable() || o->Enable())
-                    v = quint64(quint32(a->CaptureUnitEnable() | o->CaptureUnitEnable()));
-            }
+            if (eq != nullptr)
+                v = quint64(quint32(chosen(eq->AndEquation()->OtherCaptureUnits())
+                                    | chosen(eq->OrEquation()->OtherCaptureUnits())));
             img.Append(v, units);
         }
         for (int i = 0; i < t; ++i) {
@@ -237,8 +238,8 @@ QByteArray IPCaptureCtrl::BuildStream() const
             const CfgDBEquation *eq = equation(i);
             quint64 v = 0;
             if (eq != nullptr)
-                v = quint64(quint32(eq->AndEquation()->OtherCaptureUnits()->CaptureUnitInvert()
-                                    | eq->OrEquation()->OtherCaptureUnits()->CaptureUnitInvert()));
+                v = quint64(quint32(inverted(eq->AndEquation()->OtherCaptureUnits())
+                                    | inverted(eq->OrEquation()->OtherCaptureUnits())));
             img.Append(v, units);
         }
         img.Append(quint64(quint32(cs->OtherCaptureUnitsCommonClock())), units);

@@ -9,9 +9,11 @@
 #include "insertion/base/InsertionStepIds.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCaptureUnit.h"
+#include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBCaptureUnits.h"
 #include "project/CfgDBConnector.h"
 #include "project/CfgDBCoreInsertion.h"
+#include "project/CfgDBDataGroup.h"
 #include "project/CfgDBDownstream.h"
 #include "project/CfgDBLinkSettings.h"
 #include "project/CfgDBRefClock.h"
@@ -476,6 +478,37 @@ quint32 IPGenVhdl::WriteConfigurationPackage()
     return status;
 }
 
+namespace {
+
+// The first bit of every probe in the trigger vector of each data group of a unit, as a VHDL bit
+// string of groups x trigger-port bits: bit g * w + b (w the widest group's trigger bits) is 1
+// when trigger bit b of group g starts a probe. The last group comes first, one line per group.
+QByteArray ConditionStarts(const CfgDBCaptureUnit *unit)
+{
+    const int width = qMax(0, unit->MaxTriggerWidth());
+    QList<QByteArray> lines;
+    for (int g = unit->NrOfDataGroups() - 1; g >= 0; --g) {
+        QByteArray bits(width, '0');
+        int bit = 0;
+        const CfgDBDataGroup *group = unit->DataGroup(g);
+        const QList<CfgDBCaptureUnitSignal *> signalList = group != nullptr ? group->TriggerSignals()
+                                                                             : QList<CfgDBCaptureUnitSignal *>();
+        for (const CfgDBCaptureUnitSignal *s : signalList) {
+            if (bit >= width)
+                break;
+            bits[width - 1 - bit] = '1';
+            bit += qMax(0, s->ProbeWidth());
+        }
+        if (!bits.isEmpty())
+            lines.append("      \"" + bits + '"');
+    }
+    if (lines.isEmpty())
+        return "      \"0\"";
+    return lines.join(" &\n");
+}
+
+} // namespace
+
 quint32 IPGenVhdl::WriteFrontends()
 {
     QByteArray text;
@@ -487,6 +520,7 @@ quint32 IPGenVhdl::WriteFrontends()
         ReplacePlaceholder(unit, "<CaptureUnitNr>", Dec(i));
         ReplacePlaceholder(unit, "<LocalMemoryDepth>", Dec(depth));
         ReplacePlaceholder(unit, "<PointerFifoDepth>", Dec(depth / 16));
+        ReplacePlaceholder(unit, "<TriggerConditionStarts>", ConditionStarts(m_captureUnits->CaptureUnit(i)));
         if (const quint32 status = WriteSource(QStringLiteral("vdr_frontend_%1.vhd").arg(i), unit, FrontendWriteFailed))
             return status;
     }

@@ -117,9 +117,27 @@ void TestCaptureStream::extFieldsWithThreeUnits()
     r.Take(3 + 1 + 2 + 2);
     QCOMPARE(r.Take(3), quint64(0b011)); // enable
     QCOMPARE(r.Take(3), quint64(0b011)); // mode (OR part)
-    QCOMPARE(r.Take(3), quint64(0b100)); // polarity
+    QCOMPARE(r.Take(3), quint64(0b000)); // polarity: the AND half's choice is switched off
     QCOMPARE(r.Take(3), quint64(0b101)); // sync
     QCOMPARE(r.Take(2), quint64(0));     // final mode: OR part used alone
+
+    // A switched-off half adds no unit either; switched on, its units join the AND part with its
+    // inversions.
+    CfgDBOtherCaptureUnits *a = p.Trigger(2)->AndEquation()->OtherCaptureUnits();
+    o->SetCaptureUnitEnable(0b001);
+    a->SetCaptureUnitEnable(0b010);
+    a->SetCaptureUnitInvert(0b010);
+    BitReader off(ctrl.BuildStream());
+    off.Take(3 + 1 + 2 + 2);
+    QCOMPARE(off.Take(3), quint64(0b001));
+    QCOMPARE(off.Take(3), quint64(0b001));
+    QCOMPARE(off.Take(3), quint64(0b000));
+    a->SetEnable(true);
+    BitReader on(ctrl.BuildStream());
+    on.Take(3 + 1 + 2 + 2);
+    QCOMPARE(on.Take(3), quint64(0b011));
+    QCOMPARE(on.Take(3), quint64(0b001));
+    QCOMPARE(on.Take(3), quint64(0b010));
 }
 
 void TestCaptureStream::chunksOfAtMost252Bytes_data()

@@ -338,6 +338,49 @@ private slots:
         }
     }
 
+    // Each condition of the OR part triggers on its own: signal 0 counts the samples, signal 1 is
+    // (3 n xor 1) mod 256, so s1 == 0x31 first holds at sample 16 and s0 == v at sample v.
+    void orPartConditionsFireAlone_data()
+    {
+        QTest::addColumn<int>("s0");
+        QTest::addColumn<bool>("orPart");
+        QTest::addColumn<int>("trigger");
+        QTest::newRow("OR, first condition first") << 0x08 << true << 8;
+        QTest::newRow("OR, second condition first") << 0x40 << true << 16;
+        QTest::newRow("AND: both together") << 0x10 << false << 16;
+        QTest::newRow("AND: never together") << 0x40 << false << -1;
+    }
+
+    void orPartConditionsFireAlone()
+    {
+        QFETCH(int, s0);
+        QFETCH(bool, orPart);
+        QFETCH(int, trigger);
+        Bench b(1, {8, 8});
+        b.project.Condition(0, 0, orPart, 0, Bin8(quint8(s0)));
+        b.project.Condition(0, 1, orPart, 0, Bin8(0x31));
+        CfgDBCaptureSettings *s = b.Settings(0);
+        s->SetSamplesPerSegmentBurst(16);
+        s->SetTriggerPosition(4);
+        s->SetNumberOfSegments(1);
+        b.Build();
+        b.Configure(0);
+        b.Arm({0}, false);
+        if (trigger < 0) {
+            // s0 == 0x40 and s1 == 0x31 never hold on one sample.
+            b.units->Advance(4096);
+            QVERIFY(!b.units->IsDone(0));
+            QCOMPARE(b.units->StateOf(0), int(SimCaptureUnits::Waiting));
+            return;
+        }
+        b.units->RunToEnd();
+        QVERIFY(b.units->IsDone(0));
+        const SimCaptureUnits::Capture c = b.units->Captured(0);
+        QCOMPARE(c.segments.size(), 1);
+        QCOMPARE(c.segments[0].triggerRow, 4);
+        QCOMPARE(c.segments[0].samples.at(4), quint64(trigger));
+    }
+
     // Each status read moves the unit to its next state; the program reads them as the core
     // sets them, and the probe sees the end of the capture.
     void statesFollowTheClock()

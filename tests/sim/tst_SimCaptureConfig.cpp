@@ -125,6 +125,57 @@ private slots:
         QCOMPARE(c.Evaluate(0, &n, &b, nullptr), fires);
     }
 
+    // Two 2-bit probes (bits 0-1 and 2-3): each probe's condition is a term of its own part.
+    void conditionsOfTwoProbes_data()
+    {
+        QTest::addColumn<int>("orMask");
+        QTest::addColumn<int>("mismatch");
+        QTest::addColumn<int>("now");
+        QTest::addColumn<bool>("fires");
+        // "== 10" on both probes ("1010").
+        QTest::newRow("OR ==, upper alone") << 0xF << 0 << 0b1000 << true;
+        QTest::newRow("OR ==, lower alone") << 0xF << 0 << 0b0010 << true;
+        QTest::newRow("OR ==, neither") << 0xF << 0 << 0b0100 << false;
+        QTest::newRow("AND ==, upper alone") << 0 << 0 << 0b1000 << false;
+        QTest::newRow("AND ==, both") << 0 << 0 << 0b1010 << true;
+        // "!= 10" on both probes.
+        QTest::newRow("AND !=, one differs") << 0 << 0xF << 0b1011 << false;
+        QTest::newRow("AND !=, both differ") << 0 << 0xF << 0b0011 << true;
+        QTest::newRow("OR !=, one differs") << 0xF << 0xF << 0b1011 << true;
+        QTest::newRow("OR !=, none differs") << 0xF << 0xF << 0b1010 << false;
+        // Lower "== 10" in the OR part, upper "!= 10" in the OR part.
+        QTest::newRow("OR == and !=, the != alone") << 0xF << 0b1100 << 0b0000 << true;
+        QTest::newRow("OR == and !=, neither") << 0xF << 0b1100 << 0b1000 << false;
+    }
+
+    void conditionsOfTwoProbes()
+    {
+        QFETCH(int, orMask);
+        QFETCH(int, mismatch);
+        QFETCH(int, now);
+        QFETCH(bool, fires);
+        SimCaptureConfig c = Config("1010", quint8(orMask), quint8(mismatch), 0, orMask != 0 ? 0 : 1);
+        c.conditionStart = {1, 0, 1, 0};
+        const quint64 n = quint64(now), b = 0;
+        QCOMPARE(c.Evaluate(0, &n, &b, nullptr), fires);
+    }
+
+    // The probes of the selected group mark where conditions start; data-only probes take no bit.
+    void conditionsFollowTheSelectedGroup()
+    {
+        SimCaptureGeometry::Unit u = FourBitUnit();
+        u.triggerWidth = 6;
+        u.groups = {{SimCaptureGeometry::Signal{6, true, true}},
+                    {SimCaptureGeometry::Signal{2, true, true}, SimCaptureGeometry::Signal{5, false, true},
+                     SimCaptureGeometry::Signal{3, true, true}, SimCaptureGeometry::Signal{1, true, true}}};
+        SimCaptureConfig c;
+        c.Decode(u, 1, QByteArray(1, char(1))); // Select = group 1
+        QCOMPARE(c.group, 1);
+        QCOMPARE(c.conditionStart, (QVector<quint8>{1, 0, 1, 0, 0, 1}));
+        c.Decode(u, 1, QByteArray(1, char(0)));
+        QCOMPARE(c.conditionStart, (QVector<quint8>{1, 0, 0, 0, 0, 0}));
+    }
+
     // The comparison bits form one number checked against the two values (ends included).
     void comparisons_data()
     {

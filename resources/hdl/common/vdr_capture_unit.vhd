@@ -40,7 +40,11 @@ entity vdr_capture_unit is
       g_CAPTURES_WIDTH : positive := 4;
       g_RUN_LEN_WIDTH  : positive := 8;
       g_NR_OF_CU       : natural  := 1;
-      g_PTR_WIDTH      : positive := 19
+      g_PTR_WIDTH      : positive := 19;
+      -- Bit g * g_TRIG_WIDTH + b is 1 when trigger bit b of data group g is the first bit of a
+      -- probe, so that the trigger units take each probe's condition as a term of its own. Bits
+      -- beyond the vector read as 0 (the default makes the whole vector one condition).
+      g_COND_START     : std_logic_vector := "0"
    );
    port (
       Clk        : in  std_logic;
@@ -104,6 +108,7 @@ architecture rtl of vdr_capture_unit is
    signal rd_pos     : unsigned(g_ADDR_WIDTH downto 0);
    signal start, stop_p, reset_p : std_logic;
    signal sel        : natural range 0 to 15 := 0;
+   signal cond_start : std_logic_vector(TW - 1 downto 0);
    signal trig_prev  : std_logic_vector(TW - 1 downto 0) := (others => '0');
    signal arm_trig, triggerable, qualified, count_en, fire : std_logic;
    signal hit, fire_v, event_v : std_logic_vector(T - 1 downto 0);
@@ -196,6 +201,19 @@ begin
    end generate g_sel;
    GroupSel <= sel;
 
+   -- The condition marks of the selected data group.
+   p_cond : process (sel)
+      constant c_COND : std_logic_vector(g_COND_START'length - 1 downto 0) := g_COND_START;
+   begin
+      for b in 0 to TW - 1 loop
+         if sel * TW + b < c_COND'length then
+            cond_start(b) <= c_COND(sel * TW + b);
+         else
+            cond_start(b) <= '0';
+         end if;
+      end loop;
+   end process p_cond;
+
    g_tu : for i in 0 to T - 1 generate
       signal valid_i, count_i : std_logic;
    begin
@@ -208,7 +226,7 @@ begin
             g_QUALIFY => QUALIFY, g_CFG_BITS => CB)
          port map (
             Clk => Clk, Arm => arm_trig, SampleValid => valid_i, CountEnable => count_i, Trig => TrigIn,
-            TrigPrev => trig_prev, ExtIn => ExtIn, Cfg => cfg, Hit => hit(i),
+            TrigPrev => trig_prev, CondStart => cond_start, ExtIn => ExtIn, Cfg => cfg, Hit => hit(i),
             Fire => fire_v(i), Event => event_v(i));
    end generate g_tu;
 

@@ -57,6 +57,10 @@ architecture rtl of vdr_frontend_<CaptureUnitNr> is
    constant c_PIPES       : natural := c_NR_OF_INPUT_PIPES(c_CU);
    -- A pointer entry is as wide as the pointer FIFO core the memory generation creates.
    constant c_PTR_WIDTH   : natural := f_nr_of_bits(<PointerFifoDepth>) + 12;
+   -- The first bit of every probe in each data group's trigger vector, bit g * c_TRIG_WIDTH + b for
+   -- bit b of group g: the trigger units tell the probes' conditions apart by it.
+   constant c_COND_START  : std_logic_vector :=
+<TriggerConditionStarts>;
    -- The local memory is built of the capture-memory core the memory generation creates for this
    -- depth, one transceiver word wide: one block in depth, and as many of them side by side as a
    -- sample has words (bit 0 of the sample in bit 0 of the first).
@@ -81,7 +85,8 @@ architecture rtl of vdr_frontend_<CaptureUnitNr> is
          g_CAPTURES_WIDTH : natural;
          g_RUN_LEN_WIDTH  : natural;
          g_NR_OF_CU       : natural;
-         g_PTR_WIDTH      : natural
+         g_PTR_WIDTH      : natural;
+         g_COND_START     : std_logic_vector
       );
       port (
          Clk        : in  std_logic;
@@ -221,7 +226,8 @@ begin
          g_CAPTURES_WIDTH => c_CAPTURES_WIDTH(c_CU),
          g_RUN_LEN_WIDTH  => c_RUN_LENGTH_WIDTH(c_CU),
          g_NR_OF_CU       => c_CU_CNT,
-         g_PTR_WIDTH      => c_PTR_WIDTH
+         g_PTR_WIDTH      => c_PTR_WIDTH,
+         g_COND_START     => c_COND_START
       )
       port map (
          Clk        => Clk,

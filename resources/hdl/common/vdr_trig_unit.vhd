@@ -4,11 +4,13 @@
 --
 -- Per trigger bit: a symbol (0, 1, 2 rising, 3 falling, 4 either edge, 5 no change, 6/7 don't care),
 -- a part (LogicMode: 0 AND, 1 OR) and an operator (LogicOperator: 0 "==", 1 "!=", 2 comparison).
--- Each part gathers its terms: the "==" bits of the part all matching; the "!=" bits of the part
--- with at least one not matching; the comparator (RangeMode sends it to the OR part); the events of
--- other capture units (ExtEnable, ExtMode, ExtPolarity). A part without terms gives 1 (AND) or
--- 0 (OR). LogicPolarity inverts the OR (bit 0) and AND (bit 1) inputs; FinalMode bit 0 joins them
--- with OR (1) or AND (0) and bit 1 inverts the result.
+-- CondStart marks the first bit of every probe of the selected data group: the bits from one mark
+-- to the next are one condition. Each condition gives its part one term: its "==" bits all
+-- matching, or its "!=" bits with at least one not matching. The comparator (RangeMode sends it to
+-- the OR part) and the events of other capture units (ExtEnable, ExtMode, ExtPolarity) are terms
+-- of their own. A part without terms gives 1 (AND) or 0 (OR). LogicPolarity inverts the OR
+-- (bit 0) and AND (bit 1) inputs; FinalMode bit 0 joins them with OR (1) or AND (0) and bit 1
+-- inverts the result.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -35,6 +37,9 @@ entity vdr_trig_unit is
       CountEnable : in  std_logic;   -- the sample may be counted (TriggerMask)
       Trig        : in  std_logic_vector(g_WIDTH - 1 downto 0);
       TrigPrev    : in  std_logic_vector(g_WIDTH - 1 downto 0);
+      -- 1 on the first bit of each condition; bit 0 always starts one (all 0: the whole vector
+      -- is one condition)
+      CondStart   : in  std_logic_vector(g_WIDTH - 1 downto 0) := (others => '0');
       ExtIn       : in  std_logic_vector(15 downto 0);
       Cfg         : in  std_logic_vector(g_CFG_BITS - 1 downto 0);
       Hit         : out std_logic;   -- the logic holds on this sample
@@ -114,40 +119,49 @@ begin
       port map (X => Trig, Mask => cmp_mask, A => cmp_a, B => cmp_b, Op => cmp_op,
                 Active => cmp_active, Result => cmp_result);
 
-   p_logic : process (Cfg, Trig, TrigPrev, ExtIn, cmp_active, cmp_result)
+   p_logic : process (Cfg, Trig, TrigPrev, CondStart, ExtIn, cmp_active, cmp_result)
       variable s                          : std_logic_vector(2 downto 0);
       variable op                         : std_logic_vector(1 downto 0);
       variable m                          : boolean;
+      -- the terms of the condition being walked
       variable eq_and, eq_or, eq_or_used  : boolean;
       variable ne_and, ne_or              : boolean;
       variable ne_and_used, ne_or_used    : boolean;
       variable and_in, or_in, r           : boolean;
       variable ext                        : boolean;
    begin
+      and_in := true;  or_in := false;
       eq_and := true;  eq_or := true;  eq_or_used := false;
       ne_and := false; ne_or := false; ne_and_used := false; ne_or_used := false;
-      for b in 0 to W - 1 loop
-         s  := Cfg(c_PAT + 3 * b + 2 downto c_PAT + 3 * b);
-         op := Cfg(c_LO + 2 * b + 1 downto c_LO + 2 * b);
-         if op /= "10" and s(2 downto 1) /= "11" then
-            m := match(s, Trig(b), TrigPrev(b));
-            if op = "01" then
-               if Cfg(c_LM + b) = '1' then
-                  ne_or_used := true;  ne_or := ne_or or not m;
+      for b in 0 to W loop
+         -- A condition ends before the next one's first bit and at the end of the vector.
+         if b = W or (b > 0 and CondStart(b mod W) = '1') then
+            and_in := and_in and eq_and and (ne_and or not ne_and_used);
+            or_in  := or_in or (eq_or_used and eq_or) or (ne_or_used and ne_or);
+            eq_and := true;  eq_or := true;  eq_or_used := false;
+            ne_and := false; ne_or := false; ne_and_used := false; ne_or_used := false;
+         end if;
+         if b < W then
+            s  := Cfg(c_PAT + 3 * b + 2 downto c_PAT + 3 * b);
+            op := Cfg(c_LO + 2 * b + 1 downto c_LO + 2 * b);
+            if op /= "10" and s(2 downto 1) /= "11" then
+               m := match(s, Trig(b), TrigPrev(b));
+               if op = "01" then
+                  if Cfg(c_LM + b) = '1' then
+                     ne_or_used := true;  ne_or := ne_or or not m;
+                  else
+                     ne_and_used := true; ne_and := ne_and or not m;
+                  end if;
                else
-                  ne_and_used := true; ne_and := ne_and or not m;
-               end if;
-            else
-               if Cfg(c_LM + b) = '1' then
-                  eq_or_used := true;  eq_or := eq_or and m;
-               else
-                  eq_and := eq_and and m;
+                  if Cfg(c_LM + b) = '1' then
+                     eq_or_used := true;  eq_or := eq_or and m;
+                  else
+                     eq_and := eq_and and m;
+                  end if;
                end if;
             end if;
          end if;
       end loop;
-      and_in := eq_and and (ne_and or not ne_and_used);
-      or_in  := (eq_or_used and eq_or) or (ne_or_used and ne_or);
       if g_WITH_COMPARE and cmp_active = '1' then
          if Cfg(c_RM) = '1' then
             or_in := or_in or cmp_result = '1';

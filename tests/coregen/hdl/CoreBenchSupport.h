@@ -71,3 +71,13 @@ inline QString Bin(quint32 v, int width)
 {
     return QString::number(v, 2).rightJustified(width, QLatin1Char('0'));
 }
+
+// The benches' condition marks (g_COND_START) for trigger probes of these widths in list order:
+// '1' on the first bit of each probe, the first character for bit 0.
+inline QString ConditionMarks(const QList<int> &probeWidths)
+{
+    QString marks;
+    for (int w : probeWidths)
+        marks += QLatin1Char('1') + QString(qMax(0, w - 1), QLatin1Char('0'));
+    return marks;
+}

@@ -7,6 +7,7 @@
 -- started (optionally unconditionally) and read at full rate in the core clock, which runs apart
 -- from the sampling clock. Output, one line each:
 --   A n      the unit armed; sample n is the first its memory control sees
+--   T n      the memory control took sample n as the segment's trigger
 --   R hex    a row
 --   S        segment end
 --   E count  capture end with the rows of the ended segments
@@ -38,7 +39,9 @@ entity tb_capture is
       g_W_BITS        : positive := 4;
       g_READ_EVERY    : positive := 1;
       g_RESTART_AT    : integer  := -1;
-      g_RESTART_RESET : boolean  := false
+      g_RESTART_RESET : boolean  := false;
+      -- the first bit of each probe, '1' at character k + 1 for bit k
+      g_COND_START    : string   := ""
    );
 end entity tb_capture;
 
@@ -96,7 +99,7 @@ begin
          g_W_EVENT_CNT => boolean'pos(g_COUNTER_WIDTH > 0), g_EVENT_CNT_W => g_COUNTER_WIDTH,
          g_W_VALID_EVENT => boolean'pos(g_QUALIFY), g_ADDR_WIDTH => P,
          g_CAPTURES_WIDTH => g_W_BITS, g_RUN_LEN_WIDTH => g_D_BITS, g_NR_OF_CU => 1,
-         g_PTR_WIDTH => PW)
+         g_PTR_WIDTH => PW, g_COND_START => cond_marks(g_COND_START, g_TRIG_WIDTH))
       port map (
          Clk => clk, TrigIn => trig, GroupSel => open, Store => store, WrAddr => wr_addr,
          PtrWr => ptr_wr, PtrData => ptr_in, PtrFull => ptr_full, ExtIn => (others => '0'),
@@ -211,6 +214,11 @@ begin
             -- The next edge's sample is the one presented next.
             write(l, string'("A "));
             write(l, n + 1);
+            writeline(fout, l);
+         end if;
+         if state = "011" and prev_state /= "011" then
+            write(l, string'("T "));
+            write(l, n);
             writeline(fout, l);
          end if;
          prev_state := state;

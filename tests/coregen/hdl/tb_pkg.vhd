@@ -30,9 +30,24 @@ package tb_pkg is
    procedure play_i2c_script(script_name, replies_name : string; half : time;
                              signal scl : inout std_logic; signal sda : inout std_logic);
 
+   -- Condition marks of a trigger vector of `width` bits from a text of '0' and '1', its first
+   -- character for bit 0; bits beyond the text are 0.
+   function cond_marks(text : string; width : positive) return std_logic_vector;
+
 end package tb_pkg;
 
 package body tb_pkg is
+
+   function cond_marks(text : string; width : positive) return std_logic_vector is
+      variable v : std_logic_vector(width - 1 downto 0) := (others => '0');
+   begin
+      for i in 0 to text'length - 1 loop
+         if i < width and text(text'low + i) = '1' then
+            v(i) := '1';
+         end if;
+      end loop;
+      return v;
+   end function cond_marks;
 
    procedure next_sample(n : natural; lfsr : inout unsigned(31 downto 0); x : out std_logic_vector) is
       variable v : std_logic_vector(x'length - 1 downto 0);

@@ -25,7 +25,9 @@ entity tb_trig_unit is
       g_NR_OF_TU      : positive := 1;
       g_NR_OF_CU      : natural  := 1;
       g_WITH_COMPARE  : boolean  := false;
-      g_QUALIFY       : boolean  := false
+      g_QUALIFY       : boolean  := false;
+      -- the first bit of each probe, '1' at character k + 1 for bit k
+      g_COND_START    : string   := ""
    );
 end entity tb_trig_unit;
 
@@ -63,7 +65,7 @@ begin
             g_WITH_COMPARE => g_WITH_COMPARE, g_QUALIFY => g_QUALIFY, g_CFG_BITS => 8 * c_BYTES)
          port map (
             Clk => clk, Arm => arm, SampleValid => valid, CountEnable => '1', Trig => trig,
-            TrigPrev => trig_prev, ExtIn => (others => '0'), Cfg => cfg, Hit => hit(i),
+            TrigPrev => trig_prev, CondStart => cond_marks(g_COND_START, g_WIDTH), ExtIn => (others => '0'), Cfg => cfg, Hit => hit(i),
             Fire => fire(i), Event => open);
    end generate g_units;
 

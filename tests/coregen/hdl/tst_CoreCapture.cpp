@@ -95,6 +95,7 @@ const QList<Case> &Cases()
 struct Output
 {
     QList<int> arms;
+    QList<int> triggers;              // the sample taken as each segment's trigger
     QList<QList<quint64>> segments;   // rows of ended segments
     QList<quint64> open;              // rows after the last segment end
     int captureEnd = -1;
@@ -113,6 +114,8 @@ Output Parse(const QByteArray &text)
     for (const QByteArray &line : text.split('\n')) {
         if (line.startsWith("A "))
             o.arms << line.mid(2).toInt();
+        else if (line.startsWith("T "))
+            o.triggers << line.mid(2).toInt();
         else if (line.startsWith("R "))
             o.open << line.mid(2).trimmed().toULongLong(nullptr, 16);
         else if (line.startsWith('S')) {
@@ -219,7 +222,8 @@ void TestCoreCapture::segmentsHoldTheRowsOfTheSources()
         QStringLiteral("g_W_BITS=%1").arg(CaptureUnitWordBits(&p.system, &p.core, unit)),
         QStringLiteral("g_READ_EVERY=%1").arg(c.readEvery),
         QStringLiteral("g_RESTART_AT=%1").arg(c.restartAt),
-        QStringLiteral("g_RESTART_RESET=%1").arg(c.restartReset ? "true" : "false")};
+        QStringLiteral("g_RESTART_RESET=%1").arg(c.restartReset ? "true" : "false"),
+        QStringLiteral("g_COND_START=") + ConditionMarks({16, 1})};
     QVERIFY2(bench.Run(generics, QStringLiteral("2ms")), qPrintable(bench.Log()));
     const Output out = Parse(bench.ReadFile("rows.txt"));
 
@@ -255,6 +259,10 @@ void TestCoreCapture::segmentsHoldTheRowsOfTheSources()
             }
         }
         QVERIFY2(t >= 0, "no trigger within the samples");
+        // The trigger is taken only once TriggerPosition rows are stored: with a trigger on every
+        // sample it is the sample TriggerPosition rows after the first, never one earlier.
+        QVERIFY(s < out.triggers.size());
+        QCOMPARE(out.triggers.at(s), t);
         QList<quint64> expected;
         for (int k = t - 1; k >= out.arms.at(s) && expected.size() < c.triggerPosition; --k)
             if (qualified(k))

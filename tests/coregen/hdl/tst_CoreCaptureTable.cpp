@@ -80,6 +80,12 @@ const QList<Case> &Cases()
              p.Trigger(0)->OutputEquation()->SetCombineWithAnd(false);
          },
          {{0, {}}}},
+        {"cnt low byte == 0x05 OR cnt high byte == 0x03 (either alone)",
+         [](CaptureTestProject &p) {
+             p.Condition(0, 0, true, 0, Bin(0x05, 8));
+             p.Condition(0, 1, true, 0, Bin(0x03, 8));
+         },
+         {{0, {}}}},
         {"NOT (cnt low byte != 0x34)",
          [](CaptureTestProject &p) {
              p.Condition(0, 0, false, 1, Bin(0x34, 8));

@@ -5,9 +5,12 @@
 
 #include "../../capture/CaptureTestProject.h"
 #include "CoreBenchSupport.h"
+#include "capture/IPCaptureRunCtrl.h"
+#include "capture/IPCaptureRunStat.h"
 #include "capture/IPDummyRegCtrl.h"
 #include "capture/IPDummyRegStat.h"
 #include "capture/IPIdRom.h"
+#include "capture/IPRegAccessCtrl.h"
 #include "coregen/IPGenIdRom.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCaptureUnits.h"
@@ -42,6 +45,8 @@ class TestCoreRegisterAccess : public QObject
 
 private slots:
     void dummyRegisterReadsBackOverI2c();
+    void runCommandsReachTheirOwnUnit();
+    void runStatusBytesComeFromTheirOwnRegisters();
     void identificationRomFromTheGeneratedMif_data();
     void identificationRomFromTheGeneratedMif();
 };
@@ -73,6 +78,73 @@ void TestCoreRegisterAccess::dummyRegisterReadsBackOverI2c()
     for (quint32 s : statuses)
         QCOMPARE(s, quint32(0));
     QCOMPARE(readBack, values);
+}
+
+// Each unit's Reset, Start, Stop and Uncond bits act on that unit alone, also for units other than
+// the first and in the second byte of the run-control registers.
+void TestCoreRegisterAccess::runCommandsReachTheirOwnUnit()
+{
+    RegisterRoad road;
+    QCOMPARE(road.link.Open(), 0);
+    IPCaptureRunCtrl run;
+    IPRegAccessCtrl access;
+    road.Wire(run);
+    road.Wire(access);
+    run.SetNrOfCaptureUnits(4);
+    QList<quint32> statuses;
+    auto loadCtrl = [&] {
+        access.Init();
+        access.SetLoadCtrl();
+        statuses << access.Write();
+    };
+    auto accesses = [&] {
+        statuses.clear();
+        run.Init();
+        run.SetReset(3, true);
+        statuses << run.Write();
+        run.Init();
+        run.SetStart(1, true);
+        run.SetUncond(1, true);
+        statuses << run.Write();
+        loadCtrl();
+        run.Init();
+        run.SetStop(2, true);
+        statuses << run.Write();
+        loadCtrl();
+        run.Init();
+        run.SetReset(0, true);
+        run.SetStart(2, true);
+        statuses << run.Write();
+        loadCtrl();
+    };
+    GhdlBench &bench = RegisterBench();
+    QVERIFY(bench.WriteFile("vdr_ipir.mif", "DEPTH = 128;\nWIDTH = 8;\nCONTENT\nBEGIN\nEND\n"));
+    QVERIFY(road.OnCore(bench, {QStringLiteral("g_NR_OF_CU=4")}, accesses));
+    for (quint32 s : statuses)
+        QCOMPARE(s, quint32(0));
+    const QStringList commands = QString::fromLatin1(bench.ReadFile("commands.txt")).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(commands, (QStringList{"reset 3", "start 1", "uncond 1", "stop 2", "reset 0", "start 2"}));
+}
+
+// One auto-incrementing read of the run status: every byte from its own register, so each unit's
+// nibble is its own (the bench gives units 0-3 four different ones).
+void TestCoreRegisterAccess::runStatusBytesComeFromTheirOwnRegisters()
+{
+    RegisterRoad road;
+    QCOMPARE(road.link.Open(), 0);
+    IPCaptureRunStat stat;
+    road.Wire(stat);
+    stat.SetNrOfCaptureUnits(4);
+    quint32 status = 1;
+    GhdlBench &bench = RegisterBench();
+    QVERIFY(bench.WriteFile("vdr_ipir.mif", "DEPTH = 128;\nWIDTH = 8;\nCONTENT\nBEGIN\nEND\n"));
+    QVERIFY(road.OnCore(bench, {QStringLiteral("g_NR_OF_CU=4")}, [&] { status = stat.Read(); }));
+    QCOMPARE(status, quint32(0));
+    const QList<bool> seen{stat.SlowClk(0), stat.Oflw(0), stat.Uflw(0), stat.SlowClk(1), stat.Oflw(1),
+                           stat.Uflw(1),    stat.SlowClk(2), stat.Oflw(2), stat.Uflw(2), stat.SlowClk(3),
+                           stat.Oflw(3),    stat.Uflw(3)};
+    const QList<bool> expected{true, false, false, false, true, false, false, false, true, true, true, false};
+    QCOMPARE(seen, expected);
 }
 
 void TestCoreRegisterAccess::identificationRomFromTheGeneratedMif_data()

@@ -26,8 +26,17 @@ struct Case
     std::function<void(CaptureTestProject &)> setUp;
     // What the condition means for sample n (cnt = bits 0-15, flag = bit 16).
     std::function<bool(int n, quint64 x)> expected;
-    int fireAt;        // sample of the event
+    int fireAt;        // sample of the event (-2: the first hit)
+    // The probes of the data group; the default is cnt (bits 0-15) and flag (bit 16), the other
+    // layout lo (bits 0-7), hi (bits 8-15) and flag.
+    QList<int> probes = {16, 1};
 };
+
+const QList<int> kBytes{8, 8, 1};
+
+bool Lo(quint64 x, quint64 v) { return (x & 0xFF) == v; }
+bool Hi(quint64 x, quint64 v) { return ((x >> 8) & 0xFF) == v; }
+bool Bit3(quint64 x) { return (x >> 3) & 1; }
 
 const QList<Case> &Cases()
 {
@@ -72,6 +81,91 @@ const QList<Case> &Cases()
          [](int n, quint64) { return n % 16 == 8; }, 40},
         {"no condition: the first sample", 0, 0, [](CaptureTestProject &) {},
          [](int, quint64) { return true; }, 0},
+
+        // Each condition of the OR part holds on its own; the AND part needs all of its own.
+        {"lo == 0x05 OR hi == 0x03: either alone", 0, 0,
+         [](CaptureTestProject &p) {
+             p.Condition(0, 0, true, 0, Bin(0x05, 8));
+             p.Condition(0, 1, true, 0, Bin(0x03, 8));
+         },
+         [](int, quint64 x) { return Lo(x, 0x05) || Hi(x, 0x03); }, 0x0005, kBytes},
+        {"lo == 0x05 AND hi == 0x03: both", 0, 0,
+         [](CaptureTestProject &p) {
+             p.Condition(0, 0, false, 0, Bin(0x05, 8));
+             p.Condition(0, 1, false, 0, Bin(0x03, 8));
+         },
+         [](int, quint64 x) { return Lo(x, 0x05) && Hi(x, 0x03); }, 0x0305, kBytes},
+        {"lo != 0x00 OR hi != 0x00", 0, 0,
+         [](CaptureTestProject &p) {
+             p.Condition(0, 0, true, 1, Bin(0x00, 8));
+             p.Condition(0, 1, true, 1, Bin(0x00, 8));
+         },
+         [](int, quint64 x) { return !Lo(x, 0) || !Hi(x, 0); }, 0x0001, kBytes},
+        {"lo != 0x00 AND hi != 0x00: both differ", 0, 0,
+         [](CaptureTestProject &p) {
+             p.Condition(0, 0, false, 1, Bin(0x00, 8));
+             p.Condition(0, 1, false, 1, Bin(0x00, 8));
+         },
+         [](int, quint64 x) { return !Lo(x, 0) && !Hi(x, 0); }, 0x0101, kBytes},
+        {"hi > 0x0E OR lo == 0x05 OR flag != 0", 1, 0,
+         [](CaptureTestProject &p) {
+             p.Condition(0, 1, true, 2, Bin(0x0E, 8));
+             p.Condition(0, 0, true, 0, Bin(0x05, 8));
+             p.Condition(0, 2, true, 1, QStringLiteral("0"));
+         },
+         [](int, quint64 x) { return ((x >> 8) & 0xFF) > 0x0E || Lo(x, 0x05) || ((x >> 16) & 1); }, -2, kBytes},
+        {"(lo == 0x05 OR flag == 1) AND hi != 0x00", 0, 0,
+         [](CaptureTestProject &p) {
+             p.Condition(0, 0, true, 0, Bin(0x05, 8));
+             p.Condition(0, 2, true, 0, QStringLiteral("1"));
+             p.Condition(0, 1, false, 1, Bin(0x00, 8));
+         },
+         [](int, quint64 x) { return (Lo(x, 0x05) || ((x >> 16) & 1)) && !Hi(x, 0); }, -2, kBytes},
+
+        // Comparisons at their boundary: the value itself is in.
+        {"cnt >= 0x0100", 1, 0, [](CaptureTestProject &p) { p.Condition(0, 0, false, 4, Bin(0x0100, 16)); },
+         [](int, quint64 x) { return (x & 0xFFFF) >= 0x0100; }, 0x0100},
+        {"cnt <= 0x0100", 1, 0, [](CaptureTestProject &p) { p.Condition(0, 0, false, 5, Bin(0x0100, 16)); },
+         [](int, quint64 x) { return (x & 0xFFFF) <= 0x0100; }, 0},
+        {"cnt < 0x0100", 1, 0, [](CaptureTestProject &p) { p.Condition(0, 0, false, 3, Bin(0x0100, 16)); },
+         [](int, quint64 x) { return (x & 0xFFFF) < 0x0100; }, 0},
+
+        // Edge symbols against "no change" on cnt bit 3, which changes every 8th sample.
+        {"cnt bit 3 N (no change)", 0, 0,
+         [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, QStringLiteral("XXXXXXXXXXXXNXXX")); },
+         [](int n, quint64 x) { return n == 0 || Bit3(x) == Bit3(quint64(n - 1)); }, 0},
+        {"cnt bit 3 B (either edge)", 0, 0,
+         [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, QStringLiteral("XXXXXXXXXXXXBXXX")); },
+         [](int n, quint64 x) { return n > 0 && Bit3(x) != Bit3(quint64(n - 1)); }, 8},
+        {"cnt bit 3 F (falling)", 0, 0,
+         [](CaptureTestProject &p) { p.Condition(0, 0, false, 0, QStringLiteral("XXXXXXXXXXXXFXXX")); },
+         [](int n, quint64 x) { return n > 0 && !Bit3(x) && Bit3(quint64(n - 1)); }, 16},
+
+        // The output logic's switches, each on its own part: AND part lo == 0x05, OR part
+        // hi == 0x03, joined by an OR gate.
+        {"NOT (lo == 0x05) OR hi == 0x03", 0, 0,
+         [](CaptureTestProject &p) {
+             p.Condition(0, 0, false, 0, Bin(0x05, 8));
+             p.Condition(0, 1, true, 0, Bin(0x03, 8));
+             p.Trigger(0)->OutputEquation()->SetCombineWithAnd(false);
+             p.Trigger(0)->OutputEquation()->SetInvertAndInput(true);
+         },
+         [](int, quint64 x) { return !Lo(x, 0x05) || Hi(x, 0x03); }, 0, kBytes},
+        {"lo == 0x05 OR NOT (hi == 0x03)", 0, 0,
+         [](CaptureTestProject &p) {
+             p.Condition(0, 0, false, 0, Bin(0x05, 8));
+             p.Condition(0, 1, true, 0, Bin(0x03, 8));
+             p.Trigger(0)->OutputEquation()->SetCombineWithAnd(false);
+             p.Trigger(0)->OutputEquation()->SetInvertOrInput(true);
+         },
+         [](int, quint64 x) { return Lo(x, 0x05) || !Hi(x, 0x03); }, 0, kBytes},
+        {"lo == 0x05 AND NOT (hi == 0x03)", 0, 0,
+         [](CaptureTestProject &p) {
+             p.Condition(0, 0, false, 0, Bin(0x05, 8));
+             p.Condition(0, 1, true, 0, Bin(0x03, 8));
+             p.Trigger(0)->OutputEquation()->SetInvertOrInput(true);
+         },
+         [](int, quint64 x) { return Lo(x, 0x05) && !Hi(x, 0x03); }, 0x0005, kBytes},
     };
     return cases;
 }
@@ -98,7 +192,7 @@ void TestCoreTrigger::triggerUnitAgreesWithTheEvaluator()
 {
     QFETCH(int, index);
     const Case &c = Cases().at(index);
-    CaptureTestProject p(1, {16, 1});
+    CaptureTestProject p(1, c.probes);
     p.Unit(0)->SetTriggerUnitType(c.unitType);
     p.Unit(0)->SetCounterWidth(c.counterWidth);
     p.Sync();
@@ -127,7 +221,8 @@ void TestCoreTrigger::triggerUnitAgreesWithTheEvaluator()
     const QStringList generics{QStringLiteral("g_SAMPLES=%1").arg(kSamples),
                                QStringLiteral("g_WIDTH=%1").arg(width),
                                QStringLiteral("g_COUNTER_WIDTH=%1").arg(c.counterWidth),
-                               QStringLiteral("g_WITH_COMPARE=%1").arg(c.unitType == 1 ? "true" : "false")};
+                               QStringLiteral("g_WITH_COMPARE=%1").arg(c.unitType == 1 ? "true" : "false"),
+                               QStringLiteral("g_COND_START=") + ConditionMarks(c.probes)};
     QVERIFY2(bench.Run(generics, QStringLiteral("1ms")), qPrintable(bench.Log()));
     const QList<QByteArray> out = bench.ReadFile("hits.txt").split('\n');
     QVERIFY2(out.size() >= 2, qPrintable(bench.Log()));

@@ -23,6 +23,8 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -103,6 +105,7 @@ private slots:
     void gateFollowsEnabledConditions();
     void oneComparisonPerPair();
     void commonClockReachesOwner();
+    void otherUnitsOfOneHalfAreLeftOutOfTheOther();
     void namesAndGrab();
 };
 
@@ -223,10 +226,41 @@ void TestDualEquationWidget::commonClockReachesOwner()
     QObject::connect(&p.panel, &DualEquationWidget::GetOtherCaptureUnitsCommonClock, [](qint32 &mask) { mask = 0x2; });
     QCOMPARE(p.panel.AndEditor()->OtherCaptureUnitsText(false), QStringLiteral("<font color=\"blue\">CU2</font>"));
 
-    // The other half's state leaves no unit out of an editor's dialog.
-    qint32 mask = 0;
-    emit p.panel.AndEditor()->OtherCaptureUnits(mask);
-    QCOMPARE(mask, 0);
+}
+
+// A unit chosen in one half is not offered in the other half's dialog, so no choice reaches the
+// core other than as made; a unit the other half does not use is.
+void TestDualEquationWidget::otherUnitsOfOneHalfAreLeftOutOfTheOther()
+{
+    Panel p;
+    CfgDBOtherCaptureUnits *andUnits = p.equation->AndEquation()->OtherCaptureUnits();
+    andUnits->SetEnable(true);
+    andUnits->SetCaptureUnitEnable(0x2);
+    p.equation->OrEquation()->OtherCaptureUnits()->SetEnable(true);
+    p.panel.Reload();
+    auto rowsOffered = [](EquationWidget *editor) {
+        int rows = -1;
+        ModalDialogs::WhenModal([&](QWidget *w) {
+            rows = w->findChild<QTableView *>()->model()->rowCount();
+            w->findChild<QPushButton *>(QStringLiteral("cancel_pushButton"))->click();
+        });
+        QTest::mouseClick(editor->findChild<QLabel *>(QStringLiteral("editOtherCaptureUnits_label")), Qt::LeftButton);
+        return rows;
+    };
+    QCOMPARE(rowsOffered(p.panel.OrEditor()), 0);
+    QCOMPARE(rowsOffered(p.panel.AndEditor()), 1);
+
+    // Moved to the OR half: now the AND half's dialog leaves it out, also while the OR half's
+    // choice is switched off (switching it on would bring the unit back).
+    andUnits->SetCaptureUnitEnable(0);
+    CfgDBOtherCaptureUnits *orUnits = p.equation->OrEquation()->OtherCaptureUnits();
+    orUnits->SetCaptureUnitEnable(0x2);
+    orUnits->SetEnable(false);
+    p.panel.Reload();
+    QCOMPARE(rowsOffered(p.panel.AndEditor()), 0);
+    orUnits->SetEnable(true);
+    p.panel.Reload();
+    QCOMPARE(rowsOffered(p.panel.OrEditor()), 1);
 }
 
 void TestDualEquationWidget::namesAndGrab()

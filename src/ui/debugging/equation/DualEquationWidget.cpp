@@ -219,12 +219,17 @@ void DualEquationWidget::RangeOperationSelected(bool &inUse)
         inUse = true;
 }
 
-// The other-capture-units dialog of either half offers every other unit, whatever the other half
-// uses: the mask the editor asks with stays 0.
-void DualEquationWidget::AndOtherCaptureUnits(qint32 &)
+// The core takes another unit's trigger into one half of an equation only, so the other-capture-
+// units dialog of either half leaves out the units the other half has chosen (switched on or not,
+// as switching it on brings them back).
+void DualEquationWidget::AndOtherCaptureUnits(qint32 &mask)
 {
+    if (equation)
+        mask |= equation->AndEquation()->OtherCaptureUnits()->CaptureUnitEnable();
 }
 
-void DualEquationWidget::OrOtherCaptureUnits(qint32 &)
+void DualEquationWidget::OrOtherCaptureUnits(qint32 &mask)
 {
+    if (equation)
+        mask |= equation->OrEquation()->OtherCaptureUnits()->CaptureUnitEnable();
 }

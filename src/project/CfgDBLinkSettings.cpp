@@ -96,7 +96,7 @@ int CfgDBLinkSettings::ReadXml(const QDomElement &element, QStringList *warnings
         } else if (tag == QLatin1String("RefClock")) {
             m_refClock.ReadXml(c);
         } else if (tag == QLatin1String("Connector")) {
-            m_connector.ReadXml(c);
+            m_connector.ReadXml(c, warnings);
         }
     }
     return 0;

@@ -106,7 +106,7 @@ QVector<quint64> DumpedValues(const QString &sdf, const QString &name, int sampl
 }
 
 // A newcomer's project: generate its core with the stand-ins, then connect and capture once. %1 the
-// project, %2 the steps' record, %3 the stand-ins' folder.
+// project, %2 the steps' record, %3 the stand-ins' folder, %4 an empty output folder.
 const char *const kNewcomerScript = R"TCL(
 set out [open {%2} w]
 fconfigure $out -translation lf
@@ -127,6 +127,7 @@ proc poll {script want} {
 step dialogs {dialogs false}
 step open_project {open_project {%1}}
 step set_quartus_installation_folder {set_quartus_installation_folder {%3}}
+step set_output_folder {set_output_folder {%4}}
 step start_insertion {start_insertion}
 step is_running {poll is_running false}
 step connect_probe {connect_probe}
@@ -251,7 +252,13 @@ void ScriptCaptureTest::aNewcomersProjectIsGeneratedThenCaptured()
     sampleFile.close();
     text.replace("10AX048H2F34E2SG", "10AX066H2F34E2SG");
     text.replace("{5d0f3a7e-1b2c-4d3e-9f40-a1b2c3d4e5f6}", "{0b6c1f1e-7a52-4c77-8d0e-3f5a9b2c4d61}");
+    // A project of its own has no archive of the sample's core to fall back on.
+    const int archives = text.indexOf("<Archives>");
+    const int archivesEnd = text.indexOf("</Archives>");
+    QVERIFY(archives > 0 && archivesEnd > archives);
+    text.remove(archives, archivesEnd + int(qstrlen("</Archives>")) - archives);
     QVERIFY(QDir().mkpath(folder.filePath("mine")));
+    QVERIFY(QDir().mkpath(folder.filePath("output")));
     const QString project = folder.filePath("mine/mine.vpj");
     QFile projectFile(project);
     QVERIFY(projectFile.open(QIODevice::WriteOnly));
@@ -262,7 +269,8 @@ void ScriptCaptureTest::aNewcomersProjectIsGeneratedThenCaptured()
     QFile file(script);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QString::fromLatin1(kNewcomerScript)
-                   .arg(project, steps, QStringLiteral(VEL_SOURCE_DIR "/tools/standins/quartus/bin64"))
+                   .arg(project, steps, QStringLiteral(VEL_SOURCE_DIR "/tools/standins/quartus/bin64"),
+                        folder.filePath("output"))
                    .toUtf8());
     file.close();
 
@@ -284,17 +292,19 @@ void ScriptCaptureTest::aNewcomersProjectIsGeneratedThenCaptured()
     const QStringList lines = QString::fromUtf8(record.readAll()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    const QStringList names = {"dialogs", "open_project", "set_quartus_installation_folder", "start_insertion",
+    const QStringList names = {"dialogs", "open_project", "set_quartus_installation_folder", "set_output_folder", "start_insertion",
                                "is_running", "connect_probe", "is_link_up", "select_debugging_cu",
                                "set_number_of_captures", "start_capture", "get_capture_status",
                                "get_stored_captures"};
     QCOMPARE(lines.size(), names.size());
     for (int i = 0; i < names.size(); ++i)
         QVERIFY2(lines.at(i).startsWith(names.at(i) + "\t0\t"), qPrintable(lines.at(i)));
-    QCOMPARE(lines.at(4), QString("is_running\t0\tfalse"));
-    QCOMPARE(lines.at(6), QString("is_link_up\t0\ttrue"));
-    QCOMPARE(lines.at(10), QString("get_capture_status\t0\tDone"));
-    QCOMPARE(lines.at(11), QString("get_stored_captures\t0\t1 of 1"));
+    QCOMPARE(lines.at(5), QString("is_running\t0\tfalse"));
+    QCOMPARE(lines.at(7), QString("is_link_up\t0\ttrue"));
+    QCOMPARE(lines.at(11), QString("get_capture_status\t0\tDone"));
+    QCOMPARE(lines.at(12), QString("get_stored_captures\t0\t1 of 1"));
+    // The run wrote the newcomer's core files.
+    QVERIFY(!QDir(folder.filePath("output")).isEmpty());
     QVERIFY(QFileInfo::exists(folder.filePath("mine/mine/CU0.counters.sdf")));
 }
 

@@ -4,16 +4,22 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/scripts/setup.sh"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-cmake --build "${VEL_BUILD_DIR:-$root/build}" --target VeldrixDashboard
-program="${VEL_BUILD_DIR:-$root/build}/bin/VeldrixDashboard"
+build="${VEL_BUILD_DIR:-$root/build}"
+cmake --build "$build" --target VeldrixDashboard
+program="$build/bin/VeldrixDashboard"
 # No USB bridge library on this platform: the program talks to the simulated probe bus unless the
 # caller chose otherwise (an empty VELDRIX_USBHOST: a bus without probes).
 export VELDRIX_USBHOST="${VELDRIX_USBHOST-sim}"
-# The simulated FPGA holds the debug core of the sample project unless the caller named another;
-# started without arguments, the program opens that project.
-export VELDRIX_SIM_PROJECT="${VELDRIX_SIM_PROJECT-$root/examples/demo/demo.vpj}"
-if [ $# -eq 0 ] && [ "$VELDRIX_USBHOST" = sim ] && [ -f "$VELDRIX_SIM_PROJECT" ]; then
-  set -- -project "$VELDRIX_SIM_PROJECT"
+# Started without arguments on the simulated probe, the program opens the project the caller named
+# in VELDRIX_SIM_PROJECT (whose debug core the simulated FPGA then holds for the whole run), else a
+# working copy of the sample project in the build folder: its FPGA holds the sample's core until
+# the program generates another project's core.
+if [ $# -eq 0 ] && [ "$VELDRIX_USBHOST" = sim ]; then
+  if [ -n "${VELDRIX_SIM_PROJECT:-}" ] && [ -f "$VELDRIX_SIM_PROJECT" ]; then
+    set -- -project "$VELDRIX_SIM_PROJECT"
+  else
+    set -- -project "$("$root/scripts/sample-project.sh" "$build")"
+  fi
 fi
 # Without a display (a headless machine) the program runs on a virtual X server.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

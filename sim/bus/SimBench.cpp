@@ -13,6 +13,8 @@
 #include "sim/probe/SimSpiFlash.h"
 #include "sim/bus/SimUsbHostBackend.h"
 
+#include <QDir>
+
 #include <mutex>
 #include <vector>
 
@@ -20,6 +22,22 @@ namespace {
 // The devices of the default probe live as long as the bench is installed.
 std::mutex g_mutex;
 std::vector<SimProbeEquipment> g_equipment;
+// The default probe installed last, the project whose core its FPGA holds and whether the log
+// was told so for that core.
+std::weak_ptr<SimProbe> g_probe;
+QString g_heldProject;
+bool g_noted = false;
+
+// Puts the core into the FPGA behind the link, with its capture units on the probe.
+void Program(const SimProbeEquipment &equipment, const std::shared_ptr<SimProbe> &probe,
+             const std::shared_ptr<SimDebugCore> &core)
+{
+    equipment.link->SetCore(core);
+    if (!core)
+        return;
+    if (const std::shared_ptr<SimCaptureUnits> units = SimCaptureUnits::Of(*core))
+        SimCaptureUnits::Attach(units, probe, core);
+}
 } // namespace
 
 std::shared_ptr<SimBus> SimBench::InstallDefault(const QString &projectPath)
@@ -33,14 +51,15 @@ std::shared_ptr<SimBus> SimBench::InstallDefault(const QString &projectPath)
     equipment.flash->SetContents(0, SimFirmwarePackage::FlashImage(2));
     equipment.flash->SetContents(0x800000, SimFirmwarePackage::FlashImage(3));
     equipment.flash->Boot(*probe, 2);
-    if (const std::shared_ptr<SimDebugCore> core = CoreOfProject(projectPath)) {
-        equipment.link->SetCore(core);
-        if (const std::shared_ptr<SimCaptureUnits> units = SimCaptureUnits::Of(*core))
-            SimCaptureUnits::Attach(units, probe, core);
-    }
+    const std::shared_ptr<SimDebugCore> core = CoreOfProject(projectPath);
+    if (core)
+        Program(equipment, probe, core);
     Install(bus);
     const std::lock_guard<std::mutex> lock(g_mutex);
     g_equipment.push_back(equipment);
+    g_probe = probe;
+    g_heldProject = core ? projectPath : QString();
+    g_noted = false;
     return bus;
 }
 
@@ -51,11 +70,50 @@ std::shared_ptr<SimDebugCore> SimBench::CoreOfProject(const QString &projectPath
     CfgDB project;
     if (project.ReadProjectFile(projectPath, true) != 0)
         return nullptr;
+    return CoreOfProject(project);
+}
+
+std::shared_ptr<SimDebugCore> SimBench::CoreOfProject(const CfgDB &project)
+{
     auto core = std::make_shared<SimDebugCore>();
     core->LoadProject(*project.CoreInsertion());
     core->SetCaptureHooks(std::make_shared<SimCaptureUnits>(
         SimCaptureGeometry::From(*project.CoreInsertion(), project.System()->Device()->MemorySize())));
     return core;
+}
+
+void SimBench::LoadCore(const CfgDB &project, const QString &projectPath)
+{
+    const std::shared_ptr<SimDebugCore> core = CoreOfProject(project);
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    const std::shared_ptr<SimProbe> probe = g_probe.lock();
+    if (g_equipment.empty() || !probe)
+        return;
+    Program(g_equipment.back(), probe, core);
+    g_heldProject = projectPath;
+    g_noted = false;
+}
+
+QString SimBench::HeldCoreProject()
+{
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    return g_heldProject;
+}
+
+QString SimBench::TakeHeldCoreNote(bool pinned)
+{
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_equipment.empty() || g_noted)
+        return QString();
+    g_noted = true;
+    const QString how = pinned ? QStringLiteral("VELDRIX_SIM_PROJECT names it, so generated cores do not replace it.")
+                               : QStringLiteral("A run of Core Insertion that generates a project's debug core loads that "
+                                                "core into it; VELDRIX_SIM_PROJECT names a project at start instead.");
+    if (g_heldProject.isEmpty() || !g_equipment.back().link->Core())
+        return QStringLiteral("The simulated FPGA holds no debug core. ") + how;
+    return QStringLiteral("The simulated FPGA holds the debug core of project \"%1\". ")
+               .arg(QDir::toNativeSeparators(g_heldProject))
+           + how;
 }
 
 std::shared_ptr<SimDebugCore> SimBench::InstalledCore()
@@ -74,4 +132,7 @@ void SimBench::Uninstall()
     UsbHostBackend::Install(nullptr);
     const std::lock_guard<std::mutex> lock(g_mutex);
     g_equipment.clear();
+    g_probe.reset();
+    g_heldProject.clear();
+    g_noted = false;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class CfgDB;
 class SimBus;
 class SimDebugCore;
 
@@ -22,6 +23,20 @@ public:
     // The debug core generated from the project file, with its capture units; null when the path is
     // empty or the file cannot be read (no core answers then).
     static std::shared_ptr<SimDebugCore> CoreOfProject(const QString &projectPath);
+    // The debug core generated from the project as the model holds it.
+    static std::shared_ptr<SimDebugCore> CoreOfProject(const CfgDB &project);
+    // Programs the FPGA of the default probe installed last with the debug core of the project (as
+    // the model holds it, e.g. right after a run generated it); projectPath names it in the note
+    // below. Nothing happens without a default probe.
+    static void LoadCore(const CfgDB &project, const QString &projectPath);
+    // The project whose debug core the FPGA of the default probe holds (empty: none, or a core
+    // set up otherwise).
+    static QString HeldCoreProject();
+    // For the log, when the link to the core does not come up: which project's core the FPGA of
+    // the default probe holds and how another one gets there. Given once for each core the FPGA
+    // holds; empty afterwards, and without a default probe. pinned: the core was named at start
+    // and generated cores do not replace it.
+    static QString TakeHeldCoreNote(bool pinned);
     // The debug core in the FPGA of the default probe installed last (null: none).
     static std::shared_ptr<SimDebugCore> InstalledCore();
     // Installs the given bus (tests build their own).

@@ -5,6 +5,7 @@
 #include "sim/probe/SimOscillator.h"
 #include "sim/probe/SimParameterBlock.h"
 #include "sim/probe/SimProbeLink.h"
+#include "sim/probe/SimSensors.h"
 #include "sim/probe/SimSpiFlash.h"
 
 SimProbeEquipment SimProbeEquipment::Equip(const std::shared_ptr<SimProbe> &probe)
@@ -16,5 +17,6 @@ SimProbeEquipment SimProbeEquipment::Equip(const std::shared_ptr<SimProbe> &prob
     e.fan = SimFan::Install(probe);
     e.mgt = SimMgtBurst::Install(probe);
     e.link = SimProbeLink::Install(probe, e.oscillator, e.mgt);
+    e.sensors = SimSensors::Install(probe);
     return e;
 }

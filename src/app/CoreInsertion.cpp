@@ -34,6 +34,7 @@ CoreInsertion::CoreInsertion(QWidget *parent) : QWidget(parent), ui(new Ui::Core
     connect(m_linkCfg, &LinkCfg::DeviceChanged, m_runInsertion, &RunInsertion::DeviceChanged);
     connect(m_runInsertion, &RunInsertion::Log, this, &CoreInsertion::Log);
     connect(m_runInsertion, &RunInsertion::SaveProjectFile, this, &CoreInsertion::SaveProjectFile);
+    connect(m_runInsertion, &RunInsertion::CoreGenerated, this, &CoreInsertion::CoreGenerated);
     connect(m_runInsertion, &RunInsertion::RequestSelect, this, &CoreInsertion::on_runInsertion_pushButton_clicked);
     m_captureUnits = qobject_cast<CaptureUnits *>(ui->stackedWidget->widget(1));
     connect(m_captureUnits, &CaptureUnits::RequestSelect, this, &CoreInsertion::on_captureUnits_pushButton_clicked);

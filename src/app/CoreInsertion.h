@@ -64,6 +64,8 @@ signals:
     void SaveProjectFile(bool *saved = nullptr);
     void SelectCoreInsertion();
     void SelectDesignDebugging();
+    // Relays RunInsertion::CoreGenerated.
+    void CoreGenerated();
 
 public slots:
     void on_linkCfg_pushButton_clicked();

@@ -18,6 +18,7 @@
 #include "devices/FpgaDbFilePath.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "foundation/app/AppArguments.h"
+#include "foundation/app/DbgCfgIni.h"
 #include "foundation/app/AppPersistentSettings.h"
 #include "foundation/app/AppRuntimeSettings.h"
 #include "foundation/app/ImageResources.h"
@@ -57,6 +58,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTabBar>
 #include <QTimer>
 #include <QUrl>
 #include <QWhatsThis>
@@ -101,7 +103,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->statusBar->addPermanentWidget(&m_statusIndicators, 0);
     ui->action_Firmware_Upgrade->setVisible(false);
     ui->action_Whats_this->setVisible(false);
-    ui->action_Probe_Bench->setVisible(false);
+    // The probe bench is an engineering tool: its entry shows only while the switch file turns it
+    // on ("ShowProbeBench = true"), read again each time the Help menu opens.
+    ShowProbeBenchEntry();
+    connect(ui->menu_Help, &QMenu::aboutToShow, this, &MainWindow::ShowProbeBenchEntry);
     EnableProjectActions(false);
     // An action whose handler this window does not have stays disabled.
     for (QAction *action : findChildren<QAction *>()) {
@@ -135,6 +140,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
             &MainWindow::UpdateDesignDebuggingCfg);
     connect(m_coreInsertionPage, &CoreInsertion::Log, m_logWindow,
             qOverload<const QString &, uint, bool>(&LogWindow::Log));
+    connect(m_coreInsertionPage, &CoreInsertion::CoreGenerated, this, &MainWindow::CoreGenerated);
     connect(m_coreInsertionPage, &CoreInsertion::SaveProjectFile, this,
             qOverload<bool *>(&MainWindow::SaveProjectFile));
     connect(m_coreInsertionPage, &CoreInsertion::SelectCoreInsertion, this,
@@ -157,6 +163,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(m_systemControl, qOverload<QString, quint32, bool>(&SystemControl::Log), m_logWindow,
             qOverload<const QString &, uint, bool>(&LogWindow::Log));
     connect(m_systemControl, &SystemControl::UpdateCfg, this, &MainWindow::UpdateCfg);
+    connect(m_systemControl, &SystemControl::LinkLate, this, [this] {
+        const QString note = m_linkLateNote ? m_linkLateNote() : QString();
+        if (!note.isEmpty())
+            m_logWindow->Log(note, 1);
+    });
     connect(m_connectProbeDialog, &ConnectProbeDialog::ProbeStartup, m_systemControl, &SystemControl::ProbeStartup);
     connect(m_connectProbeDialog, &ConnectProbeDialog::DisableCheckIpLink, m_systemControl,
             &SystemControl::DisableCheckIpLink);
@@ -200,6 +211,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     m_coreInsertionPage->SetVivadoIntf(&m_vivadoIntf);
     m_coreInsertionPage->SetNetlistExplorer(&m_netlistExplorer);
 
+    // The log tabs ("Logging" and "Console", one above the other on the left) never get less
+    // than their tab bar needs, so both are there at any window size; the splitter can still
+    // fold them away.
+    ui->tabWidget->setMinimumHeight(ui->tabWidget->tabBar()->sizeHint().height());
     ui->splitter->setSizes({8, 2});
     ui->splitter->setStretchFactor(0, 1);
     ui->splitter->setStretchFactor(1, 0);
@@ -297,6 +312,12 @@ bool MainWindow::CheckFpgaDatabase()
                         QMessageBox::Ok);
     QTimer::singleShot(0, this, &MainWindow::on_action_Close_triggered);
     return false;
+}
+
+void MainWindow::ShowProbeBenchEntry()
+{
+    ui->action_Probe_Bench->setVisible(
+        DbgCfgIni(m_switchFile).Switch(QStringLiteral("ShowProbeBench"), DbgCfgIni::KeyMatch::FirstWord).value_or(false));
 }
 
 void MainWindow::SetCommandLine(const AppArguments *arguments)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "probe/widgets/StatusIndicators.h"
+#include "foundation/app/DbgCfgIni.h"
 #include "project/CfgDB.h"
 #include "vendortool/link/VivadoIntf.h"
 #include "vendortool/netlist/NetlistExplorer.h"
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class AppArguments;
@@ -82,6 +84,10 @@ public:
     InitClt *UdpEndpoint() { return &m_initClt; }
     NetlistExplorer *Explorer() { return &m_netlistExplorer; }
 
+    // A note for the log when the link to the debug core does not come up in the first rounds of
+    // its check (empty text: nothing to note). The simulated bench sets one.
+    void SetLinkLateNote(std::function<QString()> note) { m_linkLateNote = std::move(note); }
+
     // "gui" while the console is a tab of this window, "shell" while it is a window of its own.
     QString UiMode() const;
     // "shell" shows the console alone (centred) and hides this window; "gui" puts it back as
@@ -137,6 +143,15 @@ public slots:
     void on_action_Probe_Bench_triggered();
     void ProbeBenchClosed();
     ProbeBench *Bench() const;
+    // Shows the Help menu's "Probe Bench" entry when DbgCfg.ini beside the program has the line
+    // "ShowProbeBench = true"; hides it otherwise.
+    void ShowProbeBenchEntry();
+    // The switch file read for it (tests give their own).
+    void SetSwitchFile(const QString &path) { m_switchFile = path; }
+
+signals:
+    // A run of the core-insertion page generated the open project's debug core.
+    void CoreGenerated();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -152,6 +167,8 @@ private:
     DesignDebugging *m_designDebuggingPage = nullptr;
     StatusIndicators m_statusIndicators;
     QString m_projectFile;
+    std::function<QString()> m_linkLateNote;
+    QString m_switchFile = DbgCfgIni::DefaultPath();
     CfgDB m_project;
     // The process-wide transceiver models, bound to the project's link settings; not owned.
     LinkTransceivers *m_linkTransceivers = nullptr;

@@ -2,11 +2,14 @@
 
 class QDomDocument;
 class QDomElement;
+class QStringList;
 
 // The probe's connector of the link: 0 HDMI, 1 SFP.
 class CfgDBConnector
 {
 public:
+    enum Type { Hdmi = 0, Sfp = 1 };
+
     CfgDBConnector() = default;
 
     void Reset() { *this = CfgDBConnector(); }
@@ -20,7 +23,8 @@ public:
     bool operator!=(const CfgDBConnector &o) const { return !(*this == o); }
 
     void WriteXml(QDomDocument &doc, QDomElement &parent) const;
-    void ReadXml(const QDomElement &element);
+    // A type other than HDMI or SFP reads as HDMI, with a warning.
+    void ReadXml(const QDomElement &element, QStringList *warnings = nullptr);
 
 private:
     int m_type = 0;

@@ -102,7 +102,7 @@ int CfgDBLinkSettings::ReadXml(const QDomElement &element, QStringList *warnings
                                                         "please choose a line rate on the link configuration page.")
                                              .arg(m_refClock.LineRate()));
         } else if (tag == QLatin1String("Connector")) {
-            m_connector.ReadXml(c);
+            m_connector.ReadXml(c, warnings);
         }
     }
     return 0;

@@ -30,6 +30,11 @@ NewProjectDialog::NewProjectDialog(CfgDB *project, QWidget *parent)
                      "VELDRIX IP.</p>"
                      "</body></html>"));
     ui->stackedWidget->addWidget(hint);
+    // The hint wraps, which the form does not count in: laid out at the designed size, its page
+    // gets the height of the whole text at the width it has, and the dialog grows by that much.
+    layout()->activate();
+    ui->stackedWidget->setMinimumHeight(hint->heightForWidth(ui->stackedWidget->contentsRect().width()));
+    resize(size().expandedTo(minimumSizeHint()));
     SetHint(ui->projectType_comboBox->currentIndex());
     ui->projecName_lineEdit->setText(QStringLiteral("new_project"));
     ui->createIn_lineEdit->setText(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));

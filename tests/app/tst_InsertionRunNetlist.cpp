@@ -4,8 +4,11 @@
 // is polled resets the run.
 
 #include "InsertionRunWindow.h"
+#include "app/LogWindow.h"
 #include "support/VivadoStandIn.h"
 #include "vendortool/link/VivadoIntf.h"
+
+#include <QPlainTextEdit>
 
 using namespace QuartusStandIns;
 
@@ -35,6 +38,7 @@ private slots:
     void implementationEndings_data();
     void implementationEndings();
     void cancelWhilePolling();
+    void anUnansweredRefClockQuestionIsWarnedInTheLog();
 
 private:
     // Opens the Arria 10 netlist project with the implementation of impl_1 on, linked to the
@@ -147,6 +151,31 @@ void TestInsertionRunNetlist::cancelWhilePolling()
     QCOMPARE(vivado.Received().count("reset_run impl_1"), 2);
     QVERIFY(m_run.Page()->InsertButton()->isEnabled());
     QVERIFY(!m_run.Page()->CancelWaitDialog());
+}
+
+// With a synthesized design open in the linked Vivado the run asks whether the design uses the
+// reference-clock pin; when Vivado cannot answer, the clock counts as not shared and the log window
+// says so as a warning.
+void TestInsertionRunNetlist::anUnansweredRefClockQuestionIsWarnedInTheLog()
+{
+    VivadoStandIn vivado;
+    QVERIFY2(vivado.StartWithDesign(QStringLiteral("design synth_1 top\nrun impl_1 IS_IMPLEMENTATION 1\n")),
+             qPrintable(vivado.Error()));
+    QVERIFY(m_run.OpenCyclone10([](CfgDB &project) {
+        project.SetFlow(0);
+        CfgDBLinkSettings *link = project.CoreInsertion()->LinkSettings();
+        link->Fpga()->SetFamily(QStringLiteral("Arria 10"));
+        link->Fpga()->SetPart(QStringLiteral("10AX048H2F34E2SG"));
+        project.CoreInsertion()->RunInsertion()->Implementation()->SetEnable(false);
+    }));
+    QCOMPARE(m_run.Window()->Vivado()->Connect({QStringLiteral("127.0.0.1")}, vivado.Port()), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_run.Window()->Vivado()->IsLinkUp(), Waits::ReplyMs);
+    QVERIFY(vivado.Switch(QStringLiteral("error source")));
+    m_run.Insert();
+    const QString log = m_run.Window()->Log()->TextView()->toPlainText();
+    const QRegularExpression warning(QStringLiteral("Warning : Could not ask Vivado whether reference clock pin \\S+ is used "
+                                                    "by the user design \\(ERROR: injected failure\\): it is taken as not shared\\."));
+    QVERIFY2(log.contains(warning), qPrintable(log.right(1500)));
 }
 
 QTEST_MAIN(TestInsertionRunNetlist)

@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -81,6 +82,8 @@ private slots:
     void missingDeviceDatabase();
     void transceiverModelsReadTheProject();
     void probeBenchOpensOnceAndIsDeletedOnce();
+    void bothLogTabsShowAtEveryWindowSize_data();
+    void bothLogTabsShowAtEveryWindowSize();
 
 private:
     AppArguments m_noArguments{QStringList{"VeldrixDashboard"}};
@@ -403,8 +406,6 @@ void TestMainWindow::transceiverModelsReadTheProject()
     QVERIFY(links.Ip()->LineRates().isEmpty());
 }
 
-QTEST_MAIN(TestMainWindow)
-#include "tst_MainWindow.moc"
 
 // The hidden Probe Bench action opens one bench at a time; each closed bench is deleted exactly
 // once, after its close has been handled, and the next trigger builds a new one.
@@ -443,3 +444,39 @@ void TestMainWindow::probeBenchOpensOnceAndIsDeletedOnce()
     }
     QVERIFY(window.close());
 }
+
+// The log tabs stand one above the other left of the log: at the designed window size and at a
+// large (maximised) one both tabs are whole.
+void TestMainWindow::bothLogTabsShowAtEveryWindowSize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("designed") << QSize();
+    QTest::newRow("large") << QSize(1600, 1000);
+}
+
+void TestMainWindow::bothLogTabsShowAtEveryWindowSize()
+{
+    QFETCH(QSize, size);
+    BoxRecorder boxes;
+    MainWindow window;
+    window.SetCommandLine(&m_noArguments);
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
+    if (size.isValid())
+        window.resize(size);
+    else
+        size = window.size();
+    QTRY_COMPARE_WITH_TIMEOUT(window.size(), size, Waits::ReplyMs);
+    auto *tabs = window.findChild<QTabWidget *>("tabWidget");
+    QTabBar *bar = tabs->tabBar();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->height() > 0, Waits::ReplyMs);
+    QCOMPARE(bar->count(), 2);
+    for (int i = 0; i < bar->count(); ++i)
+        QVERIFY2(bar->rect().contains(bar->tabRect(i)),
+                 qPrintable(QStringLiteral("tab %1 at %2..%3 of a bar %4 high in a log %5 high")
+                                .arg(i).arg(bar->tabRect(i).top()).arg(bar->tabRect(i).bottom())
+                                .arg(bar->height()).arg(tabs->height())));
+    QVERIFY(window.grab().save(QStringLiteral(VEL_BINARY_DIR "/MainWindow-logtabs-%1.png").arg(QTest::currentDataTag())));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_MainWindow.moc"

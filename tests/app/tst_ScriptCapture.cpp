@@ -4,6 +4,9 @@
 // code and its reply; the replies are those of the commands, and the exported rows and the
 // capture's database hold the trigger value at the trigger row of both captures. Afterwards every
 // getter of the pack's design-debugging contexts is asked once: none may end in an unknown context.
+// A newcomer's own project, started as ./run.sh starts the program (the sample opened, nothing
+// pinned), generates its core with the vendor-tool stand-ins and then captures on the simulated
+// probe: the simulated FPGA holds the core generated last.
 
 #include "support/Waits.h"
 
@@ -102,6 +105,42 @@ QVector<quint64> DumpedValues(const QString &sdf, const QString &name, int sampl
     return values;
 }
 
+// A newcomer's project: generate its core with the stand-ins, then connect and capture once. %1 the
+// project, %2 the steps' record, %3 the stand-ins' folder, %4 an empty output folder.
+const char *const kNewcomerScript = R"TCL(
+set out [open {%2} w]
+fconfigure $out -translation lf
+proc step {name script} {
+    global out
+    set code [catch {uplevel #0 $script} result]
+    puts $out "$name\t$code\t$result"
+    flush $out
+}
+proc poll {script want} {
+    for {set i 0} {$i < 1500} {incr i} {
+        set code [catch {uplevel #0 $script} result]
+        if {$code == 0 && $result eq $want} break
+        after 20
+    }
+    return -code $code $result
+}
+step dialogs {dialogs false}
+step open_project {open_project {%1}}
+step set_quartus_installation_folder {set_quartus_installation_folder {%3}}
+step set_output_folder {set_output_folder {%4}}
+step start_insertion {start_insertion}
+step is_running {poll is_running false}
+step connect_probe {connect_probe}
+step is_link_up {poll is_link_up true}
+step select_debugging_cu {select_debugging_cu main}
+step set_number_of_captures {set_number_of_captures 1}
+step start_capture {start_capture}
+step get_capture_status {poll get_capture_status Done}
+step get_stored_captures {poll get_stored_captures {1 of 1}}
+close $out
+exit
+)TCL";
+
 } // namespace
 
 class ScriptCaptureTest : public QObject
@@ -110,6 +149,7 @@ class ScriptCaptureTest : public QObject
 
 private slots:
     void aCaptureFromAScript();
+    void aNewcomersProjectIsGeneratedThenCaptured();
 };
 
 void ScriptCaptureTest::aCaptureFromAScript()
@@ -198,6 +238,74 @@ void ScriptCaptureTest::aCaptureFromAScript()
     QCOMPARE(bySample.size(), 2 * perCapture);
     QCOMPARE(bySample.value(triggerRow), value);
     QCOMPARE(bySample.value(perCapture + triggerRow), value);
+}
+
+void ScriptCaptureTest::aNewcomersProjectIsGeneratedThenCaptured()
+{
+    QTemporaryDir folder;
+    const QString sample = folder.filePath("demo.vpj");
+    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), sample));
+    // The sample on another part, with a core of its own.
+    QFile sampleFile(sample);
+    QVERIFY(sampleFile.open(QIODevice::ReadOnly));
+    QByteArray text = sampleFile.readAll();
+    sampleFile.close();
+    text.replace("10AX048H2F34E2SG", "10AX066H2F34E2SG");
+    text.replace("{5d0f3a7e-1b2c-4d3e-9f40-a1b2c3d4e5f6}", "{0b6c1f1e-7a52-4c77-8d0e-3f5a9b2c4d61}");
+    // A project of its own has no archive of the sample's core to fall back on.
+    const int archives = text.indexOf("<Archives>");
+    const int archivesEnd = text.indexOf("</Archives>");
+    QVERIFY(archives > 0 && archivesEnd > archives);
+    text.remove(archives, archivesEnd + int(qstrlen("</Archives>")) - archives);
+    QVERIFY(QDir().mkpath(folder.filePath("mine")));
+    QVERIFY(QDir().mkpath(folder.filePath("output")));
+    const QString project = folder.filePath("mine/mine.vpj");
+    QFile projectFile(project);
+    QVERIFY(projectFile.open(QIODevice::WriteOnly));
+    projectFile.write(text);
+    projectFile.close();
+    const QString steps = folder.filePath("steps.txt");
+    const QString script = folder.filePath("newcomer.tcl");
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QString::fromLatin1(kNewcomerScript)
+                   .arg(project, steps, QStringLiteral(VEL_SOURCE_DIR "/tools/standins/quartus/bin64"),
+                        folder.filePath("output"))
+                   .toUtf8());
+    file.close();
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VELDRIX_USBHOST", "sim");
+    environment.remove("VELDRIX_SIM_PROJECT");
+    environment.insert("VELDRIX_STANDIN_EDITION", "Pro");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(kProgram, {"-ui_mode", "shell", "-project", sample, "-source", script});
+    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
+    if (!program.waitForFinished(3 * Waits::ReplyMs)) {
+        program.kill();
+        program.waitForFinished(Waits::ReplyMs);
+    }
+    QFile record(steps);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(record.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QStringList names = {"dialogs", "open_project", "set_quartus_installation_folder", "set_output_folder", "start_insertion",
+                               "is_running", "connect_probe", "is_link_up", "select_debugging_cu",
+                               "set_number_of_captures", "start_capture", "get_capture_status",
+                               "get_stored_captures"};
+    QCOMPARE(lines.size(), names.size());
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY2(lines.at(i).startsWith(names.at(i) + "\t0\t"), qPrintable(lines.at(i)));
+    QCOMPARE(lines.at(5), QString("is_running\t0\tfalse"));
+    QCOMPARE(lines.at(7), QString("is_link_up\t0\ttrue"));
+    QCOMPARE(lines.at(11), QString("get_capture_status\t0\tDone"));
+    QCOMPARE(lines.at(12), QString("get_stored_captures\t0\t1 of 1"));
+    // The run wrote the newcomer's core files.
+    QVERIFY(!QDir(folder.filePath("output")).isEmpty());
+    QVERIFY(QFileInfo::exists(folder.filePath("mine/mine/CU0.counters.sdf")));
 }
 
 QTEST_GUILESS_MAIN(ScriptCaptureTest)

@@ -136,6 +136,17 @@ void TestLinkSettings::readXml_data()
         << R"(<LinkSettings><RefClock LineRate="-5"/></LinkSettings>)"
         << QString(DefaultsText).replace("f=100000000 vcc=950", "f=0 vcc=950").replace("rate=0", "rate=-5")
         << 1 << false;
+    // An unknown connector would show as none and be written back as -1: it reads as HDMI.
+    QTest::newRow("connector type above SFP reads as HDMI with a warning")
+        << R"(<LinkSettings><Connector Type="2" OutputPower="1"/></LinkSettings>)"
+        << QString(DefaultsText).replace("conn 0 0", "conn 0 1")
+        << 1 << false;
+    QTest::newRow("negative connector type reads as HDMI with a warning")
+        << R"(<LinkSettings><Connector Type="-1" OutputPower="0"/></LinkSettings>)"
+        << DefaultsText << 1 << false;
+    QTest::newRow("connector type that is no number reads as HDMI")
+        << R"(<LinkSettings><Connector Type="sfp"/></LinkSettings>)"
+        << DefaultsText << 0 << false;
     QTest::newRow("empty part warns and the reading goes on")
         << R"(<LinkSettings><Fpga Family="Arria 10" Part=""/><Connector Type="1" OutputPower="0"/></LinkSettings>)"
         << QString(DefaultsText).replace("fpga '' ''", "fpga 'Arria 10' ''").replace("conn 0 0", "conn 1 0")

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +34,7 @@ private slots:
     void newProject_data();
     void newProject();
     void newProjectCancelled();
+    void newProjectShowsItsWholeHint();
     void saveChangesStored_data();
     void saveChangesStored();
     void saveChangesCancelStoresNothing();
@@ -219,6 +221,28 @@ void TestProjectDialogs::saveChangesCancelStoresNothing()
         QVERIFY(!settings.contains("OnClose/Confirm"));
         QVERIFY(!settings.contains("OnClose/SaveProject"));
     }
+}
+
+// At the size it opens with, the dialog shows every line of the project type's hint: the hint's
+// page is as high as the wrapped text needs at the width it has, and the form's rows stay below it.
+void TestProjectDialogs::newProjectShowsItsWholeHint()
+{
+    CfgDB project;
+    NewProjectDialog dialog(&project);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *stack = dialog.findChild<QStackedWidget *>("stackedWidget");
+    auto *hint = qobject_cast<QLabel *>(stack->currentWidget());
+    QVERIFY(hint);
+    QVERIFY(hint->text().count(QStringLiteral("<p>")) == 3);
+    const int needed = hint->heightForWidth(hint->width());
+    QVERIFY2(hint->height() >= needed, qPrintable(QStringLiteral("hint %1 high, its text %2").arg(hint->height()).arg(needed)));
+    const QRect shown = QRect(hint->mapTo(&dialog, QPoint(0, 0)), hint->size());
+    QVERIFY(dialog.rect().contains(shown));
+    auto *name = dialog.findChild<QLineEdit *>("projecName_lineEdit");
+    QVERIFY(name->mapTo(&dialog, QPoint(0, 0)).y() >= shown.bottom());
+    QVERIFY(dialog.width() >= 588 && dialog.height() >= 225);
+    QVERIFY(dialog.grab().save(QStringLiteral(VEL_BINARY_DIR "/NewProjectDialog.png")));
 }
 
 void TestProjectDialogs::saveChangesLook()

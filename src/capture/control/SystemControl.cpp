@@ -101,6 +101,7 @@ SystemControl::SystemControl(CfgDB *project, ProbeIntf *probe)
     connect(m_captureControl, &SystemCaptureControl::AbortCaptures, m_getData, &SystemGetData::AbortCaptures);
     // 6. Link bring-up.
     connect(m_startUp, &SystemStartUp::IpLinkStateChange, this, &SystemControl::IpLinkStateChange);
+    connect(m_startUp, &SystemStartUp::LinkLate, this, &SystemControl::LinkLate);
     connect(m_startUp, &SystemStartUp::SetKeepAlive, m_keepAlive, &SystemKeepAlive::Control);
     connect(m_startUp, qOverload<QString, quint32, bool>(&SystemStartUp::Log), this, logBox);
     // 7. Download relays.

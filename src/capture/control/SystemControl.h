@@ -77,6 +77,8 @@ signals:
     void Log(QString text, quint32 level);
     void SetCaptureEnable(bool enable);
     void IpLinkStateChange(bool up);
+    // The link to the debug core has not come up in the first rounds of its check.
+    void LinkLate();
     void CloseSdfDataBase(uint unit, bool *done);
     void SdfEncodingDone(uint unit, bool ok);
     void Progress(int unit, CaptureProgress *progress);

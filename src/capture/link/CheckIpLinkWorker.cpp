@@ -715,8 +715,10 @@ void CheckIpLinkWorker::CheckLink()
             }
             if (failed) {
                 Pause(m_timing.roundPauseMs);
-                if (m_countdown == 12)
+                if (m_countdown == 12) {
                     emit Log(QStringLiteral("Connecting to %1 is taking longer than expected...").arg(IpName), 0, false);
+                    emit LinkLate();
+                }
                 else if (m_countdown == 8)
                     emit Log(QStringLiteral("Still trying to connect to %1...").arg(IpName), 0, false);
                 else if (m_countdown == 0)

@@ -87,6 +87,9 @@ public:
 signals:
     void Log(QString text, quint32 type, bool msgBox);
     void LinkUp();
+    // The link has not come up in the first rounds of a check (once per check, with the
+    // "taking longer than expected" line).
+    void LinkLate();
     void ReconfigDone();
 
 public slots:

@@ -53,6 +53,7 @@ void SystemStartUp::RunCheckIpLink(bool start, bool reconfigure)
         m_worker->moveToThread(m_thread);
         m_thread->start(QThread::InheritPriority);
         connect(m_worker, &CheckIpLinkWorker::LinkUp, this, &SystemStartUp::LinkUp);
+        connect(m_worker, &CheckIpLinkWorker::LinkLate, this, &SystemStartUp::LinkLate);
         connect(m_worker, &CheckIpLinkWorker::ReconfigDone, this, &SystemStartUp::ReconfigDone);
         connect(m_worker, &CheckIpLinkWorker::Log, this, &SystemStartUp::Log);
         if (reconfigure) {

@@ -47,6 +47,8 @@ public:
 
 signals:
     void IpLinkStateChange(bool up);
+    // Relays the check's CheckIpLinkWorker::LinkLate.
+    void LinkLate();
     void SetKeepAlive(bool enable, bool disableInProbe);
     void DoCheckLink();
     void DoReconfig();

@@ -86,6 +86,12 @@ DebugUsbAndCypress::DebugUsbAndCypress(Driver *driver, UsbTest *test, PacketIntf
     m_maxPacketSize->hide();
     page->findChild<QLabel *>("maxPacketSize_label")->hide();
 
+    // The tab shows the connection as it is: the bench may open while the probe is connected,
+    // and the probe may go while it is open. Only the tab's own connection is closed with it.
+    if (m_driver->IsOpen())
+        page->findChild<QRadioButton *>("connected_radioButton")->setChecked(true);
+    connect(m_driver, &DriverBase::DeviceDisconnected, this, [this] { m_disconnected->setChecked(true); });
+
     m_file = SavedText(FirmwareFileKey);
     m_path->setText(m_file);
     m_disableShortPacket->setChecked(QVariant(SavedText(DisableShortPacketKey)).toBool());

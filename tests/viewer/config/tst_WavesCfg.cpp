@@ -174,6 +174,8 @@ private slots:
     void damagedEditRecordsLeaveTheDatabaseReadable();
     void filesLoadAndReadBackAsWritten_data();
     void filesLoadAndReadBackAsWritten();
+    void listsWithoutAWaveAreRefusedAsTheWriterWouldWriteThem_data();
+    void listsWithoutAWaveAreRefusedAsTheWriterWouldWriteThem();
     void aFailedStoreKeepsTheOldFile();
     void aFailedRemoteStoreKeepsTheOldFile();
     void storesRacingEditsEndWithTheNewestSnapshot();
@@ -367,6 +369,10 @@ void TestWavesCfg::readingEdgeCases_data()
     QTest::newRow("hidden waves only")
         << QByteArray("<Root><HiddenWaves><Wave SignalId=\"3\" Name=\"a\"><Wave SignalId=\"4\"/></Wave><X/></HiddenWaves></Root>")
         << 0 << " | W:a(3)";
+    QTest::newRow("an empty hidden waves list is no wave")
+        << QByteArray("<Root><HiddenWaves/></Root>") << -1 << "";
+    QTest::newRow("a hidden waves list of other tags is no wave")
+        << QByteArray("<Root><Separator Name=\"s\"/><HiddenWaves><X/></HiddenWaves></Root>") << -1 << "S:s";
     QTest::newRow("any tag below a wave is a wave")
         << QByteArray("<Root><Wave SignalId=\"1\" Name=\"bus\"><Bit SignalId=\"3\" Name=\"a\"/><Analog/></Wave></Root>")
         << 0 << "W:bus(1)[W:a(3)]";
@@ -798,6 +804,36 @@ void TestWavesCfg::filesLoadAndReadBackAsWritten()
     QVERIFY2(broken.isEmpty(), qPrintable(broken));
     // The seeds are configurations the viewer takes.
     QCOMPARE(loaded, 0);
+}
+
+// The writer leaves out an empty hidden waves list, so a file that has nothing else is refused
+// at once (the viewer builds its default rows), never taken and then refused once written back.
+void TestWavesCfg::listsWithoutAWaveAreRefusedAsTheWriterWouldWriteThem_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("result");
+    QTest::newRow("only an empty hidden waves list") << QByteArray("<Root><HiddenWaves/></Root>") << -1;
+    QTest::newRow("global settings and an empty hidden waves list")
+        << QByteArray("<!DOCTYPE SdbCfg>\n<Root>\n <Global ShortSignalNames=\"1\" FirstSample=\"2\"/>\n"
+                      " <HiddenWaves>\n </HiddenWaves>\n</Root>\n")
+        << -1;
+    QTest::newRow("a separator and an empty hidden waves list")
+        << QByteArray("<Root><Separator Name=\"s\"/><HiddenWaves/></Root>") << -1;
+    QTest::newRow("an empty hidden waves list beside a wave")
+        << QByteArray("<Root><Wave SignalId=\"1\" Name=\"a\"/><HiddenWaves/></Root>") << 0;
+}
+
+void TestWavesCfg::listsWithoutAWaveAreRefusedAsTheWriterWouldWriteThem()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, result);
+    const QString database = m_dir.filePath(QStringLiteral("lists.sdf"));
+    QVERIFY(WriteSmallDatabase(database));
+    QTemporaryDir scratch;
+    int loaded = -2;
+    const QString broken = CfgReadBack::Check(scratch.path(), TestFiles::Read(database), text, &loaded);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    QCOMPARE(loaded, result);
 }
 
 void TestWavesCfg::aFailedStoreKeepsTheOldFile()

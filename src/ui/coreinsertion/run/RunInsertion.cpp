@@ -299,6 +299,7 @@ quint32 RunInsertion::StartInsertion()
     connect(m_worker, &RunInsertionThread::AutoSaveProjectFile, this, &RunInsertion::AutoSaveProjectFile);
     connect(m_worker, &RunInsertionThread::CancelDone, this, &RunInsertion::CancelInsertionDone);
     connect(m_worker, &RunInsertionThread::Done, this, &RunInsertion::ThreadDone);
+    connect(m_worker, &RunInsertionThread::CoreGenerated, this, &RunInsertion::CoreGenerated);
     connect(m_worker, &RunInsertionThread::Log, this,
             [this](const QString &text, quint32 type, bool box) { emit Log(text, type, box); });
     m_runEnded = false;

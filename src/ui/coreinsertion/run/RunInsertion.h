@@ -104,6 +104,8 @@ signals:
     void AutoSaveProjectFileDone();
     void StartThread();
     void StopThread();
+    // A run generated the project's debug core and completed its steps.
+    void CoreGenerated();
 
 public slots:
     void SetButtonInsert();

@@ -168,6 +168,8 @@ quint32 RunInsertionThread::RunSteps(int flow, bool *generationEnded)
         status = m_insert->CheckConfiguration(); // logs "Checking configuration..." itself
     if (m_vivado) {
         RefClockSharing sharing(m_coreInsertion->LinkSettings(), FpgaDb::Instance(), m_vivado, this);
+        // Its warnings go out as the check step's own lines.
+        connect(&sharing, &RefClockSharing::Log, m_insert, &IpInsertBase::EmitLog);
         m_coreInsertion->LinkSettings()->RefClock()->SetRefClockShared(sharing.IsRefClockShared());
     }
     if (status != 0 || m_cancelled)
@@ -250,6 +252,7 @@ void RunInsertionThread::Start()
         emit Log(ReturnMessages::instance()->GetMessageWithId(status) + QStringLiteral("\n%1 failed.").arg(what), 2, true);
     } else {
         emit Log(QStringLiteral("%1 completed successfully.").arg(what), 0, !implement);
+        emit CoreGenerated();
         if (implement) {
             status = m_implementation->Run();
             if (m_cancelled)

@@ -43,6 +43,8 @@ signals:
     void DisplayDrcReport(const QString &report);
     void CancelDone();
     void Done();
+    // The run generated the debug core and completed its steps (before any implementation).
+    void CoreGenerated();
     void Log(const QString &text, quint32 type, bool msgBox);
 
 public slots:

@@ -118,6 +118,7 @@ void DataGroupSelectionWidget::on_editProbes_pushButton_clicked()
             qOverload<qint32 *>(&DataGroupSelectionWidget::DeleteWaveFilesReq));
     connect(&dialog, qOverload<int, int, qint32 *>(&DataProbesRemapping::DeleteWaveFilesReq), this,
             qOverload<int, int, qint32 *>(&DataGroupSelectionWidget::DeleteWaveFilesReq));
+    connect(&dialog, &DataProbesRemapping::Log, this, &DataGroupSelectionWidget::Log);
     dialog.SetCurrentCaptureUnit(m_unitIndex);
     dialog.SetCurrentDataGroup(ui->dataGroup_comboBox->currentIndex());
     dialog.exec();

@@ -54,6 +54,7 @@ signals:
     void BackupWavesFiles(QString folder, qint32 *result);
     void DeleteWaveFilesReq(qint32 *result);
     void DeleteWaveFilesReq(int unit, int dataGroup, qint32 *result);
+    void Log(QString text, quint32 level, bool showBox);
 
 public slots:
     void on_dataGroup_comboBox_currentIndexChanged(int index);

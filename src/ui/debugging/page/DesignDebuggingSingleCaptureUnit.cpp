@@ -59,6 +59,8 @@ DesignDebuggingSingleCaptureUnit::DesignDebuggingSingleCaptureUnit(QWidget *pare
     connect(m_captureSettings, &CaptureSettingsWidget::DownloadData, this, &DesignDebuggingSingleCaptureUnit::DownloadData);
     connect(m_captureSettings, qOverload<QString, quint32, bool>(&CaptureSettingsWidget::Log), this,
             qOverload<QString, quint32, bool>(&DesignDebuggingSingleCaptureUnit::Log));
+    connect(selector, &DataGroupSelectionWidget::Log, this,
+            qOverload<QString, quint32, bool>(&DesignDebuggingSingleCaptureUnit::Log));
     connect(selector, &DataGroupSelectionWidget::DataGroupChanged, this, &DesignDebuggingSingleCaptureUnit::DataGroupChanged);
     connect(ui->triggerAndQualification_widget, &TriggerAndQualificationWidget::SetOtherCaptureUnitsCommonClock, this,
             &DesignDebuggingSingleCaptureUnit::SetOtherCaptureUnitsCommonClock);

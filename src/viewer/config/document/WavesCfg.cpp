@@ -544,7 +544,9 @@ int WavesCfg::ReadCfgFile()
                 m_actionTree->ReadXml(element);
             } else if (tag == QLatin1String("HiddenWaves")) {
                 m_hiddenWaves->ReadXml(&readCounter, element);
-                found = true;
+                // Only a list that holds a wave counts: the writer leaves an empty list out, so
+                // a file of nothing else would be taken now and refused once written back.
+                found = found || m_hiddenWaves->Count() > 0;
             } else if (tag == QLatin1String("Wave") || tag == QLatin1String("Separator")
                        || tag == QLatin1String("Group")) {
                 // A wave anywhere in the tree will do: a configuration whose waves all lie in

@@ -185,7 +185,8 @@ int ExportSdf::Run()
         writer = Writer();
         if (i == 0) {
             if (!writer->CanCreateFile()) {
-                m_errorText = tr("Cannot create %1.").arg(writer->FileName());
+                m_errorText = writer->ErrorText().isEmpty() ? tr("Cannot create %1.").arg(writer->FileName())
+                                                            : writer->ErrorText();
                 result = Failed;
                 break;
             }

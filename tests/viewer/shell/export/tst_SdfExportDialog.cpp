@@ -13,6 +13,7 @@
 #include "support/SmallSdf.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFile>
 #include <QFormLayout>
 #include <QLabel>
@@ -206,12 +207,23 @@ void TestSdfExportDialog::exportThroughTheScriptContext()
                                             "last sample number, which is 9.")));
     QCOMPARE(Send(dialog, "set_property", "wave_viewer.export_waves.range", "4-6").code, 0);
 
-    // A folder that cannot take the file: the failure box, and the script fails too.
-    QCOMPARE(Send(dialog, "set_property", "wave_viewer.export_waves.output_folder", csv.fileName()).code, 0);
-    const Answer failed = Send(dialog, "execute", "wave_viewer.export_waves.export");
-    QCOMPARE(failed.code, -1);
-    QCOMPARE(failed.text, QStringLiteral("Failed to export the database."));
-    QVERIFY(texts().endsWith(QStringLiteral("Export Error: Failed to export the database.")));
+    // A folder that cannot take the file: the failure box says which folder and why, and the
+    // script fails with the same text.
+    const QString missing = dir.filePath(QStringLiteral("no such folder"));
+    const QList<QPair<QString, QString>> folders = {
+        {missing, QStringLiteral("Cannot create %1/s.csv: the folder %1 does not exist.").arg(missing)},
+        {dir.filePath(QStringLiteral("no such folder/below")),
+         QStringLiteral("Cannot create %1/below/s.csv: the folder %1/below does not exist.").arg(missing)},
+        {csv.fileName(), QStringLiteral("Cannot create %1/s.csv: %1 is not a folder.").arg(csv.fileName())}};
+    for (const auto &folder : folders) {
+        QCOMPARE(Send(dialog, "set_property", "wave_viewer.export_waves.output_folder", folder.first).code, 0);
+        const Answer failed = Send(dialog, "execute", "wave_viewer.export_waves.export");
+        const QString text = QStringLiteral("Failed to export the database.\n") + folder.second;
+        QCOMPARE(failed.code, -1);
+        QCOMPARE(failed.text, text);
+        QVERIFY2(texts().endsWith(QStringLiteral("Export Error: ") + text), qPrintable(texts()));
+        QVERIFY(!QFileInfo::exists(missing));
+    }
     VelMsgBox::SetShowDialogs(false);
 }
 

@@ -180,6 +180,7 @@ void SdfExportDialog::RangeChanged(const QString &text)
 
 int SdfExportDialog::RunExport()
 {
+    m_failureText.clear();
     setEnabled(false);
     SaveSettings();
     int result = -1;
@@ -235,7 +236,12 @@ int SdfExportDialog::RunExport()
                 VelMsgBox::information(nullptr, QString(), tr("Data exported successfully."),
                                        QMessageBox::Ok);
             } else {
-                VelMsgBox::critical(nullptr, tr("Export Error"), tr("Failed to export the database."),
+                // The reason follows, e.g. the file that cannot be created and why.
+                m_failureText = job.ErrorText();
+                VelMsgBox::critical(nullptr, tr("Export Error"),
+                                    m_failureText.isEmpty() ? tr("Failed to export the database.")
+                                                            : tr("Failed to export the database.") + QStringLiteral("\n")
+                                                                  + m_failureText,
                                     QMessageBox::Ok);
             }
         } else if (rangesOk && m_sdf == nullptr) {

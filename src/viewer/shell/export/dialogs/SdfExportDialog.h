@@ -38,8 +38,11 @@ public:
     // RunExport's answer when the ranges were refused (their error box was shown): nothing ran.
     static constexpr int RangesRefused = 1;
     // The export as the Export button runs it: 0 on success, RangesRefused, or a failure (-1 or
-    // the writer's open status) after "Failed to export the database.".
+    // the writer's open status) after "Failed to export the database." and the reason.
     int RunExport();
+    // Why the last export that ran failed (e.g. the file that cannot be created and why); empty
+    // after a success.
+    QString FailureText() const { return m_failureText; }
 
     int RangeType() const;
     int FileFormat() const;
@@ -73,6 +76,7 @@ private:
     QLabel *m_rangeLabel = nullptr;
     QLineEdit *m_rangeLineEdit = nullptr;
     QString m_rangeText;
+    QString m_failureText;
     SdfIntf *m_sdf = nullptr;
     WavesCfg *m_wavesCfg = nullptr;
     quint64 m_firstVisibleSample = 0;

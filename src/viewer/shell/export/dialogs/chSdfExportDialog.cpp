@@ -131,8 +131,11 @@ void chSdfExportDialog::Execute(ScriptCmd &cmd, ScriptCmdReply &reply)
         // A refused range answers "Done." after its own error box; an export that ran and failed
         // (nothing written, or aborted) is no success.
         const int result = m_dialog->RunExport();
-        if (result != 0 && result != SdfExportDialog::RangesRefused)
-            return Fail(cmd, reply, QStringLiteral("Failed to export the database."));
+        if (result != 0 && result != SdfExportDialog::RangesRefused) {
+            const QString reason = m_dialog->FailureText();
+            return Fail(cmd, reply, reason.isEmpty() ? QStringLiteral("Failed to export the database.")
+                                                     : QStringLiteral("Failed to export the database.\n") + reason);
+        }
         return Succeed(cmd, reply, QStringLiteral("Done."));
     }
     ScriptCmdHandler::Execute(cmd, reply);

@@ -3,6 +3,8 @@
 #include "viewer/shell/export/formats/ExportFileSpec.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 #include <fcntl.h>
 
@@ -48,8 +50,19 @@ bool ExImFileIntf::CanCreateFile()
 bool ExImFileIntf::CanCreate(const QString &path)
 {
     QSaveFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly))
+    if (!probe.open(QIODevice::WriteOnly)) {
+        // A folder that is not there (or is no folder) is told as such, else the system's reason.
+        const QFileInfo folder(QFileInfo(path).absolutePath());
+        const QString file = QDir::toNativeSeparators(path);
+        const QString folderName = QDir::toNativeSeparators(folder.filePath());
+        if (!folder.exists())
+            m_errorText = QStringLiteral("Cannot create %1: the folder %2 does not exist.").arg(file, folderName);
+        else if (!folder.isDir())
+            m_errorText = QStringLiteral("Cannot create %1: %2 is not a folder.").arg(file, folderName);
+        else
+            m_errorText = QStringLiteral("Cannot create %1: %2").arg(file, probe.errorString());
         return false;
+    }
     probe.cancelWriting();
     return true;
 }

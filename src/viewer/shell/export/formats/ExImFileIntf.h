@@ -31,6 +31,7 @@ public:
 
     virtual void SetData(ExportFileSpec *spec) { m_spec = spec; }
     // Whether the data file can be written (the folder takes a new file); touches no existing file.
+    // When not, ErrorText says which file and why.
     virtual bool CanCreateFile();
     // On: the current local time "yyMMdd_hhmmss" goes into every file name of this writer.
     virtual void SetTimeStamp(bool on);

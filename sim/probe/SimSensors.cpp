@@ -41,9 +41,12 @@ std::shared_ptr<SimSensors> SimSensors::Install(const std::shared_ptr<SimProbe> 
     std::weak_ptr<SimSensors> weak = sensors;
     probe->AttachI2cDevice(SimI2cBus::AheadOfSwitch, BoardSensorAddress, std::make_shared<BoardSensor>(weak));
     SimProbe *raw = probe.get();
+    // Register 10 answers the system monitor only while register 8 holds a read of it; otherwise it
+    // is a plain register that keeps what was written.
     probe->SetRegisterReadHook(DataRegister, [raw, weak](quint8, quint16 stored) -> quint16 {
         const std::shared_ptr<SimSensors> s = weak.lock();
-        return s ? s->DataFor(raw->Registers().Stored(ControlRegister)) : stored;
+        const quint16 control = raw->Registers().Stored(ControlRegister);
+        return s && (control & 0xFF80) == ReadCommand ? s->DataFor(control) : stored;
     });
     return sensors;
 }

@@ -39,7 +39,7 @@ public:
     void Set(const Readings &readings);
     Readings Get() const;
 
-    // Register 10's value for the channel selected by a register 8 value (0 when none is selected).
+    // Register 10's value for the channel selected by a register 8 value (0 for a channel it lacks).
     quint16 DataFor(quint16 control) const;
     static quint16 TemperatureCode(double celsius);
     static quint16 VoltageCode(double volts);

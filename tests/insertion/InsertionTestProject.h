@@ -12,6 +12,7 @@
 #include "project/CfgDBDataGroup.h"
 #include "project/CfgDBProbe.h"
 
+#include <QDomDocument>
 #include <QString>
 
 namespace InsertionTestProject {
@@ -27,6 +28,19 @@ inline CfgDBCaptureUnitSignal *AddSignal(CfgDBDataGroup *group, const QString &n
     signal->SetTrigger(trigger);
     group->AppendSignal(signal);
     return signal;
+}
+
+// Reads the FPGA element as a project file gives it (a part the device database does not know
+// is left out of the model, as the project reader does).
+inline void ReadFpga(CfgDB &project, const QString &family, const QString &part)
+{
+    QDomDocument doc;
+    QDomElement link = doc.createElement(QStringLiteral("LinkSettings"));
+    QDomElement fpga = doc.createElement(QStringLiteral("Fpga"));
+    fpga.setAttribute(QStringLiteral("Family"), family);
+    fpga.setAttribute(QStringLiteral("Part"), part);
+    link.appendChild(fpga);
+    project.CoreInsertion()->LinkSettings()->ReadXml(link);
 }
 
 inline void MakeValid(CfgDB &project, const QString &outputFolder)

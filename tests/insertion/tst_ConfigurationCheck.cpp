@@ -260,18 +260,6 @@ void TestConfigurationCheck::firstFaultIsReported()
 
 namespace {
 
-// Reads the FPGA element as a project file gives it.
-void ReadFpga(CfgDB &project, const QString &family, const QString &part)
-{
-    QDomDocument doc;
-    QDomElement link = doc.createElement(QStringLiteral("LinkSettings"));
-    QDomElement fpga = doc.createElement(QStringLiteral("Fpga"));
-    fpga.setAttribute(QStringLiteral("Family"), family);
-    fpga.setAttribute(QStringLiteral("Part"), part);
-    link.appendChild(fpga);
-    project.CoreInsertion()->LinkSettings()->ReadXml(link);
-}
-
 } // namespace
 
 void TestConfigurationCheck::deviceFault_data()

@@ -66,18 +66,6 @@ QString ScriptParameter(const QString &path, const QString &name)
     return match.hasMatch() ? match.captured(1) : QStringLiteral("<none>");
 }
 
-// Sets the FPGA as a project file would give it.
-void SetFpga(CfgDB &project, const QString &family, const QString &part)
-{
-    QDomDocument doc;
-    QDomElement link = doc.createElement(QStringLiteral("LinkSettings"));
-    QDomElement fpga = doc.createElement(QStringLiteral("Fpga"));
-    fpga.setAttribute(QStringLiteral("Family"), family);
-    fpga.setAttribute(QStringLiteral("Part"), part);
-    link.appendChild(fpga);
-    project.CoreInsertion()->LinkSettings()->ReadXml(link);
-}
-
 // A Quartus step with the transceiver values the tests reach into.
 class Probe : public IPGenTransceiverAltQStd
 {
@@ -423,7 +411,7 @@ void TestTransceiverGeneration::zeroLineRateFailsTheReceiver()
     Link()->Downstream()->SetLinkRateDivision(division);
     if (pro) {
         InstallQuartus("19.1.0", "Pro");
-        SetFpga(*m_project, QStringLiteral("Stratix 10"), QStringLiteral("1SG280HU2F50E2VG"));
+        InsertionTestProject::ReadFpga(*m_project, QStringLiteral("Stratix 10"), QStringLiteral("1SG280HU2F50E2VG"));
         QVERIFY(CopyFamily(QStringLiteral("s10"), m_work, QStringLiteral("s10")));
         IPGenTransceiverAltQPro step;
         step.SetConfiguration(m_project);
@@ -460,7 +448,7 @@ void TestTransceiverGeneration::proScriptsAreFilled()
     QFETCH(QString, code);
     QFETCH(QString, rxRate);
     InstallQuartus("19.1.0", "Pro");
-    SetFpga(*m_project, family, part);
+    InsertionTestProject::ReadFpga(*m_project, family, part);
     QCOMPARE(Link()->Fpga()->Part(), part);
     Link()->RefClock()->SetLineRate(10312500000);
     QVERIFY(CopyFamily(QStringLiteral("s10"), m_work, code));
@@ -505,7 +493,7 @@ void TestTransceiverGeneration::proScriptsAreFilled()
 void TestTransceiverGeneration::proI2cStillNeedsTheReceiverTemplate()
 {
     InstallQuartus("19.1.0", "Pro");
-    SetFpga(*m_project, QStringLiteral("Stratix 10"), QStringLiteral("1SG280HU2F50E2VG"));
+    InsertionTestProject::ReadFpga(*m_project, QStringLiteral("Stratix 10"), QStringLiteral("1SG280HU2F50E2VG"));
     Link()->Downstream()->SetLinkType(0);
     Link()->RefClock()->SetFrequency(644531250);
     QVERIFY(CopyFamily(QStringLiteral("s10"), m_work, QStringLiteral("s10")));
@@ -549,7 +537,7 @@ void TestTransceiverGeneration::quartus17TemplateSets()
     QFETCH(QString, filled);
     QFETCH(bool, esLeft);
     InstallQuartus(version, "Pro");
-    SetFpga(*m_project, QStringLiteral("Stratix 10"), part);
+    InsertionTestProject::ReadFpga(*m_project, QStringLiteral("Stratix 10"), part);
     QVERIFY(CopyFamily(QStringLiteral("s10"), m_work, QStringLiteral("s10")));
     const QString folder = m_work + QStringLiteral("/src/s10/");
     if (!withEsSet) {

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +26,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -122,6 +125,21 @@ private slots:
             QVERIFY2(value >= e.low && value <= e.high,
                      qPrintable(QStringLiteral("%1: %2").arg(e.name, bench->findChild<QLineEdit *>(e.name)->text())));
         }
+
+        // Both pages as the user sees them, for a look (VEL_GRAB_DIR names the folder).
+        const QString grabs = qEnvironmentVariable("VEL_GRAB_DIR", QDir::tempPath());
+        const auto grab = [bench, &grabs](const char *shown, const QString &name) {
+            // Brings the tab pages holding the widget to the front, innermost first.
+            QWidget *child = bench->findChild<QWidget *>(shown);
+            for (QWidget *w = child->parentWidget(); w && w != bench; child = w, w = w->parentWidget())
+                if (auto *stack = qobject_cast<QStackedWidget *>(w))
+                    if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+                        tabs->setCurrentWidget(child);
+            QCoreApplication::processEvents();
+            return bench->grab().save(grabs + '/' + name);
+        };
+        QVERIFY(grab("tempFPGA_lineEdit", QStringLiteral("probe-bench-sensors.png")));
+        QVERIFY(grab("connected_radioButton", QStringLiteral("probe-bench-usb.png")));
 
         QVERIFY(bench->close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

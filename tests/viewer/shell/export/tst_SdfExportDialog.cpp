@@ -10,13 +10,16 @@
 
 #include "support/BoxRecorder.h"
 #include "support/ExportWavesScript.h"
+#include "support/ModalDialogs.h"
 #include "support/SmallSdf.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFile>
 #include <QFormLayout>
+#include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -224,6 +227,21 @@ void TestSdfExportDialog::exportThroughTheScriptContext()
         QVERIFY2(texts().endsWith(QStringLiteral("Export Error: ") + text), qPrintable(texts()));
         QVERIFY(!QFileInfo::exists(missing));
     }
+
+    // The box itself as the user gets it, grabbed for a look (VEL_GRAB_DIR names the folder).
+    QCOMPARE(Send(dialog, "set_property", "wave_viewer.export_waves.output_folder", missing).code, 0);
+    const VelMsgBox::Presenter recorder = VelMsgBox::SetPresenter(nullptr);
+    QString shown;
+    ModalDialogs::WhenModal([&shown](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        shown = box->windowTitle() + ": " + box->text();
+        box->grab().save(qEnvironmentVariable("VEL_GRAB_DIR", QDir::tempPath()) + QStringLiteral("/export-error-box.png"));
+        box->accept();
+    });
+    QCOMPARE(Send(dialog, "execute", "wave_viewer.export_waves.export").code, -1);
+    VelMsgBox::SetPresenter(recorder);
+    QCOMPARE(shown, QStringLiteral("Export Error: Failed to export the database.\n") + folders.at(0).second);
     VelMsgBox::SetShowDialogs(false);
 }
 

@@ -21,9 +21,10 @@ namespace {
 const QString kProgram = QStringLiteral(VEL_BINARY_DIR "/bin/VeldrixDashboard");
 const QString kDump = QStringLiteral(VEL_BINARY_DIR "/bin/sdfdump");
 
-// The steps; %1 the project file, %2 the steps' record, %3 the export folder. A poll asks again
-// every 20 ms until the answer is the one awaited, for 30 s at most, and records the last answer.
-const char *const kScript = R"TCL(
+// What every script below starts with: %2 the steps' record. step runs a command and records its
+// code and answer; poll asks again every 20 ms until the answer is the one awaited, for 30 s at
+// most, and records the last answer.
+const char *const kSteps = R"TCL(
 set out [open {%2} w]
 fconfigure $out -translation lf
 proc step {name script} {
@@ -40,6 +41,10 @@ proc poll {script want} {
     }
     return -code $code $result
 }
+)TCL";
+
+// The steps, after kSteps; %1 the project file, %3 the export folder.
+const char *const kScript = R"TCL(
 step dialogs {dialogs false}
 step open_project {open_project {%1}}
 step connect_probe {connect_probe}
@@ -108,22 +113,6 @@ QVector<quint64> DumpedValues(const QString &sdf, const QString &name, int sampl
 // A newcomer's project: generate its core with the stand-ins, then connect and capture once. %1 the
 // project, %2 the steps' record, %3 the stand-ins' folder, %4 an empty output folder.
 const char *const kNewcomerScript = R"TCL(
-set out [open {%2} w]
-fconfigure $out -translation lf
-proc step {name script} {
-    global out
-    set code [catch {uplevel #0 $script} result]
-    puts $out "$name\t$code\t$result"
-    flush $out
-}
-proc poll {script want} {
-    for {set i 0} {$i < 1500} {incr i} {
-        set code [catch {uplevel #0 $script} result]
-        if {$code == 0 && $result eq $want} break
-        after 20
-    }
-    return -code $code $result
-}
 step dialogs {dialogs false}
 step open_project {open_project {%1}}
 step set_quartus_installation_folder {set_quartus_installation_folder {%3}}
@@ -163,7 +152,7 @@ void ScriptCaptureTest::aCaptureFromAScript()
     const QString script = folder.filePath("e2e.tcl");
     QFile file(script);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QString::fromLatin1(kScript).arg(project, steps, exported).toUtf8());
+    file.write((QString::fromLatin1(kSteps) + QString::fromLatin1(kScript)).arg(project, steps, exported).toUtf8());
     file.close();
 
     QProcess program;
@@ -268,7 +257,7 @@ void ScriptCaptureTest::aNewcomersProjectIsGeneratedThenCaptured()
     const QString script = folder.filePath("newcomer.tcl");
     QFile file(script);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QString::fromLatin1(kNewcomerScript)
+    file.write((QString::fromLatin1(kSteps) + QString::fromLatin1(kNewcomerScript))
                    .arg(project, steps, QStringLiteral(VEL_SOURCE_DIR "/tools/standins/quartus/bin64"),
                         folder.filePath("output"))
                    .toUtf8());

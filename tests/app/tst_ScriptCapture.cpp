@@ -130,6 +130,41 @@ close $out
 exit
 )TCL";
 
+// The program started on a script with the given environment and arguments, and the lines of the
+// script's record once it has ended (killed when it runs past three reply times).
+struct ScriptRun
+{
+    bool started = false;
+    QString error;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    bool recorded = false;
+    QStringList lines;
+};
+
+ScriptRun RunScript(const QProcessEnvironment &environment, const QStringList &arguments, const QString &steps)
+{
+    ScriptRun run;
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(kProgram, arguments);
+    run.started = program.waitForStarted(Waits::ReplyMs);
+    run.error = program.errorString();
+    if (!run.started)
+        return run;
+    if (!program.waitForFinished(3 * Waits::ReplyMs)) {
+        program.kill();
+        program.waitForFinished(Waits::ReplyMs);
+    }
+    run.status = program.exitStatus();
+    run.code = program.exitCode();
+    QFile record(steps);
+    run.recorded = record.open(QIODevice::ReadOnly);
+    if (run.recorded)
+        run.lines = QString::fromUtf8(record.readAll()).split('\n', Qt::SkipEmptyParts);
+    return run;
+}
+
 } // namespace
 
 class ScriptCaptureTest : public QObject
@@ -155,23 +190,16 @@ void ScriptCaptureTest::aCaptureFromAScript()
     file.write((QString::fromLatin1(kSteps) + QString::fromLatin1(kScript)).arg(project, steps, exported).toUtf8());
     file.close();
 
-    QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("VELDRIX_USBHOST", "sim");
     environment.insert("VELDRIX_SIM_PROJECT", project);
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(environment);
-    program.start(kProgram, {"-ui_mode", "shell", "-source", script});
-    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
-    if (!program.waitForFinished(3 * Waits::ReplyMs)) {
-        program.kill();
-        program.waitForFinished(Waits::ReplyMs);
-    }
-    QFile record(steps);
-    QVERIFY(record.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(record.readAll()).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    const ScriptRun run = RunScript(environment, {"-ui_mode", "shell", "-source", script}, steps);
+    QVERIFY2(run.started, qPrintable(run.error));
+    const QStringList &lines = run.lines;
+    QVERIFY(run.recorded);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.code, 0);
 
     const QStringList expected = {
         "dialogs\t0\tfalse",
@@ -263,24 +291,17 @@ void ScriptCaptureTest::aNewcomersProjectIsGeneratedThenCaptured()
                    .toUtf8());
     file.close();
 
-    QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("VELDRIX_USBHOST", "sim");
     environment.remove("VELDRIX_SIM_PROJECT");
     environment.insert("VELDRIX_STANDIN_EDITION", "Pro");
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(environment);
-    program.start(kProgram, {"-ui_mode", "shell", "-project", sample, "-source", script});
-    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
-    if (!program.waitForFinished(3 * Waits::ReplyMs)) {
-        program.kill();
-        program.waitForFinished(Waits::ReplyMs);
-    }
-    QFile record(steps);
-    QVERIFY(record.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(record.readAll()).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    const ScriptRun run = RunScript(environment, {"-ui_mode", "shell", "-project", sample, "-source", script}, steps);
+    QVERIFY2(run.started, qPrintable(run.error));
+    const QStringList &lines = run.lines;
+    QVERIFY(run.recorded);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.code, 0);
     const QStringList names = {"dialogs", "open_project", "set_quartus_installation_folder", "set_output_folder", "start_insertion",
                                "is_running", "connect_probe", "is_link_up", "select_debugging_cu",
                                "set_number_of_captures", "start_capture", "get_capture_status",

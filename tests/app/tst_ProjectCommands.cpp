@@ -384,8 +384,9 @@ void TestProjectCommands::confirmClose_data()
                                         << false << true << false;
     QTest::newRow("boxes off, save stored") << QVariant(true) << QVariant(true) << false << ""
                                             << false << true << true;
+    // Never stored: the edits are saved.
     QTest::newRow("boxes off, nothing stored") << QVariant() << QVariant() << false << ""
-                                               << false << true << false;
+                                               << false << true << true;
 }
 
 void TestProjectCommands::confirmClose()

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -161,12 +163,15 @@ void TestProjectDialogs::saveChangesStored_data()
     QTest::addColumn<bool>("shown");
     QTest::addColumn<bool>("saveProject");
 
-    QTest::newRow("nothing stored") << QVariant() << QVariant() << true << true << false;
+    // Never stored: the project is saved, also when OK is pressed as the box first shows.
+    QTest::newRow("nothing stored") << QVariant() << QVariant() << true << true << true;
     QTest::newRow("don't ask, save") << QVariant(false) << QVariant(true) << true << false << true;
     QTest::newRow("don't ask, no save") << QVariant(false) << QVariant(false) << true << false
                                         << false;
     QTest::newRow("don't ask, save absent") << QVariant(false) << QVariant() << true << false
-                                            << false;
+                                            << true;
+    QTest::newRow("boxes off, nothing stored") << QVariant() << QVariant() << false << false
+                                               << true;
     QTest::newRow("boxes off") << QVariant(true) << QVariant(true) << false << false << true;
 }
 
@@ -198,10 +203,10 @@ void TestProjectDialogs::saveChangesStored()
     QCOMPARE(wasShown, shown);
     QCOMPARE(dialog.SaveProject(), saveProject);
     if (shown) {
-        // OK with both boxes unticked stores that.
+        // OK with the boxes as shown stores what they showed.
         AppPersistentSettings settings;
         QCOMPARE(settings.value("OnClose/Confirm"), QVariant(true));
-        QCOMPARE(settings.value("OnClose/SaveProject"), QVariant(false));
+        QCOMPARE(settings.value("OnClose/SaveProject"), QVariant(saveProject));
     }
 }
 
@@ -245,6 +250,7 @@ void TestProjectDialogs::newProjectShowsItsWholeHint()
     QVERIFY(dialog.grab().save(QStringLiteral(VEL_BINARY_DIR "/NewProjectDialog.png")));
 }
 
+// As first shown (nothing stored), "Save project file" is drawn ticked and "Don't ask again" not.
 void TestProjectDialogs::saveChangesLook()
 {
     SaveChangesDialog dialog;
@@ -252,6 +258,23 @@ void TestProjectDialogs::saveChangesLook()
     auto *icon = dialog.findChild<QLabel *>("icon_label");
     QVERIFY(!icon->pixmap(Qt::ReturnByValue).isNull());
     QCOMPARE(icon->pixmap(Qt::ReturnByValue).size(), QSize(32, 32));
+
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QImage shot = dialog.grab().toImage();
+    QVERIFY(shot.save(QStringLiteral(VEL_BINARY_DIR "/SaveChangesDialog.png")));
+    const auto indicator = [&](const char *name) {
+        auto *box = dialog.findChild<QCheckBox *>(name);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect r = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        return shot.copy(r.translated(box->mapTo(&dialog, QPoint(0, 0))));
+    };
+    const QImage save = indicator("saveProjectFile_checkBox");
+    QVERIFY(!save.isNull());
+    QVERIFY(save != indicator("dontAskAgain_checkBox"));
+    QVERIFY(dialog.findChild<QCheckBox *>("saveProjectFile_checkBox")->isChecked());
+    QVERIFY(!dialog.findChild<QCheckBox *>("dontAskAgain_checkBox")->isChecked());
 }
 
 QTEST_MAIN(TestProjectDialogs)

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStyle>
@@ -23,6 +24,7 @@ struct Box
 {
     QString title;
     QString text;
+    QMessageBox::StandardButton defaultButton;
 };
 
 } // namespace
@@ -36,6 +38,7 @@ private slots:
     void newProject_data();
     void newProject();
     void newProjectCancelled();
+    void newProjectKeepsAFileNobodyWasAskedAbout();
     void newProjectShowsItsWholeHint();
     void saveChangesStored_data();
     void saveChangesStored();
@@ -53,8 +56,8 @@ void TestProjectDialogs::init()
     m_answer = QMessageBox::Yes;
     VelMsgBox::SetPresenter([this](VelMsgBox::Kind, QWidget *, const QString &title,
                                    const QString &text, QMessageBox::StandardButtons,
-                                   QMessageBox::StandardButton) {
-        m_boxes.append({title, text});
+                                   QMessageBox::StandardButton defaultButton) {
+        m_boxes.append({title, text, defaultButton});
         return m_answer;
     });
     AppPersistentSettings settings;
@@ -132,11 +135,14 @@ void TestProjectDialogs::newProject()
     if (boxTitle == "Folder Does Not Exist")
         QCOMPARE(m_boxes.at(0).text,
                  QStringLiteral("Folder \"%1\" does not exist.").arg(expand(folder)));
-    if (boxTitle == "File Already Exists")
+    if (boxTitle == "File Already Exists") {
         QCOMPARE(m_boxes.at(0).text,
-                 QStringLiteral("File \"%1/d.vpj\" already exists.\nPress 'Yes' to continue, "
-                                "'No' to cancel.")
+                 QStringLiteral("File \"%1/d.vpj\" already exists.\nThe existing project and its "
+                                "log \"%1/d.html\" will be replaced: their content is lost.\nPress "
+                                "'Yes' to replace them, 'No' to cancel.")
                      .arg(tmp.path()));
+        QCOMPARE(m_boxes.at(0).defaultButton, QMessageBox::No);
+    }
     QCOMPARE(project.Flow(), created ? 1 : 0);
     QCOMPARE(project.VendorName(), created ? QStringLiteral("Zevod") : QString());
     if (created)
@@ -226,6 +232,34 @@ void TestProjectDialogs::saveChangesCancelStoresNothing()
         QVERIFY(!settings.contains("OnClose/Confirm"));
         QVERIFY(!settings.contains("OnClose/SaveProject"));
     }
+}
+
+// With message boxes switched off nobody can answer the question: an existing file is not
+// replaced, the dialog stays open and the question's text goes out as a message.
+void TestProjectDialogs::newProjectKeepsAFileNobodyWasAskedAbout()
+{
+    QTemporaryDir tmp;
+    QVERIFY(TestFiles::Write(tmp.filePath("e.vpj"), "<Cfg/>"));
+    QSignalSpy messages(VelMsgBox::instance(), &VelMsgBox::MessageChannel);
+    VelMsgBox::SetShowDialogs(false);
+    CfgDB project;
+    project.Clear();
+    NewProjectDialog dialog(&project);
+    bool stayedOpen = false;
+    ModalDialogs::WhenModal([&](QWidget *shown) {
+        shown->findChild<QLineEdit *>("projecName_lineEdit")->setText("e");
+        shown->findChild<QLineEdit *>("createIn_lineEdit")->setText(tmp.path());
+        shown->findChild<QPushButton *>("create_pushButton")->click();
+        stayedOpen = shown->isVisible();
+        shown->findChild<QPushButton *>("cancel_pushButton")->click();
+    });
+    const int result = dialog.exec();
+    VelMsgBox::SetShowDialogs(true);
+    QCOMPARE(result, 1);
+    QVERIFY(stayedOpen);
+    QCOMPARE(project.VendorName(), QString());
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages.at(0).at(0).toString().contains("will be replaced"));
 }
 
 // At the size it opens with, the dialog shows every line of the project type's hint: the hint's

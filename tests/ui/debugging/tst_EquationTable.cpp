@@ -52,6 +52,7 @@ private slots:
     void markedValueWrittenOnlyWhenEdited_data();
     void markedValueWrittenOnlyWhenEdited();
     void markedValuesGrabbed();
+    void shownValueSurvivesTheNextSave();
 };
 
 namespace {
@@ -772,6 +773,39 @@ void TestEquationTable::markedValuesGrabbed()
     QVERIFY(!redFrame(2));
     QCOMPARE(t.view.OperationWidget(0)->Value(0), QStringLiteral("FF"));
     QCOMPARE(t.view.OperationWidget(1)->Value(0), QStringLiteral("XXXX"));
+}
+
+// A project whose condition holds a value wider than its signal is read, shown and saved again
+// without an edit: nothing counts as changed and the file keeps every bit of the value.
+void TestEquationTable::shownValueSurvivesTheNextSave()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wide.vpj"));
+    {
+        EquationTestTable t;
+        CfgDBEquationSignal *c = t.Add(8);
+        c->SetValue1Radix(QStringLiteral("hex"));
+        c->SetValue1(QStringLiteral("1FF"));
+        t.project.db.SetVendorName(QString::fromLatin1(ProductInfo::VendorEdition));
+        QCOMPARE(t.project.db.WriteProjectFile(path), 0u);
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    file.close();
+    QVERIFY(written.contains("Value1=\"1FF\""));
+
+    EquationTestTable reopened;
+    QCOMPARE(reopened.project.db.ReadProjectFile(path, true), 0u);
+    for (CfgDBEquationSignal *c : reopened.And()->Signals()) {
+        c->SetOperationMask(EquationTestTable::AllOperators);
+        reopened.view.AppendCondition(c);
+    }
+    QCOMPARE(reopened.view.OperationWidget(0)->Value(0), QStringLiteral("FF"));
+    QVERIFY(!reopened.project.db.HasChanged(CfgDB::AllSections));
+    QCOMPARE(reopened.project.db.WriteProjectFile(path), 0u);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("Value1=\"1FF\""));
 }
 
 QTEST_MAIN(TestEquationTable)

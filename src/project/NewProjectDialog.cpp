@@ -3,6 +3,7 @@
 #include "ui_NewProjectDialog.h"
 
 #include "foundation/app/ProductInfo.h"
+#include "foundation/messages/HtmlLog.h"
 #include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDB.h"
 
@@ -108,12 +109,18 @@ void NewProjectDialog::on_create_pushButton_clicked()
     if (!(path.size() > 3 && path.endsWith(QLatin1String(".vpj"))))
         path += QLatin1String(".vpj");
     if (QFileInfo::exists(path)) {
+        // The main window writes the new project over the file and starts its log afresh.
+        const QString log = HtmlLog::ProjectLogPath(path, {QStringLiteral(".vpj")});
         const QMessageBox::StandardButton answer = VelMsgBox::question(
             this, tr("File Already Exists"),
             tr("File \"%1\" already exists.\n").arg(path) +
-                tr("Press 'Yes' to continue, 'No' to cancel."),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-        if (answer == QMessageBox::No)
+                tr("The existing project and its log \"%1\" will be replaced: their content is lost.\n")
+                    .arg(log) +
+                tr("Press 'Yes' to replace them, 'No' to cancel."),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        // Only a Yes that someone gave replaces them: with message boxes switched off nobody was
+        // asked.
+        if (answer != QMessageBox::Yes || !VelMsgBox::ShowDialogs())
             return;
     }
     m_project->SetVendorName(QLatin1String(ProductInfo::VendorEdition));

@@ -30,8 +30,10 @@ SaveChangesDialog::SaveChangesDialog(QWidget *parent)
     AppPersistentSettings settings;
     if (settings.contains(QLatin1String(kConfirmKey)))
         ui->dontAskAgain_checkBox->setChecked(!settings.value(QLatin1String(kConfirmKey)).toBool());
-    if (settings.contains(QLatin1String(kSaveKey)))
-        ui->saveProjectFile_checkBox->setChecked(settings.value(QLatin1String(kSaveKey)).toBool());
+    // Never stored means never chosen: the project is saved, so that OK as first shown keeps the
+    // edits (the same first default as the options dialog's).
+    ui->saveProjectFile_checkBox->setChecked(
+        !settings.contains(QLatin1String(kSaveKey)) || settings.value(QLatin1String(kSaveKey)).toBool());
 }
 
 SaveChangesDialog::~SaveChangesDialog()

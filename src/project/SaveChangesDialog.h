@@ -9,7 +9,8 @@ class SaveChangesDialog;
 // Asks, when a changed project is closed, whether to close (saving the project first or not) or
 // to stay. The answers can be kept in the saved settings "OnClose/Confirm" and
 // "OnClose/SaveProject"; while the user asked not to be asked again, or message dialogs are
-// switched off, the stored answer applies without a question.
+// switched off, the stored answer applies without a question. "Save project file" is ticked until
+// the user stores otherwise.
 class SaveChangesDialog : public QDialog
 {
     Q_OBJECT

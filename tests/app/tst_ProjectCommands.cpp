@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -83,6 +84,7 @@ private slots:
     void init();
     void cleanup();
     void newSaveCloseOpenRecent();
+    void newOntoAnOpenProjectAsksAndKeepsIt();
     void recentListKeepsSixteen();
     void deletedRecentFileLeavesTheDialogOnly();
     void noRecentFiles();
@@ -194,6 +196,74 @@ void TestProjectCommands::newSaveCloseOpenRecent()
     QCOMPARE(window->ProjectFile(), file);
     QCOMPARE(RecentListFromIni(), QStringList{"File_a=" + file});
     QVERIFY(m_boxes->boxes.isEmpty());
+}
+
+// File > New onto the file of the open project asks, with the real question box, whether to
+// replace the project and its log; No is the default, so Return keeps both as they were.
+void TestProjectCommands::newOntoAnOpenProjectAsksAndKeepsIt()
+{
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    const QString file = m_folder->filePath("keep.vpj");
+    const QString log = m_folder->filePath("keep.html");
+    WriteProject(file);
+    QCOMPARE(window->OpenProjectFile(file, false, false), 0u);
+    window->Log()->Log("a line of the project's log", 0, false);
+    const QByteArray projectBefore = TestFiles::Read(file);
+    const QByteArray logBefore = TestFiles::Read(log);
+    QVERIFY(logBefore.contains("a line of the project's log"));
+
+    // Nothing is checked while the boxes are open: a failed check there would leave them open.
+    const VelMsgBox::Presenter recorder = VelMsgBox::SetPresenter({});
+    QString text;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    int noFrame = -1;
+    int yesFrame = -1;
+    bool dialogStayed = false;
+    ModalDialogs::WhenModal([&](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>("projecName_lineEdit")->setText("keep");
+        dialog->findChild<QLineEdit *>("createIn_lineEdit")->setText(m_folder->path());
+        ModalDialogs::WhenModal([&](QWidget *box) {
+            if (auto *question = qobject_cast<QMessageBox *>(box)) {
+                text = question->text();
+                defaultButton = question->standardButton(question->defaultButton());
+                const QImage shot = question->grab().toImage();
+                shot.save(QStringLiteral(VEL_BINARY_DIR "/NewProjectReplaceQuestion.png"));
+                // The default button is drawn with the highlighted frame.
+                const auto framePixels = [&](QMessageBox::StandardButton which) {
+                    QAbstractButton *button = question->button(which);
+                    const QRect r(button->mapTo(question, QPoint(0, 0)), button->size());
+                    int n = 0;
+                    for (int y = r.top(); y <= r.bottom(); ++y)
+                        for (int x = r.left(); x <= r.right(); ++x) {
+                            const QColor c = shot.pixelColor(x, y);
+                            n += c.blue() > c.red() + 60 ? 1 : 0;
+                        }
+                    return n;
+                };
+                noFrame = framePixels(QMessageBox::No);
+                yesFrame = framePixels(QMessageBox::Yes);
+            }
+            QTest::keyClick(box, Qt::Key_Return);
+        }, dialog);
+        dialog->findChild<QPushButton *>("create_pushButton")->click();
+        dialogStayed = dialog->isVisible();
+        if (dialogStayed)
+            dialog->findChild<QPushButton *>("cancel_pushButton")->click();
+    });
+    window->findChild<QAction *>("action_New_Project")->trigger();
+    VelMsgBox::SetPresenter(recorder);
+
+    QVERIFY(dialogStayed);
+    QCOMPARE(TestFiles::Read(file), projectBefore);
+    QCOMPARE(TestFiles::Read(log), logBefore);
+    QCOMPARE(text, QStringLiteral("File \"%1\" already exists.\nThe existing project and its log \"%2\" "
+                                  "will be replaced: their content is lost.\nPress 'Yes' to replace "
+                                  "them, 'No' to cancel.")
+                       .arg(file, log));
+    QCOMPARE(defaultButton, QMessageBox::No);
+    QVERIFY(noFrame > 20);
+    QCOMPARE(yesFrame, 0);
 }
 
 void TestProjectCommands::recentListKeepsSixteen()
@@ -384,8 +454,9 @@ void TestProjectCommands::confirmClose_data()
                                         << false << true << false;
     QTest::newRow("boxes off, save stored") << QVariant(true) << QVariant(true) << false << ""
                                             << false << true << true;
+    // Never stored: the edits are saved.
     QTest::newRow("boxes off, nothing stored") << QVariant() << QVariant() << false << ""
-                                               << false << true << false;
+                                               << false << true << true;
 }
 
 void TestProjectCommands::confirmClose()

@@ -10,8 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +24,7 @@ struct Box
 {
     QString title;
     QString text;
+    QMessageBox::StandardButton defaultButton;
 };
 
 } // namespace
@@ -34,6 +38,7 @@ private slots:
     void newProject_data();
     void newProject();
     void newProjectCancelled();
+    void newProjectKeepsAFileNobodyWasAskedAbout();
     void newProjectShowsItsWholeHint();
     void saveChangesStored_data();
     void saveChangesStored();
@@ -51,8 +56,8 @@ void TestProjectDialogs::init()
     m_answer = QMessageBox::Yes;
     VelMsgBox::SetPresenter([this](VelMsgBox::Kind, QWidget *, const QString &title,
                                    const QString &text, QMessageBox::StandardButtons,
-                                   QMessageBox::StandardButton) {
-        m_boxes.append({title, text});
+                                   QMessageBox::StandardButton defaultButton) {
+        m_boxes.append({title, text, defaultButton});
         return m_answer;
     });
     AppPersistentSettings settings;
@@ -130,11 +135,14 @@ void TestProjectDialogs::newProject()
     if (boxTitle == "Folder Does Not Exist")
         QCOMPARE(m_boxes.at(0).text,
                  QStringLiteral("Folder \"%1\" does not exist.").arg(expand(folder)));
-    if (boxTitle == "File Already Exists")
+    if (boxTitle == "File Already Exists") {
         QCOMPARE(m_boxes.at(0).text,
-                 QStringLiteral("File \"%1/d.vpj\" already exists.\nPress 'Yes' to continue, "
-                                "'No' to cancel.")
+                 QStringLiteral("File \"%1/d.vpj\" already exists.\nThe existing project and its "
+                                "log \"%1/d.html\" will be replaced: their content is lost.\nPress "
+                                "'Yes' to replace them, 'No' to cancel.")
                      .arg(tmp.path()));
+        QCOMPARE(m_boxes.at(0).defaultButton, QMessageBox::No);
+    }
     QCOMPARE(project.Flow(), created ? 1 : 0);
     QCOMPARE(project.VendorName(), created ? QStringLiteral("Zevod") : QString());
     if (created)
@@ -161,12 +169,15 @@ void TestProjectDialogs::saveChangesStored_data()
     QTest::addColumn<bool>("shown");
     QTest::addColumn<bool>("saveProject");
 
-    QTest::newRow("nothing stored") << QVariant() << QVariant() << true << true << false;
+    // Never stored: the project is saved, also when OK is pressed as the box first shows.
+    QTest::newRow("nothing stored") << QVariant() << QVariant() << true << true << true;
     QTest::newRow("don't ask, save") << QVariant(false) << QVariant(true) << true << false << true;
     QTest::newRow("don't ask, no save") << QVariant(false) << QVariant(false) << true << false
                                         << false;
     QTest::newRow("don't ask, save absent") << QVariant(false) << QVariant() << true << false
-                                            << false;
+                                            << true;
+    QTest::newRow("boxes off, nothing stored") << QVariant() << QVariant() << false << false
+                                               << true;
     QTest::newRow("boxes off") << QVariant(true) << QVariant(true) << false << false << true;
 }
 
@@ -198,10 +209,10 @@ void TestProjectDialogs::saveChangesStored()
     QCOMPARE(wasShown, shown);
     QCOMPARE(dialog.SaveProject(), saveProject);
     if (shown) {
-        // OK with both boxes unticked stores that.
+        // OK with the boxes as shown stores what they showed.
         AppPersistentSettings settings;
         QCOMPARE(settings.value("OnClose/Confirm"), QVariant(true));
-        QCOMPARE(settings.value("OnClose/SaveProject"), QVariant(false));
+        QCOMPARE(settings.value("OnClose/SaveProject"), QVariant(saveProject));
     }
 }
 
@@ -221,6 +232,34 @@ void TestProjectDialogs::saveChangesCancelStoresNothing()
         QVERIFY(!settings.contains("OnClose/Confirm"));
         QVERIFY(!settings.contains("OnClose/SaveProject"));
     }
+}
+
+// With message boxes switched off nobody can answer the question: an existing file is not
+// replaced, the dialog stays open and the question's text goes out as a message.
+void TestProjectDialogs::newProjectKeepsAFileNobodyWasAskedAbout()
+{
+    QTemporaryDir tmp;
+    QVERIFY(TestFiles::Write(tmp.filePath("e.vpj"), "<Cfg/>"));
+    QSignalSpy messages(VelMsgBox::instance(), &VelMsgBox::MessageChannel);
+    VelMsgBox::SetShowDialogs(false);
+    CfgDB project;
+    project.Clear();
+    NewProjectDialog dialog(&project);
+    bool stayedOpen = false;
+    ModalDialogs::WhenModal([&](QWidget *shown) {
+        shown->findChild<QLineEdit *>("projecName_lineEdit")->setText("e");
+        shown->findChild<QLineEdit *>("createIn_lineEdit")->setText(tmp.path());
+        shown->findChild<QPushButton *>("create_pushButton")->click();
+        stayedOpen = shown->isVisible();
+        shown->findChild<QPushButton *>("cancel_pushButton")->click();
+    });
+    const int result = dialog.exec();
+    VelMsgBox::SetShowDialogs(true);
+    QCOMPARE(result, 1);
+    QVERIFY(stayedOpen);
+    QCOMPARE(project.VendorName(), QString());
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages.at(0).at(0).toString().contains("will be replaced"));
 }
 
 // At the size it opens with, the dialog shows every line of the project type's hint: the hint's
@@ -245,6 +284,7 @@ void TestProjectDialogs::newProjectShowsItsWholeHint()
     QVERIFY(dialog.grab().save(QStringLiteral(VEL_BINARY_DIR "/NewProjectDialog.png")));
 }
 
+// As first shown (nothing stored), "Save project file" is drawn ticked and "Don't ask again" not.
 void TestProjectDialogs::saveChangesLook()
 {
     SaveChangesDialog dialog;
@@ -252,6 +292,23 @@ void TestProjectDialogs::saveChangesLook()
     auto *icon = dialog.findChild<QLabel *>("icon_label");
     QVERIFY(!icon->pixmap(Qt::ReturnByValue).isNull());
     QCOMPARE(icon->pixmap(Qt::ReturnByValue).size(), QSize(32, 32));
+
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QImage shot = dialog.grab().toImage();
+    QVERIFY(shot.save(QStringLiteral(VEL_BINARY_DIR "/SaveChangesDialog.png")));
+    const auto indicator = [&](const char *name) {
+        auto *box = dialog.findChild<QCheckBox *>(name);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect r = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        return shot.copy(r.translated(box->mapTo(&dialog, QPoint(0, 0))));
+    };
+    const QImage save = indicator("saveProjectFile_checkBox");
+    QVERIFY(!save.isNull());
+    QVERIFY(save != indicator("dontAskAgain_checkBox"));
+    QVERIFY(dialog.findChild<QCheckBox *>("saveProjectFile_checkBox")->isChecked());
+    QVERIFY(!dialog.findChild<QCheckBox *>("dontAskAgain_checkBox")->isChecked());
 }
 
 QTEST_MAIN(TestProjectDialogs)

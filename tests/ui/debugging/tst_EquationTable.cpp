@@ -49,6 +49,10 @@ private slots:
     void oneBitConditionByScript();
     void boundValueWiderThanSignal_data();
     void boundValueWiderThanSignal();
+    void markedValueWrittenOnlyWhenEdited_data();
+    void markedValueWrittenOnlyWhenEdited();
+    void markedValuesGrabbed();
+    void shownValueSurvivesTheNextSave();
 };
 
 namespace {
@@ -625,20 +629,35 @@ void TestEquationTable::oneBitConditionByScript()
 }
 
 // A value wider than its signal (a file written for a wider one) is shown cut to the low bits the
-// core gets, with a mark saying so.
+// core gets, and one that does not read in its radix (a damaged file) as it is, each with a mark
+// saying so; the condition keeps what was read, so that a save writes it back unchanged.
 void TestEquationTable::boundValueWiderThanSignal_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("radix");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("core");
+    QTest::addColumn<QString>("core"); // empty: only unchanged by showing
+    QTest::addColumn<QString>("mark");
 
-    QTest::newRow("dec 19 on 4 bits") << 4 << "dec" << "19" << "3" << "0011";
-    QTest::newRow("sdec -9 on 4 bits") << 4 << "sdec" << "-9" << "7" << "0111";
-    QTest::newRow("hex third digit on 8 bits") << 8 << "hex" << "1FF" << "FF" << "11111111";
-    QTest::newRow("bin 6 digits on 4 bits") << 4 << "bin" << "110101" << "0101" << "0101";
-    QTest::newRow("fitting value stays") << 8 << "dec" << "12" << "12" << "00001100";
+    QTest::newRow("dec 19 on 4 bits") << 4 << "dec" << "19" << "3" << "0011"
+                                      << "The value 19 does not fit the signal's 4 bits: cut to 3.";
+    QTest::newRow("sdec -9 on 4 bits") << 4 << "sdec" << "-9" << "7" << "0111"
+                                       << "The value -9 does not fit the signal's 4 bits: cut to 7.";
+    QTest::newRow("hex third digit on 8 bits") << 8 << "hex" << "1FF" << "FF" << "11111111"
+                                               << "The value 1FF does not fit the signal's 8 bits: cut to FF.";
+    QTest::newRow("bin 6 digits on 4 bits") << 4 << "bin" << "110101" << "0101" << "0101"
+                                            << "The value 110101 does not fit the signal's 4 bits: cut to 0101.";
+    QTest::newRow("fitting value stays") << 8 << "dec" << "12" << "12" << "00001100" << "";
+    QTest::newRow("X fills a decimal value") << 8 << "dec" << "X" << "X" << "XXXXXXXX" << "";
+    QTest::newRow("symbols in dec") << 8 << "dec" << "XXXX" << "XXXX" << ""
+                                    << "The stored value does not read as Decimal: \"X\" is not a decimal digit.";
+    QTest::newRow("control characters in sdec")
+        << 8 << "sdec" << QStringLiteral("1\u0001") << QStringLiteral("1\u0001") << ""
+        << "The stored value does not read as Signed Decimal: \"U+0001\" is not a decimal digit or a leading minus sign.";
+    QTest::newRow("stray character in bin")
+        << 4 << "bin" << "10Z1" << "10Z1" << ""
+        << "The stored value does not read as Binary: \"Z\" is not a binary digit or symbol (0, 1, X, R, F, B, N).";
 }
 
 void TestEquationTable::boundValueWiderThanSignal()
@@ -646,20 +665,147 @@ void TestEquationTable::boundValueWiderThanSignal()
     QFETCH(int, width);
     QFETCH(QString, radix);
     QFETCH(QString, value);
-    QFETCH(QString, shown);
+    QFETCH(QString, core);
     EquationTestTable t;
     CfgDBEquationSignal *c = t.Add(width);
     c->SetValue1Radix(radix);
     c->SetValue1(value);
     // What the core gets does not wait for the editor.
-    QTEST(t.Core(), "core");
+    const QString before = t.Core();
+    if (!core.isEmpty())
+        QCOMPARE(before, core);
     EquationOperation *operation = t.view.OperationWidget(0);
     operation->SetCondition(c);
 
-    QCOMPARE(operation->Value(0), shown);
-    QCOMPARE(c->Value1(), shown);
-    QTEST(t.Core(), "core");
-    QCOMPARE(operation->ValueEditor(0)->Edit()->Refusal().isEmpty(), shown == value);
+    QTEST(operation->Value(0), "shown");
+    QCOMPARE(c->Value1(), value);
+    QCOMPARE(t.Core(), before);
+    QTEST(operation->ValueEditor(0)->Edit()->Refusal(), "mark");
+}
+
+// A condition shown with a mark is written only when the user edits its value: Return, the focus
+// going elsewhere or the mouse leaving write nothing (Return refuses a value that does not read,
+// with the editor's reason), while a typed value is taken.
+void TestEquationTable::markedValueWrittenOnlyWhenEdited_data()
+{
+    QTest::addColumn<QString>("radix");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("action"); // "return", "focus out", "leave" or the keys typed
+    QTest::addColumn<QString>("stored");
+
+    for (const auto &[radix, value] : {std::pair<QString, QString>{"hex", "1FF"}, {"dec", "XXXX"}}) {
+        const QString kind = value == "1FF" ? "cut" : "bad";
+        QTest::addRow("%s, Return", qPrintable(kind)) << radix << value << "return" << value;
+        QTest::addRow("%s, focus out", qPrintable(kind)) << radix << value << "focus out" << value;
+        QTest::addRow("%s, mouse leaves", qPrintable(kind)) << radix << value << "leave" << value;
+        QTest::addRow("%s, typed", qPrintable(kind)) << radix << value << "12" << "12";
+    }
+}
+
+void TestEquationTable::markedValueWrittenOnlyWhenEdited()
+{
+    QFETCH(QString, radix);
+    QFETCH(QString, value);
+    QFETCH(QString, action);
+    EquationTestTable t;
+    CfgDBEquationSignal *c = t.Add(8);
+    c->SetValue1Radix(radix);
+    c->SetValue1(value);
+    EquationOperation *operation = t.view.OperationWidget(0);
+    operation->SetCondition(c);
+    ValueWidget *editor = operation->ValueEditor(0);
+    QVERIFY(!editor->Edit()->Refusal().isEmpty());
+    const QString shown = editor->Value();
+    t.view.show();
+    t.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&t.view));
+    editor->Edit()->setFocus();
+    QTRY_VERIFY(editor->Edit()->hasFocus());
+
+    if (action == "return") {
+        QTest::keyClick(editor->Edit(), Qt::Key_Return);
+    } else if (action == "focus out") {
+        operation->OperatorBox()->setFocus();
+        QTRY_VERIFY(!editor->Edit()->hasFocus());
+    } else if (action == "leave") {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(editor, &leave);
+    } else {
+        QTest::keyClick(editor->Edit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor->Edit(), action);
+        QTest::keyClick(editor->Edit(), Qt::Key_Return);
+    }
+    QTEST(c->Value1(), "stored");
+    if (c->Value1() == value) {
+        // Still shown as before, with a mark.
+        QCOMPARE(editor->Value(), shown);
+        QVERIFY(!editor->Edit()->Refusal().isEmpty());
+    } else {
+        QCOMPARE(editor->Value(), c->Value1());
+        QVERIFY(editor->Edit()->Refusal().isEmpty());
+    }
+}
+
+// The page as the user sees it: a cut and a bad value each framed red in their editors.
+void TestEquationTable::markedValuesGrabbed()
+{
+    EquationTestTable t;
+    for (const auto &[radix, value] : {std::pair<QString, QString>{"hex", "1FF"}, {"dec", "XXXX"}, {"hex", "2A"}}) {
+        CfgDBEquationSignal *c = t.Add(8);
+        c->SetValue1Radix(radix);
+        c->SetValue1(value);
+        t.view.OperationWidget(t.view.model()->rowCount() - 1)->SetCondition(c);
+    }
+    t.view.resize(560, 160);
+    t.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.view));
+    const QImage shot = t.view.grab().toImage();
+    QVERIFY(shot.save(QStringLiteral(VEL_BINARY_DIR "/equation-marked-values.png")));
+    const auto redFrame = [&](int row) {
+        const QLineEdit *edit = t.view.OperationWidget(row)->ValueEditor(0)->Edit();
+        const QPoint corner = edit->mapTo(&t.view, QPoint(0, 0));
+        const QColor top = shot.pixelColor(corner + QPoint(edit->width() / 2, 0));
+        const QColor left = shot.pixelColor(corner + QPoint(0, edit->height() / 2));
+        return top == QColor(220, 0, 0) && left == QColor(220, 0, 0);
+    };
+    QVERIFY(redFrame(0));
+    QVERIFY(redFrame(1));
+    QVERIFY(!redFrame(2));
+    QCOMPARE(t.view.OperationWidget(0)->Value(0), QStringLiteral("FF"));
+    QCOMPARE(t.view.OperationWidget(1)->Value(0), QStringLiteral("XXXX"));
+}
+
+// A project whose condition holds a value wider than its signal is read, shown and saved again
+// without an edit: nothing counts as changed and the file keeps every bit of the value.
+void TestEquationTable::shownValueSurvivesTheNextSave()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wide.vpj"));
+    {
+        EquationTestTable t;
+        CfgDBEquationSignal *c = t.Add(8);
+        c->SetValue1Radix(QStringLiteral("hex"));
+        c->SetValue1(QStringLiteral("1FF"));
+        t.project.db.SetVendorName(QString::fromLatin1(ProductInfo::VendorEdition));
+        QCOMPARE(t.project.db.WriteProjectFile(path), 0u);
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    file.close();
+    QVERIFY(written.contains("Value1=\"1FF\""));
+
+    EquationTestTable reopened;
+    QCOMPARE(reopened.project.db.ReadProjectFile(path, true), 0u);
+    for (CfgDBEquationSignal *c : reopened.And()->Signals()) {
+        c->SetOperationMask(EquationTestTable::AllOperators);
+        reopened.view.AppendCondition(c);
+    }
+    QCOMPARE(reopened.view.OperationWidget(0)->Value(0), QStringLiteral("FF"));
+    QVERIFY(!reopened.project.db.HasChanged(CfgDB::AllSections));
+    QCOMPARE(reopened.project.db.WriteProjectFile(path), 0u);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("Value1=\"1FF\""));
 }
 
 QTEST_MAIN(TestEquationTable)

@@ -22,6 +22,16 @@ bool IsRange(int op)
     return op >= 2 && op <= 7;
 }
 
+// Control characters (a damaged file) named by their code, so that a reason shows them.
+QString Printable(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        out += c.isPrint() ? QString(c)
+                           : QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    return out;
+}
+
 QLabel *SignLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -145,19 +155,27 @@ void EquationOperation::FitStoredValue(int which, int width)
     const QString text = editor->Value();
     const QString radix = editor->Radix();
     QString bits;
-    QString cut;
-    if (RadixValue::Bits(text, radix, width, bits) != RadixValue::TooWide
-        || RadixValue::FitToWidth(text, radix, width, cut) != RadixValue::Valid)
+    const int status = RadixValue::Bits(text, radix, width, bits);
+    if (status == RadixValue::Valid || width < 1) {
+        editor->Edit()->ClearRefusal();
         return;
-    // What the debug core gets of a value wider than its signal (a file written for a wider
-    // signal): its low bits. The editor shows them, and says so.
-    editor->SetValue(cut);
-    if (which == 0)
-        condition->SetValue1(cut);
-    else
-        condition->SetValue2(cut);
-    editor->Edit()->ShowRefusal(
-        tr("The value %1 does not fit the signal's %2 bits: cut to %3.").arg(text).arg(width).arg(cut));
+    }
+    // The condition keeps the text it was read with until the user edits the value, so that a
+    // save writes back what was read; the editor only shows what the debug core gets.
+    QString cut;
+    if (status == RadixValue::TooWide
+        && RadixValue::FitToWidth(text, radix, width, cut) == RadixValue::Valid) {
+        // A file written for a wider signal: the core gets the low bits.
+        editor->SetValue(cut);
+        editor->Edit()->ShowRefusal(
+            tr("The value %1 does not fit the signal's %2 bits: cut to %3.").arg(text).arg(width).arg(cut));
+        return;
+    }
+    // A text that does not read in its radix is shown as it is, with the editor's own reason.
+    QString reason;
+    RadixValue::Check(text, radix, width, false, &reason);
+    editor->Edit()->ShowRefusal(tr("The stored value does not read as %1: %2")
+                                    .arg(RadixValue::DisplayName(radix), Printable(reason)));
 }
 
 int EquationOperation::OperatorAt(int position) const

@@ -21,7 +21,8 @@ public:
     virtual ~EquationOperation();
 
     // Binds the editor to the condition (not owned) and shows its operator, values and radices;
-    // a value wider than the signal is cut to its low bits, in the editor and the condition.
+    // a value wider than the signal is shown cut to its low bits, and one that does not read in
+    // its radix as it is, both with a mark; the condition keeps them until the user edits them.
     void SetCondition(CfgDBEquationSignal *c);
     CfgDBEquationSignal *Condition() const { return condition; }
     // Offers the operators whose bits are set (bit i: operator i).
@@ -59,7 +60,8 @@ private:
     void ShowInRange();
     void ShowOutOfRange();
     void ShowSecondValue(const QString &sign1, const QString &join, const QString &sign2);
-    // A bound value wider than the signal is shown and kept cut to its low bits, with a mark.
+    // Marks a bound value that is wider than the signal (and shows it cut to its low bits) or
+    // that does not read in its radix.
     void FitStoredValue(int which, int width);
 
     QComboBox *operatorBox = nullptr;

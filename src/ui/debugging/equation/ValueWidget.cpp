@@ -28,6 +28,7 @@ ValueWidget::ValueWidget(QWidget *parent) : QWidget(parent)
     edit = new LineEditWithContextMenu(this);
     layout->addWidget(edit);
     connect(edit, &QLineEdit::editingFinished, this, &ValueWidget::EditingFinished);
+    connect(edit, &QLineEdit::textEdited, this, [this] { edited = true; });
     connect(edit, &LineEditWithContextMenu::SetAll, this, &ValueWidget::SetAllSlot);
     // The user's own radix change: a refusal is shown on the edit.
     connect(edit, &LineEditWithContextMenu::RadixChanged, this, [this](const QString &radix) {
@@ -48,6 +49,7 @@ void ValueWidget::SetValue(const QString &text)
 {
     edit->setText(text);
     accepted = text;
+    edited = false;
 }
 
 QString ValueWidget::Value() const
@@ -70,6 +72,11 @@ int ValueWidget::SetRadix(const QString &radix, bool convert)
     return RadixChangedSlot(radix, convert);
 }
 
+bool ValueWidget::Changed() const
+{
+    return edited || edit->text() != accepted;
+}
+
 bool ValueWidget::TakeEditedText(QString *reason)
 {
     const QString text = edit->text();
@@ -77,25 +84,31 @@ bool ValueWidget::TakeEditedText(QString *reason)
         && RadixValue::Check(text, edit->Radix(), width, false, reason) != RadixValue::Valid)
         return false;
     accepted = text;
+    edited = false;
     return true;
 }
 
 void ValueWidget::EditingFinished()
 {
+    // Leaving the editor (Return, the focus going elsewhere) without an edit writes nothing: the
+    // value shown may stand for a stored one that does not read or fit, which stays as it is.
+    const bool changed = Changed();
     // A text that is no value of the width (what Backspace or Delete can leave, such as a lone
-    // minus sign) is refused: the editor goes back to the value it held.
+    // minus sign, or such a stored value) is refused: the editor goes back to the value it held.
     QString reason;
     if (!TakeEditedText(&reason)) {
         edit->setText(accepted);
+        edited = false;
         edit->ShowRefusal(reason);
         return;
     }
-    emit ValueChanged(edit->text());
+    if (changed)
+        emit ValueChanged(edit->text());
 }
 
 void ValueWidget::leaveEvent(QEvent *event)
 {
-    if (TakeEditedText(nullptr))
+    if (Changed() && TakeEditedText(nullptr))
         emit ValueChanged(edit->text());
     QWidget::leaveEvent(event);
 }
@@ -118,6 +131,7 @@ int ValueWidget::RadixChangedSlot(const QString &radix, bool convert)
     edit->UpdateRadixMargin(radix);
     edit->setText(text);
     accepted = text;
+    edited = false;
     edit->clearFocus();
     emit RadixChanged(radix);
     emit ValueChanged(edit->text());
@@ -169,6 +183,7 @@ void ValueWidget::SetAllSlot(const QString &symbol)
     edit->ClearRefusal();
     edit->setText(text);
     accepted = text;
+    edited = false;
     if (width > 1 && r != edit->Radix()) {
         RadixChangedSlot(r, false); // reports the radix and the text
         return;

@@ -9,7 +9,8 @@ class LineEditWithContextMenu;
 // for a signal of a given width, with a context menu that sets every digit at once or changes the
 // radix. A radix change converts the text only when the new text means the same bits (else it is
 // refused, with the reason shown on the edit); an edited text that is no value of the width is
-// refused and the previous value comes back.
+// refused and the previous value comes back. Only an edit is reported: a value shown and left as
+// it was is never sent back as the user's.
 class ValueWidget : public QWidget
 {
     Q_OBJECT
@@ -50,10 +51,14 @@ protected:
 private:
     // Takes the edit's text as the value when it is one; false (and why) when not.
     bool TakeEditedText(QString *reason);
+    // Whether the user changed the text since it was shown or last taken.
+    bool Changed() const;
 
     LineEditWithContextMenu *edit = nullptr;
     int width = 0;
     // The value last shown or taken, to go back to when an edit is refused.
     QString accepted;
+    // The user typed, pasted or deleted since then.
+    bool edited = false;
     QString refusal;
 };

@@ -347,6 +347,20 @@ QList<quint64> ExpectedRows(const SimCaptureConfig &sim, const QVector<quint64> 
     return rows;
 }
 
+// Whether one arming delay d fits every capture, give or take the sample at which the Stop of the
+// starting transaction fell: each set of delays (one per capture) holds d - 1, d or d + 1.
+bool OneArmingDelay(const QList<QSet<int>> &delays)
+{
+    for (int d = -8; d <= kMaxArmDelay; ++d) {
+        bool fits = true;
+        for (const QSet<int> &m : delays)
+            fits = fits && (m.contains(d - 1) || m.contains(d) || m.contains(d + 1));
+        if (fits)
+            return true;
+    }
+    return false;
+}
+
 // The sample index of a row (cnt in bits 0-15) nearest after sample `from`.
 int SampleOf(quint64 row, int from)
 {
@@ -464,15 +478,8 @@ void TestCoreCaptureTable::capturesOfTheWholeCore()
     }
     // Every capture of a unit armed the same time after its start (give or take the sample at
     // which the Stop fell): the rows of no case fit only a later or earlier arming.
-    for (int u = 0; u < 2; ++u) {
-        bool common = false;
-        for (int d = -8; d <= kMaxArmDelay && !common; ++d) {
-            common = true;
-            for (const QSet<int> &m : offsets[u])
-                common = common && (m.contains(d - 1) || m.contains(d) || m.contains(d + 1));
-        }
-        QVERIFY2(common, qPrintable(QStringLiteral("unit %1: no arming delay fits every capture").arg(u)));
-    }
+    for (int u = 0; u < 2; ++u)
+        QVERIFY2(OneArmingDelay(offsets[u]), qPrintable(QStringLiteral("unit %1: no arming delay fits every capture").arg(u)));
     QCOMPARE(next[0], captures[0].size());
     QCOMPARE(next[1], captures[1].size());
 }
@@ -654,13 +661,7 @@ void TestCoreCaptureTable::unitsStartedTogetherArmOnOneSample()
         QVERIFY2(!common.isEmpty(), qPrintable(QStringLiteral("%1: the units armed on different samples").arg(r.name)));
         runDelays << common;
     }
-    bool oneDelay = false;
-    for (int d = -8; d <= kMaxArmDelay && !oneDelay; ++d) {
-        oneDelay = true;
-        for (const QSet<int> &m : runDelays)
-            oneDelay = oneDelay && (m.contains(d - 1) || m.contains(d) || m.contains(d + 1));
-    }
-    QVERIFY2(oneDelay, "no arming delay fits every run");
+    QVERIFY2(OneArmingDelay(runDelays), "no arming delay fits every run");
     for (int u = 0; u < kUnits; ++u)
         QCOMPARE(next[u], captures[u].size());   // unit 0's single-byte start sent no rows
     QCOMPARE(int(state), 2);                     // ... it waits for its trigger

@@ -13,6 +13,9 @@
 --   - status (synchronised): Armed (a capture runs), Triggered (the current segment's trigger was
 --     seen), Done (the capture ended), Oflw (rows were lost for want of memory);
 --   - RdPos: the rows the memory reader has taken, Gray coded (see vdr_mem_read).
+-- The start reaches the memory control g_START_DELAY sampling clocks after the Arm crossed over:
+-- the frontend sets it to its number of input pipes, so that a unit with pipes stores from the same
+-- sample on as a unit without that was armed on the same clock edge.
 -- Sampling clock domain: trigger unit 0 and, with storage qualification, trigger unit 1 whose logic
 -- decides which samples are stored; the memory control; EventOut (trigger unit 0's event, for the
 -- other units, whose events come in on ExtIn); StateCode (memory-control state 0-4).
@@ -41,6 +44,8 @@ entity vdr_capture_unit is
       g_RUN_LEN_WIDTH  : positive := 8;
       g_NR_OF_CU       : natural  := 1;
       g_PTR_WIDTH      : positive := 19;
+      -- sampling clocks between the Arm crossing over and the start of the capture
+      g_START_DELAY    : natural  := 0;
       -- Bit g * g_TRIG_WIDTH + b is 1 when trigger bit b of data group g is the first bit of a
       -- probe, so that the trigger units take each probe's condition as a term of its own. Bits
       -- beyond the vector read as 0 (the default makes the whole vector one condition).
@@ -107,6 +112,8 @@ architecture rtl of vdr_capture_unit is
    signal rd_s0, rd_s1 : std_logic_vector(g_ADDR_WIDTH downto 0) := (others => '0');
    signal rd_pos     : unsigned(g_ADDR_WIDTH downto 0);
    signal start, stop_p, reset_p : std_logic;
+   -- the crossed-over start, then delayed by one sampling clock per stage
+   signal start_line : std_logic_vector(g_START_DELAY downto 0);
    signal sel        : natural range 0 to 15 := 0;
    signal cond_start : std_logic_vector(TW - 1 downto 0);
    signal trig_prev  : std_logic_vector(TW - 1 downto 0) := (others => '0');
@@ -190,7 +197,18 @@ begin
       end if;
    end process p_sync;
 
-   start   <= arm_s(2) xor arm_s(1);
+   start_line(0) <= arm_s(2) xor arm_s(1);
+   start         <= start_line(g_START_DELAY);
+
+   g_start_stages : for i in 1 to g_START_DELAY generate
+      p_stage : process (Clk)
+      begin
+         if rising_edge(Clk) then
+            start_line(i) <= start_line(i - 1) and not reset_p;
+         end if;
+      end process p_stage;
+   end generate g_start_stages;
+
    stop_p  <= stop_s(2) xor stop_s(1);
    reset_p <= (reset_s(2) xor reset_s(1)) or rst_s(1);
    rd_pos  <= gray_to_bin(rd_s1);

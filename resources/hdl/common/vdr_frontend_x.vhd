@@ -86,6 +86,7 @@ architecture rtl of vdr_frontend_<CaptureUnitNr> is
          g_RUN_LEN_WIDTH  : natural;
          g_NR_OF_CU       : natural;
          g_PTR_WIDTH      : natural;
+         g_START_DELAY    : natural;
          g_COND_START     : std_logic_vector
       );
       port (
@@ -227,6 +228,9 @@ begin
          g_RUN_LEN_WIDTH  => c_RUN_LENGTH_WIDTH(c_CU),
          g_NR_OF_CU       => c_CU_CNT,
          g_PTR_WIDTH      => c_PTR_WIDTH,
+         -- the unit starts as many clocks later as the pipes delay its inputs, so that its
+         -- first row is the sample other units armed on the same edge store first
+         g_START_DELAY    => c_PIPES,
          g_COND_START     => c_COND_START
       )
       port map (

@@ -3,6 +3,11 @@
 -- unit on Start before arming it, the run commands, the memory reader (rows and marks out of the
 -- unit's memory), the frame buffer that offers them to the link, the clock meter behind SlowClk,
 -- and the unit's run status (SlowClk, 0, Oflw, Uflw) and memory-controller status image.
+--
+-- Start (or Uncond) arms the unit a fixed c_ARM_DELAY core clocks later, the same for every unit
+-- of the core: long enough for the longest configuration chain of all its units to be shifted in.
+-- So the units that one LoadCtrl starts all arm on the same core clock, whatever the length of
+-- their own chains.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -89,6 +94,25 @@ architecture rtl of vdr_mem_out_mux is
    constant PTR_W   : positive := f_nr_of_bits(DEPTH / 16) + 12;
    constant CFG_BYTES : positive := c_CU_CFG_BYTES(g_CU);
 
+   -- Core clocks from Start to Arm: the longest chain of the core's units (configuration stream
+   -- and memory-controller image) and the loader's own clocks, with a margin.
+   function f_arm_delay return positive is
+      variable longest, bits, d : natural := 0;
+   begin
+      for u in 0 to 15 loop
+         if c_CU_PRESENCE(u) = '1' then
+            d    := c_RUN_LENGTH_WIDTH(u);
+            bits := 8 * c_CU_CFG_BYTES(u) + d + (d + c_MEM_ADDR_WIDTH(u) - 2) + c_CAPTURES_WIDTH(u) + 2;
+            if bits > longest then
+               longest := bits;
+            end if;
+         end if;
+      end loop;
+      return longest + 8;
+   end function f_arm_delay;
+
+   constant c_ARM_DELAY : positive := f_arm_delay;
+
    signal cfg_reg   : std_logic_vector(8 * CFG_BYTES - 1 downto 0);
    signal image     : std_logic_vector(D + A + W + 1 downto 0);
    signal seg_len   : std_logic_vector(D - 1 downto 0);
@@ -97,6 +121,7 @@ architecture rtl of vdr_mem_out_mux is
    signal load      : std_logic := '0';
    signal busy      : std_logic;
    signal starting  : std_logic := '0';
+   signal arm_wait  : natural range 0 to c_ARM_DELAY := 0;
    signal arm_i     : std_logic := '0';
    signal uncond_i  : std_logic := '0';
    signal stop_i    : std_logic := '0';
@@ -136,8 +161,9 @@ begin
       port map (Clk => Clk, Rst => Rst, Load => load, Cfg => cfg_reg, MemCfg => image,
                 CfgData => CfgData, CfgShift => CfgShift, CfgLoad => CfgLoad, Busy => busy);
 
-   -- Start: load the configuration, then arm once the loader is done. Stop and Reset at once;
-   -- each command is held for two clocks so the unit sees its rising edge.
+   -- Start or Uncond: load the configuration, then arm c_ARM_DELAY clocks after the command (the
+   -- loader is long done by then). Stop and Reset at once; each command is held for two clocks so
+   -- the unit sees its rising edge.
    p_cmd : process (Clk)
    begin
       if rising_edge(Clk) then
@@ -147,13 +173,18 @@ begin
          reset_i <= CmdReset or Rst;
          if Rst = '1' or CmdReset = '1' then
             starting <= '0';
-         elsif CmdStart = '1' then
+         elsif CmdStart = '1' or CmdUncond = '1' then
             load     <= '1';
             starting <= '1';
+            arm_wait <= c_ARM_DELAY;
             uncond_i <= CmdUncond;
-         elsif starting = '1' and load = '0' and busy = '0' then
-            arm_i    <= '1';
-            starting <= '0';
+         elsif starting = '1' then
+            if arm_wait /= 0 then
+               arm_wait <= arm_wait - 1;
+            elsif load = '0' and busy = '0' then
+               arm_i    <= '1';
+               starting <= '0';
+            end if;
          end if;
       end if;
    end process p_cmd;

@@ -29,7 +29,8 @@
 struct TopBench
 {
     // `units` capture units of trigger probes of the given widths (CaptureTestProject); what the
-    // caller sets on p's units before Make (counter, qualification, trigger units) the core gets.
+    // caller sets on p's units before Make (counter, qualification, trigger units, input pipes,
+    // data groups and their probes) the core gets.
     explicit TopBench(int units = 1, const QList<int> &widths = {16, 1}) : p(units, widths, 1) {}
 
     CaptureTestProject p;
@@ -69,12 +70,17 @@ struct TopBench
             unit->SetCounterWidth(model->CounterWidth());
             unit->SetStorageQualification(model->StorageQualification());
             unit->SetNrOfTriggerUnits(model->NrOfTriggerUnits());
-            for (int i = 0; i < model->DataGroup(0)->NrOfSignals(); ++i) {
-                auto *s = new CfgDBCaptureUnitSignal;
-                s->SetProbe(model->DataGroup(0)->Signal(i)->Probe());
-                s->SetTrigger(true);
-                s->SetData(true);
-                unit->DataGroup(0)->AppendSignal(s);
+            unit->SetNrOfPipes(model->NrOfPipes());
+            unit->SetNrOfDataGroups(model->NrOfDataGroups());
+            for (int g = 0; g < model->NrOfDataGroups(); ++g) {
+                for (int i = 0; i < model->DataGroup(g)->NrOfSignals(); ++i) {
+                    const CfgDBCaptureUnitSignal *from = model->DataGroup(g)->Signal(i);
+                    auto *s = new CfgDBCaptureUnitSignal;
+                    s->SetProbe(from->Probe());
+                    s->SetTrigger(from->Trigger());
+                    s->SetData(from->Data());
+                    unit->DataGroup(g)->AppendSignal(s);
+                }
             }
         }
         project.DesignDebugging()->SetProbesDictionary(project.ProbesDictionary());

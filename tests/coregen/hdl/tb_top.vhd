@@ -5,8 +5,10 @@
 -- transmit clock the upstream lanes' words are written to g_OUT (hex, lane 0 first), until the
 -- script has ended. With g_SLOW_CLOCK_AT > 0 unit 0's clock stops at that time (microseconds).
 -- Unit 1, where the core has it, samples the same kind of source in a clock of its own
--- (g_CU1_PERIOD_NS), and so does unit 2 (g_CU2_PERIOD_NS). At every I2C Stop g_STOPS gets a line
--- "S n0 n1": the number of samples the sources of units 0 and 1 have presented so far.
+-- (g_CU1_PERIOD_NS), and so does unit 2 (g_CU2_PERIOD_NS); with g_ONE_CLOCK all three units sample
+-- in unit 0's clock (one signal, so no unit's edge comes a delta later than another's). Every data
+-- group of a unit gets the same source. At every I2C Stop g_STOPS gets a line "S n0 n1": the
+-- number of samples the sources of units 0 and 1 have presented so far.
 -- A core whose register road is the downstream lane (c_FULL_DUPLEX = 1) gets the script's
 -- transactions as the probe frames them on that lane instead: one 16-bit symbol per word
 -- (0xA000 | Last << 9 | First << 8 | byte; a write's bytes, or a read's request bytes followed by
@@ -31,6 +33,7 @@ entity tb_top is
       g_CU_PERIOD_NS  : positive := 40;
       g_CU1_PERIOD_NS : positive := 34;
       g_CU2_PERIOD_NS : positive := 38;
+      g_ONE_CLOCK     : boolean  := false;
       g_TX_PERIOD_PS  : positive := 6400;
       g_SLOW_CLOCK_AT : natural  := 0;
       g_DOWN_SLIP     : natural  := 0;
@@ -94,9 +97,15 @@ begin
    init_clk  <= not init_clk after 5 ns when running else '0';
    tx_clk    <= not tx_clk after (g_TX_PERIOD_PS / 2) * 1 ps when running else '0';
    rx_clk    <= not rx_clk after 4 ns when running and c_FULL_DUPLEX = 1 else '0';
-   cu_clk(0) <= not cu_clk(0) after (g_CU_PERIOD_NS / 2) * 1 ns when running and cu_runs else '0';
-   cu_clk(1) <= not cu_clk(1) after (g_CU1_PERIOD_NS / 2) * 1 ns when running and c_CU_PRESENCE(1) = '1' else '0';
-   cu_clk(2) <= not cu_clk(2) after (g_CU2_PERIOD_NS / 2) * 1 ns when running and c_CU_PRESENCE(2) = '1' else '0';
+   g_clocks_apart : if not g_ONE_CLOCK generate
+      cu_clk(0) <= not cu_clk(0) after (g_CU_PERIOD_NS / 2) * 1 ns when running and cu_runs else '0';
+      cu_clk(1) <= not cu_clk(1) after (g_CU1_PERIOD_NS / 2) * 1 ns when running and c_CU_PRESENCE(1) = '1' else '0';
+      cu_clk(2) <= not cu_clk(2) after (g_CU2_PERIOD_NS / 2) * 1 ns when running and c_CU_PRESENCE(2) = '1' else '0';
+   end generate g_clocks_apart;
+   g_clocks_one : if g_ONE_CLOCK generate
+      cu_clk(2 downto 0) <= (others => not cu_clk(0)) after (g_CU_PERIOD_NS / 2) * 1 ns when running and cu_runs
+                            else "000";
+   end generate g_clocks_one;
 
    -- pull-ups
    scl <= 'H';
@@ -121,10 +130,12 @@ begin
             next_sample(n, lfsr, x);
             n := n + 1;
             samples0 <= n;
-            cu0_trig(0) <= x(c_T - 1 downto 0);
-            if c_D > 0 then
-               cu0_data(0) <= x(c_T + c_D - 1 downto c_T);
-            end if;
+            for g in cu0_trig'range loop
+               cu0_trig(g) <= x(c_T - 1 downto 0);
+               if c_D > 0 then
+                  cu0_data(g) <= x(c_T + c_D - 1 downto c_T);
+               end if;
+            end loop;
          end if;
       end process p_source;
    end generate g_source;
@@ -142,10 +153,12 @@ begin
             next_sample(n, lfsr, x);
             n := n + 1;
             samples1 <= n;
-            cu1_trig(0) <= x(c_T1 - 1 downto 0);
-            if c_D1 > 0 then
-               cu1_data(0) <= x(c_T1 + c_D1 - 1 downto c_T1);
-            end if;
+            for g in cu1_trig'range loop
+               cu1_trig(g) <= x(c_T1 - 1 downto 0);
+               if c_D1 > 0 then
+                  cu1_data(g) <= x(c_T1 + c_D1 - 1 downto c_T1);
+               end if;
+            end loop;
          end if;
       end process p_source;
    end generate g_source1;
@@ -162,10 +175,12 @@ begin
          if rising_edge(cu_clk(2)) then
             next_sample(n, lfsr, x);
             n := n + 1;
-            cu2_trig(0) <= x(c_T2 - 1 downto 0);
-            if c_D2 > 0 then
-               cu2_data(0) <= x(c_T2 + c_D2 - 1 downto c_T2);
-            end if;
+            for g in cu2_trig'range loop
+               cu2_trig(g) <= x(c_T2 - 1 downto 0);
+               if c_D2 > 0 then
+                  cu2_data(g) <= x(c_T2 + c_D2 - 1 downto c_T2);
+               end if;
+            end loop;
          end if;
       end process p_source;
    end generate g_source2;

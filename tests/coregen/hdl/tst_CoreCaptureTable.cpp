@@ -5,9 +5,11 @@
 // sim's trigger evaluator computes from the sources for the sample at which the unit armed; the
 // program's download then writes exactly those rows into the unit's database. Unit 1 triggered by
 // unit 0's event is checked in time: its trigger row is the sample it took while unit 0's event
-// reached it.
+// reached it. Units of very different configuration lengths on one sampling clock, started by one
+// LoadCtrl, all arm on the same sample.
 
 #include "TopBench.h"
+#include "capture/IPMemoryStat.h"
 #include "capture/control/CaptureSetup.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "sim/core/SimCaptureConfig.h"
@@ -43,12 +45,12 @@ struct Case
     QMap<int, Unit> units;              // the units the case starts
 };
 
-CfgDBEquationSignal *Condition(CaptureTestProject &p, CfgDBAndOrEquation *part, int u, int probe, int op,
+CfgDBEquationSignal *Condition(CaptureTestProject &p, CfgDBAndOrEquation *part, const CfgDBProbe *probe, int op,
                                const QString &v1, const QString &v2 = QString())
 {
     auto *c = new CfgDBEquationSignal;
     c->SetProbesDictionary(&p.dictionary);
-    c->SetProbe(p.Probe(u, probe));
+    c->SetProbe(probe);
     c->SetEnable(true);
     c->SetOperation(op);
     c->SetValue1(v1);
@@ -105,7 +107,7 @@ const QList<Case> &Cases()
              p.Settings(0)->CaptureSettings()->SetTriggerCounterEnable(true);
              p.Settings(0)->CaptureSettings()->SetTriggerCounterValue(5);
              p.Trigger(0)->OutputEquation()->SetMaskWithQualification(true);
-             Condition(p, Qualification(p, 0)->AndEquation(), 0, 2, 0, QStringLiteral("1"));
+             Condition(p, Qualification(p, 0)->AndEquation(), p.Probe(0, 2), 0, QStringLiteral("1"));
          },
          {{0, {6, 30}}}},
         {"unit 1 on unit 0's event (cnt low byte == 0x55), other clock",
@@ -126,6 +128,66 @@ const QList<Case> &Cases()
     return cases;
 }
 
+// Three units whose configurations differ most in length, on one sampling clock: unit 0 a 3-bit
+// trigger probe and 16 data-only bits; unit 1 two data groups of different layouts, a 16-bit probe
+// and probes of 8, 8 and 1 bits; unit 2 trigger probes of 16, 8 and 16 bits (condition marks that
+// read differently from either end) behind one input pipe. Every unit's rows carry cnt in bits
+// 0-15 (unit 0's in its trigger and data-only bits).
+void ShapeOneClockUnits(CaptureTestProject &p)
+{
+    p.AddTriggerProbe(0, 3);
+    p.AddTriggerProbe(0, 16);
+    p.Unit(0)->DataGroup(0)->Signal(1)->SetTrigger(false);
+    p.Unit(1)->SetNrOfDataGroups(2);
+    p.AddTriggerProbe(1, 16, 0);
+    for (int w : {8, 8, 1})
+        p.AddTriggerProbe(1, w, 1);
+    for (int w : {16, 8, 16})
+        p.AddTriggerProbe(2, w);
+    p.Unit(2)->SetNrOfPipes(1);
+    p.Sync();
+}
+
+const QList<int> kOneClockRowBits{19, 17, 40};
+
+struct TogetherRun
+{
+    const char *name;
+    bool uncond;
+    QList<quint32> units;
+    std::function<void(CaptureTestProject &)> setUp;
+};
+
+const QList<TogetherRun> &TogetherRuns()
+{
+    static const QList<TogetherRun> runs{
+        {"all three unconditionally", true, {0, 1, 2}, [](CaptureTestProject &) {}},
+        // the value comes round every 8 samples: each unit takes the first one after its own
+        // pre-trigger rows
+        {"all three on cnt bits 2-0 == 101", false, {0, 1, 2},
+         [](CaptureTestProject &p) {
+             p.Condition(0, 0, false, 0, QStringLiteral("101"));
+             p.Condition(1, 0, false, 0, QStringLiteral("XXXXXXXXXXXXX101"));
+             p.Condition(2, 0, false, 0, QStringLiteral("XXXXXXXXXXXXX101"));
+         }},
+        // Unit 1 on its second group: either byte alone fires (the high byte never holds 0xFE
+        // here); unit 2: cnt's top bit, left of the low bits' value, belongs to the same condition
+        // as they do.
+        {"unit 1's group 1: low byte == 0x23 OR high byte == 0xFE; unit 2: cnt == 0XXXXXXXX0110011 OR its "
+         "third probe == 0x5A5A",
+         false, {1, 2},
+         [](CaptureTestProject &p) {
+             p.Settings(1)->SetDataGroup(1);
+             CfgDBAndOrEquation *orPart = p.Trigger(1, 1)->OrEquation();
+             Condition(p, orPart, p.Unit(1)->DataGroup(1)->Signal(0)->Probe(), 0, Bin(0x23, 8));
+             Condition(p, orPart, p.Unit(1)->DataGroup(1)->Signal(1)->Probe(), 0, Bin(0xFE, 8));
+             p.Condition(2, 0, true, 0, QStringLiteral("0XXXXXXXX0110011"));
+             p.Condition(2, 2, true, 0, Bin(0x5A5A, 16));
+         }},
+    };
+    return runs;
+}
+
 // Unit 0 counts and qualifies (two trigger units), unit 1 does neither.
 void ShapeUnits(CaptureTestProject &p)
 {
@@ -142,10 +204,117 @@ struct Capture
     int captureEnd = -1;
 };
 
-// The expected rows of a one-segment capture of unit `u` armed at sample a, as the sim's evaluator
-// decides trigger and qualification.
-QList<quint64> ExpectedRows(const SimCaptureConfig &sim, const QVector<quint64> &x, int a, const Unit &unit)
+// One burst segment of `unit` for unit u.
+void OneSegment(CaptureTestProject &q, int u, const Unit &unit)
 {
+    CfgDBCaptureSettings *settings = q.Settings(u)->CaptureSettings();
+    settings->SetTransferMode(0);
+    settings->SetTriggerPosition(quint64(unit.triggerPosition));
+    settings->SetSamplesPerSegmentBurst(quint64(unit.samples));
+    settings->SetNumberOfSegments(1);
+}
+
+// The program's capture start on the core: the started units' resets, per unit ClearSR and its
+// configuration stream, per unit its memory control, then Start (Uncond with `uncond`) for all of
+// them and one LoadCtrl. Appends the stream each unit received to `streams`, in the order of
+// `units`. False when a write failed.
+bool StartCaptures(TopBench &b, CaptureTestProject &q, const QList<quint32> &units, bool uncond,
+                   QList<QByteArray> *streams = nullptr)
+{
+    QList<int> before;
+    for (quint32 u : units)
+        before << b.road.core->WrittenTo(quint8(0x10 + u)).size();
+    IPCaptureCtrl ctrl(&q.core, &q.debugging);
+    b.road.Wire(ctrl);
+    IPMemoryCtrl mem(&q.core, &q.debugging, &q.system);
+    b.road.Wire(mem);
+    IPCaptureRunCtrl run;
+    b.road.Wire(run);
+    CaptureSetup setup(nullptr, &b.access, &run, &ctrl, &mem, nullptr, nullptr);
+    setup.SetNrOfCaptureUnits(quint32(q.core.CaptureUnits()->NrOfCaptureUnits()));
+    if (setup.ResetUnits(units) != 0 || setup.WriteCaptureControl(units) != 0 || setup.WriteMemoryControl(units) != 0)
+        return false;
+    run.Init();
+    for (int i = 0; i < units.size(); ++i) {
+        if (streams != nullptr)
+            *streams << b.road.core->WrittenTo(quint8(0x10 + units.at(i))).mid(before.at(i));
+        if (uncond)
+            run.SetUncond(quint8(units.at(i)), true);
+        else
+            run.SetStart(quint8(units.at(i)), true);
+    }
+    if (run.Write() != 0)
+        return false;
+    b.access.Init();
+    b.access.SetLoadCtrl();
+    return b.access.Write() == 0;
+}
+
+// After a pause of `us` for the rows to leave: Reset of the units.
+bool ResetCaptures(TopBench &b, int nrOfUnits, const QList<quint32> &units, int us)
+{
+    b.road.core->AppendPause(us);
+    IPCaptureRunCtrl run;
+    b.road.Wire(run);
+    run.SetNrOfCaptureUnits(quint8(nrOfUnits));
+    run.Init();
+    for (quint32 u : units)
+        run.SetReset(quint8(u), true);
+    return run.Write() == 0;
+}
+
+// The I2C transactions (from 0) the recording core holds so far.
+int Transactions(const TopBench &b)
+{
+    int n = 0;
+    for (const QByteArray &line : b.road.core->Script().split('\n'))
+        n += line.startsWith("W ") || line.startsWith("R ") ? 1 : 0;
+    return n;
+}
+
+// The samples the source of unit `unit` (0 or 1) had presented at each I2C Stop of the bench's run.
+QList<int> SamplesAtStops(const TopBench &b, int unit)
+{
+    QList<int> stops;
+    for (const QByteArray &line : TestFiles::Read(b.src + QStringLiteral("/stops.txt")).split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() == 3 && f.at(0) == "S")
+            stops << f.at(1 + unit).toInt();
+    }
+    return stops;
+}
+
+// Each unit's captures in order, closed by their capture-end frames: rows of one lane word each,
+// cut to the unit's row bits. False when a frame names a unit beyond `rowBits`.
+bool SplitCaptures(const SimUpstreamFrames &frames, const QList<int> &rowBits, QVector<QList<Capture>> *captures)
+{
+    captures->resize(rowBits.size());
+    for (const SimUpstreamFrames::Frame &f : frames.Frames()) {
+        if (f.unit < 0 || f.unit >= rowBits.size())
+            return false;
+        QList<Capture> &list = (*captures)[f.unit];
+        if (list.isEmpty() || list.last().captureEnd >= 0)
+            list.append(Capture());
+        Capture &cap = list.last();
+        if (f.kind == SimUpstreamFrames::Rows) {
+            for (quint64 w : f.payload)
+                cap.rows << (rowBits.at(f.unit) < 64 ? w & ((quint64(1) << rowBits.at(f.unit)) - 1) : w);
+        } else if (f.kind == SimUpstreamFrames::SegmentEnd) {
+            ++cap.segmentEnds;
+        } else if (f.kind == SimUpstreamFrames::CaptureEnd) {
+            cap.captureEnd = int(f.payload.value(0));
+        }
+    }
+    return true;
+}
+
+// The expected rows of a one-segment capture of unit `u` armed at sample a, as the sim's evaluator
+// decides trigger and qualification; started with Uncond, the rows from a on.
+QList<quint64> ExpectedRows(const SimCaptureConfig &sim, const QVector<quint64> &x, int a, const Unit &unit,
+                            bool uncond = false)
+{
+    if (uncond)
+        return QList<quint64>(x.begin() + a, x.begin() + qMin(x.size(), a + unit.samples));
     auto eval = [&](int tu, int m) {
         const quint64 before = m > 0 ? x[m - 1] : 0;
         return sim.Evaluate(tu, &x[m], &before, nullptr);
@@ -178,6 +347,20 @@ QList<quint64> ExpectedRows(const SimCaptureConfig &sim, const QVector<quint64> 
     return rows;
 }
 
+// Whether one arming delay d fits every capture, give or take the sample at which the Stop of the
+// starting transaction fell: each set of delays (one per capture) holds d - 1, d or d + 1.
+bool OneArmingDelay(const QList<QSet<int>> &delays)
+{
+    for (int d = -8; d <= kMaxArmDelay; ++d) {
+        bool fits = true;
+        for (const QSet<int> &m : delays)
+            fits = fits && (m.contains(d - 1) || m.contains(d) || m.contains(d + 1));
+        if (fits)
+            return true;
+    }
+    return false;
+}
+
 // The sample index of a row (cnt in bits 0-15) nearest after sample `from`.
 int SampleOf(quint64 row, int from)
 {
@@ -194,6 +377,7 @@ private slots:
     void initTestCase();
     void capturesOfTheWholeCore();
     void unitsConfiguredOneAfterAnotherAllCapture();
+    void unitsStartedTogetherArmOnOneSample();
 };
 
 void TestCoreCaptureTable::initTestCase()
@@ -211,55 +395,18 @@ void TestCoreCaptureTable::capturesOfTheWholeCore()
     // Every case in turn: its own settings, the started units reset once their rows are out.
     QList<QByteArray> streams;   // configuration stream of each case's started units, unit 0 then 1
     QList<int> loadStops;        // per case, the I2C transaction (from 0) that starts its captures
-    auto transactions = [&b]() {
-        int n = 0;
-        for (const QByteArray &line : b.road.core->Script().split('\n'))
-            n += line.startsWith("W ") || line.startsWith("R ") ? 1 : 0;
-        return n;
-    };
     for (const Case &c : Cases()) {
         CaptureTestProject q(2, {8, 8, 1});
         ShapeUnits(q);
         c.setUp(q);
         QList<quint32> started;
-        QByteArray before[2];
         for (auto it = c.units.cbegin(); it != c.units.cend(); ++it) {
-            CfgDBCaptureSettings *settings = q.Settings(it.key())->CaptureSettings();
-            settings->SetTransferMode(0);
-            settings->SetTriggerPosition(quint64(it.value().triggerPosition));
-            settings->SetSamplesPerSegmentBurst(quint64(it.value().samples));
-            settings->SetNumberOfSegments(1);
+            OneSegment(q, it.key(), it.value());
             started << quint32(it.key());
-            before[it.key()] = b.road.core->WrittenTo(quint8(0x10 + it.key()));
         }
-        // The core's side of the program's capture start: the units' resets, then per unit
-        // ClearSR and its configuration stream, then per unit its memory control.
-        IPCaptureCtrl ctrl(&q.core, &q.debugging);
-        b.road.Wire(ctrl);
-        IPMemoryCtrl mem(&q.core, &q.debugging, &q.system);
-        b.road.Wire(mem);
-        IPCaptureRunCtrl run;
-        b.road.Wire(run);
-        CaptureSetup setup(nullptr, &b.access, &run, &ctrl, &mem, nullptr, nullptr);
-        setup.SetNrOfCaptureUnits(2);
-        QCOMPARE(setup.ResetUnits(started), 0u);
-        QCOMPARE(setup.WriteCaptureControl(started), 0u);
-        QCOMPARE(setup.WriteMemoryControl(started), 0u);
-        run.Init();
-        for (quint32 u : started) {
-            streams << b.road.core->WrittenTo(quint8(0x10 + u)).mid(before[u].size());
-            run.SetStart(quint8(u), true);
-        }
-        QCOMPARE(run.Write(), 0u);
-        b.access.Init();
-        b.access.SetLoadCtrl();
-        QCOMPARE(b.access.Write(), 0u);
-        loadStops << transactions() - 1;
-        b.road.core->AppendPause(40);
-        run.Init();
-        run.SetReset(0, true);
-        run.SetReset(1, true);
-        QCOMPARE(run.Write(), 0u);
+        QVERIFY(StartCaptures(b, q, started, false, &streams));
+        loadStops << Transactions(b) - 1;
+        QVERIFY(ResetCaptures(b, 2, {0, 1}, 40));
     }
     QString log;
     QVERIFY2(b.Run(b.road.core->Script() + "P 20\n", {QStringLiteral("g_CU_PERIOD_NS=%1").arg(kCu0PeriodNs),
@@ -272,31 +419,11 @@ void TestCoreCaptureTable::capturesOfTheWholeCore()
     QCOMPARE(frames.CorruptFrames(), 0);
 
     // Each unit's captures in order, closed by their capture-end frames.
-    QList<Capture> captures[2];
-    for (const SimUpstreamFrames::Frame &f : frames.Frames()) {
-        QVERIFY(f.unit == 0 || f.unit == 1);
-        if (captures[f.unit].isEmpty() || captures[f.unit].last().captureEnd >= 0)
-            captures[f.unit].append(Capture());
-        Capture &cap = captures[f.unit].last();
-        if (f.kind == SimUpstreamFrames::Rows) {
-            for (quint64 w : f.payload)
-                cap.rows << (w & ((quint64(1) << kWidth) - 1));
-        } else if (f.kind == SimUpstreamFrames::SegmentEnd) {
-            ++cap.segmentEnds;
-        } else if (f.kind == SimUpstreamFrames::CaptureEnd) {
-            cap.captureEnd = int(f.payload.value(0));
-        }
-    }
+    QVector<QList<Capture>> captures;
+    QVERIFY(SplitCaptures(frames, {kWidth, kWidth}, &captures));
     // Samples each unit had presented at every I2C Stop.
-    QList<int> stops[2];
-    for (const QByteArray &line : TestFiles::Read(b.src + QStringLiteral("/stops.txt")).split('\n')) {
-        const QList<QByteArray> f = line.split(' ');
-        if (f.size() == 3 && f.at(0) == "S") {
-            stops[0] << f.at(1).toInt();
-            stops[1] << f.at(2).toInt();
-        }
-    }
-    QCOMPARE(stops[0].size(), transactions());
+    const QList<int> stops[2] = {SamplesAtStops(b, 0), SamplesAtStops(b, 1)};
+    QCOMPARE(stops[0].size(), Transactions(b));
 
     const QVector<quint64> x = BenchSources(kWidth, kSamples);
     const SimCaptureGeometry geometry = SimCaptureGeometry::From(b.p.core, 8192);
@@ -351,15 +478,8 @@ void TestCoreCaptureTable::capturesOfTheWholeCore()
     }
     // Every capture of a unit armed the same time after its start (give or take the sample at
     // which the Stop fell): the rows of no case fit only a later or earlier arming.
-    for (int u = 0; u < 2; ++u) {
-        bool common = false;
-        for (int d = -8; d <= kMaxArmDelay && !common; ++d) {
-            common = true;
-            for (const QSet<int> &m : offsets[u])
-                common = common && (m.contains(d - 1) || m.contains(d) || m.contains(d + 1));
-        }
-        QVERIFY2(common, qPrintable(QStringLiteral("unit %1: no arming delay fits every capture").arg(u)));
-    }
+    for (int u = 0; u < 2; ++u)
+        QVERIFY2(OneArmingDelay(offsets[u]), qPrintable(QStringLiteral("unit %1: no arming delay fits every capture").arg(u)));
     QCOMPARE(next[0], captures[0].size());
     QCOMPARE(next[1], captures[1].size());
 }
@@ -379,31 +499,10 @@ void TestCoreCaptureTable::unitsConfiguredOneAfterAnotherAllCapture()
     QList<quint32> units;
     for (int u = 0; u < kUnits; ++u) {
         q.Condition(u, 0, false, 0, Bin(values[u], 8));
-        CfgDBCaptureSettings *settings = q.Settings(u)->CaptureSettings();
-        settings->SetTransferMode(0);
-        settings->SetTriggerPosition(kPosition);
-        settings->SetSamplesPerSegmentBurst(kRows);
-        settings->SetNumberOfSegments(1);
+        OneSegment(q, u, {kPosition, kRows});
         units << quint32(u);
     }
-    IPCaptureCtrl ctrl(&q.core, &q.debugging);
-    b.road.Wire(ctrl);
-    IPMemoryCtrl mem(&q.core, &q.debugging, &q.system);
-    b.road.Wire(mem);
-    IPCaptureRunCtrl run;
-    b.road.Wire(run);
-    CaptureSetup setup(nullptr, &b.access, &run, &ctrl, &mem, nullptr, nullptr);
-    setup.SetNrOfCaptureUnits(kUnits);
-    QCOMPARE(setup.ResetUnits(units), 0u);
-    QCOMPARE(setup.WriteCaptureControl(units), 0u);
-    QCOMPARE(setup.WriteMemoryControl(units), 0u);
-    run.Init();
-    for (quint32 u : units)
-        run.SetStart(quint8(u), true);
-    QCOMPARE(run.Write(), 0u);
-    b.access.Init();
-    b.access.SetLoadCtrl();
-    QCOMPARE(b.access.Write(), 0u);
+    QVERIFY(StartCaptures(b, q, units, false));
     b.road.core->AppendPause(60);
 
     QString log;
@@ -433,6 +532,139 @@ void TestCoreCaptureTable::unitsConfiguredOneAfterAnotherAllCapture()
             QVERIFY2(rows[u].at(i) == x[first + i], what.constData());
         QVERIFY2((rows[u].at(kPosition) & 0xFF) == values[u], what.constData());
     }
+}
+
+// The units of ShapeOneClockUnits, each run started by one LoadCtrl (TogetherRuns), then a start of
+// unit 0 whose register got a single byte after ClearSR. Every unit of a run arms on the same
+// sample, whatever the length of its configuration and with its input pipe: its rows are exactly
+// what the sim's evaluator computes for one arming sample common to the run's units, one arming
+// delay fitting every run. Unit 1 selecting its second group takes that group's condition marks,
+// unit 2 its marks in bit order. The single byte leaves the rest of the register 0: the unit armed
+// and waits for a trigger the zeroed fields never give, where the stream before would have fired.
+void TestCoreCaptureTable::unitsStartedTogetherArmOnOneSample()
+{
+    constexpr int kUnits = 3;
+    constexpr int kPeriodNs = 40;
+    const Unit shape{4, 16};
+    TopBench b(kUnits, {});
+    ShapeOneClockUnits(b.p);
+    QVERIFY(b.Make(1, true));
+    IPMemoryStat stat(&b.p.core, &b.p.debugging, &b.p.system, &b.access);
+    b.road.Wire(stat);
+    stat.SetCaptureUnit(0);
+    IPAccess oneByte;
+    b.road.Wire(oneByte);
+
+    QList<QByteArray> streams;   // each run's started units' streams, in unit order
+    QList<int> loadStops;        // per run, the I2C transaction that starts its captures
+    quint8 state = 0;            // unit 0 after the single-byte start
+    auto accesses = [&]() {
+        streams.clear();
+        loadStops.clear();
+        for (const TogetherRun &r : TogetherRuns()) {
+            CaptureTestProject q(kUnits, {});
+            ShapeOneClockUnits(q);
+            r.setUp(q);
+            for (quint32 u : r.units)
+                OneSegment(q, int(u), shape);
+            if (!StartCaptures(b, q, r.units, r.uncond, &streams))
+                return false;
+            loadStops << Transactions(b) - 1;
+            if (!ResetCaptures(b, kUnits, r.units, 30))
+                return false;
+        }
+        // Unit 0's register still holds its stream of the second run, which fires within 8
+        // samples; after ClearSR the first byte of that stream alone.
+        const QByteArray &held = streams.at(TogetherRuns().at(0).units.size());
+        b.access.Init();
+        b.access.SetClearSR();
+        oneByte.WriteImage().Clear();
+        for (int v : {0x10, 0x00, int(quint8(held.at(0)))})
+            oneByte.WriteImage().Append(quint64(v), 8);
+        if (b.access.Write() != 0 || oneByte.Write() != 0)
+            return false;
+        CaptureTestProject q(kUnits, {});
+        ShapeOneClockUnits(q);
+        OneSegment(q, 0, shape);
+        IPMemoryCtrl mem(&q.core, &q.debugging, &q.system);
+        b.road.Wire(mem);
+        mem.SetCaptureUnit(0);
+        IPCaptureRunCtrl run;
+        b.road.Wire(run);
+        run.SetNrOfCaptureUnits(kUnits);
+        run.Init();
+        run.SetStart(0, true);
+        if (mem.Write() != 0 || run.Write() != 0)
+            return false;
+        b.access.Init();
+        b.access.SetLoadCtrl();
+        if (b.access.Write() != 0)
+            return false;
+        b.road.core->AppendPause(20);
+        if (stat.Read() != 0)
+            return false;
+        qint64 captures = 0, position = 0;
+        bool flag = false, done = false;
+        stat.Status(state, captures, position, flag, done);
+        return ResetCaptures(b, kUnits, {0}, 1);
+    };
+    QVERIFY(accesses());
+    QString log;
+    QVERIFY2(b.Run(b.road.core->Script() + "P 20\n",
+                   {QStringLiteral("g_ONE_CLOCK=true"), QStringLiteral("g_CU_PERIOD_NS=%1").arg(kPeriodNs)}, &log),
+             qPrintable(log));
+    QString error;
+    QVERIFY2(b.road.core->StartReplay(TestFiles::Read(b.src + "/replies.txt"), &error), qPrintable(error));
+    QVERIFY(accesses());
+    QVERIFY(b.road.core->ReplayMatchesRecord());
+
+    SimUpstreamFrames frames(b.wordBits);
+    QVERIFY2(b.Frames(1, &frames, &error), qPrintable(error));
+    QCOMPARE(frames.CorruptFrames(), 0);
+    QVector<QList<Capture>> captures;
+    QVERIFY(SplitCaptures(frames, kOneClockRowBits, &captures));
+    const QList<int> stops = SamplesAtStops(b, 0);   // one clock: every unit's source alike
+    QCOMPARE(stops.size(), Transactions(b));
+
+    const QVector<quint64> x = BenchSources(40, kSamples);
+    const SimCaptureGeometry geometry = SimCaptureGeometry::From(b.p.core, 8192);
+    int next[kUnits] = {};
+    int stream = 0;
+    QList<QSet<int>> runDelays;   // per run, the arming delays (samples after the start) that fit all its units
+    for (int ri = 0; ri < TogetherRuns().size(); ++ri) {
+        const TogetherRun &r = TogetherRuns().at(ri);
+        const int start = stops.at(loadStops.at(ri));
+        QSet<int> common;
+        for (quint32 u : r.units) {
+            const QByteArray what = QByteArray(r.name) + ", unit " + QByteArray::number(u);
+            QVERIFY2(next[u] < captures[int(u)].size(), what.constData());
+            const Capture &cap = captures[int(u)].at(next[u]++);
+            QVERIFY2(cap.segmentEnds == 1 && cap.captureEnd == shape.samples && cap.rows.size() == shape.samples,
+                     what.constData());
+            SimCaptureConfig sim;
+            QVERIFY(sim.Decode(geometry.units[int(u)], kUnits, streams.at(stream++)));
+            const quint64 mask = (quint64(1) << kOneClockRowBits.at(int(u))) - 1;
+            QVector<quint64> unitX(x.size());
+            for (int k = 0; k < x.size(); ++k)
+                unitX[k] = x[k] & mask;
+            QSet<int> matching;
+            for (int d = -8; d <= kMaxArmDelay; ++d)
+                if (ExpectedRows(sim, unitX, start + d, shape, r.uncond) == cap.rows)
+                    matching.insert(d);
+            QVERIFY2(!matching.isEmpty(),
+                     qPrintable(QStringLiteral("%1: rows from sample %2, started at %3")
+                                    .arg(QString::fromLatin1(what))
+                                    .arg(SampleOf(cap.rows.first(), start - 16))
+                                    .arg(start)));
+            common = u == r.units.first() ? matching : common.intersect(matching);
+        }
+        QVERIFY2(!common.isEmpty(), qPrintable(QStringLiteral("%1: the units armed on different samples").arg(r.name)));
+        runDelays << common;
+    }
+    QVERIFY2(OneArmingDelay(runDelays), "no arming delay fits every run");
+    for (int u = 0; u < kUnits; ++u)
+        QCOMPARE(next[u], captures[u].size());   // unit 0's single-byte start sent no rows
+    QCOMPARE(int(state), 2);                     // ... it waits for its trigger
 }
 
 QTEST_GUILESS_MAIN(TestCoreCaptureTable)

@@ -37,6 +37,12 @@ void MakeZip(const QString &path, const QList<Entry> &entries)
     TestFiles::Write(path, HostileNames(TestFiles::Read(path)));
 }
 
+// The entries of the bench's embedded archive.
+QList<Entry> EmbeddedEntries()
+{
+    return {{"fam/", {}}, {"fam/17.1/", {}}, {"fam/17.1/ip_x.tcl", "set d <DEVICE>\n"}, {"top_x.vhd", "embedded\n"}};
+}
+
 struct Bench
 {
     QTemporaryDir dir;
@@ -49,7 +55,7 @@ struct Bench
 
     Bench()
     {
-        MakeZip(embedded, {{"fam/", {}}, {"fam/17.1/", {}}, {"fam/17.1/ip_x.tcl", "set d <DEVICE>\n"}, {"top_x.vhd", "embedded\n"}});
+        MakeZip(embedded, EmbeddedEntries());
         MakeZip(local, {{"top_x.vhd", "local\n"}});
     }
 
@@ -225,7 +231,7 @@ void TestTemplateArchive::templateDigest_data()
     QTest::addColumn<QList<Entry>>("entries"); // of the archive compared with the bench's embedded one
     QTest::addColumn<bool>("restamped");       // its entries carry another packing time
     QTest::addColumn<bool>("same");
-    const QList<Entry> embedded{{"fam/", {}}, {"fam/17.1/", {}}, {"fam/17.1/ip_x.tcl", "set d <DEVICE>\n"}, {"top_x.vhd", "embedded\n"}};
+    const QList<Entry> embedded = EmbeddedEntries();
     QTest::newRow("packed again later") << embedded << true << true;
     QList<Entry> changed = embedded;
     changed[3].data = "embeddeD\n";

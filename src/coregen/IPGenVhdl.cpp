@@ -20,6 +20,7 @@
 #include "project/CfgDBRunInsertion.h"
 #include "project/CfgDBUpstream.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -100,7 +101,7 @@ quint32 IPGenVhdl::LogError(quint32 code)
     return code;
 }
 
-QString IPGenVhdl::ArchivePath(const QString &archive)
+QString IPGenVhdl::ArchivePath(const QString &archive, bool announce)
 {
     QString path = archive;
     const QList<QStringList> lines =
@@ -109,26 +110,53 @@ QString IPGenVhdl::ArchivePath(const QString &archive)
         if (words.size() != 3 || words.at(2).isEmpty())
             continue;
         path = words.at(2).trimmed();
-        emit SetStatusMessage(uint(ConfigureCoreStepId.load()), QStringLiteral("Used local zip file : %1").arg(path));
+        if (announce)
+            emit SetStatusMessage(uint(ConfigureCoreStepId.load()), QStringLiteral("Used local zip file : %1").arg(path));
     }
     return path;
 }
 
-quint32 IPGenVhdl::ExtractTemplates(const QString &archive)
+bool IPGenVhdl::ReadArchive(const QString &archive, bool announce, ZipDirectory *directory)
 {
-    const QString path = ArchivePath(archive);
-    QFile input(path);
+    QFile input(ArchivePath(archive, announce));
     if (!input.open(QIODevice::ReadOnly) || input.size() > MaxArchiveBytes)
-        return LogError(ExtractFailed);
+        return false;
     const QByteArray bytes = input.readAll();
     if (input.error() != QFileDevice::NoError)
-        return LogError(ExtractFailed);
+        return false;
+    return directory->Read(bytes, {MaxEntries, MaxEntryBytes, MaxArchiveBytes, 20}) && !directory->Entries().isEmpty();
+}
 
+QString IPGenVhdl::TemplateDigest(const QString &archive)
+{
+    ZipDirectory directory;
+    if (!ReadArchive(archive, false, &directory))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const ZipDirectory::Entry &entry : directory.Entries()) {
+        // Each field is framed by its length, so that no two archives run into one text.
+        const QByteArray name = entry.name.toUtf8();
+        for (const QByteArray &field : {name, entry.data}) {
+            const quint64 size = quint64(field.size());
+            char length[8];
+            for (int i = 0; i < 8; ++i)
+                length[i] = char(size >> (8 * i));
+            hash.addData(length, 8);
+            hash.addData(field);
+        }
+        const char kind = entry.link ? 'l' : entry.directory ? 'd' : 'f';
+        hash.addData(&kind, 1);
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+quint32 IPGenVhdl::ExtractTemplates(const QString &archive)
+{
     // Every entry is checked before anything is written: an archive with one entry that leads out
     // of the source folder, a link, an oversized or damaged entry writes nothing. The names are the
     // stored ones, so "../x" is seen as such.
     ZipDirectory directory;
-    if (!directory.Read(bytes, {MaxEntries, MaxEntryBytes, MaxArchiveBytes, 20}) || directory.Entries().isEmpty())
+    if (!ReadArchive(archive, true, &directory))
         return LogError(ExtractFailed);
     QStringList folders;
     QList<QPair<QString, const QByteArray *>> files; // path below the source folder, data

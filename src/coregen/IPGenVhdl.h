@@ -11,6 +11,7 @@ class CfgDBCoreInsertion;
 class CfgDBDesignDebugging;
 class CfgDBSystem;
 class CfgDBSystemDevice;
+class ZipDirectory;
 
 // The HDL-configuration step: the base of the vendor steps that turn the project's core-insertion
 // settings into the debug core's VHDL. It binds the project records and folders, unpacks the
@@ -60,6 +61,11 @@ public:
     // Unpacks the archive (or the local one that "ZipFileName" of DbgCfg.ini names) into the source
     // folder: 0, or ExtractFailed, logged with its message id.
     virtual quint32 ExtractTemplates(const QString &archive);
+    // The digest of the core sources that ExtractTemplates would unpack from the archive (after
+    // the same "ZipFileName" switch): SHA-256 in hexadecimal over every entry's name, kind and
+    // contents in archive order, so that the packing time does not count. Empty when the archive
+    // cannot be read.
+    QString TemplateDigest(const QString &archive);
     virtual quint32 FillTransceiverTemplates(QByteArray &wrapper);
     virtual quint32 WriteStartupClock();
     virtual QString WrapperAttributes(int indent) = 0;
@@ -136,6 +142,8 @@ protected:
 private:
     QString m_dbgCfgPath;
 
-    // The archive path after the "ZipFileName" switch.
-    QString ArchivePath(const QString &archive);
+    // The archive path after the "ZipFileName" switch; announced on the step's row when asked.
+    QString ArchivePath(const QString &archive, bool announce = true);
+    // The archive's checked entries: false when it cannot be read or holds none.
+    bool ReadArchive(const QString &archive, bool announce, ZipDirectory *directory);
 };

@@ -126,18 +126,26 @@ void TestSystemError::stoppedCapturesSayWhy_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("code");
+    QTest::addColumn<int>("laterType"); // an error queued behind it; 0: none
+    QTest::addColumn<int>("laterCode");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("device lost") << 1 << 0 << "the probe was disconnected.";
-    QTest::newRow("failed status read")
-        << 2 << int(0x80030208) << "VELDRIX IP memory status access failed.\nMessage id : 0x80030208";
-    QTest::newRow("probe error") << 2 << 0 << "the probe reported an error (see above).";
+    const QString statusRead = QStringLiteral("VELDRIX IP memory status access failed.\nMessage id : 0x80030208");
+    QTest::newRow("device lost") << 1 << 0 << 0 << 0 << "the probe was disconnected.";
+    QTest::newRow("failed status read") << 2 << int(0x80030208) << 0 << 0 << statusRead;
+    QTest::newRow("probe error") << 2 << 0 << 0 << 0 << "the probe reported an error (see above).";
+    QTest::newRow("unplugged, then a failed status read queued")
+        << 1 << 0 << 2 << int(0x80030208) << "the probe was disconnected.";
+    QTest::newRow("failed status read, then unplugged") << 2 << int(0x80030208) << 1 << 0 << statusRead;
 }
 
-// Each capture the recovery stops gets a log line with the cause; a unit not running gets none.
+// Each capture the recovery stops gets a log line with the cause of the error being handled (not
+// of one queued behind it); a unit not running gets none.
 void TestSystemError::stoppedCapturesSayWhy()
 {
     QFETCH(int, type);
     QFETCH(int, code);
+    QFETCH(int, laterType);
+    QFETCH(int, laterCode);
     QFETCH(QString, cause);
     AppRuntimeSettings::instance()->setValue(QStringLiteral("IP/Connected"), false);
     FakeEngine engine;
@@ -145,6 +153,9 @@ void TestSystemError::stoppedCapturesSayWhy()
     SystemError recovery(&engine);
     QSignalSpy logs(&recovery, &SystemError::Log);
     recovery.Error(ErrorInfo(type, code));
+    // Reported before the recovery of the first has stopped anything: it waits in the queue.
+    if (laterType != 0)
+        recovery.Error(ErrorInfo(laterType, laterCode));
     QVERIFY(QTest::qWaitFor([&] { return recovery.IsIdle(); }, kWait));
     QCOMPARE(logs.size(), 2);
     for (int i = 0; i < 2; ++i) {

@@ -37,6 +37,12 @@ void MakeZip(const QString &path, const QList<Entry> &entries)
     TestFiles::Write(path, HostileNames(TestFiles::Read(path)));
 }
 
+// The entries of the bench's embedded archive.
+QList<Entry> EmbeddedEntries()
+{
+    return {{"fam/", {}}, {"fam/17.1/", {}}, {"fam/17.1/ip_x.tcl", "set d <DEVICE>\n"}, {"top_x.vhd", "embedded\n"}};
+}
+
 struct Bench
 {
     QTemporaryDir dir;
@@ -49,7 +55,7 @@ struct Bench
 
     Bench()
     {
-        MakeZip(embedded, {{"fam/", {}}, {"fam/17.1/", {}}, {"fam/17.1/ip_x.tcl", "set d <DEVICE>\n"}, {"top_x.vhd", "embedded\n"}});
+        MakeZip(embedded, EmbeddedEntries());
         MakeZip(local, {{"top_x.vhd", "local\n"}});
     }
 
@@ -93,6 +99,8 @@ private slots:
     void refusedArchives_data();
     void refusedArchives();
     void unwritableSourceFolder();
+    void templateDigest_data();
+    void templateDigest();
     void toolVersionAndTextHelpers();
 };
 
@@ -216,6 +224,58 @@ void TestTemplateArchive::unwritableSourceFolder()
     TestFiles::Write(b.out, "a file where the run folder should be\n");
     QCOMPARE(b.Extract(b.embedded), IPGenVhdl::ExtractFailed);
     QCOMPARE(b.logs, QStringList{kExtractError});
+}
+
+void TestTemplateArchive::templateDigest_data()
+{
+    QTest::addColumn<QList<Entry>>("entries"); // of the archive compared with the bench's embedded one
+    QTest::addColumn<bool>("restamped");       // its entries carry another packing time
+    QTest::addColumn<bool>("same");
+    const QList<Entry> embedded = EmbeddedEntries();
+    QTest::newRow("packed again later") << embedded << true << true;
+    QList<Entry> changed = embedded;
+    changed[3].data = "embeddeD\n";
+    QTest::newRow("one byte of a template") << changed << false << false;
+    QList<Entry> renamed = embedded;
+    renamed[3].name = "top_y.vhd";
+    QTest::newRow("a template renamed") << renamed << false << false;
+}
+
+// The digest of the core sources an archive holds follows its entries' names and contents, not
+// the time they were packed at; the local archive that DbgCfg.ini names stands in for the given
+// one, silently; an archive that cannot be read has none.
+void TestTemplateArchive::templateDigest()
+{
+    QFETCH(QList<Entry>, entries);
+    QFETCH(bool, restamped);
+    QFETCH(bool, same);
+    Bench b;
+    const QString other = b.dir.filePath("other.zip");
+    MakeZip(other, entries);
+    if (restamped) {
+        // The DOS time and date of every local header and directory entry move by a day and a second.
+        QByteArray bytes = TestFiles::Read(other);
+        for (const auto &header : {qMakePair(QByteArray::fromHex("504b0304"), 10), qMakePair(QByteArray::fromHex("504b0102"), 12)}) {
+            for (int at = bytes.indexOf(header.first); at >= 0; at = bytes.indexOf(header.first, at + 4)) {
+                bytes[at + header.second] = char(bytes.at(at + header.second) ^ 1);
+                bytes[at + header.second + 2] = char(bytes.at(at + header.second + 2) ^ 1);
+            }
+        }
+        QVERIFY(bytes != TestFiles::Read(other));
+        TestFiles::Write(other, bytes);
+    }
+    BareGenVhdl step(b.ini);
+    const QString digest = step.TemplateDigest(b.embedded);
+    QCOMPARE(digest.size(), 64);
+    QCOMPARE(step.TemplateDigest(other) == digest, same);
+    QCOMPARE(step.TemplateDigest(b.dir.filePath("missing.zip")), QString());
+
+    TestFiles::Write(b.ini, "ZipFileName = " + other.toUtf8() + "\n");
+    BareGenVhdl switched(b.ini);
+    QStringList statuses;
+    QObject::connect(&switched, &IpInsertBase::SetStatusMessage, [&statuses](uint, const QString &text) { statuses << text; });
+    QCOMPARE(switched.TemplateDigest(b.embedded), BareGenVhdl(b.dir.filePath("none.ini")).TemplateDigest(other));
+    QVERIFY(statuses.isEmpty());
 }
 
 void TestTemplateArchive::toolVersionAndTextHelpers()

@@ -324,6 +324,7 @@ void TestConfigurationCheck::instanceNames_data()
     QTest::newRow("a common unit") << "Cdc" << "cdc";
     QTest::newRow("a template") << "vdr_xcvr_tx_es_x" << "vdr_xcvr_tx_es_x";
     QTest::newRow("the core's configuration package") << "vdr_cfg_pkg" << "vdr_cfg_pkg";
+    QTest::newRow("its wrapper is the core's own") << "vdr" << "vdr_wrapper";
 }
 
 // An instance name that would give a file or unit the name of one the core writes is refused with

@@ -1,14 +1,16 @@
 // The Quartus generation sequence through the stand-in tools: the whole road from the project
-// script to the core stored in the IP cache, the shortened road of a cache hit, the VIO switch,
-// failures and cancellation.
+// script to the core stored in the IP cache, the shortened road of a cache hit, a cached core of
+// other templates generated again, the VIO switch, failures and cancellation.
 
 #include "InsertionTestProject.h"
+#include "coregen/IPGenVhdl.h"
 #include "devices/FpgaDb.h"
 #include "devices/FpgaDbFilePath.h"
 #include "foundation/app/ProductInfo.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/base/QuartusVersion.h"
 #include "insertion/cache/IPCache.h"
+#include "insertion/RepackedTemplates.h"
 #include "insertion/generation/IPGenAlt.h"
 #include "project/CfgDBProbesDictionary.h"
 #include "support/QuartusStandIns.h"
@@ -34,6 +36,8 @@ private slots:
 
     void generationStoresTheCore();
     void cacheHitSkipsMemoriesAndSynthesis();
+    void coreOfOtherTemplatesIsGeneratedAgain_data();
+    void coreOfOtherTemplatesIsGeneratedAgain();
     void vioSwitch_data();
     void vioSwitch();
     void failuresEndTheGeneration_data();
@@ -177,6 +181,71 @@ void TestGeneration::cacheHitSkipsMemoriesAndSynthesis()
     QVERIFY(Starts(ReadLog(m_log), "quartus_cdb").isEmpty());
     for (const Call &c : Starts(ReadLog(m_log), "quartus_sh"))
         QVERIFY(!c.args.contains("-t"));
+}
+
+void TestGeneration::coreOfOtherTemplatesIsGeneratedAgain_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("the same templates packed again") << false;
+    QTest::newRow("one template changed") << true;
+}
+
+// A later run whose template archive (here a local one that DbgCfg.ini names) holds other core
+// sources does not take the core the embedded templates made: it says so, generates the core
+// again into a new entry, and a run of its own templates takes that one.
+void TestGeneration::coreOfOtherTemplatesIsGeneratedAgain()
+{
+    QFETCH(bool, changed);
+    QString stored;
+    {
+        auto first = MakeGeneration();
+        QVERIFY(first);
+        QCOMPARE(first->Generate(false), 0u);
+        QVERIFY(first->ExportedToCache());
+        stored = first->Cache()->EntryFolder() + "/vdr_top.qdb";
+    }
+
+    // The embedded archive's entries, packed anew, one of them changed when asked.
+    const QString local = m_dir.filePath(QStringLiteral("local-%1.zip").arg(changed));
+    QVERIFY(RepackedTemplates::Write(QString::fromLatin1(IPGenVhdl::QuartusArchive), local,
+                                     changed ? QStringLiteral("vdr_top_x.vhd") : QString()));
+    const QByteArray ini = RepackedTemplates::IniLine(local);
+
+    m_work = m_dir.filePath(QStringLiteral("local-work-%1").arg(changed));
+    QVERIFY(QDir().mkpath(m_work + "/scripts"));
+    delete m_recorder;
+    m_recorder = new StepRecorder;
+    const QString iniPath = m_dir.filePath(QStringLiteral("local-%1.ini").arg(changed));
+    QVERIFY(TestFiles::Write(iniPath, ini));
+    auto gen = MakeGeneration(iniPath);
+    QVERIFY(gen);
+    const QString cached = gen->Cache()->CachedCoreNetlist();
+    QCoreApplication::sendPostedEvents();
+    const QString line = QStringLiteral("The cached VELDRIX IP {%1} was made from other core sources than this "
+                                        "program's; it is not reused.")
+                             .arg(stored.section('/', -2, -2));
+    if (!changed) {
+        QCOMPARE(cached, stored);
+        QVERIFY(!m_recorder->Texts().contains(line));
+        return;
+    }
+    QCOMPARE(cached, QString());
+    QCOMPARE(m_recorder->Texts().filter(QStringLiteral("other core sources")), QStringList({line}));
+
+    // Generated again, as the run does after a miss: a new Uuid, the whole road, a new entry.
+    m_project->CoreInsertion()->SetUuid(QUuid::createUuid());
+    QCOMPARE(gen->Generate(false), 0u);
+    QVERIFY(gen->ExportedToCache());
+    const QString fresh = gen->Cache()->EntryFolder() + "/vdr_top.qdb";
+    QVERIFY(fresh != stored);
+    QVERIFY(QFileInfo::exists(stored));
+    auto again = MakeGeneration(iniPath);
+    QVERIFY(again);
+    QCOMPARE(again->Cache()->CachedCoreNetlist(), fresh);
+    // The embedded templates still take their own entry.
+    auto embeddedRun = MakeGeneration();
+    QVERIFY(embeddedRun);
+    QCOMPARE(embeddedRun->Cache()->CachedCoreNetlist(), stored);
 }
 
 void TestGeneration::vioSwitch_data()

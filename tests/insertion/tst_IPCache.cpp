@@ -1,6 +1,6 @@
 // The Quartus IP cache: what an entry holds for each edition and link, which configurations find
-// it, that a store failing at any file leaves nothing a lookup takes, and that caching leaves the
-// project's probes alone.
+// it, that only the core sources that made it find it again, that a store failing at any file
+// leaves nothing a lookup takes, and that caching leaves the project's probes alone.
 
 #include "InsertionTestProject.h"
 #include "foundation/app/AppRuntimeSettings.h"
@@ -39,6 +39,8 @@ private slots:
     void entryHoldsCoreInfoTransceiversAndConfiguration();
     void lookupComparesTheCoreNotTheNames_data();
     void lookupComparesTheCoreNotTheNames();
+    void otherCoreSourcesAreAMiss_data();
+    void otherCoreSourcesAreAMiss();
     void damagedEntriesAreNeverFound();
     void failedStoreIsNeverAHit_data();
     void failedStoreIsNeverAHit();
@@ -50,7 +52,8 @@ private:
     void UseEdition(bool pro);
     // A work folder as the synthesis and the transceiver generation leave it.
     void FillWorkFolder(const QStringList &ipFiles);
-    std::unique_ptr<IPCacheAlt> MakeCache(CfgDB &project);
+    // A cache of a run whose core sources have the given digest.
+    std::unique_ptr<IPCacheAlt> MakeCache(CfgDB &project, const QString &sources = QStringLiteral("sources-a"));
 
     QTemporaryDir m_dir;
     Environment *m_env = nullptr;
@@ -153,7 +156,7 @@ void TestIPCache::FillWorkFolder(const QStringList &ipFiles)
         QVERIFY(WriteFile(family + '/' + name + '.' + QuartusIpExtension(), name.toUtf8()));
 }
 
-std::unique_ptr<IPCacheAlt> TestIPCache::MakeCache(CfgDB &project)
+std::unique_ptr<IPCacheAlt> TestIPCache::MakeCache(CfgDB &project, const QString &sources)
 {
     QString version;
     QuartusVersion(version, false);
@@ -165,6 +168,7 @@ std::unique_ptr<IPCacheAlt> TestIPCache::MakeCache(CfgDB &project)
     cache->SetConfiguration(project.ProbesDictionary(), project.CoreInsertion());
     cache->SetWorkFolder(m_work);
     cache->SetCacheFolder(QLatin1String(ProductInfo::VendorEdition), version);
+    cache->SetCoreSources(sources);
     connect(cache.get(), qOverload<const QString &, quint32, bool>(&IPCache::Log), this,
             [this](const QString &text, quint32 level, bool) { m_logged << QStringLiteral("%1 %2").arg(level).arg(text); });
     return cache;
@@ -260,6 +264,54 @@ void TestIPCache::lookupComparesTheCoreNotTheNames()
     Probes(other, countName, wider);
     other.CoreInsertion()->SetUuid(newUuid ? QUuid::createUuid() : m_project->CoreInsertion()->Uuid());
     QCOMPARE(MakeCache(other)->CachedCoreNetlist(), hit ? core : QString());
+}
+
+void TestIPCache::otherCoreSourcesAreAMiss_data()
+{
+    QTest::addColumn<bool>("pro");
+    QTest::addColumn<QString>("stored"); // empty: stored by a build that kept no digest
+    QTest::addColumn<QString>("running");
+    QTest::newRow("standard, same sources") << false << "sources-a" << "sources-a";
+    QTest::newRow("standard, other sources") << false << "sources-a" << "sources-b";
+    QTest::newRow("standard, stored by an earlier build") << false << "" << "sources-a";
+    QTest::newRow("pro, same sources") << true << "sources-a" << "sources-a";
+    QTest::newRow("pro, other sources") << true << "sources-b" << "sources-a";
+}
+
+// An entry is found only by a run of the core sources that made it, also after it was reused; an
+// entry of other sources is passed over with one line that says why, and the core generated in
+// its place is found by the next run.
+void TestIPCache::otherCoreSourcesAreAMiss()
+{
+    QFETCH(bool, pro);
+    QFETCH(QString, stored);
+    QFETCH(QString, running);
+    UseEdition(pro);
+    FillWorkFolder({"vdr_xcvr_fpll", "vdr_xcvr_rst", "vdr_xcvr_tx", "vdr_refclk_div"});
+    QCOMPARE(MakeCache(*m_project, stored)->Store(), 0u);
+    const QString ext = pro ? QStringLiteral("qdb") : QStringLiteral("qxp");
+    const QString core = IpFolderOf(*m_project) + '/' + EntryName(*m_project) + "/vdr_top." + ext;
+    QVERIFY(QFileInfo::exists(core));
+
+    if (stored == running) {
+        QCOMPARE(MakeCache(*m_project, running)->CachedCoreNetlist(), core);
+        // The run stamps the entry it reuses; the entry still answers to its sources.
+        IPCacheFileInfo::StampAccess(core);
+        QCOMPARE(MakeCache(*m_project, running)->CachedCoreNetlist(), core);
+        QCOMPARE(m_logged, QStringList());
+        return;
+    }
+    QCOMPARE(MakeCache(*m_project, running)->CachedCoreNetlist(), QString());
+    QCOMPARE(m_logged, QStringList({QStringLiteral("0 The cached VELDRIX IP {%1} was made from other core sources than "
+                                                   "this program's; it is not reused.")
+                                        .arg(EntryName(*m_project))}));
+    // The miss gives the configuration a new entry, which the next run of these sources takes.
+    m_logged.clear();
+    m_project->CoreInsertion()->SetUuid(QUuid::createUuid());
+    QCOMPARE(MakeCache(*m_project, running)->Store(), 0u);
+    const QString fresh = IpFolderOf(*m_project) + '/' + EntryName(*m_project) + "/vdr_top." + ext;
+    QCOMPARE(MakeCache(*m_project, running)->CachedCoreNetlist(), fresh);
+    QCOMPARE(m_logged, QStringList());
 }
 
 void TestIPCache::damagedEntriesAreNeverFound()

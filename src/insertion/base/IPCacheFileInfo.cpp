@@ -34,6 +34,7 @@ int IPCacheFileInfo::Read(const QString &infoPath)
     m_creation.valid = false;
     m_access.valid = false;
     const QDomElement root = document.firstChildElement();
+    m_sources = root.attribute("Sources");
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         Stamp *stamp = e.tagName() == "Creation" ? &m_creation : e.tagName() == "Access" ? &m_access : nullptr;
         if (!stamp || !e.hasAttribute("Date") || !e.hasAttribute("Time") || !e.hasAttribute("Project"))
@@ -50,6 +51,8 @@ int IPCacheFileInfo::Write(const QString &infoPath) const
 {
     QDomDocument document;
     QDomElement root = document.createElement("FileInfo");
+    if (!m_sources.isEmpty())
+        root.setAttribute("Sources", m_sources);
     document.appendChild(root);
     const auto append = [&](const char *tag, const Stamp &stamp) {
         if (!stamp.valid)
@@ -90,20 +93,22 @@ IPCacheFileInfo::Stamp IPCacheFileInfo::Now()
     return stamp;
 }
 
-int IPCacheFileInfo::StampNow(const QString &itemPath, Stamp IPCacheFileInfo::*stamp)
+int IPCacheFileInfo::StampNow(const QString &itemPath, Stamp IPCacheFileInfo::*stamp, const QString *sources)
 {
     // The other stamp in the file survives: read first, replace one, write back.
     const QString infoPath = InfoFilePath(itemPath);
     IPCacheFileInfo info;
     info.Read(infoPath);
     info.*stamp = Now();
+    if (sources)
+        info.m_sources = *sources;
     info.Write(infoPath);
     return 0;
 }
 
-int IPCacheFileInfo::StampCreation(const QString &itemPath)
+int IPCacheFileInfo::StampCreation(const QString &itemPath, const QString &sources)
 {
-    return StampNow(itemPath, &IPCacheFileInfo::m_creation);
+    return StampNow(itemPath, &IPCacheFileInfo::m_creation, &sources);
 }
 
 int IPCacheFileInfo::StampAccess(const QString &itemPath)

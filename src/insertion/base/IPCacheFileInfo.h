@@ -8,7 +8,9 @@
 // when it was last reused, each with the project that did it.
 //
 // File format: root "FileInfo" with a "Creation" and an "Access" element, each carrying "Project",
-// "Date" ("d:m:yyyy", no leading zeros) and "Time" ("h.m.s", no leading zeros).
+// "Date" ("d:m:yyyy", no leading zeros) and "Time" ("h.m.s", no leading zeros). The root carries
+// "Sources", the digest of the core sources the item was made from, when one was given at its
+// creation; the stamps keep it.
 class IPCacheFileInfo
 {
 public:
@@ -26,22 +28,26 @@ public:
     const Stamp &Access() const { return m_access; }
     void SetCreation(const Stamp &stamp) { m_creation = stamp; }
     void SetAccess(const Stamp &stamp) { m_access = stamp; }
+    const QString &Sources() const { return m_sources; }
+    void SetSources(const QString &sources) { m_sources = sources; }
 
     // The information file of an item: a trailing ".edn", ".edf", ".xml", ".qxp" or ".qdb" is
     // dropped, a "." is put before the file name and ".info" is appended.
     static QString InfoFilePath(const QString &itemPath);
 
-    // Fills both stamps from the file; -1 (record unchanged) when it cannot be opened or parsed.
+    // Fills both stamps and the sources from the file; -1 (record unchanged) when it cannot be
+    // opened or parsed.
     int Read(const QString &infoPath);
-    // Writes the valid stamps; -1 when the file cannot be written.
+    // Writes the valid stamps and the sources when there are any; -1 when the file cannot be written.
     int Write(const QString &infoPath) const;
 
     // The stamps of an item's information file; both invalid when it is missing.
     static IPCacheFileInfo Load(const QString &itemPath);
     // Sets the Creation (Access) stamp of the item's information file to now, with the open
-    // project's file; the other stamp in the file is kept. A file that cannot be written is
-    // ignored: the result is always 0.
-    static int StampCreation(const QString &itemPath);
+    // project's file; the other stamp in the file is kept. A new item's creation also records the
+    // digest of the sources it was made from (none when empty); an access keeps it. A file that
+    // cannot be written is ignored: the result is always 0.
+    static int StampCreation(const QString &itemPath, const QString &sources = QString());
     static int StampAccess(const QString &itemPath);
 
     static QString DateText(const QDate &date);
@@ -51,8 +57,10 @@ public:
 
 private:
     static Stamp Now();
-    static int StampNow(const QString &itemPath, Stamp IPCacheFileInfo::*stamp);
+    // sources: the digest a creation records; null for an access.
+    static int StampNow(const QString &itemPath, Stamp IPCacheFileInfo::*stamp, const QString *sources = nullptr);
 
     Stamp m_creation;
     Stamp m_access;
+    QString m_sources;
 };

@@ -145,7 +145,11 @@ QString IPCache::CachedMemoryNetlist(const QString &name, int kind)
     case RxMsgRam: folder = m_rxMsgRamFolder; break;
     default: break;
     }
-    return FindMemoryNetlist(name, folder);
+    const QString path = FindMemoryNetlist(name, folder);
+    if (path.isEmpty() || MadeFromCoreSources(path))
+        return path;
+    LogOtherSources(QStringLiteral("%1 RAM").arg(name));
+    return QString();
 }
 
 QString IPCache::FindFileInFolder(const QString &name, const QString &folder, const QString &extension)
@@ -161,19 +165,39 @@ QString IPCache::FindFileInFolder(const QString &name, const QString &folder, co
     return QString();
 }
 
-QString IPCache::FindCoreNetlistFile(const QString &extension) const
+QString IPCache::FindCoreNetlistFile(const QString &extension)
 {
     const QString target = QStringLiteral("vdr_top.") + extension;
     if (m_ipFolder.isEmpty())
         return QString();
     const QDir ip(m_ipFolder);
+    QString otherSources;
     for (const QString &entry : ip.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
         const QDir dir(ip.filePath(entry));
         const QStringList files = dir.entryList(QDir::Files, QDir::Unsorted);
-        if (files.contains(target) && MatchesConfiguration(dir.filePath(QStringLiteral("vdr_top.xml"))))
-            return m_ipFolder + '/' + entry + '/' + target;
+        if (!files.contains(target) || !MatchesConfiguration(dir.filePath(QStringLiteral("vdr_top.xml"))))
+            continue;
+        const QString path = m_ipFolder + '/' + entry + '/' + target;
+        if (MadeFromCoreSources(path))
+            return path;
+        if (otherSources.isEmpty())
+            otherSources = entry;
     }
+    if (!otherSources.isEmpty())
+        LogOtherSources(QStringLiteral("VELDRIX IP {%1}").arg(otherSources));
     return QString();
+}
+
+bool IPCache::MadeFromCoreSources(const QString &itemPath) const
+{
+    return !m_coreSources.isEmpty() && IPCacheFileInfo::Load(itemPath).Sources() == m_coreSources;
+}
+
+void IPCache::LogOtherSources(const QString &item)
+{
+    emit Log(QStringLiteral("The cached %1 was made from other core sources than this program's; it is not reused.")
+                 .arg(item),
+             0, false);
 }
 
 bool IPCache::MemoryNetlistExists(const QString &name, const QString &folder)

@@ -16,6 +16,12 @@ class CfgDBProbesDictionary;
 // is written last, under a temporary name renamed into place, so an entry whose store failed
 // half-way is never found.
 //
+// The program's version does not change with every change of the core's sources, so each stored
+// item (a core entry, a memory netlist) keeps in its information file the digest of the sources it
+// was made from (SetCoreSources); a lookup takes only items of the running program's sources. An
+// item of other sources, or of a build that kept no digest, is a miss with one log line saying so;
+// a memory netlist of other sources is replaced at the next store.
+//
 // Vendor classes say what goes into an entry; the cache reports only through Log.
 class IPCache : public QObject
 {
@@ -38,6 +44,10 @@ public:
     // Returns 0, or -1 with every folder empty when there is no cache folder or the part is not one
     // plain folder name.
     int PreparePaths(bool create);
+    // The digest of the core sources the running program generates from; empty (nothing is ever
+    // found) until it is set.
+    void SetCoreSources(const QString &digest) { m_coreSources = digest; }
+    QString CoreSources() const { return m_coreSources; }
 
     // Stores the current generation as a new entry; 0 or the status of the first failure.
     virtual quint32 Store();
@@ -53,7 +63,9 @@ public:
     QString CachedMemoryNetlist(const QString &name, int kind);
 
     static QString FindFileInFolder(const QString &name, const QString &folder, const QString &extension);
-    QString FindCoreNetlistFile(const QString &extension) const;
+    // The first entry whose core file and configuration match and that was made from the running
+    // program's sources; a matching entry of other sources is logged when none is found.
+    QString FindCoreNetlistFile(const QString &extension);
     static bool MemoryNetlistExists(const QString &name, const QString &folder);
 
     // Reads a configuration file into the given records; 0 or 0x80030604.
@@ -83,6 +95,10 @@ protected:
     // The files of an entry up to its configuration: paths, memory netlists, core.
     quint32 StoreEntryFiles();
     void EmitFailure(quint32 code);
+    // Whether the item's information file names the running program's core sources.
+    bool MadeFromCoreSources(const QString &itemPath) const;
+    // The line that tells why a cached item is not reused.
+    void LogOtherSources(const QString &item);
     const CfgDBCoreInsertion *CoreInsertion() const { return m_coreInsertion; }
 
     CfgDBProbesDictionary *m_probesDictionary = nullptr;
@@ -95,4 +111,5 @@ protected:
     QString m_pointerFifoFolder;
     QString m_rxMsgRamFolder;
     QString m_workFolder;
+    QString m_coreSources;
 };

@@ -34,7 +34,7 @@ quint32 IPCacheAlt::StoreCoreNetlist()
         EmitFailure(CoreExportFailed);
         return CoreExportFailed;
     }
-    IPCacheFileInfo::StampCreation(target);
+    IPCacheFileInfo::StampCreation(target, CoreSources());
     return 0;
 }
 

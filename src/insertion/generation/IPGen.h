@@ -31,7 +31,8 @@ public:
 
     virtual void SetConfiguration(CfgDB *project);
     void SetWorkFolder(const QString &folder);
-    // The tool's edition and version text; 0 or the version read's failure.
+    // The tool's edition and version text; 0 or the version read's failure. Also gives the cache
+    // its folder and the digest of the core sources this edition's template archive holds.
     virtual quint32 DetectToolVersion(QString &edition, QString &version) = 0;
     // Runs the sub-steps; with cacheHit the memories and the synthesis are skipped and nothing is
     // stored. 0 (also when cancelled) or the first failure's code.

@@ -86,6 +86,7 @@ quint32 IPGenAlt::DetectToolVersion(QString &edition, QString &version)
         LogFailure(code);
     EmitLog(QStringLiteral("Detected Quartus version %1.").arg(version), 0);
     m_cache->SetCacheFolder(edition, version);
+    m_cache->SetCoreSources(m_hdl->TemplateDigest(QString::fromLatin1(IPGenVhdl::QuartusArchive)));
     m_hdl->SetToolVersion(edition, version);
     return code;
 }

@@ -1,5 +1,6 @@
 // The Vivado IP cache: entries written by the private-Vivado stand-in after a synthesis, the
-// memory netlists shared per part, and the lookup.
+// memory netlists shared per part, and the lookup, which takes only what the running program's
+// core sources made.
 
 #include "PrivateVivado.h"
 #include "foundation/app/ProductInfo.h"
@@ -23,7 +24,8 @@ private slots:
     void cleanup();
     void storesAndFindsTheEntry_data();
     void storesAndFindsTheEntry();
-    void cachedMemoryIsNotWrittenAgain();
+    void cachedMemoryIsKeptOnlyFromTheSameSources_data();
+    void cachedMemoryIsKeptOnlyFromTheSameSources();
     void failedMemoryExportIsNeverAHit();
 
 private:
@@ -32,6 +34,17 @@ private:
     bool Synthesise(Session &session, CfgDB &project, const QList<int> &depths);
     QTemporaryDir m_dir;
 };
+
+namespace {
+
+const QString Sources = QStringLiteral("sources-a");
+
+QString OtherSourcesLine(const QString &item)
+{
+    return QStringLiteral("The cached %1 was made from other core sources than this program's; it is not reused.").arg(item);
+}
+
+} // namespace
 
 void TestVivadoCache::initTestCase()
 {
@@ -93,6 +106,7 @@ void TestVivadoCache::storesAndFindsTheEntry()
     cache.SetConfiguration(project.ProbesDictionary(), project.CoreInsertion());
     cache.SetWorkFolder(session.Work());
     cache.SetCacheFolder(QLatin1String(ProductInfo::VendorEdition), "2019.2");
+    cache.SetCoreSources(Sources);
     QVERIFY(cache.CachedCoreNetlist().isEmpty());
     QCOMPARE(cache.Store(), 0u);
     QCOMPARE(log.count(), 0);
@@ -120,34 +134,72 @@ void TestVivadoCache::storesAndFindsTheEntry()
     IPCacheXil again(&session.shell);
     again.SetConfiguration(project.ProbesDictionary(), project.CoreInsertion());
     again.SetCacheFolder(QLatin1String(ProductInfo::VendorEdition), "2019.2");
+    again.SetCoreSources(Sources);
     QCOMPARE(again.CachedCoreNetlist(), entry + "/vdr_top.edf");
-    QCOMPARE(again.CachedMemoryNetlist(memories.first().section('/', 1), IPCache::CaptureMemory),
+    const QString memory = memories.first().section('/', 1);
+    QCOMPARE(again.CachedMemoryNetlist(memory, IPCache::CaptureMemory),
              cache.PartFolder() + "/rams/" + memories.first() + ".edn");
+    // A run of other core sources takes neither, and says why.
+    again.SetCoreSources(QStringLiteral("sources-b"));
+    QSignalSpy againLog(&again, SIGNAL(Log(QString, quint32, bool)));
+    QVERIFY(again.CachedCoreNetlist().isEmpty());
+    QVERIFY(again.CachedMemoryNetlist(memory, IPCache::CaptureMemory).isEmpty());
+    QCOMPARE(againLog.count(), 2);
+    QCOMPARE(againLog.at(0).at(0).toString(), OtherSourcesLine("VELDRIX IP {" + entry.section('/', -1) + '}'));
+    QCOMPARE(againLog.at(1).at(0).toString(), OtherSourcesLine(memory + " RAM"));
+    again.SetCoreSources(Sources);
     project.CoreInsertion()->LinkSettings()->Fpga()->SetPart("xc7k410tffg900-2");
     QVERIFY(again.CachedCoreNetlist().isEmpty());
 }
 
-// A memory netlist already in the part's folder is neither written nor stamped again.
-void TestVivadoCache::cachedMemoryIsNotWrittenAgain()
+void TestVivadoCache::cachedMemoryIsKeptOnlyFromTheSameSources_data()
 {
+    QTest::addColumn<QString>("stored"); // empty: stored by a build that kept no digest
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("same sources") << Sources << true;
+    QTest::newRow("other sources") << "sources-b" << false;
+    QTest::newRow("stored by an earlier build") << "" << false;
+}
+
+// A memory netlist already in the part's folder from the same core sources is neither written nor
+// stamped again; one of other sources is written anew from this run's core, with stamps and
+// sources of its own.
+void TestVivadoCache::cachedMemoryIsKeptOnlyFromTheSameSources()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, kept);
     CfgDB project;
     PrivateVivado::MakeKintex7(project, {1024});
-    Session session(m_dir.filePath("again"));
+    Session session(m_dir.filePath(QStringLiteral("again %1").arg(QTest::currentDataTag())));
     QVERIFY(Synthesise(session, project, {1024}));
     IPCacheXil cache(&session.shell);
     cache.SetConfiguration(project.ProbesDictionary(), project.CoreInsertion());
     cache.SetCacheFolder(QLatin1String(ProductInfo::VendorEdition), "2019.2");
+    cache.SetCoreSources(Sources);
     cache.PreparePaths(true);
     const QString netlist = cache.PartFolder() + "/rams/local/vdr_mem_cu_1024.edn";
     QVERIFY(QDir().mkpath(cache.PartFolder() + "/rams/local"));
     QVERIFY(TestFiles::Write(netlist, "kept"));
+    IPCacheFileInfo::StampCreation(netlist, stored);
+    IPCacheFileInfo::StampAccess(netlist);
+    const QByteArray info = TestFiles::Read(IPCacheFileInfo::InfoFilePath(netlist));
     QVERIFY(session.shell.StartTranscript(true) == 0);
     QCOMPARE(cache.Store(), 0u);
-    QCOMPARE(TestFiles::Read(netlist), QByteArray("kept"));
-    QVERIFY(!QFile::exists(IPCacheFileInfo::InfoFilePath(netlist)));
     const QString transcript = QString::fromUtf8(TestFiles::Read(session.shell.TranscriptPath()));
-    QCOMPARE(transcript.count("write_edif -cell"), 1);
     QVERIFY(transcript.contains("u_ptr_fifo"));
+    if (kept) {
+        QCOMPARE(TestFiles::Read(netlist), QByteArray("kept"));
+        QCOMPARE(TestFiles::Read(IPCacheFileInfo::InfoFilePath(netlist)), info);
+        QCOMPARE(transcript.count("write_edif -cell"), 1);
+        return;
+    }
+    QVERIFY(TestFiles::Read(netlist).startsWith("(edif vdr_mem_cu_1024"));
+    QCOMPARE(transcript.count("write_edif -cell"), 2);
+    const IPCacheFileInfo replaced = IPCacheFileInfo::Load(netlist);
+    QCOMPARE(replaced.Sources(), Sources);
+    QVERIFY(replaced.Creation().valid);
+    QVERIFY(!replaced.Access().valid);
+    QCOMPARE(cache.CachedMemoryNetlist(QStringLiteral("vdr_mem_cu_1024"), IPCache::CaptureMemory), netlist);
 }
 
 // A memory netlist Vivado cannot write fails the store with a warning; the entry has no core and
@@ -164,6 +216,7 @@ void TestVivadoCache::failedMemoryExportIsNeverAHit()
     QSignalSpy log(&cache, SIGNAL(Log(QString, quint32, bool)));
     cache.SetConfiguration(project.ProbesDictionary(), project.CoreInsertion());
     cache.SetCacheFolder(QLatin1String(ProductInfo::VendorEdition), "2019.2");
+    cache.SetCoreSources(Sources);
     QCOMPARE(cache.Store(), IPCacheXil::MemoryExportFailed);
     QCOMPARE(log.count(), 1);
     QCOMPARE(log.first().at(0).toString(), QStringLiteral("Failed to export VELDRIX IP memory to cache."));

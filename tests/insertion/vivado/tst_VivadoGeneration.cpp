@@ -1,12 +1,14 @@
 // The Vivado generation sequence through the private-Vivado stand-in: the whole road from the
-// shell to the core stored in the IP cache, the shortened roads of a cache hit, failures and the
-// cancel in the synthesis.
+// shell to the core stored in the IP cache, the shortened roads of a cache hit, the cache passed
+// over by other templates, failures and the cancel in the synthesis.
 
 #include "PrivateVivado.h"
+#include "coregen/IPGenVhdl.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "foundation/app/ProductInfo.h"
 #include "insertion/base/IPCacheFileInfo.h"
 #include "insertion/base/InsertionStepIds.h"
+#include "insertion/RepackedTemplates.h"
 #include "insertion/cache/IPCache.h"
 #include "insertion/synthesis/IPGenRunSynthesis.h"
 #include "insertion/vivado/generation/IPGenXil.h"
@@ -171,7 +173,8 @@ QStringList TestVivadoGeneration::Transcript(IPGenXil &gen) const
 
 // Kintex-7: shell, project, HDL, memories, transceivers and synthesis in the stand-in; the entry
 // holds the core, its configuration and information file, the memory netlists sit in the part's
-// folder; a second run of the same configuration finds the entry.
+// folder; a second run of the same configuration finds the entry, a run of other templates finds
+// neither the entry nor the memories.
 void TestVivadoGeneration::generationStoresTheCore()
 {
     auto gen = MakeGeneration();
@@ -213,6 +216,17 @@ void TestVivadoGeneration::generationStoresTheCore()
     auto second = MakeGeneration();
     QVERIFY(second);
     QCOMPARE(second->Cache()->CachedCoreNetlist(), entry + "/vdr_top.edf");
+
+    const QString local = m_dir.filePath(QStringLiteral("changed.zip"));
+    QVERIFY(RepackedTemplates::Write(QString::fromLatin1(IPGenVhdl::VivadoArchive), local, QStringLiteral("vdr_top_x.vhd")));
+    auto other = MakeGeneration(RepackedTemplates::IniLine(local));
+    QVERIFY(other);
+    QVERIFY(other->Cache()->CachedCoreNetlist().isEmpty());
+    QVERIFY(other->Cache()->CachedMemoryNetlist(QStringLiteral("vdr_mem_cu_1024"), IPCache::CaptureMemory).isEmpty());
+    QCoreApplication::sendPostedEvents();
+    const QString line = QStringLiteral("The cached %1 was made from other core sources than this program's; it is not reused.");
+    QCOMPARE(m_recorder->Texts().filter(QStringLiteral("other core sources")),
+             QStringList({line.arg("VELDRIX IP {" + entry.section('/', -1) + '}'), line.arg("vdr_mem_cu_1024 RAM")}));
 }
 
 void TestVivadoGeneration::transcripts_data()

@@ -186,10 +186,12 @@ void TestVivadoMemories::reusesACachedNetlist()
     IPCacheXil cache(&session.shell);
     cache.SetConfiguration(project.ProbesDictionary(), project.CoreInsertion());
     cache.SetCacheFolder(QLatin1String(ProductInfo::VendorEdition), "2019.2");
+    cache.SetCoreSources(QStringLiteral("sources-a"));
     cache.PreparePaths(false);
     const QString netlist = cache.PartFolder() + "/rams/local/vdr_mem_cu_1024.edn";
     QVERIFY(QDir().mkpath(cache.PartFolder() + "/rams/local"));
     QVERIFY(TestFiles::Write(netlist, "(edif vdr_mem_cu_1024)"));
+    IPCacheFileInfo::StampCreation(netlist, cache.CoreSources());
 
     StepRecorder recorder;
     IPGenMemoriesXil step(&session.shell);

@@ -1,13 +1,14 @@
 // A netlist-flow insertion run of the Vivado edition driven step by step in the order the
 // insertion run takes them: configuration check in the user's Vivado, the core generated in the
 // private Vivado and stored in the IP cache, the core inserted into the user's design and every
-// probe wired, the design rules check and the implementation run. A second run of the same
-// configuration takes the core from the cache: no private Vivado starts and the black box is
-// filled from the cached netlist.
+// probe wired, its pinout and timing constraints sourced there, the design rules check and the
+// implementation run. A second run of the same configuration takes the core from the cache: no
+// private Vivado starts and the black box is filled from the cached netlist.
 
 #include "PrivateVivado.h"
 #include "XilInsertBench.h"
 
+#include "coregen/constraints/IPConstraintsXil.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "foundation/app/ProductInfo.h"
 #include "foundation/messages/VelMsgBox.h"
@@ -89,6 +90,9 @@ void TestXilinxRoad::roadThroughBothVivados()
     AddProbe(project, unit, QStringLiteral("count[7..0]"), 100, 8, true);
     AddProbe(project, unit, QStringLiteral("state[3..0]"), 101, 4, false);
     unit->UpdateNrOfProbes();
+    // The probe's I2C bus on two package pins of the board, for the pinout.
+    project.CoreInsertion()->LinkSettings()->Downstream()->SetSclPin(QStringLiteral("AE20"));
+    project.CoreInsertion()->LinkSettings()->Downstream()->SetSdaPin(QStringLiteral("AE21"));
     CfgDBRunInsertion *run = project.CoreInsertion()->RunInsertion();
     run->SetUseCache(true);
     run->SetAllowDrcCheck(true);
@@ -104,12 +108,15 @@ void TestXilinxRoad::roadThroughBothVivados()
         StepRecorder recorder;
         WideRangeModel model;
         LinkedVivado vivado(&project);
-        const QString error = vivado.Start();
+        const QString error = vivado.Start(QString::fromUtf8(TestFiles::Read(
+            QStringLiteral(VEL_SOURCE_DIR "/tests/fixtures/vivado/constraint_files_on_stubs.tcl"))));
         QVERIFY2(error.isEmpty(), qPrintable(error));
 
         IPInsertXil insert;
         insert.SetTransceiverModel(&model);
         insert.SetVivadoIntf(&vivado.link);
+        IPConstraintsXil constraints;
+        constraints.SetVivadoIntf(&vivado.link);
         auto gen = std::make_unique<IPGenXil>(m_dir.filePath(QStringLiteral("DbgCfg.ini")));
         ShellIntf::Timings timings;
         timings.handshakeMs = Waits::ReplyMs;
@@ -123,18 +130,21 @@ void TestXilinxRoad::roadThroughBothVivados()
         impl.SetImplementation(run->Implementation());
         impl.SetVivadoIntf(&vivado.link);
         impl.SetPollInterval(20);
-        for (IpInsertBase *step : std::initializer_list<IpInsertBase *>{&insert, gen.get(), &drc, &impl})
+        for (IpInsertBase *step : std::initializer_list<IpInsertBase *>{&insert, gen.get(), &constraints, &drc, &impl})
             IpInsertBase::ConnectToProgress(step, &recorder, &recorder);
         insert.SetConfiguration(&project);
         insert.SetWorkFolder(work.Path());
         gen->SetConfiguration(&project);
         gen->SetWorkFolder(work.Path());
+        constraints.SetConfiguration(&project);
+        constraints.SetOutputFolder(work.Path());
         drc.SetWorkFolder(work.Path());
 
         const int shellsBefore = PrivateVivado::ShellPids(standInLog).size();
         QCOMPARE(insert.CheckConfiguration(), 0u);
         QString edition, version;
         QCOMPARE(gen->DetectToolVersion(edition, version), 0u);
+        constraints.SetToolVersion(version);
         const QString cached = gen->Cache()->CachedCoreNetlist();
         QCOMPARE(!cached.isEmpty(), expectHit);
         const auto log = [&recorder] {
@@ -144,6 +154,7 @@ void TestXilinxRoad::roadThroughBothVivados()
         };
         QVERIFY2(gen->Generate(!cached.isEmpty()) == 0, qPrintable(log()));
         QVERIFY2(insert.Insert(cached) == 0, qPrintable(log()));
+        QVERIFY2(constraints.Run() == 0, qPrintable(log()));
         QVERIFY2(drc.Run() == 0, qPrintable(log()));
         QVERIFY2(impl.Run() == 0, qPrintable(log()));
         QCoreApplication::sendPostedEvents();
@@ -162,7 +173,8 @@ void TestXilinxRoad::roadThroughBothVivados()
                                     "Exporting IP to cache..."};
         const QStringList expected = QStringList{"Checking configuration..."} + generation
                                      + QStringList{"Inserting debug core...", "Connecting probes...",
-                                                   "Running design rules check...", "Running..."};
+                                                   "Generating constraints...", "Running design rules check...",
+                                                   "Running..."};
         QVERIFY2(steps == expected, qPrintable(steps.join(QLatin1Char('|'))));
         // The implementation's run statuses end the log.
         QCOMPARE(recorder.Texts().last(), QStringLiteral("route_design Complete!"));
@@ -197,8 +209,25 @@ void TestXilinxRoad::roadThroughBothVivados()
             QCOMPARE(vivado.Ask(QStringLiteral("get_nets -of_objects ") + TclQuote(pin)), entry.NetName());
         }
         QCOMPARE(vivado.Ask(QStringLiteral("get_nets -of_objects vdr_top/cu0_Clk")), QStringLiteral("clk"));
-        // The design rules check and the implementation ran in the user's Vivado after the insertion.
+        // The pinout and timing files name the core's ports and cells: the user's Vivado sources them
+        // after the scripts that insert and connect the core.
         const QStringList commands = vivado.Commands();
+        QStringList sourced;
+        for (const QString &command : commands) {
+            if (command.startsWith(QLatin1String("source -notrace ")))
+                sourced << QFileInfo(command.section(QLatin1Char(' '), 2)).fileName();
+        }
+        const QStringList order{"InsertIp.tcl", "ConnectProbe.tcl", "vdr_top_pinout.tcl", "vdr_top_timing.sdc"};
+        int last = -1;
+        for (const QString &script : order) {
+            const int at = sourced.indexOf(script);
+            QVERIFY2(at > last, qPrintable(sourced.join(QLatin1Char('|'))));
+            last = at;
+        }
+        const QStringList transcript = vivado.standIn.Transcript();
+        for (const char *file : {"sourced: vdr_top_pinout.tcl 0", "sourced: vdr_top_timing.sdc 0"})
+            QVERIFY2(transcript.contains(QLatin1String(file)), file);
+        // The design rules check and the implementation ran in the user's Vivado after the insertion.
         const int drcAt = commands.indexOf(QRegularExpression(QStringLiteral("report_drc .*")));
         const int launchAt = commands.indexOf(QRegularExpression(QStringLiteral("launch_runs impl_1 .*")));
         QVERIFY2(drcAt >= 0 && launchAt > drcAt, qPrintable(commands.filter(QRegularExpression(QStringLiteral("drc|launch"))).join(QLatin1Char('|'))));

@@ -3,6 +3,19 @@
 
 #include "BenchFixture.h"
 
+namespace {
+
+// A packet-file block of the given count of words.
+QByteArray Block(int words)
+{
+    QByteArray block = "#StartOfPacket\n";
+    for (int i = 0; i < words; ++i)
+        block += "0x0001\n";
+    return block + "#EndOfPacket\n";
+}
+
+} // namespace
+
 class ProbeBenchTest : public QObject
 {
     Q_OBJECT
@@ -296,15 +309,26 @@ private slots:
 
     // Malformed files never leave the transmit lock taken: each gives an error line, an unfinished
     // block is not sent, and the register read after it goes through.
+    // A block of as many words as a packet holds before its sum fills it and is sent whole.
+    void fullPacketBlock()
+    {
+        Fixture f;
+        QByteArray file = Block(DebugCommandPacket::MaxBlockWords);
+        file.replace(file.lastIndexOf("0x0001"), 6, "0x0bcd");
+        f.ExecutePacket(f.WriteFile("full.pkt", file));
+        QVERIFY(f.sink.At(2).isEmpty());
+        const auto packets = f.Received();
+        QCOMPARE(packets.size(), 1);
+        QCOMPARE(packets.at(0).at(510), quint16(0x0bcd));
+        QCOMPARE(packets.at(0).at(511), PacketEncoder::PacketSum(packets.at(0).constData()));
+    }
+
     void malformedPacketFiles_data()
     {
-        QByteArray many = "#StartOfPacket\n";
-        for (int i = 0; i < 600; ++i)
-            many += "0x0001\n";
-        many += "#EndOfPacket\n";
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("sent");
-        QTest::newRow("600 words") << many << 0;
+        QTest::newRow("600 words") << Block(600) << 0;
+        QTest::newRow("512 words, one past the packet") << Block(512) << 0;
         QTest::newRow("two start markers") << QByteArray("#StartOfPacket\n0x0001\n#StartOfPacket\n0x0002\n0x0800\n"
                                                          "#EndOfPacket\n")
                                            << 1;

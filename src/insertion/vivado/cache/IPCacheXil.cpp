@@ -44,8 +44,17 @@ quint32 IPCacheXil::StoreMemoryNetlists()
 
 quint32 IPCacheXil::StoreMemoryNetlist(const QString &cellPath, const QString &name, const QString &folder)
 {
-    if (MemoryNetlistExists(name, folder))
-        return 0;
+    const QString netlist = QStringLiteral("%1/%2.edn").arg(folder, name);
+    if (MemoryNetlistExists(name, folder)) {
+        if (MadeFromCoreSources(netlist))
+            return 0;
+        // Made from other core sources: this run's netlist takes its place, with stamps of its own.
+        QFile::remove(IPCacheFileInfo::InfoFilePath(netlist));
+        if (!QFile::remove(netlist)) {
+            EmitFailure(FileAccessFailed);
+            return FileAccessFailed;
+        }
+    }
     QDir().mkpath(QStringLiteral("%1/%2").arg(folder, name));
     // write_edif may answer nothing: an empty reply completes the command.
     QString reply;
@@ -59,7 +68,7 @@ quint32 IPCacheXil::StoreMemoryNetlist(const QString &cellPath, const QString &n
     const QDir dir(folder);
     for (const QString &left : dir.entryList({name + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot))
         dir.rmdir(left);
-    IPCacheFileInfo::StampCreation(QStringLiteral("%1/%2").arg(folder, name));
+    IPCacheFileInfo::StampCreation(QStringLiteral("%1/%2").arg(folder, name), CoreSources());
     return code;
 }
 
@@ -86,7 +95,7 @@ quint32 IPCacheXil::StoreCoreNetlist()
         EmitFailure(CoreExportFailed);
         return CoreExportFailed;
     }
-    IPCacheFileInfo::StampCreation(base);
+    IPCacheFileInfo::StampCreation(base, CoreSources());
     return 0;
 }
 

@@ -25,7 +25,8 @@ public:
     explicit IPCacheXil(ShellIntf *shell) : m_shell(shell) {}
 
     // One netlist per capture memory and pointer FIFO name, and the receive-message RAM's with a
-    // transceiver downstream link; a name already cached is left as it is.
+    // transceiver downstream link; a name already cached from the same core sources is left as it
+    // is, one from other sources is replaced.
     quint32 StoreMemoryNetlists() override;
     // "write_edif <entry>/vdr_top" and the creation stamp.
     quint32 StoreCoreNetlist() override;

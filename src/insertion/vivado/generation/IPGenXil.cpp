@@ -59,6 +59,7 @@ quint32 IPGenXil::DetectToolVersion(QString &edition, QString &version)
     if (code != 0)
         return code;
     m_cache->SetCacheFolder(edition, version);
+    m_cache->SetCoreSources(m_hdl->TemplateDigest(QString::fromLatin1(IPGenVhdl::VivadoArchive)));
     return 0;
 }
 

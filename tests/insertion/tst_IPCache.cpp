@@ -379,7 +379,8 @@ void TestIPCache::storeNeverLeavesTheCacheRoot()
         cache->SetCacheFolder(QLatin1String(ProductInfo::VendorEdition), version);
     QVERIFY(cache->Store() != 0);
     QCOMPARE(cache->CachedCoreNetlist(), QString());
-    QCOMPARE(cache->CachedMemoryNetlist(QStringLiteral("vdr_mem_cu_1024"), IPCache::CaptureMemory), QString());
+    QCOMPARE(cache->CachedMemoryNetlist(QStringLiteral("vdr_mem_cu_1024"), IPCache::CaptureMemory, QStringLiteral("p")),
+             QString());
     QCOMPARE(cache->EntryFolder(), QString());
     for (const QString &top : {QDir::homePath(), m_dir.path(), QStringLiteral("/tmp/escaped")}) {
         QDirIterator it(top, {"vdr_top.xml", ".vdr_top.info"}, QDir::Files | QDir::Hidden,

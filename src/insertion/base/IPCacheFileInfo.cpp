@@ -35,6 +35,7 @@ int IPCacheFileInfo::Read(const QString &infoPath)
     m_access.valid = false;
     const QDomElement root = document.firstChildElement();
     m_sources = root.attribute("Sources");
+    m_parameters = root.attribute("Parameters");
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         Stamp *stamp = e.tagName() == "Creation" ? &m_creation : e.tagName() == "Access" ? &m_access : nullptr;
         if (!stamp || !e.hasAttribute("Date") || !e.hasAttribute("Time") || !e.hasAttribute("Project"))
@@ -53,6 +54,8 @@ int IPCacheFileInfo::Write(const QString &infoPath) const
     QDomElement root = document.createElement("FileInfo");
     if (!m_sources.isEmpty())
         root.setAttribute("Sources", m_sources);
+    if (!m_parameters.isEmpty())
+        root.setAttribute("Parameters", m_parameters);
     document.appendChild(root);
     const auto append = [&](const char *tag, const Stamp &stamp) {
         if (!stamp.valid)
@@ -93,27 +96,29 @@ IPCacheFileInfo::Stamp IPCacheFileInfo::Now()
     return stamp;
 }
 
-int IPCacheFileInfo::StampNow(const QString &itemPath, Stamp IPCacheFileInfo::*stamp, const QString *sources)
+int IPCacheFileInfo::Update(const QString &itemPath, const std::function<void(IPCacheFileInfo &info)> &change)
 {
-    // The other stamp in the file survives: read first, replace one, write back.
+    // What the change does not set survives: read first, change, write back.
     const QString infoPath = InfoFilePath(itemPath);
     IPCacheFileInfo info;
     info.Read(infoPath);
-    info.*stamp = Now();
-    if (sources)
-        info.m_sources = *sources;
+    change(info);
     info.Write(infoPath);
     return 0;
 }
 
-int IPCacheFileInfo::StampCreation(const QString &itemPath, const QString &sources)
+int IPCacheFileInfo::StampCreation(const QString &itemPath, const QString &sources, const QString &parameters)
 {
-    return StampNow(itemPath, &IPCacheFileInfo::m_creation, &sources);
+    return Update(itemPath, [&](IPCacheFileInfo &info) {
+        info.m_creation = Now();
+        info.m_sources = sources;
+        info.m_parameters = parameters;
+    });
 }
 
 int IPCacheFileInfo::StampAccess(const QString &itemPath)
 {
-    return StampNow(itemPath, &IPCacheFileInfo::m_access);
+    return Update(itemPath, [](IPCacheFileInfo &info) { info.m_access = Now(); });
 }
 
 QString IPCacheFileInfo::DateText(const QDate &date)

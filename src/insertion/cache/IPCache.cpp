@@ -134,7 +134,7 @@ QString IPCache::CachedCoreNetlist()
     return FindCoreNetlist();
 }
 
-QString IPCache::CachedMemoryNetlist(const QString &name, int kind)
+QString IPCache::CachedMemoryNetlist(const QString &name, int kind, const QString &parameters)
 {
     if (PreparePaths(false) != 0)
         return QString();
@@ -146,9 +146,9 @@ QString IPCache::CachedMemoryNetlist(const QString &name, int kind)
     default: break;
     }
     const QString path = FindMemoryNetlist(name, folder);
-    if (path.isEmpty() || MadeFromCoreSources(path))
+    if (path.isEmpty() || MadeLikeThisRun(path, parameters))
         return path;
-    LogOtherSources(QStringLiteral("%1 RAM").arg(name));
+    LogNotLikeThisRun(path, QStringLiteral("%1 RAM").arg(name));
     return QString();
 }
 
@@ -193,10 +193,26 @@ bool IPCache::MadeFromCoreSources(const QString &itemPath) const
     return !m_coreSources.isEmpty() && IPCacheFileInfo::Load(itemPath).Sources() == m_coreSources;
 }
 
+bool IPCache::MadeLikeThisRun(const QString &netlist, const QString &parameters) const
+{
+    return MadeFromCoreSources(netlist) && !parameters.isEmpty() &&
+           IPCacheFileInfo::Load(netlist).Parameters() == parameters;
+}
+
 void IPCache::LogOtherSources(const QString &item)
 {
     emit Log(QStringLiteral("The cached %1 was made from other core sources than this program's; it is not reused.")
                  .arg(item),
+             0, false);
+}
+
+void IPCache::LogNotLikeThisRun(const QString &netlist, const QString &item)
+{
+    if (!MadeFromCoreSources(netlist)) {
+        LogOtherSources(item);
+        return;
+    }
+    emit Log(QStringLiteral("The cached %1 was made with other parameters than this run's; it is not reused.").arg(item),
              0, false);
 }
 

@@ -20,7 +20,10 @@ class CfgDBProbesDictionary;
 // item (a core entry, a memory netlist) keeps in its information file the digest of the sources it
 // was made from (SetCoreSources); a lookup takes only items of the running program's sources. An
 // item of other sources, or of a build that kept no digest, is a miss with one log line saying so;
-// a memory netlist of other sources is replaced at the next store.
+// a memory netlist of other sources is replaced at the next store. A memory netlist is named by its
+// depth alone, so it also keeps the digest of the parameters its generation was given (the
+// capture memory's port-B width follows the line rate): one made with other parameters is a miss,
+// logged the same way, and replaced at the next store.
 //
 // Vendor classes say what goes into an entry; the cache reports only through Log.
 class IPCache : public QObject
@@ -60,7 +63,9 @@ public:
     // The lookup of the insertion run: the path of a cached core whose configuration is
     // IP-equivalent to the project's, or empty. Creates no folder.
     QString CachedCoreNetlist();
-    QString CachedMemoryNetlist(const QString &name, int kind);
+    // The path of the cached memory netlist of that name and kind, when it was made from the
+    // running program's sources with these parameters (the memory's digest of them); else empty.
+    QString CachedMemoryNetlist(const QString &name, int kind, const QString &parameters);
 
     static QString FindFileInFolder(const QString &name, const QString &folder, const QString &extension);
     // The first entry whose core file and configuration match and that was made from the running
@@ -97,8 +102,13 @@ protected:
     void EmitFailure(quint32 code);
     // Whether the item's information file names the running program's core sources.
     bool MadeFromCoreSources(const QString &itemPath) const;
+    // Whether the memory netlist's information file names the running program's core sources and
+    // these parameters.
+    bool MadeLikeThisRun(const QString &netlist, const QString &parameters) const;
     // The line that tells why a cached item is not reused.
     void LogOtherSources(const QString &item);
+    // The line that tells why a cached memory netlist is not reused: sources or parameters.
+    void LogNotLikeThisRun(const QString &netlist, const QString &item);
     const CfgDBCoreInsertion *CoreInsertion() const { return m_coreInsertion; }
 
     CfgDBProbesDictionary *m_probesDictionary = nullptr;

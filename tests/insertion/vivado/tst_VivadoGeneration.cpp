@@ -12,6 +12,7 @@
 #include "insertion/cache/IPCache.h"
 #include "insertion/synthesis/IPGenRunSynthesis.h"
 #include "insertion/vivado/generation/IPGenXil.h"
+#include "insertion/vivado/memories/VivadoMemoryIp.h"
 #include "insertion/vivado/transceivers/IPGenTransceiversXil.h"
 #include "support/StepRecorder.h"
 
@@ -222,7 +223,10 @@ void TestVivadoGeneration::generationStoresTheCore()
     auto other = MakeGeneration(RepackedTemplates::IniLine(local));
     QVERIFY(other);
     QVERIFY(other->Cache()->CachedCoreNetlist().isEmpty());
-    QVERIFY(other->Cache()->CachedMemoryNetlist(QStringLiteral("vdr_mem_cu_1024"), IPCache::CaptureMemory).isEmpty());
+    QVERIFY(other->Cache()
+                ->CachedMemoryNetlist(QStringLiteral("vdr_mem_cu_1024"), IPCache::CaptureMemory,
+                                      VivadoMemoryIp::CaptureMemory(1024, 64).Parameters())
+                .isEmpty());
     QCoreApplication::sendPostedEvents();
     const QString line = QStringLiteral("The cached %1 was made from other core sources than this program's; it is not reused.");
     QCOMPARE(m_recorder->Texts().filter(QStringLiteral("other core sources")),

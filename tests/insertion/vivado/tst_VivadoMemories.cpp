@@ -7,6 +7,7 @@
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/vivado/cache/IPCacheXil.h"
 #include "insertion/vivado/memories/IPGenMemoriesXil.h"
+#include "insertion/vivado/memories/VivadoMemoryIp.h"
 #include "support/StepRecorder.h"
 
 #include <QTemporaryDir>
@@ -191,13 +192,14 @@ void TestVivadoMemories::reusesACachedNetlist()
     const QString netlist = cache.PartFolder() + "/rams/local/vdr_mem_cu_1024.edn";
     QVERIFY(QDir().mkpath(cache.PartFolder() + "/rams/local"));
     QVERIFY(TestFiles::Write(netlist, "(edif vdr_mem_cu_1024)"));
-    IPCacheFileInfo::StampCreation(netlist, cache.CoreSources());
 
     StepRecorder recorder;
     IPGenMemoriesXil step(&session.shell);
     IpInsertBase::ConnectToProgress(&step, &recorder, &recorder);
     step.SetConfiguration(&project, &cache);
     step.SetOutputFolder(session.Work());
+    IPCacheFileInfo::StampCreation(netlist, cache.CoreSources(),
+                                   VivadoMemoryIp::CaptureMemory(1024, step.PortBWidth()).Parameters());
     QList<int> done;
     QVERIFY(step.ReuseCaptureMemory(1024, &done));
     QCOMPARE(done, QList<int>({1024}));

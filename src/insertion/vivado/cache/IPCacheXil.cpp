@@ -2,6 +2,7 @@
 
 #include "foundation/text/TclQuote.h"
 #include "insertion/base/IPCacheFileInfo.h"
+#include "insertion/vivado/memories/VivadoMemoryIp.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCoreInsertion.h"
 #include "vendortool/shell/ShellIntf.h"
@@ -27,28 +28,30 @@ QString IPCacheXil::RxMsgRamCell()
 quint32 IPCacheXil::StoreMemoryNetlists()
 {
     const CfgDBCaptureUnits *units = CoreInsertion()->CaptureUnits();
+    const int portBWidth = VivadoMemoryIp::PortBWidth(CoreInsertion()->LinkSettings()->RefClock()->LineRate());
     for (int i = 0; i < units->NrOfCaptureUnits(); ++i) {
         const int depth = units->CaptureUnit(i)->FifoDepth();
-        quint32 code = StoreMemoryNetlist(CaptureMemoryCell(i), QStringLiteral("vdr_mem_cu_%1").arg(depth),
+        quint32 code = StoreMemoryNetlist(CaptureMemoryCell(i), VivadoMemoryIp::CaptureMemory(depth, portBWidth),
                                           m_captureMemoryFolder);
         if (code == 0)
-            code = StoreMemoryNetlist(PointerFifoCell(i), QStringLiteral("vdr_pointer_fifo_%1").arg(depth / 16),
-                                      m_pointerFifoFolder);
+            code = StoreMemoryNetlist(PointerFifoCell(i), VivadoMemoryIp::PointerFifo(depth / 16), m_pointerFifoFolder);
         if (code != 0)
             return code;
     }
     if (CoreInsertion()->LinkSettings()->Downstream()->LinkType() == 1)
-        return StoreMemoryNetlist(RxMsgRamCell(), QStringLiteral("vdr_rx_msg_ram"), m_rxMsgRamFolder);
+        return StoreMemoryNetlist(RxMsgRamCell(), VivadoMemoryIp::RxMsgRam(), m_rxMsgRamFolder);
     return 0;
 }
 
-quint32 IPCacheXil::StoreMemoryNetlist(const QString &cellPath, const QString &name, const QString &folder)
+quint32 IPCacheXil::StoreMemoryNetlist(const QString &cellPath, const VivadoMemoryIp &memory, const QString &folder)
 {
+    const QString &name = memory.Module();
     const QString netlist = QStringLiteral("%1/%2.edn").arg(folder, name);
     if (MemoryNetlistExists(name, folder)) {
-        if (MadeFromCoreSources(netlist))
+        if (MadeLikeThisRun(netlist, memory.Parameters()))
             return 0;
-        // Made from other core sources: this run's netlist takes its place, with stamps of its own.
+        // Made from other core sources or with other parameters: this run's netlist takes its
+        // place, with stamps of its own.
         QFile::remove(IPCacheFileInfo::InfoFilePath(netlist));
         if (!QFile::remove(netlist)) {
             EmitFailure(FileAccessFailed);
@@ -68,7 +71,7 @@ quint32 IPCacheXil::StoreMemoryNetlist(const QString &cellPath, const QString &n
     const QDir dir(folder);
     for (const QString &left : dir.entryList({name + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot))
         dir.rmdir(left);
-    IPCacheFileInfo::StampCreation(QStringLiteral("%1/%2").arg(folder, name), CoreSources());
+    IPCacheFileInfo::StampCreation(QStringLiteral("%1/%2").arg(folder, name), CoreSources(), memory.Parameters());
     return code;
 }
 

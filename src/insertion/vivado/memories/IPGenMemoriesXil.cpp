@@ -1,32 +1,31 @@
 #include "insertion/vivado/memories/IPGenMemoriesXil.h"
 
-#include "devices/FrequencyValues.h"
 #include "foundation/text/TclQuote.h"
 #include "insertion/base/IPCacheFileInfo.h"
 #include "insertion/cache/IPCache.h"
 #include "insertion/vivado/VivadoIpCatalog.h"
+#include "insertion/vivado/memories/VivadoMemoryIp.h"
 #include "project/CfgDBRefClock.h"
 #include "vendortool/shell/ShellIntf.h"
 
 int IPGenMemoriesXil::PortBWidth() const
 {
-    return quint64(m_refClock->LineRate()) > ParseGigaValue(QStringLiteral("6.6")) ? 64 : 32;
+    return VivadoMemoryIp::PortBWidth(m_refClock->LineRate());
 }
 
-quint32 IPGenMemoriesXil::CreateIp(const QString &ip, const QString &module, quint32 failure)
+quint32 IPGenMemoriesXil::CreateIp(const VivadoMemoryIp &memory, quint32 failure)
 {
     QString reply;
-    const quint32 code = quint32(m_shell->SendCommand(VivadoIpCatalog::CreateIpCommand(ip, module), &reply, nullptr, false));
-    if (!VivadoIpCatalog::NamesXci(reply, module))
+    const quint32 code = quint32(m_shell->SendCommand(memory.CreateCommand(), &reply, nullptr, false));
+    if (!VivadoIpCatalog::NamesXci(reply, memory.Module()))
         return failure;
     return code;
 }
 
-quint32 IPGenMemoriesXil::Configure(const QString &fragments, const QString &module)
+quint32 IPGenMemoriesXil::Configure(const VivadoMemoryIp &memory)
 {
     QString reply;
-    return quint32(m_shell->SendCommand(QStringLiteral("set_property -dict%1 [get_ips %2]").arg(fragments, module),
-                                        &reply, nullptr, true));
+    return quint32(m_shell->SendCommand(memory.ConfigureCommand(), &reply, nullptr, true));
 }
 
 quint32 IPGenMemoriesXil::ReadBack(const QString &property, const QString &module, const ReplyCheck &check,
@@ -53,16 +52,11 @@ quint32 IPGenMemoriesXil::GenerateIdRom()
     // A ROM that names a content file that is not there would synthesise empty.
     if (m_idRom.WriteFile(coe) != 0)
         return RomFileFailed;
-    const QString module = QStringLiteral("vdr_ipir");
-    quint32 code = CreateIp(QStringLiteral("dist_mem_gen"), module, IdRomFailed);
-    if (code != 0)
-        return code;
-    const int depth = m_idRom.Depth();
-    code = Configure(QStringLiteral(" [list CONFIG.depth {%1} CONFIG.data_width {8} CONFIG.memory_type {rom}"
-                                    " CONFIG.input_options {registered} CONFIG.coefficient_file %2]")
-                         .arg(depth)
-                         .arg(TclQuote(coe)),
-                     module);
+    const VivadoMemoryIp rom = VivadoMemoryIp::IdRom(m_idRom.Depth(), coe);
+    const QString &module = rom.Module();
+    quint32 code = CreateIp(rom, IdRomFailed);
+    if (code == 0)
+        code = Configure(rom);
     if (code == 0)
         code = ReadBackNumber(QStringLiteral("depth"), module, m_idRom.Depth(), IdRomFailed);
     if (code == 0) {
@@ -72,41 +66,23 @@ quint32 IPGenMemoriesXil::GenerateIdRom()
     return code;
 }
 
-quint32 IPGenMemoriesXil::GenerateBlockRam(const QString &module, int depth, int width, bool outputRegister,
-                                           quint32 failure)
+quint32 IPGenMemoriesXil::GenerateBlockRam(const VivadoMemoryIp &memory, int depth, int width, quint32 failure)
 {
-    quint32 code = CreateIp(QStringLiteral("blk_mem_gen"), module, failure);
-    if (code != 0)
-        return code;
-    const QString flag = outputRegister ? QStringLiteral("true") : QStringLiteral("false");
-    code = Configure(QStringLiteral(" [list CONFIG.Memory_Type {Simple_Dual_Port_RAM}"
-                                    " CONFIG.Write_Width_A 16"
-                                    " CONFIG.Write_Depth_A %1"
-                                    " CONFIG.Enable_A {Always_Enabled}"
-                                    " CONFIG.Write_Width_B %2"
-                                    " CONFIG.Enable_B {Use_ENB_Pin}"
-                                    " CONFIG.Use_REGCEB_Pin {%3}"
-                                    " CONFIG.Operating_Mode_A {NO_CHANGE}"
-                                    " CONFIG.Read_Width_B %2"
-                                    " CONFIG.Register_PortA_Output_of_Memory_Primitives {false}"
-                                    " CONFIG.Register_PortB_Output_of_Memory_Primitives {%3}"
-                                    " CONFIG.Port_B_Clock {100}"
-                                    " CONFIG.Port_B_Enable_Rate {100}]")
-                         .arg(depth)
-                         .arg(width)
-                         .arg(flag),
-                     module);
+    quint32 code = CreateIp(memory, failure);
     if (code == 0)
-        code = ReadBackNumber(QStringLiteral("Write_Width_B"), module, width, failure);
+        code = Configure(memory);
     if (code == 0)
-        code = ReadBackNumber(QStringLiteral("Write_Depth_A"), module, depth, failure);
+        code = ReadBackNumber(QStringLiteral("Write_Width_B"), memory.Module(), width, failure);
+    if (code == 0)
+        code = ReadBackNumber(QStringLiteral("Write_Depth_A"), memory.Module(), depth, failure);
     return code;
 }
 
 quint32 IPGenMemoriesXil::GenerateCaptureMemory(int depth, QList<int> *done)
 {
+    const int width = PortBWidth();
     const quint32 code =
-        GenerateBlockRam(QStringLiteral("vdr_mem_cu_%1").arg(depth), depth, PortBWidth(), true, CaptureMemoryFailed);
+        GenerateBlockRam(VivadoMemoryIp::CaptureMemory(depth, width), depth, width, CaptureMemoryFailed);
     if (code == 0)
         done->append(depth);
     return code;
@@ -114,58 +90,46 @@ quint32 IPGenMemoriesXil::GenerateCaptureMemory(int depth, QList<int> *done)
 
 quint32 IPGenMemoriesXil::GenerateRxMsgRam()
 {
-    return GenerateBlockRam(QStringLiteral("vdr_rx_msg_ram"), 256, 16, false, RxMsgRamFailed);
+    return GenerateBlockRam(VivadoMemoryIp::RxMsgRam(), 256, 16, RxMsgRamFailed);
 }
 
 quint32 IPGenMemoriesXil::GeneratePointerFifo(int depth, QList<int> *done)
 {
     if (done->contains(depth))
         return 0;
-    const QString module = QStringLiteral("vdr_pointer_fifo_%1").arg(depth);
-    quint32 code = CreateIp(QStringLiteral("fifo_generator"), module, PointerFifoFailed);
-    if (code != 0)
-        return code;
-    const int width = PointerFifoWidth(depth);
-    code = Configure(QStringLiteral(" [list CONFIG.Fifo_Implementation {Independent_Clocks_Block_RAM}"
-                                    " CONFIG.Performance_Options {First_Word_Fall_Through}"
-                                    " CONFIG.Input_Data_Width %1"
-                                    " CONFIG.Input_Depth %2"
-                                    " CONFIG.Output_Data_Width %1"
-                                    " CONFIG.Output_Depth %2"
-                                    " CONFIG.Reset_Type {Asynchronous_Reset}"
-                                    " CONFIG.Full_Flags_Reset_Value {1}"
-                                    " CONFIG.Use_Embedded_Registers {true}"
-                                    " CONFIG.Enable_Safety_Circuit {false}]")
-                         .arg(width)
-                         .arg(depth),
-                     module);
+    const VivadoMemoryIp fifo = VivadoMemoryIp::PointerFifo(depth);
+    quint32 code = CreateIp(fifo, PointerFifoFailed);
     if (code == 0)
-        code = ReadBackNumber(QStringLiteral("Input_Data_Width"), module, width, PointerFifoFailed);
+        code = Configure(fifo);
     if (code == 0)
-        code = ReadBackNumber(QStringLiteral("Input_Depth"), module, depth, PointerFifoFailed);
+        code = ReadBackNumber(QStringLiteral("Input_Data_Width"), fifo.Module(), PointerFifoWidth(depth),
+                              PointerFifoFailed);
+    if (code == 0)
+        code = ReadBackNumber(QStringLiteral("Input_Depth"), fifo.Module(), depth, PointerFifoFailed);
     if (code == 0)
         done->append(depth);
     return code;
 }
 
-bool IPGenMemoriesXil::Reuse(const QString &module, int kind)
+bool IPGenMemoriesXil::Reuse(const VivadoMemoryIp &memory, int kind)
 {
     if (!m_cache)
         return false;
-    const QString path = m_cache->CachedMemoryNetlist(module, kind);
+    // A netlist of the same name made with other parameters (another port-B width) is a miss.
+    const QString path = m_cache->CachedMemoryNetlist(memory.Module(), kind, memory.Parameters());
     if (path.isEmpty())
         return false;
     IPCacheFileInfo::StampAccess(path);
     QString reply;
     if (m_shell->SendCommand(QStringLiteral("add_files -norecurse %1").arg(TclQuote(path)), &reply, nullptr, false) != 0)
         return false;
-    EmitLog(QStringLiteral("Reused %1 RAM from cache.").arg(module), 0);
+    EmitLog(QStringLiteral("Reused %1 RAM from cache.").arg(memory.Module()), 0);
     return true;
 }
 
 bool IPGenMemoriesXil::ReuseCaptureMemory(int depth, QList<int> *done)
 {
-    if (!Reuse(QStringLiteral("vdr_mem_cu_%1").arg(depth), IPCache::CaptureMemory))
+    if (!Reuse(VivadoMemoryIp::CaptureMemory(depth, PortBWidth()), IPCache::CaptureMemory))
         return false;
     done->append(depth);
     return true;
@@ -173,7 +137,7 @@ bool IPGenMemoriesXil::ReuseCaptureMemory(int depth, QList<int> *done)
 
 bool IPGenMemoriesXil::ReusePointerFifo(int depth, QList<int> *done)
 {
-    if (!Reuse(QStringLiteral("vdr_pointer_fifo_%1").arg(depth), IPCache::PointerFifo))
+    if (!Reuse(VivadoMemoryIp::PointerFifo(depth), IPCache::PointerFifo))
         return false;
     done->append(depth);
     return true;
@@ -181,5 +145,5 @@ bool IPGenMemoriesXil::ReusePointerFifo(int depth, QList<int> *done)
 
 bool IPGenMemoriesXil::ReuseRxMsgRam()
 {
-    return Reuse(QStringLiteral("vdr_rx_msg_ram"), IPCache::RxMsgRam);
+    return Reuse(VivadoMemoryIp::RxMsgRam(), IPCache::RxMsgRam);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class ShellIntf;
+class VivadoMemoryIp;
 
 // The debug core's memories as Vivado catalog IP in the private Vivado's project: the
 // identification ROM vdr_ipir (dist_mem_gen filled from ipir.coe), a capture memory vdr_mem_cu_<d>
@@ -42,15 +43,17 @@ public:
 private:
     using ReplyCheck = std::function<bool(const QString &reply)>;
     // create_ip and the check that the reply names the module's .xci: 0, failure or the shell's code.
-    quint32 CreateIp(const QString &ip, const QString &module, quint32 failure);
-    // "set_property -dict <fragments> [get_ips <module>]", an empty reply accepted.
-    quint32 Configure(const QString &fragments, const QString &module);
+    quint32 CreateIp(const VivadoMemoryIp &memory, quint32 failure);
+    // The memory's "set_property -dict", an empty reply accepted.
+    quint32 Configure(const VivadoMemoryIp &memory);
     // get_property of a CONFIG key; a reply that fails the check gives failure, before the send's code.
     quint32 ReadBack(const QString &property, const QString &module, const ReplyCheck &check, quint32 failure);
     quint32 ReadBackNumber(const QString &property, const QString &module, int expected, quint32 failure);
-    // The block-memory RAM shared by the capture memory and the receive-message RAM.
-    quint32 GenerateBlockRam(const QString &module, int depth, int width, bool outputRegister, quint32 failure);
-    bool Reuse(const QString &module, int kind);
+    // The block-memory RAM shared by the capture memory and the receive-message RAM, read back
+    // for its port-B width and port-A depth.
+    quint32 GenerateBlockRam(const VivadoMemoryIp &memory, int depth, int width, quint32 failure);
+    // Adds the cached netlist of the memory, when one made with the same parameters is there.
+    bool Reuse(const VivadoMemoryIp &memory, int kind);
 
     ShellIntf *m_shell = nullptr;
 };

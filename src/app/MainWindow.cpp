@@ -92,6 +92,9 @@ void OpenWebPage(const char *address)
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow())
 {
     ImageResources::Load();
+    // Where nobody sees this window or its console, their texts go to the standard streams too.
+    if (VelMsgBox::Unattended())
+        ConsoleStreams::SetEnabled(true);
     connect(VelMsgBox::instance(), &VelMsgBox::Unanswered, this, &MainWindow::ReportUnansweredBox);
 
     // Without the device database nothing can be configured: the window closes again unseen.
@@ -467,9 +470,6 @@ void MainWindow::HandleCommandLineArguments()
         m_logWindow->Log(arguments->ErrorMessage(), 2);
     if (!arguments->ProjectFile().isEmpty())
         OpenProjectFile(arguments->ProjectFile(), false, false);
-    // Where nobody sees the console, what it shows goes to the standard streams as well.
-    if (VelMsgBox::Unattended())
-        ConsoleStreams::SetEnabled(true);
     if (arguments->UiMode() == QLatin1String("shell")) {
         // Only the console shows; this window stays hidden.
         DetachConsole();
@@ -490,6 +490,9 @@ bool MainWindow::CheckSingleInstance()
                                tr("The application will now close."),
                            QMessageBox::Ok);
     close();
+    // A run nobody watches says that its script did not run.
+    if (VelMsgBox::Unattended())
+        QCoreApplication::exit(1);
     return false;
 }
 

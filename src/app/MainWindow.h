@@ -93,7 +93,7 @@ public:
     // "minimal", or the environment's VELDRIX_UNSEEN_DISPLAY=1 (./run.sh sets it when it starts a
     // virtual X server). A shell-mode run there answers no box itself (VelMsgBox::SetUnattended):
     // the console's texts also go to the standard streams, and the program ends with the script
-    // named on the command line, non-zero when that failed.
+    // named on the command line, non-zero when that failed or could not run.
     static bool NobodySees();
 
     // "gui" while the console is a tab of this window, "shell" while it is a window of its own.

@@ -17,6 +17,7 @@
 namespace {
 
 const QString kProgram = QStringLiteral(VEL_BINARY_DIR "/bin/VeldrixDashboard");
+const QString kGuardHelper = QStringLiteral(VEL_BINARY_DIR "/bin/app_guard_helper");
 
 struct Run
 {
@@ -76,6 +77,7 @@ private slots:
     void theScriptEndsTheRun_data();
     void theScriptEndsTheRun();
     void aBoxTakesItsDefault();
+    void anotherInstanceStopsTheRun();
     void aMarkedVirtualDisplay_data();
     void aMarkedVirtualDisplay();
 };
@@ -158,6 +160,26 @@ void UnseenShellRunTest::aBoxTakesItsDefault()
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY2(QString::fromUtf8(log.readAll()).contains("The current IP configuration could not be checked."),
              "the box's text is not in the project log");
+}
+
+void UnseenShellRunTest::anotherInstanceStopsTheRun()
+{
+    // The single-instance box nobody sees: its text on the standard output, and a status that
+    // says the script did not run.
+    QProcess holder;
+    holder.start(kGuardHelper, {"hold"});
+    QVERIFY(holder.waitForStarted(Waits::ReplyMs) && holder.waitForReadyRead(Waits::ReplyMs));
+    QCOMPARE(QString::fromLatin1(holder.readLine()).trimmed(), QStringLiteral("held"));
+    QTemporaryDir folder;
+    const Run run = RunProgram(Offscreen(), {"-ui_mode", "shell", "-source", WriteScript(folder, "puts {out: ran}\n")});
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(Waits::ReplyMs));
+    QVERIFY2(run.finished, qPrintable(run.out + run.err));
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.out.contains("Instance Limit Reached: Another instance of VELDRIX Dashboard is already running.\n"
+                              "The application will now close.\n"),
+             qPrintable(run.out));
+    QVERIFY2(!run.out.contains("out: ran"), qPrintable(run.out));
 }
 
 void UnseenShellRunTest::aMarkedVirtualDisplay_data()

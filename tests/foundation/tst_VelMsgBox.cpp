@@ -31,19 +31,30 @@ private:
 
     static QMessageBox::StandardButton call(VelMsgBox::Kind kind, const QString &title,
                                             const QString &text,
-                                            QMessageBox::StandardButtons buttons)
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
     {
         switch (kind) {
         case VelMsgBox::Kind::Information:
-            return VelMsgBox::information(nullptr, title, text, buttons);
+            return VelMsgBox::information(nullptr, title, text, buttons, defaultButton);
         case VelMsgBox::Kind::Question:
-            return VelMsgBox::question(nullptr, title, text, buttons);
+            return VelMsgBox::question(nullptr, title, text, buttons, defaultButton);
         case VelMsgBox::Kind::Warning:
-            return VelMsgBox::warning(nullptr, title, text, buttons);
+            return VelMsgBox::warning(nullptr, title, text, buttons, defaultButton);
         case VelMsgBox::Kind::Critical:
-            return VelMsgBox::critical(nullptr, title, text, buttons);
+            return VelMsgBox::critical(nullptr, title, text, buttons, defaultButton);
         }
         return QMessageBox::NoButton;
+    }
+
+    // Runs ask on this (the GUI) thread, or on a worker while the GUI thread serves no events: a
+    // call that waited for it would hang there.
+    static bool askFrom(bool fromWorker, const std::function<void()> &ask)
+    {
+        if (fromWorker)
+            return ThreadRun::Run(ask, false);
+        ask();
+        return true;
     }
 
 private slots:
@@ -198,12 +209,7 @@ private slots:
             answer = call(kind, QStringLiteral("The Title"), QStringLiteral("line 1\nline 2"),
                           QMessageBox::StandardButtons(buttons));
         };
-        if (fromWorker) {
-            // The GUI thread does not serve events here: a call that waited for it would hang.
-            QVERIFY(ThreadRun::Run(ask, false));
-        } else {
-            ask();
-        }
+        QVERIFY(askFrom(fromWorker, ask));
         QCOMPARE(int(answer), expected);
         QVERIFY(m_shown.isEmpty());
         QCOMPARE(channel.count(), 1);
@@ -263,35 +269,10 @@ private slots:
 
         QMessageBox::StandardButton answer = QMessageBox::NoButton;
         auto ask = [&] {
-            switch (kind) {
-            case VelMsgBox::Kind::Information:
-                answer = VelMsgBox::information(nullptr, QStringLiteral("T"), QStringLiteral("the text"),
-                                                QMessageBox::StandardButtons(buttons),
-                                                QMessageBox::StandardButton(defaultButton));
-                break;
-            case VelMsgBox::Kind::Question:
-                answer = VelMsgBox::question(nullptr, QStringLiteral("T"), QStringLiteral("the text"),
-                                             QMessageBox::StandardButtons(buttons),
-                                             QMessageBox::StandardButton(defaultButton));
-                break;
-            case VelMsgBox::Kind::Warning:
-                answer = VelMsgBox::warning(nullptr, QStringLiteral("T"), QStringLiteral("the text"),
-                                            QMessageBox::StandardButtons(buttons),
-                                            QMessageBox::StandardButton(defaultButton));
-                break;
-            case VelMsgBox::Kind::Critical:
-                answer = VelMsgBox::critical(nullptr, QStringLiteral("T"), QStringLiteral("the text"),
-                                             QMessageBox::StandardButtons(buttons),
-                                             QMessageBox::StandardButton(defaultButton));
-                break;
-            }
+            answer = call(kind, QStringLiteral("T"), QStringLiteral("the text"), QMessageBox::StandardButtons(buttons),
+                          QMessageBox::StandardButton(defaultButton));
         };
-        if (fromWorker) {
-            // The GUI thread serves no events here: a call that waited for it would hang.
-            QVERIFY(ThreadRun::Run(ask, false));
-        } else {
-            ask();
-        }
+        QVERIFY(askFrom(fromWorker, ask));
         QCOMPARE(int(answer), expected);
         QVERIFY(m_shown.isEmpty());
         QCOMPARE(channel.count(), 0);

@@ -21,8 +21,9 @@ if [ $# -eq 0 ] && [ "$VELDRIX_USBHOST" = sim ]; then
     set -- -project "$("$root/scripts/sample-project.sh" "$build")"
   fi
 fi
-# Without a display (a headless machine) the program runs on a virtual X server.
+# Without a display (a headless machine) the program runs on a virtual X server, which nobody
+# sees: VELDRIX_UNSEEN_DISPLAY tells it so (a shell-mode script then never waits on a box).
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  exec xvfb-run -a "$program" "$@"
+  VELDRIX_UNSEEN_DISPLAY=1 exec xvfb-run -a "$program" "$@"
 fi
 exec "$program" "$@"

@@ -41,6 +41,7 @@
 #include "project/ArchiveManagerDialog.h"
 #include "project/NewProjectDialog.h"
 #include "project/SaveChangesDialog.h"
+#include "script/ConsoleStreams.h"
 #include "script/QtclConsole.h"
 #include "script/TclConsoleWidget.h"
 #include "ui/coreinsertion/run/RunInsertion.h"
@@ -57,6 +58,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTabBar>
 #include <QTimer>
@@ -90,6 +92,10 @@ void OpenWebPage(const char *address)
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow())
 {
     ImageResources::Load();
+    // Where nobody sees this window or its console, their texts go to the standard streams too.
+    if (VelMsgBox::Unattended())
+        ConsoleStreams::SetEnabled(true);
+    connect(VelMsgBox::instance(), &VelMsgBox::Unanswered, this, &MainWindow::ReportUnansweredBox);
 
     // Without the device database nothing can be configured: the window closes again unseen.
     if (!CheckFpgaDatabase())
@@ -484,14 +490,44 @@ bool MainWindow::CheckSingleInstance()
                                tr("The application will now close."),
                            QMessageBox::Ok);
     close();
+    // A run nobody watches says that its script did not run.
+    if (VelMsgBox::Unattended())
+        QCoreApplication::exit(1);
     return false;
 }
 
 void MainWindow::HandleCommandLineSource()
 {
     const QString file = CommandLine()->SourceFile();
-    if (!file.isEmpty())
-        m_console->SourceScript(file, true, true);
+    if (file.isEmpty())
+        return;
+    const bool succeeded = m_console->SourceScript(file, true, true);
+    // Nobody can type into a console nobody sees: the run ends with its script (an "exit" in it
+    // has ended it already), and says whether the script failed.
+    if (VelMsgBox::Unattended())
+        QCoreApplication::exit(succeeded ? 0 : 1);
+}
+
+bool MainWindow::NobodySees()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal") ||
+           qEnvironmentVariable("VELDRIX_UNSEEN_DISPLAY") == QLatin1String("1");
+}
+
+void MainWindow::ReportUnansweredBox(QWidget *parent, const QString &title, const QString &text,
+                                     VelMsgBox::Kind kind, QMessageBox::StandardButton answer)
+{
+    QString report = text;
+    if (answer != QMessageBox::Ok)
+        report += QStringLiteral("\nNobody can answer this box: it took %1.").arg(VelMsgBox::ButtonName(answer));
+    ConsoleStreams::WriteLine(ConsoleStreams::Output,
+                              title.isEmpty() ? report : QStringLiteral("%1: %2").arg(title, report));
+    // A box of the log window's own shows what it has just logged.
+    if (!m_logWindow || parent == m_logWindow)
+        return;
+    const uint level = kind == VelMsgBox::Kind::Critical ? 2 : kind == VelMsgBox::Kind::Warning ? 1 : 0;
+    m_logWindow->Log(report, level);
 }
 
 QString MainWindow::UiMode() const

@@ -2,6 +2,7 @@
 
 #include "probe/widgets/StatusIndicators.h"
 #include "foundation/app/DbgCfgIni.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDB.h"
 #include "vendortool/link/VivadoIntf.h"
 #include "vendortool/netlist/NetlistExplorer.h"
@@ -88,6 +89,13 @@ public:
     // its check (empty text: nothing to note). The simulated bench sets one.
     void SetLinkLateNote(std::function<QString()> note) { m_linkLateNote = std::move(note); }
 
+    // True where no window the program shows can be seen: the Qt platform "offscreen" or
+    // "minimal", or the environment's VELDRIX_UNSEEN_DISPLAY=1 (./run.sh sets it when it starts a
+    // virtual X server). A shell-mode run there answers no box itself (VelMsgBox::SetUnattended):
+    // the console's texts also go to the standard streams, and the program ends with the script
+    // named on the command line, non-zero when that failed or could not run.
+    static bool NobodySees();
+
     // "gui" while the console is a tab of this window, "shell" while it is a window of its own.
     QString UiMode() const;
     // "shell" shows the console alone (centred) and hides this window; "gui" puts it back as
@@ -104,6 +112,10 @@ public slots:
     void HandleCommandLineArguments();
     bool CheckSingleInstance();
     void HandleCommandLineSource();
+    // A box nobody could see (VelMsgBox::Unanswered): its text, and the answer it took when that
+    // was not Ok, on the standard output and in the log.
+    void ReportUnansweredBox(QWidget *parent, const QString &title, const QString &text, VelMsgBox::Kind kind,
+                             QMessageBox::StandardButton answer);
     bool ConfirmClose();
 
     int CreateProject(const QString &flow, const QString &folder, const QString &name);

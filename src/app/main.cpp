@@ -12,6 +12,9 @@ int main(int argc, char *argv[])
 {
     qInstallMessageHandler(SilentMessageHandler);
     QApplication app(argc, argv);
+    // A shell-mode run that nobody can see never waits on a box (MainWindow::NobodySees).
+    if (AppArguments::instance()->UiMode() == QLatin1String("shell") && MainWindow::NobodySees())
+        VelMsgBox::SetUnattended(true);
 
     // VELDRIX_USBHOST=sim puts the simulated probe bus in place of the USB bridge. Its FPGA holds
     // the debug core of the project VELDRIX_SIM_PROJECT names, for the whole run; without it, the

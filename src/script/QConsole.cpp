@@ -1,5 +1,6 @@
 #include "script/QConsole.h"
 
+#include "script/ConsoleStreams.h"
 #include "script/PopupCompleter.h"
 #include "script/TclWord.h"
 
@@ -178,6 +179,7 @@ bool QConsole::Run(const QString &text, bool echo, bool showPrompt, QString *res
     int code = 0;
     QString output = EvaluateCommand(text, code);
     m_textColor = code == 0 ? outputColor : errorColor;
+    ConsoleStreams::WriteLine(code == 0 ? ConsoleStreams::Output : ConsoleStreams::Error, output);
     if (result)
         *result = output;
     if (!output.isEmpty() && !output.endsWith(QLatin1Char('\n')))
@@ -189,11 +191,11 @@ bool QConsole::Run(const QString &text, bool echo, bool showPrompt, QString *res
     return code == 0;
 }
 
-void QConsole::SourceFile(const QString &fileName, bool echo, bool showPrompt)
+bool QConsole::SourceFile(const QString &fileName, bool echo, bool showPrompt)
 {
     // The file name is already one quoted Tcl word: the drive-path rule of typed commands would
     // turn its escaped backslashes into separators and name another file.
-    Run(QStringLiteral("source %1").arg(TclWord(fileName)), echo, showPrompt, nullptr);
+    return Run(QStringLiteral("source %1").arg(TclWord(fileName)), echo, showPrompt, nullptr);
 }
 
 void QConsole::SetConsoleFont(const QFont &font)
@@ -288,6 +290,7 @@ void QConsole::del()
 
 void QConsole::MessageChannel(const QString &text)
 {
+    ConsoleStreams::WriteLine(ConsoleStreams::Output, text);
     m_textColor = outputColor;
     QString line = text;
     if (!line.isEmpty() && !line.endsWith(QLatin1Char('\n')))

@@ -31,8 +31,8 @@ public:
     // Runs a command as if typed: echoes it when asked, evaluates it, shows its output (blue
     // when it succeeded, red when not) and a new prompt when asked. True when it succeeded.
     bool RunCommand(const QString &command, bool echo, bool showPrompt, QString *result = nullptr);
-    // Runs "source" of the file, the file name given as one Tcl word.
-    void SourceFile(const QString &fileName, bool echo, bool showPrompt);
+    // Runs "source" of the file, the file name given as one Tcl word. True when it succeeded.
+    bool SourceFile(const QString &fileName, bool echo, bool showPrompt);
     void SetConsoleFont(const QFont &font);
     // The text of the cursor's line after the prompt's width, and its replacement.
     QString CurrentCommand() const;

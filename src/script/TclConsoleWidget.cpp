@@ -63,9 +63,9 @@ void TclConsoleWidget::SetRootHandler(QObject *root)
     m_console->SetRootHandler(root);
 }
 
-void TclConsoleWidget::SourceScript(const QString &file, bool echo, bool prompt)
+bool TclConsoleWidget::SourceScript(const QString &file, bool echo, bool prompt)
 {
-    m_console->SourceFile(file, echo, prompt);
+    return m_console->SourceFile(file, echo, prompt);
 }
 
 void TclConsoleWidget::CenterOnScreen()

@@ -25,8 +25,8 @@ public:
     static QString Banner();
 
     void SetRootHandler(QObject *root);
-    // Runs "source" of the file through the console, as if typed.
-    void SourceScript(const QString &file, bool echo, bool prompt);
+    // Runs "source" of the file through the console, as if typed. True when it succeeded.
+    bool SourceScript(const QString &file, bool echo, bool prompt);
     // 600 by 400 pixels in the middle of the screen area (the primary screen's available area
     // unless one was set).
     void CenterOnScreen();

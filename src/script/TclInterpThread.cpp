@@ -1,5 +1,6 @@
 #include "script/TclInterpThread.h"
 
+#include "script/ConsoleStreams.h"
 #include "script/TclCommandRegistry.h"
 #include "script/TclCommandTable.h"
 
@@ -166,6 +167,8 @@ int TclInterpThread::CommandComplete(const char *text)
 
 void TclInterpThread::ChannelOutput(int channel, const char *bytes, int count)
 {
+    ConsoleStreams::Write(channel == kErrorChannel ? ConsoleStreams::Error : ConsoleStreams::Output,
+                          QByteArray::fromRawData(bytes, count));
     QTextDecoder *decoder = channel == kErrorChannel ? m_errDecoder.get() : m_outDecoder.get();
     const QString text = decoder->toUnicode(bytes, count);
     if (text.isEmpty() || text == QLatin1String("\n"))

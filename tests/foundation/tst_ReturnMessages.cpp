@@ -40,6 +40,7 @@ const Expected kExpected[] = {
     {"0x8001040a", "Failed to add source files to Vivado project."},
     {"0x8001040b", "Vivado version could not be retrieved."},
     {"0x8001040c", "Vivado link is busy."},
+    {"0x8001040d", "Command not sent to Vivado: it holds a line break."},
     {"0x80010601", "Device not supported yet for MGT configuration."},
     {"0x80010801", "Application versioning file not found."},
     {"0x80010802", "Application versioning file could not be stored."},

@@ -7,8 +7,6 @@
 
 #include <atomic>
 
-Q_DECLARE_METATYPE(VelMsgBox::Kind)
-
 namespace {
 
 struct ShownBox
@@ -33,19 +31,30 @@ private:
 
     static QMessageBox::StandardButton call(VelMsgBox::Kind kind, const QString &title,
                                             const QString &text,
-                                            QMessageBox::StandardButtons buttons)
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
     {
         switch (kind) {
         case VelMsgBox::Kind::Information:
-            return VelMsgBox::information(nullptr, title, text, buttons);
+            return VelMsgBox::information(nullptr, title, text, buttons, defaultButton);
         case VelMsgBox::Kind::Question:
-            return VelMsgBox::question(nullptr, title, text, buttons);
+            return VelMsgBox::question(nullptr, title, text, buttons, defaultButton);
         case VelMsgBox::Kind::Warning:
-            return VelMsgBox::warning(nullptr, title, text, buttons);
+            return VelMsgBox::warning(nullptr, title, text, buttons, defaultButton);
         case VelMsgBox::Kind::Critical:
-            return VelMsgBox::critical(nullptr, title, text, buttons);
+            return VelMsgBox::critical(nullptr, title, text, buttons, defaultButton);
         }
         return QMessageBox::NoButton;
+    }
+
+    // Runs ask on this (the GUI) thread, or on a worker while the GUI thread serves no events: a
+    // call that waited for it would hang there.
+    static bool askFrom(bool fromWorker, const std::function<void()> &ask)
+    {
+        if (fromWorker)
+            return ThreadRun::Run(ask, false);
+        ask();
+        return true;
     }
 
 private slots:
@@ -69,6 +78,7 @@ private slots:
     {
         VelMsgBox::SetPresenter(nullptr);
         VelMsgBox::SetShowDialogs(true);
+        VelMsgBox::SetUnattended(false);
     }
 
     void workerWaitsForTheGuiThreadsAnswer_data()
@@ -199,12 +209,7 @@ private slots:
             answer = call(kind, QStringLiteral("The Title"), QStringLiteral("line 1\nline 2"),
                           QMessageBox::StandardButtons(buttons));
         };
-        if (fromWorker) {
-            // The GUI thread does not serve events here: a call that waited for it would hang.
-            QVERIFY(ThreadRun::Run(ask, false));
-        } else {
-            ask();
-        }
+        QVERIFY(askFrom(fromWorker, ask));
         QCOMPARE(int(answer), expected);
         QVERIFY(m_shown.isEmpty());
         QCOMPARE(channel.count(), 1);
@@ -217,6 +222,76 @@ private slots:
             QCOMPARE(int(logs[0][1].value<VelLog::MessageType>()), logType);
             QCOMPARE(logs[0][2].toBool(), false);
         }
+    }
+
+    void nobodyToAnswerTakesTheDefault_data()
+    {
+        QTest::addColumn<VelMsgBox::Kind>("kind");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("fromWorker");
+        const int yesNo = int(QMessageBox::Yes | QMessageBox::No);
+        for (bool worker : {false, true}) {
+            const char *where = worker ? "worker" : "gui";
+            QTest::addRow("%s information", where)
+                << VelMsgBox::Kind::Information << int(QMessageBox::Ok) << int(QMessageBox::NoButton)
+                << int(QMessageBox::Ok) << worker;
+            // Closing a question nobody answered: no default given, the refusing button.
+            QTest::addRow("%s question without default", where)
+                << VelMsgBox::Kind::Question << yesNo << int(QMessageBox::NoButton) << int(QMessageBox::No) << worker;
+            QTest::addRow("%s question defaulting to Yes", where)
+                << VelMsgBox::Kind::Question << yesNo << int(QMessageBox::Yes) << int(QMessageBox::Yes) << worker;
+            QTest::addRow("%s warning, default not offered", where)
+                << VelMsgBox::Kind::Warning << int(QMessageBox::Save | QMessageBox::Cancel)
+                << int(QMessageBox::Yes) << int(QMessageBox::Save) << worker;
+            QTest::addRow("%s critical with Retry or Abort", where)
+                << VelMsgBox::Kind::Critical << int(QMessageBox::Abort | QMessageBox::Retry)
+                << int(QMessageBox::NoButton) << int(QMessageBox::Retry) << worker;
+        }
+    }
+
+    void nobodyToAnswerTakesTheDefault()
+    {
+        QFETCH(VelMsgBox::Kind, kind);
+        QFETCH(int, buttons);
+        QFETCH(int, defaultButton);
+        QFETCH(int, expected);
+        QFETCH(bool, fromWorker);
+
+        VelMsgBox *box = VelMsgBox::instance();
+        QSignalSpy channel(box, &VelMsgBox::MessageChannel);
+        QSignalSpy unanswered(box, &VelMsgBox::Unanswered);
+        VelMsgBox::SetUnattended(true);
+        // The program's own dialogs stay away too; the scripts' switch is untouched.
+        QVERIFY(!VelMsgBox::ShowDialogs());
+        QVERIFY(VelMsgBox::ShowDialogsSwitch());
+
+        QMessageBox::StandardButton answer = QMessageBox::NoButton;
+        auto ask = [&] {
+            answer = call(kind, QStringLiteral("T"), QStringLiteral("the text"), QMessageBox::StandardButtons(buttons),
+                          QMessageBox::StandardButton(defaultButton));
+        };
+        QVERIFY(askFrom(fromWorker, ask));
+        QCOMPARE(int(answer), expected);
+        QVERIFY(m_shown.isEmpty());
+        QCOMPARE(channel.count(), 0);
+        QCOMPARE(unanswered.count(), 1);
+        QCOMPARE(unanswered[0][1].toString(), QStringLiteral("T"));
+        QCOMPARE(unanswered[0][2].toString(), QStringLiteral("the text"));
+        QCOMPARE(unanswered[0][3].value<VelMsgBox::Kind>(), kind);
+        QCOMPARE(unanswered[0][4].toInt(), expected);
+    }
+
+    void switchedOffWinsOverNobodyToAnswer()
+    {
+        // "dialogs false" keeps its own answers (a question: Yes) where nobody sees a box either.
+        QSignalSpy unanswered(VelMsgBox::instance(), &VelMsgBox::Unanswered);
+        VelMsgBox::SetUnattended(true);
+        VelMsgBox::SetShowDialogs(false);
+        QCOMPARE(VelMsgBox::question(nullptr, QStringLiteral("T"), QStringLiteral("q")), QMessageBox::Yes);
+        QCOMPARE(unanswered.count(), 0);
+        QVERIFY(m_shown.isEmpty());
     }
 
     void checkShowDialogsSendsTheTextOnlyWhenOff()

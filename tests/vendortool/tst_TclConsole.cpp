@@ -30,6 +30,7 @@ private slots:
     void abortGivesTheTimeOut();
     void lineBreakIsNeverSent_data();
     void lineBreakIsNeverSent();
+    void trailingLineFeedEndsTheLine();
 
 private:
     bool Ready();
@@ -226,7 +227,8 @@ void TestTclConsole::lineBreakIsNeverSent_data()
     QTest::newRow("LF in a braced run name") << "get_runs {impl_1\nset pwned 1}";
     QTest::newRow("CR in a braced cell path") << "get_cells {top/u1\rset pwned 1}";
     QTest::newRow("CR LF") << "get_cells {a\r\nset pwned 1}";
-    QTest::newRow("trailing LF") << "set pwned 1\n";
+    QTest::newRow("two trailing LFs") << "set pwned 1\n\n";
+    QTest::newRow("trailing CR LF") << "set pwned 1\r\n";
     QTest::newRow("leading LF") << "\nset pwned 1";
 }
 
@@ -249,6 +251,19 @@ void TestTclConsole::lineBreakIsNeverSent()
     QCOMPARE(reply, QStringLiteral("0"));
     QCOMPARE(m_standIn->Received(), QStringList({"info exists pwned"}));
     QCOMPARE(m_console->ConnectAttempts(), 1);
+}
+
+void TestTclConsole::trailingLineFeedEndsTheLine()
+{
+    // The private shell's rule: one trailing line feed is the line's own end, so the command goes
+    // out as one line, and the next command's reply is its own.
+    QVERIFY(Ready());
+    QString reply;
+    QCOMPARE(m_console->Send("set x 7\n", &reply, 0, false), 0);
+    QCOMPARE(reply, QStringLiteral("7"));
+    QCOMPARE(m_console->Send("set y 8", &reply, 0, false), 0);
+    QCOMPARE(reply, QStringLiteral("8"));
+    QCOMPARE(m_standIn->Received(), QStringList({"set x 7", "set y 8"}));
 }
 
 QTEST_MAIN(TestTclConsole)

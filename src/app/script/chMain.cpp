@@ -123,7 +123,7 @@ void chMain::ShowDialogs(ScriptCmd &cmd, ScriptCmdReply &reply)
         VelMsgBox::SetShowDialogs(cmd.Arguments() == QLatin1String("true"));
     else if (cmd.Action() != QLatin1String(kGet))
         return NotSupported(cmd, reply);
-    Answer(cmd, reply, VelMsgBox::ShowDialogs() ? QStringLiteral("true") : QStringLiteral("false"));
+    Answer(cmd, reply, VelMsgBox::ShowDialogsSwitch() ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void chMain::UiModeProperty(ScriptCmd &cmd, ScriptCmdReply &reply)

@@ -43,6 +43,7 @@ const Entry kEntries[] = {
     {0x8001040a, "Failed to add source files to Vivado project.", nullptr},
     {0x8001040b, "Vivado version could not be retrieved.", nullptr},
     {0x8001040c, "Vivado link is busy.", nullptr},
+    {0x8001040d, "Command not sent to Vivado: it holds a line break.", nullptr},
     // Area 0x01, group 0x06, transceiver configuration
     {0x80010601, "Device not supported yet for MGT configuration.", nullptr},
     // Area 0x01, group 0x08, versioning file

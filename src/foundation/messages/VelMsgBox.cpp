@@ -12,6 +12,7 @@
 namespace {
 
 std::atomic<bool> g_showDialogs{true};
+std::atomic<bool> g_unattended{false};
 
 VelMsgBox::Presenter &presenterSlot()
 {
@@ -50,6 +51,7 @@ VelMsgBox::VelMsgBox()
     qRegisterMetaType<QMessageBox::StandardButtons>("QMessageBox::StandardButtons");
     qRegisterMetaType<QMessageBox::StandardButton *>("QMessageBox::StandardButton*");
     qRegisterMetaType<VelMsgBoxHandOver *>("VelMsgBoxHandOver*");
+    qRegisterMetaType<VelMsgBox::Kind>("VelMsgBox::Kind");
     VelLog::RegisterMetaType();
 
     QCoreApplication *app = QCoreApplication::instance();
@@ -77,7 +79,85 @@ VelMsgBox *VelMsgBox::instance()
 
 bool VelMsgBox::ShowDialogs()
 {
+    return g_showDialogs.load() && !g_unattended.load();
+}
+
+bool VelMsgBox::ShowDialogsSwitch()
+{
     return g_showDialogs.load();
+}
+
+void VelMsgBox::SetUnattended(bool on)
+{
+    g_unattended.store(on);
+}
+
+bool VelMsgBox::Unattended()
+{
+    return g_unattended.load();
+}
+
+QMessageBox::StandardButton VelMsgBox::DefaultAnswer(QMessageBox::StandardButtons buttons,
+                                                     QMessageBox::StandardButton defaultButton)
+{
+    if (defaultButton != QMessageBox::NoButton && buttons.testFlag(defaultButton))
+        return defaultButton;
+    // The accepting buttons, in the order a Qt box looks for its default; then the escaping ones.
+    for (const QMessageBox::StandardButton button :
+         {QMessageBox::Ok, QMessageBox::Save, QMessageBox::SaveAll, QMessageBox::Open, QMessageBox::Retry,
+          QMessageBox::Ignore, QMessageBox::Cancel, QMessageBox::Close, QMessageBox::Abort, QMessageBox::No,
+          QMessageBox::NoToAll})
+        if (buttons.testFlag(button))
+            return button;
+    for (uint mask = QMessageBox::FirstButton; mask <= QMessageBox::LastButton; mask <<= 1)
+        if (buttons & mask)
+            return QMessageBox::StandardButton(mask);
+    return QMessageBox::NoButton;
+}
+
+QString VelMsgBox::ButtonName(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Ok:
+        return QStringLiteral("Ok");
+    case QMessageBox::Save:
+        return QStringLiteral("Save");
+    case QMessageBox::SaveAll:
+        return QStringLiteral("Save All");
+    case QMessageBox::Open:
+        return QStringLiteral("Open");
+    case QMessageBox::Yes:
+        return QStringLiteral("Yes");
+    case QMessageBox::YesToAll:
+        return QStringLiteral("Yes to All");
+    case QMessageBox::No:
+        return QStringLiteral("No");
+    case QMessageBox::NoToAll:
+        return QStringLiteral("No to All");
+    case QMessageBox::Abort:
+        return QStringLiteral("Abort");
+    case QMessageBox::Retry:
+        return QStringLiteral("Retry");
+    case QMessageBox::Ignore:
+        return QStringLiteral("Ignore");
+    case QMessageBox::Close:
+        return QStringLiteral("Close");
+    case QMessageBox::Cancel:
+        return QStringLiteral("Cancel");
+    case QMessageBox::Discard:
+        return QStringLiteral("Discard");
+    case QMessageBox::Help:
+        return QStringLiteral("Help");
+    case QMessageBox::Apply:
+        return QStringLiteral("Apply");
+    case QMessageBox::Reset:
+        return QStringLiteral("Reset");
+    case QMessageBox::RestoreDefaults:
+        return QStringLiteral("Restore Defaults");
+    default:
+        break;
+    }
+    return QStringLiteral("none");
 }
 
 void VelMsgBox::SetShowDialogs(bool show)
@@ -123,8 +203,9 @@ QMessageBox::StandardButton VelMsgBox::Ask(Kind kind, QWidget *parent, const QSt
                                            QMessageBox::StandardButtons buttons,
                                            QMessageBox::StandardButton defaultButton)
 {
-    if (!CheckShowDialogs(text)) {
+    if (!ShowDialogsSwitch()) {
         VelMsgBox *box = instance();
+        emit box->MessageChannel(text);
         switch (kind) {
         case Kind::Question:
             return QMessageBox::Yes;
@@ -139,6 +220,12 @@ QMessageBox::StandardButton VelMsgBox::Ask(Kind kind, QWidget *parent, const QSt
             break;
         }
         return QMessageBox::Ok;
+    }
+    // Nobody can answer: the box's own default, without waiting for any thread.
+    if (Unattended()) {
+        const QMessageBox::StandardButton answer = DefaultAnswer(buttons, defaultButton);
+        emit instance()->Unanswered(parent, title, text, kind, answer);
+        return answer;
     }
 
     if (IsGuiThread())

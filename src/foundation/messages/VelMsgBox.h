@@ -15,7 +15,9 @@ class VelMsgBoxGuiWorker;
 // Message boxes that any thread may raise. On the GUI thread the box is shown at once; a worker
 // thread hands the request to the companion in the GUI thread and waits until the user answered.
 // With message boxes switched off (unattended, scripted runs) nothing is shown: the text goes out
-// on MessageChannel and the call returns Ok (a question: Yes) at once.
+// on MessageChannel and the call returns Ok (a question: Yes) at once. Where nobody can see a box
+// (a shell-mode run on a display no one watches) nothing is shown either: each box takes its
+// default answer at once and goes out on Unanswered.
 //
 // The process-wide object is never shown itself; it carries the signals and owns the companion.
 class VelMsgBox : public QObject
@@ -68,11 +70,24 @@ public:
              QMessageBox::StandardButtons buttons = QMessageBox::Ok,
              QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
-    // The show-dialogs switch; the program's own dialogs consult it too.
+    // Whether boxes and dialogs are shown: the show-dialogs switch is on and someone can see them.
+    // The program's own dialogs consult it too.
     static bool ShowDialogs();
+    // The show-dialogs switch (the scripts' "dialogs" property).
+    static bool ShowDialogsSwitch();
     static void SetShowDialogs(bool show);
-    // Returns the switch; when it is off, first sends the text out on MessageChannel.
+    // Returns ShowDialogs; when that is false, first sends the text out on MessageChannel.
     static bool CheckShowDialogs(const QString &text);
+    // Nobody can see a box: set once at start, before any box, for the whole run.
+    static void SetUnattended(bool on);
+    static bool Unattended();
+    // The answer of a box nobody answers: the default button when it is one of the buttons, else
+    // the first button Return would press in a Qt box (Ok, Save, Save All, Open, Retry, Ignore),
+    // else the one closing the box gives (Cancel, Close, Abort, No, No to All), else the first.
+    static QMessageBox::StandardButton DefaultAnswer(QMessageBox::StandardButtons buttons,
+                                                     QMessageBox::StandardButton defaultButton);
+    // The name of a button as its box shows it ("Ok", "Yes", ...).
+    static QString ButtonName(QMessageBox::StandardButton button);
     // True on the thread of the application object.
     static bool IsGuiThread();
 
@@ -106,6 +121,9 @@ signals:
                      QMessageBox::StandardButton defaultButton,
                      QMessageBox::StandardButton *answer, VelMsgBoxHandOver *done);
     void Log(const QString &text, VelLog::MessageType type = VelLog::Info, bool msgBox = false);
+    // A box nobody could see, with the answer it took (Unattended); from the asking thread.
+    void Unanswered(QWidget *parent, const QString &title, const QString &text, VelMsgBox::Kind kind,
+                    QMessageBox::StandardButton answer);
 
 private:
     VelMsgBox();
@@ -122,3 +140,4 @@ private:
 // The answer and hand-over pointers of the requests travel through queued connections as they are.
 Q_DECLARE_METATYPE(QMessageBox::StandardButton *)
 Q_DECLARE_METATYPE(VelMsgBoxHandOver *)
+Q_DECLARE_METATYPE(VelMsgBox::Kind)

@@ -96,3 +96,16 @@ QString TclList(const QStringList &values)
         words << TclQuote(value);
     return words.join(QLatin1Char(' '));
 }
+
+bool TclCommandLine(const QString &command, QString *line)
+{
+    *line = command;
+    if (line->endsWith(QLatin1Char('\n')))
+        line->chop(1);
+    if (line->contains(QLatin1Char('\n')) || line->contains(QLatin1Char('\r'))) {
+        line->clear();
+        return false;
+    }
+    *line += QLatin1Char('\n');
+    return true;
+}

@@ -11,3 +11,9 @@ QString TclQuote(const QString &value);
 
 // The values as one Tcl list (each element quoted, separated by single blanks).
 QString TclList(const QStringList &values);
+
+// The one line rule of the links that carry one Tcl command per line (the private Vivado shell,
+// the user's Vivado): the line is the command, less one trailing line feed (the line's own end),
+// followed by one line feed. False, with line empty, when the command holds any other CR or LF:
+// the server would run what follows the break as a command of its own.
+bool TclCommandLine(const QString &command, QString *line);

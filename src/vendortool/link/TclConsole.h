@@ -45,8 +45,8 @@ public:
     void Disconnect();
     // Sends the command; with a reply pointer waits for the reply. timeoutMs -1 takes the default
     // time-out, 0 or below waits without limit. interactive allows the time-out dialog. Returns 0,
-    // ReplyTimedOut, Disconnected, or LineBreakRefused for a command holding a CR or LF (nothing
-    // is sent: the link carries one command per line).
+    // ReplyTimedOut, Disconnected, or LineBreakRefused for a command holding a CR or LF other than
+    // one trailing LF (nothing is sent: the link carries one command per line).
     qint32 Send(const QString &command, QString *reply, int timeoutMs, bool interactive);
 
     // The companion that shows the time-out dialog on the GUI thread.

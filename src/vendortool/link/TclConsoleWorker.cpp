@@ -1,5 +1,7 @@
 #include "vendortool/link/TclConsoleWorker.h"
 
+#include "foundation/text/TclQuote.h"
+
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -20,12 +22,10 @@ TclConsoleWorker::TclConsoleWorker() = default;
 
 bool TclConsoleWorker::FrameCommand(const QString &command, QByteArray *line)
 {
-    line->clear();
-    if (command.contains(QLatin1Char('\n')) || command.contains(QLatin1Char('\r')))
-        return false;
-    *line = command.toLocal8Bit();
-    line->append('\n');
-    return true;
+    QString text;
+    const bool one = TclCommandLine(command, &text);
+    *line = text.toLocal8Bit();
+    return one;
 }
 
 QString TclConsoleWorker::DecodeReplyLines(const QList<QByteArray> &lines)

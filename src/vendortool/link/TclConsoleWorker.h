@@ -15,9 +15,10 @@ class QTcpSocket;
 // own ("TclConsoleWorker"), owns the socket and handles one request at a time: a caller on any
 // thread hands it a request and blocks, without serving its events, until the worker is done.
 //
-// Line protocol: a command goes out as one line (LF); a command that holds a line break itself
-// (CR or LF, as a value with a line break inside braces gives) would arrive as several commands
-// and is refused without anything being written. Its reply is every complete line available
+// Line protocol: a command goes out as one line (LF), the private shell's rule (TclCommandLine):
+// one trailing LF is the line's own end; a command that holds any other line break (CR or LF, as a
+// value with a line break inside braces gives) would arrive as several commands and is refused
+// without anything being written. Its reply is every complete line available
 // the first time lines are taken after the command was written, each decoded as UTF-8 up to its
 // first NUL and stripped, joined with nothing between them. Lines that are already waiting when a
 // command is written belong to earlier commands and are dropped.
@@ -39,8 +40,8 @@ public:
     TclConsoleWorker();
     ~TclConsoleWorker() override;
 
-    // The bytes that go out for the command: the command and one LF. False, with line empty, when
-    // the command holds a CR or LF of its own.
+    // The bytes that go out for the command: the command less one trailing LF, and one LF. False,
+    // with line empty, when the command holds any other CR or LF.
     static bool FrameCommand(const QString &command, QByteArray *line);
     // The reply taken from complete received lines: each cut at its first NUL, decoded as UTF-8,
     // stripped, and joined with nothing between them.

@@ -238,15 +238,7 @@ int ShellIntf::Close()
 
 bool ShellIntf::CommandLine(const QString &command, QString *line)
 {
-    *line = command;
-    if (line->endsWith(QLatin1Char('\n')))
-        line->chop(1);
-    if (line->contains(QLatin1Char('\n')) || line->contains(QLatin1Char('\r'))) {
-        line->clear();
-        return false;
-    }
-    *line += QLatin1Char('\n');
-    return true;
+    return TclCommandLine(command, line);
 }
 
 int ShellIntf::SendCommand(const QString &command, QString *reply, const quint32 *timeoutMs,

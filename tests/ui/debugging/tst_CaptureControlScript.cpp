@@ -179,26 +179,50 @@ void CaptureControlScriptTest::aRunThePanelRefusesFails_data()
 {
     QTest::addColumn<int>("probeWidth");
     QTest::addColumn<bool>("archived");
+    QTest::addColumn<bool>("changedSince");
     QTest::addColumn<QString>("box");
-    QTest::newRow("no probes") << 0 << true << "No Probes Defined";
-    QTest::newRow("no archive of the core") << 8 << false << "Missing Archive";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no probes") << 0 << true << false << "No Probes Defined"
+                               << "A capture can not be started if no probes are defined.";
+    QTest::newRow("no archive of the core") << 8 << false << false << "Missing Archive"
+                                            << "The current IP configuration could not be checked.\n"
+                                               "Please regenerate and insert the IP in the target design.";
+    // Nobody sees the question whether to restore the archived configuration: it takes its
+    // default, No, and nothing is restored.
+    QTest::newRow("changed since generated, nobody to answer")
+        << 8 << true << true << "" << "The current configuration does not match the IP configuration.";
 }
 
 void CaptureControlScriptTest::aRunThePanelRefusesFails()
 {
     QFETCH(int, probeWidth);
     QFETCH(bool, archived);
+    QFETCH(bool, changedSince);
     QFETCH(QString, box);
+    QFETCH(QString, reason);
     Unit u(probeWidth, archived);
-    QSignalSpy starts(&u.page, qOverload<bool, QList<quint32>>(&DesignDebugging::StartCapture));
-    for (const char *command : {"start", "single"}) {
-        const ScriptAnswer a = Exec(u.Root(), Cc + QLatin1String(command));
-        QCOMPARE(a.code, -1);
-        QCOMPARE(a.message, QStringLiteral("Failed to start capture."));
+    if (changedSince) {
+        u.project.Unit(0)->SetStorageQualification(!u.project.Unit(0)->StorageQualification());
+        VelMsgBox::SetUnattended(true);
     }
+    QSignalSpy starts(&u.page, qOverload<bool, QList<quint32>>(&DesignDebugging::StartCapture));
+    QSignalSpy unanswered(VelMsgBox::instance(), &VelMsgBox::Unanswered);
+    QStringList messages;
+    for (const char *command : {"start", "single"})
+        messages << Exec(u.Root(), Cc + QLatin1String(command)).message;
+    VelMsgBox::SetUnattended(false);
+    // The page's reason comes with the refusal.
+    const QString refusal = QStringLiteral("Failed to start capture.\n") + reason;
+    QCOMPARE(messages, (QStringList{refusal, refusal}));
     QCOMPARE(starts.count(), 0);
-    QCOMPARE(u.boxes.boxes.size(), 2);
-    QCOMPARE(u.boxes.boxes.at(0).title, box);
+    QCOMPARE(u.boxes.boxes.size(), box.isEmpty() ? 0 : 2);
+    if (!box.isEmpty())
+        QCOMPARE(u.boxes.boxes.at(0).title, box);
+    if (changedSince) {
+        QCOMPARE(unanswered.count(), 2);
+        QCOMPARE(unanswered.at(0).at(1).toString(), QStringLiteral("Configuration Mismatch"));
+        QCOMPARE(unanswered.at(0).at(4).toInt(), int(QMessageBox::No));
+    }
 }
 
 void CaptureControlScriptTest::dataSettings()

@@ -7,6 +7,7 @@
 
 #include "foundation/widgets/LineEditWithContextMenu.h"
 #include "foundation/app/ProductInfo.h"
+#include "foundation/text/RadixValue.h"
 #include "ui/debugging/equation/ValueWidget.h"
 
 #include <QCheckBox>
@@ -33,6 +34,8 @@ private slots:
     void rangeWithTwoValues();
     void concurrentRangeRefused_data();
     void concurrentRangeRefused();
+    void refusedSelectionCommandChangesNoRow_data();
+    void refusedSelectionCommandChangesNoRow();
     void storedRangeKeptWhenBound();
     void removeRows_data();
     void removeRows();
@@ -322,6 +325,67 @@ void TestEquationTable::concurrentRangeRefused()
     QCOMPARE(second->Operation(), 0);
     QCOMPARE(secondView.OperationWidget(otherHalf ? 0 : 1)->OperationText(), QStringLiteral("=="));
     QCOMPARE(t.And()->Signals().first()->Operation(), 2);
+}
+
+void TestEquationTable::refusedSelectionCommandChangesNoRow_data()
+{
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<int>("narrowMask"); // the operators of the last row
+    QTest::addColumn<QStringList>("command"); // "operation" and its three texts, or "radix" and its two
+    QTest::addColumn<int>("rc");
+    QTest::addColumn<QString>("reason");
+    const int all = EquationTestTable::AllOperators;
+    QTest::newRow("a value too wide for the second row")
+        << QList<int>{16, 4} << all << QStringList{"operation", "==", "12", ""} << -1
+        << "p1: The value 12 does not fit the signal's 4 bits.";
+    QTest::newRow("a range on two rows")
+        << QList<int>{8, 8} << all << QStringList{"operation", "[...]", "10", "20"} << int(EquationOperation::RangeRefused)
+        << "";
+    QTest::newRow("an operator the second row does not offer")
+        << QList<int>{8, 8} << 0x1 << QStringList{"operation", "!=", "10", ""} << -1
+        << "p1: The operator \"!=\" is not offered for this signal.";
+    QTest::newRow("a radix the second row's value cannot take")
+        << QList<int>{8, 8} << all << QStringList{"radix", "dec", ""} << int(RadixValue::InvalidDigit)
+        << "p1: Decimal cannot show the bits XXXXXXXX: they hold X, R, F, B or N.";
+}
+
+void TestEquationTable::refusedSelectionCommandChangesNoRow()
+{
+    QFETCH(QList<int>, widths);
+    QFETCH(int, narrowMask);
+    QFETCH(QStringList, command);
+    EquationTestTable t;
+    for (int i = 0; i < widths.size(); ++i)
+        t.Add(widths.at(i), i + 1 == widths.size() ? narrowMask : EquationTestTable::AllOperators);
+    // The first row holds a value of its own, which the command would change.
+    t.Select({0});
+    QCOMPARE(t.view.SetSelectedOperation(QStringLiteral("=="), QStringLiteral("AB"), QString()), 0);
+    const auto rows = [&t] {
+        QStringList state;
+        for (int row = 0; row < t.view.RowCount(); ++row) {
+            const EquationOperation *operation = t.view.OperationWidget(row);
+            const CfgDBEquationSignal *c = t.view.Condition(row);
+            state << QStringLiteral("%1 %2 %3 | %4 %5 %6 %7")
+                         .arg(operation->OperationText(), operation->Value(0), operation->Radix(0))
+                         .arg(c->Operation())
+                         .arg(c->Value1(), c->Value2(), c->Value1Radix());
+        }
+        return state;
+    };
+    const QStringList before = rows();
+    QList<int> everyRow;
+    for (int row = 0; row < widths.size(); ++row)
+        everyRow << row;
+    t.Select(everyRow);
+    BoxRecorder boxes;
+    QString reason;
+    const int rc = command.first() == QLatin1String("radix")
+                       ? t.view.SetSelectedRadix(command.at(1), command.at(2), &reason)
+                       : t.view.SetSelectedOperation(command.at(1), command.at(2), command.at(3), &reason);
+    QTEST(rc, "rc");
+    QTEST(reason, "reason");
+    QCOMPARE(rows(), before);
+    QVERIFY(boxes.boxes.isEmpty());
 }
 
 void TestEquationTable::storedRangeKeptWhenBound()

@@ -354,8 +354,20 @@ QList<Row> Rows()
              "p2 == X on"},
             {t + "unknown operator", {"execute " + orSig + "add p2", "execute " + orSig + "select p2"}, Set_,
              orSig + "operation", "=> 1", -1,
-             "Failed to change operation.\nCheck that the operation and trigger value are valid.", orView,
-             "p2 == X on"},
+             "Failed to change operation.\nCheck that the operation and trigger value are valid.\n"
+             "p2: The operator \"=>\" is not offered for this signal.",
+             orView, "p2 == X on"},
+            {t + "a value wider than the signal", {"execute " + andSig + "add p0", "execute " + andSig + "select p0"},
+             Set_, andSig + "operation", "== 1FF", -1,
+             "Failed to change operation.\nCheck that the operation and trigger value are valid.\n"
+             "p0: The value 1FF does not fit the signal's 8 bits.",
+             andView, "p0 == XX on"},
+            {t + "one of two conditions refuses the value",
+             {"execute " + andSig + "add p0 p1", "execute " + andSig + "select p0 p1"}, Set_, andSig + "operation",
+             "== 10", -1,
+             "Failed to change operation.\nCheck that the operation and trigger value are valid.\n"
+             "p1: The value 10 does not fit the signal's 1 bits.",
+             andView, "p0 == XX on; p1 == X on"},
             {t + "OR operator", {"execute " + orSig + "add p2", "execute " + orSig + "select p2"}, Set_,
              orSig + "operation", "!= 1", 0, "Set operation to !=, 1.", orView, "p2 != 1 on"},
             {t + "and inversion, word", {}, Set_, t + "output.and_invert", "yes", -1,

@@ -207,7 +207,8 @@ void TriggerScriptTest::operationAndRadix()
     }
     ScriptAnswer a = Set(t.Root(), sig + "operation", QStringLiteral("=? 1"));
     QCOMPARE(a.code, -1);
-    QCOMPARE(a.message, QStringLiteral("Failed to change operation.\nCheck that the operation and trigger value are valid."));
+    QCOMPARE(a.message, QStringLiteral("Failed to change operation.\nCheck that the operation and trigger value are valid.\n"
+                                       "p0: The operator \"=?\" is not offered for this signal."));
 
     QCOMPARE(Set(t.Root(), sig + "operation", QStringLiteral("== A5")).Text(), QStringLiteral("Set operation to ==, A5."));
     QCOMPARE(Get(t.Root(), sig + "operation").Text(), QStringLiteral("\"==, A5\""));
@@ -236,7 +237,8 @@ void TriggerScriptTest::operationAndRadix()
     QCOMPARE(Set(t.Root(), sig + "operation", QStringLiteral("== XX")).code, 0);
     a = Set(t.Root(), sig + "radix", QStringLiteral("dec"));
     QCOMPARE(a.code, -1);
-    QCOMPARE(a.message, QStringLiteral("Failed to change radix.\nCheck that the current value can be converted to the target radix."));
+    QCOMPARE(a.message, QStringLiteral("Failed to change radix.\nCheck that the current value can be converted to the target radix.\n"
+                                       "p0: Decimal cannot show the bits XXXXXXXX: they hold X, R, F, B or N."));
     QCOMPARE(Get(t.Root(), sig + "operation").Text(), QStringLiteral("\"==, XX\""));
 }
 

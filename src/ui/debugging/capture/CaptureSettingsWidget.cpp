@@ -264,6 +264,7 @@ void CaptureSettingsWidget::ImmediateRun_Clicked()
 void CaptureSettingsWidget::StartRun(bool immediate)
 {
     // Every start of this unit comes here, the run buttons' and the script's alike.
+    m_startRefusal.clear();
     if (!m_captureEnabled)
         return;
     const bool bound = m_root != nullptr;
@@ -283,8 +284,8 @@ bool CaptureSettingsWidget::CheckProbesDefined()
 {
     if (m_dataWidth != 0)
         return true;
-    VelMsgBox::information(this, QStringLiteral("No Probes Defined"),
-                           QStringLiteral("A capture can not be started if no probes are defined."), QMessageBox::Ok);
+    m_startRefusal = QStringLiteral("A capture can not be started if no probes are defined.");
+    VelMsgBox::information(this, QStringLiteral("No Probes Defined"), m_startRefusal, QMessageBox::Ok);
     return false;
 }
 
@@ -297,20 +298,22 @@ bool CaptureSettingsWidget::CheckIpConfiguration()
     if (m_root->FindArchiveOfCurrentIp(&uuidFound, &index))
         return true;
     if (!uuidFound) {
-        VelMsgBox::critical(this, QStringLiteral("Missing Archive"),
-                            QStringLiteral("The current IP configuration could not be checked.\n"
-                                           "Please regenerate and insert the IP in the target design."),
-                            QMessageBox::Ok);
+        m_startRefusal = QStringLiteral("The current IP configuration could not be checked.\n"
+                                        "Please regenerate and insert the IP in the target design.");
+        VelMsgBox::critical(this, QStringLiteral("Missing Archive"), m_startRefusal, QMessageBox::Ok);
         return false;
     }
+    const QString mismatch = QStringLiteral("The current configuration does not match the IP configuration.");
     const QMessageBox::StandardButton answer = VelMsgBox::question(
         this, QStringLiteral("Configuration Mismatch"),
-        QStringLiteral("The current configuration does not match the IP configuration.\n\n"
-                       "Press 'Yes' to restore the matching configuration from the archived configurations.\n"
-                       "Press 'No' to abort."),
+        mismatch + QStringLiteral("\n\n"
+                                  "Press 'Yes' to restore the matching configuration from the archived configurations.\n"
+                                  "Press 'No' to abort."),
         QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No), QMessageBox::NoButton);
-    if (answer == QMessageBox::No)
+    if (answer == QMessageBox::No) {
+        m_startRefusal = mismatch;
         return false;
+    }
     // The lookup gives the position of a matching archive only; the one to restore is the first
     // made for the current core, as the lookup found it.
     const QUuid current = m_root->CoreInsertion()->Uuid();
@@ -449,6 +452,7 @@ void CaptureSettingsWidget::showEvent(QShowEvent *event)
 
 int CaptureSettingsWidget::StartFromScript()
 {
+    m_startRefusal.clear();
     if (IsRunning())
         return -1;
     TriggerRun_Clicked();
@@ -458,6 +462,7 @@ int CaptureSettingsWidget::StartFromScript()
 
 int CaptureSettingsWidget::SingleFromScript()
 {
+    m_startRefusal.clear();
     if (IsRunning())
         return -1;
     ImmediateRun_Clicked();

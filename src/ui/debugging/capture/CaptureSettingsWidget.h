@@ -57,6 +57,8 @@ public:
     int StartFromScript();
     int SingleFromScript();
     int StopFromScript();
+    // Why the last start was refused, as its message box said (empty when no box said why).
+    QString StartRefusal() const { return m_startRefusal; }
     int TransferMode() const;
     int SetTransferMode(const qint32 &index);
     quint64 NumberOfCaptures() const;
@@ -227,6 +229,7 @@ private:
     QLabel *m_streamNotice = nullptr;
     QLabel *m_triggerNotice = nullptr;
     bool m_captureEnabled = false;
+    QString m_startRefusal;
     bool m_downloadPending = false;
     chDdCaptureSettings *m_scriptHandler;
 };

@@ -110,7 +110,9 @@ void chDdCaptureSettings::Run(ScriptCmd &cmd, ScriptCmdReply &reply, const QStri
                       QStringLiteral("Failed to start capture.\n"
                                      "Captures are off until the %1 is identified as the one of the open project.")
                           .arg(QStringLiteral("VELDRIX IP")));
-    Refuse(cmd, reply, QStringLiteral("Failed to start capture."));
+    // The reason the panel's own check gave in its message box.
+    const QString why = widget->StartRefusal();
+    Refuse(cmd, reply, QStringLiteral("Failed to start capture.") + (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
 }
 
 void chDdCaptureSettings::Data(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &item)

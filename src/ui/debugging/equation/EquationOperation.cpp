@@ -253,17 +253,40 @@ ValueWidget *EquationOperation::ValueEditor(int which) const
     return which == 0 ? value1 : which == 1 ? value2 : nullptr;
 }
 
+bool EquationOperation::OffersOperation(const QString &text, bool *range) const
+{
+    const int position = operatorBox->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (range)
+        *range = position >= 0 && IsRange(OperatorAt(position));
+    return position >= 0;
+}
+
+int EquationOperation::ValueWidth(const ValueWidget *editor) const
+{
+    const CfgDBProbe *probe = condition ? condition->Probe() : nullptr;
+    return probe ? probe->Width() : editor->Width();
+}
+
+int EquationOperation::CheckValue(int which, const QString &text, QString *reason) const
+{
+    const ValueWidget *editor = ValueEditor(which);
+    if (editor == nullptr)
+        return 0;
+    return RadixValue::Check(text.toUpper(), editor->Radix(), ValueWidth(editor), false, reason) == RadixValue::Valid
+               ? 0
+               : -1;
+}
+
 int EquationOperation::SetValue(int which, const QString &text)
 {
     ValueWidget *editor = ValueEditor(which);
     if (editor == nullptr)
         return 0;
-    const CfgDBProbe *probe = condition ? condition->Probe() : nullptr;
-    const int width = probe ? probe->Width() : editor->Width();
+    if (CheckValue(which, text, nullptr) != 0)
+        return -1;
+    const int width = ValueWidth(editor);
     const QString radix = editor->Radix();
     const QString value = text.toUpper();
-    if (ValueWidget::CheckValue(value, radix, width) != 0)
-        return -1;
     const QString padded = LineEditWithContextMenu::PadWithX(value, width, radix);
     editor->SetValue(padded);
     editor->Edit()->ClearRefusal();
@@ -292,6 +315,16 @@ int EquationOperation::SetRadix(int which, const QString &radix)
 {
     ValueWidget *editor = ValueEditor(which);
     return editor ? editor->SetRadix(radix, true) : 0;
+}
+
+int EquationOperation::CheckRadix(int which, const QString &radix, QString *reason) const
+{
+    // The editor's own change converts its text at its width (ValueWidget::RadixChangedSlot).
+    const ValueWidget *editor = ValueEditor(which);
+    if (editor == nullptr || editor->Radix() == radix)
+        return 0;
+    QString converted;
+    return RadixValue::Convert(editor->Value(), editor->Radix(), radix, editor->Width(), converted, reason);
 }
 
 void EquationOperation::Value1Changed(const QString &text)

@@ -35,12 +35,19 @@ public:
     // box does not offer it, RangeRefused when it is a second range operation of its equation.
     int SetOperationText(const QString &text);
     QString OperationText() const;
+    // Whether the box offers the operator of exactly that text; range (when given) tells whether
+    // it is one of the operators an equation may hold once only (IsRangeOperation).
+    bool OffersOperation(const QString &text, bool *range) const;
     // which 0: first value, 1: second value. Refuses (-1, nothing stored) a text that is not a
     // value of the editor's radix within the signal's width.
     int SetValue(int which, const QString &text);
+    // What SetValue answers for the text, changing nothing; on -1, reason (when given) says why.
+    int CheckValue(int which, const QString &text, QString *reason) const;
     QString Value(int which) const;
     QString Radix(int which) const;
     int SetRadix(int which, const QString &radix);
+    // What SetRadix answers, changing nothing; on failure, reason (when given) says why.
+    int CheckRadix(int which, const QString &radix, QString *reason) const;
     ValueWidget *ValueEditor(int which) const;
     QComboBox *OperatorBox() const { return operatorBox; }
 
@@ -63,6 +70,8 @@ private:
     // Marks a bound value that is wider than the signal (and shows it cut to its low bits) or
     // that does not read in its radix.
     void FitStoredValue(int which, int width);
+    // The width a value of the editor is checked against: the bound signal's, else the editor's.
+    int ValueWidth(const ValueWidget *editor) const;
 
     QComboBox *operatorBox = nullptr;
     QLabel *label1 = nullptr;

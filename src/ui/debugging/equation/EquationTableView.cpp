@@ -236,13 +236,47 @@ int EquationTableView::SelectedEnabledStates(QVector<bool> &states) const
     return 0;
 }
 
-int EquationTableView::SetSelectedOperation(const QString &op, const QString &value1, const QString &value2)
+int EquationTableView::CheckSelectedOperation(const QString &op, const QString &value1, const QString &value2,
+                                              QString *reason) const
 {
+    int ranges = 0;
+    for (int row : HandledRows()) {
+        const EquationOperation *operation = OperationWidget(row);
+        if (operation == nullptr)
+            continue;
+        bool range = false;
+        QString why;
+        if (!operation->OffersOperation(op, &range))
+            why = QStringLiteral("The operator \"%1\" is not offered for this signal.").arg(op);
+        else if (operation->CheckValue(0, value1, &why) == 0 && ProbeWidth(row) != 0 && range)
+            operation->CheckValue(1, value2, &why);
+        if (!why.isEmpty()) {
+            if (reason)
+                *reason = QStringLiteral("%1: %2").arg(RowName(row), why);
+            return -1;
+        }
+        ranges += range ? 1 : 0;
+    }
+    // One row at a time, the second of them would be refused (RangeOperationSelectedSlot) after
+    // the first had changed.
+    return ranges >= 2 ? EquationOperation::RangeRefused : 0;
+}
+
+int EquationTableView::SetSelectedOperation(const QString &op, const QString &value1, const QString &value2,
+                                            QString *reason)
+{
+    const int checked = CheckSelectedOperation(op, value1, value2, reason);
+    if (checked != 0)
+        return checked;
     for (int row : HandledRows()) {
         EquationOperation *operation = OperationWidget(row);
         if (operation == nullptr)
             continue;
+        const QString previous = operation->OperationText();
         int rc = operation->SetOperationText(op);
+        // Refused by the equation pair: the row keeps the operator it had.
+        if (rc == EquationOperation::RangeRefused)
+            operation->SetOperationText(previous);
         if (rc != 0)
             return rc;
         rc = operation->SetValue(0, value1);
@@ -282,8 +316,30 @@ void EquationTableView::SelectedOperations(QString &text) const
     });
 }
 
-int EquationTableView::SetSelectedRadix(const QString &radix1, const QString &radix2)
+int EquationTableView::CheckSelectedRadix(const QString &radix1, const QString &radix2, QString *reason) const
 {
+    for (int row : HandledRows()) {
+        const EquationOperation *operation = OperationWidget(row);
+        if (operation == nullptr)
+            continue;
+        QString why;
+        int rc = operation->CheckRadix(0, radix1, &why);
+        if (rc == 0 && ProbeWidth(row) != 0 && operation->IsRangeOperation())
+            rc = operation->CheckRadix(1, radix2.isEmpty() ? radix1 : radix2, &why);
+        if (rc != 0) {
+            if (reason)
+                *reason = QStringLiteral("%1: %2").arg(RowName(row), why);
+            return rc;
+        }
+    }
+    return 0;
+}
+
+int EquationTableView::SetSelectedRadix(const QString &radix1, const QString &radix2, QString *reason)
+{
+    const int checked = CheckSelectedRadix(radix1, radix2, reason);
+    if (checked != 0)
+        return checked;
     for (int row : HandledRows()) {
         EquationOperation *operation = OperationWidget(row);
         if (operation == nullptr)

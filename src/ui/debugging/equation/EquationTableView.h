@@ -38,9 +38,12 @@ public:
     void RemoveSelectedRows();
     void SetSelectedEnabled(bool on);
     int SelectedEnabledStates(QVector<bool> &states) const;
-    int SetSelectedOperation(const QString &op, const QString &value1, const QString &value2);
+    // The operator and values, or the radices, for every handled row. All rows are checked
+    // first: a refusal changes no row, and reason (when given) says why, naming the signal.
+    int SetSelectedOperation(const QString &op, const QString &value1, const QString &value2,
+                             QString *reason = nullptr);
     void SelectedOperations(QString &text) const;
-    int SetSelectedRadix(const QString &radix1, const QString &radix2);
+    int SetSelectedRadix(const QString &radix1, const QString &radix2, QString *reason = nullptr);
     void SelectedRadix(QString &text) const;
 
     CfgDBEquationSignal *Condition(int row) const;
@@ -63,6 +66,10 @@ private:
     // The rows whose name is among the selected names, in row order.
     QList<int> HandledRows() const;
     int ProbeWidth(int row) const;
+    // Whether SetSelectedOperation may change every handled row: 0, or its refusal with why.
+    int CheckSelectedOperation(const QString &op, const QString &value1, const QString &value2,
+                               QString *reason) const;
+    int CheckSelectedRadix(const QString &radix1, const QString &radix2, QString *reason) const;
     // The quoted entries of the handled rows, each made by entry(row), joined by ", ".
     template <typename Entry>
     QString JoinHandled(Entry entry) const;

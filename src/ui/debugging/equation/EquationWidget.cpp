@@ -190,9 +190,10 @@ int EquationWidget::SelectedEnabledStates(QByteArray &states) const
     return rc;
 }
 
-int EquationWidget::SetSelectedOperation(const QString &op, const QString &value1, const QString &value2)
+int EquationWidget::SetSelectedOperation(const QString &op, const QString &value1, const QString &value2,
+                                         QString *reason)
 {
-    return ui->equation_tableView->SetSelectedOperation(op, value1, value2);
+    return ui->equation_tableView->SetSelectedOperation(op, value1, value2, reason);
 }
 
 void EquationWidget::SelectedOperations(QString &text) const
@@ -200,9 +201,9 @@ void EquationWidget::SelectedOperations(QString &text) const
     ui->equation_tableView->SelectedOperations(text);
 }
 
-int EquationWidget::SetSelectedRadix(const QString &radix1, const QString &radix2)
+int EquationWidget::SetSelectedRadix(const QString &radix1, const QString &radix2, QString *reason)
 {
-    return ui->equation_tableView->SetSelectedRadix(radix1, radix2);
+    return ui->equation_tableView->SetSelectedRadix(radix1, radix2, reason);
 }
 
 void EquationWidget::SelectedRadix(QString &text) const

@@ -55,9 +55,11 @@ public:
     QStringList SelectedSignalNames() const;
     void SetSelectedEnabled(bool on);
     int SelectedEnabledStates(QByteArray &states) const;
-    int SetSelectedOperation(const QString &op, const QString &value1, const QString &value2);
+    // A refusal changes no condition; reason (when given) says why (EquationTableView).
+    int SetSelectedOperation(const QString &op, const QString &value1, const QString &value2,
+                             QString *reason = nullptr);
     void SelectedOperations(QString &text) const;
-    int SetSelectedRadix(const QString &radix1, const QString &radix2);
+    int SetSelectedRadix(const QString &radix1, const QString &radix2, QString *reason = nullptr);
     void SelectedRadix(QString &text) const;
     // True when every name is the probe name of a trigger signal of the bound data group.
     bool CheckSignalsOfDataGroup(const QStringList &names, QStringList &invalid) const;

@@ -32,6 +32,12 @@ QString OperatorText(const QString &word)
     return word;
 }
 
+// A refusal and, on a line of its own, why the page would refuse it too.
+QString WithReason(const QString &refusal, const QString &reason)
+{
+    return reason.isEmpty() ? refusal : refusal + QLatin1Char('\n') + reason;
+}
+
 } // namespace
 
 chDdEquationWidget::chDdEquationWidget(EquationWidget *widget) : widget(widget) {}
@@ -161,15 +167,17 @@ void chDdEquationWidget::SetOperation(ScriptCmd &cmd, ScriptCmdReply &reply, con
                       QStringLiteral("Command operation has two mandatory and one optional parameters.\n"
                                      "The third parameter is only used when triggering on a range.\n"));
     const QString second = parameters.value(2);
-    const int status = widget->SetSelectedOperation(OperatorText(parameters.at(0)), parameters.at(1), second);
+    QString reason;
+    const int status = widget->SetSelectedOperation(OperatorText(parameters.at(0)), parameters.at(1), second, &reason);
     if (status == EquationOperation::RangeRefused)
         return Refuse(cmd, reply,
                       QStringLiteral("Failed to change operation.\n"
                                      "Capture units do not support concurrent range operators."));
     if (status != 0)
         return Refuse(cmd, reply,
-                      QStringLiteral("Failed to change operation.\n"
-                                     "Check that the operation and trigger value are valid."));
+                      WithReason(QStringLiteral("Failed to change operation.\n"
+                                                "Check that the operation and trigger value are valid."),
+                                 reason));
     QString text = QStringLiteral("Set operation to %1, %2").arg(parameters.at(0), parameters.at(1));
     if (parameters.size() == 3)
         text += QStringLiteral(", ") + second;
@@ -189,10 +197,12 @@ void chDdEquationWidget::SetRadix(ScriptCmd &cmd, ScriptCmdReply &reply, const Q
                                      "The second parameter is only used when triggering on a range.\n"
                                      "The paramaters accept three values: bin, dec or hex."));
     const QString second = parameters.value(1);
-    if (widget->SetSelectedRadix(parameters.at(0), second) != 0)
+    QString reason;
+    if (widget->SetSelectedRadix(parameters.at(0), second, &reason) != 0)
         return Refuse(cmd, reply,
-                      QStringLiteral("Failed to change radix.\n"
-                                     "Check that the current value can be converted to the target radix."));
+                      WithReason(QStringLiteral("Failed to change radix.\n"
+                                                "Check that the current value can be converted to the target radix."),
+                                 reason));
     QString text = QStringLiteral("Set selected signals radix to %1").arg(parameters.at(0));
     if (parameters.size() == 2)
         text += QStringLiteral(" and ") + second;

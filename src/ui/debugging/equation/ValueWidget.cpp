@@ -190,8 +190,3 @@ void ValueWidget::SetAllSlot(const QString &symbol)
     }
     emit ValueChanged(text);
 }
-
-int ValueWidget::CheckValue(const QString &text, const QString &radix, int width)
-{
-    return RadixValue::Check(text, radix, width) == RadixValue::Valid ? 0 : -1;
-}

@@ -34,7 +34,6 @@ public:
 
     // Whether text is a value the trigger can hold at the width in the radix (RadixValue::Check):
     // 0, or -1 when it is not.
-    static int CheckValue(const QString &text, const QString &radix, int width);
 
 signals:
     void ValueChanged(const QString &text);

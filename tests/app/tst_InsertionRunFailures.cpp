@@ -1,8 +1,9 @@
 // Failing generation runs in the real main window on the run fixture (an Arria 10 with Quartus
 // Standard, a Cyclone 10 with Pro): each fault of the stand-in tools ends the run with the step's
-// error text and the run's "failed." line, and leaves the project as it was (Uuid, probes, SymLink
-// flag, file on disk) with nothing in the IP cache. So does a device that the edition does not
-// build the core for, before any tool but the version read starts.
+// error text and the run's "failed." line, in one box that holds them and logged a line at a time,
+// each once; it leaves the project as it was (Uuid, probes, SymLink flag, file on disk) with nothing
+// in the IP cache. So does a device that the edition does not build the core for, before any tool
+// but the version read starts, with the reason in its box.
 
 #include "InsertionRunWindow.h"
 
@@ -78,8 +79,24 @@ void TestInsertionRunFailures::failuresLeaveTheProject()
     const QList<int> probes = project->ProbesDictionary()->Ids();
     const QByteArray file = TestFiles::Read(m_run.ProjectFile());
 
+    QStringList boxes;
+    const QMetaObject::Connection c = connect(VelMsgBox::instance(), &VelMsgBox::MessageChannel, m_run.Page(),
+                                              [&boxes](const QString &text) { boxes << text; });
     const QStringList lines = m_run.Insert();
-    QVERIFY2(lines.last() == error + "\nVELDRIX IP generation failed.", qPrintable("<<" + lines.last() + ">>"));
+    disconnect(c);
+    QVERIFY2(lines.last().endsWith("\nVELDRIX IP generation failed.") || lines.last() == "VELDRIX IP generation failed.",
+             qPrintable("<<" + lines.last() + ">>"));
+    // The output folder's question aside, the one box is the failure's.
+    const QStringList errorBoxes = boxes.filter("Message id");
+    QCOMPARE(errorBoxes.size(), 1);
+    const QString box = errorBoxes.first();
+    QVERIFY2(box.contains(error) && box.endsWith("\nVELDRIX IP generation failed."), qPrintable(box));
+    // The box says nothing the log does not; the error is logged once.
+    const QStringList logged = lines.join('\n').split('\n');
+    for (const QString &line : box.split('\n', Qt::SkipEmptyParts))
+        QVERIFY2(logged.contains(line), qPrintable(line));
+    for (const QString &line : error.split('\n'))
+        QVERIFY2(logged.count(line) == 1, qPrintable(QString("%1 times: %2").arg(logged.count(line)).arg(line)));
     QCOMPARE(project->CoreInsertion()->Uuid(), before);
     QCOMPARE(project->ProbesDictionary()->Ids(), probes);
     QVERIFY(!project->CoreInsertion()->LinkSettings()->Downstream()->SymLink());
@@ -96,6 +113,9 @@ void TestInsertionRunFailures::failuresLeaveTheProject()
         QVERIFY(lines.filter("Quartus Standard builds the VELDRIX IP for Arria 10 devices only, not for the Cyclone 10 "
                              "family of the project's device.")
                     .size() == 1);
+        QVERIFY2(box.startsWith("Quartus Standard builds the VELDRIX IP for Arria 10 devices only, not for the Cyclone "
+                                "10 family of the project's device.\nPlease use Quartus Pro or an Arria 10 device.\n"),
+                 qPrintable(box));
     }
 }
 

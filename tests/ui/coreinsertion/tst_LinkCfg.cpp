@@ -1,5 +1,6 @@
 // The link configuration page on its own: its form, the lane and clock-input strings of its
-// script interface, the reference-clock range, the line rates and the downstream rate division.
+// script interface, the reference-clock range, the line rates and the downstream rate division;
+// the device choices (only the edition's families, and a search that is emptied keeps the part).
 
 #include "LinkPage.h"
 
@@ -63,6 +64,9 @@ private slots:
     void referenceClockDialogAppliesClockAndRate_data();
     void referenceClockDialogAppliesClockAndRate();
     void unknownPartStaysEmptyUntilChosen();
+    void otherVendorsFamilyIsNotOffered_data();
+    void otherVendorsFamilyIsNotOffered();
+    void emptyingTheSearchKeepsThePart();
 };
 
 void tst_LinkCfg::initTestCase()
@@ -450,6 +454,60 @@ void tst_LinkCfg::referenceClockDialogAppliesClockAndRate()
     QTest::mouseClick(f.Label("refClkFrequency_label"), Qt::LeftButton);
     QCOMPARE(f.page.ClockFrequency(), ParseMegaValue(chosenClock));
     QCOMPARE(f.page.UpLineRate(), ParseGigaValue(offered));
+}
+
+using PageAction = std::function<void(Fixture &)>;
+Q_DECLARE_METATYPE(PageAction)
+
+void tst_LinkCfg::otherVendorsFamilyIsNotOffered_data()
+{
+    QTest::addColumn<PageAction>("choose");
+    QTest::newRow("searched part") << PageAction([](Fixture &f) {
+        LinkPage::Type(f.Field("fpgaSearch_lineEdit"), "xc7k");
+        QCOMPARE(f.Field("fpgaSearch_lineEdit")->palette().color(QPalette::Text), QColor(Qt::red));
+    });
+    QTest::newRow("part from a script") << PageAction([](Fixture &f) { QCOMPARE(f.page.SetPart("xc7k70t"), 0); });
+    QTest::newRow("family from a script") << PageAction([](Fixture &f) { QVERIFY(!f.page.SetFamily("Kintex-7")); });
+}
+
+// The database also holds a Kintex-7, whose core no Quartus builds: the family list leaves it out
+// and neither the search nor a script reaches it; the device stays the one chosen.
+void tst_LinkCfg::otherVendorsFamilyIsNotOffered()
+{
+    QFETCH(PageAction, choose);
+    Fixture f;
+    QCOMPARE(LinkPage::Items(f.Combo("fpgaFamily_comboBox")), (QStringList{"Arria 10", "Cyclone 10"}));
+    QCOMPARE(f.page.SetPart("10CX085"), 1);
+    choose(f);
+    QCOMPARE(f.link.Fpga()->Family(), QStringLiteral("Cyclone 10"));
+    QCOMPARE(f.link.Fpga()->Part(), QStringLiteral("10CX085YU484E5G"));
+    QCOMPARE(f.page.Family(), QStringLiteral("Cyclone 10"));
+    QCOMPARE(f.page.Part(), QStringLiteral("10CX085YU484E5G"));
+}
+
+// Clearing the search ends it: the part chosen before stays (not the database's first part, which
+// every part name begins with an empty text of), and the field does not turn red. Nor does a
+// script's empty part choose one.
+void tst_LinkCfg::emptyingTheSearchKeepsThePart()
+{
+    Fixture f;
+    QLineEdit *search = f.Field("fpgaSearch_lineEdit");
+    LinkPage::Type(search, "10cx");
+    QCOMPARE(f.link.Fpga()->Part(), QStringLiteral("10CX085YU484E5G"));
+    QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(search, Qt::Key_Backspace);
+    QCOMPARE(search->text(), QString());
+    QCOMPARE(f.link.Fpga()->Family(), QStringLiteral("Cyclone 10"));
+    QCOMPARE(f.link.Fpga()->Part(), QStringLiteral("10CX085YU484E5G"));
+    QCOMPARE(f.page.Part(), QStringLiteral("10CX085YU484E5G"));
+    QCOMPARE(f.page.SetPart(QString()), 0);
+    QCOMPARE(f.link.Fpga()->Part(), QStringLiteral("10CX085YU484E5G"));
+    QVERIFY(search->palette().color(QPalette::Text) != QColor(Qt::red));
+
+    const QString grabs = QStringLiteral(VEL_BINARY_DIR "/grabs");
+    QVERIFY(QDir().mkpath(grabs));
+    QVERIFY(f.page.grab().save(grabs + "/linkcfg_search_emptied.png"));
+    QCOMPARE(LinkPage::RedPixels(search), 0);
 }
 
 QTEST_MAIN(tst_LinkCfg)

@@ -7,6 +7,8 @@
 
 #include "InsertionRunWindow.h"
 
+#include "support/ModalDialogs.h"
+
 using namespace QuartusStandIns;
 
 class TestInsertionRunFailures : public QObject
@@ -28,6 +30,7 @@ private slots:
 
     void failuresLeaveTheProject_data();
     void failuresLeaveTheProject();
+    void refusalBoxAsShown();
 
 private:
     InsertionRunWindow m_run;
@@ -117,6 +120,51 @@ void TestInsertionRunFailures::failuresLeaveTheProject()
                                 "10 family of the project's device.\nPlease use Quartus Pro or an Arria 10 device.\n"),
                  qPrintable(box));
     }
+}
+
+// The refusal's one box as the user sees it, with message boxes on: a real message box, grabbed, that
+// shows the reason and the code's text in full.
+void TestInsertionRunFailures::refusalBoxAsShown()
+{
+    m_env->Set("VELDRIX_STANDIN_EDITION", "Standard");
+    QVERIFY(m_run.OpenCyclone10());
+    QList<QPair<VelMsgBox::Kind, QString>> boxes;
+    QImage grab;
+    bool labelFits = false;
+    const VelMsgBox::Presenter before = VelMsgBox::SetPresenter(
+        [&](VelMsgBox::Kind kind, QWidget *parent, const QString &title, const QString &text,
+            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) {
+            // The output folder's question is answered.
+            if (kind == VelMsgBox::Kind::Question)
+                return QMessageBox::Yes;
+            boxes.append({kind, text});
+            QMessageBox box(QMessageBox::Critical, title, text, buttons, parent);
+            box.show();
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            grab = box.grab().toImage();
+            const QLabel *label = box.findChild<QLabel *>("qt_msgbox_label");
+            labelFits = label && label->text() == text && box.rect().contains(label->geometry()) &&
+                        label->height() >= label->heightForWidth(label->width());
+            return QMessageBox::Ok;
+        });
+    VelMsgBox::SetShowDialogs(true);
+    // The summary before the run.
+    ModalDialogs::WhenModal([](QWidget *summary) { static_cast<QDialog *>(summary)->accept(); });
+    m_run.Insert();
+    VelMsgBox::SetShowDialogs(false);
+    VelMsgBox::SetPresenter(before);
+
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().first, VelMsgBox::Kind::Critical);
+    QCOMPARE(boxes.first().second,
+             QString("Quartus Standard builds the VELDRIX IP for Arria 10 devices only, not for the Cyclone 10 family "
+                     "of the project's device.\nPlease use Quartus Pro or an Arria 10 device.\n\nThe Quartus edition "
+                     "does not build the debug core for this FPGA family.\nMessage id : 0x8003051a\nVELDRIX IP "
+                     "generation failed."));
+    QVERIFY(labelFits);
+    const QString grabs = QStringLiteral(VEL_BINARY_DIR "/grabs");
+    QVERIFY(QDir().mkpath(grabs));
+    QVERIFY(grab.save(grabs + "/insertion_refusal_box.png"));
 }
 
 QTEST_MAIN(TestInsertionRunFailures)

@@ -66,6 +66,7 @@ private slots:
     void unknownPartStaysEmptyUntilChosen();
     void otherVendorsFamilyIsNotOffered_data();
     void otherVendorsFamilyIsNotOffered();
+    void otherVendorsPartFromAFileShowsNoFamily();
     void emptyingTheSearchKeepsThePart();
 };
 
@@ -483,6 +484,26 @@ void tst_LinkCfg::otherVendorsFamilyIsNotOffered()
     QCOMPARE(f.link.Fpga()->Part(), QStringLiteral("10CX085YU484E5G"));
     QCOMPARE(f.page.Family(), QStringLiteral("Cyclone 10"));
     QCOMPARE(f.page.Part(), QStringLiteral("10CX085YU484E5G"));
+}
+
+// A project file's Kintex-7 part (which an insertion run refuses): the family list, which does not
+// offer it, shows no family rather than the one shown before.
+void tst_LinkCfg::otherVendorsPartFromAFileShowsNoFamily()
+{
+    Fixture f;
+    QDomDocument doc;
+    QDomElement settings = doc.createElement("LinkSettings");
+    QDomElement fpga = doc.createElement("Fpga");
+    fpga.setAttribute("Family", "Kintex-7");
+    fpga.setAttribute("Part", "xc7k70tfbg484-1");
+    settings.appendChild(fpga);
+    f.link.Reset();
+    QCOMPARE(f.link.ReadXml(settings), 0);
+    QCOMPARE(f.link.Fpga()->Family(), QStringLiteral("Kintex-7"));
+    f.page.Refresh();
+    QCOMPARE(f.Combo("fpgaFamily_comboBox")->currentIndex(), -1);
+    QCOMPARE(f.page.Family(), QString());
+    QCOMPARE(f.link.Fpga()->Part(), QStringLiteral("xc7k70tfbg484-1"));
 }
 
 // Clearing the search ends it: the part chosen before stays (not the database's first part, which

@@ -172,6 +172,8 @@ void tst_RunInsertionPageRun::insertRunsAndSavesThroughThePage()
     QVERIFY(page->findChild<QThread *>("RunInsertionThread"));
     QVERIFY(WaitIdle(*page));
     QVERIFY2(!m_logs.isEmpty() && m_logs.last() == ending, qPrintable(m_logs.join("\n")));
+    // What a script's status tells afterwards: nothing after a run that completed.
+    QCOMPARE(page->LastFailure(), saveAnswer ? QString() : ending);
     QCOMPARE(m_saves, 1);
     QCOMPARE(page->InsertButton()->text(), QString("Generate VELDRIX IP    "));
     QVERIFY(page->InsertButton()->isEnabled());
@@ -224,6 +226,7 @@ void tst_RunInsertionPageRun::cancelInMapping()
     QCOMPARE(page->InsertButton()->text(), QString("Generate VELDRIX IP    "));
     QCOMPARE(RedPixels(page->InsertButton()), 0);
     QCOMPARE(m_logs.last(), QString("VELDRIX IP generation cancelled."));
+    QCOMPARE(page->LastFailure(), QString("VELDRIX IP generation cancelled."));
     QVERIFY(!ProcessExists(mapping.last().pid));
     QCOMPARE(m_project->CoreInsertion()->Uuid(), before);
     QCOMPARE(CacheEntries(), QStringList());
@@ -258,6 +261,7 @@ void tst_RunInsertionPageRun::missingQuartusLeavesThePageIdle()
     QCOMPARE(page->Start(), 0);
     QVERIFY(WaitIdle(*page));
     QCOMPARE(m_logs, QStringList{"Could not find Quartus executable."});
+    QCOMPARE(page->LastFailure(), QString("Could not find Quartus executable."));
     QCOMPARE(page->InsertButton()->text(), QString("Generate VELDRIX IP    "));
     // Stop without a run does nothing.
     QCOMPARE(page->Stop(), 0);

@@ -38,6 +38,19 @@ void SetRecordLanes(CfgDBLinkSettings &link, const QString &lanes)
         link.Upstream()->SetEnableMGT(lane, lanes.at(lane) == '1');
 }
 
+// Reads the record's device as a project file gives it; the reader's status.
+int ReadFpga(CfgDBLinkSettings &link, const QString &family, const QString &part)
+{
+    QDomDocument doc;
+    QDomElement settings = doc.createElement("LinkSettings");
+    QDomElement fpga = doc.createElement("Fpga");
+    fpga.setAttribute("Family", family);
+    fpga.setAttribute("Part", part);
+    settings.appendChild(fpga);
+    link.Reset();
+    return link.ReadXml(settings);
+}
+
 } // namespace
 
 class tst_LinkCfg : public QObject
@@ -491,14 +504,7 @@ void tst_LinkCfg::otherVendorsFamilyIsNotOffered()
 void tst_LinkCfg::otherVendorsPartFromAFileShowsNoFamily()
 {
     Fixture f;
-    QDomDocument doc;
-    QDomElement settings = doc.createElement("LinkSettings");
-    QDomElement fpga = doc.createElement("Fpga");
-    fpga.setAttribute("Family", "Kintex-7");
-    fpga.setAttribute("Part", "xc7k70tfbg484-1");
-    settings.appendChild(fpga);
-    f.link.Reset();
-    QCOMPARE(f.link.ReadXml(settings), 0);
+    QCOMPARE(ReadFpga(f.link, "Kintex-7", "xc7k70tfbg484-1"), 0);
     QCOMPARE(f.link.Fpga()->Family(), QStringLiteral("Kintex-7"));
     f.page.Refresh();
     QCOMPARE(f.Combo("fpgaFamily_comboBox")->currentIndex(), -1);
@@ -539,14 +545,7 @@ QTEST_MAIN(tst_LinkCfg)
 void tst_LinkCfg::unknownPartStaysEmptyUntilChosen()
 {
     Fixture f;
-    QDomDocument doc;
-    QDomElement settings = doc.createElement("LinkSettings");
-    QDomElement fpga = doc.createElement("Fpga");
-    fpga.setAttribute("Family", "Arria 10");
-    fpga.setAttribute("Part", "10AX999;exec");
-    settings.appendChild(fpga);
-    f.link.Reset();
-    QCOMPARE(f.link.ReadXml(settings), 0);
+    QCOMPARE(ReadFpga(f.link, "Arria 10", "10AX999;exec"), 0);
     f.page.Refresh();
     QCOMPARE(f.link.Fpga()->Part(), QString());
     QCOMPARE(f.link.Fpga()->UnknownPart(), QStringLiteral("10AX999;exec"));

@@ -48,7 +48,7 @@ signals:
     void CoreGenerated();
     // Before Done: empty when the run completed, else the text of its failed or cancelled message.
     void Ended(const QString &failure);
-    // The one error box of a run: the errors its steps logged and, on a failure, how it ended.
+    // The one error box of a run: the errors its steps asked a box for and, on a failure, how it ended.
     void ErrorBox(const QString &text);
     void Log(const QString &text, quint32 type, bool msgBox);
 

@@ -5,8 +5,10 @@
 // capture's database hold the trigger value at the trigger row of both captures. Afterwards every
 // getter of the pack's design-debugging contexts is asked once: none may end in an unknown context.
 // A newcomer's own project, started as ./run.sh starts the program (the sample opened, nothing
-// pinned), generates its core with the vendor-tool stand-ins and then captures on the simulated
-// probe: the simulated FPGA holds the core generated last.
+// pinned), on an FPGA of each family the page offers, chosen by a part as on the page, generates its
+// core with the vendor-tool stand-ins the README names (the Standard installation, or the Pro one
+// for a family Quartus Standard does not build) and then captures on the simulated probe: the
+// simulated FPGA holds the core generated last.
 
 #include "support/Waits.h"
 
@@ -110,15 +112,19 @@ QVector<quint64> DumpedValues(const QString &sdf, const QString &name, int sampl
     return values;
 }
 
-// A newcomer's project: generate its core with the stand-ins, then connect and capture once. %1 the
-// project, %2 the steps' record, %3 the stand-ins' folder, %4 an empty output folder.
+// A newcomer's project: choose its FPGA, generate its core with the stand-ins, then connect and
+// capture once. %1 the project, %2 the steps' record, %3 the stand-ins' folder, %4 an empty output
+// folder, %5 the part.
 const char *const kNewcomerScript = R"TCL(
 step dialogs {dialogs false}
 step open_project {open_project {%1}}
+step set_part {set_part {%5}}
+step get_family {get_family}
 step set_quartus_installation_folder {set_quartus_installation_folder {%3}}
 step set_output_folder {set_output_folder {%4}}
 step start_insertion {start_insertion}
 step is_running {poll is_running false}
+step get_status {get_status}
 step connect_probe {connect_probe}
 step is_link_up {poll is_link_up true}
 step select_debugging_cu {select_debugging_cu main}
@@ -173,6 +179,7 @@ class ScriptCaptureTest : public QObject
 
 private slots:
     void aCaptureFromAScript();
+    void aNewcomersProjectIsGeneratedThenCaptured_data();
     void aNewcomersProjectIsGeneratedThenCaptured();
 };
 
@@ -257,17 +264,32 @@ void ScriptCaptureTest::aCaptureFromAScript()
     QCOMPARE(bySample.value(perCapture + triggerRow), value);
 }
 
+void ScriptCaptureTest::aNewcomersProjectIsGeneratedThenCaptured_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("installation");
+    const QString standard = QStringLiteral("tools/standins/quartus/bin64");
+    const QString pro = QStringLiteral("tools/standins/pro/quartus/bin64");
+    QTest::newRow("Arria 10, Quartus Standard") << "10AX066H2F34E2SG" << "Arria 10" << standard;
+    QTest::newRow("Arria 10, Quartus Pro") << "10AX066H2F34E2SG" << "Arria 10" << pro;
+    QTest::newRow("Cyclone 10, Quartus Pro") << "10CX105YF672E5G" << "Cyclone 10" << pro;
+    QTest::newRow("Stratix 10, Quartus Pro") << "1SG280LU2F50E1VG" << "Stratix 10" << pro;
+}
+
 void ScriptCaptureTest::aNewcomersProjectIsGeneratedThenCaptured()
 {
+    QFETCH(QString, part);
+    QFETCH(QString, family);
+    QFETCH(QString, installation);
     QTemporaryDir folder;
     const QString sample = folder.filePath("demo.vpj");
     QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), sample));
-    // The sample on another part, with a core of its own.
+    // The sample with a core of its own; the script puts it on the row's part.
     QFile sampleFile(sample);
     QVERIFY(sampleFile.open(QIODevice::ReadOnly));
     QByteArray text = sampleFile.readAll();
     sampleFile.close();
-    text.replace("10AX048H2F34E2SG", "10AX066H2F34E2SG");
     text.replace("{5d0f3a7e-1b2c-4d3e-9f40-a1b2c3d4e5f6}", "{0b6c1f1e-7a52-4c77-8d0e-3f5a9b2c4d61}");
     // A project of its own has no archive of the sample's core to fall back on.
     const int archives = text.indexOf("<Archives>");
@@ -286,15 +308,18 @@ void ScriptCaptureTest::aNewcomersProjectIsGeneratedThenCaptured()
     QFile file(script);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write((QString::fromLatin1(kSteps) + QString::fromLatin1(kNewcomerScript))
-                   .arg(project, steps, QStringLiteral(VEL_SOURCE_DIR "/tools/standins/quartus/bin64"),
-                        folder.filePath("output"))
+                   .arg(project, steps, QStringLiteral(VEL_SOURCE_DIR "/") + installation, folder.filePath("output"),
+                        part)
                    .toUtf8());
     file.close();
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("VELDRIX_USBHOST", "sim");
     environment.remove("VELDRIX_SIM_PROJECT");
-    environment.insert("VELDRIX_STANDIN_EDITION", "Pro");
+    // The installation folder alone tells the edition.
+    environment.remove("VELDRIX_STANDIN_EDITION");
+    // An IP cache of the row's own: no row reuses the core of another.
+    environment.insert("XDG_DATA_HOME", folder.filePath("data"));
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     const ScriptRun run = RunScript(environment, {"-ui_mode", "shell", "-project", sample, "-source", script}, steps);
     QVERIFY2(run.started, qPrintable(run.error));
@@ -302,17 +327,21 @@ void ScriptCaptureTest::aNewcomersProjectIsGeneratedThenCaptured()
     QVERIFY(run.recorded);
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 0);
-    const QStringList names = {"dialogs", "open_project", "set_quartus_installation_folder", "set_output_folder", "start_insertion",
-                               "is_running", "connect_probe", "is_link_up", "select_debugging_cu",
-                               "set_number_of_captures", "start_capture", "get_capture_status",
-                               "get_stored_captures"};
+    const QStringList names = {"dialogs", "open_project", "set_part", "get_family", "set_quartus_installation_folder",
+                               "set_output_folder", "start_insertion", "is_running", "get_status", "connect_probe",
+                               "is_link_up", "select_debugging_cu", "set_number_of_captures", "start_capture",
+                               "get_capture_status", "get_stored_captures"};
     QCOMPARE(lines.size(), names.size());
     for (int i = 0; i < names.size(); ++i)
         QVERIFY2(lines.at(i).startsWith(names.at(i) + "\t0\t"), qPrintable(lines.at(i)));
-    QCOMPARE(lines.at(5), QString("is_running\t0\tfalse"));
-    QCOMPARE(lines.at(7), QString("is_link_up\t0\ttrue"));
-    QCOMPARE(lines.at(11), QString("get_capture_status\t0\tDone"));
-    QCOMPARE(lines.at(12), QString("get_stored_captures\t0\t1 of 1"));
+    QCOMPARE(lines.at(2), "set_part\t0\tSelected part \"" + part + "\".");
+    QCOMPARE(lines.at(3), "get_family\t0\t" + family);
+    QCOMPARE(lines.at(7), QString("is_running\t0\tfalse"));
+    // A run that ended well leaves the page idle.
+    QCOMPARE(lines.at(8), QString("get_status\t0\tIdle"));
+    QCOMPARE(lines.at(10), QString("is_link_up\t0\ttrue"));
+    QCOMPARE(lines.at(14), QString("get_capture_status\t0\tDone"));
+    QCOMPARE(lines.at(15), QString("get_stored_captures\t0\t1 of 1"));
     // The run wrote the newcomer's core files.
     QVERIFY(!QDir(folder.filePath("output")).isEmpty());
     QVERIFY(QFileInfo::exists(folder.filePath("mine/mine/CU0.counters.sdf")));

@@ -583,22 +583,32 @@ void TestConfigurationCheck::editionBuildsTheFamily_data()
     QTest::addColumn<QByteArray>("edition");
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("part");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("Standard, Arria 10") << QByteArray("Standard") << "Arria 10" << "10AX048H2F34E2SG" << false;
-    QTest::newRow("Standard, Cyclone 10") << QByteArray("Standard") << "Cyclone 10" << "10CX220YF780E5G" << true;
-    QTest::newRow("Standard, Stratix 10") << QByteArray("Standard") << "Stratix 10" << "1SG280HU2F50E2VG" << true;
-    QTest::newRow("Pro, Cyclone 10") << QByteArray("Pro") << "Cyclone 10" << "10CX220YF780E5G" << false;
-    QTest::newRow("Pro, Stratix 10") << QByteArray("Pro") << "Stratix 10" << "1SG280HU2F50E2VG" << false;
+    QTest::addColumn<QString>("reason"); // empty: not refused; %1 the family
+    const QString standard = QStringLiteral("Quartus Standard builds the VELDRIX IP for Arria 10 devices only, not for "
+                                            "the %1 family of the project's device.\nPlease use Quartus Pro or an Arria "
+                                            "10 device.\n");
+    const QString none = QStringLiteral("Quartus builds the VELDRIX IP for Arria 10, Cyclone 10 and Stratix 10 devices "
+                                        "only, not for the %1 family of the project's device.\nPlease choose an FPGA of "
+                                        "one of these families on the link configuration page.\n");
+    QTest::newRow("Standard, Arria 10") << QByteArray("Standard") << "Arria 10" << "10AX048H2F34E2SG" << "";
+    QTest::newRow("Standard, Cyclone 10") << QByteArray("Standard") << "Cyclone 10" << "10CX220YF780E5G" << standard;
+    QTest::newRow("Standard, Stratix 10") << QByteArray("Standard") << "Stratix 10" << "1SG280HU2F50E2VG" << standard;
+    QTest::newRow("Standard, Kintex-7") << QByteArray("Standard") << "Kintex-7" << "xc7k70tfbg484-1" << none;
+    QTest::newRow("Pro, Cyclone 10") << QByteArray("Pro") << "Cyclone 10" << "10CX220YF780E5G" << "";
+    QTest::newRow("Pro, Stratix 10") << QByteArray("Pro") << "Stratix 10" << "1SG280HU2F50E2VG" << "";
+    QTest::newRow("Pro, Kintex-7") << QByteArray("Pro") << "Kintex-7" << "xc7k70tfbg484-1" << none;
 }
 
-// Quartus Standard builds the core for Arria 10 devices only. Any other device is refused first,
-// before the output folder is emptied (no question asked, its file kept) and before a tool runs.
+// Quartus Standard builds the core for Arria 10 devices only, and no Quartus builds it for another
+// vendor's family. Any other device is refused first, before the output folder is emptied (no
+// question asked, its file kept) and before a tool runs.
 void TestConfigurationCheck::editionBuildsTheFamily()
 {
     QFETCH(QByteArray, edition);
     QFETCH(QString, family);
     QFETCH(QString, part);
-    QFETCH(bool, refused);
+    QFETCH(QString, reason);
+    const bool refused = !reason.isEmpty();
     QuartusStandIns::Environment env;
     env.Set("VELDRIX_STANDIN_EDITION", edition);
     env.Set("VELDRIX_STANDIN_LOG", m_dir.filePath("standin.log").toUtf8());
@@ -622,12 +632,7 @@ void TestConfigurationCheck::editionBuildsTheFamily()
     const QString text = ReturnMessages::instance()->GetMessage(code);
     QCOMPARE(text, QStringLiteral("The Quartus edition does not build the debug core for this FPGA family."));
     QCOMPARE(m_recorder->lines.size(), 3);
-    QCOMPARE(m_recorder->lines.at(1).text,
-             WithId(QStringLiteral("Quartus Standard builds the VELDRIX IP for Arria 10 devices only, not for the %1 "
-                                   "family of the project's device.\nPlease use Quartus Pro or an Arria 10 device.\n\n")
-                        .arg(family)
-                        + text,
-                    code));
+    QCOMPARE(m_recorder->lines.at(1).text, WithId(reason.arg(family) + '\n' + text, code));
     QVERIFY(m_recorder->lines.at(1).msgBox);
     QVERIFY(answers.boxes.isEmpty()); // the output folder was not offered for emptying
     QVERIFY(QFile::exists(m_out + "/kept.txt"));

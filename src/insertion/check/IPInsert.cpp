@@ -39,9 +39,14 @@ quint32 IPInsert::CheckConfiguration()
     return 0;
 }
 
+QString IPInsert::CheckText(const QString &message, quint32 code)
+{
+    return message + QLatin1Char('\n') + ReturnMessages::instance()->GetMessageWithId(code);
+}
+
 quint32 IPInsert::ReportCheck(const QString &message, quint32 code)
 {
-    EmitLog(message + QLatin1Char('\n') + ReturnMessages::instance()->GetMessageWithId(code), 2, true);
+    EmitLog(CheckText(message, code), 2, true);
     return code;
 }
 

@@ -62,6 +62,8 @@ public:
 
     // Every probed bit of every capture unit with the core pin it feeds.
     QList<ProbeConnection> ProbeNetMap() const;
+    // A check's refusal as logged: the message, a line break, the code's text and id.
+    static QString CheckText(const QString &message, quint32 code);
     // "<code text and id>\n\n" and "Quartus returned error:\n<last reply>\n".
     static QString ToolErrorText(quint32 code, const QString &lastCommand, const QString &lastReply);
 

@@ -1,5 +1,7 @@
 #include "insertion/check/IPInsertAlt.h"
 
+#include "devices/EditionFamilies.h"
+#include "devices/FpgaDb.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/base/QuartusVersion.h"
 #include "project/CfgDBFpga.h"
@@ -16,8 +18,24 @@ quint32 IPInsertAlt::CheckConfiguration()
     return EndCheckStep(rc);
 }
 
+QString IPInsertAlt::FamilyRefusal(const CfgDBFpga &fpga)
+{
+    // No family, or one the database does not know, is the device check's to report.
+    if (fpga.Family().isEmpty() || EditionFamilies::Contains(fpga.Family()) || !FpgaDb::Instance()->FindFamily(fpga.Family()))
+        return QString();
+    QStringList families = EditionFamilies::Names();
+    const QString last = families.takeLast();
+    return QStringLiteral("Quartus builds the VELDRIX IP for %1 and %2 devices only, not for the %3 family of the "
+                          "project's device.\nPlease choose an FPGA of one of these families on the link "
+                          "configuration page.\n")
+        .arg(families.join(QLatin1String(", ")), last, fpga.Family());
+}
+
 quint32 IPInsertAlt::CheckEdition()
 {
+    const QString refusal = FamilyRefusal(*m_fpga);
+    if (!refusal.isEmpty())
+        return ReportCheck(refusal, EditionFamilyError);
     // A failed version read is reported by the generation; it says nothing about the edition.
     QString version;
     if (QuartusVersion(version, false) != 0 || IsQuartusPro(version) || m_fpga->IsArria10())

@@ -1,5 +1,6 @@
 // The link configuration page on its own: its form, the lane and clock-input strings of its
-// script interface, the reference-clock range, the line rates and the downstream rate division.
+// script interface, the reference-clock range, the line rates and the downstream rate division;
+// the device choices (only the edition's families, and a search that is emptied keeps the part).
 
 #include "LinkPage.h"
 
@@ -37,6 +38,19 @@ void SetRecordLanes(CfgDBLinkSettings &link, const QString &lanes)
         link.Upstream()->SetEnableMGT(lane, lanes.at(lane) == '1');
 }
 
+// Reads the record's device as a project file gives it; the reader's status.
+int ReadFpga(CfgDBLinkSettings &link, const QString &family, const QString &part)
+{
+    QDomDocument doc;
+    QDomElement settings = doc.createElement("LinkSettings");
+    QDomElement fpga = doc.createElement("Fpga");
+    fpga.setAttribute("Family", family);
+    fpga.setAttribute("Part", part);
+    settings.appendChild(fpga);
+    link.Reset();
+    return link.ReadXml(settings);
+}
+
 } // namespace
 
 class tst_LinkCfg : public QObject
@@ -63,6 +77,10 @@ private slots:
     void referenceClockDialogAppliesClockAndRate_data();
     void referenceClockDialogAppliesClockAndRate();
     void unknownPartStaysEmptyUntilChosen();
+    void otherVendorsFamilyIsNotOffered_data();
+    void otherVendorsFamilyIsNotOffered();
+    void otherVendorsPartFromAFileShowsNoFamily();
+    void emptyingTheSearchKeepsThePart();
 };
 
 void tst_LinkCfg::initTestCase()
@@ -452,6 +470,73 @@ void tst_LinkCfg::referenceClockDialogAppliesClockAndRate()
     QCOMPARE(f.page.UpLineRate(), ParseGigaValue(offered));
 }
 
+using PageAction = std::function<void(Fixture &)>;
+Q_DECLARE_METATYPE(PageAction)
+
+void tst_LinkCfg::otherVendorsFamilyIsNotOffered_data()
+{
+    QTest::addColumn<PageAction>("choose");
+    QTest::newRow("searched part") << PageAction([](Fixture &f) {
+        LinkPage::Type(f.Field("fpgaSearch_lineEdit"), "xc7k");
+        QCOMPARE(f.Field("fpgaSearch_lineEdit")->palette().color(QPalette::Text), QColor(Qt::red));
+    });
+    QTest::newRow("part from a script") << PageAction([](Fixture &f) { QCOMPARE(f.page.SetPart("xc7k70t"), 0); });
+    QTest::newRow("family from a script") << PageAction([](Fixture &f) { QVERIFY(!f.page.SetFamily("Kintex-7")); });
+}
+
+// The database also holds a Kintex-7, whose core no Quartus builds: the family list leaves it out
+// and neither the search nor a script reaches it; the device stays the one chosen.
+void tst_LinkCfg::otherVendorsFamilyIsNotOffered()
+{
+    QFETCH(PageAction, choose);
+    Fixture f;
+    QCOMPARE(LinkPage::Items(f.Combo("fpgaFamily_comboBox")), (QStringList{"Arria 10", "Cyclone 10"}));
+    QCOMPARE(f.page.SetPart("10CX085"), 1);
+    choose(f);
+    QCOMPARE(f.link.Fpga()->Family(), QStringLiteral("Cyclone 10"));
+    QCOMPARE(f.link.Fpga()->Part(), QStringLiteral("10CX085YU484E5G"));
+    QCOMPARE(f.page.Family(), QStringLiteral("Cyclone 10"));
+    QCOMPARE(f.page.Part(), QStringLiteral("10CX085YU484E5G"));
+}
+
+// A project file's Kintex-7 part (which an insertion run refuses): the family list, which does not
+// offer it, shows no family rather than the one shown before.
+void tst_LinkCfg::otherVendorsPartFromAFileShowsNoFamily()
+{
+    Fixture f;
+    QCOMPARE(ReadFpga(f.link, "Kintex-7", "xc7k70tfbg484-1"), 0);
+    QCOMPARE(f.link.Fpga()->Family(), QStringLiteral("Kintex-7"));
+    f.page.Refresh();
+    QCOMPARE(f.Combo("fpgaFamily_comboBox")->currentIndex(), -1);
+    QCOMPARE(f.page.Family(), QString());
+    QCOMPARE(f.link.Fpga()->Part(), QStringLiteral("xc7k70tfbg484-1"));
+}
+
+// Clearing the search ends it: the part chosen before stays (not the database's first part, which
+// every part name begins with an empty text of), and the field does not turn red. Nor does a
+// script's empty part choose one.
+void tst_LinkCfg::emptyingTheSearchKeepsThePart()
+{
+    Fixture f;
+    QLineEdit *search = f.Field("fpgaSearch_lineEdit");
+    LinkPage::Type(search, "10cx");
+    QCOMPARE(f.link.Fpga()->Part(), QStringLiteral("10CX085YU484E5G"));
+    QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(search, Qt::Key_Backspace);
+    QCOMPARE(search->text(), QString());
+    QCOMPARE(f.link.Fpga()->Family(), QStringLiteral("Cyclone 10"));
+    QCOMPARE(f.link.Fpga()->Part(), QStringLiteral("10CX085YU484E5G"));
+    QCOMPARE(f.page.Part(), QStringLiteral("10CX085YU484E5G"));
+    QCOMPARE(f.page.SetPart(QString()), 0);
+    QCOMPARE(f.link.Fpga()->Part(), QStringLiteral("10CX085YU484E5G"));
+    QVERIFY(search->palette().color(QPalette::Text) != QColor(Qt::red));
+
+    const QString grabs = QStringLiteral(VEL_BINARY_DIR "/grabs");
+    QVERIFY(QDir().mkpath(grabs));
+    QVERIFY(f.page.grab().save(grabs + "/linkcfg_search_emptied.png"));
+    QCOMPARE(LinkPage::RedPixels(search), 0);
+}
+
 QTEST_MAIN(tst_LinkCfg)
 
 // A project file's part that the database does not know: the page shows no part, package or
@@ -460,14 +545,7 @@ QTEST_MAIN(tst_LinkCfg)
 void tst_LinkCfg::unknownPartStaysEmptyUntilChosen()
 {
     Fixture f;
-    QDomDocument doc;
-    QDomElement settings = doc.createElement("LinkSettings");
-    QDomElement fpga = doc.createElement("Fpga");
-    fpga.setAttribute("Family", "Arria 10");
-    fpga.setAttribute("Part", "10AX999;exec");
-    settings.appendChild(fpga);
-    f.link.Reset();
-    QCOMPARE(f.link.ReadXml(settings), 0);
+    QCOMPARE(ReadFpga(f.link, "Arria 10", "10AX999;exec"), 0);
     f.page.Refresh();
     QCOMPARE(f.link.Fpga()->Part(), QString());
     QCOMPARE(f.link.Fpga()->UnknownPart(), QStringLiteral("10AX999;exec"));

@@ -1,7 +1,9 @@
 // The run-insertion page driving its worker thread through the stand-in Quartus tools: Insert runs
 // the generation and saves the project through the page's hand-shake, a failed save ends the run,
 // the same button cancels a run in mapping (the tool is stopped, the page waits, then goes idle),
-// and a page destroyed during a run waits for the run to end.
+// and a page destroyed during a run waits for the run to end. A script that starts a run the checks
+// refuse hears why, at once when the page's checks refuse it and from the status after the run when
+// the run's own check does; a device of a family no Quartus builds starts no tool.
 
 #include "devices/FpgaDb.h"
 #include "devices/FpgaDbFilePath.h"
@@ -10,9 +12,13 @@
 #include "foundation/messages/VelMsgBox.h"
 #include "insertion/InsertionTestProject.h"
 #include "insertion/cache/IPCache.h"
+#include "project/CfgDBCaptureUnit.h"
+#include "project/CfgDBDataGroup.h"
 #include "support/QuartusStandIns.h"
+#include "support/ScriptRows.h"
 #include "support/Waits.h"
 #include "ui/coreinsertion/run/RunInsertion.h"
+#include "ui/coreinsertion/run/chCiRunInsertion.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -56,6 +62,8 @@ private slots:
     void cancelInMapping();
     void pageDestroyedDuringARunWaitsForIt();
     void missingQuartusLeavesThePageIdle();
+    void scriptLearnsWhyNothingRanOrTheRunFailed_data();
+    void scriptLearnsWhyNothingRanOrTheRunFailed();
 
 private:
     // A page on the project; its logs go to m_logs, its saves are answered with m_saveAnswer.
@@ -164,6 +172,8 @@ void tst_RunInsertionPageRun::insertRunsAndSavesThroughThePage()
     QVERIFY(page->findChild<QThread *>("RunInsertionThread"));
     QVERIFY(WaitIdle(*page));
     QVERIFY2(!m_logs.isEmpty() && m_logs.last() == ending, qPrintable(m_logs.join("\n")));
+    // What a script's status tells afterwards: nothing after a run that completed.
+    QCOMPARE(page->LastFailure(), saveAnswer ? QString() : ending);
     QCOMPARE(m_saves, 1);
     QCOMPARE(page->InsertButton()->text(), QString("Generate VELDRIX IP    "));
     QVERIFY(page->InsertButton()->isEnabled());
@@ -216,6 +226,7 @@ void tst_RunInsertionPageRun::cancelInMapping()
     QCOMPARE(page->InsertButton()->text(), QString("Generate VELDRIX IP    "));
     QCOMPARE(RedPixels(page->InsertButton()), 0);
     QCOMPARE(m_logs.last(), QString("VELDRIX IP generation cancelled."));
+    QCOMPARE(page->LastFailure(), QString("VELDRIX IP generation cancelled."));
     QVERIFY(!ProcessExists(mapping.last().pid));
     QCOMPARE(m_project->CoreInsertion()->Uuid(), before);
     QCOMPARE(CacheEntries(), QStringList());
@@ -250,10 +261,78 @@ void tst_RunInsertionPageRun::missingQuartusLeavesThePageIdle()
     QCOMPARE(page->Start(), 0);
     QVERIFY(WaitIdle(*page));
     QCOMPARE(m_logs, QStringList{"Could not find Quartus executable."});
+    QCOMPARE(page->LastFailure(), QString("Could not find Quartus executable."));
     QCOMPARE(page->InsertButton()->text(), QString("Generate VELDRIX IP    "));
     // Stop without a run does nothing.
     QCOMPARE(page->Stop(), 0);
     QVERIFY(!page->CancelWaitDialog());
+}
+
+using ProjectChange = std::function<void(CfgDB &)>;
+Q_DECLARE_METATYPE(ProjectChange)
+
+void tst_RunInsertionPageRun::scriptLearnsWhyNothingRanOrTheRunFailed_data()
+{
+    QTest::addColumn<ProjectChange>("change");
+    QTest::addColumn<bool>("started"); // the page's checks let the run start
+    QTest::addColumn<QString>("reason");
+    const QString failed = QStringLiteral("\nVELDRIX IP generation failed.");
+    QTest::newRow("part unknown to the database")
+        << ProjectChange([](CfgDB &p) { InsertionTestProject::ReadFpga(p, "Cyclone 10", "10CX999"); }) << false
+        << "FPGA part \"10CX999\" of the project is not in the device database.\nPlease choose the FPGA on the link "
+           "configuration page before generating the VELDRIX IP.";
+    QTest::newRow("family no Quartus builds")
+        << ProjectChange([](CfgDB &p) { InsertionTestProject::ReadFpga(p, "Kintex-7", "xc7k70tfbg484-1"); })
+        << false
+        << "Quartus builds the VELDRIX IP for Arria 10, Cyclone 10 and Stratix 10 devices only, not for the Kintex-7 "
+           "family of the project's device.\nPlease choose an FPGA of one of these families on the link configuration "
+           "page.\n\nThe Quartus edition does not build the debug core for this FPGA family.\nMessage id : 0x8003051a";
+    QTest::newRow("no upstream lane")
+        << ProjectChange([](CfgDB &p) {
+               for (int lane = 0; lane < 6; ++lane)
+                   p.CoreInsertion()->LinkSettings()->Upstream()->SetEnableMGT(lane, false);
+           })
+        << true
+        << "No transceiver selected for the upstream link.\nPlease select at least one transceiver.\n\nUpstream link "
+           "configuration error.\nMessage id : 0x80030511" + failed;
+    QTest::newRow("data group without signals")
+        << ProjectChange([](CfgDB &p) {
+               CfgDBDataGroup *group = p.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->DataGroup(0);
+               while (group->NrOfSignals() > 0)
+                   group->RemoveSignalAt(0);
+           })
+        << true
+        << QString("Data group \"%1\" in capture unit \"%2\" doesn't contain any signal.\n\nEach data group must at "
+                   "least contain one signal.\nMessage id : 0x80030510" + failed);
+}
+
+// The answer to start, or the status read once the run has ended, tells the script why no core was
+// generated; and no tool starts for a device no Quartus builds the core for.
+void tst_RunInsertionPageRun::scriptLearnsWhyNothingRanOrTheRunFailed()
+{
+    using namespace ScriptRows;
+    QFETCH(ProjectChange, change);
+    QFETCH(bool, started);
+    QFETCH(QString, reason);
+    change(*m_project);
+    const CfgDBCaptureUnit *unit = m_project->CoreInsertion()->CaptureUnits()->CaptureUnit(0);
+    reason = reason.arg(unit->DataGroup(0)->Name(), unit->Name());
+    auto page = MakePage();
+    ScriptCmdHandler *script = page->ScriptHandler();
+
+    const QStringList answer = Run(script, Exec, "run_insertion.start");
+    if (!started) {
+        QCOMPARE(answer, Refused(reason));
+        QVERIFY(!page->IsRunning());
+        QCOMPARE(m_logs, QStringList{reason});
+        QVERIFY(ReadLog(m_log).isEmpty());
+    } else {
+        QCOMPARE(answer, Ok("Started."));
+        QVERIFY(WaitIdle(*page));
+        QCOMPARE(m_logs.filter(reason.section('\n', 0, 0)).size(), 1);
+    }
+    QCOMPARE(Run(script, Get, "run_insertion.running"), Ok("false"));
+    QCOMPARE(Run(script, Get, "run_insertion.status"), Ok(reason));
 }
 
 QTEST_MAIN(tst_RunInsertionPageRun)

@@ -1,6 +1,6 @@
 // The insertion run worker in the RTL flow through the stand-in Quartus tools: a generation that
 // stores its core and saves the project, a second run that reuses it, a failing run that leaves the
-// project as it was, and a missing Quartus.
+// project as it was and tells its error once, in one box, and a missing Quartus.
 
 #include "devices/FpgaDb.h"
 #include "devices/FpgaDbFilePath.h"
@@ -47,6 +47,7 @@ private:
     QString m_log;
     int m_saves = 0;
     int m_done = 0;
+    QStringList m_errorBoxes; // of the last run
 };
 
 void tst_RunInsertionThread::initTestCase()
@@ -94,6 +95,8 @@ QStringList tst_RunInsertionThread::RunOnce()
         worker.AutoSaveProjectFileDone();
     });
     connect(&worker, &RunInsertionThread::Done, this, [this] { ++m_done; });
+    m_errorBoxes.clear();
+    connect(&worker, &RunInsertionThread::ErrorBox, this, [this](const QString &text) { m_errorBoxes << text; });
     worker.Start();
     return texts;
 }
@@ -127,7 +130,11 @@ void tst_RunInsertionThread::failedRunKeepsTheProject()
     const QUuid before = m_project->CoreInsertion()->Uuid();
     m_project->CoreInsertion()->LinkSettings()->Downstream()->SetSymLink(false);
     const QStringList texts = RunOnce();
-    QVERIFY2(texts.last().endsWith("\nVELDRIX IP generation failed."), qPrintable(texts.last()));
+    // The step's error is logged once, the run's line after it; one box holds both.
+    const QString error = "Failed to start Quartus mapping process.\nMessage id : 0x8003042a";
+    QCOMPARE(texts.filter("Failed to start Quartus mapping process.").size(), 1);
+    QCOMPARE(texts.mid(texts.size() - 2), (QStringList{error, "VELDRIX IP generation failed."}));
+    QCOMPARE(m_errorBoxes, QStringList{error + "\nVELDRIX IP generation failed."});
     QCOMPARE(m_project->CoreInsertion()->Uuid(), before);
     QVERIFY(!m_project->CoreInsertion()->LinkSettings()->Downstream()->SymLink());
     QCOMPARE(m_saves, 0);

@@ -1,6 +1,6 @@
 // The script context "run_insertion" on the page: the settings a script fills in land in the
-// page and the project, a start goes through the insert button's checks, and stop, running and
-// status answer from the page's run state.
+// page and the project, a start goes through the insert button's checks and answers their refusal,
+// and stop, running and status answer from the page's run state.
 
 #include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDB.h"
@@ -54,10 +54,11 @@ void tst_chCiRunInsertion::commandsInOrder()
         {Get, run + "output_folder", "", Ok("")},
         {Set, run + "instance_name", "", Ok("Set VELDRIX IP instance name to \"\".")},
         {Get, run + "instance_name", "", Ok("")},
-        // The insert action is taken; its own check refuses the empty name and no run exists.
-        {Exec, run + "start", "ignored", Ok("Started.")},
+        // The insert action's own check refuses the empty name: no run exists, and the answer and
+        // the status say why.
+        {Exec, run + "start", "ignored", Refused("No instance name defined.\nMessage id : 0x8003041c")},
         {Get, run + "running", "", Ok("false")},
-        {Get, run + "status", "", Ok("Idle")},
+        {Get, run + "status", "", Ok("No instance name defined.\nMessage id : 0x8003041c")},
         {Set, run + "instance_name", "core0", Ok("Set VELDRIX IP instance name to \"core0\".")},
         {Get, run + "instance_name", "", Ok("core0")},
 

@@ -2,6 +2,7 @@
 
 #include "ui_LinkCfg.h"
 
+#include "devices/EditionFamilies.h"
 #include "devices/Fpga.h"
 #include "devices/FpgaDb.h"
 #include "devices/FpgaDbFile.h"
@@ -222,6 +223,16 @@ void LinkCfg::Select()
 
 // ---- Device ------------------------------------------------------------------------------------
 
+QList<FpgaFamily *> LinkCfg::OfferedFamilies() const
+{
+    QList<FpgaFamily *> offered;
+    for (FpgaFamily *family : m_fpgaDb->Families()) {
+        if (EditionFamilies::Contains(family->Name()))
+            offered.append(family);
+    }
+    return offered;
+}
+
 FpgaFamily *LinkCfg::RecordFamily() const
 {
     return m_link ? m_fpgaDb->FindFamily(m_link->Fpga()->Family()) : nullptr;
@@ -236,7 +247,7 @@ Fpga *LinkCfg::ShownPart() const
 void LinkCfg::SelectDefaultDevice()
 {
     QStringList families;
-    for (const FpgaFamily *family : m_fpgaDb->Families())
+    for (const FpgaFamily *family : OfferedFamilies())
         families.append(family->Name());
     NaturalSort(families);
     const QString familyName = families.value(0);
@@ -266,7 +277,7 @@ void LinkCfg::Refresh()
     // A part the file named but the database does not know stays empty until the user chooses
     // one: another part put in its place would be generated for without anyone choosing it.
     if (fpga->Part().isEmpty() && fpga->UnknownPart().isEmpty()) {
-        const QList<FpgaFamily *> &families = m_fpgaDb->Families();
+        const QList<FpgaFamily *> families = OfferedFamilies();
         if (fpga->Family().isEmpty() && !families.isEmpty())
             fpga->SetFamily(families.first()->Name());
         const FpgaFamily *family = RecordFamily();
@@ -305,8 +316,9 @@ void LinkCfg::Refresh()
 
 void LinkCfg::ShowFamily()
 {
+    // A family the list does not offer (a project file's) shows as none, not as the one shown before.
     const QSignalBlocker blocker(ui->fpgaFamily_comboBox);
-    ui->fpgaFamily_comboBox->setCurrentText(m_link->Fpga()->Family());
+    ui->fpgaFamily_comboBox->setCurrentIndex(FindExactText(ui->fpgaFamily_comboBox, m_link->Fpga()->Family()));
 }
 
 void LinkCfg::UpdatePackages()
@@ -383,14 +395,17 @@ void LinkCfg::PartChanged()
 
 int LinkCfg::SelectPart(const QString &text)
 {
-    const FpgaFamily *family = m_fpgaDb->FamilyOfPart(text);
-    if (!family)
+    if (text.isEmpty())
         return 0;
+    const QList<FpgaFamily *> families = OfferedFamilies();
+    const auto holder = std::find_if(families.cbegin(), families.cend(),
+                                     [&text](const FpgaFamily *family) { return family->FindPart(text, true); });
+    if (holder == families.cend())
+        return 0;
+    const FpgaFamily *family = *holder;
     if (ui->fpgaFamily_comboBox->currentText() != family->Name())
         ui->fpgaFamily_comboBox->setCurrentText(family->Name());
     const Fpga *part = family->FindPart(text, true);
-    if (!part)
-        return 0;
     if (ui->fpgaPackage_comboBox->currentText() != part->Package())
         ui->fpgaPackage_comboBox->setCurrentText(part->Package());
     if (ui->fpgaSpeedGrade_comboBox->currentText() != part->SpeedGrade())
@@ -426,7 +441,8 @@ void LinkCfg::on_fpgaPart_comboBox_currentTextChanged(const QString &)
 
 void LinkCfg::on_fpgaSearch_lineEdit_textChanged(const QString &text)
 {
-    const bool found = m_link && SelectPart(text) != 0;
+    // Emptying the search only ends it: the chosen part stays.
+    const bool found = text.isEmpty() || (m_link && SelectPart(text) != 0);
     QPalette palette;
     if (!found) {
         for (int group = 0; group < QPalette::NColorGroups; ++group)

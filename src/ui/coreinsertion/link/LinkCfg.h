@@ -187,7 +187,12 @@ private:
     void PackageChanged();
     void SpeedGradeChanged();
     void PartChanged();
+    // Selects the first offered part whose name begins with the text (letter case ignored), as the
+    // user's choice; 1, or 0 when none does or the text is empty (an empty search names no part).
     int SelectPart(const QString &text);
+    // The database's families that this edition builds the core for, in database order: the
+    // family list offers no other.
+    QList<FpgaFamily *> OfferedFamilies() const;
     FpgaFamily *RecordFamily() const;
     // The part named by the family and part combos (letter case ignored), or null.
     Fpga *ShownPart() const;

@@ -3,8 +3,11 @@
 #include "ui_RunInsertion.h"
 
 #include "foundation/app/ImageResources.h"
+#include "foundation/app/ProductInfo.h"
+#include "foundation/messages/ReturnMessages.h"
 #include "foundation/messages/VelMsgBox.h"
 #include "insertion/base/RunSettingsChecks.h"
+#include "insertion/check/IPInsertAlt.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCoreInsertion.h"
 #include "project/CfgDBRunInsertion.h"
@@ -159,11 +162,9 @@ void RunInsertion::Select()
     emit RequestSelect();
 }
 
-int RunInsertion::Start()
+quint32 RunInsertion::Start()
 {
-    if (!IsRunning())
-        InsertClicked();
-    return 0;
+    return IsRunning() ? 0 : InsertClicked();
 }
 
 int RunInsertion::Stop()
@@ -267,18 +268,30 @@ quint32 RunInsertion::InsertClicked()
         summary.SetGenerateBitstream(m_runInsertion->Implementation()->RunBitGen());
     }
     summary.exec();
-    StartInsertion();
-    return 0;
+    return StartInsertion();
+}
+
+void RunInsertion::LogCheck(const QString &text, quint32 type, bool box)
+{
+    if (type == 2)
+        m_refusal = text;
+    emit Log(text, type, box);
 }
 
 quint32 RunInsertion::StartInsertion()
 {
-    if (const quint32 status = CheckInstanceName())
+    m_lastFailure.clear();
+    m_refusal.clear();
+    quint32 status = CheckInstanceName();
+    if (status == 0)
+        status = CheckDevice();
+    if (status == 0)
+        status = CheckOutputFolder();
+    if (status != 0) {
+        // A check that says why only in its box is told by its code.
+        m_lastFailure = m_refusal.isEmpty() ? ReturnMessages::instance()->GetMessageWithId(status) : m_refusal;
         return status;
-    if (const quint32 status = CheckDevice())
-        return status;
-    if (const quint32 status = CheckOutputFolder())
-        return status;
+    }
 
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("RunInsertionThread"));
@@ -300,6 +313,8 @@ quint32 RunInsertion::StartInsertion()
     connect(m_worker, &RunInsertionThread::CancelDone, this, &RunInsertion::CancelInsertionDone);
     connect(m_worker, &RunInsertionThread::Done, this, &RunInsertion::ThreadDone);
     connect(m_worker, &RunInsertionThread::CoreGenerated, this, &RunInsertion::CoreGenerated);
+    connect(m_worker, &RunInsertionThread::Ended, this, [this](const QString &failure) { m_lastFailure = failure; });
+    connect(m_worker, &RunInsertionThread::ErrorBox, this, &RunInsertion::ShowErrorBox);
     connect(m_worker, &RunInsertionThread::Log, this,
             [this](const QString &text, quint32 type, bool box) { emit Log(text, type, box); });
     m_runEnded = false;
@@ -357,6 +372,11 @@ void RunInsertion::ThreadDone()
     EndCancelWait();
 }
 
+void RunInsertion::ShowErrorBox(const QString &text)
+{
+    VelMsgBox::critical(this, QLatin1String(ProductInfo::Title), text, QMessageBox::Ok, QMessageBox::NoButton);
+}
+
 quint32 RunInsertion::AutoSaveProjectFile()
 {
     bool saved = false;
@@ -380,8 +400,16 @@ quint32 RunInsertion::CheckDevice()
 {
     if (!m_project)
         return RunSettingsChecks::FpgaNotFound;
-    return RunSettingsChecks::CheckDevice(*m_project->CoreInsertion()->LinkSettings(),
-                                          [this](const QString &text, quint32 type, bool box) { emit Log(text, type, box); });
+    const CfgDBLinkSettings &link = *m_project->CoreInsertion()->LinkSettings();
+    if (const quint32 status = RunSettingsChecks::CheckDevice(
+            link, [this](const QString &text, quint32 type, bool box) { LogCheck(text, type, box); }))
+        return status;
+    // A family no Quartus builds is refused before the run reads the tool's version.
+    const QString refusal = IPInsertAlt::FamilyRefusal(*link.Fpga());
+    if (refusal.isEmpty())
+        return 0;
+    LogCheck(IPInsert::CheckText(refusal, IPInsertAlt::EditionFamilyError), 2, true);
+    return IPInsertAlt::EditionFamilyError;
 }
 
 quint32 RunInsertion::CheckOutputFolder()
@@ -391,7 +419,7 @@ quint32 RunInsertion::CheckOutputFolder()
     if (!m_runInsertion)
         return NoOutputFolder;
     return RunSettingsChecks::CheckOutputFolder(
-        Flow(), *m_runInsertion, [this](const QString &text, quint32 type, bool box) { emit Log(text, type, box); });
+        Flow(), *m_runInsertion, [this](const QString &text, quint32 type, bool box) { LogCheck(text, type, box); });
 }
 
 void RunInsertion::SetButtonInsert()

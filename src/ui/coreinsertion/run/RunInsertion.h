@@ -54,8 +54,9 @@ public:
     // The page's script context "run_insertion", made by this page and gone with it.
     chCiRunInsertion *ScriptHandler() const { return m_scriptHandler.get(); }
 
-    // Insert unless a run exists; 0.
-    int Start();
+    // Insert unless a run exists: 0 when a run started (or one exists), else the status of the
+    // check that refused it (LastFailure tells why).
+    quint32 Start();
     // Cancels a run when one exists; 0.
     int Stop();
     bool IsRunning() const { return m_worker != nullptr; }
@@ -63,6 +64,9 @@ public:
     // input aside): the project the run works on may be closed or replaced afterwards.
     void CancelAndWait();
     QString Status() const;
+    // Why the last insert ran no run, or how the last run failed or was cancelled (the text of its
+    // message); empty before any and after a run that completed. A new insert clears it.
+    QString LastFailure() const { return m_lastFailure; }
 
     void SetInstallationFolder(const QString &folder);
     QString InstallationFolder() const;
@@ -120,6 +124,8 @@ public slots:
     void CancelInsertionDone();
     // The worker has ended its run: its thread's loop returns, then both go.
     void ThreadDone();
+    // The run's one error box (its text is in the log already).
+    void ShowErrorBox(const QString &text);
 
     void on_insert_pushButton_clicked();
     void on_vivadoInstallationFolder_lineEdit_textChanged(const QString &text);
@@ -133,6 +139,8 @@ public slots:
 private:
     quint32 InsertClicked();
     quint32 StartInsertion();
+    // Logs a line of the checks before a run; an error's text is kept as the refusal.
+    void LogCheck(const QString &text, quint32 type, bool box);
     void CancelInsertion();
     void EndCancelWait();
     // Runs the event loop (user input aside) until done answers true.
@@ -152,6 +160,8 @@ private:
     QThread *m_thread = nullptr;
     QProgressDialog *m_waitDialog = nullptr;
     std::atomic<bool> m_runEnded{false}; // set on the worker's thread by its Done
+    QString m_lastFailure;
+    QString m_refusal; // the last error the checks before a run logged
     QString m_dbgCfgPath;
     int m_synthesisStartMs = 0;
     int m_implementationPollMs = 0;

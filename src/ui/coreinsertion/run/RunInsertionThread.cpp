@@ -26,6 +26,8 @@
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 const char *const IpName = "VELDRIX IP";
@@ -79,10 +81,12 @@ void RunInsertionThread::CreateSteps()
     m_implementation = new RunImplementation;
     m_implementation->SetPollInterval(m_implementationPollMs);
     for (IpInsertBase *step : std::initializer_list<IpInsertBase *>{m_gen, m_insert, m_constraints, m_export, m_implementation}) {
-        if (m_progress)
+        if (m_progress) {
             IpInsertBase::ConnectToProgress(step, m_progress, this);
-        else
-            connect(step, &IpInsertBase::Log, this, &RunInsertionThread::StepLog);
+            // The step's lines go through the run, which gives its errors one box.
+            disconnect(step, &IpInsertBase::Log, this, &RunInsertionThread::Log);
+        }
+        connect(step, &IpInsertBase::Log, this, &RunInsertionThread::StepLog);
     }
     m_gen->SetConfiguration(m_project);
     m_insert->SetConfiguration(m_project);
@@ -213,9 +217,41 @@ quint32 RunInsertionThread::RunSteps(int flow, bool *generationEnded)
     return status;
 }
 
+void RunInsertionThread::StepLog(const QString &text, uint type, bool msgBox)
+{
+    if (!m_running || type != 2) {
+        emit Log(text, type, msgBox);
+        return;
+    }
+    // A step may repeat the failing code's text after its own reason.
+    if (ErrorLogged(text))
+        return;
+    m_errors.append(text);
+    if (msgBox)
+        m_boxErrors.append(text);
+    emit Log(text, type, false);
+}
+
+bool RunInsertionThread::ErrorLogged(const QString &text) const
+{
+    const QString lines = QLatin1Char('\n') + text + QLatin1Char('\n');
+    return std::any_of(m_errors.cbegin(), m_errors.cend(), [&lines](const QString &error) {
+        return (QLatin1Char('\n') + error + QLatin1Char('\n')).contains(lines);
+    });
+}
+
+QString RunInsertionThread::TakeBoxErrors()
+{
+    const QString errors = m_boxErrors.join(QLatin1Char('\n'));
+    m_errors.clear();
+    m_boxErrors.clear();
+    return errors;
+}
+
 void RunInsertionThread::Start()
 {
     m_cancelled = false;
+    TakeBoxErrors();
     CreateSteps();
     const QUuid keptUuid = m_coreInsertion->Uuid();
     m_newUuid = QUuid::createUuid();
@@ -223,9 +259,11 @@ void RunInsertionThread::Start()
     const bool implement = flow == 0 && m_runInsertion->Implementation()->Enable();
 
     if (!QFile::exists(ExecutablePath(m_runInsertion->EdaToolPath(), QStringLiteral("quartus.exe")))) {
-        emit Log(QStringLiteral("Could not find %1 executable.").arg(QStringLiteral("Quartus")), 2, true);
+        const QString missing = QStringLiteral("Could not find %1 executable.").arg(QStringLiteral("Quartus"));
+        emit Log(missing, 2, true);
         DeleteSteps();
         emit SetButtonInsert();
+        emit Ended(missing);
         emit Done();
         return;
     }
@@ -246,21 +284,50 @@ void RunInsertionThread::Start()
 
     const QString what = QStringLiteral("%1 %2").arg(QLatin1String(IpName), flow == 1 ? QStringLiteral("generation")
                                                                                         : QStringLiteral("insertion"));
+    // A failure is logged as its code's text (unless a step logged it) and the run's last line; its
+    // one box holds the errors the steps asked a box for (their reason), the code's text and that
+    // line. Errors of a run that goes on get their box before the run's own.
+    QString failure;
+    const auto fail = [this, &failure](const QString &code, const QString &last) {
+        const bool logged = code.isEmpty() || ErrorLogged(code);
+        const QString errors = TakeBoxErrors();
+        emit Log(logged ? last : code + QLatin1Char('\n') + last, 2, false);
+        QStringList box = {last};
+        if (!code.isEmpty() && !errors.contains(code))
+            box.prepend(code);
+        if (!errors.isEmpty())
+            box.prepend(errors);
+        failure = box.join(QLatin1Char('\n'));
+        emit ErrorBox(failure);
+    };
+    const auto askedErrorBox = [this] {
+        const QString errors = TakeBoxErrors();
+        if (!errors.isEmpty())
+            emit ErrorBox(errors);
+    };
     if (m_cancelled) {
-        emit Log(QStringLiteral("%1 cancelled.").arg(what), 0, true);
+        TakeBoxErrors();
+        failure = QStringLiteral("%1 cancelled.").arg(what);
+        emit Log(failure, 0, true);
     } else if (status != 0) {
-        emit Log(ReturnMessages::instance()->GetMessageWithId(status) + QStringLiteral("\n%1 failed.").arg(what), 2, true);
+        fail(ReturnMessages::instance()->GetMessageWithId(status), QStringLiteral("%1 failed.").arg(what));
     } else {
+        askedErrorBox();
         emit Log(QStringLiteral("%1 completed successfully.").arg(what), 0, !implement);
         emit CoreGenerated();
         if (implement) {
             status = m_implementation->Run();
-            if (m_cancelled)
-                emit Log(QStringLiteral("Implementation cancelled."), 0, true);
-            else if (status != 0)
-                emit Log(QStringLiteral("Implementation failed.\nPlease refer to the Vivado log window for more information."), 2, true);
-            else
+            if (m_cancelled) {
+                TakeBoxErrors();
+                failure = QStringLiteral("Implementation cancelled.");
+                emit Log(failure, 0, true);
+            } else if (status != 0) {
+                fail(QString(), QStringLiteral("Implementation failed.\nPlease refer to the Vivado log window for more "
+                                               "information."));
+            } else {
+                askedErrorBox();
                 emit Log(QStringLiteral("Implementation completed successfully."), 0, true);
+            }
         }
     }
 
@@ -271,6 +338,7 @@ void RunInsertionThread::Start()
     if (status != 0 || m_cancelled)
         downstream->SetSymLink(keptSymLink);
     emit SetButtonInsert();
+    emit Ended(failure);
     emit Done();
 }
 

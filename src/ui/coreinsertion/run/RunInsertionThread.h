@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 class CfgDB;
@@ -45,6 +46,10 @@ signals:
     void Done();
     // The run generated the debug core and completed its steps (before any implementation).
     void CoreGenerated();
+    // Before Done: empty when the run completed, else the text of its failed or cancelled message.
+    void Ended(const QString &failure);
+    // The one error box of a run: the errors its steps asked a box for and, on a failure, how it ended.
+    void ErrorBox(const QString &text);
     void Log(const QString &text, quint32 type, bool msgBox);
 
 public slots:
@@ -54,8 +59,9 @@ public slots:
     // Comes before AutoSaveProjectFileDone when the save failed: the run ends with that failure.
     void AutoSaveProjectFileFailed();
     void DrcReportClosed(bool goOn);
-    // Relays a step's log line.
-    void StepLog(const QString &text, uint type, bool msgBox) { emit Log(text, type, msgBox); }
+    // Relays a step's log line. While a run goes on, each error text is logged once and the box
+    // a step asks for waits for the run's end, whose one box shows the run's errors.
+    void StepLog(const QString &text, uint type, bool msgBox);
 
 private:
     void CreateSteps();
@@ -65,6 +71,10 @@ private:
     bool KeepTempDir() const;
     void SaveProject();
     quint32 RunSteps(int flow, bool *generationEnded);
+    // True when an error line of the run already holds every line of the text.
+    bool ErrorLogged(const QString &text) const;
+    // The errors a step asked a box for, in the order they came; the run's errors start afresh.
+    QString TakeBoxErrors();
 
     InsertionProgress *m_progress;
     QString m_dbgCfgPath;
@@ -79,6 +89,8 @@ private:
     IPExport *m_export = nullptr;
     RunImplementation *m_implementation = nullptr;
     QUuid m_newUuid;
+    QStringList m_errors;    // the error texts the run's steps logged, each once
+    QStringList m_boxErrors; // those of them the steps asked a box for
     bool m_running = false;
     bool m_cancelled = false;
     bool m_autoSaveDone = false;

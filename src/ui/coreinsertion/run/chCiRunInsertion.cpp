@@ -54,11 +54,17 @@ bool chCiRunInsertion::Get(ScriptCmd &cmd, ScriptCmdReply &reply, const QString 
     else if (name == QLatin1String("running"))
         result = Bool(m_page->IsRunning());
     else if (name == QLatin1String("status"))
-        result = m_page->IsRunning() ? m_page->Status() : QStringLiteral("Idle");
+        result = m_page->IsRunning() ? m_page->Status() : IdleStatus();
     else
         return false;
     Answer(cmd, reply, result);
     return true;
+}
+
+QString chCiRunInsertion::IdleStatus() const
+{
+    const QString failure = m_page->LastFailure();
+    return failure.isEmpty() ? QStringLiteral("Idle") : failure;
 }
 
 bool chCiRunInsertion::Set(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &name)
@@ -95,7 +101,9 @@ bool chCiRunInsertion::Command(ScriptCmd &cmd, ScriptCmdReply &reply, const QStr
     } else if (name == QLatin1String("start")) {
         if (m_page->IsRunning())
             return Refuse(cmd, reply, QStringLiteral("Already running!")), true;
-        m_page->Start();
+        // The page's checks before a run may refuse it: then nothing runs, and the script hears why.
+        if (m_page->Start() != 0)
+            return Refuse(cmd, reply, m_page->LastFailure()), true;
         Answer(cmd, reply, QStringLiteral("Started."));
     } else if (name == QLatin1String("stop")) {
         if (!m_page->IsRunning())

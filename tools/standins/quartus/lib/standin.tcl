@@ -9,10 +9,16 @@
 # Failure switches: $VELDRIX_STANDIN_<TOOL> holds comma-separated words that the tool's script
 # lists; $VELDRIX_STANDIN_SLOW_MS is the delay of the "slow" switch (default 1000).
 # $VELDRIX_STANDIN_VERSION and $VELDRIX_STANDIN_EDITION give the installed version (default
-# 20.1.0) and edition word (default Standard; a word holding "Pro" makes a Quartus Pro).
+# 20.1.0) and edition word (a word holding "Pro" makes a Quartus Pro). Without the variable the
+# installation answers as its own edition: Standard here, Pro in the tree under pro/, whose
+# stand-ins set standin::installed_edition and run these.
 
 namespace eval standin {
     variable tool ""
+    # Set by the Pro installation's stand-ins before they source this file.
+    if {![info exists ::standin::installed_edition]} {
+        variable installed_edition Standard
+    }
 }
 
 proc standin::env {name {default ""}} {
@@ -52,7 +58,8 @@ proc standin::switch_on {variable word} {
 }
 
 proc standin::edition {} {
-    return [env VELDRIX_STANDIN_EDITION Standard]
+    variable installed_edition
+    return [env VELDRIX_STANDIN_EDITION $installed_edition]
 }
 
 proc standin::is_pro {} {

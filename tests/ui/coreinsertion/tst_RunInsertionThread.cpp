@@ -1,6 +1,7 @@
 // The insertion run worker in the RTL flow through the stand-in Quartus tools: a generation that
 // stores its core and saves the project, a second run that reuses it, a failing run that leaves the
-// project as it was and tells its error once, in one box, and a missing Quartus.
+// project as it was and tells its error once, in one box, and a missing Quartus. A reused core is
+// archived where the project holds no archive of it.
 
 #include "devices/FpgaDb.h"
 #include "devices/FpgaDbFilePath.h"
@@ -32,6 +33,7 @@ private slots:
     void cleanup();
 
     void generationThenReuse();
+    void reusedCoreIsArchivedWhereTheProjectHasNone();
     void failedRunKeepsTheProject();
     void missingQuartusRunsNothing();
     void savedFolderName();
@@ -122,6 +124,34 @@ void tst_RunInsertionThread::generationThenReuse()
     QCOMPARE(m_project->CoreInsertion()->Uuid(), stored);
     QCOMPARE(m_saves, 1);
     QVERIFY(Starts(ReadLog(m_log), "quartus_cdb").isEmpty());
+}
+
+void tst_RunInsertionThread::reusedCoreIsArchivedWhereTheProjectHasNone()
+{
+    RunOnce();
+    QCOMPARE(m_saves, 1);
+    const QUuid stored = m_project->CoreInsertion()->Uuid();
+    QCOMPARE(m_project->Archives()->NrOfArchives(), 1);
+
+    // The same configuration without the archive (a copy of the project file made before the
+    // run, or another project of this configuration): the reused core is archived and saved, so
+    // a capture finds it.
+    m_project->Archives()->Clear();
+    const QStringList texts = RunOnce();
+    QVERIFY2(texts.contains(QStringLiteral("Reused VELDRIX IP %1 from cache.").arg(stored.toString())),
+             qPrintable(texts.join('\n')));
+    QCOMPARE(texts.last(), QString("VELDRIX IP generation completed successfully."));
+    QCOMPARE(m_saves, 2);
+    QCOMPARE(m_project->Archives()->NrOfArchives(), 1);
+    bool uuidFound = false;
+    qint32 index = -1;
+    QVERIFY(m_project->FindArchiveOfCurrentIp(&uuidFound, &index));
+    QCOMPARE(index, 0);
+
+    // With its archive in place a reuse adds none.
+    RunOnce();
+    QCOMPARE(m_saves, 2);
+    QCOMPARE(m_project->Archives()->NrOfArchives(), 1);
 }
 
 void tst_RunInsertionThread::failedRunKeepsTheProject()

@@ -197,7 +197,14 @@ quint32 RunInsertionThread::RunSteps(int flow, bool *generationEnded)
     if (status != 0 || m_cancelled)
         return status;
     *generationEnded = true;
-    if (m_gen->ExportedToCache()) {
+    // A core taken from the cache gets an archive too when this project holds none of it (a copy
+    // of the project without its archives, or another project of the same configuration): the
+    // capture page needs the archive of the core in the FPGA.
+    bool uuidFound = false;
+    qint32 index = -1;
+    const bool cachedWithoutArchive =
+        !cached.isEmpty() && !m_project->FindArchiveOfCurrentIp(&uuidFound, &index) && !uuidFound;
+    if (m_gen->ExportedToCache() || cachedWithoutArchive) {
         m_project->ArchiveCurrent(true);
         SaveProject();
         if (m_autoSaveStatus != 0)

@@ -49,6 +49,10 @@ public:
     EquationOperation *OperationWidget(int row) const;
     void SetRowEnabled(int row, bool on);
 
+    // Never so narrow that the operations and their values go out of sight: the enable boxes, the
+    // widest operation and room for the column title "Signal Name".
+    QSize minimumSizeHint() const override;
+
 signals:
     void RangeOperationSelected(bool &inUse);
     void SignalsChanged();

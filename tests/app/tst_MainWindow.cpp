@@ -30,7 +30,6 @@
 #include <QPushButton>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
-#include <QFile>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QMenu>
@@ -508,15 +507,19 @@ void TestMainWindow::debuggingPageShowsTheTriggerValueAndTheWholeStatus_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("points");
-    QTest::newRow("designed") << QSize() << 0;
-    QTest::newRow("designed, 9 points") << QSize() << 9;
-    QTest::newRow("large") << QSize(1600, 1000) << 0;
+    QTest::addColumn<bool>("rangeInSight");
+    // At 12 points in 1200 pixels the two values of a range do not fit beside the rest: the table
+    // scrolls sideways.
+    QTest::newRow("designed") << QSize() << 0 << false;
+    QTest::newRow("designed, 9 points") << QSize() << 9 << true;
+    QTest::newRow("large") << QSize(1600, 1000) << 0 << true;
 }
 
 void TestMainWindow::debuggingPageShowsTheTriggerValueAndTheWholeStatus()
 {
     QFETCH(QSize, size);
     QFETCH(int, points);
+    QFETCH(bool, rangeInSight);
     const QFont font = QApplication::font();
     const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
     if (points > 0)
@@ -524,8 +527,10 @@ void TestMainWindow::debuggingPageShowsTheTriggerValueAndTheWholeStatus()
     BoxRecorder boxes;
     QTemporaryDir folder;
     const QString project = folder.filePath(QStringLiteral("demo.vpj"));
-    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), project));
-    QVERIFY(QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner));
+    // The sample with trigger units that offer the comparisons and ranges too.
+    QByteArray sample = TestFiles::Read(VEL_SOURCE_DIR "/examples/demo/demo.vpj");
+    QVERIFY(sample.contains("TriggerUnitType=\"0\""));
+    QVERIFY(TestFiles::Write(project, sample.replace("TriggerUnitType=\"0\"", "TriggerUnitType=\"1\"")));
     MainWindow window;
     ShowAtSize(window, size);
     if (QTest::currentTestFailed())
@@ -584,6 +589,17 @@ void TestMainWindow::debuggingPageShowsTheTriggerValueAndTheWholeStatus()
 
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("-")).replace(QLatin1Char(' '), QLatin1Char('-'));
     QVERIFY(window.grab().save(QStringLiteral(VEL_BINARY_DIR "/MainWindow-debugging-%1.png").arg(tag)));
+
+    // A range shows a second value: its column widens with it.
+    QCOMPARE(operation->SetOperationText(QStringLiteral("[...]")), 0);
+    QCoreApplication::processEvents();
+    if (rangeInSight) {
+        for (int which : {0, 1}) {
+            QLineEdit *edit = operation->ValueEditor(which)->Edit();
+            QVERIFY2(whole(edit) && edit->width() >= edit->sizeHint().width(), qPrintable(where(edit)));
+        }
+    }
+    QVERIFY(window.grab().save(QStringLiteral(VEL_BINARY_DIR "/MainWindow-debugging-%1-range.png").arg(tag)));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -6,6 +6,7 @@
 #include "project/CfgDBProbe.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -47,6 +48,15 @@ QSize EquationTableView::minimumSizeHint() const
     const int width = 2 * frameWidth() + verticalHeader()->sizeHint().width() + columnWidth(0)
                       + header->sectionSizeHint(1) + operations + verticalScrollBar()->sizeHint().width();
     return QSize(width, QTableView::minimumSizeHint().height());
+}
+
+bool EquationTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest && qobject_cast<EquationOperation *>(watched) != nullptr) {
+        doItemsLayout();
+        updateGeometry();
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 EquationTableView::~EquationTableView()
@@ -96,6 +106,7 @@ void EquationTableView::InsertCondition(int row, CfgDBEquationSignal *c)
     connect(operation, &EquationOperation::RangeOperationSelected, this,
             &EquationTableView::RangeOperationSelectedSlot);
     setIndexWidget(tableModel->index(row, 2), operation);
+    operation->installEventFilter(this);
 
     resizeRowsToContents();
     SetRowEnabled(row, c->Enable());

@@ -61,6 +61,10 @@ public slots:
     void EnableClicked(bool checked);
     void RangeOperationSelectedSlot(bool &inUse);
 
+protected:
+    // An operation that shows or hides its second value changes its width: its column follows.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *MakeEnableCell(QCheckBox *&box);
     QString RowName(int row) const;

@@ -2,11 +2,17 @@
 # Sets up this machine, builds VeldrixDashboard and starts it with the given arguments.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-"$root/scripts/setup.sh"
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 build="${VEL_BUILD_DIR:-$root/build}"
-cmake --build "$build" --target VeldrixDashboard
-program="$build/bin/VeldrixDashboard"
+# VEL_RUN_PROGRAM names a program started in place of VeldrixDashboard, with nothing set up or built
+# (the tests start a stand-in that tells what it was given).
+if [ -n "${VEL_RUN_PROGRAM:-}" ]; then
+  program=$VEL_RUN_PROGRAM
+else
+  "$root/scripts/setup.sh"
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+  cmake --build "$build" --target VeldrixDashboard
+  program="$build/bin/VeldrixDashboard"
+fi
 # No USB bridge library on this platform: the program talks to the simulated probe bus unless the
 # caller chose otherwise (an empty VELDRIX_USBHOST: a bus without probes).
 export VELDRIX_USBHOST="${VELDRIX_USBHOST-sim}"

@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/SilentMessageHandler.h"
+#include "app/SimulatorMode.h"
 #include "foundation/app/AppArguments.h"
-#include "sim/bus/SimBench.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -16,24 +16,13 @@ int main(int argc, char *argv[])
     if (AppArguments::instance()->UiMode() == QLatin1String("shell") && MainWindow::NobodySees())
         VelMsgBox::SetUnattended(true);
 
-    // VELDRIX_USBHOST=sim puts the simulated probe bus in place of the USB bridge. Its FPGA holds
-    // the debug core of the project VELDRIX_SIM_PROJECT names, for the whole run; without it, the
-    // core of the project opened at start, until a run generates another project's core, which
-    // then takes its place, as programming the FPGA does on the bench.
-    const bool simulated = qEnvironmentVariable("VELDRIX_USBHOST") == QLatin1String("sim");
-    const QString pinned = qEnvironmentVariable("VELDRIX_SIM_PROJECT");
-    if (simulated)
-        SimBench::InstallDefault(pinned.isEmpty() ? AppArguments::instance()->ProjectFile() : pinned);
+    // VELDRIX_USBHOST=sim: the simulated probe bench in place of the USB bridge.
+    SimulatorMode::Install(AppArguments::instance()->ProjectFile());
 
     // The window shows itself once the command line is handled (or never, when the program
     // only prints its usage or version, or cannot run).
     MainWindow window;
-    if (simulated) {
-        if (pinned.isEmpty())
-            QObject::connect(&window, &MainWindow::CoreGenerated, &window,
-                             [&window] { SimBench::LoadCore(*window.Project(), window.ProjectFile()); });
-        window.SetLinkLateNote([pinned] { return SimBench::TakeHeldCoreNote(!pinned.isEmpty()); });
-    }
+    SimulatorMode::Wire(window);
     QRect geometry = window.geometry();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect desktop = screen->availableGeometry();

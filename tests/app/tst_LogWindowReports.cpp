@@ -1,13 +1,15 @@
 // Reports that reach the user in the main window's log window: the probe remapping dialog's
 // failure to delete a group's wave files, and, on the simulated bench whose FPGA holds another
 // project's debug core than the open project's link can reach, the note naming the project whose
-// core the simulated FPGA holds, once, however often the link check starts again.
+// core the simulated FPGA holds, once, however often the link check starts again (the bench set
+// up and wired by the program's own SimulatorMode).
 //
 // The remapping dialog runs in a nested event loop, which returns at once after the application's
 // loop was told to quit (as closing a main window that is not shown does): no case here closes one.
 
 #include "app/LogWindow.h"
 #include "app/MainWindow.h"
+#include "app/SimulatorMode.h"
 #include "foundation/app/AppArguments.h"
 #include "probe/connection/ConnectProbeDialog.h"
 #include "project/CfgDB.h"
@@ -124,13 +126,16 @@ void TestLogWindowReports::linkThatDoesNotComeUpNamesTheHeldCoreOnce()
     QVERIFY(twoLanes != sample);
     QVERIFY(TestFiles::Write(held, sample));
     QVERIFY(TestFiles::Write(open, twoLanes));
-    SimBench::InstallDefault(held);
+    // Set up as the program does with VELDRIX_USBHOST=sim when started on the held project.
+    qputenv("VELDRIX_USBHOST", "sim");
+    qunsetenv("VELDRIX_SIM_PROJECT");
+    SimulatorMode::Install(held);
 
     AppArguments noArguments{QStringList{"VeldrixDashboard"}};
     {
         MainWindow window;
         window.SetCommandLine(&noArguments);
-        window.SetLinkLateNote([] { return SimBench::TakeHeldCoreNote(false); });
+        SimulatorMode::Wire(window);
         QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
         QCOMPARE(window.OpenProjectFile(open, false, true), 0u);
         window.findChild<QAction *>("action_Connect_Probe")->trigger();
@@ -158,6 +163,7 @@ void TestLogWindowReports::linkThatDoesNotComeUpNamesTheHeldCoreOnce()
         emit dialog->DisableCheckIpLink();
     }
     SimBench::Uninstall();
+    qunsetenv("VELDRIX_USBHOST");
 }
 
 QTEST_MAIN(TestLogWindowReports)

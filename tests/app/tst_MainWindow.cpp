@@ -4,6 +4,14 @@
 #include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "ui/debugging/page/DesignDebugging.h"
+#include "capture/control/CaptureProgress.h"
+#include "foundation/widgets/LineEditWithContextMenu.h"
+#include "ui/debugging/capture/CaptureSettingsWidget.h"
+#include "ui/debugging/capture/MultipleCaptureWidget.h"
+#include "ui/debugging/equation/EquationOperation.h"
+#include "ui/debugging/equation/EquationTableView.h"
+#include "ui/debugging/equation/ValueWidget.h"
+#include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
 #include "app/WelcomePane.h"
 #include "maintenance/bench/ProbeBench.h"
 #include "devices/FpgaDbFilePath.h"
@@ -22,6 +30,8 @@
 #include <QPushButton>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -84,11 +94,25 @@ private slots:
     void probeBenchOpensOnceAndIsDeletedOnce();
     void bothLogTabsShowAtEveryWindowSize_data();
     void bothLogTabsShowAtEveryWindowSize();
+    void debuggingPageShowsTheTriggerValueAndTheWholeStatus_data();
+    void debuggingPageShowsTheTriggerValueAndTheWholeStatus();
 
 private:
+    // Shows the window started without arguments at the size (the designed size when invalid).
+    void ShowAtSize(MainWindow &window, const QSize &size);
+
     AppArguments m_noArguments{QStringList{"VeldrixDashboard"}};
     UrlRecorder m_urls;
 };
+
+void TestMainWindow::ShowAtSize(MainWindow &window, const QSize &size)
+{
+    window.SetCommandLine(&m_noArguments);
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
+    const QSize wanted = size.isValid() ? size : window.size();
+    window.resize(wanted);
+    QTRY_COMPARE_WITH_TIMEOUT(window.size(), wanted, Waits::ReplyMs);
+}
 
 void TestMainWindow::initTestCase()
 {
@@ -459,13 +483,9 @@ void TestMainWindow::bothLogTabsShowAtEveryWindowSize()
     QFETCH(QSize, size);
     BoxRecorder boxes;
     MainWindow window;
-    window.SetCommandLine(&m_noArguments);
-    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
-    if (size.isValid())
-        window.resize(size);
-    else
-        size = window.size();
-    QTRY_COMPARE_WITH_TIMEOUT(window.size(), size, Waits::ReplyMs);
+    ShowAtSize(window, size);
+    if (QTest::currentTestFailed())
+        return;
     auto *tabs = window.findChild<QTabWidget *>("tabWidget");
     QTabBar *bar = tabs->tabBar();
     QTRY_VERIFY_WITH_TIMEOUT(bar->height() > 0, Waits::ReplyMs);
@@ -476,6 +496,110 @@ void TestMainWindow::bothLogTabsShowAtEveryWindowSize()
                                 .arg(i).arg(bar->tabRect(i).top()).arg(bar->tabRect(i).bottom())
                                 .arg(bar->height()).arg(tabs->height())));
     QVERIFY(window.grab().save(QStringLiteral(VEL_BINARY_DIR "/MainWindow-logtabs-%1.png").arg(QTest::currentDataTag())));
+}
+
+// On the design-debugging page of the sample project, at the designed window size (with the
+// offscreen platform's 12-point font and with the 9-point font of an X11 desktop without settings)
+// and at a large one: the trigger condition's operation and value are in sight whole, and the
+// longest status a capture reports is whole in the unit's capture settings and in the
+// multiple-capture list.
+void TestMainWindow::debuggingPageShowsTheTriggerValueAndTheWholeStatus_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("rangeInSight");
+    // At 12 points in 1200 pixels the two values of a range do not fit beside the rest: the table
+    // scrolls sideways.
+    QTest::newRow("designed") << QSize() << 0 << false;
+    QTest::newRow("designed, 9 points") << QSize() << 9 << true;
+    QTest::newRow("large") << QSize(1600, 1000) << 0 << true;
+}
+
+void TestMainWindow::debuggingPageShowsTheTriggerValueAndTheWholeStatus()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, points);
+    QFETCH(bool, rangeInSight);
+    const QFont font = QApplication::font();
+    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
+    if (points > 0)
+        QApplication::setFont(QFont(font.family(), points));
+    BoxRecorder boxes;
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("demo.vpj"));
+    // The sample with trigger units that offer the comparisons and ranges too.
+    QByteArray sample = TestFiles::Read(VEL_SOURCE_DIR "/examples/demo/demo.vpj");
+    QVERIFY(sample.contains("TriggerUnitType=\"0\""));
+    QVERIFY(TestFiles::Write(project, sample.replace("TriggerUnitType=\"0\"", "TriggerUnitType=\"1\"")));
+    MainWindow window;
+    ShowAtSize(window, size);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(window.OpenProjectFile(project, false, true), 0u);
+    window.findChild<QAction *>("action_Design_Debugging")->trigger();
+    DesignDebugging *page = window.DebuggingPage();
+    DesignDebuggingSingleCaptureUnit *tab = page->Tab(0);
+    QVERIFY(tab);
+
+    // The longest status: a link overflow while the data are transferred and encoded.
+    CaptureProgress progress;
+    progress.SetStatus(CaptureProgress::LinkOverflow | CaptureProgress::Transferring);
+    progress.SetNrOfCaptures(1);
+    progress.SetCaptureNr(1);
+    progress.SetNrOfSamples(1024);
+    progress.SetSampleNr(512);
+    page->Progress(0, &progress);
+    QCoreApplication::processEvents();
+
+    // A widget is whole in sight when no ancestor clips it.
+    auto whole = [](const QWidget *w) { return w->isVisible() && w->visibleRegion() == QRegion(w->rect()); };
+    auto where = [](const QWidget *w) {
+        return QStringLiteral("%1 %2x%3, in sight %4x%5, wants %6")
+            .arg(w->objectName()).arg(w->width()).arg(w->height())
+            .arg(w->visibleRegion().boundingRect().width()).arg(w->visibleRegion().boundingRect().height())
+            .arg(w->sizeHint().width()) + QStringLiteral(" %1 high for its width").arg(w->heightForWidth(w->width()));
+    };
+
+    auto *status = tab->CaptureSettings()->findChild<QLabel *>(QStringLiteral("statusValue_label"));
+    QVERIFY(status->text().contains(QStringLiteral("Transferring and Encoding Data")));
+    // A status wraps: it is whole when its lines take no more than its height.
+    auto fits = [](const QLabel *label) { return label->heightForWidth(label->width()) <= label->height(); };
+    QVERIFY2(whole(status) && fits(status), qPrintable(where(status)));
+    QLabel *state = nullptr;
+    for (QLabel *label : page->MultipleCapture()->findChildren<QLabel *>())
+        if (label->text() == status->text())
+            state = label;
+    QVERIFY(state);
+    QVERIFY2(whole(state) && fits(state), qPrintable(where(state)));
+
+    // The AND equation of the trigger holds the sample's condition on the counter.
+    EquationTableView *conditions = nullptr;
+    for (EquationTableView *table : tab->findChildren<EquationTableView *>())
+        if (table->isVisible() && table->RowCount() > 0)
+            conditions = table;
+    QVERIFY(conditions);
+    auto *operation = qobject_cast<EquationOperation *>(conditions->indexWidget(conditions->model()->index(0, 2)));
+    QVERIFY(operation);
+    QVERIFY2(whole(operation) && operation->width() >= operation->sizeHint().width(), qPrintable(where(operation)));
+    auto *name = qobject_cast<QLabel *>(conditions->indexWidget(conditions->model()->index(0, 1)));
+    QVERIFY(name);
+    QVERIFY2(whole(name) && name->width() >= name->sizeHint().width(), qPrintable(where(name)));
+    QLineEdit *value = operation->ValueEditor(0)->Edit();
+    QVERIFY2(whole(value) && value->width() >= value->sizeHint().width(), qPrintable(where(value)));
+
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("-")).replace(QLatin1Char(' '), QLatin1Char('-'));
+    QVERIFY(window.grab().save(QStringLiteral(VEL_BINARY_DIR "/MainWindow-debugging-%1.png").arg(tag)));
+
+    // A range shows a second value: its column widens with it.
+    QCOMPARE(operation->SetOperationText(QStringLiteral("[...]")), 0);
+    QCoreApplication::processEvents();
+    if (rangeInSight) {
+        for (int which : {0, 1}) {
+            QLineEdit *edit = operation->ValueEditor(which)->Edit();
+            QVERIFY2(whole(edit) && edit->width() >= edit->sizeHint().width(), qPrintable(where(edit)));
+        }
+    }
+    QVERIFY(window.grab().save(QStringLiteral(VEL_BINARY_DIR "/MainWindow-debugging-%1-range.png").arg(tag)));
 }
 
 QTEST_MAIN(TestMainWindow)

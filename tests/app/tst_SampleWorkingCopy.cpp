@@ -1,6 +1,7 @@
 // The sample project ./run.sh opens: a working copy below the build folder, made once and then
 // kept with the user's changes, so that the program's files (the project's log beside the project,
-// its captures) never land in the checkout.
+// its captures) never land in the checkout. run.sh itself is started with a stand-in program
+// (VEL_RUN_PROGRAM: nothing is set up or built) that tells what it was given.
 
 #include "support/TestFiles.h"
 #include "support/Waits.h"
@@ -17,6 +18,12 @@ namespace {
 const QString kScript = QStringLiteral(VEL_SOURCE_DIR "/scripts/sample-project.sh");
 const QString kSample = QStringLiteral(VEL_SOURCE_DIR "/examples/demo");
 const QString kProgram = QStringLiteral(VEL_BINARY_DIR "/bin/VeldrixDashboard");
+const QString kRun = QStringLiteral(VEL_SOURCE_DIR "/run.sh");
+
+// Prints the simulator switch it was started with, then its arguments, one a line.
+const char *const kStandIn = "#!/bin/sh\n"
+                             "printf 'VELDRIX_USBHOST=%s\\n' \"${VELDRIX_USBHOST-unset}\"\n"
+                             "printf '%s\\n' \"$@\"\n";
 
 // The script's answer for the build folder, or an empty text when it failed.
 QString WorkingCopy(const QString &build)
@@ -47,6 +54,8 @@ class SampleWorkingCopyTest : public QObject
 private slots:
     void theCopyLiesInTheBuildFolderAndKeepsItsChanges();
     void theProgramWritesBesideTheCopyOnly();
+    void runShStartsTheProgramOn_data();
+    void runShStartsTheProgramOn();
 };
 
 void SampleWorkingCopyTest::theCopyLiesInTheBuildFolderAndKeepsItsChanges()
@@ -92,6 +101,68 @@ void SampleWorkingCopyTest::theProgramWritesBesideTheCopyOnly()
     QVERIFY2(QFileInfo::exists(QFileInfo(copy).absolutePath() + "/demo.html"),
              qPrintable(QDir(QFileInfo(copy).absolutePath()).entryList().join(',')));
     QCOMPARE(Listing(kSample), before);
+}
+
+// What run.sh starts the program with. usbhost: the caller's VELDRIX_USBHOST (null: unset);
+// pinned: the caller's VELDRIX_SIM_PROJECT ("mine" a project that exists, "gone" one that does
+// not, empty: unset). In the expected lines %copy is the working copy, %mine the caller's project.
+void SampleWorkingCopyTest::runShStartsTheProgramOn_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("usbhost");
+    QTest::addColumn<QString>("pinned");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList copy{"VELDRIX_USBHOST=sim", "-project", "%copy"};
+    QTest::newRow("no arguments: the working copy") << QStringList() << QString() << QString() << copy;
+    QTest::newRow("simulator chosen: the working copy") << QStringList() << QString("sim") << QString() << copy;
+    QTest::newRow("a pinned project") << QStringList() << QString() << QString("mine")
+                                      << QStringList{"VELDRIX_USBHOST=sim", "-project", "%mine"};
+    QTest::newRow("a pinned project that is gone: the working copy")
+        << QStringList() << QString() << QString("gone") << copy;
+    QTest::newRow("the caller's arguments alone")
+        << QStringList{"-ui_mode", "shell", "-source", "a b.tcl"} << QString() << QString()
+        << QStringList{"VELDRIX_USBHOST=sim", "-ui_mode", "shell", "-source", "a b.tcl"};
+    QTest::newRow("no probes: no project") << QStringList() << QString("") << QString()
+                                           << QStringList{"VELDRIX_USBHOST="};
+}
+
+void SampleWorkingCopyTest::runShStartsTheProgramOn()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, usbhost);
+    QFETCH(QString, pinned);
+    QFETCH(QStringList, expected);
+    QTemporaryDir folder;
+    const QString build = folder.filePath("build dir");
+    const QString standIn = folder.filePath("program");
+    QVERIFY(TestFiles::Write(standIn, kStandIn));
+    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString mine = folder.filePath("mine.vpj");
+    QVERIFY(TestFiles::Write(mine, "<Cfg/>"));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VEL_RUN_PROGRAM", standIn);
+    environment.insert("VEL_BUILD_DIR", build);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.remove("VELDRIX_USBHOST");
+    environment.remove("VELDRIX_SIM_PROJECT");
+    if (!usbhost.isNull())
+        environment.insert("VELDRIX_USBHOST", usbhost);
+    if (!pinned.isEmpty())
+        environment.insert("VELDRIX_SIM_PROJECT", folder.filePath(pinned + ".vpj"));
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.start(QStringLiteral("bash"), QStringList{kRun} + arguments);
+    QVERIFY(run.waitForFinished(Waits::ReplyMs));
+    QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+
+    const QString copy = build + "/examples/demo/demo.vpj";
+    expected.replaceInStrings("%copy", copy);
+    expected.replaceInStrings("%mine", mine);
+    QCOMPARE(QString::fromUtf8(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts), expected);
+    // The working copy is there when the program opens it, and holds the sample.
+    if (expected.contains(copy))
+        QCOMPARE(TestFiles::Read(copy), TestFiles::Read(kSample + "/demo.vpj"));
 }
 
 QTEST_GUILESS_MAIN(SampleWorkingCopyTest)

@@ -165,6 +165,19 @@ QString AsFolder(const QString &value)
     return folder;
 }
 
+// The FPGA a project of each edition is made for: the edition builds the debug core for it.
+struct QuartusDevice
+{
+    QString family, device, package, grade, part;
+};
+
+const QuartusDevice &DeviceFor(const QString &edition)
+{
+    static const QuartusDevice arria10{"Arria 10", "10AX048H2", "F34", "E2", "10AX048H2F34E2SG"};
+    static const QuartusDevice cyclone10{"Cyclone 10", "10CX220Y", "F780", "E5", "10CX220YF780E5G"};
+    return edition == QLatin1String("Standard") ? arria10 : cyclone10;
+}
+
 bool HasError(const StepRecorder &recorder)
 {
     return std::any_of(recorder.lines.cbegin(), recorder.lines.cend(),
@@ -217,11 +230,22 @@ void TestScriptWords::quartusGeneration_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("edition");
     QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("generates");
     for (const char *edition : {"Standard", "Pro"}) {
-        for (const char *field : {"part", "family", "package", "work folder", "tool version"}) {
+        const QuartusDevice &device = DeviceFor(QLatin1String(edition));
+        // An ordinary value of each field, which must generate: a run that fails on every value
+        // fails here.
+        const QList<QPair<const char *, QString>> plain{{"part", device.part},
+                                                        {"family", device.family},
+                                                        {"package", device.package},
+                                                        {"work folder", "plain"},
+                                                        {"tool version", "22.4.0"}};
+        for (const auto &field : plain) {
+            QTest::addRow("%s, %s, plain", edition, field.first)
+                << QString::fromLatin1(field.first) << QString::fromLatin1(edition) << field.second << true;
             for (const auto &hostile : HostileValues()) {
-                QTest::addRow("%s, %s, %s", edition, field, qPrintable(hostile.first))
-                    << QString::fromLatin1(field) << QString::fromLatin1(edition) << hostile.second;
+                QTest::addRow("%s, %s, %s", edition, field.first, qPrintable(hostile.first))
+                    << QString::fromLatin1(field.first) << QString::fromLatin1(edition) << hostile.second << false;
             }
         }
     }
@@ -234,6 +258,7 @@ void TestScriptWords::quartusGeneration()
     QFETCH(QString, field);
     QFETCH(QString, edition);
     QFETCH(QString, value);
+    QFETCH(bool, generates);
     static int run = 0;
     const QString sandbox = m_dir.filePath(QStringLiteral("gen%1").arg(++run));
     if (field == QLatin1String("work folder"))
@@ -248,17 +273,22 @@ void TestScriptWords::quartusGeneration()
     if (field == QLatin1String("tool version"))
         env.Set("VELDRIX_STANDIN_VERSION", value.toUtf8());
     SetToolFolder(Bin64());
+    // A run reads the tool's version afresh: this row's edition and version, not the last row's.
+    QString installed;
+    QuartusVersion(installed, true);
     LayOutStepIds(1, false);
     const QSet<QString> before = FilesUnder(m_home) + FilesUnder(m_data) + FilesUnder(sandbox);
 
     CfgDB project;
     InsertionTestProject::MakeCyclone10(project, sandbox + QStringLiteral("/out"));
+    const QuartusDevice &device = DeviceFor(edition);
+    ReadFpga(project, {{"Family", device.family}, {"Part", device.part}});
     if (field == QLatin1String("part"))
-        ReadFpga(project, {{"Family", "Cyclone 10"}, {"Part", value}});
+        ReadFpga(project, {{"Family", device.family}, {"Part", value}});
     else if (field == QLatin1String("family"))
-        ReadFpga(project, {{"Family", value}, {"Part", "10CX220YF780E5G"}});
+        ReadFpga(project, {{"Family", value}, {"Part", device.part}});
     else if (field == QLatin1String("package"))
-        ReadFpga(project, {{"Family", "Cyclone 10"}, {"Package", "10CX220Y-" + value}, {"SpeedGrade", "5"}});
+        ReadFpga(project, {{"Family", device.family}, {"Package", device.device + "-" + value}, {"SpeedGrade", device.grade}});
 
     StepRecorder recorder;
     quint32 code = 0;
@@ -279,10 +309,14 @@ void TestScriptWords::quartusGeneration()
         const QString problems = WordProblems(ScriptText(file), value, &whole);
         QVERIFY2(problems.isEmpty(), qPrintable(file + QStringLiteral(":\n") + problems));
     }
-    // A value the scripts carry is in them whole; a run that failed said so.
+    // A value the scripts carry is in them whole (a part the device database does not know is not
+    // carried: the project keeps no such part); a run that failed said so; an ordinary value
+    // generates.
+    if (generates)
+        QVERIFY2(code == 0, qPrintable(recorder.Texts().join('\n')));
     if (code != 0)
         QVERIFY2(HasError(recorder), qPrintable(recorder.Texts().join('\n')));
-    else if (field == QLatin1String("part") || field == QLatin1String("work folder"))
+    else if (field == QLatin1String("work folder") || (field == QLatin1String("part") && generates))
         QVERIFY2(whole, "the value is not in the scripts");
 
     const QString cacheRoot = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/ipcache");

@@ -9,6 +9,7 @@
 #include "project/CfgDBArchives.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBCaptureUnit.h"
+#include "ui/debugging/capture/UnscrolledWidth.h"
 #include "ui/debugging/capture/chDdCaptureSettings.h"
 
 #include <QFileDialog>
@@ -26,6 +27,17 @@ CaptureSettingsWidget::CaptureSettingsWidget(QWidget *parent) : FloatingWidget(p
     ui->setupUi(this);
     SetDragLabel(ui->title_label);
     ui->stopRun_label->setEnabled(false);
+    // The panel shares the page with the trigger editors: in a narrow panel a field goes below its
+    // label, a long status wraps and the choices with long texts do not widen the panel (their
+    // lists show the whole texts).
+    ui->formLayout->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    ui->statusValue_label->setWordWrap(true);
+    ui->status_horizontalLayout->setStretchFactor(ui->statusValue_label, 1);
+    ui->statusValue_label->installEventFilter(this);
+    for (QComboBox *box : {ui->fileHandling_comboBox, ui->fileFormat_comboBox, ui->radix_comboBox}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(12);
+    }
     for (QLineEdit *field : {ui->numberOfSegments_lineEdit, ui->samplesPerSegmentStreaming_lineEdit,
                              ui->triggerPosition_lineEdit, ui->triggerCounter_lineEdit,
                              ui->qualificationCounter_lineEdit})
@@ -70,6 +82,11 @@ QString CaptureSettingsWidget::Title()
 QSize CaptureSettingsWidget::sizeHint() const
 {
     return QSize(350, 500);
+}
+
+QSize CaptureSettingsWidget::minimumSizeHint() const
+{
+    return QSize(UnscrolledWidth(ui->scrollArea), FloatingWidget::minimumSizeHint().height());
 }
 
 void CaptureSettingsWidget::SetConfiguration(CfgDB *root, CfgDBCaptureUnit *unit, CfgDBCaptureSettings *settings,
@@ -366,6 +383,7 @@ void CaptureSettingsWidget::SetRunning(bool running)
 {
     if (running) {
         ui->statusValue_label->setText(QStringLiteral("-"));
+        FitStatusHeight();
         ui->captureValue_label->setText(QStringLiteral("-"));
         ui->captureSampleValue_label->setText(QStringLiteral("-"));
         ui->running_widget->startAnimation();
@@ -408,6 +426,7 @@ void CaptureSettingsWidget::Progress(CaptureProgress *progress)
     }
     const QString text = mark + (mark.isEmpty() ? QString() : QStringLiteral(" - ")) + progress->StatusText(code);
     ui->statusValue_label->setText(text);
+    FitStatusHeight();
     emit State(text);
     if (progress->IsFinished())
         SetRunning(false);
@@ -446,6 +465,21 @@ void CaptureSettingsWidget::showEvent(QShowEvent *event)
     for (QLabel *label : labels)
         if (label->text() != QLatin1String("Trigger position"))
             label->setFixedHeight(height);
+}
+
+bool CaptureSettingsWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->statusValue_label && event->type() == QEvent::Resize)
+        FitStatusHeight();
+    return FloatingWidget::eventFilter(watched, event);
+}
+
+void CaptureSettingsWidget::FitStatusHeight()
+{
+    // A label's height for a width is at least its minimum height: that goes first.
+    QLabel *status = ui->statusValue_label;
+    status->setMinimumHeight(0);
+    status->setMinimumHeight(status->heightForWidth(status->width()));
 }
 
 // Script operations.

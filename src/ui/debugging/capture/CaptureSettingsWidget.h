@@ -38,6 +38,8 @@ public:
 
     QString Title() override;
     QSize sizeHint() const override;
+    // Never so narrow that the panel scrolls sideways.
+    QSize minimumSizeHint() const override;
 
     // Binds the panel (nothing is loaded until Refresh); the pointers are not owned.
     void SetConfiguration(CfgDB *root, CfgDBCaptureUnit *unit, CfgDBCaptureSettings *settings,
@@ -166,8 +168,13 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The form gives the wrapped status beside its indicator no more height than one line: the
+    // status asks for the height of its lines at its width.
+    void FitStatusHeight();
+
     // The two counter rows differ only in their widgets and record fields.
     struct CounterRow
     {

@@ -7,6 +7,7 @@
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnits.h"
 #include "ui/debugging/capture/MultipleCaptureWidgetItem.h"
+#include "ui/debugging/capture/UnscrolledWidth.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ MultipleCaptureWidget::MultipleCaptureWidget(QWidget *parent) : QWidget(parent),
 {
     ImageResources::Load();
     ui->setupUi(this);
+    // The states take the width of the list before they wrap.
+    ui->gridLayout->setColumnStretch(1, 1);
     m_rememberedWidth = 100;
     connect(ui->triggerRun_label, &ClickableLabel::Clicked, this, &MultipleCaptureWidget::TriggerRun_Clicked);
     connect(ui->immediateRun_label, &ClickableLabel::Clicked, this, &MultipleCaptureWidget::ImmediateRun_Clicked);
@@ -233,4 +236,11 @@ QSize MultipleCaptureWidget::sizeHint() const
     if (ui->scrollArea->isVisibleTo(this))
         return QSize(m_rememberedWidth, kPanelHeight);
     return QSize(ui->show_pushButton->width(), kPanelHeight);
+}
+
+QSize MultipleCaptureWidget::minimumSizeHint() const
+{
+    if (ui->scrollArea->isVisibleTo(this))
+        return QSize(UnscrolledWidth(ui->scrollArea), QWidget::minimumSizeHint().height());
+    return QWidget::minimumSizeHint();
 }

@@ -29,6 +29,8 @@ public:
     void SetRunning(int position, bool running);
     void SetState(int position, const QString &text);
     QSize sizeHint() const override;
+    // The shown list is never so narrow that it scrolls sideways: names and states stay whole.
+    QSize minimumSizeHint() const override;
 
     int Count() const { return m_items.size(); }
     MultipleCaptureWidgetItem *Item(int position) const { return m_items.value(position); }

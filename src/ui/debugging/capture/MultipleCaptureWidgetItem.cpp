@@ -11,6 +11,8 @@ MultipleCaptureWidgetItem::MultipleCaptureWidgetItem()
     m_indicator->setAnimationDelay(40);
     m_indicator->setDisplayedWhenStopped(false);
     m_indicator->setColor(Qt::darkGray);
+    // A long state wraps in the narrow list rather than being cut.
+    m_stateLabel->setWordWrap(true);
     connect(m_checkBox, &QCheckBox::clicked, this, &MultipleCaptureWidgetItem::Enabled);
 }
 

@@ -6,10 +6,12 @@
 #include "project/CfgDBProbe.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSet>
 #include <QSpacerItem>
 #include <QStandardItemModel>
@@ -31,6 +33,30 @@ EquationTableView::EquationTableView(QWidget *parent) : QTableView(parent)
     setColumnWidth(0, 30);
     setColumnWidth(1, 300);
     setColumnWidth(2, 200);
+    // The operation column is as wide as its widest editor and the names take the rest of the
+    // view: in a narrow view the operations and their values stay in sight.
+    QHeaderView *header = horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+}
+
+QSize EquationTableView::minimumSizeHint() const
+{
+    const QHeaderView *header = horizontalHeader();
+    const int operations = qMax(header->sectionSizeHint(2), sizeHintForColumn(2));
+    const int width = 2 * frameWidth() + verticalHeader()->sizeHint().width() + columnWidth(0)
+                      + header->sectionSizeHint(1) + operations + verticalScrollBar()->sizeHint().width();
+    return QSize(width, QTableView::minimumSizeHint().height());
+}
+
+bool EquationTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest && qobject_cast<EquationOperation *>(watched) != nullptr) {
+        doItemsLayout();
+        updateGeometry();
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 EquationTableView::~EquationTableView()
@@ -80,6 +106,7 @@ void EquationTableView::InsertCondition(int row, CfgDBEquationSignal *c)
     connect(operation, &EquationOperation::RangeOperationSelected, this,
             &EquationTableView::RangeOperationSelectedSlot);
     setIndexWidget(tableModel->index(row, 2), operation);
+    operation->installEventFilter(this);
 
     resizeRowsToContents();
     SetRowEnabled(row, c->Enable());

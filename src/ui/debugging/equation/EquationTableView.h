@@ -52,6 +52,10 @@ public:
     EquationOperation *OperationWidget(int row) const;
     void SetRowEnabled(int row, bool on);
 
+    // Never so narrow that the operations and their values go out of sight: the enable boxes, the
+    // widest operation and room for the column title "Signal Name".
+    QSize minimumSizeHint() const override;
+
 signals:
     void RangeOperationSelected(bool &inUse);
     void SignalsChanged();
@@ -59,6 +63,10 @@ signals:
 public slots:
     void EnableClicked(bool checked);
     void RangeOperationSelectedSlot(bool &inUse);
+
+protected:
+    // An operation that shows or hides its second value changes its width: its column follows.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *MakeEnableCell(QCheckBox *&box);

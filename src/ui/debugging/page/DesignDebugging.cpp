@@ -21,6 +21,9 @@ DesignDebugging::DesignDebugging(QWidget *parent) : QWidget(parent), ui(new Ui::
     ui->setupUi(this);
     SetSplitterHandleStyle(this);
     ui->splitter->setSizes({100, 500});
+    // Width the window gains or loses goes to the capture units' tabs: the list keeps its width.
+    ui->splitter->setStretchFactor(0, 0);
+    ui->splitter->setStretchFactor(1, 1);
     MultipleCaptureWidget *multiple = ui->multipleCapture_widget;
     connect(multiple, &MultipleCaptureWidget::StartCapture, this, &DesignDebugging::MultiStartCapture);
     connect(multiple, &MultipleCaptureWidget::StopCapture, this, &DesignDebugging::MultiStopCapture);

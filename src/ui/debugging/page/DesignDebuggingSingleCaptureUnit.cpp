@@ -30,6 +30,9 @@ DesignDebuggingSingleCaptureUnit::DesignDebuggingSingleCaptureUnit(QWidget *pare
     : QWidget(parent), ui(new Ui::DesignDebuggingSingleCaptureUnit)
 {
     ui->setupUi(this);
+    // Of the width the tab gains or loses, the trigger editors take two thirds.
+    ui->splitter->setStretchFactor(0, 1);
+    ui->splitter->setStretchFactor(1, 2);
     m_captureSettings = new CaptureSettingsWidget(this);
     ui->captureSettings_widget->SetFloatingWidget(m_captureSettings);
     ui->captureSettings_widget->SetName(m_captureSettings->Title());

@@ -147,10 +147,14 @@ void QConsole::displayPrompt()
     QTextCharFormat format = currentCharFormat();
     format.setFont(font);
     format.setForeground(commandColor);
+    // The prompt opens the last line, wherever the user left the cursor: put into earlier output,
+    // it would make that output part of the next command.
     QTextCursor cursor = textCursor();
     cursor.clearSelection();
+    cursor.movePosition(QTextCursor::End);
+    if (cursor.positionInBlock() > 0)
+        cursor.insertBlock();
     cursor.insertText(prompt, format);
-    cursor.movePosition(QTextCursor::EndOfBlock);
     cursor.setCharFormat(format);
     setTextCursor(cursor);
     promptBlock = cursor.blockNumber();
@@ -407,15 +411,16 @@ void QConsole::HistoryForward()
 
 void QConsole::ExecuteTypedLines()
 {
+    // Only what was typed after the last prompt is gathered, even where that prompt no longer
+    // shows as one: the lines above it are output.
     QStringList lines;
-    for (QTextBlock block = textCursor().block(); block.isValid(); block = block.previous()) {
-        if (BeginsWithPrompt(block)) {
+    for (QTextBlock block = textCursor().block(); block.isValid() && block.blockNumber() >= promptBlock;
+         block = block.previous()) {
+        if (block.blockNumber() == promptBlock || BeginsWithPrompt(block)) {
             lines.prepend(PlainLines(block.text().mid(promptLength)));
             break;
         }
         lines.prepend(PlainLines(block.text()));
-        if (block.blockNumber() == 0)
-            break;
     }
     lines.removeAll(QString());
     if (lines.isEmpty())
@@ -653,7 +658,7 @@ void QConsole::insertFromMimeData(const QMimeData *source)
     QString text = source->text();
     // A path pasted in the platform's own form is written with "/" (backslashes are no
     // separators on Linux, where the path stays as it is).
-    if (QFileInfo::exists(text))
+    if (!text.contains(QChar(0)) && QFileInfo::exists(text))
         text = QDir::fromNativeSeparators(text);
     QTextCursor cursor = textCursor();
     cursor.insertText(text);

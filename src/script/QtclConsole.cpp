@@ -44,6 +44,10 @@ void QtclConsole::SetRootHandler(QObject *root)
 
 bool QtclConsole::CommandIsComplete(const QString &command)
 {
+    // Tcl reads a command up to its first NUL. A command holding one counts as complete, so that
+    // it reaches the evaluation, which refuses it, instead of waiting for more lines.
+    if (command.contains(QChar(0)))
+        return true;
     return m_interp.CommandComplete(command.toUtf8().constData()) != 0;
 }
 
@@ -58,6 +62,12 @@ QString QtclConsole::EvaluateCommand(const QString &command, int &code)
     if (command.isEmpty()) {
         m_busy.unlock();
         return QString();
+    }
+    // Tcl would run the command only up to the NUL (a pasted text may hold one): none of it runs.
+    if (command.contains(QChar(0))) {
+        m_busy.unlock();
+        code = 1;
+        return QStringLiteral("Command contains a NUL character and cannot be executed!");
     }
     QString expanded = command;
     if (command.startsWith(QLatin1Char('!'))) {

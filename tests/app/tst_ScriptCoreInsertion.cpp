@@ -35,6 +35,7 @@ private slots:
     void withoutProjectEveryPathGetsTheGuidance();
     void everyReadingProcedureIsAnswered();
     void changesByScriptReopen();
+    void probesGoToTheSelectedUnitOnly();
 
 private:
     // The Tcl result of a line typed in the console; a failed command gives "error: <message>".
@@ -170,6 +171,39 @@ void TestScriptCoreInsertion::changesByScriptReopen()
     QCOMPARE(Tcl("get_fifo_depth"), depth);
     QCOMPARE(Tcl("get_up_transceiver_lanes"), lanes);
     QCOMPARE(Tcl("project_changed"), QString("false"));
+    QCOMPARE(Tcl("close_project"), QString("Project closed."));
+}
+
+void TestScriptCoreInsertion::probesGoToTheSelectedUnitOnly()
+{
+    // A new project's unit takes a probe; a second unit selected without a group takes none, and
+    // the first unit's group is saved as it was.
+    QTemporaryDir folder;
+    QCOMPARE(Tcl("new_project rtl fresh " + folder.path()), "Created rtl project 'fresh' in folder " + folder.path());
+    QCOMPARE(Tcl("select_cu {Capture Unit 1}"), QString("Selected capture unit \"Capture Unit 1\"."));
+    QCOMPARE(Tcl("select_data_group {Data Group 1}"), QString("Selected data group \"Data Group 1\"."));
+    QCOMPARE(Tcl("add_probe a_probe"), QString("Added probe a_probe."));
+    const QString first = Tcl("get_all_probe_names");
+    QVERIFY2(first.contains("\"a_probe\""), qPrintable(first));
+    QCOMPARE(Tcl("add_cu cu2"), QString("Added capture unit \"cu2\"."));
+    QCOMPARE(Tcl("select_cu cu2"), QString("Selected capture unit \"cu2\"."));
+    QCOMPARE(Tcl("add_probe b_probe"), QString("error: No data group selected!"));
+    QCOMPARE(Tcl("get_all_probe_names"), QString("error: No data group selected!"));
+    QCOMPARE(Tcl("select_data_group {Data Group 1}"), QString("Selected data group \"Data Group 1\"."));
+    const QString second = Tcl("get_all_probe_names");
+    QVERIFY2(!second.contains("b_probe"), qPrintable(second));
+
+    const QString saved = Tcl("save_project");
+    QVERIFY2(saved.startsWith("Successfully saved project file '"), qPrintable(saved));
+    const QString file = saved.section('\'', 1, 1);
+    QCOMPARE(Tcl("close_project"), QString("Project closed."));
+    QCOMPARE(Tcl("open_project {" + file + "}"), "Successfully loaded project file '" + file + "'");
+    QCOMPARE(Tcl("select_cu {Capture Unit 1}"), QString("Selected capture unit \"Capture Unit 1\"."));
+    QCOMPARE(Tcl("select_data_group {Data Group 1}"), QString("Selected data group \"Data Group 1\"."));
+    QCOMPARE(Tcl("get_all_probe_names"), first);
+    QCOMPARE(Tcl("select_cu cu2"), QString("Selected capture unit \"cu2\"."));
+    QCOMPARE(Tcl("select_data_group {Data Group 1}"), QString("Selected data group \"Data Group 1\"."));
+    QCOMPARE(Tcl("get_all_probe_names"), second);
     QCOMPARE(Tcl("close_project"), QString("Project closed."));
 }
 

@@ -121,6 +121,10 @@ private slots:
     void clearingFromTheMenuAndFromTcl();
     void popupWidths();
     void relayedMessagesAreShown();
+    void relayedMessageWhileTheCursorIsInEarlierOutput_data();
+    void relayedMessageWhileTheCursorIsInEarlierOutput();
+    void lineWithNulIsRefused_data();
+    void lineWithNulIsRefused();
     void pastingKeepsLinuxFileNames();
 
 private:
@@ -200,6 +204,11 @@ void TestQtclConsole::keys_data()
         << QStringList{"'!4", "Return", "'!2", "Return", "'!0", "Return", "'! 1 ", "Return", "'!b", "Return"}
         << none << QStringList{"tcl> !b", "invalid command name \"!b\"", "tcl> "}
         << QStringList{"set a 1", "set b 2", "set c 3", "!4", "set b 2", "!0", "set a 1", "!b"};
+    // Shift+Backspace takes the prompt's blank: Return still runs only what follows the prompt's
+    // place, never the output above it.
+    QTest::newRow("a damaged prompt runs nothing above it")
+        << QStringList{"set a 1"} << QStringList{"Shift+Backspace", "'set b 2", "Return"} << none
+        << QStringList{"tcl>set b 2", "invalid command name \"et\"", "tcl> "} << QStringList{"set a 1", "et b 2"};
     QTest::newRow("tab without a match inserts a tab")
         << none << QStringList{"'zz {tmp}/nope", "Tab"} << none << QStringList{"tcl> zz {tmp}/nope\t"}
         << none;
@@ -413,6 +422,97 @@ void TestQtclConsole::relayedMessagesAreShown()
     QVERIFY(m_console->RunCommand("get_property x", true, true));
     QVERIFY(Lines(m_console).contains(QStringLiteral("Box text")));
     QCOMPARE(Lines(m_console).last(), QStringLiteral("tcl> "));
+}
+
+void TestQtclConsole::relayedMessageWhileTheCursorIsInEarlierOutput_data()
+{
+    QTest::addColumn<int>("block");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("selected");
+    // Blocks: 0 the welcome text, 1 "tcl> puts ...", 2 "output", 3 "second line".
+    QTest::newRow("in the welcome text") << 0 << 3 << 0;
+    QTest::newRow("inside earlier output") << 2 << 3 << 0;
+    QTest::newRow("at the end of earlier output") << 3 << 11 << 0;
+    QTest::newRow("selecting earlier output") << 2 << 1 << 4;
+}
+
+// The prompt a relayed message brings goes to the end, wherever the cursor was, and Return then
+// runs only what was typed after it.
+void TestQtclConsole::relayedMessageWhileTheCursorIsInEarlierOutput()
+{
+    QFETCH(int, block);
+    QFETCH(int, column);
+    QFETCH(int, selected);
+    Press(m_console, "'puts \"output\\nsecond line\"");
+    Press(m_console, "Return");
+    const QStringList before = Lines(m_console);
+    QCOMPARE(before.mid(before.size() - 4),
+             (QStringList{"tcl> puts \"output\\nsecond line\"", "output", "second line", "tcl> "}));
+
+    QTextCursor cursor(m_console->document()->findBlockByNumber(block));
+    cursor.setPosition(cursor.position() + column);
+    cursor.setPosition(cursor.position() + selected, QTextCursor::KeepAnchor);
+    m_console->setTextCursor(cursor);
+    emit m_root.MessageChannel(QStringLiteral("relayed"));
+
+    QStringList lines = Lines(m_console);
+    QCOMPARE(lines.mid(0, before.size()), before);
+    QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"relayed", "tcl> "}));
+    QCOMPARE(m_console->PromptBlock(), m_console->document()->blockCount() - 1);
+    QVERIFY(m_console->textCursor().atEnd());
+    // Drawn: the prompt stands below the relayed text, at the left edge.
+    const QTextBlock promptLine = m_console->document()->lastBlock();
+    const QRect promptRect = m_console->cursorRect(QTextCursor(promptLine));
+    QVERIFY(promptRect.top() > m_console->cursorRect(QTextCursor(promptLine.previous())).top());
+    QVERIFY(promptRect.left() < 10);
+    QDir().mkpath("/tmp/console-grabs");
+    m_console->grab().save(QStringLiteral("/tmp/console-grabs/relayed-%1.png").arg(QTest::currentDataTag()).replace(' ', '-'));
+
+    Press(m_console, "'puts hi");
+    Press(m_console, "Return");
+    lines = Lines(m_console);
+    QCOMPARE(lines.mid(lines.size() - 4), (QStringList{"relayed", "tcl> puts hi", "hi", "tcl> "}));
+    QCOMPARE(m_console->History(), (QStringList{"puts \"output\\nsecond line\"", "puts hi"}));
+}
+
+void TestQtclConsole::lineWithNulIsRefused_data()
+{
+    QTest::addColumn<QString>("pasted");
+    const QChar nul(0);
+    QTest::newRow("a second command after the NUL") << QString("set ran 1") + nul + "; set ran 2";
+    QTest::newRow("a brace closed after the NUL") << QString("set ran {1") + nul + "}";
+    QTest::newRow("the NUL first") << QString(nul) + "set ran 1";
+}
+
+// A pasted line that holds a NUL is refused whole with a message: Tcl would have run it only up
+// to the NUL. The console goes on as before.
+void TestQtclConsole::lineWithNulIsRefused()
+{
+    QFETCH(QString, pasted);
+    QApplication::clipboard()->setText(pasted);
+    Press(m_console, "Ctrl+V");
+    QVERIFY2(Lines(m_console).last().contains(QChar(0)), "the NUL did not reach the line");
+    Press(m_console, "Return");
+
+    QStringList lines = Lines(m_console);
+    const QString refusal = "Command contains a NUL character and cannot be executed!";
+    QCOMPARE(lines.mid(lines.size() - 2), (QStringList{refusal, "tcl> "}));
+    const QTextBlock message = m_console->document()->lastBlock().previous();
+    QCOMPARE(message.begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+    QDir().mkpath("/tmp/console-grabs");
+    m_console->grab().save(QStringLiteral("/tmp/console-grabs/nul-%1.png").arg(QTest::currentDataTag()).replace(' ', '-'));
+    QCOMPARE(m_console->History(), QStringList());
+    QString exists;
+    QCOMPARE(m_console->Interp()->Eval("info exists ran", exists), 0);
+    QCOMPARE(exists, QStringLiteral("0"));
+
+    QString output;
+    QVERIFY(!m_console->RunCommand(pasted, false, true, &output));
+    QCOMPARE(output, refusal);
+    Press(m_console, "'set ran 3");
+    Press(m_console, "Return");
+    lines = Lines(m_console);
+    QCOMPARE(lines.mid(lines.size() - 3), (QStringList{"tcl> set ran 3", "3", "tcl> "}));
 }
 
 void TestQtclConsole::pastingKeepsLinuxFileNames()

@@ -18,7 +18,27 @@ class tst_chCiCaptureCfg : public QObject
 
 private slots:
     void commandsInOrder();
+    void probeCommandsRefuseAfterSwitchingUnits_data();
+    void probeCommandsRefuseAfterSwitchingUnits();
 };
+
+namespace {
+
+// Every unit's groups with their probes and trigger flags, as the project's records hold them.
+QStringList Probes(CapturePage::Fixture &f)
+{
+    QStringList text;
+    for (int u = 0; u < f.Units()->NrOfCaptureUnits(); ++u) {
+        for (int g = 0; g < f.Unit(u)->NrOfDataGroups(); ++g) {
+            const CfgDBDataGroup *group = f.Unit(u)->DataGroup(g);
+            text << f.Unit(u)->Name() + '/' + group->Name() + ": " + CapturePage::SignalNames(group).join(',') +
+                        ' ' + CapturePage::TriggerFlags(group);
+        }
+    }
+    return text;
+}
+
+} // namespace
 
 void tst_chCiCaptureCfg::commandsInOrder()
 {
@@ -152,6 +172,59 @@ void tst_chCiCaptureCfg::commandsInOrder()
     QVERIFY2(probes.contains("p1") && !probes.contains("p0") && !probes.contains("cu0_dg0_Trig[0]"),
              qPrintable(probes.join(',')));
     QCOMPARE(f.Unit(0)->SamplingClock(), QString("clk_a"));
+}
+
+void tst_chCiCaptureCfg::probeCommandsRefuseAfterSwitchingUnits_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("arguments");
+    QTest::newRow("all_names") << Get << "all_names" << "";
+    QTest::newRow("name") << Get << "name" << "";
+    QTest::newRow("trigger") << Get << "trigger" << "";
+    QTest::newRow("set trigger") << Set << "trigger" << "false";
+    QTest::newRow("add") << Exec << "add" << "b_probe";
+    QTest::newRow("remove") << Exec << "remove" << "a_probe";
+    QTest::newRow("select") << Exec << "select" << "a_probe";
+}
+
+// A probe command after another unit was selected, with none of its groups selected, is refused
+// and changes no group: neither the group of the unit selected before (which the group editor
+// still holds) nor the new unit's.
+void tst_chCiCaptureCfg::probeCommandsRefuseAfterSwitchingUnits()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, name);
+    QFETCH(QString, arguments);
+    CapturePage::Fixture f(1);
+    BoxRecorder boxes;
+    const QString cu = "capture_configuration.capture_unit.";
+    const QString pr = "capture_configuration.data_group.probes.";
+    const QList<Row> setup = {
+        {Exec, cu + "select", "Capture Unit 1", Ok("Selected capture unit \"Capture Unit 1\".")},
+        {Exec, "capture_configuration.data_group.select", "Data Group 1", Ok("Selected data group \"Data Group 1\".")},
+        {Exec, pr + "add", "a_probe", Ok("Added probe a_probe.")},
+        {Exec, pr + "select", "a_probe", Ok("Selected probe a_probe.")},
+        {Set, pr + "trigger", "true", Ok("Set trigger to true.")},
+        {Exec, cu + "add", "cu2", Ok("Added capture unit \"cu2\".")},
+        {Exec, cu + "select", "cu2", Ok("Selected capture unit \"cu2\".")},
+    };
+    QString mismatch = Mismatch(f.page.ScriptHandler(), setup);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    const QStringList before = Probes(f);
+    QVERIFY2(before.first().contains("a_probe"), qPrintable(before.join('\n')));
+
+    QCOMPARE(Run(f.page.ScriptHandler(), action, pr + name, arguments), Refused("No data group selected!"));
+    QCOMPARE(Probes(f), before);
+
+    // With the new unit's group selected the command works on that group.
+    mismatch = Mismatch(f.page.ScriptHandler(),
+                        {{Exec, "capture_configuration.data_group.select", "Data Group 1",
+                          Ok("Selected data group \"Data Group 1\".")},
+                         {Exec, pr + "add", "b_probe", Ok("Added probe b_probe.")}});
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QVERIFY(CapturePage::SignalNames(f.Unit(1)->DataGroup(0)).contains("b_probe"));
+    QCOMPARE(Probes(f).first(), before.first());
 }
 
 QTEST_MAIN(tst_chCiCaptureCfg)

@@ -13,6 +13,8 @@
 namespace {
 
 const QStringList TriggerUnitTypes = {QStringLiteral("basic"), QStringLiteral("basic_with_comparison")};
+const QStringList ProbeProperties = {QStringLiteral("all_names"), QStringLiteral("name"), QStringLiteral("trigger")};
+const QStringList ProbeActions = {QStringLiteral("add"), QStringLiteral("remove"), QStringLiteral("select")};
 
 QString Bool(bool on)
 {
@@ -298,9 +300,16 @@ bool chCiCaptureCfg::ProbeCommand(ScriptCmd &cmd, ScriptCmdReply &reply)
     const QString action = cmd.Action();
     const QString name = cmd.CurrentContext();
     const QString arg = cmd.Arguments();
+    const bool known = (action == QLatin1String("get_property") && ProbeProperties.contains(name)) ||
+                       (action == QLatin1String("set_property") && name == QLatin1String("trigger")) ||
+                       (action == QLatin1String("execute") && ProbeActions.contains(name));
+    if (!known)
+        return false;
+    // The data-group editor keeps the group it last showed when a capture unit is selected; a
+    // probe command works only on the group selected in the tree, and refuses without one.
+    if (!m_tree->IsDataGroupSelected(false))
+        return Refuse(cmd, reply, QStringLiteral("No data group selected!")), true;
     if (action == QLatin1String("get_property") && name == QLatin1String("all_names")) {
-        if (!m_tree->IsDataGroupSelected(false))
-            return Refuse(cmd, reply, QStringLiteral("No data group selected!")), true;
         QStringList names;
         m_groupEditor->ProbeNames(names);
         if (names.isEmpty())

@@ -189,6 +189,25 @@ ScriptRun RunScript(const QProcessEnvironment &environment, const QStringList &a
     return run;
 }
 
+// The program's environment for a generation by script: the simulated bench without a project of
+// its own, the edition told by the installation folder alone and an IP cache under dataHome.
+QProcessEnvironment GenerationEnvironment(const QString &dataHome)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VELDRIX_USBHOST", "sim");
+    environment.remove("VELDRIX_SIM_PROJECT");
+    environment.remove("VELDRIX_STANDIN_EDITION");
+    environment.insert("XDG_DATA_HOME", dataHome);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+}
+
+bool WriteScript(const QString &path, const QString &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
 } // namespace
 
 class ScriptCaptureTest : public QObject
@@ -326,22 +345,11 @@ void ScriptCaptureTest::aNewcomersProjectIsGeneratedThenCaptured()
     projectFile.close();
     const QString steps = folder.filePath("steps.txt");
     const QString script = folder.filePath("newcomer.tcl");
-    QFile file(script);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write((QString::fromLatin1(kSteps) + QString::fromLatin1(kNewcomerScript))
-                   .arg(project, steps, QStringLiteral(VEL_SOURCE_DIR "/") + installation, folder.filePath("output"),
-                        part, pins)
-                   .toUtf8());
-    file.close();
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("VELDRIX_USBHOST", "sim");
-    environment.remove("VELDRIX_SIM_PROJECT");
-    // The installation folder alone tells the edition.
-    environment.remove("VELDRIX_STANDIN_EDITION");
+    QVERIFY(WriteScript(script, (QString::fromLatin1(kSteps) + QString::fromLatin1(kNewcomerScript))
+                                    .arg(project, steps, QStringLiteral(VEL_SOURCE_DIR "/") + installation,
+                                         folder.filePath("output"), part, pins)));
     // An IP cache of the row's own: no row reuses the core of another.
-    environment.insert("XDG_DATA_HOME", folder.filePath("data"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const QProcessEnvironment environment = GenerationEnvironment(folder.filePath("data"));
     const ScriptRun run = RunScript(environment, {"-ui_mode", "shell", "-project", sample, "-source", script}, steps);
     QVERIFY2(run.started, qPrintable(run.error));
     const QStringList &lines = run.lines;
@@ -381,21 +389,12 @@ void ScriptCaptureTest::aPinOfTheFirstPartIsRefusedBeforeAnyTool()
     kept.close();
     const QString steps = folder.filePath("steps.txt");
     const QString script = folder.filePath("stale.tcl");
-    QFile file(script);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write((QString::fromLatin1(kSteps) + QString::fromLatin1(kStalePinScript))
-                   .arg(folder.filePath("projects"), steps,
-                        QStringLiteral(VEL_SOURCE_DIR "/tools/standins/pro/quartus/bin64"), folder.filePath("output"))
-                   .toUtf8());
-    file.close();
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("VELDRIX_USBHOST", "sim");
-    environment.remove("VELDRIX_SIM_PROJECT");
-    environment.remove("VELDRIX_STANDIN_EDITION");
+    QVERIFY(WriteScript(script, (QString::fromLatin1(kSteps) + QString::fromLatin1(kStalePinScript))
+                                    .arg(folder.filePath("projects"), steps,
+                                         QStringLiteral(VEL_SOURCE_DIR "/tools/standins/pro/quartus/bin64"),
+                                         folder.filePath("output"))));
+    QProcessEnvironment environment = GenerationEnvironment(folder.filePath("data"));
     environment.insert("VELDRIX_STANDIN_LOG", folder.filePath("standin.log"));
-    environment.insert("XDG_DATA_HOME", folder.filePath("data"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
     const ScriptRun run = RunScript(environment, {"-ui_mode", "shell", "-source", script}, steps);
     QVERIFY2(run.started, qPrintable(run.error));
     QVERIFY(run.recorded);

@@ -54,6 +54,13 @@ QList<FpgaPin *> Fpga::IoPins()
     return result;
 }
 
+bool Fpga::IsIoPinLocation(const QString &location)
+{
+    const QList<FpgaPin *> pins = IoPins();
+    return std::any_of(pins.cbegin(), pins.cend(),
+                       [&location](const FpgaPin *pin) { return pin->Location() == location; });
+}
+
 bool Fpga::HasMgtPins()
 {
     RequestPins();

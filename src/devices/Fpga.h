@@ -34,6 +34,9 @@ public:
     // Queries that load the pin file first when the part holds no pin yet.
     const QList<FpgaPin *> &Pins();
     QList<FpgaPin *> IoPins();
+    // Whether the location (letter case significant) is that of one of the part's non-transceiver
+    // pins, the pins an I/O of the user's design can be placed on.
+    bool IsIoPinLocation(const QString &location);
     bool HasMgtPins();
     const QList<FpgaPinGroup *> &MgtPinGroups();
     FpgaPinGroup *MgtPinGroup(const QString &bank);

@@ -5,10 +5,11 @@
 // capture's database hold the trigger value at the trigger row of both captures. Afterwards every
 // getter of the pack's design-debugging contexts is asked once: none may end in an unknown context.
 // A newcomer's own project, started as ./run.sh starts the program (the sample opened, nothing
-// pinned), on an FPGA of each family the page offers, chosen by a part as on the page, generates its
-// core with the vendor-tool stand-ins the README names (the Standard installation, or the Pro one
-// for a family Quartus Standard does not build) and then captures on the simulated probe: the
-// simulated FPGA holds the core generated last.
+// pinned), on an FPGA of each family the page offers, chosen by a part as on the page, with the
+// probe's I2C bus on pins of that part, generates its core with the vendor-tool stand-ins the README
+// names (the Standard installation, or the Pro one for a family Quartus Standard does not build) and
+// then captures on the simulated probe: the simulated FPGA holds the core generated last. A new
+// project whose part changed after its I2C pins were chosen is refused before any tool runs.
 
 #include "support/Waits.h"
 
@@ -112,14 +113,15 @@ QVector<quint64> DumpedValues(const QString &sdf, const QString &name, int sampl
     return values;
 }
 
-// A newcomer's project: choose its FPGA, generate its core with the stand-ins, then connect and
-// capture once. %1 the project, %2 the steps' record, %3 the stand-ins' folder, %4 an empty output
-// folder, %5 the part.
+// A newcomer's project: choose its FPGA and the probe's I2C pins on it, generate its core with the
+// stand-ins, then connect and capture once. %1 the project, %2 the steps' record, %3 the stand-ins'
+// folder, %4 an empty output folder, %5 the part, %6 the SCL and SDA pins.
 const char *const kNewcomerScript = R"TCL(
 step dialogs {dialogs false}
 step open_project {open_project {%1}}
 step set_part {set_part {%5}}
 step get_family {get_family}
+step set_i2c_pins {set_i2c_pins %6}
 step set_quartus_installation_folder {set_quartus_installation_folder {%3}}
 step set_output_folder {set_output_folder {%4}}
 step start_insertion {start_insertion}
@@ -132,6 +134,22 @@ step set_number_of_captures {set_number_of_captures 1}
 step start_capture {start_capture}
 step get_capture_status {poll get_capture_status Done}
 step get_stored_captures {poll get_stored_captures {1 of 1}}
+close $out
+exit
+)TCL";
+
+// A new project moved by its part to a Cyclone 10 that lacks the SDA pin chosen on the first part,
+// then generated. %1 the project's folder, %2 the steps' record, %3 the stand-ins' folder, %4 the
+// output folder.
+const char *const kStalePinScript = R"TCL(
+step dialogs {dialogs false}
+step new_project {new_project rtl fresh {%1}}
+step set_part {set_part 10CX220YF780I5G}
+step set_quartus_installation_folder {set_quartus_installation_folder {%3}}
+step set_output_folder {set_output_folder {%4}}
+step start_insertion {start_insertion}
+step is_running {is_running}
+step get_status {get_status}
 close $out
 exit
 )TCL";
@@ -171,6 +189,25 @@ ScriptRun RunScript(const QProcessEnvironment &environment, const QStringList &a
     return run;
 }
 
+// The program's environment for a generation by script: the simulated bench without a project of
+// its own, the edition told by the installation folder alone and an IP cache under dataHome.
+QProcessEnvironment GenerationEnvironment(const QString &dataHome)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VELDRIX_USBHOST", "sim");
+    environment.remove("VELDRIX_SIM_PROJECT");
+    environment.remove("VELDRIX_STANDIN_EDITION");
+    environment.insert("XDG_DATA_HOME", dataHome);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+}
+
+bool WriteScript(const QString &path, const QString &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
 } // namespace
 
 class ScriptCaptureTest : public QObject
@@ -181,6 +218,7 @@ private slots:
     void aCaptureFromAScript();
     void aNewcomersProjectIsGeneratedThenCaptured_data();
     void aNewcomersProjectIsGeneratedThenCaptured();
+    void aPinOfTheFirstPartIsRefusedBeforeAnyTool();
 };
 
 void ScriptCaptureTest::aCaptureFromAScript()
@@ -269,12 +307,13 @@ void ScriptCaptureTest::aNewcomersProjectIsGeneratedThenCaptured_data()
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("installation");
+    QTest::addColumn<QString>("pins"); // SCL and SDA, I/O pins of the part
     const QString standard = QStringLiteral("tools/standins/quartus/bin64");
     const QString pro = QStringLiteral("tools/standins/pro/quartus/bin64");
-    QTest::newRow("Arria 10, Quartus Standard") << "10AX066H2F34E2SG" << "Arria 10" << standard;
-    QTest::newRow("Arria 10, Quartus Pro") << "10AX066H2F34E2SG" << "Arria 10" << pro;
-    QTest::newRow("Cyclone 10, Quartus Pro") << "10CX105YF672E5G" << "Cyclone 10" << pro;
-    QTest::newRow("Stratix 10, Quartus Pro") << "1SG280LU2F50E1VG" << "Stratix 10" << pro;
+    QTest::newRow("Arria 10, Quartus Standard") << "10AX066H2F34E2SG" << "Arria 10" << standard << "A3 A4";
+    QTest::newRow("Arria 10, Quartus Pro") << "10AX066H2F34E2SG" << "Arria 10" << pro << "A3 A4";
+    QTest::newRow("Cyclone 10, Quartus Pro") << "10CX105YF672E5G" << "Cyclone 10" << pro << "A2 A3";
+    QTest::newRow("Stratix 10, Quartus Pro") << "1SG280LU2F50E1VG" << "Stratix 10" << pro << "A5 A6";
 }
 
 void ScriptCaptureTest::aNewcomersProjectIsGeneratedThenCaptured()
@@ -282,6 +321,7 @@ void ScriptCaptureTest::aNewcomersProjectIsGeneratedThenCaptured()
     QFETCH(QString, part);
     QFETCH(QString, family);
     QFETCH(QString, installation);
+    QFETCH(QString, pins);
     QTemporaryDir folder;
     const QString sample = folder.filePath("demo.vpj");
     QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), sample));
@@ -305,46 +345,73 @@ void ScriptCaptureTest::aNewcomersProjectIsGeneratedThenCaptured()
     projectFile.close();
     const QString steps = folder.filePath("steps.txt");
     const QString script = folder.filePath("newcomer.tcl");
-    QFile file(script);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write((QString::fromLatin1(kSteps) + QString::fromLatin1(kNewcomerScript))
-                   .arg(project, steps, QStringLiteral(VEL_SOURCE_DIR "/") + installation, folder.filePath("output"),
-                        part)
-                   .toUtf8());
-    file.close();
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("VELDRIX_USBHOST", "sim");
-    environment.remove("VELDRIX_SIM_PROJECT");
-    // The installation folder alone tells the edition.
-    environment.remove("VELDRIX_STANDIN_EDITION");
+    QVERIFY(WriteScript(script, (QString::fromLatin1(kSteps) + QString::fromLatin1(kNewcomerScript))
+                                    .arg(project, steps, QStringLiteral(VEL_SOURCE_DIR "/") + installation,
+                                         folder.filePath("output"), part, pins)));
     // An IP cache of the row's own: no row reuses the core of another.
-    environment.insert("XDG_DATA_HOME", folder.filePath("data"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const QProcessEnvironment environment = GenerationEnvironment(folder.filePath("data"));
     const ScriptRun run = RunScript(environment, {"-ui_mode", "shell", "-project", sample, "-source", script}, steps);
     QVERIFY2(run.started, qPrintable(run.error));
     const QStringList &lines = run.lines;
     QVERIFY(run.recorded);
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 0);
-    const QStringList names = {"dialogs", "open_project", "set_part", "get_family", "set_quartus_installation_folder",
-                               "set_output_folder", "start_insertion", "is_running", "get_status", "connect_probe",
-                               "is_link_up", "select_debugging_cu", "set_number_of_captures", "start_capture",
-                               "get_capture_status", "get_stored_captures"};
+    const QStringList names = {"dialogs", "open_project", "set_part", "get_family", "set_i2c_pins",
+                               "set_quartus_installation_folder", "set_output_folder", "start_insertion", "is_running",
+                               "get_status", "connect_probe", "is_link_up", "select_debugging_cu",
+                               "set_number_of_captures", "start_capture", "get_capture_status", "get_stored_captures"};
     QCOMPARE(lines.size(), names.size());
     for (int i = 0; i < names.size(); ++i)
         QVERIFY2(lines.at(i).startsWith(names.at(i) + "\t0\t"), qPrintable(lines.at(i)));
     QCOMPARE(lines.at(2), "set_part\t0\tSelected part \"" + part + "\".");
     QCOMPARE(lines.at(3), "get_family\t0\t" + family);
-    QCOMPARE(lines.at(7), QString("is_running\t0\tfalse"));
+    QCOMPARE(lines.at(8), QString("is_running\t0\tfalse"));
     // A run that ended well leaves the page idle.
-    QCOMPARE(lines.at(8), QString("get_status\t0\tIdle"));
-    QCOMPARE(lines.at(10), QString("is_link_up\t0\ttrue"));
-    QCOMPARE(lines.at(14), QString("get_capture_status\t0\tDone"));
-    QCOMPARE(lines.at(15), QString("get_stored_captures\t0\t1 of 1"));
+    QCOMPARE(lines.at(9), QString("get_status\t0\tIdle"));
+    QCOMPARE(lines.at(11), QString("is_link_up\t0\ttrue"));
+    QCOMPARE(lines.at(15), QString("get_capture_status\t0\tDone"));
+    QCOMPARE(lines.at(16), QString("get_stored_captures\t0\t1 of 1"));
     // The run wrote the newcomer's core files.
     QVERIFY(!QDir(folder.filePath("output")).isEmpty());
     QVERIFY(QFileInfo::exists(folder.filePath("mine/mine/CU0.counters.sdf")));
+}
+
+// A new project takes its I2C pins on the first part the page offers; set_part keeps them, and the
+// SDA pin there is no pin of the new part. The script's start is refused with the reason, and the
+// status tells it, before any stand-in tool starts and before the output folder is emptied.
+void ScriptCaptureTest::aPinOfTheFirstPartIsRefusedBeforeAnyTool()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir().mkpath(folder.filePath("projects")));
+    QVERIFY(QDir().mkpath(folder.filePath("output")));
+    QFile kept(folder.filePath("output/kept.txt"));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    const QString steps = folder.filePath("steps.txt");
+    const QString script = folder.filePath("stale.tcl");
+    QVERIFY(WriteScript(script, (QString::fromLatin1(kSteps) + QString::fromLatin1(kStalePinScript))
+                                    .arg(folder.filePath("projects"), steps,
+                                         QStringLiteral(VEL_SOURCE_DIR "/tools/standins/pro/quartus/bin64"),
+                                         folder.filePath("output"))));
+    QProcessEnvironment environment = GenerationEnvironment(folder.filePath("data"));
+    environment.insert("VELDRIX_STANDIN_LOG", folder.filePath("standin.log"));
+    const ScriptRun run = RunScript(environment, {"-ui_mode", "shell", "-source", script}, steps);
+    QVERIFY2(run.started, qPrintable(run.error));
+    QVERIFY(run.recorded);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.code, 0);
+
+    const QString reason = QStringLiteral("The I2C SDA pin \"A4\" is not an I/O pin of the part 10CX220YF780I5G.\n"
+                                          "Please select the I2C pins on the link configuration page.\n\n"
+                                          "Downstream link configuration error.\nMessage id : 0x80030512");
+    const QStringList recorded = run.lines.mid(5);
+    QStringList expected = ("start_insertion\t1\t" + reason).split('\n', Qt::SkipEmptyParts);
+    expected << "is_running\t0\tfalse";
+    expected << ("get_status\t0\t" + reason).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(run.lines.value(2).startsWith("set_part\t0\t"), qPrintable(run.lines.join('\n')));
+    QCOMPARE(recorded, expected);
+    QVERIFY(!QFileInfo::exists(folder.filePath("standin.log")));
+    QVERIFY(QFileInfo::exists(folder.filePath("output/kept.txt")));
 }
 
 QTEST_GUILESS_MAIN(ScriptCaptureTest)

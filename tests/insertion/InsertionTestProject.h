@@ -1,11 +1,15 @@
 #pragma once
 
 // A project that passes every configuration check (RTL flow, an Arria 10 with one upstream lane,
-// an I2C downstream link, 156.25 MHz, one capture unit with a sampling clock and one data signal),
+// an I2C downstream link on A3 and B3, 156.25 MHz, one capture unit with a sampling clock and one
+// data signal),
 // and builders for the capture units of insertion tests.
 
+#include "devices/Fpga.h"
 #include "devices/FpgaDb.h"
 #include "devices/FpgaDbFilePath.h"
+#include "devices/FpgaFamily.h"
+#include "devices/FpgaPin.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnitSignal.h"
@@ -56,6 +60,9 @@ inline void MakeValid(CfgDB &project, const QString &outputFolder)
     link->Upstream()->SetMgtType(QStringLiteral("GX"));
     link->Upstream()->SetEnableMGT(0, true);
     link->Downstream()->SetLinkType(0);
+    // I/O pins of this part and of the Cyclone 10 parts below alike.
+    link->Downstream()->SetSclPin(QStringLiteral("A3"));
+    link->Downstream()->SetSdaPin(QStringLiteral("B3"));
     link->RefClock()->SetFrequency(156250000);
     link->RefClock()->SetLineRate(6250000000);
     link->RefClock()->SetClockOutEnable(false);
@@ -98,6 +105,17 @@ inline void MakeCyclone10(CfgDB &project, const QString &outputFolder)
     project.CoreInsertion()->SetUuid(QUuid::createUuid());
 }
 
+// The I2C bus on the first two I/O pins the database lists for the project's part.
+inline void PlaceI2cPins(CfgDB &project)
+{
+    CfgDBLinkSettings *link = project.CoreInsertion()->LinkSettings();
+    const FpgaFamily *family = FpgaDb::Instance()->FindFamily(link->Fpga()->Family());
+    Fpga *part = family ? family->FindPart(link->Fpga()->Part(), false) : nullptr;
+    const QList<FpgaPin *> pins = part ? part->IoPins() : QList<FpgaPin *>();
+    link->Downstream()->SetSclPin(pins.size() > 1 ? pins.at(0)->Location() : QString());
+    link->Downstream()->SetSdaPin(pins.size() > 1 ? pins.at(1)->Location() : QString());
+}
+
 // The project's FPGA becomes an Arria 10 GX part, the one family Quartus Standard builds the core
 // for.
 inline void UseArria10(CfgDB &project)
@@ -106,13 +124,13 @@ inline void UseArria10(CfgDB &project)
     project.CoreInsertion()->LinkSettings()->Fpga()->SetPart(QStringLiteral("10AX048H2F34E2SG"));
 }
 
-// The Cyclone 10 project ready for a whole run on the tools of toolFolder: I2C pins placed and
-// the IP cache on.
+// The Cyclone 10 project ready for a whole run on the tools of toolFolder: I2C pins placed on pins
+// of the part and the IP cache on.
 inline void MakeCyclone10Run(CfgDB &project, const QString &outputFolder, const QString &toolFolder)
 {
     MakeCyclone10(project, outputFolder);
-    project.CoreInsertion()->LinkSettings()->Downstream()->SetSclPin(QStringLiteral("AB12"));
-    project.CoreInsertion()->LinkSettings()->Downstream()->SetSdaPin(QStringLiteral("AB13"));
+    project.CoreInsertion()->LinkSettings()->Downstream()->SetSclPin(QStringLiteral("AB3"));
+    project.CoreInsertion()->LinkSettings()->Downstream()->SetSdaPin(QStringLiteral("AC3"));
     project.CoreInsertion()->RunInsertion()->SetEdaToolPath(toolFolder);
     project.CoreInsertion()->RunInsertion()->SetUseCache(true);
 }

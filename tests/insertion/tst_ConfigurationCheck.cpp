@@ -76,6 +76,8 @@ private slots:
     void clockOutputBand_data();
     void clockOutputBand();
     void flowDecidesWhatIsChecked();
+    void i2cPinsOfThePart_data();
+    void i2cPinsOfThePart();
 
     void missingOutputFolder_data();
     void missingOutputFolder();
@@ -410,6 +412,56 @@ void TestConfigurationCheck::flowDecidesWhatIsChecked()
     QCOMPARE(Check(), 0u);
 }
 
+void TestConfigurationCheck::i2cPinsOfThePart_data()
+{
+    QTest::addColumn<int>("linkType");
+    QTest::addColumn<QString>("scl");
+    QTest::addColumn<QString>("sda");
+    QTest::addColumn<QString>("reason"); // empty: the check passes
+    const QString notOfPart = QStringLiteral("The I2C %1 pin \"%2\" is not an I/O pin of the part 10CX220YF780I5G.\n");
+    const QString select = QStringLiteral("Please select the I2C pins on the link configuration page.\n");
+    QTest::newRow("SDA kept from an Arria 10") << 0 << "A3" << "A4" << notOfPart.arg("SDA", "A4") + select;
+    QTest::newRow("SCL on no pin of the part") << 0 << "AB12" << "B3" << notOfPart.arg("SCL", "AB12") + select;
+    QTest::newRow("SCL on a transceiver pin") << 0 << "A1" << "B3" << notOfPart.arg("SCL", "A1") + select;
+    QTest::newRow("neither") << 0 << "AB12" << "A4"
+                             << notOfPart.arg("SCL", "AB12") + notOfPart.arg("SDA", "A4") + select;
+    QTest::newRow("SCL unset") << 0 << "" << "B3" << "No I2C SCL pin is chosen.\n" + select;
+    QTest::newRow("both pins of the part") << 0 << "A3" << "B3" << "";
+    QTest::newRow("transceiver link, pins of another part") << 1 << "AB12" << "A4" << "";
+}
+
+// With the I2C link, an SCL or SDA pin that the part does not offer for I/O (one kept when the
+// part changed, say) would be written into the user's constraints: the downstream check refuses
+// it, naming the pin and the part. Pins the transceiver link does not use are not looked at.
+void TestConfigurationCheck::i2cPinsOfThePart()
+{
+    QFETCH(int, linkType);
+    QFETCH(QString, scl);
+    QFETCH(QString, sda);
+    QFETCH(QString, reason);
+    CfgDBLinkSettings *link = m_project->CoreInsertion()->LinkSettings();
+    link->Fpga()->SetFamily(QStringLiteral("Cyclone 10"));
+    QCOMPARE(link->Fpga()->SetPart(QStringLiteral("10CX220YF780I5G")), 0u);
+    link->Downstream()->SetLinkType(linkType);
+    link->Downstream()->SetEnableMGT(0, linkType == 1);
+    link->Downstream()->SetSclPin(scl);
+    link->Downstream()->SetSdaPin(sda);
+    Answers answers(QMessageBox::Yes);
+    const quint32 code = IPInsert::DownstreamError;
+    QCOMPARE(Check(), reason.isEmpty() ? 0u : code);
+    if (reason.isEmpty()) {
+        QCOMPARE(m_recorder->LastStatus(0), QStringLiteral("Done (0:00:00)"));
+        return;
+    }
+    QCOMPARE(m_recorder->LastStatus(0), QStringLiteral("Error (0:00:00)"));
+    QCOMPARE(m_recorder->lines.size(), 3);
+    QCOMPARE(m_recorder->lines.at(1).text,
+             WithId(reason + '\n' + ReturnMessages::instance()->GetMessage(code), code));
+    QCOMPARE(m_recorder->lines.at(1).type, 2u);
+    QVERIFY(m_recorder->lines.at(1).msgBox);
+    QCOMPARE(IPInsert::I2cPinRefusal(*link), reason);
+}
+
 void TestConfigurationCheck::missingOutputFolder_data()
 {
     QTest::addColumn<QMessageBox::StandardButton>("answer");
@@ -618,6 +670,7 @@ void TestConfigurationCheck::editionBuildsTheFamily()
     QFile::remove(m_dir.filePath("standin.log"));
     m_project->CoreInsertion()->LinkSettings()->Fpga()->SetFamily(family);
     m_project->CoreInsertion()->LinkSettings()->Fpga()->SetPart(part);
+    PlaceI2cPins(*m_project);
     QVERIFY(TestFiles::Write(m_out + "/kept.txt", "kept"));
     Answers answers(QMessageBox::Yes);
 

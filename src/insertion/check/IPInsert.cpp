@@ -1,5 +1,8 @@
 #include "insertion/check/IPInsert.h"
 
+#include "devices/Fpga.h"
+#include "devices/FpgaDb.h"
+#include "devices/FpgaFamily.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "devices/transceivers/link/Mgt.h"
 #include "foundation/messages/ReturnMessages.h"
@@ -97,8 +100,34 @@ quint32 IPInsert::CheckUpstream()
                        UpstreamError);
 }
 
+QString IPInsert::I2cPinRefusal(const CfgDBLinkSettings &link)
+{
+    const CfgDBDownstream *downstream = link.Downstream();
+    if (downstream->LinkType() != 0)
+        return QString();
+    const FpgaFamily *family = FpgaDb::Instance()->FindFamily(link.Fpga()->Family());
+    Fpga *part = family ? family->FindPart(link.Fpga()->Part(), false) : nullptr;
+    if (!part)
+        return QString();
+    QString message;
+    for (const auto &pin : {qMakePair(QStringLiteral("SCL"), downstream->SclPin()),
+                            qMakePair(QStringLiteral("SDA"), downstream->SdaPin())}) {
+        if (pin.second.isEmpty())
+            message += QStringLiteral("No I2C %1 pin is chosen.\n").arg(pin.first);
+        else if (!part->IsIoPinLocation(pin.second))
+            message += QStringLiteral("The I2C %1 pin \"%2\" is not an I/O pin of the part %3.\n")
+                           .arg(pin.first, pin.second, part->Part());
+    }
+    if (message.isEmpty())
+        return QString();
+    return message + QStringLiteral("Please select the I2C pins on the link configuration page.\n");
+}
+
 quint32 IPInsert::CheckDownstream()
 {
+    const QString pins = I2cPinRefusal(*m_linkSettings);
+    if (!pins.isEmpty())
+        return ReportCheck(pins, DownstreamError);
     if (m_downstream->LinkType() != 1 || m_downstream->NrOfLinks() != 0)
         return 0;
     return ReportCheck(QStringLiteral("No transceiver selected for the downstream link.\n")

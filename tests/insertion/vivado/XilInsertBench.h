@@ -39,12 +39,16 @@ struct Part
     int downstreamType; // 0 I2C, 1 transceiver
     int lanes;
     int refClock; // 0 the P0 input, 1 the P1 input
+    QString scl;  // the I2C pins, I/O pins of the part
+    QString sda;
 };
 
-const Part Kintex7I2c{QStringLiteral("Kintex-7"), QStringLiteral("xc7k70tfbg484-2"), QStringLiteral("115"), 0, 2, 1};
-const Part Kintex7Shared{QStringLiteral("Kintex-7"), QStringLiteral("xc7k70tfbg484-2"), QStringLiteral("115"), 0, 1, 0};
+const Part Kintex7I2c{QStringLiteral("Kintex-7"), QStringLiteral("xc7k70tfbg484-2"), QStringLiteral("115"), 0, 2, 1,
+                      QStringLiteral("A8"), QStringLiteral("A9")};
+const Part Kintex7Shared{QStringLiteral("Kintex-7"), QStringLiteral("xc7k70tfbg484-2"), QStringLiteral("115"), 0, 1, 0,
+                         QStringLiteral("A8"), QStringLiteral("A9")};
 const Part KintexUGt{QStringLiteral("Kintex UltraScale"), QStringLiteral("xcku040-ffva1156-2-e"), QStringLiteral("224"), 1,
-                     2, 0};
+                     2, 0, QString(), QString()};
 
 // Unit 0 on clk: count[7..0] as trigger and data, state[3..0] as data only (the trigger port is 8
 // wide, so they go to the data port); unit 1 on clk2: flag as trigger.
@@ -65,6 +69,8 @@ inline void Configure(CfgDB &project, const Part &part)
     link->Downstream()->SetLinkType(part.downstreamType);
     link->Downstream()->SetBank(part.bank);
     link->Downstream()->SetEnableMGT(0, part.downstreamType == 1);
+    link->Downstream()->SetSclPin(part.scl);
+    link->Downstream()->SetSdaPin(part.sda);
     core->RunInsertion()->SetIpInstanceName(QStringLiteral("vdr_top"));
     core->RunInsertion()->Implementation()->SetEnable(false);
 

@@ -91,6 +91,7 @@ private slots:
     void probeCheck();
     void rtlFlowAsksVivadoNothing();
     void sharedCheckFailureInNetlistFlow();
+    void i2cPinOfNoPartAsksVivadoNothing();
     void insertion_data();
     void insertion();
     void existingCellFailsTheInsertion();
@@ -259,6 +260,27 @@ void TestIPInsertXil::sharedCheckFailureInNetlistFlow()
     QVERIFY(texts.at(2).contains("returned error:"));
     QCOMPARE(texts.at(3), QStringLiteral("Each capture unit must have one sampling clock defined.\nMessage id : 0x80030515"));
     QCOMPARE(vivado.Commands().size(), before);
+}
+
+// The pinout places the core's I2C port on the user's pins: a pin the part does not have is
+// refused by the shared check, before the user's Vivado is asked anything.
+void TestIPInsertXil::i2cPinOfNoPartAsksVivadoNothing()
+{
+    WorkFolder work;
+    Step s(Kintex7I2c, work.Path());
+    s.project.CoreInsertion()->LinkSettings()->Downstream()->SetSdaPin(QStringLiteral("AE21"));
+    LinkedVivado vivado(&s.project);
+    const QString error = vivado.Start();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    s.step.SetVivadoIntf(&vivado.link);
+    const int before = vivado.Commands().size();
+
+    QCOMPARE(s.step.CheckConfiguration(), IPInsert::DownstreamError);
+    QVERIFY(s.Status(CheckConfigurationStepId).startsWith("Error"));
+    QVERIFY2(s.Log().contains("The I2C SDA pin \"AE21\" is not an I/O pin of the part xc7k70tfbg484-2.\n"),
+             qPrintable(s.Log()));
+    QCOMPARE(vivado.Commands().size(), before);
+    QVERIFY(!QFile::exists(work.Script("CheckProbe.tcl")));
 }
 
 void TestIPInsertXil::insertion_data()

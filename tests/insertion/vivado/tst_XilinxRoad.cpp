@@ -91,8 +91,8 @@ void TestXilinxRoad::roadThroughBothVivados()
     AddProbe(project, unit, QStringLiteral("state[3..0]"), 101, 4, false);
     unit->UpdateNrOfProbes();
     // The probe's I2C bus on two package pins of the board, for the pinout.
-    project.CoreInsertion()->LinkSettings()->Downstream()->SetSclPin(QStringLiteral("AE20"));
-    project.CoreInsertion()->LinkSettings()->Downstream()->SetSdaPin(QStringLiteral("AE21"));
+    project.CoreInsertion()->LinkSettings()->Downstream()->SetSclPin(QStringLiteral("AA2"));
+    project.CoreInsertion()->LinkSettings()->Downstream()->SetSdaPin(QStringLiteral("AA3"));
     CfgDBRunInsertion *run = project.CoreInsertion()->RunInsertion();
     run->SetUseCache(true);
     run->SetAllowDrcCheck(true);

@@ -3,7 +3,8 @@
 // the same button cancels a run in mapping (the tool is stopped, the page waits, then goes idle),
 // and a page destroyed during a run waits for the run to end. A script that starts a run the checks
 // refuse hears why, at once when the page's checks refuse it and from the status after the run when
-// the run's own check does; a device of a family no Quartus builds starts no tool.
+// the run's own check does; a device of a family no Quartus builds, or I2C pins the part does not
+// have, start no tool.
 
 #include "devices/FpgaDb.h"
 #include "devices/FpgaDbFilePath.h"
@@ -64,6 +65,8 @@ private slots:
     void missingQuartusLeavesThePageIdle();
     void scriptLearnsWhyNothingRanOrTheRunFailed_data();
     void scriptLearnsWhyNothingRanOrTheRunFailed();
+    void i2cPinsOfThePart_data();
+    void i2cPinsOfThePart();
 
 private:
     // A page on the project; its logs go to m_logs, its saves are answered with m_saveAnswer.
@@ -333,6 +336,70 @@ void tst_RunInsertionPageRun::scriptLearnsWhyNothingRanOrTheRunFailed()
     }
     QCOMPARE(Run(script, Get, "run_insertion.running"), Ok("false"));
     QCOMPARE(Run(script, Get, "run_insertion.status"), Ok(reason));
+}
+
+void tst_RunInsertionPageRun::i2cPinsOfThePart_data()
+{
+    QTest::addColumn<bool>("byScript"); // else the Insert button
+    QTest::addColumn<int>("linkType");
+    QTest::addColumn<QString>("scl");
+    QTest::addColumn<QString>("sda");
+    QTest::addColumn<QString>("reason"); // empty: the run starts and generates
+    const QString notOfPart = QStringLiteral("The I2C %1 pin \"%2\" is not an I/O pin of the part 10CX220YF780I5G.\n");
+    const QString end = QStringLiteral("Please select the I2C pins on the link configuration page.\n\nDownstream link "
+                                       "configuration error.\nMessage id : 0x80030512");
+    for (const bool byScript : {true, false}) {
+        const char *way = byScript ? "script" : "button";
+        QTest::addRow("SDA kept from an Arria 10, %s", way) << byScript << 0 << "A3" << "A4"
+                                                             << notOfPart.arg("SDA", "A4") + end;
+        QTest::addRow("SCL on no pin of the part, %s", way) << byScript << 0 << "AB12" << "B3"
+                                                             << notOfPart.arg("SCL", "AB12") + end;
+        QTest::addRow("both pins of the part, %s", way) << byScript << 0 << "A3" << "B3" << "";
+        QTest::addRow("transceiver link, pins of another part, %s", way) << byScript << 1 << "AB12" << "A4" << "";
+    }
+}
+
+// A project moved to the part 10CX220YF780I5G keeps the I2C pins of its first part. With the I2C
+// link the run is refused, by the button and by a script alike, before any tool starts and before
+// the output folder is emptied, with the pin and the part named in the log, the script's answer and
+// its status; pins of the part, or pins that the transceiver link does not use, let it generate.
+void tst_RunInsertionPageRun::i2cPinsOfThePart()
+{
+    using namespace ScriptRows;
+    QFETCH(bool, byScript);
+    QFETCH(int, linkType);
+    QFETCH(QString, scl);
+    QFETCH(QString, sda);
+    QFETCH(QString, reason);
+    CfgDBLinkSettings *link = m_project->CoreInsertion()->LinkSettings();
+    QCOMPARE(link->Fpga()->SetPart(QStringLiteral("10CX220YF780I5G")), 0u);
+    link->Downstream()->SetLinkType(linkType);
+    link->Downstream()->SetEnableMGT(0, linkType == 1);
+    link->Downstream()->SetSclPin(scl);
+    link->Downstream()->SetSdaPin(sda);
+    const QString kept = m_project->CoreInsertion()->RunInsertion()->OutputFolder() + QStringLiteral("/kept.txt");
+    QFile keptFile(kept);
+    QVERIFY(keptFile.open(QIODevice::WriteOnly));
+    keptFile.close();
+    auto page = MakePage();
+    ScriptCmdHandler *script = page->ScriptHandler();
+
+    if (byScript)
+        QCOMPARE(Run(script, Exec, "run_insertion.start"), reason.isEmpty() ? Ok("Started.") : Refused(reason));
+    else
+        QTest::mouseClick(page->InsertButton(), Qt::LeftButton);
+    QVERIFY(WaitIdle(*page));
+    if (reason.isEmpty()) {
+        QVERIFY2(!m_logs.isEmpty() && m_logs.last() == "VELDRIX IP generation completed successfully.",
+                 qPrintable(m_logs.join("\n")));
+        QVERIFY(!Starts(ReadLog(m_log), "quartus_sh").isEmpty());
+    } else {
+        QCOMPARE(m_logs, QStringList{reason});
+        QVERIFY(ReadLog(m_log).isEmpty()); // no stand-in tool started
+        QVERIFY(QFile::exists(kept));
+    }
+    QCOMPARE(page->LastFailure(), reason);
+    QCOMPARE(Run(script, Get, "run_insertion.status"), Ok(reason.isEmpty() ? QStringLiteral("Idle") : reason));
 }
 
 QTEST_MAIN(tst_RunInsertionPageRun)

@@ -719,11 +719,7 @@ void LinkCfg::MarkPinValidity(QComboBox *combo, const QString &text)
 bool LinkCfg::IsIoPinLocation(const QString &text) const
 {
     Fpga *part = ShownPart();
-    if (!part)
-        return false;
-    const QList<FpgaPin *> pins = part->IoPins();
-    return std::any_of(pins.cbegin(), pins.cend(),
-                       [&text](const FpgaPin *pin) { return pin->Location() == text; });
+    return part && part->IsIoPinLocation(text);
 }
 
 void LinkCfg::on_sclPackagePin_comboBox_currentTextChanged(const QString &text)

@@ -404,12 +404,21 @@ quint32 RunInsertion::CheckDevice()
     if (const quint32 status = RunSettingsChecks::CheckDevice(
             link, [this](const QString &text, quint32 type, bool box) { LogCheck(text, type, box); }))
         return status;
-    // A family no Quartus builds is refused before the run reads the tool's version.
-    const QString refusal = IPInsertAlt::FamilyRefusal(*link.Fpga());
-    if (refusal.isEmpty())
-        return 0;
-    LogCheck(IPInsert::CheckText(refusal, IPInsertAlt::EditionFamilyError), 2, true);
-    return IPInsertAlt::EditionFamilyError;
+    // A family no Quartus builds, or I2C pins the part does not have, are refused before the run
+    // reads the tool's version.
+    const QString family = IPInsertAlt::FamilyRefusal(*link.Fpga());
+    if (!family.isEmpty())
+        return Refuse(family, IPInsertAlt::EditionFamilyError);
+    const QString pins = IPInsert::I2cPinRefusal(link);
+    if (!pins.isEmpty())
+        return Refuse(pins, IPInsert::DownstreamError);
+    return 0;
+}
+
+quint32 RunInsertion::Refuse(const QString &reason, quint32 code)
+{
+    LogCheck(IPInsert::CheckText(reason, code), 2, true);
+    return code;
 }
 
 quint32 RunInsertion::CheckOutputFolder()

@@ -95,6 +95,8 @@ public:
     // The checks before a run (public for the script handlers and tests).
     quint32 CheckInstanceName();
     quint32 CheckOutputFolder();
+    // The FPGA: a part the database holds, of a family Quartus builds, and with the I2C link, SCL
+    // and SDA pins of that part.
     quint32 CheckDevice();
 
 signals:
@@ -141,6 +143,8 @@ private:
     quint32 StartInsertion();
     // Logs a line of the checks before a run; an error's text is kept as the refusal.
     void LogCheck(const QString &text, quint32 type, bool box);
+    // Logs the reason with the code's text and id as a check's error; returns the code.
+    quint32 Refuse(const QString &reason, quint32 code);
     void CancelInsertion();
     void EndCancelWait();
     // Runs the event loop (user input aside) until done answers true.

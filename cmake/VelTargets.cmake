@@ -92,13 +92,20 @@ function(vel_add_test name)
   endif()
 endfunction()
 
-# vel_add_test_dir(<label> LIBS <targets...>)
+# vel_add_test_dir(<label> [TIMEOUT <s>] LIBS <targets...>)
 # Every tst_*.cpp of the calling folder becomes one suite of that label.
 function(vel_add_test_dir label)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   foreach(_t ${_tests})
     get_filename_component(_n ${_t} NAME_WE)
-    vel_add_test(${label}_${_n} SOURCES ${_t} LIBS ${ARG_LIBS} LABEL ${label})
+    vel_add_test(${label}_${_n} SOURCES ${_t} LIBS ${ARG_LIBS} LABEL ${label} TIMEOUT "${ARG_TIMEOUT}")
   endforeach()
 endfunction()
+
+# The CTest time-out of the suites that run GHDL, Icarus or Verilator on generated sources. Alone
+# they take up to about 200 s of one core (the whole-core simulations 80-110 s), and ./test.sh runs
+# as many suites at once as the machine has cores: on a loaded 2-core machine a suite takes several
+# times its own time. Forty minutes is reached by a hang only; each GHDL step has its own time-out
+# besides (GhdlBench::StepTimeoutMs).
+set(VEL_HDL_TOOL_TIMEOUT 2400)

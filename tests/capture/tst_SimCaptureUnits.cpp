@@ -115,6 +115,24 @@ struct Bench
         return s;
     }
 
+    // Runs the units on: unit u keeps waiting (`sample` -1) or captures one segment whose trigger
+    // row, row 4, is that sample.
+    void ExpectTrigger(int u, int sample)
+    {
+        if (sample < 0) {
+            units->Advance(4096);
+            QVERIFY(!units->IsDone(u));
+            QCOMPARE(units->StateOf(u), int(SimCaptureUnits::Waiting));
+            return;
+        }
+        units->RunToEnd();
+        QVERIFY(units->IsDone(u));
+        const SimCaptureUnits::Capture c = units->Captured(u);
+        QCOMPARE(c.segments.size(), 1);
+        QCOMPARE(c.segments[0].triggerRow, 4);
+        QCOMPARE(c.segments[0].samples.at(4), quint64(sample));
+    }
+
     quint16 ProbeRead(quint8 address)
     {
         quint16 v = 0;
@@ -366,19 +384,8 @@ private slots:
         b.Build();
         b.Configure(0);
         b.Arm({0}, false);
-        if (trigger < 0) {
-            // s0 == 0x40 and s1 == 0x31 never hold on one sample.
-            b.units->Advance(4096);
-            QVERIFY(!b.units->IsDone(0));
-            QCOMPARE(b.units->StateOf(0), int(SimCaptureUnits::Waiting));
-            return;
-        }
-        b.units->RunToEnd();
-        QVERIFY(b.units->IsDone(0));
-        const SimCaptureUnits::Capture c = b.units->Captured(0);
-        QCOMPARE(c.segments.size(), 1);
-        QCOMPARE(c.segments[0].triggerRow, 4);
-        QCOMPARE(c.segments[0].samples.at(4), quint64(trigger));
+        // trigger -1: s0 == 0x40 and s1 == 0x31 never hold on one sample.
+        b.ExpectTrigger(0, trigger);
     }
 
     // Unit 0 triggers on unit 1's trigger output alone: that output is unit 1's trigger, however
@@ -442,17 +449,8 @@ private slots:
             b.reg.SetLoadCtrl();
             QCOMPARE(b.reg.Write(), 0u);
         }
-        if (trigger < 0) {
-            b.units->Advance(4096);
-            QCOMPARE(b.units->StateOf(0), int(SimCaptureUnits::Waiting));
-            return;
-        }
-        b.units->RunToEnd();
-        QVERIFY(b.units->IsDone(0));
-        const SimCaptureUnits::Capture c = b.units->Captured(0);
-        QCOMPARE(c.segments.size(), 1);
-        QCOMPARE(c.segments[0].samples.at(4), quint64(trigger));
-        if (!immediate)
+        b.ExpectTrigger(0, trigger);
+        if (trigger >= 0 && !immediate && !QTest::currentTestFailed())
             QCOMPARE(b.units->Captured(1).segments[0].samples.at(4), quint64(trigger));
     }
 

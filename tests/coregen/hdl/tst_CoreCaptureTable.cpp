@@ -309,6 +309,29 @@ bool SplitCaptures(const SimUpstreamFrames &frames, const QList<int> &rowBits, Q
     return true;
 }
 
+// Plays the recorded transactions on the two-unit core (then 20 us for the last rows to leave) and
+// takes the frames off its `lanes` lanes: each unit's captures in order, and the samples units 0 and
+// 1 had presented at every I2C Stop. False with the reason in `error`.
+bool RunTwoUnits(TopBench &b, int lanes, const QStringList &generics, QVector<QList<Capture>> *captures,
+                 QList<int> stops[2], QString *error)
+{
+    QString log;
+    if (!b.Run(b.road.core->Script() + "P 20\n", generics, &log))
+        return *error = log, false;
+    SimUpstreamFrames frames(b.wordBits);
+    if (!b.Frames(lanes, &frames, error))
+        return false;
+    if (frames.CorruptFrames() != 0)
+        return *error = QStringLiteral("%1 corrupt frames").arg(frames.CorruptFrames()), false;
+    if (!SplitCaptures(frames, {kWidth, kWidth}, captures))
+        return *error = QStringLiteral("a frame of a third unit"), false;
+    for (int u = 0; u < 2; ++u)
+        stops[u] = SamplesAtStops(b, u);
+    if (stops[0].size() != Transactions(b))
+        return *error = QStringLiteral("%1 I2C Stops for %2 transactions").arg(stops[0].size()).arg(Transactions(b)), false;
+    return true;
+}
+
 // The expected rows of a one-segment capture of unit `u` armed at sample a, as the sim's evaluator
 // decides trigger and qualification; started with Uncond, the rows from a on.
 QList<quint64> ExpectedRows(const SimCaptureConfig &sim, const QVector<quint64> &x, int a, const Unit &unit,
@@ -445,22 +468,16 @@ void TestCoreCaptureTable::capturesOfTheWholeCore()
         loadStops << Transactions(b) - 1;
         QVERIFY(ResetCaptures(b, 2, {0, 1}, 40));
     }
-    QString log;
-    QVERIFY2(b.Run(b.road.core->Script() + "P 20\n", {QStringLiteral("g_CU_PERIOD_NS=%1").arg(kCu0PeriodNs),
-                                                     QStringLiteral("g_CU1_PERIOD_NS=%1").arg(kCu1PeriodNs)},
-                   &log),
-             qPrintable(log));
-    SimUpstreamFrames frames(b.wordBits);
-    QString error;
-    QVERIFY2(b.Frames(2, &frames, &error), qPrintable(error));
-    QCOMPARE(frames.CorruptFrames(), 0);
-
-    // Each unit's captures in order, closed by their capture-end frames.
+    // Each unit's captures in order, closed by their capture-end frames, and the samples each
+    // unit had presented at every I2C Stop.
     QVector<QList<Capture>> captures;
-    QVERIFY(SplitCaptures(frames, {kWidth, kWidth}, &captures));
-    // Samples each unit had presented at every I2C Stop.
-    const QList<int> stops[2] = {SamplesAtStops(b, 0), SamplesAtStops(b, 1)};
-    QCOMPARE(stops[0].size(), Transactions(b));
+    QList<int> stops[2];
+    QString error;
+    QVERIFY2(RunTwoUnits(b, 2,
+                         {QStringLiteral("g_CU_PERIOD_NS=%1").arg(kCu0PeriodNs),
+                          QStringLiteral("g_CU1_PERIOD_NS=%1").arg(kCu1PeriodNs)},
+                         &captures, stops, &error),
+             qPrintable(error));
 
     const QVector<quint64> x = BenchSources(kWidth, kSamples);
     const SimCaptureGeometry geometry = SimCaptureGeometry::From(b.p.core, 8192);
@@ -757,16 +774,10 @@ void TestCoreCaptureTable::triggerOutputReachesAnotherUnit()
                          QStringLiteral("g_CU1_PERIOD_NS=%1").arg(period1)};
     if (oneClock)
         generics << QStringLiteral("g_ONE_CLOCK=true");
-    QString log;
-    QVERIFY2(b.Run(b.road.core->Script() + "P 20\n", generics, &log), qPrintable(log));
-    SimUpstreamFrames frames(b.wordBits);
-    QString error;
-    QVERIFY2(b.Frames(1, &frames, &error), qPrintable(error));
-    QCOMPARE(frames.CorruptFrames(), 0);
     QVector<QList<Capture>> captures;
-    QVERIFY(SplitCaptures(frames, {kWidth, kWidth}, &captures));
-    const QList<int> stops[2] = {SamplesAtStops(b, 0), SamplesAtStops(b, 1)};
-    QCOMPARE(stops[0].size(), Transactions(b));
+    QList<int> stops[2];
+    QString error;
+    QVERIFY2(RunTwoUnits(b, 1, generics, &captures, stops, &error), qPrintable(error));
 
     const QVector<quint64> x = BenchSources(kWidth, kSamples);
     for (int ci = 0; ci < runs.size(); ++ci) {

@@ -103,9 +103,9 @@ function(vel_add_test_dir label)
   endforeach()
 endfunction()
 
-# The CTest time-out of the suites that run GHDL, Icarus or Verilator on generated sources. Alone
-# they take up to about 200 s of one core (the whole-core simulations 80-110 s), and ./test.sh runs
-# as many suites at once as the machine has cores: on a loaded 2-core machine a suite takes several
-# times its own time. Forty minutes is reached by a hang only; each GHDL step has its own time-out
-# besides (GhdlBench::StepTimeoutMs).
+# The CTest time-out of the suites that run GHDL, Icarus or Verilator on generated sources. On a
+# quiet machine the slowest takes about 90 s (the whole-core simulations), but their many tool runs
+# slow down most where the machine is busy (one took 66 s quiet and 235 s with 2.5 times as many
+# jobs as cores), and ./test.sh runs as many suites at once as there are cores. Forty minutes is
+# reached by a hang only; each GHDL step has its own time-out besides (GhdlBench::StepTimeoutMs).
 set(VEL_HDL_TOOL_TIMEOUT 2400)

@@ -92,13 +92,20 @@ function(vel_add_test name)
   endif()
 endfunction()
 
-# vel_add_test_dir(<label> LIBS <targets...>)
+# vel_add_test_dir(<label> [TIMEOUT <s>] LIBS <targets...>)
 # Every tst_*.cpp of the calling folder becomes one suite of that label.
 function(vel_add_test_dir label)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   foreach(_t ${_tests})
     get_filename_component(_n ${_t} NAME_WE)
-    vel_add_test(${label}_${_n} SOURCES ${_t} LIBS ${ARG_LIBS} LABEL ${label})
+    vel_add_test(${label}_${_n} SOURCES ${_t} LIBS ${ARG_LIBS} LABEL ${label} TIMEOUT "${ARG_TIMEOUT}")
   endforeach()
 endfunction()
+
+# The CTest time-out of the suites that run GHDL, Icarus or Verilator on generated sources. On a
+# quiet machine the slowest takes about 90 s (the whole-core simulations), but their many tool runs
+# slow down most where the machine is busy (one took 66 s quiet and 235 s with 2.5 times as many
+# jobs as cores), and ./test.sh runs as many suites at once as there are cores. Forty minutes is
+# reached by a hang only; each GHDL step has its own time-out besides (GhdlBench::StepTimeoutMs).
+set(VEL_HDL_TOOL_TIMEOUT 2400)

@@ -371,6 +371,7 @@ void SimCaptureUnits::RunControlWritten(int index, quint8 value)
         if (unit >= m_units.size() || !((value >> (4 * half)) & 0x01))
             continue;
         Unit &u = m_units[unit];
+        EndEvent(u);
         u.state = Idle;
         u.done = false;
         u.pre.clear();
@@ -389,6 +390,7 @@ void SimCaptureUnits::LoadCtrl(const quint8 *runControl, const QByteArray *shift
         if (nibble & 0x04) {
             // Stop: the completed segments stay and count as the unit's captures.
             if (u.state != Idle) {
+                EndEvent(u);
                 u.state = Idle;
                 u.done = true;
                 u.endOfCapture = true;
@@ -430,7 +432,11 @@ void SimCaptureUnits::StartUnit(int unit, bool immediate, const QByteArray &shif
     u.hits = 0;
     u.qualificationHits = 0;
     u.triggerRow = -1;
+    u.events.clear();
+    u.eventUp = false;
     u.state = immediate ? Capturing : Prefetching;
+    if (immediate)
+        RaiseEvent(u, at);
 }
 
 QByteArray SimCaptureUnits::MemoryStatus(int unit)
@@ -554,17 +560,12 @@ bool SimCaptureUnits::Triggers(int unit, quint64 sample, bool qualifies)
     else
         before = TriggerVector(unit, u.config.group, sample - 1);
     bool ext[32] = {};
-    const bool useExt = !u.config.units.isEmpty() && u.config.units[0].extEnable != 0;
-    if (useExt)
-        for (int n = 0; n < m_units.size() && n < 32; ++n) {
-            if (!m_units[n].configured || m_units[n].config.units.isEmpty())
-                continue;
-            const QVector<quint64> a = TriggerVector(n, m_units[n].config.group, sample);
-            const QVector<quint64> b = sample == 0 ? a : TriggerVector(n, m_units[n].config.group, sample - 1);
-            ext[n] = m_units[n].config.Evaluate(0, a.constData(), b.constData(), nullptr);
-        }
+    const quint32 extEnable = u.config.units.isEmpty() ? 0 : u.config.units[0].extEnable;
+    for (int n = 0; n < m_units.size() && n < 32; ++n)
+        if ((extEnable >> n) & 1)
+            ext[n] = TriggerOutput(n, sample);
     const bool hit = !u.config.units.isEmpty()
-                     && u.config.Evaluate(0, now.constData(), before.constData(), useExt ? ext : nullptr);
+                     && u.config.Evaluate(0, now.constData(), before.constData(), extEnable != 0 ? ext : nullptr);
     u.lastSample = sample;
     u.lastVector = now;
     if (!hit)
@@ -584,6 +585,38 @@ void SimCaptureUnits::ReserveRows(Unit &u)
         u.rows.reserve(int(wanted));
 }
 
+void SimCaptureUnits::RaiseEvent(Unit &u, quint64 sample)
+{
+    u.eventUp = true;
+    u.eventFrom = sample;
+}
+
+void SimCaptureUnits::EndEvent(Unit &u)
+{
+    if (u.eventUp)
+        u.events.append({u.eventFrom, u.next});
+    u.eventUp = false;
+}
+
+bool SimCaptureUnits::TriggerOutput(int unit, quint64 sample)
+{
+    Unit &u = m_units[unit];
+    // A unit behind the sample is moved there first (every step uses up budget, so this ends),
+    // unless its own step is the one asking, directly or through another unit.
+    if (!((m_stepping >> unit) & 1))
+        while (u.state != Idle && u.next <= sample)
+            Step(unit, sample + 1 - u.next, false);
+    if (u.eventUp && sample >= u.eventFrom)
+        return true;
+    for (int i = u.events.size() - 1; i >= 0; --i) {
+        if (sample >= u.events[i].second)
+            break;
+        if (sample >= u.events[i].first)
+            return true;
+    }
+    return false;
+}
+
 void SimCaptureUnits::FinishSegment(Unit &u)
 {
     // Moved, not shared: clearing a shared vector would copy the whole segment first.
@@ -593,16 +626,26 @@ void SimCaptureUnits::FinishSegment(Unit &u)
     u.pre.clear();
     u.hits = 0;
     u.triggerRow = -1;
+    EndEvent(u);
     if (quint64(u.captured.size()) >= u.segments) {
         u.state = Idle;
         u.done = true;
         u.endOfCapture = true;
     } else {
         u.state = u.immediate ? Capturing : Prefetching;
+        if (u.immediate)
+            RaiseEvent(u, u.next);
     }
 }
 
 void SimCaptureUnits::Step(int unit, quint64 budget, bool toNextState)
+{
+    m_stepping |= quint32(1) << unit;
+    StepUnit(unit, budget, toNextState);
+    m_stepping &= ~(quint32(1) << unit);
+}
+
+void SimCaptureUnits::StepUnit(int unit, quint64 budget, bool toNextState)
 {
     Unit &u = m_units[unit];
     while (u.state != Idle) {
@@ -632,6 +675,7 @@ void SimCaptureUnits::Step(int unit, quint64 budget, bool toNextState)
                 u.rows.append(s);
                 u.pre.clear();
                 u.state = Capturing;
+                RaiseEvent(u, s);
             } else if (q && u.triggerPosition > 0) {
                 u.pre.push_back(s);
                 if (quint64(u.pre.size()) > u.triggerPosition)

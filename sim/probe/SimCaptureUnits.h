@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 class CfgDBCoreInsertion;
 class SimProbe;
@@ -32,6 +33,11 @@ class SimProbe;
 // Time is a virtual clock in samples: every read of a unit's latched memory status moves that
 // unit one step (to its next state, or a set number of samples); Advance and RunToEnd move all.
 // Units started by one LoadCtrl begin at the same sample.
+//
+// A unit's trigger output, which other units' equations take in, is its trigger: from the sample
+// it triggered on (an immediate run: its first sample) until its segment ends; never while it is
+// idle or arming again. A unit that looks at another's output at a sample that unit has not reached
+// yet moves it there first.
 //
 // Download: setting bit 4 of probe register 64 sends the captured segments of the lowest unit set
 // in register 65 as blocks (rows per block from register 69, at most 8192; a block per segment in
@@ -138,6 +144,11 @@ private:
         quint64 transferLeft = 0;
         QVector<QVector<quint64>> captured; // completed segments (sample numbers)
         QVector<int> capturedTrigger;
+        // The trigger output in this capture: the ended stretches [from, to) in sample order, and
+        // the one still up.
+        QVector<std::pair<quint64, quint64>> events;
+        bool eventUp = false;
+        quint64 eventFrom = 0;
         // Cached trigger vectors for edge detection.
         quint64 lastSample = ~quint64(0);
         QVector<quint64> lastVector;
@@ -149,6 +160,10 @@ private:
     };
 
     void Step(int unit, quint64 budget, bool toNextState);
+    void StepUnit(int unit, quint64 budget, bool toNextState);
+    static void RaiseEvent(Unit &u, quint64 sample);
+    static void EndEvent(Unit &u);
+    bool TriggerOutput(int unit, quint64 sample);
     void StartUnit(int unit, bool immediate, const QByteArray &shift, const QByteArray &memoryCtrl, quint64 at);
     static void ReserveRows(Unit &u);
     void FinishSegment(Unit &u);
@@ -165,6 +180,7 @@ private:
     quint64 m_stepSamples = 0;
     quint64 m_searchLimit = 1u << 16;
     quint64 m_now = 0;
+    quint32 m_stepping = 0; // units whose Step runs now (one moves another to a sample it needs)
     bool m_memoryReady = true;
     quint16 m_select = 0; // register 64
     quint16 m_downloadMask = 0; // register 65

@@ -1,9 +1,9 @@
 // The simulated core's capture units driven by the program's own register classes over the
 // simulated probe: the configuration stream and memory control as the core reads them, segments
 // around the trigger (trigger position, counter, storage qualification, immediate runs, several
-// segments, stream mode), states on the virtual clock, Stop, the probe's capture registers, and a
-// download whose blocks the block-to-sample conversion turns into a database that holds exactly
-// the rows the core captured.
+// segments, stream mode), another unit's trigger output in a unit's equation, states on the
+// virtual clock, Stop, the probe's capture registers, and a download whose blocks the
+// block-to-sample conversion turns into a database that holds exactly the rows the core captured.
 
 #include "../probe/SimLink.h"
 #include "CaptureTestProject.h"
@@ -113,6 +113,24 @@ struct Bench
         bool flag = false;
         stat.Status(s.state, s.captures, s.position, flag, s.done);
         return s;
+    }
+
+    // Runs the units on: unit u keeps waiting (`sample` -1) or captures one segment whose trigger
+    // row, row 4, is that sample.
+    void ExpectTrigger(int u, int sample)
+    {
+        if (sample < 0) {
+            units->Advance(4096);
+            QVERIFY(!units->IsDone(u));
+            QCOMPARE(units->StateOf(u), int(SimCaptureUnits::Waiting));
+            return;
+        }
+        units->RunToEnd();
+        QVERIFY(units->IsDone(u));
+        const SimCaptureUnits::Capture c = units->Captured(u);
+        QCOMPARE(c.segments.size(), 1);
+        QCOMPARE(c.segments[0].triggerRow, 4);
+        QCOMPARE(c.segments[0].samples.at(4), quint64(sample));
     }
 
     quint16 ProbeRead(quint8 address)
@@ -366,19 +384,74 @@ private slots:
         b.Build();
         b.Configure(0);
         b.Arm({0}, false);
-        if (trigger < 0) {
-            // s0 == 0x40 and s1 == 0x31 never hold on one sample.
-            b.units->Advance(4096);
-            QVERIFY(!b.units->IsDone(0));
-            QCOMPARE(b.units->StateOf(0), int(SimCaptureUnits::Waiting));
-            return;
+        // trigger -1: s0 == 0x40 and s1 == 0x31 never hold on one sample.
+        b.ExpectTrigger(0, trigger);
+    }
+
+    // Unit 0 triggers on unit 1's trigger output alone: that output is unit 1's trigger, however
+    // it came, from the sample of the trigger on (an immediate run: its first sample) until its
+    // segment ends. Unit 1's conditions: s0 == 0x40 and s1 == 0x31 never hold on one sample; s0 ==
+    // 0x10 holds at sample 0x10 and every 256 samples after. Unit 0 is stepped first, so it moves
+    // unit 1 to the samples it looks at.
+    void otherUnitTakesTheTrigger_data()
+    {
+        QTest::addColumn<bool>("immediate");    // unit 1 started with Uncond, on the conditions that never hold
+        QTest::addColumn<int>("counter");       // else unit 1 fires at this hit of s0 == 0x10
+        QTest::addColumn<bool>("endedBefore");  // unit 1's capture ends before unit 0 starts
+        QTest::addColumn<int>("trigger");       // unit 0's trigger sample; -1: it keeps waiting
+        QTest::newRow("immediate run") << true << 0 << false << 4;
+        QTest::newRow("third hit, not the first") << false << 3 << false << 0x10 + 2 * 256;
+        QTest::newRow("capture ended: no output") << false << 1 << true << -1;
+    }
+
+    void otherUnitTakesTheTrigger()
+    {
+        QFETCH(bool, immediate);
+        QFETCH(int, counter);
+        QFETCH(bool, endedBefore);
+        QFETCH(int, trigger);
+        Bench b(2, {8, 8});
+        b.project.Unit(1)->SetCounterWidth(4);
+        b.project.Sync();
+        if (immediate) {
+            b.project.Condition(1, 0, false, 0, Bin8(0x40));
+            b.project.Condition(1, 1, false, 0, Bin8(0x31));
+        } else {
+            b.project.Condition(1, 0, false, 0, Bin8(0x10));
+            b.Settings(1)->SetTriggerCounterEnable(true);
+            b.Settings(1)->SetTriggerCounterValue(counter);
         }
-        b.units->RunToEnd();
-        QVERIFY(b.units->IsDone(0));
-        const SimCaptureUnits::Capture c = b.units->Captured(0);
-        QCOMPARE(c.segments.size(), 1);
-        QCOMPARE(c.segments[0].triggerRow, 4);
-        QCOMPARE(c.segments[0].samples.at(4), quint64(trigger));
+        CfgDBOtherCaptureUnits *others = b.project.Trigger(0)->AndEquation()->OtherCaptureUnits();
+        others->SetEnable(true);
+        others->SetCaptureUnitEnable(0b10);
+        for (int u = 0; u < 2; ++u) {
+            b.Settings(u)->SetSamplesPerSegmentBurst(32);
+            b.Settings(u)->SetTriggerPosition(4);
+            b.Settings(u)->SetNumberOfSegments(1);
+        }
+        b.Build();
+        b.Configure(0);
+        b.Configure(1);
+        if (endedBefore) {
+            b.Arm({1}, false);
+            b.units->RunToEnd();
+            QVERIFY(b.units->IsDone(1));
+            b.Arm({0}, false);
+        } else {
+            b.run.Init();
+            b.run.SetStart(0, true);
+            if (immediate)
+                b.run.SetUncond(1, true);
+            else
+                b.run.SetStart(1, true);
+            QCOMPARE(b.run.Write(), 0u);
+            b.reg.Init();
+            b.reg.SetLoadCtrl();
+            QCOMPARE(b.reg.Write(), 0u);
+        }
+        b.ExpectTrigger(0, trigger);
+        if (trigger >= 0 && !immediate && !QTest::currentTestFailed())
+            QCOMPARE(b.units->Captured(1).segments[0].samples.at(4), quint64(trigger));
     }
 
     // Each status read moves the unit to its next state; the program reads them as the core

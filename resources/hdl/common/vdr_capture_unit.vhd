@@ -17,8 +17,13 @@
 -- the frontend sets it to its number of input pipes, so that a unit with pipes stores from the same
 -- sample on as a unit without that was armed on the same clock edge.
 -- Sampling clock domain: trigger unit 0 and, with storage qualification, trigger unit 1 whose logic
--- decides which samples are stored; the memory control; EventOut (trigger unit 0's event, for the
--- other units, whose events come in on ExtIn); StateCode (memory-control state 0-4).
+-- decides which samples are stored; the memory control; EventOut (the unit's trigger, for the other
+-- units: from the trigger sample's clock edge until the segment ends, whether the trigger unit or
+-- Uncond gave it); StateCode (memory-control state 0-4). The other units' events come in on ExtIn,
+-- each in its own unit's clock: bit n of the ExtSync field takes unit n's event as it is (a unit
+-- on this unit's clock), otherwise it passes a two-stage synchroniser first. So a unit on the same
+-- clock that triggers on sample s reaches the trigger logic beside sample s + 1 with ExtSync set,
+-- beside sample s + 3 without.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -95,6 +100,7 @@ architecture rtl of vdr_capture_unit is
    constant MB       : natural := D + A + W + 2;
    constant c_SEL_BITS : natural := f_cfg_offset(f_pattern, G, TW, K, T, g_NR_OF_CU, COMPARE, QUALIFY);
    constant c_MASK     : natural := f_cfg_offset(f_trigger_mask, G, TW, K, T, g_NR_OF_CU, COMPARE, QUALIFY);
+   constant c_EXT_SYNC : natural := f_cfg_offset(f_ext_sync, G, TW, K, T, g_NR_OF_CU, COMPARE, QUALIFY);
 
    -- Core clock domain.
    signal chain      : std_logic_vector(CB + MB - 1 downto 0) := (others => '0');
@@ -117,13 +123,15 @@ architecture rtl of vdr_capture_unit is
    signal sel        : natural range 0 to 15 := 0;
    signal cond_start : std_logic_vector(TW - 1 downto 0);
    signal trig_prev  : std_logic_vector(TW - 1 downto 0) := (others => '0');
+   signal ext_s0, ext_s1 : std_logic_vector(15 downto 0) := (others => '0');
+   signal ext_in     : std_logic_vector(15 downto 0);
    signal arm_trig, triggerable, qualified, count_en, fire : std_logic;
-   signal hit, fire_v, event_v : std_logic_vector(T - 1 downto 0);
+   signal hit, fire_v : std_logic_vector(T - 1 downto 0);
    signal state_i    : std_logic_vector(2 downto 0);
    signal trig_i, done_i, oflw_i : std_logic;
 
    attribute ASYNC_REG : string;
-   attribute ASYNC_REG of arm_s, stop_s, reset_s, rst_s, rd_s0, rd_s1 : signal is "TRUE";
+   attribute ASYNC_REG of arm_s, stop_s, reset_s, rst_s, rd_s0, rd_s1, ext_s0, ext_s1 : signal is "TRUE";
    attribute ASYNC_REG of armed_s, trig_s, done_s, oflw_s : signal is "TRUE";
 
    function gray_to_bin(code : std_logic_vector) return unsigned is
@@ -193,6 +201,8 @@ begin
          rst_s   <= rst_s(0) & CoreRst;
          rd_s0   <= RdPos;
          rd_s1   <= rd_s0;
+         ext_s0  <= ExtIn;
+         ext_s1  <= ext_s0;
          trig_prev <= TrigIn;
       end if;
    end process p_sync;
@@ -232,6 +242,23 @@ begin
       end loop;
    end process p_cond;
 
+   -- The other units' events as the trigger units take them: synchronised unless ExtSync says the
+   -- unit shares this unit's clock.
+   g_ext_sync : if g_NR_OF_CU > 1 generate
+      p_ext : process (ExtIn, ext_s1, cfg)
+      begin
+         ext_in <= ext_s1;
+         for n in 0 to g_NR_OF_CU - 1 loop
+            if cfg(c_EXT_SYNC + n) = '1' then
+               ext_in(n) <= ExtIn(n);
+            end if;
+         end loop;
+      end process p_ext;
+   end generate g_ext_sync;
+   g_no_ext : if g_NR_OF_CU <= 1 generate
+      ext_in <= ext_s1;
+   end generate g_no_ext;
+
    g_tu : for i in 0 to T - 1 generate
       signal valid_i, count_i : std_logic;
    begin
@@ -244,8 +271,8 @@ begin
             g_QUALIFY => QUALIFY, g_CFG_BITS => CB)
          port map (
             Clk => Clk, Arm => arm_trig, SampleValid => valid_i, CountEnable => count_i, Trig => TrigIn,
-            TrigPrev => trig_prev, CondStart => cond_start, ExtIn => ExtIn, Cfg => cfg, Hit => hit(i),
-            Fire => fire_v(i), Event => event_v(i));
+            TrigPrev => trig_prev, CondStart => cond_start, ExtIn => ext_in, Cfg => cfg, Hit => hit(i),
+            Fire => fire_v(i), Event => open);
    end generate g_tu;
 
    -- Trigger unit 0 counts only while the memory control waits for the trigger; with the trigger
@@ -258,10 +285,6 @@ begin
       count_en <= '1';
    end generate g_no_mask;
    fire     <= fire_v(0);
-   -- The event holds from the trigger until the segment's rows are stored: only while the memory
-   -- control is past its trigger (post-trigger rows, segment full or ending), so that the trigger
-   -- of a finished capture never reaches another unit while this one arms again.
-   EventOut <= event_v(0) when state_i = "011" or state_i = "100" else '0';
 
    i_mem : entity work.vdr_mem_ctrl
       generic map (
@@ -272,7 +295,7 @@ begin
          MemCfg => mem_cfg, RowValid => qualified, Fire => fire, ArmTrig => arm_trig,
          Triggerable => triggerable, MemWr => Store, MemAddr => WrAddr, RdPos => rd_pos,
          PtrWr => PtrWr, PtrData => PtrData, PtrFull => PtrFull, StateCode => state_i,
-         Triggered => trig_i, Done => done_i, Oflw => oflw_i);
+         Triggered => trig_i, Event => EventOut, Done => done_i, Oflw => oflw_i);
 
    StateCode <= state_i;
 

@@ -71,6 +71,10 @@ entity vdr_mem_ctrl is
       -- State (0 idle, 1-4 as above), trigger seen in this segment, done, overflow.
       StateCode     : out std_logic_vector(2 downto 0);
       Triggered     : out std_logic;
+      -- The unit's trigger for the other units: from the clock edge of the trigger sample until the
+      -- segment ends, whatever gave the trigger (the trigger unit's event or Uncond); never while
+      -- idle or arming the next segment.
+      Event         : out std_logic;
       Done          : out std_logic;
       Oflw          : out std_logic
    );
@@ -99,6 +103,7 @@ architecture rtl of vdr_mem_ctrl is
    signal seg_rows  : unsigned(31 downto 0) := (others => '0');
    signal segs_done : unsigned(W downto 0) := (others => '0');
    signal uncond_q  : std_logic := '0';
+   signal event_i   : std_logic := '0';
    signal done_i    : std_logic := '0';
    signal oflw_i    : std_logic := '0';
 
@@ -126,6 +131,7 @@ begin
 
    Oflw        <= oflw_i;
    Done        <= done_i;
+   Event       <= event_i;
    Triggerable <= '1' when state = s_wait else '0';
    Triggered   <= '1' when state = s_post or state = s_full else '0';
    MemWr       <= wr;
@@ -183,6 +189,7 @@ begin
             rel    <= (others => '0');
             queued <= (others => '0');
             skip_pend <= '0';
+            event_i <= '0';
             done_i <= '0';
             oflw_i <= '0';
          elsif Start = '1' then
@@ -210,6 +217,7 @@ begin
             queued    <= (others => '0');
             skip_pend <= '0';
             uncond_q  <= Uncond;
+            event_i   <= '0';
             gen       <= not gen;
             done_i    <= '0';
             ArmTrig   <= '1';
@@ -235,6 +243,7 @@ begin
                when s_wait =>
                   if trig = '1' then
                      uncond_q <= '0';
+                     event_i  <= '1';
                      -- The kept rows before the trigger and, when stored, the trigger row.
                      if wr = '1' then
                         rel_v    := wp + 1;
@@ -294,6 +303,7 @@ begin
                      else
                         seg_rows <= (others => '0');
                         rp       <= queued;
+                        event_i  <= '0';
                         ArmTrig  <= '1';
                         state    <= s_pre;
                      end if;
@@ -305,6 +315,7 @@ begin
                      PtrData <= entry(queued, '0', '1', '0', gen);
                      pushed  := true;
                      skip_pend <= '0';
+                     event_i <= '0';
                      done_i  <= '1';
                      state   <= s_idle;
                   end if;

@@ -6,7 +6,8 @@
 // program's download then writes exactly those rows into the unit's database. Unit 1 triggered by
 // unit 0's event is checked in time: its trigger row is the sample it took while unit 0's event
 // reached it. Units of very different configuration lengths on one sampling clock, started by one
-// LoadCtrl, all arm on the same sample.
+// LoadCtrl, all arm on the same sample. A unit's trigger output rises whatever gave the trigger
+// (Uncond too), and a unit on it takes its trigger at a fixed sample after it, on one clock or two.
 
 #include "TopBench.h"
 #include "capture/IPMemoryStat.h"
@@ -215,10 +216,10 @@ void OneSegment(CaptureTestProject &q, int u, const Unit &unit)
 }
 
 // The program's capture start on the core: the started units' resets, per unit ClearSR and its
-// configuration stream, per unit its memory control, then Start (Uncond with `uncond`) for all of
-// them and one LoadCtrl. Appends the stream each unit received to `streams`, in the order of
+// configuration stream, per unit its memory control, then Start (Uncond for those in `uncond`) for
+// all of them and one LoadCtrl. Appends the stream each unit received to `streams`, in the order of
 // `units`. False when a write failed.
-bool StartCaptures(TopBench &b, CaptureTestProject &q, const QList<quint32> &units, bool uncond,
+bool StartCaptures(TopBench &b, CaptureTestProject &q, const QList<quint32> &units, const QList<quint32> &uncond,
                    QList<QByteArray> *streams = nullptr)
 {
     QList<int> before;
@@ -238,7 +239,7 @@ bool StartCaptures(TopBench &b, CaptureTestProject &q, const QList<quint32> &uni
     for (int i = 0; i < units.size(); ++i) {
         if (streams != nullptr)
             *streams << b.road.core->WrittenTo(quint8(0x10 + units.at(i))).mid(before.at(i));
-        if (uncond)
+        if (uncond.contains(units.at(i)))
             run.SetUncond(quint8(units.at(i)), true);
         else
             run.SetStart(quint8(units.at(i)), true);
@@ -308,6 +309,29 @@ bool SplitCaptures(const SimUpstreamFrames &frames, const QList<int> &rowBits, Q
     return true;
 }
 
+// Plays the recorded transactions on the two-unit core (then 20 us for the last rows to leave) and
+// takes the frames off its `lanes` lanes: each unit's captures in order, and the samples units 0 and
+// 1 had presented at every I2C Stop. False with the reason in `error`.
+bool RunTwoUnits(TopBench &b, int lanes, const QStringList &generics, QVector<QList<Capture>> *captures,
+                 QList<int> stops[2], QString *error)
+{
+    QString log;
+    if (!b.Run(b.road.core->Script() + "P 20\n", generics, &log))
+        return *error = log, false;
+    SimUpstreamFrames frames(b.wordBits);
+    if (!b.Frames(lanes, &frames, error))
+        return false;
+    if (frames.CorruptFrames() != 0)
+        return *error = QStringLiteral("%1 corrupt frames").arg(frames.CorruptFrames()), false;
+    if (!SplitCaptures(frames, {kWidth, kWidth}, captures))
+        return *error = QStringLiteral("a frame of a third unit"), false;
+    for (int u = 0; u < 2; ++u)
+        stops[u] = SamplesAtStops(b, u);
+    if (stops[0].size() != Transactions(b))
+        return *error = QStringLiteral("%1 I2C Stops for %2 transactions").arg(stops[0].size()).arg(Transactions(b)), false;
+    return true;
+}
+
 // The expected rows of a one-segment capture of unit `u` armed at sample a, as the sim's evaluator
 // decides trigger and qualification; started with Uncond, the rows from a on.
 QList<quint64> ExpectedRows(const SimCaptureConfig &sim, const QVector<quint64> &x, int a, const Unit &unit,
@@ -367,6 +391,40 @@ int SampleOf(quint64 row, int from)
     return from + int((quint32(row & 0xFFFF) - quint32(from)) & 0xFFFF);
 }
 
+// Unit 0 gives a trigger and unit 1 triggers on unit 0's trigger output alone, both started by one
+// LoadCtrl; unit 1 waits for it before unit 0 triggers.
+struct EventCapture
+{
+    const char *name;
+    bool uncond;        // unit 0 started with Uncond, on an equation that does not hold then
+    bool commonClock;   // unit 1 takes unit 0's output as it is (only where both share a clock)
+};
+
+const QList<EventCapture> &EventCaptures()
+{
+    static const QList<EventCapture> captures{
+        {"unit 0 started with Uncond", true, false},
+        {"unit 0 started with Uncond, unit 1 on a common clock", true, true},
+        {"unit 0 on the 3rd rising edge of cnt bit 3", false, false},
+    };
+    return captures;
+}
+
+const Unit kEventGiver{8, 32};
+const Unit kEventTaker{2, 24};
+
+// The sample unit 1 triggers on when unit 0 triggered on sample t, the unit clocks' first rising
+// edges half a period after 0 (period p0 of unit 0, p1 of unit 1, in ns). A unit's edge k comes at
+// (2k - 1) p / 2 and takes sample k - 2 of its source, so unit 0's output rises at its edge t + 2.
+// Unit 1's first edge j after that takes it, its trigger logic sees it at once on a common clock
+// (sample j - 2), else two edges later through the synchroniser (sample j).
+int Unit1Trigger(int t, int p0, int p1, bool commonClock)
+{
+    const qint64 rise = qint64(2 * (t + 2) - 1) * p0;   // twice the time, ns
+    const int j = int((rise / p1 + 3) / 2);              // the least j with (2j - 1) p1 > rise
+    return commonClock ? j - 2 : j;
+}
+
 } // namespace
 
 class TestCoreCaptureTable : public QObject
@@ -378,6 +436,8 @@ private slots:
     void capturesOfTheWholeCore();
     void unitsConfiguredOneAfterAnotherAllCapture();
     void unitsStartedTogetherArmOnOneSample();
+    void triggerOutputReachesAnotherUnit_data();
+    void triggerOutputReachesAnotherUnit();
 };
 
 void TestCoreCaptureTable::initTestCase()
@@ -404,26 +464,20 @@ void TestCoreCaptureTable::capturesOfTheWholeCore()
             OneSegment(q, it.key(), it.value());
             started << quint32(it.key());
         }
-        QVERIFY(StartCaptures(b, q, started, false, &streams));
+        QVERIFY(StartCaptures(b, q, started, {}, &streams));
         loadStops << Transactions(b) - 1;
         QVERIFY(ResetCaptures(b, 2, {0, 1}, 40));
     }
-    QString log;
-    QVERIFY2(b.Run(b.road.core->Script() + "P 20\n", {QStringLiteral("g_CU_PERIOD_NS=%1").arg(kCu0PeriodNs),
-                                                     QStringLiteral("g_CU1_PERIOD_NS=%1").arg(kCu1PeriodNs)},
-                   &log),
-             qPrintable(log));
-    SimUpstreamFrames frames(b.wordBits);
-    QString error;
-    QVERIFY2(b.Frames(2, &frames, &error), qPrintable(error));
-    QCOMPARE(frames.CorruptFrames(), 0);
-
-    // Each unit's captures in order, closed by their capture-end frames.
+    // Each unit's captures in order, closed by their capture-end frames, and the samples each
+    // unit had presented at every I2C Stop.
     QVector<QList<Capture>> captures;
-    QVERIFY(SplitCaptures(frames, {kWidth, kWidth}, &captures));
-    // Samples each unit had presented at every I2C Stop.
-    const QList<int> stops[2] = {SamplesAtStops(b, 0), SamplesAtStops(b, 1)};
-    QCOMPARE(stops[0].size(), Transactions(b));
+    QList<int> stops[2];
+    QString error;
+    QVERIFY2(RunTwoUnits(b, 2,
+                         {QStringLiteral("g_CU_PERIOD_NS=%1").arg(kCu0PeriodNs),
+                          QStringLiteral("g_CU1_PERIOD_NS=%1").arg(kCu1PeriodNs)},
+                         &captures, stops, &error),
+             qPrintable(error));
 
     const QVector<quint64> x = BenchSources(kWidth, kSamples);
     const SimCaptureGeometry geometry = SimCaptureGeometry::From(b.p.core, 8192);
@@ -502,7 +556,7 @@ void TestCoreCaptureTable::unitsConfiguredOneAfterAnotherAllCapture()
         OneSegment(q, u, {kPosition, kRows});
         units << quint32(u);
     }
-    QVERIFY(StartCaptures(b, q, units, false));
+    QVERIFY(StartCaptures(b, q, units, {}));
     b.road.core->AppendPause(60);
 
     QString log;
@@ -567,7 +621,7 @@ void TestCoreCaptureTable::unitsStartedTogetherArmOnOneSample()
             r.setUp(q);
             for (quint32 u : r.units)
                 OneSegment(q, int(u), shape);
-            if (!StartCaptures(b, q, r.units, r.uncond, &streams))
+            if (!StartCaptures(b, q, r.units, r.uncond ? r.units : QList<quint32>(), &streams))
                 return false;
             loadStops << Transactions(b) - 1;
             if (!ResetCaptures(b, kUnits, r.units, 30))
@@ -665,6 +719,96 @@ void TestCoreCaptureTable::unitsStartedTogetherArmOnOneSample()
     for (int u = 0; u < kUnits; ++u)
         QCOMPARE(next[u], captures[u].size());   // unit 0's single-byte start sent no rows
     QCOMPARE(int(state), 2);                     // ... it waits for its trigger
+}
+
+void TestCoreCaptureTable::triggerOutputReachesAnotherUnit_data()
+{
+    QTest::addColumn<bool>("oneClock");
+    QTest::addColumn<int>("period1");
+    QTest::newRow("one clock") << true << kCu0PeriodNs;
+    QTest::newRow("two clocks") << false << kCu1PeriodNs;
+}
+
+// EventCaptures in turn, each in a simulation of its clocks: unit 0's trigger output rises on the
+// sample it triggers on, whatever gave the trigger (Uncond on an equation that does not hold, a
+// counted edge), and unit 1's trigger row is the sample its clock takes as the output crosses over
+// (Unit1Trigger): the synchroniser's two edges, none on a common clock.
+void TestCoreCaptureTable::triggerOutputReachesAnotherUnit()
+{
+    QFETCH(bool, oneClock);
+    QFETCH(int, period1);
+    auto shape = [](CaptureTestProject &p) {
+        p.Unit(0)->SetCounterWidth(8);
+        p.Sync();
+    };
+    TopBench b(2, {8, 8, 1});
+    shape(b.p);
+    QVERIFY(b.Make(1, false));
+
+    QList<EventCapture> runs;
+    QList<int> loadStops;
+    for (const EventCapture &c : EventCaptures()) {
+        if (c.commonClock && !oneClock)
+            continue;
+        CaptureTestProject q(2, {8, 8, 1});
+        shape(q);
+        if (c.uncond) {
+            q.Condition(0, 1, false, 0, Bin(0xFF, 8));
+        } else {
+            q.Condition(0, 0, false, 0, QStringLiteral("XXXXRXXX"));
+            q.Settings(0)->CaptureSettings()->SetTriggerCounterEnable(true);
+            q.Settings(0)->CaptureSettings()->SetTriggerCounterValue(3);
+        }
+        CfgDBOtherCaptureUnits *others = q.Trigger(1)->AndEquation()->OtherCaptureUnits();
+        others->SetEnable(true);
+        others->SetCaptureUnitEnable(1);
+        q.Settings(1)->CaptureSettings()->SetOtherCaptureUnitsCommonClock(c.commonClock ? 1 : 0);
+        OneSegment(q, 0, kEventGiver);
+        OneSegment(q, 1, kEventTaker);
+        QVERIFY(StartCaptures(b, q, {0, 1}, c.uncond ? QList<quint32>{0} : QList<quint32>()));
+        loadStops << Transactions(b) - 1;
+        QVERIFY(ResetCaptures(b, 2, {0, 1}, 40));
+        runs << c;
+    }
+    QStringList generics{QStringLiteral("g_CU_PERIOD_NS=%1").arg(kCu0PeriodNs),
+                         QStringLiteral("g_CU1_PERIOD_NS=%1").arg(period1)};
+    if (oneClock)
+        generics << QStringLiteral("g_ONE_CLOCK=true");
+    QVector<QList<Capture>> captures;
+    QList<int> stops[2];
+    QString error;
+    QVERIFY2(RunTwoUnits(b, 1, generics, &captures, stops, &error), qPrintable(error));
+
+    const QVector<quint64> x = BenchSources(kWidth, kSamples);
+    for (int ci = 0; ci < runs.size(); ++ci) {
+        const EventCapture &c = runs.at(ci);
+        int trigger[2] = {};
+        for (int u = 0; u < 2; ++u) {
+            const Unit &unit = u == 0 ? kEventGiver : kEventTaker;
+            const QByteArray what = QByteArray(c.name) + ", unit " + QByteArray::number(u);
+            QVERIFY2(ci < captures[u].size(), (what + ": no capture").constData());
+            const Capture &cap = captures[u].at(ci);
+            QVERIFY2(cap.segmentEnds == 1 && cap.captureEnd == unit.samples && cap.rows.size() == unit.samples,
+                     what.constData());
+            // Consecutive samples of the unit's source.
+            const int first = SampleOf(cap.rows.first(), stops[u].at(loadStops.at(ci)) - 16);
+            QVERIFY2(first + unit.samples < kSamples, what.constData());
+            for (int i = 0; i < unit.samples; ++i)
+                QVERIFY2(cap.rows.at(i) == x[first + i], what.constData());
+            trigger[u] = first + unit.triggerPosition;
+        }
+        // Uncond alone triggered unit 0: its equation does not hold there.
+        if (c.uncond)
+            QVERIFY(((x[trigger[0]] >> 8) & 0xFF) != 0xFF);
+        QVERIFY2(trigger[1] == Unit1Trigger(trigger[0], kCu0PeriodNs, period1, c.commonClock),
+                 qPrintable(QStringLiteral("%1: unit 0 triggered on sample %2, unit 1 on sample %3, want %4")
+                                .arg(QLatin1String(c.name))
+                                .arg(trigger[0])
+                                .arg(trigger[1])
+                                .arg(Unit1Trigger(trigger[0], kCu0PeriodNs, period1, c.commonClock))));
+    }
+    QCOMPARE(captures[0].size(), runs.size());
+    QCOMPARE(captures[1].size(), runs.size());
 }
 
 QTEST_GUILESS_MAIN(TestCoreCaptureTable)

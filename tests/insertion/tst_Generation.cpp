@@ -55,6 +55,9 @@ private:
     QStringList InfoLines() const;
     // A fresh work folder and recorder for the next generation.
     void NextRun(const QString &name);
+    // Generates the project's core on the whole road into the cache: the stored core file, empty
+    // when that failed.
+    QString StoreCore();
 
     QTemporaryDir m_dir;
     Environment *m_env = nullptr;
@@ -131,6 +134,14 @@ void TestGeneration::NextRun(const QString &name)
     QVERIFY(QDir().mkpath(m_work + "/src"));
     delete m_recorder;
     m_recorder = new StepRecorder;
+}
+
+QString TestGeneration::StoreCore()
+{
+    auto gen = MakeGeneration();
+    if (!gen || gen->Generate(false) != 0 || !gen->ExportedToCache())
+        return QString();
+    return gen->Cache()->EntryFolder() + "/vdr_top.qdb";
 }
 
 namespace {
@@ -238,14 +249,8 @@ void TestGeneration::coreOfOtherTemplatesIsGeneratedAgain_data()
 void TestGeneration::coreOfOtherTemplatesIsGeneratedAgain()
 {
     QFETCH(bool, changed);
-    QString stored;
-    {
-        auto first = MakeGeneration();
-        QVERIFY(first);
-        QCOMPARE(first->Generate(false), 0u);
-        QVERIFY(first->ExportedToCache());
-        stored = first->Cache()->EntryFolder() + "/vdr_top.qdb";
-    }
+    const QString stored = StoreCore();
+    QVERIFY(!stored.isEmpty());
 
     // The embedded archive's entries, packed anew, one of them changed when asked.
     const QString local = m_dir.filePath(QStringLiteral("local-%1.zip").arg(changed));
@@ -253,10 +258,7 @@ void TestGeneration::coreOfOtherTemplatesIsGeneratedAgain()
                                      changed ? QStringLiteral("vdr_top_x.vhd") : QString()));
     const QByteArray ini = RepackedTemplates::IniLine(local);
 
-    m_work = m_dir.filePath(QStringLiteral("local-work-%1").arg(changed));
-    QVERIFY(QDir().mkpath(m_work + "/scripts"));
-    delete m_recorder;
-    m_recorder = new StepRecorder;
+    NextRun(QStringLiteral("local-work-%1").arg(changed));
     const QString iniPath = m_dir.filePath(QStringLiteral("local-%1.ini").arg(changed));
     QVERIFY(TestFiles::Write(iniPath, ini));
     auto gen = MakeGeneration(iniPath);
@@ -318,14 +320,8 @@ void TestGeneration::coreOfOtherTriggerProbesOrSwitchesIsGeneratedAgain()
     QFETCH(QByteArray, ini);
     QFETCH(QByteArray, starts);
     m_project = OneUnitProject(m_dir.filePath("out"), first);
-    QString stored;
-    {
-        auto gen = MakeGeneration();
-        QVERIFY(gen);
-        QCOMPARE(gen->Generate(false), 0u);
-        QVERIFY(gen->ExportedToCache());
-        stored = gen->Cache()->EntryFolder() + "/vdr_top.qdb";
-    }
+    const QString stored = StoreCore();
+    QVERIFY(!stored.isEmpty());
     std::unique_ptr<CfgDB> firstProject = std::move(m_project);
 
     m_project = OneUnitProject(m_dir.filePath("out"), second);

@@ -203,6 +203,15 @@ qint32 CfgDBDataGroup::TriggerWidth() const
     return Saturate(sum);
 }
 
+QVector<qint32> CfgDBDataGroup::TriggerProbeWidths() const
+{
+    QVector<qint32> widths;
+    for (const CfgDBCaptureUnitSignal *s : m_signals)
+        if (s->Trigger())
+            widths.append(s->ProbeWidth());
+    return widths;
+}
+
 void CfgDBDataGroup::CollectProbeIds(QList<int> *ids) const
 {
     if (!ids)
@@ -224,7 +233,7 @@ bool CfgDBDataGroup::operator==(const CfgDBDataGroup &other) const
 
 bool CfgDBDataGroup::IsIpEquivalent(const CfgDBDataGroup &other) const
 {
-    return DataWidth() == other.DataWidth() && TriggerWidth() == other.TriggerWidth();
+    return DataWidth() == other.DataWidth() && TriggerProbeWidths() == other.TriggerProbeWidths();
 }
 
 void CfgDBDataGroup::WriteXml(QDomDocument &doc, QDomElement &parent) const

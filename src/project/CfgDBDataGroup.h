@@ -55,6 +55,9 @@ public:
 
     qint32 DataWidth() const;
     qint32 TriggerWidth() const;
+    // The widths of the trigger probes, in signal order: the core gives each its own condition,
+    // starting where the probe starts in the trigger vector.
+    QVector<qint32> TriggerProbeWidths() const;
 
     // Appends the probe ids of its signals that the list does not yet hold, in signal order.
     void CollectProbeIds(QList<int> *ids) const;
@@ -62,7 +65,8 @@ public:
     // Number, stored name and every signal equal.
     bool operator==(const CfgDBDataGroup &other) const;
     bool operator!=(const CfgDBDataGroup &other) const { return !(*this == other); }
-    // Same data width and same trigger width.
+    // The generated core would be the same: same data width, and trigger probes of the same widths
+    // in the same order (probes split, merged or reordered change the core's trigger conditions).
     bool IsIpEquivalent(const CfgDBDataGroup &other) const;
 
     void WriteXml(QDomDocument &doc, QDomElement &parent) const;

@@ -239,6 +239,9 @@ void TestTemplateArchive::templateDigest_data()
     QList<Entry> renamed = embedded;
     renamed[3].name = "top_y.vhd";
     QTest::newRow("a template renamed") << renamed << false << false;
+    QList<Entry> first = embedded;
+    first[0].name = "fan/";
+    QTest::newRow("the first entry changed") << first << false << false;
 }
 
 // The digest of the core sources an archive holds follows its entries' names and contents, not

@@ -1,6 +1,7 @@
 // The Quartus generation sequence through the stand-in tools: the whole road from the project
 // script to the core stored in the IP cache, the shortened road of a cache hit, a cached core of
-// other templates generated again, the VIO switch, failures and cancellation.
+// other templates, other trigger probes or other switches generated again, the VIO switch,
+// failures and cancellation.
 
 #include "InsertionTestProject.h"
 #include "coregen/IPGenVhdl.h"
@@ -12,6 +13,7 @@
 #include "insertion/cache/IPCache.h"
 #include "insertion/RepackedTemplates.h"
 #include "insertion/generation/IPGenAlt.h"
+#include "project/CfgDBCaptureUnits.h"
 #include "project/CfgDBProbesDictionary.h"
 #include "support/QuartusStandIns.h"
 #include "support/StepRecorder.h"
@@ -38,6 +40,8 @@ private slots:
     void cacheHitSkipsMemoriesAndSynthesis();
     void coreOfOtherTemplatesIsGeneratedAgain_data();
     void coreOfOtherTemplatesIsGeneratedAgain();
+    void coreOfOtherTriggerProbesOrSwitchesIsGeneratedAgain_data();
+    void coreOfOtherTriggerProbesOrSwitchesIsGeneratedAgain();
     void vioSwitch_data();
     void vioSwitch();
     void failuresEndTheGeneration_data();
@@ -49,6 +53,11 @@ private:
     // A generation of the project in a fresh work folder; its reports land in m_recorder.
     std::unique_ptr<IPGenAlt> MakeGeneration(const QString &dbgCfg = QString());
     QStringList InfoLines() const;
+    // A fresh work folder and recorder for the next generation.
+    void NextRun(const QString &name);
+    // Generates the project's core on the whole road into the cache: the stored core file, empty
+    // when that failed.
+    QString StoreCore();
 
     QTemporaryDir m_dir;
     Environment *m_env = nullptr;
@@ -117,6 +126,50 @@ QStringList TestGeneration::InfoLines() const
     }
     return lines;
 }
+
+void TestGeneration::NextRun(const QString &name)
+{
+    m_work = m_dir.filePath(name);
+    QVERIFY(QDir().mkpath(m_work + "/scripts"));
+    QVERIFY(QDir().mkpath(m_work + "/src"));
+    delete m_recorder;
+    m_recorder = new StepRecorder;
+}
+
+QString TestGeneration::StoreCore()
+{
+    auto gen = MakeGeneration();
+    if (!gen || gen->Generate(false) != 0 || !gen->ExportedToCache())
+        return QString();
+    return gen->Cache()->EntryFolder() + "/vdr_top.qdb";
+}
+
+namespace {
+
+// A Cyclone 10 project of one capture unit whose one group holds the probes "name:width", each
+// captured and triggered on, with a Uuid of its own.
+std::unique_ptr<CfgDB> OneUnitProject(const QString &out, const QStringList &probes)
+{
+    auto project = std::make_unique<CfgDB>();
+    InsertionTestProject::MakeCyclone10(*project, out);
+    CfgDBCaptureUnits *units = project->CoreInsertion()->CaptureUnits();
+    while (units->NrOfCaptureUnits() > 1)
+        units->RemoveLastCaptureUnit();
+    CfgDBDataGroup *group = units->CaptureUnit(0)->DataGroup(0);
+    while (group->NrOfSignals() > 0)
+        group->RemoveSignalAt(0);
+    for (const QString &text : probes) {
+        CfgDBProbe probe(text.section(':', 0, 0), 0, text.section(':', 1).toInt());
+        project->ProbesDictionary()->AddProbe(probe);
+        auto *signal = new CfgDBCaptureUnitSignal;
+        signal->SetProbe(project->ProbesDictionary()->ProbeIfStored(probe.Id()));
+        group->AppendSignal(signal);
+    }
+    units->CaptureUnit(0)->UpdateNrOfProbes();
+    return project;
+}
+
+} // namespace
 
 void TestGeneration::generationStoresTheCore()
 {
@@ -196,14 +249,8 @@ void TestGeneration::coreOfOtherTemplatesIsGeneratedAgain_data()
 void TestGeneration::coreOfOtherTemplatesIsGeneratedAgain()
 {
     QFETCH(bool, changed);
-    QString stored;
-    {
-        auto first = MakeGeneration();
-        QVERIFY(first);
-        QCOMPARE(first->Generate(false), 0u);
-        QVERIFY(first->ExportedToCache());
-        stored = first->Cache()->EntryFolder() + "/vdr_top.qdb";
-    }
+    const QString stored = StoreCore();
+    QVERIFY(!stored.isEmpty());
 
     // The embedded archive's entries, packed anew, one of them changed when asked.
     const QString local = m_dir.filePath(QStringLiteral("local-%1.zip").arg(changed));
@@ -211,10 +258,7 @@ void TestGeneration::coreOfOtherTemplatesIsGeneratedAgain()
                                      changed ? QStringLiteral("vdr_top_x.vhd") : QString()));
     const QByteArray ini = RepackedTemplates::IniLine(local);
 
-    m_work = m_dir.filePath(QStringLiteral("local-work-%1").arg(changed));
-    QVERIFY(QDir().mkpath(m_work + "/scripts"));
-    delete m_recorder;
-    m_recorder = new StepRecorder;
+    NextRun(QStringLiteral("local-work-%1").arg(changed));
     const QString iniPath = m_dir.filePath(QStringLiteral("local-%1.ini").arg(changed));
     QVERIFY(TestFiles::Write(iniPath, ini));
     auto gen = MakeGeneration(iniPath);
@@ -246,6 +290,78 @@ void TestGeneration::coreOfOtherTemplatesIsGeneratedAgain()
     auto embeddedRun = MakeGeneration();
     QVERIFY(embeddedRun);
     QCOMPARE(embeddedRun->Cache()->CachedCoreNetlist(), stored);
+}
+
+void TestGeneration::coreOfOtherTriggerProbesOrSwitchesIsGeneratedAgain_data()
+{
+    QTest::addColumn<QStringList>("first");  // the probes of the project whose core is cached
+    QTest::addColumn<QStringList>("second"); // those of the project generated next
+    QTest::addColumn<QByteArray>("ini");     // the second run's DbgCfg.ini
+    QTest::addColumn<QByteArray>("starts");  // the second core's trigger-probe starts; empty: it reuses the first
+    const QStringList ab{"a[7..0]:8", "b[7..0]:8"};
+    QTest::newRow("one 16-bit probe after two 8-bit ones")
+        << ab << QStringList{"c[15..0]:16"} << QByteArray() << QByteArray("0000000000000001");
+    QTest::newRow("the widths in another order")
+        << QStringList{"a[3..0]:4", "b[7..0]:8"} << QStringList{"b[7..0]:8", "a[3..0]:4"} << QByteArray()
+        << QByteArray("000100000001");
+    QTest::newRow("the same probes renamed") << ab << QStringList{"x[7..0]:8", "y[7..0]:8"} << QByteArray() << QByteArray();
+    QTest::newRow("the error generator switched on")
+        << ab << ab << QByteArray("InsertVioErrGen = true\n") << QByteArray("0000000100000001");
+}
+
+// A project whose core differs from a cached one only in how its trigger probes cut the trigger
+// vector, or in the error-generator switch, does not take that core: it generates its own into an
+// entry of its own, each with one trigger condition per probe of its own, and each project finds
+// its own entry afterwards. Probes renamed make the same core, which is reused.
+void TestGeneration::coreOfOtherTriggerProbesOrSwitchesIsGeneratedAgain()
+{
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, starts);
+    m_project = OneUnitProject(m_dir.filePath("out"), first);
+    const QString stored = StoreCore();
+    QVERIFY(!stored.isEmpty());
+    std::unique_ptr<CfgDB> firstProject = std::move(m_project);
+
+    m_project = OneUnitProject(m_dir.filePath("out"), second);
+    NextRun(QStringLiteral("second-%1").arg(QLatin1String(QTest::currentDataTag())));
+    const QString iniPath = m_dir.filePath(QStringLiteral("%1.ini").arg(QLatin1String(QTest::currentDataTag())));
+    QVERIFY(TestFiles::Write(iniPath, ini));
+    auto gen = MakeGeneration(iniPath);
+    QVERIFY(gen);
+    const QString cached = gen->Cache()->CachedCoreNetlist();
+    QCoreApplication::sendPostedEvents();
+    if (starts.isEmpty()) {
+        QCOMPARE(cached, stored);
+        return;
+    }
+    QCOMPARE(cached, QString());
+    const QStringList notReused = m_recorder->Texts().filter(QStringLiteral("is not reused"));
+    if (ini.isEmpty())
+        QCOMPARE(notReused, QStringList());
+    else
+        QCOMPARE(notReused, QStringList{QStringLiteral("The cached VELDRIX IP {%1} was made with other parameters than "
+                                                       "this run's; it is not reused.")
+                                            .arg(stored.section('/', -2, -2))});
+
+    QCOMPARE(gen->Generate(false), 0u);
+    QVERIFY(gen->ExportedToCache());
+    const QString own = gen->Cache()->EntryFolder() + "/vdr_top.qdb";
+    QVERIFY(own != stored);
+    QCOMPARE(own.section('/', -2, -2), m_project->CoreInsertion()->Uuid().toString().mid(1, 36));
+    const QByteArray frontend = TestFiles::Read(m_work + "/src/vdr_frontend_0.vhd");
+    QVERIFY2(frontend.contains('"' + starts + '"'), frontend.constData());
+    QCOMPARE(TestFiles::Read(m_work + "/src/vdr_top.vhd").contains("g_W_ERR_GEN : integer range 0 to 1 := 1"), !ini.isEmpty());
+
+    // Each project finds its own core.
+    auto again = MakeGeneration(iniPath);
+    QVERIFY(again);
+    QCOMPARE(again->Cache()->CachedCoreNetlist(), own);
+    m_project = std::move(firstProject);
+    auto firstAgain = MakeGeneration();
+    QVERIFY(firstAgain);
+    QCOMPARE(firstAgain->Cache()->CachedCoreNetlist(), stored);
 }
 
 void TestGeneration::vioSwitch_data()

@@ -1,6 +1,7 @@
 // The Quartus IP cache: what an entry holds for each edition and link, which configurations find
-// it, that only the core sources that made it find it again, that a store failing at any file
-// leaves nothing a lookup takes, and that caching leaves the project's probes alone.
+// it, that only the core sources and switches that made it find it again, that a store failing at
+// any file leaves nothing a lookup takes, that caching leaves the project's probes alone, and that
+// the cache reads nothing hostile: no file nested too deep, nothing a link leads to outside it.
 
 #include "InsertionTestProject.h"
 #include "foundation/app/AppRuntimeSettings.h"
@@ -41,6 +42,13 @@ private slots:
     void lookupComparesTheCoreNotTheNames();
     void otherCoreSourcesAreAMiss_data();
     void otherCoreSourcesAreAMiss();
+    void otherSwitchesOrUnreadableTemplatesAreAMiss_data();
+    void otherSwitchesOrUnreadableTemplatesAreAMiss();
+    void refusedFilesAreAMissWithALine_data();
+    void refusedFilesAreAMissWithALine();
+    void linksOutOfTheCacheAreNotFollowed_data();
+    void linksOutOfTheCacheAreNotFollowed();
+    void memoryNetlistLinkedOutOfTheCacheIsNotReused();
     void damagedEntriesAreNeverFound();
     void failedStoreIsNeverAHit_data();
     void failedStoreIsNeverAHit();
@@ -52,8 +60,11 @@ private:
     void UseEdition(bool pro);
     // A work folder as the synthesis and the transceiver generation leave it.
     void FillWorkFolder(const QStringList &ipFiles);
-    // A cache of a run whose core sources have the given digest.
-    std::unique_ptr<IPCacheAlt> MakeCache(CfgDB &project, const QString &sources = QStringLiteral("sources-a"));
+    // A cache of a run whose core sources and switches have the given digests.
+    std::unique_ptr<IPCacheAlt> MakeCache(CfgDB &project, const QString &sources = QStringLiteral("sources-a"),
+                                          const QString &switches = QStringLiteral("switches-a"));
+    // The stored entry's core file of the current edition.
+    QString StoredCore();
 
     QTemporaryDir m_dir;
     Environment *m_env = nullptr;
@@ -156,7 +167,7 @@ void TestIPCache::FillWorkFolder(const QStringList &ipFiles)
         QVERIFY(WriteFile(family + '/' + name + '.' + QuartusIpExtension(), name.toUtf8()));
 }
 
-std::unique_ptr<IPCacheAlt> TestIPCache::MakeCache(CfgDB &project, const QString &sources)
+std::unique_ptr<IPCacheAlt> TestIPCache::MakeCache(CfgDB &project, const QString &sources, const QString &switches)
 {
     QString version;
     QuartusVersion(version, false);
@@ -169,6 +180,7 @@ std::unique_ptr<IPCacheAlt> TestIPCache::MakeCache(CfgDB &project, const QString
     cache->SetWorkFolder(m_work);
     cache->SetCacheFolder(QLatin1String(ProductInfo::VendorEdition), version);
     cache->SetCoreSources(sources);
+    cache->SetCoreParameters(switches);
     connect(cache.get(), qOverload<const QString &, quint32, bool>(&IPCache::Log), this,
             [this](const QString &text, quint32 level, bool) { m_logged << QStringLiteral("%1 %2").arg(level).arg(text); });
     return cache;
@@ -314,6 +326,139 @@ void TestIPCache::otherCoreSourcesAreAMiss()
     QCOMPARE(m_logged, QStringList());
 }
 
+QString TestIPCache::StoredCore()
+{
+    FillWorkFolder({"vdr_xcvr_fpll", "vdr_xcvr_rst", "vdr_xcvr_tx", "vdr_refclk_div"});
+    if (MakeCache(*m_project)->Store() != 0)
+        return QString();
+    return IpFolderOf(*m_project) + '/' + EntryName(*m_project) + "/vdr_top." + QuartusPartitionExtension();
+}
+
+void TestIPCache::otherSwitchesOrUnreadableTemplatesAreAMiss_data()
+{
+    QTest::addColumn<QString>("storedSwitches"); // empty: stored by a build that kept none
+    QTest::addColumn<QString>("runningSwitches");
+    QTest::addColumn<QString>("runningSources"); // empty: the program's template archive cannot be read
+    QTest::addColumn<QString>("line");           // %1: the entry
+    const QString otherSwitches =
+        QStringLiteral("The cached VELDRIX IP {%1} was made with other parameters than this run's; it is not reused.");
+    QTest::newRow("the switches changed") << "switches-a" << "switches-b" << "sources-a" << otherSwitches;
+    QTest::newRow("stored by a build that kept no switches") << "" << "switches-a" << "sources-a" << otherSwitches;
+    QTest::newRow("the program's template archive cannot be read")
+        << "switches-a" << "switches-a" << ""
+        << "The core template archive of this program cannot be read; the cached VELDRIX IP {%1} is not reused.";
+}
+
+// An entry is taken only by a run of the switches that shaped it (DbgCfg.ini's error generator);
+// a program that cannot read its own templates takes none, and says that.
+void TestIPCache::otherSwitchesOrUnreadableTemplatesAreAMiss()
+{
+    QFETCH(QString, storedSwitches);
+    QFETCH(QString, runningSwitches);
+    QFETCH(QString, runningSources);
+    QFETCH(QString, line);
+    FillWorkFolder({"vdr_xcvr_fpll", "vdr_xcvr_rst", "vdr_xcvr_tx", "vdr_refclk_div"});
+    QCOMPARE(MakeCache(*m_project, QStringLiteral("sources-a"), storedSwitches)->Store(), 0u);
+    QCOMPARE(MakeCache(*m_project, runningSources, runningSwitches)->CachedCoreNetlist(), QString());
+    QCOMPARE(m_logged, QStringList{"0 " + line.arg(EntryName(*m_project))});
+}
+
+void TestIPCache::refusedFilesAreAMissWithALine_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("line"); // %1: the entry
+    QTest::newRow("configuration nested 30000 levels")
+        << "vdr_top.xml"
+        << "1 The cached VELDRIX IP {%1} has a configuration file that cannot be read (elements nested deeper than 256 "
+           "levels); it is not reused.";
+    QTest::newRow("information file nested 30000 levels")
+        << ".vdr_top.info"
+        << "1 The cached VELDRIX IP {%1} has an information file that cannot be read (elements nested deeper than 256 "
+           "levels); it is not reused.";
+}
+
+// A file of an entry nested far deeper than the cache writes would overflow the parser's stack: it
+// is refused unread, and the lookup goes on without that entry, saying why.
+void TestIPCache::refusedFilesAreAMissWithALine()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, line);
+    const QString core = StoredCore();
+    QVERIFY(!core.isEmpty());
+    const int levels = 30000;
+    QVERIFY(TestFiles::Write(QFileInfo(core).path() + '/' + file,
+                             "<IpCfg>" + QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels) + "</IpCfg>"));
+    QCOMPARE(MakeCache(*m_project)->CachedCoreNetlist(), QString());
+    QCOMPARE(m_logged, QStringList{line.arg(EntryName(*m_project))});
+}
+
+void TestIPCache::linksOutOfTheCacheAreNotFollowed_data()
+{
+    QTest::addColumn<QString>("moved");  // of the stored entry, put elsewhere with a link in its place; "": the folder
+    QTest::addColumn<bool>("outside");   // elsewhere is outside the cache root (else a folder of the cache)
+    QTest::addColumn<bool>("hit");
+    QTest::newRow("entry folder linked outside") << "" << true << false;
+    QTest::newRow("core file linked outside") << "vdr_top.qxp" << true << false;
+    QTest::newRow("configuration linked outside") << "vdr_top.xml" << true << false;
+    QTest::newRow("information file linked outside") << ".vdr_top.info" << true << false;
+    QTest::newRow("entry folder linked within the cache") << "" << false << true;
+    QTest::newRow("information file linked within the cache") << ".vdr_top.info" << false << true;
+}
+
+// The lookup takes nothing that a link leads to outside the cache folder (an entry of another
+// user's making, a file the user keeps elsewhere), and the access stamp of a reused core never
+// writes through a link; links that stay within the cache are followed.
+void TestIPCache::linksOutOfTheCacheAreNotFollowed()
+{
+    QFETCH(QString, moved);
+    QFETCH(bool, outside);
+    QFETCH(bool, hit);
+    const QString core = StoredCore();
+    QVERIFY(!core.isEmpty());
+    const QString entry = QFileInfo(core).path();
+    const QString place = moved.isEmpty() ? entry : entry + '/' + moved;
+    QTemporaryDir outsideDir;
+    const QString elsewhere = (outside ? outsideDir.path() : IPCache::EditionRoot(QLatin1String(ProductInfo::VendorEdition)) + "/kept") +
+                              '/' + QFileInfo(place).fileName();
+    QVERIFY(QDir().mkpath(QFileInfo(elsewhere).path()));
+    QVERIFY(QFile::rename(place, elsewhere));
+    QVERIFY(QFile::link(elsewhere, place));
+    const QMap<QString, QByteArray> before = TestFiles::Tree(QFileInfo(elsewhere).path());
+
+    QCOMPARE(MakeCache(*m_project)->CachedCoreNetlist(), hit ? core : QString());
+    QCOMPARE(m_logged, hit ? QStringList()
+                           : QStringList{QStringLiteral("1 The cached VELDRIX IP {%1} leads outside the IP cache folder; "
+                                                        "it is not reused.")
+                                             .arg(EntryName(*m_project))});
+    if (moved == QLatin1String(".vdr_top.info")) {
+        // As the run stamps a reused core.
+        QCOMPARE(IPCacheFileInfo::StampAccess(core), 0);
+        QVERIFY(QFileInfo(place).isSymLink());
+    }
+    QCOMPARE(TestFiles::Tree(QFileInfo(elsewhere).path()), before);
+}
+
+// A memory netlist that a link leads to outside the cache is not reused either.
+void TestIPCache::memoryNetlistLinkedOutOfTheCacheIsNotReused()
+{
+    auto cache = MakeCache(*m_project);
+    QCOMPARE(cache->PreparePaths(true), 0);
+    const QString folder = cache->PartFolder() + "/rams/local";
+    QVERIFY(QDir().mkpath(folder));
+    const QString outside = m_dir.filePath("outside-ram.edn");
+    QVERIFY(TestFiles::Write(outside, "(edif vdr_mem_cu_1024)"));
+    QVERIFY(QFile::link(outside, folder + "/vdr_mem_cu_1024.edn"));
+    IPCacheFileInfo::StampCreation(folder + "/vdr_mem_cu_1024.edn", QStringLiteral("sources-a"), QStringLiteral("p"));
+    QCOMPARE(cache->CachedMemoryNetlist(QStringLiteral("vdr_mem_cu_1024"), IPCache::CaptureMemory, QStringLiteral("p")),
+             QString());
+    QCOMPARE(m_logged, QStringList{"1 The cached vdr_mem_cu_1024 RAM leads outside the IP cache folder; it is not reused."});
+    // The same netlist in the cache's own folder is reused.
+    QVERIFY(QFile::remove(folder + "/vdr_mem_cu_1024.edn"));
+    QVERIFY(QFile::copy(outside, folder + "/vdr_mem_cu_1024.edn"));
+    QCOMPARE(cache->CachedMemoryNetlist(QStringLiteral("vdr_mem_cu_1024"), IPCache::CaptureMemory, QStringLiteral("p")),
+             folder + "/vdr_mem_cu_1024.edn");
+}
+
 void TestIPCache::damagedEntriesAreNeverFound()
 {
     auto cache = MakeCache(*m_project);
@@ -350,20 +495,24 @@ void TestIPCache::storeNeverLeavesTheCacheRoot_data()
 {
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("part"); // read from a project file; empty: the project's own
-    QTest::newRow("version climbing out") << "../../../escaped" << "";
-    QTest::newRow("version with a separator") << "19.1/../../x" << "";
-    QTest::newRow("version ..") << ".." << "";
-    QTest::newRow("version with a line break") << "19.1\nx" << "";
-    QTest::newRow("part climbing out") << "" << "../../../escaped";
-    QTest::newRow("absolute part") << "" << "/tmp/escaped";
+    QTest::addColumn<bool>("linkedPart"); // the part's folder is a link to a folder outside the cache
+    QTest::newRow("version climbing out") << "../../../escaped" << "" << false;
+    QTest::newRow("version with a separator") << "19.1/../../x" << "" << false;
+    QTest::newRow("version ..") << ".." << "" << false;
+    QTest::newRow("version with a line break") << "19.1\nx" << "" << false;
+    QTest::newRow("part climbing out") << "" << "../../../escaped" << false;
+    QTest::newRow("absolute part") << "" << "/tmp/escaped" << false;
+    QTest::newRow("part folder linked outside") << "" << "" << true;
 }
 
-// A tool version or a part that is no single folder name gives no entry: the store fails, the
-// lookup finds nothing, and no entry file is written anywhere.
+// A tool version or a part that is no single folder name, or a part folder that a link leads out
+// of the cache, gives no entry: the store fails, the lookup finds nothing, and no entry file is
+// written anywhere.
 void TestIPCache::storeNeverLeavesTheCacheRoot()
 {
     QFETCH(QString, version);
     QFETCH(QString, part);
+    QFETCH(bool, linkedPart);
     if (!part.isEmpty()) {
         QDomDocument doc;
         QDomElement link = doc.createElement(QStringLiteral("LinkSettings"));
@@ -377,11 +526,19 @@ void TestIPCache::storeNeverLeavesTheCacheRoot()
     auto cache = MakeCache(*m_project);
     if (!version.isEmpty())
         cache->SetCacheFolder(QLatin1String(ProductInfo::VendorEdition), version);
+    const QString linkedTo = m_dir.filePath("linked-part");
+    if (linkedPart) {
+        QCOMPARE(cache->PreparePaths(false), 0);
+        QVERIFY(QDir().mkpath(linkedTo));
+        QVERIFY(QFile::link(linkedTo, cache->PartFolder()));
+    }
     QVERIFY(cache->Store() != 0);
+    QVERIFY(TestFiles::Tree(linkedTo).isEmpty());
     QCOMPARE(cache->CachedCoreNetlist(), QString());
     QCOMPARE(cache->CachedMemoryNetlist(QStringLiteral("vdr_mem_cu_1024"), IPCache::CaptureMemory, QStringLiteral("p")),
              QString());
-    QCOMPARE(cache->EntryFolder(), QString());
+    if (!linkedPart)
+        QCOMPARE(cache->EntryFolder(), QString());
     for (const QString &top : {QDir::homePath(), m_dir.path(), QStringLiteral("/tmp/escaped")}) {
         QDirIterator it(top, {"vdr_top.xml", ".vdr_top.info"}, QDir::Files | QDir::Hidden,
                         QDirIterator::Subdirectories);

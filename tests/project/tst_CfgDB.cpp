@@ -156,6 +156,8 @@ private slots:
     void archivePruneRestoreDelete();
     void restoreRemapsTakenIds();
     void archiveQueries();
+    void archiveOfOtherTriggerProbesIsAMismatch_data();
+    void archiveOfOtherTriggerProbesIsAMismatch();
     void archiveList();
     void everyConditionFieldCounts_data();
     void everyConditionFieldCounts();
@@ -578,6 +580,54 @@ void TestCfgDB::archiveQueries()
     probe = *db.Archives()->Archive(0);
     db.RestoreMatchingArchives(&probe);
     QCOMPARE(db.CoreInsertion()->CaptureUnits()->CaptureUnit(1)->FifoDepth(), 4096);
+}
+
+void TestCfgDB::archiveOfOtherTriggerProbesIsAMismatch_data()
+{
+    QTest::addColumn<QStringList>("archived"); // probes "name:width" of the one group, all trigger probes
+    QTest::addColumn<QStringList>("current");
+    QTest::addColumn<bool>("found");
+    const QStringList ab{"a[7..0]:8", "b[7..0]:8"};
+    QTest::newRow("the archived probes") << ab << ab << true;
+    QTest::newRow("the probes renamed") << ab << QStringList{"x[7..0]:8", "y[7..0]:8"} << true;
+    QTest::newRow("merged into one probe") << ab << QStringList{"c[15..0]:16"} << false;
+    QTest::newRow("widths in another order") << QStringList{"a[3..0]:4", "b[7..0]:8"}
+                                             << QStringList{"b[7..0]:8", "a[3..0]:4"} << false;
+}
+
+// An archive read from a project file knows its trigger probes' widths through its own
+// dictionary: a project whose probes were split, merged or reordered after its core was made no
+// longer finds the archive of its Uuid as its core's.
+void TestCfgDB::archiveOfOtherTriggerProbesIsAMismatch()
+{
+    QFETCH(QStringList, archived);
+    QFETCH(QStringList, current);
+    QFETCH(bool, found);
+    const auto fill = [](CfgDB &db, const QStringList &probes) {
+        CfgDBCaptureUnits *units = db.CoreInsertion()->CaptureUnits();
+        units->RemoveAllCaptureUnits();
+        units->AddCaptureUnit(true);
+        for (const QString &probe : probes)
+            AddSignal(db, units->CaptureUnit(0)->DataGroup(0), probe.section(':', 0, 0), probe.section(':', 1).toInt());
+        units->CaptureUnit(0)->UpdateNrOfProbes();
+    };
+    CfgDB db;
+    db.Clear();
+    db.SetVendorName("Zevod");
+    db.CoreInsertion()->SetUuid(QUuid::createUuid());
+    fill(db, archived);
+    db.ArchiveCurrent(true);
+    const QString path = m_dir.filePath(QStringLiteral("trigger %1.vpj").arg(QLatin1String(QTest::currentDataTag())));
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+
+    CfgDB read;
+    QCOMPARE(read.ReadProjectFile(path, true), 0u);
+    fill(read, current);
+    bool uuidFound = false;
+    qint32 index = -1;
+    QCOMPARE(read.FindArchiveOfCurrentIp(&uuidFound, &index), found);
+    QVERIFY(uuidFound);
+    QCOMPARE(index, found ? 0 : -1);
 }
 
 void TestCfgDB::archiveList()

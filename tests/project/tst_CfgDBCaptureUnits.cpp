@@ -281,6 +281,11 @@ void TestCaptureUnits::equalityAndEquivalence_data()
     QTest::newRow("FIFO depth") << "fifo" << false << false;
     QTest::newRow("group name") << "groupname" << false << true;
     QTest::newRow("one group more") << "group" << false << false;
+    // The core holds one trigger condition per trigger probe: the same widths in another cut are
+    // another core; data-only probes have no condition.
+    QTest::newRow("a trigger probe split in two") << "split" << false << false;
+    QTest::newRow("trigger probes in another order") << "reorder" << false << false;
+    QTest::newRow("a data-only probe split in two") << "datasplit" << false << true;
 }
 
 void TestCaptureUnits::equalityAndEquivalence()
@@ -296,9 +301,22 @@ void TestCaptureUnits::equalityAndEquivalence()
         u->SetFifoDepth(change == "fifo" ? 2048 : 1024);
         CfgDBDataGroup *g = u->DataGroup(0);
         g->SetName(change == "groupname" ? "other" : "main");
-        g->AppendSignal(MakeSignal(change == "rename" ? "b" : "a", change == "rename" ? 7 : 1,
-                                   change == "widen" ? 5 : 4, change != "data"));
+        if (change == "split") {
+            g->AppendSignal(MakeSignal("a_hi", 8, 2));
+            g->AppendSignal(MakeSignal("a_lo", 9, 2));
+        } else if (change != "reorder") {
+            g->AppendSignal(MakeSignal(change == "rename" ? "b" : "a", change == "rename" ? 7 : 1,
+                                       change == "widen" ? 5 : 4, change != "data"));
+        }
         g->AppendSignal(MakeSignal("c", 2, 1));
+        if (change == "reorder")
+            g->AppendSignal(MakeSignal("a", 1, 4));
+        if (change == "datasplit") {
+            g->AppendSignal(MakeSignal("d_hi", 10, 1, true, false));
+            g->AppendSignal(MakeSignal("d_lo", 11, 1, true, false));
+        } else {
+            g->AppendSignal(MakeSignal("d", 3, 2, true, false));
+        }
         if (change == "group")
             u->AddDataGroup();
     };

@@ -1,9 +1,11 @@
 #include "insertion/base/IPCacheFileInfo.h"
 
 #include "foundation/app/AppRuntimeSettings.h"
+#include "foundation/files/XmlInputGuard.h"
 
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
@@ -22,13 +24,13 @@ QString IPCacheFileInfo::InfoFilePath(const QString &itemPath)
     return path + ".info";
 }
 
-int IPCacheFileInfo::Read(const QString &infoPath)
+int IPCacheFileInfo::Read(const QString &infoPath, QString *error)
 {
     QFile file(infoPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return -1;
     QDomDocument document;
-    if (!document.setContent(&file))
+    if (!XmlInputGuard::SetContent(&document, &file, {MaxFileBytes}, error))
         return -1;
 
     m_creation.valid = false;
@@ -69,6 +71,9 @@ int IPCacheFileInfo::Write(const QString &infoPath) const
     append("Creation", m_creation);
     append("Access", m_access);
 
+    // A save file writes to the target of a link; the stamps belong to the item beside them only.
+    if (QFileInfo(infoPath).isSymLink())
+        return -1;
     QSaveFile file(infoPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return -1;

@@ -40,11 +40,16 @@ public:
     // dropped, a "." is put before the file name and ".info" is appended.
     static QString InfoFilePath(const QString &itemPath);
 
+    // The largest information file read; a larger one is refused unread.
+    static constexpr qint64 MaxFileBytes = qint64(1) << 20;
+
     // Fills both stamps, the sources and the parameters from the file; -1 (record unchanged) when
-    // it cannot be opened or parsed.
-    int Read(const QString &infoPath);
+    // it cannot be opened or parsed. The XML passes the input guard first: a file too large or
+    // nested too deep is refused, and error (when given) tells why; it stays empty for a file that
+    // cannot be opened.
+    int Read(const QString &infoPath, QString *error = nullptr);
     // Writes the valid stamps, and the sources and parameters when there are any; -1 when the file
-    // cannot be written.
+    // cannot be written. A symbolic link at the path is never written through: -1.
     int Write(const QString &infoPath) const;
 
     // The stamps of an item's information file; both invalid when it is missing.

@@ -1,6 +1,7 @@
 #include "insertion/cache/IPCache.h"
 
 #include "foundation/app/ProductInfo.h"
+#include "foundation/files/XmlInputGuard.h"
 #include "foundation/messages/ReturnMessages.h"
 #include "insertion/base/IPCacheFileInfo.h"
 #include "project/CfgDBCoreInsertion.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -36,6 +38,16 @@ bool IsOneFolderName(const QString &name)
     return true;
 }
 
+QString OutsideLine(const QString &item)
+{
+    return QStringLiteral("The cached %1 leads outside the IP cache folder; it is not reused.").arg(item);
+}
+
+QString UnreadableLine(const QString &item, const QString &file, const QString &error)
+{
+    return QStringLiteral("The cached %1 has %2 that cannot be read (%3); it is not reused.").arg(item, file, error);
+}
+
 } // namespace
 
 IPCache::IPCache() = default;
@@ -56,6 +68,7 @@ void IPCache::SetCacheFolder(const QString &edition, const QString &version)
 {
     // Both come from the vendor tool's output: each must stay one folder below the cache root.
     if (!IsOneFolderName(edition) || !IsOneFolderName(version)) {
+        m_rootFolder.clear();
         m_cacheFolder.clear();
         emit Log(QStringLiteral("The IP cache is not used: tool edition \"%1\" and version \"%2\" do not name a "
                                 "cache folder.")
@@ -63,8 +76,26 @@ void IPCache::SetCacheFolder(const QString &edition, const QString &version)
                  1, false);
         return;
     }
-    m_cacheFolder = EditionRoot(edition) + '/' + version;
+    m_rootFolder = EditionRoot(edition);
+    m_cacheFolder = m_rootFolder + '/' + version;
     EnsureFolder(m_cacheFolder);
+}
+
+bool IPCache::LeadsOutside(const QString &path) const
+{
+    const QString root = m_rootFolder.isEmpty() ? QString() : QFileInfo(m_rootFolder).canonicalFilePath();
+    if (root.isEmpty())
+        return true;
+    // A path not there yet is judged by the folder that is to hold it.
+    QFileInfo at(path);
+    while (!at.exists() && !at.isSymLink()) {
+        const QString up = at.absolutePath();
+        if (up == at.absoluteFilePath())
+            return true;
+        at.setFile(up);
+    }
+    const QString resolved = at.canonicalFilePath();
+    return resolved.isEmpty() || (resolved != root && !resolved.startsWith(root + QLatin1Char('/')));
 }
 
 int IPCache::PreparePaths(bool create)
@@ -109,10 +140,13 @@ QString IPCache::ConfigurationPath() const
 
 quint32 IPCache::StoreEntryFiles()
 {
-    if (PreparePaths(true) != 0) {
+    // Nothing is created or written where a link in the cache leads out of it.
+    if (PreparePaths(false) != 0 || LeadsOutside(m_entryFolder) || LeadsOutside(m_captureMemoryFolder) ||
+        LeadsOutside(m_pointerFifoFolder) || LeadsOutside(m_rxMsgRamFolder)) {
         EmitFailure(FileAccessFailed);
         return FileAccessFailed;
     }
+    PreparePaths(true);
     const quint32 code = StoreMemoryNetlists();
     if (code != 0)
         return code;
@@ -146,9 +180,13 @@ QString IPCache::CachedMemoryNetlist(const QString &name, int kind, const QStrin
     default: break;
     }
     const QString path = FindMemoryNetlist(name, folder);
-    if (path.isEmpty() || MadeLikeThisRun(path, parameters))
+    if (path.isEmpty())
         return path;
-    LogNotLikeThisRun(path, QStringLiteral("%1 RAM").arg(name));
+    bool damaged = false;
+    const QString line = NotReusedLine(path, QStringLiteral("%1 RAM").arg(name), parameters, &damaged);
+    if (line.isEmpty())
+        return path;
+    emit Log(line, damaged ? 1 : 0, false);
     return QString();
 }
 
@@ -171,49 +209,73 @@ QString IPCache::FindCoreNetlistFile(const QString &extension)
     if (m_ipFolder.isEmpty())
         return QString();
     const QDir ip(m_ipFolder);
-    QString otherSources;
+    // An entry damaged in itself is logged as it is met; of the entries of this configuration made
+    // otherwise than this run would, the first is named when none is taken.
+    QString notReused;
     for (const QString &entry : ip.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+        const QString item = QStringLiteral("VELDRIX IP {%1}").arg(entry);
         const QDir dir(ip.filePath(entry));
-        const QStringList files = dir.entryList(QDir::Files, QDir::Unsorted);
-        if (!files.contains(target) || !MatchesConfiguration(dir.filePath(QStringLiteral("vdr_top.xml"))))
+        if (LeadsOutside(dir.path())) {
+            emit Log(OutsideLine(item), 1, false);
             continue;
+        }
+        if (!dir.entryList(QDir::Files, QDir::Unsorted).contains(target))
+            continue;
+        const QString configuration = dir.filePath(QStringLiteral("vdr_top.xml"));
+        if (LeadsOutside(configuration)) {
+            emit Log(OutsideLine(item), 1, false);
+            continue;
+        }
+        QString error;
+        if (!MatchesConfiguration(configuration, &error)) {
+            if (!error.isEmpty())
+                emit Log(UnreadableLine(item, QStringLiteral("a configuration file"), error), 1, false);
+            continue;
+        }
         const QString path = m_ipFolder + '/' + entry + '/' + target;
-        if (MadeFromCoreSources(path))
+        bool damaged = false;
+        const QString line = NotReusedLine(path, item, m_coreParameters, &damaged);
+        if (line.isEmpty())
             return path;
-        if (otherSources.isEmpty())
-            otherSources = entry;
+        if (damaged)
+            emit Log(line, 1, false);
+        else if (notReused.isEmpty())
+            notReused = line;
     }
-    if (!otherSources.isEmpty())
-        LogOtherSources(QStringLiteral("VELDRIX IP {%1}").arg(otherSources));
+    if (!notReused.isEmpty())
+        emit Log(notReused, 0, false);
     return QString();
 }
 
-bool IPCache::MadeFromCoreSources(const QString &itemPath) const
+QString IPCache::NotReusedLine(const QString &itemPath, const QString &item, const QString &parameters,
+                               bool *damaged) const
 {
-    return !m_coreSources.isEmpty() && IPCacheFileInfo::Load(itemPath).Sources() == m_coreSources;
+    *damaged = true;
+    const QString infoPath = IPCacheFileInfo::InfoFilePath(itemPath);
+    if (LeadsOutside(itemPath) || LeadsOutside(infoPath))
+        return OutsideLine(item);
+    IPCacheFileInfo info;
+    QString error;
+    if (info.Read(infoPath, &error) != 0 && !error.isEmpty())
+        return UnreadableLine(item, QStringLiteral("an information file"), error);
+    *damaged = false;
+    // Without the digest of its own templates the program cannot tell what made the item.
+    if (m_coreSources.isEmpty())
+        return QStringLiteral("The core template archive of this program cannot be read; the cached %1 is not reused.")
+            .arg(item);
+    if (info.Sources() != m_coreSources)
+        return QStringLiteral("The cached %1 was made from other core sources than this program's; it is not reused.")
+            .arg(item);
+    if (parameters.isEmpty() || info.Parameters() != parameters)
+        return QStringLiteral("The cached %1 was made with other parameters than this run's; it is not reused.")
+            .arg(item);
+    return QString();
 }
 
 bool IPCache::MadeLikeThisRun(const QString &netlist, const QString &parameters) const
 {
-    return MadeFromCoreSources(netlist) && !parameters.isEmpty() &&
-           IPCacheFileInfo::Load(netlist).Parameters() == parameters;
-}
-
-void IPCache::LogOtherSources(const QString &item)
-{
-    emit Log(QStringLiteral("The cached %1 was made from other core sources than this program's; it is not reused.")
-                 .arg(item),
-             0, false);
-}
-
-void IPCache::LogNotLikeThisRun(const QString &netlist, const QString &item)
-{
-    if (!MadeFromCoreSources(netlist)) {
-        LogOtherSources(item);
-        return;
-    }
-    emit Log(QStringLiteral("The cached %1 was made with other parameters than this run's; it is not reused.").arg(item),
-             0, false);
+    bool damaged = false;
+    return NotReusedLine(netlist, QString(), parameters, &damaged).isEmpty();
 }
 
 bool IPCache::MemoryNetlistExists(const QString &name, const QString &folder)
@@ -222,13 +284,13 @@ bool IPCache::MemoryNetlistExists(const QString &name, const QString &folder)
 }
 
 quint32 IPCache::ReadConfiguration(const QString &xmlPath, CfgDBProbesDictionary *dictionary,
-                                   CfgDBCoreInsertion *coreInsertion)
+                                   CfgDBCoreInsertion *coreInsertion, QString *error)
 {
     QFile file(xmlPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return FileAccessFailed;
     QDomDocument document;
-    if (!document.setContent(&file))
+    if (!XmlInputGuard::SetContent(&document, &file, {MaxConfigurationBytes}, error))
         return FileAccessFailed;
 
     const QDomElement root = document.firstChildElement();
@@ -292,14 +354,14 @@ quint32 IPCache::WriteConfiguration(const QString &xmlPath)
     return 0;
 }
 
-bool IPCache::MatchesConfiguration(const QString &xmlPath) const
+bool IPCache::MatchesConfiguration(const QString &xmlPath, QString *error) const
 {
     if (!m_coreInsertion)
         return false;
     CfgDBProbesDictionary dictionary;
     CfgDBCoreInsertion coreInsertion;
     coreInsertion.SetProbesDictionary(&dictionary);
-    if (ReadConfiguration(xmlPath, &dictionary, &coreInsertion) != 0)
+    if (ReadConfiguration(xmlPath, &dictionary, &coreInsertion, error) != 0)
         return false;
     return m_coreInsertion->IsIpEquivalent(coreInsertion);
 }

@@ -23,7 +23,13 @@ class CfgDBProbesDictionary;
 // a memory netlist of other sources is replaced at the next store. A memory netlist is named by its
 // depth alone, so it also keeps the digest of the parameters its generation was given (the
 // capture memory's port-B width follows the line rate): one made with other parameters is a miss,
-// logged the same way, and replaced at the next store.
+// logged the same way, and replaced at the next store. A core entry keeps the digest of the
+// engineering switches that shape the core (SetCoreParameters) the same way; an entry of a build
+// that kept none is a miss.
+//
+// The cache reads only what lies in it: an entry folder or an item that resolves (through a
+// symbolic link) outside the cache root is never read or reused, and its configuration and
+// information files pass the XML input guard; either is a miss with a log line.
 //
 // Vendor classes say what goes into an entry; the cache reports only through Log.
 class IPCache : public QObject
@@ -51,6 +57,10 @@ public:
     // found) until it is set.
     void SetCoreSources(const QString &digest) { m_coreSources = digest; }
     QString CoreSources() const { return m_coreSources; }
+    // The digest of the run's switches that shape the core beyond its configuration and sources;
+    // a core entry is reused only by a run of the same.
+    void SetCoreParameters(const QString &digest) { m_coreParameters = digest; }
+    QString CoreParameters() const { return m_coreParameters; }
 
     // Stores the current generation as a new entry; 0 or the status of the first failure.
     virtual quint32 Store();
@@ -73,13 +83,22 @@ public:
     QString FindCoreNetlistFile(const QString &extension);
     static bool MemoryNetlistExists(const QString &name, const QString &folder);
 
-    // Reads a configuration file into the given records; 0 or 0x80030604.
+    // The largest configuration file read; a larger one is refused unread.
+    static constexpr qint64 MaxConfigurationBytes = qint64(128) << 20;
+
+    // Reads a configuration file into the given records; 0 or 0x80030604. A file that is there but
+    // is refused by the XML input guard or is not well-formed sets error (when given) to why.
     static quint32 ReadConfiguration(const QString &xmlPath, CfgDBProbesDictionary *dictionary,
-                                     CfgDBCoreInsertion *coreInsertion);
+                                     CfgDBCoreInsertion *coreInsertion, QString *error = nullptr);
     // Writes the configuration of the bound records: the probes the capture units use (the project
     // keeps all of its own), the Uuid, link settings and capture units. 0 or 0x80030603.
     quint32 WriteConfiguration(const QString &xmlPath);
-    bool MatchesConfiguration(const QString &xmlPath) const;
+    // Whether the file reads back IP-equivalent to the bound core insertion; error as for
+    // ReadConfiguration.
+    bool MatchesConfiguration(const QString &xmlPath, QString *error = nullptr) const;
+    // Whether the path, or the nearest folder above it that is there, resolves outside the cache
+    // root (a dangling link counts as outside); true without a cache folder.
+    bool LeadsOutside(const QString &path) const;
 
     QString CacheFolder() const { return m_cacheFolder; }
     QString PartFolder() const { return m_partFolder; }
@@ -100,19 +119,20 @@ protected:
     // The files of an entry up to its configuration: paths, memory netlists, core.
     quint32 StoreEntryFiles();
     void EmitFailure(quint32 code);
-    // Whether the item's information file names the running program's core sources.
-    bool MadeFromCoreSources(const QString &itemPath) const;
-    // Whether the memory netlist's information file names the running program's core sources and
-    // these parameters.
+    // Why the cached item (named item in the line) is not reused, as the line that says so; empty
+    // when it is made from the running program's core sources with these parameters. *damaged is
+    // set when the reason is the item's own files (leading outside the cache, unreadable), not
+    // what made it.
+    QString NotReusedLine(const QString &itemPath, const QString &item, const QString &parameters,
+                          bool *damaged) const;
+    // Whether the memory netlist is made from the running program's core sources with these
+    // (non-empty) parameters and lies in the cache.
     bool MadeLikeThisRun(const QString &netlist, const QString &parameters) const;
-    // The line that tells why a cached item is not reused.
-    void LogOtherSources(const QString &item);
-    // The line that tells why a cached memory netlist is not reused: sources or parameters.
-    void LogNotLikeThisRun(const QString &netlist, const QString &item);
     const CfgDBCoreInsertion *CoreInsertion() const { return m_coreInsertion; }
 
     CfgDBProbesDictionary *m_probesDictionary = nullptr;
     CfgDBCoreInsertion *m_coreInsertion = nullptr;
+    QString m_rootFolder;
     QString m_cacheFolder;
     QString m_partFolder;
     QString m_ipFolder;
@@ -122,4 +142,5 @@ protected:
     QString m_rxMsgRamFolder;
     QString m_workFolder;
     QString m_coreSources;
+    QString m_coreParameters;
 };

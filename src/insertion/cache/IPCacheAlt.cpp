@@ -34,7 +34,7 @@ quint32 IPCacheAlt::StoreCoreNetlist()
         EmitFailure(CoreExportFailed);
         return CoreExportFailed;
     }
-    IPCacheFileInfo::StampCreation(target, CoreSources());
+    IPCacheFileInfo::StampCreation(target, CoreSources(), CoreParameters());
     return 0;
 }
 

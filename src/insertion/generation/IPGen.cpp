@@ -11,6 +11,8 @@
 #include "insertion/synthesis/IPGenRunSynthesis.h"
 #include "project/CfgDB.h"
 
+#include <QCryptographicHash>
+
 IPGen::IPGen(const QString &dbgCfgPath) : m_dbgCfgPath(dbgCfgPath.isEmpty() ? DbgCfgIni::DefaultPath() : dbgCfgPath)
 {
     m_insertVio = DbgCfgIni(m_dbgCfgPath).Switch(QStringLiteral("InsertVioErrGen"), DbgCfgIni::KeyMatch::Containment).value_or(false);
@@ -24,6 +26,12 @@ IPGen::~IPGen()
     delete m_vio;
     delete m_synthesis;
     delete m_cache;
+}
+
+QString IPGen::CoreParameters() const
+{
+    const QByteArray switches = QByteArrayLiteral("InsertVioErrGen=") + (m_insertVio ? "true" : "false");
+    return QString::fromLatin1(QCryptographicHash::hash(switches, QCryptographicHash::Sha256).toHex());
 }
 
 void IPGen::SetConfiguration(CfgDB *project)

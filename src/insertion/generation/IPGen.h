@@ -42,6 +42,10 @@ public:
     IPCache *Cache() const { return m_cache; }
     bool ExportedToCache() const { return m_exportedToCache; }
     bool InsertVio() const { return m_insertVio; }
+    // The digest of what shapes the generated core besides its configuration and its template
+    // sources: the InsertVioErrGen switch (the error generator in the core's top). A cached core
+    // is reused only by a run of the same.
+    QString CoreParameters() const;
     QString DbgCfgPath() const { return m_dbgCfgPath; }
 
 protected:

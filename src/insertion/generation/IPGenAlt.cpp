@@ -87,6 +87,7 @@ quint32 IPGenAlt::DetectToolVersion(QString &edition, QString &version)
     EmitLog(QStringLiteral("Detected Quartus version %1.").arg(version), 0);
     m_cache->SetCacheFolder(edition, version);
     m_cache->SetCoreSources(m_hdl->TemplateDigest(QString::fromLatin1(IPGenVhdl::QuartusArchive)));
+    m_cache->SetCoreParameters(CoreParameters());
     m_hdl->SetToolVersion(edition, version);
     return code;
 }

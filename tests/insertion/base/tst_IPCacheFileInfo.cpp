@@ -1,11 +1,12 @@
 // The information file beside a cached item: its path rule, the date and time texts, reading a
-// damaged file, and stamping that keeps the other stamp.
+// damaged or hostile file, stamping that keeps the other stamp, and never through a link.
 
 #include "foundation/app/AppRuntimeSettings.h"
 #include "insertion/base/IPCacheFileInfo.h"
 
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +31,9 @@ private slots:
     void textsBothWays();
     void readTakesCompleteElementsOnly();
     void unreadableFileLeavesTheRecord();
+    void refusedFileSaysWhy_data();
+    void refusedFileSaysWhy();
+    void stampNeverWritesThroughALink();
     void stampAccessKeepsCreation();
     void badStampsAreWrittenBackAsInvalid();
 };
@@ -102,6 +106,62 @@ void tst_IPCacheFileInfo::unreadableFileLeavesTheRecord()
     QVERIFY(info.Creation().valid);
     QCOMPARE(info.Creation().project, QString("kept"));
     QVERIFY(!IPCacheFileInfo::Load(dir.filePath("missing.edn")).Creation().valid);
+}
+
+void tst_IPCacheFileInfo::refusedFileSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("text"); // empty: no file
+    QTest::addColumn<QString>("error");   // what the reason holds; empty: none given
+    const int levels = 30000;
+    QTest::newRow("nested 30000 levels") << QByteArray("<FileInfo>" + QByteArray("<a>").repeated(levels) +
+                                                       QByteArray("</a>").repeated(levels) + "</FileInfo>")
+                                         << "nested deeper than 256 levels";
+    QTest::newRow("larger than the bound")
+        << QByteArray("<FileInfo>" + QByteArray(int(IPCacheFileInfo::MaxFileBytes), ' ') + "</FileInfo>")
+        << "larger than";
+    QTest::newRow("cut short") << QByteArray("<FileInfo><Creation") << "unexpected end of file";
+    QTest::newRow("missing") << QByteArray() << "";
+}
+
+// A file too deep for the parser's stack is refused before it is parsed; the caller learns why
+// a file that is there cannot be read.
+void tst_IPCacheFileInfo::refusedFileSaysWhy()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(".x.info");
+    if (!text.isEmpty())
+        WriteText(path, text);
+    IPCacheFileInfo info;
+    QString reason;
+    QCOMPARE(info.Read(path, &reason), -1);
+    QVERIFY(!info.Creation().valid && !info.Access().valid);
+    if (error.isEmpty())
+        QCOMPARE(reason, QString());
+    else
+        QVERIFY2(reason.contains(error), qPrintable(reason));
+}
+
+// A stamp goes into the information file beside its item; where a link stands in its place, it
+// is not written at all, and the file the link names stays as it was.
+void tst_IPCacheFileInfo::stampNeverWritesThroughALink()
+{
+    QTemporaryDir dir;
+    const QByteArray elsewhere = "<FileInfo>\n <Creation Project=\"/p/other.vpj\" Date=\"9:1:2023\" Time=\"15.4.5\"/>\n</FileInfo>\n";
+    const QString target = dir.filePath("elsewhere.info");
+    WriteText(target, elsewhere);
+    const QString item = dir.filePath("vdr_top.qxp");
+    QVERIFY(QFile::link(target, IPCacheFileInfo::InfoFilePath(item)));
+
+    QCOMPARE(IPCacheFileInfo::StampAccess(item), 0);
+    QCOMPARE(IPCacheFileInfo::StampCreation(item, "sources"), 0);
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), elsewhere);
+    QVERIFY(QFileInfo(IPCacheFileInfo::InfoFilePath(item)).isSymLink());
+    IPCacheFileInfo written;
+    QCOMPARE(written.Write(IPCacheFileInfo::InfoFilePath(item)), -1);
 }
 
 void tst_IPCacheFileInfo::stampAccessKeepsCreation()

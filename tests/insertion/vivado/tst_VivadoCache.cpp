@@ -65,6 +65,7 @@ void Bind(IPCacheXil &cache, CfgDB &project)
     cache.SetConfiguration(project.ProbesDictionary(), project.CoreInsertion());
     cache.SetCacheFolder(QLatin1String(ProductInfo::VendorEdition), "2019.2");
     cache.SetCoreSources(Sources);
+    cache.SetCoreParameters(QStringLiteral("switches-a"));
 }
 
 } // namespace

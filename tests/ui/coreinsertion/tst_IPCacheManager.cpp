@@ -67,6 +67,7 @@ private slots:
     void parsePath_data();
     void parsePath();
     void paneForEntriesAndRams();
+    void deeplyNestedInformationShowsNoStamps();
     void deleteSelected();
     void deleteCacheKeepsTheRoot();
     void pageButtonOpensIt();
@@ -180,6 +181,24 @@ void tst_IPCacheManager::paneForEntriesAndRams()
     const QString folder = QStringLiteral(VEL_BINARY_DIR "/grabs");
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(dialog.grab().save(folder + "/ip_cache_manager.png"));
+}
+
+// An information file nested far deeper than any the cache writes is refused unread: the pane
+// shows the entry without stamps.
+void tst_IPCacheManager::deeplyNestedInformationShowsNoStamps()
+{
+    Touch(m_root + "/23.1/10AX048/ip_1.10.3/q-entry/vdr_top.qdb");
+    const int levels = 30000;
+    QVERIFY(TestFiles::Write(m_root + "/23.1/10AX048/ip_1.10.3/.q-entry.info",
+                             "<FileInfo>" + QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels) +
+                                 "</FileInfo>"));
+    IPCacheManagerDialog dialog;
+    const QModelIndex index = dialog.Model()->index(m_root + "/23.1/10AX048/ip_1.10.3/q-entry");
+    QVERIFY(index.isValid());
+    dialog.findChild<QTreeView *>("dir_treeView")->setCurrentIndex(index);
+    const QString pane = dialog.findChild<QTextBrowser *>("textBrowser")->toPlainText();
+    QVERIFY2(pane.endsWith("Creation\nProject : -\nDate : -\nTime : -\nAccess\nProject : -\nDate : -\nTime : -"),
+             qPrintable(pane));
 }
 
 void tst_IPCacheManager::deleteSelected()

@@ -1,7 +1,8 @@
 // The insertion run worker in the RTL flow through the stand-in Quartus tools: a generation that
 // stores its core and saves the project, a second run that reuses it, a failing run that leaves the
 // project as it was and tells its error once, in one box, and a missing Quartus. A reused core is
-// archived where the project holds no archive of it.
+// archived where the project holds no archive of it, also where the project's archive of its Uuid
+// holds another core.
 
 #include "devices/FpgaDb.h"
 #include "devices/FpgaDbFilePath.h"
@@ -34,6 +35,7 @@ private slots:
 
     void generationThenReuse();
     void reusedCoreIsArchivedWhereTheProjectHasNone();
+    void reusedCoreGetsItsOwnArchiveAfterTheTriggerProbesChanged();
     void failedRunKeepsTheProject();
     void missingQuartusRunsNothing();
     void savedFolderName();
@@ -152,6 +154,60 @@ void tst_RunInsertionThread::reusedCoreIsArchivedWhereTheProjectHasNone()
     RunOnce();
     QCOMPARE(m_saves, 2);
     QCOMPARE(m_project->Archives()->NrOfArchives(), 1);
+}
+
+namespace {
+
+// Unit 0's probe cut in two halves (or, with whole, one probe again) of the same 8 bits.
+void CutFirstProbe(CfgDB &project, bool whole)
+{
+    CfgDBDataGroup *group = project.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->DataGroup(0);
+    while (group->NrOfSignals() > 0)
+        group->RemoveSignalAt(0);
+    const QStringList names = whole ? QStringList{"count1"} : QStringList{"count1_hi", "count1_lo"};
+    for (const QString &name : names) {
+        CfgDBProbe probe(name, 0, 8 / names.size());
+        project.ProbesDictionary()->AddProbe(probe);
+        auto *signal = new CfgDBCaptureUnitSignal;
+        signal->SetProbe(project.ProbesDictionary()->ProbeIfStored(probe.Id()));
+        group->AppendSignal(signal);
+    }
+    project.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->UpdateNrOfProbes();
+}
+
+} // namespace
+
+void tst_RunInsertionThread::reusedCoreGetsItsOwnArchiveAfterTheTriggerProbesChanged()
+{
+    RunOnce();
+    const QUuid whole = m_project->CoreInsertion()->Uuid();
+
+    // The same bits as two probes are another core: generated anew, under a Uuid of its own.
+    CutFirstProbe(*m_project, false);
+    QFile::remove(m_log);
+    QStringList texts = RunOnce();
+    QCOMPARE(texts.last(), QString("VELDRIX IP generation completed successfully."));
+    QVERIFY2(texts.filter("Reused").isEmpty(), qPrintable(texts.join('\n')));
+    QCOMPARE(Starts(ReadLog(m_log), "quartus_cdb").size(), 1);
+    const QUuid halves = m_project->CoreInsertion()->Uuid();
+    QVERIFY(halves != whole);
+    QCOMPARE(m_project->Archives()->NrOfArchives(), 2);
+
+    // One probe again: the first core is reused. The project's Uuid is that of the halves' core,
+    // whose archive would restore the halves: the reused core gets its own Uuid and archive.
+    CutFirstProbe(*m_project, true);
+    QFile::remove(m_log);
+    texts = RunOnce();
+    const QUuid reused = m_project->CoreInsertion()->Uuid();
+    QVERIFY2(texts.contains(QStringLiteral("Reused VELDRIX IP %1 from cache.").arg(reused.toString())),
+             qPrintable(texts.join('\n')));
+    QVERIFY(Starts(ReadLog(m_log), "quartus_cdb").isEmpty());
+    QVERIFY(reused != halves && reused != whole);
+    QCOMPARE(m_project->Archives()->NrOfArchives(), 3);
+    bool uuidFound = false;
+    qint32 index = -1;
+    QVERIFY(m_project->FindArchiveOfCurrentIp(&uuidFound, &index));
+    QCOMPARE(index, 2);
 }
 
 void tst_RunInsertionThread::failedRunKeepsTheProject()

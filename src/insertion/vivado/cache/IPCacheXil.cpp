@@ -98,7 +98,7 @@ quint32 IPCacheXil::StoreCoreNetlist()
         EmitFailure(CoreExportFailed);
         return CoreExportFailed;
     }
-    IPCacheFileInfo::StampCreation(base, CoreSources());
+    IPCacheFileInfo::StampCreation(base, CoreSources(), CoreParameters());
     return 0;
 }
 

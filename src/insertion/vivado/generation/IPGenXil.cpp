@@ -60,6 +60,7 @@ quint32 IPGenXil::DetectToolVersion(QString &edition, QString &version)
         return code;
     m_cache->SetCacheFolder(edition, version);
     m_cache->SetCoreSources(m_hdl->TemplateDigest(QString::fromLatin1(IPGenVhdl::VivadoArchive)));
+    m_cache->SetCoreParameters(CoreParameters());
     return 0;
 }
 

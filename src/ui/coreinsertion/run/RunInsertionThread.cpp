@@ -186,6 +186,14 @@ quint32 RunInsertionThread::RunSteps(int flow, bool *generationEnded)
     m_constraints->SetToolVersion(version);
     const QString cached = m_runInsertion->UseCache() ? m_gen->Cache()->CachedCoreNetlist() : QString();
     if (!cached.isEmpty()) {
+        // A reused core keeps the project's Uuid unless the project's archive of that Uuid holds
+        // another core (the configuration changed since that core was made): the Uuid would lead
+        // a capture to that archive, so the reused core gets a Uuid, and below an archive, of its
+        // own.
+        bool uuidFound = false;
+        qint32 index = -1;
+        if (!m_project->FindArchiveOfCurrentIp(&uuidFound, &index) && uuidFound)
+            m_coreInsertion->SetUuid(m_newUuid);
         IPCacheFileInfo::StampAccess(cached);
         emit Log(QStringLiteral("Reused %1 %2 from cache.").arg(QLatin1String(IpName), m_coreInsertion->Uuid().toString()), 0, false);
     }

@@ -142,6 +142,16 @@ struct Bench
         CfgDBCaptureUnitSettings *entry = window->Project()->DesignDebugging()->CaptureUnitSettings(unit);
         return entry->DataGroups()->DataGroupSettings(entry->DataGroup())->WaveViewer();
     }
+    // Tab 0's automatic export into a folder that does not exist, with the viewer disabled (the
+    // export is the capture's only copy, and it cannot be written); or neither.
+    void ExportOnlyToNowhere(bool on)
+    {
+        CaptureSettingsWidget *panel = page->Tab(0)->CaptureSettings();
+        panel->SetAutoExportEnabled(on);
+        panel->SetExportOutputFolder(folder.path() + "/no/such/folder");
+        panel->SetExportFileName("capture");
+        panel->SetDisableWaveViewer(on);
+    }
     // The database folder of the project: "<folder>/demo".
     QString Data() const { return folder.path() + "/demo"; }
 
@@ -351,10 +361,7 @@ private slots:
     {
         Bench &bench = *m_bench;
         CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
-        panel->SetAutoExportEnabled(true);
-        panel->SetExportOutputFolder(bench.folder.path() + "/no/such/folder");
-        panel->SetExportFileName("capture");
-        panel->SetDisableWaveViewer(true);
+        bench.ExportOnlyToNowhere(true);
         QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "immediateRun_label")->isEnabled(), Waits::ReplyMs);
         QStringList states;
         QObject guard; // the connections below go with the case
@@ -384,10 +391,7 @@ private slots:
         QFETCH(bool, exportFails);
         Bench &bench = *m_bench;
         CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
-        panel->SetAutoExportEnabled(exportFails);
-        panel->SetExportOutputFolder(bench.folder.path() + "/no/such/folder");
-        panel->SetExportFileName("capture");
-        panel->SetDisableWaveViewer(exportFails);
+        bench.ExportOnlyToNowhere(exportFails);
         QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "immediateRun_label")->isEnabled(), Waits::ReplyMs);
         QObject guard; // the connection goes with the case
         QList<bool> ends;

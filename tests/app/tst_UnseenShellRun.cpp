@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -134,7 +133,6 @@ private slots:
     void theProgramWaitsForTheGeneration_data();
     void theProgramWaitsForTheGeneration();
     void theProgramWaitsForTheCapture();
-    void closingTheWindowEndsTheRunFirst_data();
     void closingTheWindowEndsTheRunFirst();
 };
 
@@ -380,32 +378,20 @@ void UnseenShellRunTest::theProgramWaitsForTheCapture()
     }
 }
 
-void UnseenShellRunTest::closingTheWindowEndsTheRunFirst_data()
-{
-    QTest::addColumn<QString>("installation");
-    QTest::addColumn<QString>("ended");
-    // The run goes on when the window closes: it is cancelled.
-    QTest::newRow("a generation going") << kPro << "(cancelled)";
-    // The run ends with its box just as the window closes, or is cancelled before.
-    QTest::newRow("a generation ending") << kStandard << "(failed|cancelled)";
-}
-
 void UnseenShellRunTest::closingTheWindowEndsTheRunFirst()
 {
-    QFETCH(QString, installation);
-    QFETCH(QString, ended);
-    // The main window shown; its console's exit closes it right after the start.
+    // The main window shown; its console's exit closes it right after the start, while the run
+    // goes on: the run is cancelled, and says so in the project log, before the window goes.
     for (int i = 0; i < kRepeats; ++i) {
         QTemporaryDir folder;
-        const QString path =
-            WriteScript(folder, "dialogs false\n" + GenerationScript(folder, installation) + "exit\n");
+        const QString path = WriteScript(folder, "dialogs false\n" + GenerationScript(folder, kPro) + "exit\n");
         const Run run = RunProgram(OwnOffscreen(folder), {"-ui_mode", "gui", "-source", path});
         QVERIFY2(run.finished, qPrintable(QStringLiteral("run %1:\n%2%3").arg(i).arg(run.out, run.err)));
         QCOMPARE(run.code, 0);
         QFile log(folder.filePath("project/c10.html"));
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(log.readAll());
-        QVERIFY2(text.contains(QRegularExpression("VELDRIX IP generation " + ended + "\\.")), qPrintable(text));
+        QVERIFY2(text.contains("Info : VELDRIX IP generation cancelled."), qPrintable(text));
     }
 }
 

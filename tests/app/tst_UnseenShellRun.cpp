@@ -84,14 +84,16 @@ QProcessEnvironment OwnOffscreen(const QTemporaryDir &folder)
     return environment;
 }
 
-// A newcomer's own Cyclone 10 project in <folder>/project, generated into <folder>/output (made
-// empty) with the stand-in installation; the script starts the generation and leaves it going.
+// A newcomer's own Cyclone 10 project in <folder>/project (the family's first part, with the
+// probe's I2C bus on two I/O pins of that part), generated into <folder>/output (made empty) with
+// the stand-in installation; the script starts the generation and leaves it going.
 QString GenerationScript(const QTemporaryDir &folder, const QString &installation)
 {
     QDir().mkpath(folder.filePath("project"));
     QDir().mkpath(folder.filePath("output"));
     return QStringLiteral("new_project rtl c10 {%1}\n"
                           "set_family {Cyclone 10}\n"
+                          "set_i2c_pins AJ1 AK1\n"
                           "set_up_transceiver_lanes 000001\n"
                           "select_capture_configuration\n"
                           "set_nr_of_data_probes 8\n"

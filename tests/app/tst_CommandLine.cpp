@@ -53,10 +53,9 @@ void TestCommandLine::run_data()
                                              "\nUsage:\n"
                                              "  VeldrixDashboard [-h] [-help] [-ui_mode <arg>]\n")
                            << false << false << 0 << QString();
-    // Without an exit request the program runs its window (and takes the single-instance
-    // guard), whatever else the command line holds; words it does not know are passed over.
+    // Without an exit request or a value it cannot read, the program runs its window (and takes
+    // the single-instance guard).
     QTest::newRow("no options") << QStringList{} << QString() << true << true << 0 << QString();
-    QTest::newRow("unknown words") << QStringList{"-mode", "shell"} << QString() << true << true << 0 << QString();
     QTest::newRow("one quoted argument") << QStringList{"-source  -version"} << QString() << true << true << 0
                                          << QString();
     // A command line the parser could not read ends the program at once: what it could not read

@@ -6,6 +6,7 @@
 #include "app/CoreInsertion.h"
 #include "app/LogWindow.h"
 #include "app/OptionsDialog.h"
+#include "app/PendingRuns.h"
 #include "app/RecentCfgFileDialog.h"
 #include "app/RecentCfgFiles.h"
 #include "app/SingleInstanceGuard.h"
@@ -251,7 +252,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     m_scriptRoot->AddChild(m_coreInsertionPage->ScriptHandler());
     m_console->SetRootHandler(m_scriptRoot);
     // "exit" typed in the window's console closes the window the way File > Exit does, with
-    // the question about unsaved changes; the console window of the shell mode quits at once.
+    // the question about unsaved changes; the console window of the shell mode ends the program
+    // at once with the exit's status.
     m_console->Console()->Interp()->SetOwnerHandlesExit(true);
     connect(m_console->Console(), &QtclConsole::ExitRequested, this, &MainWindow::ConsoleExit);
     // The design-debugging page's context is the root's last child.
@@ -277,6 +279,11 @@ MainWindow::~MainWindow()
     // Pages stop worker threads while they go and process events meanwhile: the start-up timers
     // that are still due must not run on the half-destroyed window.
     m_closing = true;
+    // An insertion run still going ends first, while everything it reports to exists: it is
+    // cancelled and waited for, and what it queued for the windows (log lines, its box) arrives
+    // before its end does.
+    if (m_coreInsertionPage)
+        m_coreInsertionPage->RunInsertionPage()->CancelAndWait();
     // The link to Vivado closes first: keep-alive stopped, "close_server" sent while it is up.
     m_vivadoIntf.Disconnect();
     // No script command reaches this window or its pages from here on.
@@ -300,8 +307,11 @@ MainWindow::~MainWindow()
     m_connectProbeDialog = nullptr;
     delete m_probeIntf;
     m_probeIntf = nullptr;
+    // The log window goes with the pages: a box reported from here on reaches the standard output
+    // alone.
     if (m_logWindow)
         m_logWindow->close();
+    m_logWindow = nullptr;
     // The pages go first, while the project model they are bound to still exists.
     if (ui->centralWidget)
         delete ui->centralWidget;
@@ -419,13 +429,19 @@ void MainWindow::on_action_Close_triggered()
     close();
 }
 
-void MainWindow::ConsoleExit()
+void MainWindow::ConsoleExit(int status)
 {
-    if (UiMode() == QLatin1String("shell")) {
-        QCoreApplication::quit();
+    if (UiMode() != QLatin1String("shell")) {
+        close();
         return;
     }
-    close();
+    // The script of the command line where nobody sees ends the program itself, once it has
+    // returned (HandleCommandLineSource).
+    if (m_scriptEndsProgram) {
+        m_exitStatus = status;
+        return;
+    }
+    QCoreApplication::exit(status);
 }
 
 void MainWindow::on_action_User_Guide_triggered()
@@ -501,11 +517,22 @@ void MainWindow::HandleCommandLineSource()
     const QString file = CommandLine()->SourceFile();
     if (file.isEmpty())
         return;
+    // Nobody can type into a console nobody sees: the program ends with its script, an "exit" in
+    // it included, but not before the runs the script left going have ended. The status is the
+    // exit's, else it says whether the script or one of those runs failed (why, on the standard
+    // error).
+    const bool unattended = VelMsgBox::Unattended();
+    m_scriptEndsProgram = unattended;
     const bool succeeded = m_console->SourceScript(file, true, true);
-    // Nobody can type into a console nobody sees: the run ends with its script (an "exit" in it
-    // has ended it already), and says whether the script failed.
-    if (VelMsgBox::Unattended())
-        QCoreApplication::exit(succeeded ? 0 : 1);
+    m_scriptEndsProgram = false;
+    if (!unattended)
+        return;
+    PendingRuns runs(m_coreInsertionPage->RunInsertionPage(), m_designDebuggingPage);
+    runs.WaitForEnd();
+    const QStringList failures = runs.Failures();
+    for (const QString &failure : failures)
+        ConsoleStreams::WriteLine(ConsoleStreams::Error, failure);
+    QCoreApplication::exit(m_exitStatus ? *m_exitStatus : succeeded && failures.isEmpty() ? 0 : 1);
 }
 
 bool MainWindow::NobodySees()

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AppArguments;
 class ConnectProbeDialog;
@@ -93,7 +94,8 @@ public:
     // "minimal", or the environment's VELDRIX_UNSEEN_DISPLAY=1 (./run.sh sets it when it starts a
     // virtual X server). A shell-mode run there answers no box itself (VelMsgBox::SetUnattended):
     // the console's texts also go to the standard streams, and the program ends with the script
-    // named on the command line, non-zero when that failed or could not run.
+    // named on the command line once the runs the script left going have ended: with the status
+    // of its "exit", else 1 when the script or one of those runs failed or could not run, else 0.
     static bool NobodySees();
 
     // "gui" while the console is a tab of this window, "shell" while it is a window of its own.
@@ -143,8 +145,8 @@ public slots:
 
     void on_tabWidget_currentChanged(int index);
     void on_action_Close_triggered();
-    // "exit" of the script console.
-    void ConsoleExit();
+    // "exit" of the script console, with its status.
+    void ConsoleExit(int status);
     void on_action_User_Guide_triggered();
     void on_action_Knowledge_Base_triggered();
     void on_action_Whats_this_triggered();
@@ -204,4 +206,8 @@ private:
     int m_installerTimeoutMs = ShortcutInstallerTimeoutMs;
     // Set once the destructor runs.
     bool m_closing = false;
+    // Set while the command-line script runs where nobody sees: its end ends the program.
+    bool m_scriptEndsProgram = false;
+    // The status an "exit" of that script asked for.
+    std::optional<int> m_exitStatus;
 };

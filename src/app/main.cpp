@@ -8,16 +8,43 @@
 #include <QRect>
 #include <QScreen>
 
+#include <cstdio>
+
+namespace {
+
+// The status of a command line the program cannot run.
+constexpr int kCommandLineRefused = 2;
+
+// Says on the standard error why the command line cannot run; its status.
+int RefuseCommandLine(const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+    return kCommandLineRefused;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(SilentMessageHandler);
     QApplication app(argc, argv);
+    const AppArguments *arguments = AppArguments::instance();
+    // A command line the parser could not read is said, with the usage, before anything opens.
+    if (!arguments->ErrorMessage().isEmpty())
+        return RefuseCommandLine(arguments->ErrorMessage() + QLatin1Char('\n') + arguments->Usage());
+    // Nothing can be typed into a console nobody sees: the shell mode there runs a script or nothing.
+    if (!arguments->ExitRequested() && arguments->UiMode() == QLatin1String("shell") &&
+        arguments->SourceFile().isEmpty() && MainWindow::NobodySees())
+        return RefuseCommandLine(QStringLiteral("The shell mode needs a script (-source <file>) where nobody sees "
+                                                "its console: nothing can be typed into it.\n"));
     // A shell-mode run that nobody can see never waits on a box (MainWindow::NobodySees).
-    if (AppArguments::instance()->UiMode() == QLatin1String("shell") && MainWindow::NobodySees())
+    if (arguments->UiMode() == QLatin1String("shell") && MainWindow::NobodySees())
         VelMsgBox::SetUnattended(true);
 
     // VELDRIX_USBHOST=sim: the simulated probe bench in place of the USB bridge.
-    SimulatorMode::Install(AppArguments::instance()->ProjectFile());
+    SimulatorMode::Install(arguments->ProjectFile());
 
     // The window shows itself once the command line is handled (or never, when the program
     // only prints its usage or version, or cannot run).

@@ -26,8 +26,9 @@ public:
     TclInterp *Interp() { return &m_interp; }
 
 signals:
-    // "exit" ran in a console whose owner handles it (TclInterp::SetOwnerHandlesExit).
-    void ExitRequested();
+    // "exit" ran in a console whose owner handles it (TclInterp::SetOwnerHandlesExit), with the
+    // status it was given (0 without one).
+    void ExitRequested(int status);
 
 protected:
     bool CommandIsComplete(const QString &command) override;

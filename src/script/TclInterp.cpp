@@ -127,11 +127,11 @@ void TclInterp::ThreadStopped()
     m_stopped = true;
 }
 
-void TclInterp::Exit()
+void TclInterp::Exit(int status)
 {
     if (m_ownerHandlesExit) {
-        emit ExitRequested();
+        emit ExitRequested(status);
         return;
     }
-    QCoreApplication::quit();
+    QCoreApplication::exit(status);
 }

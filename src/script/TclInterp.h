@@ -38,7 +38,7 @@ public:
     int CommandComplete(const char *text);
 
     // Set by an owner that ends the program its own way: "exit" then only emits ExitRequested;
-    // by default it quits the application.
+    // by default it ends the application's event loop with the exit's status.
     void SetOwnerHandlesExit(bool on) { m_ownerHandlesExit = on; }
 
     int LastCode() const { return m_lastCode; }
@@ -51,15 +51,15 @@ signals:
     void MessageChannel(const QString &text);
     void EvalSignal(const char *script);
     void AppendText(const QString &text);
-    // "exit" ran while the owner handles it.
-    void ExitRequested();
+    // "exit" ran while the owner handles it; status is its argument (0 without one).
+    void ExitRequested(int status);
 
 public slots:
     // The command is the interpreter thread's (it waits meanwhile); the root gets a copy.
     void ExecuteVeldrixCmd(const ScriptCmd &command, ScriptCmdReply &reply);
     void TclCmdDone(int code, const QString &result);
     void ThreadStopped();
-    void Exit();
+    void Exit(int status);
 
 private:
     // One evaluation waiting for its end; evaluations end in the order they were started.

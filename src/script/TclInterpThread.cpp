@@ -272,12 +272,18 @@ int TclInterpThread::DirCmd(ClientData, Tcl_Interp *interp, int, const char *[])
     return TCL_OK;
 }
 
-int TclInterpThread::ExitCmd(ClientData, Tcl_Interp *interp, int, const char *[])
+int TclInterpThread::ExitCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[])
 {
     Tcl_ResetResult(interp);
+    // As Tcl's own exit: an optional integer status, 0 without one.
+    if (argc > 2)
+        return Usage(interp, "wrong # args: should be \"%1 ?returnCode?\"", argv[0]);
+    int status = 0;
+    if (argc == 2 && Tcl_GetInt(interp, argv[1], &status) != TCL_OK)
+        return TCL_ERROR;
     SetResult(interp, QStringLiteral("Exiting..."));
     m_exiting = true;
-    emit Exit();
+    emit Exit(status);
     // The rest of the script does not run: the program is ending.
     return kExitCode;
 }

@@ -74,7 +74,8 @@ signals:
     // Blocking: the command stays on this thread's stack while the GUI thread executes it.
     void ExecuteVeldrixCmd(const ScriptCmd &cmd, ScriptCmdReply &reply);
     void TclCmdDone(int code, const QString &result);
-    void Exit();
+    // "exit" ran: the program is to end with the status (0 when none was given).
+    void Exit(int status);
     void ThreadStopped();
 
 private:

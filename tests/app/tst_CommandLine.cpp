@@ -13,6 +13,16 @@ namespace {
 
 const QString kProgram = QStringLiteral(VEL_BINARY_DIR "/bin/VeldrixDashboard");
 
+// The usage text as "-help" prints it (followed there by an empty line).
+QString Usage()
+{
+    QProcess program;
+    program.start(kProgram, {"-help"});
+    if (!program.waitForFinished(Waits::ReplyMs))
+        return QStringLiteral("<no usage printed>");
+    return QString::fromLocal8Bit(program.readAllStandardOutput()).chopped(1);
+}
+
 } // namespace
 
 class TestCommandLine : public QObject
@@ -22,6 +32,7 @@ class TestCommandLine : public QObject
 private slots:
     void run_data();
     void run();
+    void aRefusedCommandLineOpensNothing();
     void shellModeSourcesAScript();
 };
 
@@ -31,21 +42,39 @@ void TestCommandLine::run_data()
     QTest::addColumn<QString>("printed");
     QTest::addColumn<bool>("exact");
     QTest::addColumn<bool>("keepsRunning");
+    QTest::addColumn<int>("code");
+    // On the standard error; %1 stands for the usage text.
+    QTest::addColumn<QString>("error");
 
     const QString version = QStringLiteral("VELDRIX Dashboard for Zevod v1.10.3\n");
-    QTest::newRow("version") << QStringList{"-version"} << version << true << false;
+    QTest::newRow("version") << QStringList{"-version"} << version << true << false << 0 << QString();
     QTest::newRow("usage") << QStringList{"-help"}
                            << QStringLiteral("\nVersion:\n  VELDRIX Dashboard for Zevod v1.10.3\n"
                                              "\nUsage:\n"
                                              "  VeldrixDashboard [-h] [-help] [-ui_mode <arg>]\n")
-                           << false << false;
-    // Without an exit request the program runs its window (and takes the single-instance
-    // guard), whatever else the command line holds.
-    QTest::newRow("no options") << QStringList{} << QString() << true << true;
-    QTest::newRow("shell mode") << QStringList{"-ui_mode", "shell"} << QString() << true << true;
-    QTest::newRow("parse error") << QStringList{"-project"} << QString() << true << true;
-    QTest::newRow("one quoted argument") << QStringList{"-source  -version"} << QString() << true
-                                         << true;
+                           << false << false << 0 << QString();
+    // Without an exit request or a value it cannot read, the program runs its window (and takes
+    // the single-instance guard).
+    QTest::newRow("no options") << QStringList{} << QString() << true << true << 0 << QString();
+    QTest::newRow("one quoted argument") << QStringList{"-source  -version"} << QString() << true << true << 0
+                                         << QString();
+    // A command line the parser could not read ends the program at once: what it could not read
+    // and the usage go to the standard error, and the status is 2.
+    QTest::newRow("an invalid mode") << QStringList{"-ui_mode", "foo"} << QString() << true << false << 2
+                                     << "Value \"foo\" is not valid for argument \"-ui_mode\".\n%1";
+    QTest::newRow("a mode in capitals") << QStringList{"-source", "a.tcl", "-ui_mode", "GUI"} << QString() << true
+                                        << false << 2 << "Value \"GUI\" is not valid for argument \"-ui_mode\".\n%1";
+    QTest::newRow("no mode") << QStringList{"-ui_mode"} << QString() << true << false << 2
+                             << "Missing value for arguments \"-ui_mode\".\n%1";
+    QTest::newRow("no script") << QStringList{"-ui_mode", "shell", "-source"} << QString() << true << false << 2
+                               << "Missing value for arguments \"-source\".\n%1";
+    QTest::newRow("no project") << QStringList{"-project"} << QString() << true << false << 2
+                                << "Missing value for arguments \"-project\".\n%1";
+    // Nobody sees the offscreen console: the shell mode has nothing to run without a script.
+    QTest::newRow("shell mode without a script")
+        << QStringList{"-ui_mode", "shell"} << QString() << true << false << 2
+        << "The shell mode needs a script (-source <file>) where nobody sees its console: nothing can be typed "
+           "into it.\n";
 }
 
 void TestCommandLine::run()
@@ -54,6 +83,7 @@ void TestCommandLine::run()
     QFETCH(QString, printed);
     QFETCH(bool, exact);
     QFETCH(bool, keepsRunning);
+    QFETCH(QString, error);
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -75,14 +105,29 @@ void TestCommandLine::run()
     } else {
         QVERIFY(program.waitForFinished(Waits::ReplyMs));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        QTEST(program.exitCode(), "code");
     }
     const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
     if (exact)
         QCOMPARE(out, printed);
     else
         QVERIFY2(out.startsWith(printed), qPrintable(out));
-    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
+             error.contains("%1") ? error.arg(Usage()) : error);
+}
+
+void TestCommandLine::aRefusedCommandLineOpensNothing()
+{
+    // The project before the invalid mode was read, but it is not opened: its log does not start.
+    QTemporaryDir folder;
+    const QString project = folder.filePath("demo.vpj");
+    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), project));
+    QProcess program;
+    program.start(kProgram, {"-project", project, "-ui_mode", "foo"});
+    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
+    QVERIFY(program.waitForFinished(Waits::ReplyMs));
+    QCOMPARE(program.exitCode(), 2);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"demo.vpj"});
 }
 
 void TestCommandLine::shellModeSourcesAScript()

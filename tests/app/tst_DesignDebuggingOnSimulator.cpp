@@ -4,6 +4,7 @@
 // its file beside the database.
 
 #include "app/MainWindow.h"
+#include "app/PendingRuns.h"
 #include "capture/control/SystemControl.h"
 #include "capture/download/SystemGetData.h"
 #include "foundation/app/AppArguments.h"
@@ -26,6 +27,7 @@
 #include "sim/bus/SimBench.h"
 #include "support/ModalDialogs.h"
 #include "support/Waits.h"
+#include "ui/coreinsertion/run/RunInsertion.h"
 #include "ui/debugging/capture/CaptureSettingsWidget.h"
 #include "ui/debugging/capture/MultipleCaptureWidget.h"
 #include "ui/debugging/download/DataDownloadProgressDialog.h"
@@ -139,6 +141,16 @@ struct Bench
     {
         CfgDBCaptureUnitSettings *entry = window->Project()->DesignDebugging()->CaptureUnitSettings(unit);
         return entry->DataGroups()->DataGroupSettings(entry->DataGroup())->WaveViewer();
+    }
+    // Tab 0's automatic export into a folder that does not exist, with the viewer disabled (the
+    // export is the capture's only copy, and it cannot be written); or neither.
+    void ExportOnlyToNowhere(bool on)
+    {
+        CaptureSettingsWidget *panel = page->Tab(0)->CaptureSettings();
+        panel->SetAutoExportEnabled(on);
+        panel->SetExportOutputFolder(folder.path() + "/no/such/folder");
+        panel->SetExportFileName("capture");
+        panel->SetDisableWaveViewer(on);
     }
     // The database folder of the project: "<folder>/demo".
     QString Data() const { return folder.path() + "/demo"; }
@@ -349,10 +361,7 @@ private slots:
     {
         Bench &bench = *m_bench;
         CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
-        panel->SetAutoExportEnabled(true);
-        panel->SetExportOutputFolder(bench.folder.path() + "/no/such/folder");
-        panel->SetExportFileName("capture");
-        panel->SetDisableWaveViewer(true);
+        bench.ExportOnlyToNowhere(true);
         QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "immediateRun_label")->isEnabled(), Waits::ReplyMs);
         QStringList states;
         QObject guard; // the connections below go with the case
@@ -367,6 +376,37 @@ private slots:
         QVERIFY2(!states.contains("Done"), qPrintable(states.join('|')));
     }
 
+    // What the end of a script that nobody watches waits for: the capture going on a tab, through
+    // its download and automatic export; and how it ended.
+    void aCaptureLeftGoingIsWaitedFor_data()
+    {
+        QTest::addColumn<bool>("exportFails");
+        QTest::addColumn<QStringList>("failures");
+        QTest::newRow("a capture") << false << QStringList{};
+        QTest::newRow("a capture whose only copy cannot be written")
+            << true << QStringList{"The capture of \"main\" ended with the status \"Failed\"."};
+    }
+    void aCaptureLeftGoingIsWaitedFor()
+    {
+        QFETCH(bool, exportFails);
+        Bench &bench = *m_bench;
+        CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
+        bench.ExportOnlyToNowhere(exportFails);
+        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "immediateRun_label")->isEnabled(), Waits::ReplyMs);
+        QObject guard; // the connection goes with the case
+        QList<bool> ends;
+        connect(bench.window->CaptureEngine(), &SystemControl::SdfEncodingDone, &guard, [&](uint, bool ok) { ends << ok; });
+        QCOMPARE(panel->SingleFromScript(), 0);
+        PendingRuns runs(bench.window->findChild<RunInsertion *>(), bench.page);
+        runs.WaitForEnd();
+        // The download ended before the wait did.
+        QCOMPARE(ends, QList<bool>{!exportFails});
+        QVERIFY(!bench.page->Tab(0)->IsRunning());
+        QTEST(runs.Failures(), "failures");
+        // Nothing goes any more: a wait returns at once, with nothing to tell.
+        runs.WaitForEnd();
+        QCOMPARE(runs.Failures(), QStringList());
+    }
 
     // The whole road of a trigger condition: a bus added to the AND equation through the add
     // dialog, "==" and a value typed in the value editor, a run with trigger; the capture holds

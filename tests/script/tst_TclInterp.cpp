@@ -115,6 +115,8 @@ private slots:
     void tableDispatchesByInvokedName();
     void bridgeCommands_data();
     void bridgeCommands();
+    void exitTellsItsStatus_data();
+    void exitTellsItsStatus();
     void helpAndHistory();
     void dirListsTheCurrentFolder();
     void standardChannelsReachTheConsole();
@@ -257,6 +259,39 @@ void TestTclInterp::bridgeCommands()
     QCOMPARE(exits, script.contains(QLatin1String("exit")) ? 1 : 0);
     // The interpreter goes on with the next evaluation.
     QCOMPARE(Run(interp, "set after 1"), QStringLiteral("1"));
+}
+
+void TestTclInterp::exitTellsItsStatus_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("result");
+    // The statuses the owner was asked to end the program with.
+    QTest::addColumn<QList<int>>("statuses");
+    QTest::newRow("no status") << "exit" << 0 << "Exiting..." << QList<int>{0};
+    QTest::newRow("a status") << "exit 3" << 0 << "Exiting..." << QList<int>{3};
+    QTest::newRow("in a procedure") << "proc leave {} { exit 7 }; leave; exit 1" << 0 << "Exiting..."
+                                    << QList<int>{7};
+    // As Tcl's own exit: a word that is no integer, or a second word, is an error and exits nothing.
+    QTest::newRow("not a number") << "exit soon" << 1 << "expected integer but got \"soon\"" << QList<int>{};
+    QTest::newRow("two words") << "exit 1 2" << 1 << "wrong # args: should be \"exit ?returnCode?\""
+                               << QList<int>{};
+    QTest::newRow("caught") << "catch {exit 2 3} m; set m" << 0 << "wrong # args: should be \"exit ?returnCode?\""
+                            << QList<int>{};
+}
+
+void TestTclInterp::exitTellsItsStatus()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, result);
+    TclInterp interp;
+    interp.SetOwnerHandlesExit(true);
+    QList<int> statuses;
+    connect(&interp, &TclInterp::ExitRequested, this, [&statuses](int status) { statuses << status; });
+    int code = -1;
+    QCOMPARE(Run(interp, script, &code), result);
+    QTEST(code, "code");
+    QTEST(statuses, "statuses");
 }
 
 void TestTclInterp::helpAndHistory()

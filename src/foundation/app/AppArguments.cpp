@@ -109,7 +109,7 @@ QString AppArguments::NextValue()
     return m_arguments.at(m_index++).trimmed();
 }
 
-void AppArguments::PrintUsage()
+QString AppArguments::Usage() const
 {
     const QString program = QStringLiteral("VeldrixDashboard");
     const QStringList lines = {
@@ -131,9 +131,15 @@ void AppArguments::PrintUsage()
         QStringLiteral("  -project    Load this project file"),
         QString(),
     };
-    m_usageText.clear();
+    QString text;
     for (const QString &line : lines)
-        m_usageText += line + QLatin1Char('\n');
+        text += line + QLatin1Char('\n');
+    return text;
+}
+
+void AppArguments::PrintUsage()
+{
+    m_usageText = Usage();
     Print(m_usageText + QLatin1Char('\n'));
     m_exitRequested = true;
 }

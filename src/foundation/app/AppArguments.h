@@ -27,7 +27,10 @@ public:
     explicit AppArguments(const QStringList &arguments, QIODevice *out = nullptr);
 
     bool HelpRequested() const { return m_helpRequested; }
+    // The usage text printed for "-h"; empty unless it was printed.
     QString UsageText() const { return m_usageText; }
+    // The usage text, whether or not it was printed.
+    QString Usage() const;
     // Lower-cased and trimmed; empty when absent.
     QString IpAddress() const { return m_ipAddress; }
     // A port from 1 to 65535, or NoPort when the option is absent or its value is not such a port.

@@ -370,6 +370,7 @@ void RunInsertion::ThreadDone()
     // A cancel that reached the thread after its loop had ended is never answered: the wait ends
     // with the run.
     EndCancelWait();
+    emit RunEnded();
 }
 
 void RunInsertion::ShowErrorBox(const QString &text)

@@ -112,6 +112,8 @@ signals:
     void StopThread();
     // A run generated the project's debug core and completed its steps.
     void CoreGenerated();
+    // A run has ended and is gone (IsRunning is false); LastFailure tells how it ended.
+    void RunEnded();
 
 public slots:
     void SetButtonInsert();

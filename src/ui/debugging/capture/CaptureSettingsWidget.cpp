@@ -13,6 +13,7 @@
 #include "ui/debugging/capture/chDdCaptureSettings.h"
 
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
 namespace {
@@ -622,6 +623,12 @@ int CaptureSettingsWidget::QualificationCounterValue() const
 QString CaptureSettingsWidget::StatusText() const
 {
     return ui->statusValue_label->text();
+}
+
+QString CaptureSettingsWidget::PlainStatusText() const
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    return StatusText().remove(tag);
 }
 
 int CaptureSettingsWidget::CaptureProgressValue() const

@@ -78,6 +78,8 @@ public:
     int QualificationCounterValue() const;
     int SetQualificationCounterValue(const quint32 &value);
     QString StatusText() const;
+    // The status without its colour marks ("Done", "Aborted - Failed", ...), as scripts read it.
+    QString PlainStatusText() const;
     int CaptureProgressValue() const;
     qint64 CaptureSampleProgressValue() const;
     bool AutoExportEnabled() const;

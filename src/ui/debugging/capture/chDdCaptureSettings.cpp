@@ -5,7 +5,6 @@
 #include "script/ScriptCmdReply.h"
 #include "ui/debugging/capture/CaptureSettingsWidget.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -208,10 +207,8 @@ void chDdCaptureSettings::Status(ScriptCmd &cmd, ScriptCmdReply &reply, const QS
 {
     if (cmd.Action() != QLatin1String(kGet))
         return;
-    if (item == QLatin1String("status")) {
-        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-        return Answer(cmd, reply, widget->StatusText().remove(tag));
-    }
+    if (item == QLatin1String("status"))
+        return Answer(cmd, reply, widget->PlainStatusText());
     if (item == QLatin1String("capture"))
         return Answer(cmd, reply,
                       QStringLiteral("%1 of %2").arg(widget->CaptureProgressValue()).arg(widget->NumberOfCaptures()));

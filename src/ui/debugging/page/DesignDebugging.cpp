@@ -62,6 +62,11 @@ DesignDebuggingSingleCaptureUnit *DesignDebugging::Tab(int position) const
     return qobject_cast<DesignDebuggingSingleCaptureUnit *>(ui->tabWidget->widget(position));
 }
 
+QString DesignDebugging::TabName(int position) const
+{
+    return ui->tabWidget->tabText(position);
+}
+
 quint64 DesignDebugging::MemoryShare(quint64 memorySizeMiB, int units)
 {
     if (units <= 0)

@@ -46,6 +46,8 @@ public:
 
     int TabCount() const;
     DesignDebuggingSingleCaptureUnit *Tab(int position) const;
+    // The capture unit's name the tab shows.
+    QString TabName(int position) const;
     MultipleCaptureWidget *MultipleCapture() const;
 
 signals:

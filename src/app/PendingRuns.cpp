@@ -1,0 +1,66 @@
+#include "app/PendingRuns.h"
+
+#include "ui/coreinsertion/run/RunInsertion.h"
+#include "ui/debugging/capture/CaptureSettingsWidget.h"
+#include "ui/debugging/page/DesignDebugging.h"
+#include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
+
+#include <QEventLoop>
+
+PendingRuns::PendingRuns(RunInsertion *insertion, DesignDebugging *debugging, QObject *parent)
+    : QObject(parent), m_insertion(insertion), m_debugging(debugging)
+{
+}
+
+void PendingRuns::WaitForEnd()
+{
+    m_failures.clear();
+    m_captures.clear();
+    m_captureNames.clear();
+    m_waitsForInsertion = m_insertion && m_insertion->IsRunning();
+    for (int i = 0; m_debugging && i < m_debugging->TabCount(); ++i) {
+        DesignDebuggingSingleCaptureUnit *tab = m_debugging->Tab(i);
+        if (tab && tab->IsRunning()) {
+            m_captures.append(tab);
+            m_captureNames.append(m_debugging->TabName(i));
+        }
+    }
+
+    QEventLoop loop;
+    const auto check = [this, &loop] {
+        if (Settled())
+            loop.quit();
+    };
+    if (m_waitsForInsertion) {
+        connect(m_insertion, &RunInsertion::RunEnded, &loop, check);
+        connect(m_insertion, &QObject::destroyed, &loop, check);
+    }
+    for (const QPointer<DesignDebuggingSingleCaptureUnit> &tab : qAsConst(m_captures)) {
+        connect(tab, &DesignDebuggingSingleCaptureUnit::Running, &loop, check);
+        connect(tab, &QObject::destroyed, &loop, check);
+    }
+    if (!Settled())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    if (m_waitsForInsertion && m_insertion && !m_insertion->LastFailure().isEmpty())
+        m_failures.append(m_insertion->LastFailure());
+    for (int i = 0; i < m_captures.size(); ++i) {
+        if (!m_captures.at(i))
+            continue;
+        const QString status = m_captures.at(i)->CaptureSettings()->PlainStatusText();
+        if (status != QLatin1String("Done"))
+            m_failures.append(
+                QStringLiteral("The capture of \"%1\" ended with the status \"%2\".").arg(m_captureNames.at(i), status));
+    }
+}
+
+bool PendingRuns::Settled() const
+{
+    if (m_waitsForInsertion && m_insertion && m_insertion->IsRunning())
+        return false;
+    for (const QPointer<DesignDebuggingSingleCaptureUnit> &tab : m_captures) {
+        if (tab && tab->IsRunning())
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class DesignDebugging;
+class DesignDebuggingSingleCaptureUnit;
+class RunInsertion;
+
+// The runs still going when a script ends: the insertion run of the run-insertion page and the
+// captures of the capture-unit tabs (a capture goes on through its download and its automatic
+// export). WaitForEnd takes those going and returns once each has ended, woken by their own end
+// signals; Failures then tells which of them did not complete, and why.
+class PendingRuns : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Either page may be null (nothing of its kind to wait for); neither is owned.
+    PendingRuns(RunInsertion *insertion, DesignDebugging *debugging, QObject *parent = nullptr);
+
+    // Returns at once when nothing goes; else runs the event loop (user input aside) until every
+    // run going at the call has ended. A page or tab that goes meanwhile takes its run with it.
+    void WaitForEnd();
+    // One text per run waited for that failed, was refused or was cancelled; empty when each
+    // completed, and before a wait.
+    QStringList Failures() const { return m_failures; }
+
+private:
+    bool Settled() const;
+
+    QPointer<RunInsertion> m_insertion;
+    QPointer<DesignDebugging> m_debugging;
+    bool m_waitsForInsertion = false;
+    // The capture-unit tabs whose capture went at the call, with the names they showed.
+    QList<QPointer<DesignDebuggingSingleCaptureUnit>> m_captures;
+    QStringList m_captureNames;
+    QStringList m_failures;
+};

@@ -32,6 +32,8 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -499,10 +501,12 @@ void TestMainWindow::bothLogTabsShowAtEveryWindowSize()
 }
 
 // On the design-debugging page of the sample project, at the designed window size (with the
-// offscreen platform's 12-point font and with the 9-point font of an X11 desktop without settings)
-// and at a large one: the trigger condition's operation and value are in sight whole, and the
-// longest status a capture reports is whole in the unit's capture settings and in the
-// multiple-capture list.
+// platform's font, which offscreen is 12 points, and with 9 and 12 points, as an X11 desktop
+// without settings and a larger one give) and at a large one: the trigger condition's operation
+// and value are in sight whole, the longest status a capture reports is whole in the
+// multiple-capture list, and the unit's capture settings show the whole capture status (the
+// status with its value, the capture and capture-sample bars with their counts) without being
+// scrolled, in a window that keeps its size.
 void TestMainWindow::debuggingPageShowsTheTriggerValueAndTheWholeStatus_data()
 {
     QTest::addColumn<QSize>("size");
@@ -512,6 +516,7 @@ void TestMainWindow::debuggingPageShowsTheTriggerValueAndTheWholeStatus_data()
     // scrolls sideways.
     QTest::newRow("designed") << QSize() << 0 << false;
     QTest::newRow("designed, 9 points") << QSize() << 9 << true;
+    QTest::newRow("designed, 12 points") << QSize() << 12 << false;
     QTest::newRow("large") << QSize(1600, 1000) << 0 << true;
 }
 
@@ -535,6 +540,7 @@ void TestMainWindow::debuggingPageShowsTheTriggerValueAndTheWholeStatus()
     ShowAtSize(window, size);
     if (QTest::currentTestFailed())
         return;
+    const QSize shown = window.size();
     QCOMPARE(window.OpenProjectFile(project, false, true), 0u);
     window.findChild<QAction *>("action_Design_Debugging")->trigger();
     DesignDebugging *page = window.DebuggingPage();
@@ -560,7 +566,24 @@ void TestMainWindow::debuggingPageShowsTheTriggerValueAndTheWholeStatus()
             .arg(w->sizeHint().width()) + QStringLiteral(" %1 high for its width").arg(w->heightForWidth(w->width()));
     };
 
-    auto *status = tab->CaptureSettings()->findChild<QLabel *>(QStringLiteral("statusValue_label"));
+    // The panel follows the status's height as the layouts settle.
+    CaptureSettingsWidget *settings = tab->CaptureSettings();
+    const auto outOfSight = [&] {
+        QStringList parts;
+        for (const char *name : {"status_label", "statusValue_label", "capture_label", "capture_progressBar",
+                                 "captureValue_label", "captureSample_label", "captureSample_progressBar",
+                                 "captureSampleValue_label"}) {
+            const QWidget *part = settings->findChild<QWidget *>(QLatin1String(name));
+            if (part == nullptr || !whole(part))
+                parts << (part ? where(part) : QLatin1String(name));
+        }
+        return parts.join(QStringLiteral("; "));
+    };
+    QTRY_VERIFY2(outOfSight().isEmpty(), qPrintable(outOfSight()));
+    QCOMPARE(settings->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->verticalScrollBar()->value(), 0);
+    QCOMPARE(window.size(), shown);
+
+    auto *status = settings->findChild<QLabel *>(QStringLiteral("statusValue_label"));
     QVERIFY(status->text().contains(QStringLiteral("Transferring and Encoding Data")));
     // A status wraps: it is whole when its lines take no more than its height.
     auto fits = [](const QLabel *label) { return label->heightForWidth(label->width()) <= label->height(); };
@@ -588,7 +611,15 @@ void TestMainWindow::debuggingPageShowsTheTriggerValueAndTheWholeStatus()
     QVERIFY2(whole(value) && value->width() >= value->sizeHint().width(), qPrintable(where(value)));
 
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("-")).replace(QLatin1Char(' '), QLatin1Char('-'));
-    QVERIFY(window.grab().save(QStringLiteral(VEL_BINARY_DIR "/MainWindow-debugging-%1.png").arg(tag)));
+    const QImage shot = window.grab().toImage();
+    QVERIFY(shot.save(QStringLiteral(VEL_BINARY_DIR "/MainWindow-debugging-%1.png").arg(tag)));
+    // The bars are drawn where they are in sight: the capture's full, the sample's half full.
+    const auto green = [&](const char *bar, double at) {
+        const QWidget *w = settings->findChild<QWidget *>(QLatin1String(bar));
+        return shot.pixelColor(w->mapTo(&window, QPoint(int(w->width() * at), w->height() / 2))) == QColor(0, 179, 0);
+    };
+    QVERIFY(green("capture_progressBar", 0.25) && green("capture_progressBar", 0.75));
+    QVERIFY(green("captureSample_progressBar", 0.25) && !green("captureSample_progressBar", 0.75));
 
     // A range shows a second value: its column widens with it.
     QCOMPARE(operation->SetOperationText(QStringLiteral("[...]")), 0);
@@ -596,7 +627,7 @@ void TestMainWindow::debuggingPageShowsTheTriggerValueAndTheWholeStatus()
     if (rangeInSight) {
         for (int which : {0, 1}) {
             QLineEdit *edit = operation->ValueEditor(which)->Edit();
-            QVERIFY2(whole(edit) && edit->width() >= edit->sizeHint().width(), qPrintable(where(edit)));
+            QTRY_VERIFY2(whole(edit) && edit->width() >= edit->sizeHint().width(), qPrintable(where(edit)));
         }
     }
     QVERIFY(window.grab().save(QStringLiteral(VEL_BINARY_DIR "/MainWindow-debugging-%1-range.png").arg(tag)));

@@ -25,6 +25,7 @@ private slots:
     void radixShortcuts();
     void padding_data();
     void padding();
+    void typedTextIsPadded();
     void menu_data();
     void menu();
     void rightClickWithoutMenuDoesNothing();
@@ -256,13 +257,34 @@ void TestValueEntryWidgets::padding()
     QFETCH(QString, expected);
 
     QCOMPARE(LineEditWithContextMenu::PadWithX(text, width, radix), expected);
-    // The edit pads before any other receiver of editingFinished sees the text.
+    // At the end of the user's edit, the edit pads before any other receiver of editingFinished
+    // sees the text.
     Entry entry(radix, width, text);
+    entry.edit.setModified(true);
     QString seen;
     connect(&entry.edit, &QLineEdit::editingFinished, this,
             [&] { seen = entry.edit.text(); });
     emit entry.edit.editingFinished();
     QCOMPARE(seen, expected);
+
+    // A text the program set and the user only looked at stays as it is.
+    Entry shown(radix, width, text);
+    emit shown.edit.editingFinished();
+    QCOMPARE(shown.edit.text(), text);
+}
+
+// What the user typed or deleted counts as an edit, which the end of editing pads.
+void TestValueEntryWidgets::typedTextIsPadded()
+{
+    Entry typed("hex", 16, "");
+    QTest::keyClicks(&typed.edit, "1a");
+    QTest::keyClick(&typed.edit, Qt::Key_Return);
+    QCOMPARE(typed.edit.text(), QStringLiteral("XX1A"));
+
+    Entry emptied("dec", 8, "5");
+    QTest::keyClick(&emptied.edit, Qt::Key_Backspace);
+    QTest::keyClick(&emptied.edit, Qt::Key_Return);
+    QCOMPARE(emptied.edit.text(), QStringLiteral("X"));
 }
 
 void TestValueEntryWidgets::menu_data()

@@ -3,8 +3,11 @@
 // <symbol>", typed and pasted text, Ctrl+A, cursor keys and the end of an edit. After every step
 // the pattern the debug core gets (read per bit from IPCaptureCtrl::BuildStream) equals the one
 // the condition's value means in its radix, read here independently of the program's own
-// converters; a radix change never changes it; the editor and the condition agree; and the
-// editor never leaves a value that does not fit its width.
+// converters; a radix change never changes it; the editor never leaves a value that does not fit
+// its width; Return or the mouse leaving without a key since the condition was last set changes
+// nothing; and outside an edit the editor shows the condition's value: a value it wrote as it is,
+// and a stored one as it is where it fits, cut to its low bits with a mark where it is too wide,
+// and as it is with a mark where it does not read in its radix or is empty.
 //
 // Input: byte 0 the width (1 to 72), byte 1 the radix, then the stored text up to ";", then
 // steps, each a letter with its argument:
@@ -83,8 +86,13 @@ QString Meaning(const QString &text, const QString &radix, int width)
         return QString();
     const bool isSigned = radix == QLatin1String("sdec");
     const bool negative = isSigned && text.startsWith(QLatin1Char('-'));
-    const QString digits = negative ? text.mid(1) : text;
-    if (digits.isEmpty() || digits.size() > 20)
+    QString digits = negative ? text.mid(1) : text;
+    if (digits.isEmpty())
+        return QString();
+    // Leading zeros add nothing to the number.
+    while (digits.size() > 1 && digits.at(0) == QLatin1Char('0'))
+        digits.remove(0, 1);
+    if (digits.size() > 20)
         return QString();
     unsigned __int128 magnitude = 0;
     for (const QChar c : digits) {
@@ -128,6 +136,27 @@ bool Fits(const QString &text, const QString &radix, int width)
     const QString high = wide.left(64 - width + (radix == QLatin1String("sdec") ? 1 : 0));
     return high.count(high.isEmpty() ? QLatin1Char('0') : high.at(0)) == high.size()
            && (radix == QLatin1String("sdec") || !high.contains(QLatin1Char('1')));
+}
+
+bool IsDecimal(const QString &radix)
+{
+    return radix == QLatin1String("dec") || radix == QLatin1String("sdec");
+}
+
+// What is wrong with how the editor shows a stored value outside an edit; empty when nothing is.
+QString ShownWrong(const QString &shown, bool marked, const QString &value, const QString &radix, int width)
+{
+    // No decimal value has more than 64 bits, not even the fill.
+    const bool noDecimal = width > 64 && IsDecimal(radix);
+    if (!value.isEmpty() && !noDecimal && Fits(value, radix, width))
+        return shown == value ? QString() : QStringLiteral("a value that fits is shown as it is");
+    const QString meant = Meaning(value, radix, width);
+    if (!value.isEmpty() && !meant.isEmpty())
+        return Fits(shown, radix, width) && Meaning(shown, radix, width) == meant && marked
+                   ? QString()
+                   : QStringLiteral("a value too wide is shown cut to its low bits, with a mark");
+    return shown == value && marked ? QString()
+                                    : QStringLiteral("a value that does not read or is empty is shown as it is, with a mark");
 }
 
 void Key(QWidget *w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = QString())
@@ -179,10 +208,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     t.Select({0});
 
     // The start value may be anything a file holds; once the editor has changed it, it is a value.
+    bool changedByEditor = false;
+    const auto requireShown = [&] {
+        const QString wrong =
+            changedByEditor ? (editor->Value() == c->Value1() ? QString() : QStringLiteral("the editor shows the value it wrote"))
+                            : ShownWrong(editor->Value(), !edit->Refusal().isEmpty(), c->Value1(), c->Value1Radix(), width);
+        if (!wrong.isEmpty()) {
+            std::fprintf(stderr, "fuzz: shown \"%s\"\n", qPrintable(editor->Value()));
+            Report(qPrintable(wrong), c->Value1(), c->Value1Radix(), width, t.Core(),
+                   Meaning(c->Value1(), c->Value1Radix(), width));
+        }
+    };
+    requireShown();
+
     QString lastValue = c->Value1();
     QString lastRadix = c->Value1Radix();
-    bool changedByEditor = false;
     bool editing = false;
+    // A key step since the program last set the editor's text: only then may Return or the mouse
+    // leaving write.
+    bool keyed = false;
     for (int steps = 0; at < size && steps < 64; ++steps) {
         const char op = char(data[at++]);
         const char arg = at < size ? char(data[at]) : '\0';
@@ -252,12 +296,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Outside an edit in progress, the editor shows what the condition holds.
         Fuzz::Require(editor->Radix() == valueRadix, "the editor shows the condition's radix");
         const bool conditionChanged = value != lastValue || valueRadix != lastRadix;
+        if ((op == '.' || op == 'l') && !keyed && conditionChanged)
+            Report("looking at the value changes nothing", value, valueRadix, width, core, lastValue);
         if (op == 't' || op == 'p' || op == '^' || op == '~')
-            editing = true;
+            editing = keyed = true;
         else if (op == '.' || filled || ((op == 'v' || op == 'r' || op == 'k') && conditionChanged))
-            editing = false;
+            editing = keyed = false;
         if (!editing && op != 'l')
-            Fuzz::Require(editor->Value() == value, "the editor shows the condition's value");
+            requireShown();
         lastValue = value;
         lastRadix = valueRadix;
     }

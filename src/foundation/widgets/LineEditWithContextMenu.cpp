@@ -205,6 +205,8 @@ void LineEditWithContextMenu::keyPressEvent(QKeyEvent *event)
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
     LineEditWithRadix::keyPressEvent(event);
     setText(text().toUpper());
+    // Setting the text clears the flag of a user's edit, which this one is.
+    setModified(true);
     setCursorPosition(start + typed.size());
 }
 
@@ -228,7 +230,7 @@ void LineEditWithContextMenu::paintEvent(QPaintEvent *event)
     if (m_refusal.isEmpty())
         return;
     QPainter painter(this);
-    painter.setPen(QColor(220, 0, 0));
+    painter.setPen(MarkColor());
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
@@ -250,6 +252,10 @@ QString LineEditWithContextMenu::PadWithX(const QString &text, int width, const 
 
 void LineEditWithContextMenu::EditingFinished()
 {
+    // Padding completes what the user typed: a value put here by the program (a stored one shown
+    // as it is) stays as it is when the user only looks at it.
+    if (!isModified())
+        return;
     const QString padded = PadWithX(text(), m_width, Radix());
     if (padded != text())
         setText(padded);

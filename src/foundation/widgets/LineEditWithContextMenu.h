@@ -2,6 +2,8 @@
 
 #include "foundation/widgets/LineEditWithRadix.h"
 
+#include <QColor>
+
 class QAction;
 class QMenu;
 
@@ -9,8 +11,9 @@ class QMenu;
 // only whole and only when the value still reads in the current radix and fits the width;
 // otherwise it is refused with a mark (a red frame and a tool tip saying why) that stays until
 // the next accepted edit. A right click offers symbols to fill the value with and the radices;
-// Ctrl+B/D/S/H ask for another radix, Ctrl+A selects the value; ending the edit pads a short value
-// with "X". The owner changes the radix tag on RadixChanged.
+// Ctrl+B/D/S/H ask for another radix, Ctrl+A selects the value; ending an edit the user made (typed,
+// pasted or deleted since the text was last set) pads a short value with "X", while a text set
+// by the program stays as it is. The owner changes the radix tag on RadixChanged.
 class LineEditWithContextMenu : public LineEditWithRadix
 {
     Q_OBJECT
@@ -26,7 +29,7 @@ public:
     int Width() const { return m_width; }
     QMenu *ContextMenu() const { return m_menu; }
 
-    // The padding applied when editing ends.
+    // The padding applied when an edit ends.
     static QString PadWithX(const QString &text, int width, const QString &radix);
     // The characters a value of the radix may hold at the width.
     static QString AllowedCharacters(const QString &radix, int width);
@@ -37,6 +40,8 @@ public:
     void ClearRefusal();
     // The reason of the standing refusal mark; empty when there is none.
     QString Refusal() const { return m_refusal; }
+    // The colour of the mark's frame.
+    static QColor MarkColor() { return QColor(220, 0, 0); }
 
 signals:
     void SetAll(const QString &symbol);

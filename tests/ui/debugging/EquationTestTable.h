@@ -2,7 +2,7 @@
 
 // An equation table bound to the AND part of a test project's trigger equation: rows are added
 // for new probes of the given widths, with the operator masks the editors give them. Core reads
-// back the pattern the debug core gets for a row's probe.
+// back the pattern the debug core gets for a row's probe, Stream the whole configuration it gets.
 
 #include "DebuggingTestProject.h"
 #include "support/CorePattern.h"
@@ -51,6 +51,15 @@ struct EquationTestTable
         for (int i = 0; i < n; ++i)
             first += widths.at(i);
         return CorePattern(project.db.CoreInsertion(), project.db.DesignDebugging(), 0, first, widths.at(n));
+    }
+
+    // Everything the capture engine programs into the unit's debug core: patterns, operators and
+    // counters.
+    QByteArray Stream()
+    {
+        IPCaptureCtrl ctrl(project.db.CoreInsertion(), project.db.DesignDebugging());
+        ctrl.SetCaptureUnit(0);
+        return ctrl.BuildStream();
     }
 
     // Selects the rows in the order given, as ctrl-clicks would.

@@ -37,6 +37,8 @@ private slots:
     void refusedSelectionCommandChangesNoRow_data();
     void refusedSelectionCommandChangesNoRow();
     void storedRangeKeptWhenBound();
+    void unofferedOperatorKeptWithMark_data();
+    void unofferedOperatorKeptWithMark();
     void removeRows_data();
     void removeRows();
     void selectionTexts();
@@ -55,6 +57,7 @@ private slots:
     void markedValueWrittenOnlyWhenEdited_data();
     void markedValueWrittenOnlyWhenEdited();
     void markedValuesGrabbed();
+    void shownValueSurvivesTheNextSave_data();
     void shownValueSurvivesTheNextSave();
 };
 
@@ -409,11 +412,77 @@ void TestEquationTable::storedRangeKeptWhenBound()
     QCOMPARE(c->Operation(), 6);
     QCOMPARE(t.view.OperationWidget(1)->OperationText(), QStringLiteral("[...]"));
     QCOMPARE(t.view.OperationWidget(1)->Value(1), QStringLiteral("20"));
+}
 
-    // An operator the mask does not offer falls back to "==".
-    c->SetOperationMask(0x1);
-    t.view.OperationWidget(1)->SetCondition(c);
-    QCOMPARE(c->Operation(), 0);
+// A stored operator that the signal is not offered (a range kept from a unit whose trigger units
+// offered comparisons, a damaged file) is shown with a mark and kept: the core gets what it got
+// before the editor bound, until the user chooses an operator of the list.
+void TestEquationTable::unofferedOperatorKeptWithMark_data()
+{
+    QTest::addColumn<qint32>("mask");
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<bool>("secondValue");
+
+    QTest::newRow("range on a plain unit's bus") << qint32(0x1) << 6
+        << "The stored operator \"[...]\" is not offered for this signal; it stays until another is chosen." << true;
+    QTest::newRow("out of range on a plain unit's bus") << qint32(0x1) << 7
+        << "The stored operator \"![...]\" is not offered for this signal; it stays until another is chosen." << true;
+    QTest::newRow("comparison on a plain unit's bus") << qint32(0x1) << 2
+        << "The stored operator \" >\" is not offered for this signal; it stays until another is chosen." << false;
+    QTest::newRow("!= on a bus of the AND part") << qint32(0x1) << 1
+        << "The stored operator \"!=\" is not offered for this signal; it stays until another is chosen." << false;
+    QTest::newRow("no operator at all") << EquationTestTable::AllOperators << 9
+        << "The stored operator \"9\" is not offered for this signal; it stays until another is chosen." << false;
+}
+
+void TestEquationTable::unofferedOperatorKeptWithMark()
+{
+    QFETCH(qint32, mask);
+    QFETCH(int, op);
+    EquationTestTable t;
+    CfgDBEquationSignal *c = t.Add(8);
+    c->SetOperationMask(mask);
+    c->SetOperation(op);
+    c->SetValue1(QStringLiteral("10"));
+    c->SetValue2(QStringLiteral("20"));
+    const QByteArray before = t.Stream();
+    EquationOperation *operation = t.view.OperationWidget(0);
+    BoxRecorder boxes;
+    operation->SetCondition(c);
+    t.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.view));
+
+    QCOMPARE(c->Operation(), op);
+    QCOMPARE(t.Stream(), before);
+    QTEST(operation->OperatorMark(), "mark");
+    QCOMPARE(operation->OperatorBox()->toolTip(), operation->OperatorMark());
+    // Shown by name, in an entry the user cannot choose; a script cannot either.
+    const QString name = CfgDBEquationSignal::OperatorNames().value(op, QString::number(op));
+    QCOMPARE(operation->OperationText(), name);
+    QComboBox *box = operation->OperatorBox();
+    QVERIFY(!(box->model()->flags(box->model()->index(box->currentIndex(), 0)) & Qt::ItemIsEnabled));
+    QVERIFY(!operation->OffersOperation(name, nullptr));
+    QCOMPARE(operation->SetOperationText(name), -1);
+    QCOMPARE(c->Operation(), op);
+    QTEST(operation->ValueEditor(1)->isVisible(), "secondValue");
+    QCOMPARE(operation->Value(0), QStringLiteral("10"));
+    QVERIFY(boxes.boxes.isEmpty());
+
+    // Looking at the value changes nothing either.
+    QTest::keyClick(operation->ValueEditor(0)->Edit(), Qt::Key_Return);
+    QCOMPARE(c->Operation(), op);
+    QCOMPARE(t.Stream(), before);
+
+    // The user's choice is written, and the stored operator's entry and the mark go.
+    const int offered = box->count() - 1;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    QCOMPARE(box->currentIndex(), 0);
+    QCOMPARE(c->Operation(), operation->OperatorAt(0));
+    QVERIFY(operation->OperatorMark().isEmpty());
+    QCOMPARE(box->count(), offered);
+    QCOMPARE(operation->OperationText(), CfgDBEquationSignal::OperatorNames().value(operation->OperatorAt(0)));
 }
 
 void TestEquationTable::removeRows_data()
@@ -714,6 +783,15 @@ void TestEquationTable::boundValueWiderThanSignal_data()
                                             << "The value 110101 does not fit the signal's 4 bits: cut to 0101.";
     QTest::newRow("fitting value stays") << 8 << "dec" << "12" << "12" << "00001100" << "";
     QTest::newRow("X fills a decimal value") << 8 << "dec" << "X" << "X" << "XXXXXXXX" << "";
+    QTest::newRow("short hex stays") << 16 << "hex" << "12" << "12" << "XXXXXXXX00010010" << "";
+    QTest::newRow("empty dec is 0") << 8 << "dec" << "" << "" << "00000000"
+                                    << "The stored value is empty: the trigger takes it as 0.";
+    QTest::newRow("empty sdec is any value") << 8 << "sdec" << "" << "" << "XXXXXXXX"
+                                             << "The stored value is empty: the trigger takes it as X.";
+    QTest::newRow("empty hex is any value") << 8 << "hex" << "" << "" << "XXXXXXXX"
+                                            << "The stored value is empty: the trigger takes it as XX.";
+    QTest::newRow("empty bit is any value") << 1 << "bin" << "" << "" << "X"
+                                            << "The stored value is empty: the trigger takes it as X.";
     QTest::newRow("symbols in dec") << 8 << "dec" << "XXXX" << "XXXX" << ""
                                     << "The stored value does not read as Decimal: \"X\" is not a decimal digit.";
     QTest::newRow("control characters in sdec")
@@ -747,39 +825,66 @@ void TestEquationTable::boundValueWiderThanSignal()
     QTEST(operation->ValueEditor(0)->Edit()->Refusal(), "mark");
 }
 
-// A condition shown with a mark is written only when the user edits its value: Return, the focus
-// going elsewhere or the mouse leaving write nothing (Return refuses a value that does not read,
-// with the editor's reason), while a typed value is taken.
+// A stored value is written only when the user edits it: Return, the focus going elsewhere or the
+// mouse leaving write nothing and change nothing the core gets, also where the text is short
+// (padding with X is part of an edit) or empty (an empty decimal value is 0, its fill "X" any
+// value); a value that does not fit, does not read or is empty keeps its mark. A typed value is
+// taken, padded with X where it is short.
 void TestEquationTable::markedValueWrittenOnlyWhenEdited_data()
 {
+    QTest::addColumn<int>("width");
     QTest::addColumn<QString>("radix");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("action"); // "return", "focus out", "leave" or the keys typed
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<QString>("action"); // "return", "focus out", "leave", "emptied" or the keys typed
     QTest::addColumn<QString>("stored");
 
-    for (const auto &[radix, value] : {std::pair<QString, QString>{"hex", "1FF"}, {"dec", "XXXX"}}) {
-        const QString kind = value == "1FF" ? "cut" : "bad";
-        QTest::addRow("%s, Return", qPrintable(kind)) << radix << value << "return" << value;
-        QTest::addRow("%s, focus out", qPrintable(kind)) << radix << value << "focus out" << value;
-        QTest::addRow("%s, mouse leaves", qPrintable(kind)) << radix << value << "leave" << value;
-        QTest::addRow("%s, typed", qPrintable(kind)) << radix << value << "12" << "12";
+    struct Stored
+    {
+        const char *kind;
+        int width;
+        QString radix;
+        QString value;
+        bool marked;
+        QString typed;
+        QString typedStored;
+    };
+    const Stored values[] = {
+        {"cut", 8, "hex", "1FF", true, "12", "12"},
+        {"bad", 8, "dec", "XXXX", true, "12", "12"},
+        {"empty dec", 8, "dec", "", true, "12", "12"},
+        {"empty hex", 8, "hex", "", true, "1", "X1"},
+        {"short hex", 16, "hex", "12", false, "3", "XXX3"},
+        {"short bin", 16, "bin", "1", false, "10", "XXXXXXXXXXXXXX10"},
+    };
+    for (const Stored &v : values) {
+        QTest::addRow("%s, Return", v.kind) << v.width << v.radix << v.value << v.marked << "return" << v.value;
+        QTest::addRow("%s, focus out", v.kind) << v.width << v.radix << v.value << v.marked << "focus out" << v.value;
+        QTest::addRow("%s, mouse leaves", v.kind) << v.width << v.radix << v.value << v.marked << "leave" << v.value;
+        QTest::addRow("%s, typed", v.kind) << v.width << v.radix << v.value << v.marked << v.typed << v.typedStored;
     }
+    // Emptying a decimal value is an edit: it becomes the fill, any value.
+    QTest::newRow("dec emptied") << 8 << "dec" << "5" << false << "emptied" << "X";
 }
 
 void TestEquationTable::markedValueWrittenOnlyWhenEdited()
 {
+    QFETCH(int, width);
     QFETCH(QString, radix);
     QFETCH(QString, value);
+    QFETCH(bool, marked);
     QFETCH(QString, action);
     EquationTestTable t;
-    CfgDBEquationSignal *c = t.Add(8);
+    CfgDBEquationSignal *c = t.Add(width);
     c->SetValue1Radix(radix);
     c->SetValue1(value);
+    const QString core = t.Core();
     EquationOperation *operation = t.view.OperationWidget(0);
     operation->SetCondition(c);
     ValueWidget *editor = operation->ValueEditor(0);
-    QVERIFY(!editor->Edit()->Refusal().isEmpty());
+    QCOMPARE(!editor->Edit()->Refusal().isEmpty(), marked);
     const QString shown = editor->Value();
+    const QString mark = editor->Edit()->Refusal();
     t.view.show();
     t.view.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&t.view));
@@ -794,33 +899,48 @@ void TestEquationTable::markedValueWrittenOnlyWhenEdited()
     } else if (action == "leave") {
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(editor, &leave);
+    } else if (action == "emptied") {
+        QTest::keyClick(editor->Edit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor->Edit(), Qt::Key_Delete);
+        QTest::keyClick(editor->Edit(), Qt::Key_Return);
     } else {
         QTest::keyClick(editor->Edit(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor->Edit(), action);
         QTest::keyClick(editor->Edit(), Qt::Key_Return);
     }
     QTEST(c->Value1(), "stored");
+    QCOMPARE(c->Value1Radix(), radix);
     if (c->Value1() == value) {
-        // Still shown as before, with a mark.
+        // Still shown as before, with the mark it had, and the core's pattern kept.
         QCOMPARE(editor->Value(), shown);
-        QVERIFY(!editor->Edit()->Refusal().isEmpty());
+        QCOMPARE(editor->Edit()->Refusal(), mark);
+        QCOMPARE(t.Core(), core);
     } else {
         QCOMPARE(editor->Value(), c->Value1());
         QVERIFY(editor->Edit()->Refusal().isEmpty());
     }
 }
 
-// The page as the user sees it: a cut and a bad value each framed red in their editors.
+// The page as the user sees it: a cut, a bad and an empty value each framed red in their editors,
+// and an operator the signal is not offered framed red in its list.
 void TestEquationTable::markedValuesGrabbed()
 {
     EquationTestTable t;
-    for (const auto &[radix, value] : {std::pair<QString, QString>{"hex", "1FF"}, {"dec", "XXXX"}, {"hex", "2A"}}) {
+    for (const auto &[radix, value] :
+         {std::pair<QString, QString>{"hex", "1FF"}, {"dec", "XXXX"}, {"hex", "2A"}, {"dec", ""}}) {
         CfgDBEquationSignal *c = t.Add(8);
         c->SetValue1Radix(radix);
         c->SetValue1(value);
         t.view.OperationWidget(t.view.model()->rowCount() - 1)->SetCondition(c);
     }
-    t.view.resize(560, 160);
+    CfgDBEquationSignal *range = t.Add(8);
+    range->SetOperationMask(0x1);
+    range->SetOperation(6);
+    range->SetValue1(QStringLiteral("10"));
+    range->SetValue2(QStringLiteral("20"));
+    EquationOperation *unoffered = t.view.OperationWidget(4);
+    unoffered->SetCondition(range);
+    t.view.resize(820, 220);
     t.view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t.view));
     const QImage shot = t.view.grab().toImage();
@@ -835,21 +955,64 @@ void TestEquationTable::markedValuesGrabbed()
     QVERIFY(redFrame(0));
     QVERIFY(redFrame(1));
     QVERIFY(!redFrame(2));
+    QVERIFY(redFrame(3));
+    QVERIFY(!redFrame(4));
     QCOMPARE(t.view.OperationWidget(0)->Value(0), QStringLiteral("FF"));
     QCOMPARE(t.view.OperationWidget(1)->Value(0), QStringLiteral("XXXX"));
+
+    // The list of the unoffered operator: red at its edges, where the list of a row whose operator
+    // it offers has none.
+    const auto redEdge = [&](const QWidget *box) {
+        const QPoint corner = box->mapTo(&t.view, QPoint(0, 0));
+        int red = 0;
+        for (const QPoint &at : {QPoint(box->width() / 2, 0), QPoint(box->width() / 2, box->height() - 1),
+                                 QPoint(0, box->height() / 2)})
+            red += shot.pixelColor(corner + at) == QColor(220, 0, 0) ? 1 : 0;
+        return red == 3;
+    };
+    QVERIFY(redEdge(unoffered->OperatorBox()));
+    QVERIFY(!redEdge(t.view.OperationWidget(2)->OperatorBox()));
+    QVERIFY(unoffered->ValueEditor(1)->isVisible());
 }
 
-// A project whose condition holds a value wider than its signal is read, shown and saved again
-// without an edit: nothing counts as changed and the file keeps every bit of the value.
+// A project whose condition holds a value wider than its signal, a short or an empty value, or an
+// operator the signal is not offered, is read, shown, looked at (the focus in and out of the
+// value, Return) and saved again without an edit: nothing counts as changed and the file keeps
+// the condition as it was.
+void TestEquationTable::shownValueSurvivesTheNextSave_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<qint32>("mask");
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QString>("radix");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+
+    const qint32 all = EquationTestTable::AllOperators;
+    QTest::newRow("too wide") << 8 << all << 0 << "hex" << "1FF" << "FF";
+    QTest::newRow("short hex") << 16 << all << 0 << "hex" << "12" << "12";
+    QTest::newRow("short bin") << 16 << all << 0 << "bin" << "1" << "1";
+    QTest::newRow("empty dec") << 8 << all << 0 << "dec" << "" << "";
+    QTest::newRow("range not offered") << 8 << qint32(0x1) << 6 << "hex" << "10" << "10";
+}
+
 void TestEquationTable::shownValueSurvivesTheNextSave()
 {
+    QFETCH(int, width);
+    QFETCH(qint32, mask);
+    QFETCH(int, op);
+    QFETCH(QString, radix);
+    QFETCH(QString, value);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("wide.vpj"));
+    const QString path = dir.filePath(QStringLiteral("stored.vpj"));
+    const QByteArray attribute = QStringLiteral("Value1=\"%1\"").arg(value).toUtf8();
+    const QByteArray operation = QStringLiteral("Operation=\"%1\"").arg(op).toUtf8();
     {
         EquationTestTable t;
-        CfgDBEquationSignal *c = t.Add(8);
-        c->SetValue1Radix(QStringLiteral("hex"));
-        c->SetValue1(QStringLiteral("1FF"));
+        CfgDBEquationSignal *c = t.Add(width);
+        c->SetOperation(op);
+        c->SetValue1Radix(radix);
+        c->SetValue1(value);
         t.project.db.SetVendorName(QString::fromLatin1(ProductInfo::VendorEdition));
         QCOMPARE(t.project.db.WriteProjectFile(path), 0u);
     }
@@ -857,19 +1020,33 @@ void TestEquationTable::shownValueSurvivesTheNextSave()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
     file.close();
-    QVERIFY(written.contains("Value1=\"1FF\""));
+    QVERIFY(written.contains(attribute));
+    QVERIFY(written.contains(operation));
 
     EquationTestTable reopened;
     QCOMPARE(reopened.project.db.ReadProjectFile(path, true), 0u);
     for (CfgDBEquationSignal *c : reopened.And()->Signals()) {
-        c->SetOperationMask(EquationTestTable::AllOperators);
+        c->SetOperationMask(mask);
         reopened.view.AppendCondition(c);
     }
-    QCOMPARE(reopened.view.OperationWidget(0)->Value(0), QStringLiteral("FF"));
+    ValueWidget *editor = reopened.view.OperationWidget(0)->ValueEditor(0);
+    QTEST(editor->Value(), "shown");
+    reopened.view.show();
+    reopened.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&reopened.view));
+    editor->Edit()->setFocus();
+    QTRY_VERIFY(editor->Edit()->hasFocus());
+    QTest::keyClick(editor->Edit(), Qt::Key_Return);
+    reopened.view.OperationWidget(0)->OperatorBox()->setFocus();
+    QTRY_VERIFY(!editor->Edit()->hasFocus());
+    QTEST(editor->Value(), "shown");
+
     QVERIFY(!reopened.project.db.HasChanged(CfgDB::AllSections));
     QCOMPARE(reopened.project.db.WriteProjectFile(path), 0u);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().contains("Value1=\"1FF\""));
+    const QByteArray again = file.readAll();
+    QVERIFY(again.contains(attribute));
+    QVERIFY(again.contains(operation));
 }
 
 QTEST_MAIN(TestEquationTable)

@@ -34,7 +34,16 @@ CaptureSettingsWidget::CaptureSettingsWidget(QWidget *parent) : FloatingWidget(p
     ui->formLayout->setRowWrapPolicy(QFormLayout::WrapLongRows);
     ui->statusValue_label->setWordWrap(true);
     ui->status_horizontalLayout->setStretchFactor(ui->statusValue_label, 1);
+    // The whole status stays in sight in a low panel too: the status takes the width of its row
+    // beside the busy indicator, the progress bars (which show no text) are as high as the counts
+    // below them, and the title bar is as close to the form as the form's rows are to each other.
+    ui->status_horizontalSpacer->changeSize(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    ui->capture_progressBar->setFixedHeight(ui->captureValue_label->sizeHint().height());
+    ui->captureSample_progressBar->setFixedHeight(ui->captureSampleValue_label->sizeHint().height());
+    ui->verticalLayout->setSpacing(ui->formLayout->verticalSpacing());
     ui->statusValue_label->installEventFilter(this);
+    // The panel is never so low that the status goes out of sight: it follows the status's last line.
+    ui->captureSampleValue_label->installEventFilter(this);
     for (QComboBox *box : {ui->fileHandling_comboBox, ui->fileFormat_comboBox, ui->radix_comboBox}) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(12);
@@ -87,7 +96,13 @@ QSize CaptureSettingsWidget::sizeHint() const
 
 QSize CaptureSettingsWidget::minimumSizeHint() const
 {
-    return QSize(UnscrolledWidth(ui->scrollArea), FloatingWidget::minimumSizeHint().height());
+    return QSize(UnscrolledWidth(ui->scrollArea), StatusHeight());
+}
+
+int CaptureSettingsWidget::StatusHeight() const
+{
+    // Down to the last line of the status in the scrolled content.
+    return 2 * ui->scrollArea->frameWidth() + ui->captureSampleValue_label->geometry().bottom() + 1;
 }
 
 void CaptureSettingsWidget::SetConfiguration(CfgDB *root, CfgDBCaptureUnit *unit, CfgDBCaptureSettings *settings,
@@ -472,6 +487,11 @@ bool CaptureSettingsWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->statusValue_label && event->type() == QEvent::Resize)
         FitStatusHeight();
+    if (watched == ui->captureSampleValue_label && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        && StatusHeight() != m_statusHeight) {
+        m_statusHeight = StatusHeight();
+        updateGeometry();
+    }
     return FloatingWidget::eventFilter(watched, event);
 }
 

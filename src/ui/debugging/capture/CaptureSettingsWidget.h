@@ -38,7 +38,8 @@ public:
 
     QString Title() override;
     QSize sizeHint() const override;
-    // Never so narrow that the panel scrolls sideways.
+    // Never so narrow that the panel scrolls sideways, and never so low that the whole status
+    // (from the title bar to the capture-sample count) needs scrolling.
     QSize minimumSizeHint() const override;
 
     // Binds the panel (nothing is loaded until Refresh); the pointers are not owned.
@@ -176,6 +177,8 @@ private:
     // The form gives the wrapped status beside its indicator no more height than one line: the
     // status asks for the height of its lines at its width.
     void FitStatusHeight();
+    // The panel height that shows everything down to the capture-sample count unscrolled.
+    int StatusHeight() const;
 
     // The two counter rows differ only in their widgets and record fields.
     struct CounterRow
@@ -240,5 +243,7 @@ private:
     bool m_captureEnabled = false;
     QString m_startRefusal;
     bool m_downloadPending = false;
+    // The status height the panel last asked for.
+    int m_statusHeight = 0;
     chDdCaptureSettings *m_scriptHandler;
 };

@@ -8,9 +8,12 @@
 #include "project/CfgDBEquationSignal.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 
 namespace {
 
@@ -59,6 +62,7 @@ void EquationOperation::BuildUi()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     operatorBox = new QComboBox(this);
+    operatorBox->installEventFilter(this);
     label1 = SignLabel(this);
     value1 = new ValueWidget(this);
     label2 = SignLabel(this);
@@ -113,6 +117,8 @@ void EquationOperation::SetOperationMask(quint32 mask)
     const QSignalBlocker block(operatorBox);
     operatorBox->clear();
     operatorMap.clear();
+    operatorMark.clear();
+    operatorBox->setToolTip(QString());
     const QStringList names = CfgDBEquationSignal::OperatorNames();
     QStringList texts;
     for (int i = 0; i < 8; ++i) {
@@ -135,7 +141,10 @@ void EquationOperation::SetCondition(CfgDBEquationSignal *c)
         const QSignalBlocker block(operatorBox);
         operatorBox->setCurrentIndex(position);
     }
-    OperationChanged(position);
+    if (position >= 0)
+        OperationChanged(position);
+    else
+        ShowUnofferedOperator(c->Operation());
 
     const CfgDBProbe *probe = c->Probe();
     const int width = probe ? probe->Width() : 0;
@@ -156,8 +165,20 @@ void EquationOperation::FitStoredValue(int which, int width)
     const QString radix = editor->Radix();
     QString bits;
     const int status = RadixValue::Bits(text, radix, width, bits);
-    if (status == RadixValue::Valid || width < 1) {
+    if (width < 1 || (status == RadixValue::Valid && !text.isEmpty())) {
         editor->Edit()->ClearRefusal();
+        return;
+    }
+    if (text.isEmpty()) {
+        // An empty text shows nothing of what the core gets (an unsigned decimal one is 0, not any
+        // value): say it in the radix; bits the text does not give are X, which a decimal value
+        // writes as its fill "X".
+        QString core = which == 0 ? condition->Value1Binary() : condition->Value2Binary();
+        core = QString(width - qMin(width, core.size()), QLatin1Char('X')) + core;
+        QString taken;
+        if (RadixValue::Convert(core, QStringLiteral("bin"), radix, width, taken) != RadixValue::Valid)
+            taken = QStringLiteral("X");
+        editor->Edit()->ShowRefusal(tr("The stored value is empty: the trigger takes it as %1.").arg(taken));
         return;
     }
     // The condition keeps the text it was read with until the user edits the value, so that a
@@ -193,7 +214,7 @@ bool EquationOperation::IsRangeOperation() const
 
 int EquationOperation::SetOperationText(const QString &text)
 {
-    for (int i = 0; i < operatorBox->count(); ++i) {
+    for (int i = 0; i < operatorMap.size(); ++i) {
         if (operatorBox->itemText(i) != text)
             continue;
         if (operatorBox->currentIndex() != i)
@@ -211,6 +232,61 @@ QString EquationOperation::OperationText() const
     return operatorBox->currentText();
 }
 
+void EquationOperation::ShowOperator(int op)
+{
+    if (op == kInRange)
+        ShowInRange();
+    else if (op == kOutOfRange)
+        ShowOutOfRange();
+    else
+        HideSecondValue();
+}
+
+void EquationOperation::ShowUnofferedOperator(int op)
+{
+    const QString name = CfgDBEquationSignal::OperatorNames().value(op, QString::number(op));
+    {
+        const QSignalBlocker block(operatorBox);
+        operatorBox->addItem(name);
+        // Shown, not offered: the list does not let the user choose it.
+        if (auto *model = qobject_cast<QStandardItemModel *>(operatorBox->model()))
+            model->item(operatorBox->count() - 1)->setEnabled(false);
+        operatorBox->setCurrentIndex(operatorBox->count() - 1);
+    }
+    ShowOperator(op);
+    operatorMark =
+        tr("The stored operator \"%1\" is not offered for this signal; it stays until another is chosen.").arg(name);
+    operatorBox->setToolTip(operatorMark);
+    operatorBox->update();
+}
+
+void EquationOperation::ClearOperatorMark()
+{
+    if (operatorMark.isEmpty())
+        return;
+    {
+        const QSignalBlocker block(operatorBox);
+        operatorBox->removeItem(operatorMap.size());
+    }
+    operatorMark.clear();
+    operatorBox->setToolTip(QString());
+    operatorBox->update();
+}
+
+bool EquationOperation::eventFilter(QObject *watched, QEvent *event)
+{
+    // The list of a stored operator it does not offer gets the red frame of a marked value: the
+    // box paints itself, then the frame goes on top.
+    if (watched == operatorBox && event->type() == QEvent::Paint && !operatorMark.isEmpty()) {
+        operatorBox->event(event);
+        QPainter painter(operatorBox);
+        painter.setPen(LineEditWithContextMenu::MarkColor());
+        painter.drawRect(operatorBox->rect().adjusted(0, 0, -1, -1));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void EquationOperation::OperationChanged(int position)
 {
     // The first entry is operator 0 only where the signal may use it: a bus of an OR equation
@@ -220,12 +296,9 @@ void EquationOperation::OperationChanged(int position)
         HideSecondValue();
     } else {
         op = OperatorAt(position);
-        if (op == kInRange)
-            ShowInRange();
-        else if (op == kOutOfRange)
-            ShowOutOfRange();
-        else
-            HideSecondValue();
+        ShowOperator(op);
+        // A chosen operator replaces a stored one that was not offered.
+        ClearOperatorMark();
     }
     if (condition)
         condition->SetOperation(op);
@@ -255,7 +328,10 @@ ValueWidget *EquationOperation::ValueEditor(int which) const
 
 bool EquationOperation::OffersOperation(const QString &text, bool *range) const
 {
-    const int position = operatorBox->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    int position = operatorBox->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // A stored operator shown but not offered is no choice.
+    if (position >= operatorMap.size())
+        position = -1;
     if (range)
         *range = position >= 0 && IsRange(OperatorAt(position));
     return position >= 0;

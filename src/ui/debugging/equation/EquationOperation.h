@@ -21,8 +21,10 @@ public:
     virtual ~EquationOperation();
 
     // Binds the editor to the condition (not owned) and shows its operator, values and radices;
-    // a value wider than the signal is shown cut to its low bits, and one that does not read in
-    // its radix as it is, both with a mark; the condition keeps them until the user edits them.
+    // a value wider than the signal is shown cut to its low bits, one that does not read in its
+    // radix and an empty one as they are, and an operator the signal is not offered in an entry
+    // of the list that cannot be chosen, each with a mark; the condition keeps them until the
+    // user edits them.
     void SetCondition(CfgDBEquationSignal *c);
     CfgDBEquationSignal *Condition() const { return condition; }
     // Offers the operators whose bits are set (bit i: operator i).
@@ -35,6 +37,9 @@ public:
     // box does not offer it, RangeRefused when it is a second range operation of its equation.
     int SetOperationText(const QString &text);
     QString OperationText() const;
+    // Why the operator list shows an entry it does not offer (a stored operator the signal is
+    // not offered); empty when it shows an operator of its choice.
+    QString OperatorMark() const { return operatorMark; }
     // Whether the box offers the operator of exactly that text; range (when given) tells whether
     // it is one of the operators an equation may hold once only (IsRangeOperation).
     bool OffersOperation(const QString &text, bool *range) const;
@@ -54,6 +59,9 @@ public:
 signals:
     void RangeOperationSelected(bool &inUse);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 public slots:
     void OperationChanged(int position);
     void Value1Changed(const QString &text);
@@ -67,8 +75,15 @@ private:
     void ShowInRange();
     void ShowOutOfRange();
     void ShowSecondValue(const QString &sign1, const QString &join, const QString &sign2);
-    // Marks a bound value that is wider than the signal (and shows it cut to its low bits) or
-    // that does not read in its radix.
+    // The signs and second value the operator shows.
+    void ShowOperator(int op);
+    // A stored operator the list does not offer: shown by name in an entry that cannot be chosen,
+    // with the mark, and kept.
+    void ShowUnofferedOperator(int op);
+    // The user's choice replaces it: the entry and the mark go.
+    void ClearOperatorMark();
+    // Marks a bound value that is wider than the signal (and shows it cut to its low bits), that
+    // does not read in its radix or that is empty.
     void FitStoredValue(int which, int width);
     // The width a value of the editor is checked against: the bound signal's, else the editor's.
     int ValueWidth(const ValueWidget *editor) const;
@@ -81,4 +96,5 @@ private:
     ValueWidget *value2 = nullptr;
     CfgDBEquationSignal *condition = nullptr;
     QList<int> operatorMap;
+    QString operatorMark;
 };

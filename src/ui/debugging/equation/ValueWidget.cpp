@@ -90,11 +90,13 @@ bool ValueWidget::TakeEditedText(QString *reason)
 
 void ValueWidget::EditingFinished()
 {
-    // Leaving the editor (Return, the focus going elsewhere) without an edit writes nothing: the
-    // value shown may stand for a stored one that does not read or fit, which stays as it is.
-    const bool changed = Changed();
+    // Leaving the editor (Return, the focus going elsewhere) without an edit writes nothing and
+    // keeps the mark: the value shown may stand for a stored one that does not read or fit, or
+    // is empty, which stays as it is.
+    if (!Changed())
+        return;
     // A text that is no value of the width (what Backspace or Delete can leave, such as a lone
-    // minus sign, or such a stored value) is refused: the editor goes back to the value it held.
+    // minus sign) is refused: the editor goes back to the value it held.
     QString reason;
     if (!TakeEditedText(&reason)) {
         edit->setText(accepted);
@@ -102,8 +104,7 @@ void ValueWidget::EditingFinished()
         edit->ShowRefusal(reason);
         return;
     }
-    if (changed)
-        emit ValueChanged(edit->text());
+    emit ValueChanged(edit->text());
 }
 
 void ValueWidget::leaveEvent(QEvent *event)

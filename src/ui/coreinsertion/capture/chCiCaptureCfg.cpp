@@ -192,11 +192,14 @@ bool chCiCaptureCfg::SetCaptureUnitProperty(ScriptCmd &cmd, ScriptCmdReply &repl
     const QString arg = cmd.Arguments();
     // A number handed to an editor's setter: the parameter message when it is none, the
     // refusal when the editor does not take it.
+    // The editor is read into a local first: g++'s -fsanitize=vptr miscompiles a member-pointer
+    // call on a member reached through the lambda's captured this (the sanitizer build aborted).
     auto number = [&](int (CaptureUnit::*set)(const int &), const QString &done, const QString &refused) {
         int value = 0;
+        CaptureUnit *editor = m_unitEditor;
         if (!ParseInt(arg, &value))
             Refuse(cmd, reply, InvalidParameter(arg));
-        else if ((m_unitEditor->*set)(value) != 0)
+        else if ((editor->*set)(value) != 0)
             Refuse(cmd, reply, refused.arg(arg));
         else
             Answer(cmd, reply, done.arg(arg));

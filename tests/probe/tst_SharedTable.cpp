@@ -7,12 +7,17 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QSharedMemory>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 namespace {
 
@@ -160,6 +165,50 @@ private slots:
     }
 
     // Texts that fill their fields carry no terminating zero; longer ones are cut.
+    // A smaller segment under the table's key (its key file's inode gave another program's key):
+    // one nobody holds is replaced by the table; one a running program holds is left alone.
+    void otherSegmentUnderTheKey_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("left by a killed program") << false;
+        QTest::newRow("held by a running program") << true;
+    }
+
+    void otherSegmentUnderTheKey()
+    {
+        QFETCH(bool, held);
+        const QString key = UniqueKey();
+        QSharedMemory running(key);
+        int leftOver = -1;
+        if (held) {
+            QVERIFY(running.create(8));
+            std::memset(running.data(), 0x5A, 8);
+        } else {
+            // What a killed program leaves: a segment with nobody attached, made as Qt makes it.
+            const QString keyFile = running.nativeKey();
+            QFile file(keyFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            const key_t unixKey = ftok(QFile::encodeName(keyFile).constData(), 'Q');
+            QVERIFY(unixKey != -1);
+            leftOver = shmget(unixKey, 8, IPC_CREAT | IPC_EXCL | 0600);
+            QVERIFY(leftOver != -1);
+        }
+
+        {
+            DevicesSharedMemory table(key, key + "_sem");
+            table.SetParameterReader(FakeParameters);
+            table.Refresh({{0x0502, 3}});
+            QCOMPARE(table.Entries().size(), held ? 0 : 1);
+        }
+        if (held) {
+            QCOMPARE(static_cast<const char *>(running.constData())[7], char(0x5A));
+        } else {
+            shmid_ds status;
+            QVERIFY2(shmctl(leftOver, IPC_STAT, &status) == -1, "the left-over segment is removed");
+        }
+    }
+
     void fullWidthTexts()
     {
         const QString key = UniqueKey();

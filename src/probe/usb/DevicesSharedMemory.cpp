@@ -62,8 +62,22 @@ int DevicesSharedMemory::Open()
         std::memset(m_segment.data(), 0, SegmentBytes);
         m_segment.unlock();
     } else if (m_segment.error() == QSharedMemory::AlreadyExists) {
-        if (!m_segment.attach(QSharedMemory::ReadWrite) || m_segment.size() < SegmentBytes)
+        if (!m_segment.attach(QSharedMemory::ReadWrite))
             return 0;
+        if (m_segment.size() < SegmentBytes) {
+            // Not a probe table: the key is derived from the key file's inode, so a segment left by
+            // any program that was killed can carry it. When nobody holds it, letting go removes
+            // it and the table is made anew.
+            const bool leftOver = OnlyAttachment();
+            m_segment.detach();
+            if (!leftOver || !m_segment.create(SegmentBytes, QSharedMemory::ReadWrite))
+                return 0;
+            m_segment.lock();
+            std::memset(m_segment.data(), 0, SegmentBytes);
+            m_segment.unlock();
+            m_table = static_cast<DeviceTableEntry *>(m_segment.data());
+            return 0;
+        }
         m_segment.lock();
         if (OnlyAttachment())
             std::memset(m_segment.data(), 0, SegmentBytes);

@@ -10,7 +10,7 @@
 #include "app/RecentCfgFileDialog.h"
 #include "app/RecentCfgFiles.h"
 #include "app/SingleInstanceGuard.h"
-#include "app/VersionCheck.h"
+#include "app/version/VersionCheck.h"
 #include "app/WebAddresses.h"
 #include "app/WelcomePane.h"
 #include "app/script/chCoreInsertion.h"

@@ -5,9 +5,9 @@
 
 #include "FuzzSupport.h"
 
-#include "app/VersionFileParser.h"
-#include "app/VersionItem.h"
-#include "app/VersionTree.h"
+#include "app/version/VersionFileParser.h"
+#include "app/version/VersionItem.h"
+#include "app/version/VersionTree.h"
 
 #include <QXmlStreamWriter>
 

@@ -1,4 +1,4 @@
-#include "app/VersionItem.h"
+#include "app/version/VersionItem.h"
 
 void VersionItem::SetAttribute(const QString &name, const QString &value)
 {

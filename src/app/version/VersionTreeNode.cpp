@@ -1,6 +1,6 @@
-#include "app/VersionTreeNode.h"
+#include "app/version/VersionTreeNode.h"
 
-#include "app/VersionItem.h"
+#include "app/version/VersionItem.h"
 
 VersionTreeNode::~VersionTreeNode()
 {

@@ -1,8 +1,8 @@
-#include "app/VersionFileParser.h"
+#include "app/version/VersionFileParser.h"
 
-#include "app/VersionFileDownload.h"
-#include "app/VersionItem.h"
-#include "app/VersionTree.h"
+#include "app/version/VersionFileDownload.h"
+#include "app/version/VersionItem.h"
+#include "app/version/VersionTree.h"
 #include "foundation/files/XmlInputGuard.h"
 
 #include <QDomDocument>

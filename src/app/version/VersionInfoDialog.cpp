@@ -1,8 +1,8 @@
-#include "app/VersionInfoDialog.h"
+#include "app/version/VersionInfoDialog.h"
 
 #include "ui_VersionInfoDialog.h"
 
-#include "app/VersionReminder.h"
+#include "app/version/VersionReminder.h"
 #include "app/WebAddresses.h"
 #include "foundation/app/ImageResources.h"
 

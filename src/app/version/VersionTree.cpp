@@ -1,6 +1,6 @@
-#include "app/VersionTree.h"
+#include "app/version/VersionTree.h"
 
-#include "app/VersionItem.h"
+#include "app/version/VersionItem.h"
 
 quint32 VersionTree::Find(const QString &vendor, const QString &osType, const QString &osVersion,
                           QString &release, QString &build)

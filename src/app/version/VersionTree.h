@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/VersionTreeNode.h"
+#include "app/version/VersionTreeNode.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "app/VersionFileDownload.h"
+#include "app/version/VersionFileDownload.h"
 
 #include <QEventLoop>
 #include <QFile>

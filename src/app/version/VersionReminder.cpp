@@ -1,4 +1,4 @@
-#include "app/VersionReminder.h"
+#include "app/version/VersionReminder.h"
 
 #include "foundation/app/AppPersistentSettings.h"
 

@@ -167,7 +167,8 @@ void TriggerScriptTest::emptySelection()
     QString before;
     editor->SelectedOperations(before);
     QCOMPARE(Exec(t.Root(), sig + "select").code, 0);
-    // Whatever the arguments, nothing selected means nothing to read or change.
+    // Whatever the arguments, nothing selected means nothing to read or change; a change is
+    // refused (a script must not go on as if the condition had been set).
     const QList<QPair<QString, QString>> commands = {
         {"get_property", "name"},         {"get_property", "enable"},      {"get_property", "operation"},
         {"get_property", "radix"},        {"set_property", "enable"},      {"set_property", "operation"},
@@ -180,8 +181,8 @@ void TriggerScriptTest::emptySelection()
             if (item == QLatin1String("remove") && !arguments.isEmpty())
                 continue;
             const ScriptAnswer a = RunScript(t.Root(), action, sig + item, arguments);
-            QCOMPARE(a.code, 0);
-            QCOMPARE(a.result, QStringLiteral("No signals selected."));
+            QCOMPARE(a.code, action == QLatin1String("set_property") ? -1 : 0);
+            QCOMPARE(a.Text(), QStringLiteral("No signals selected."));
         }
     }
     QCOMPARE(editor->SignalNames(), QStringList{"p1"});

@@ -82,9 +82,13 @@ void chDdEquationWidget::Signal(ScriptCmd &cmd, ScriptCmdReply &reply, const QSt
     if (!known)
         return;
     const QStringList selected = widget->SelectedSignalNames();
-    // Nothing selected: nothing to read or change, whatever the arguments.
-    if (selected.isEmpty())
+    // Nothing selected: nothing to read or change, whatever the arguments. A change that finds
+    // nothing to change is refused, so that a script does not go on as if it had been made.
+    if (selected.isEmpty()) {
+        if (set)
+            return Refuse(cmd, reply, QStringLiteral("No signals selected."));
         return Answer(cmd, reply, QStringLiteral("No signals selected."));
+    }
 
     if (item == QLatin1String("remove")) {
         widget->RemoveSignals();

@@ -522,12 +522,12 @@ void MainWindow::HandleCommandLineSource()
     // exit's, else it says whether the script or one of those runs failed (why, on the standard
     // error).
     const bool unattended = VelMsgBox::Unattended();
+    PendingRuns runs(m_coreInsertionPage->RunInsertionPage(), m_designDebuggingPage);
     m_scriptEndsProgram = unattended;
     const bool succeeded = m_console->SourceScript(file, true, true);
     m_scriptEndsProgram = false;
     if (!unattended)
         return;
-    PendingRuns runs(m_coreInsertionPage->RunInsertionPage(), m_designDebuggingPage);
     runs.WaitForEnd();
     const QStringList failures = runs.Failures();
     for (const QString &failure : failures)

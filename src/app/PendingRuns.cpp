@@ -8,7 +8,8 @@
 #include <QEventLoop>
 
 PendingRuns::PendingRuns(RunInsertion *insertion, DesignDebugging *debugging, QObject *parent)
-    : QObject(parent), m_insertion(insertion), m_debugging(debugging)
+    : QObject(parent), m_insertion(insertion), m_debugging(debugging),
+      m_insertionRunsBefore(insertion ? insertion->RunsStarted() : 0)
 {
 }
 
@@ -42,7 +43,8 @@ void PendingRuns::WaitForEnd()
     if (!Settled())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
-    if (m_waitsForInsertion && m_insertion && !m_insertion->LastFailure().isEmpty())
+    const bool insertionRan = m_insertion && (m_waitsForInsertion || m_insertion->RunsStarted() != m_insertionRunsBefore);
+    if (insertionRan && !m_insertion->LastFailure().isEmpty())
         m_failures.append(m_insertion->LastFailure());
     for (int i = 0; i < m_captures.size(); ++i) {
         if (!m_captures.at(i))

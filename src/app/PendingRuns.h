@@ -12,13 +12,16 @@ class RunInsertion;
 // The runs still going when a script ends: the insertion run of the run-insertion page and the
 // captures of the capture-unit tabs (a capture goes on through its download and its automatic
 // export). WaitForEnd takes those going and returns once each has ended, woken by their own end
-// signals; Failures then tells which of them did not complete, and why.
+// signals; Failures then tells which of them did not complete, and why. An insertion run started
+// since this object was made counts as well when it had already ended at the wait: whether it
+// failed must not depend on how fast it failed.
 class PendingRuns : public QObject
 {
     Q_OBJECT
 
 public:
-    // Either page may be null (nothing of its kind to wait for); neither is owned.
+    // Either page may be null (nothing of its kind to wait for); neither is owned. Made before the
+    // script runs.
     PendingRuns(RunInsertion *insertion, DesignDebugging *debugging, QObject *parent = nullptr);
 
     // Returns at once when nothing goes; else runs the event loop (user input aside) until every
@@ -34,6 +37,7 @@ private:
     QPointer<RunInsertion> m_insertion;
     QPointer<DesignDebugging> m_debugging;
     bool m_waitsForInsertion = false;
+    quint64 m_insertionRunsBefore = 0;
     // The capture-unit tabs whose capture went at the call, with the names they showed.
     QList<QPointer<DesignDebuggingSingleCaptureUnit>> m_captures;
     QStringList m_captureNames;

@@ -316,6 +316,14 @@ void UnseenShellRunTest::theProgramWaitsForTheGeneration_data()
                        "VELDRIX Dashboard: Quartus Standard builds the VELDRIX IP for Arria 10 devices only",
                        refusal}
         << QStringList{refusal} << QStringList{} << kRepeats;
+    // A run that has already failed when the script ends fails the script just the same.
+    QTest::newRow("a refused generation the script waited for")
+        << kStandard
+        << QString("set_property context core_insertion.run_insertion\n"
+                   "while {[get_property running]} { after 20 }\n"
+                   "puts \"ended: [get_property status]\"\n")
+        << 1 << QStringList{"ended: Quartus Standard builds the VELDRIX IP for Arria 10 devices only"}
+        << QStringList{refusal} << QStringList{} << kFewRepeats;
     QTest::newRow("a generation") << kPro << QString() << 0
                                   << QStringList{"start: Started.\n",
                                                  "VELDRIX Dashboard: VELDRIX IP generation completed successfully.\n"}

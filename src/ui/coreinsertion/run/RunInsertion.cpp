@@ -320,6 +320,7 @@ quint32 RunInsertion::StartInsertion()
     m_runEnded = false;
     connect(m_worker, &RunInsertionThread::Done, m_worker, [this] { m_runEnded = true; }, Qt::DirectConnection);
 
+    ++m_runsStarted;
     m_thread->start(QThread::InheritPriority);
     emit StartThread();
     return 0;

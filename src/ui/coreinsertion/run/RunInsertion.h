@@ -67,6 +67,8 @@ public:
     // Why the last insert ran no run, or how the last run failed or was cancelled (the text of its
     // message); empty before any and after a run that completed. A new insert clears it.
     QString LastFailure() const { return m_lastFailure; }
+    // How many runs this page has started (a refused insert starts none).
+    quint64 RunsStarted() const { return m_runsStarted; }
 
     void SetInstallationFolder(const QString &folder);
     QString InstallationFolder() const;
@@ -169,6 +171,7 @@ private:
     QString m_lastFailure;
     QString m_refusal; // the last error the checks before a run logged
     QString m_dbgCfgPath;
+    quint64 m_runsStarted = 0;
     int m_synthesisStartMs = 0;
     int m_implementationPollMs = 0;
 };

@@ -142,11 +142,10 @@ quint32 IPCache::StoreEntryFiles()
 {
     // Nothing is created or written where a link in the cache leads out of it.
     if (PreparePaths(false) != 0 || LeadsOutside(m_entryFolder) || LeadsOutside(m_captureMemoryFolder) ||
-        LeadsOutside(m_pointerFifoFolder) || LeadsOutside(m_rxMsgRamFolder)) {
+        LeadsOutside(m_pointerFifoFolder) || LeadsOutside(m_rxMsgRamFolder) || PreparePaths(true) != 0) {
         EmitFailure(FileAccessFailed);
         return FileAccessFailed;
     }
-    PreparePaths(true);
     const quint32 code = StoreMemoryNetlists();
     if (code != 0)
         return code;

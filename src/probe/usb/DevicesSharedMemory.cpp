@@ -57,11 +57,10 @@ bool DevicesSharedMemory::OnlyAttachment() const
 
 int DevicesSharedMemory::Open()
 {
-    if (m_segment.create(SegmentBytes, QSharedMemory::ReadWrite)) {
-        m_segment.lock();
-        std::memset(m_segment.data(), 0, SegmentBytes);
-        m_segment.unlock();
-    } else if (m_segment.error() == QSharedMemory::AlreadyExists) {
+    bool created = m_segment.create(SegmentBytes, QSharedMemory::ReadWrite);
+    if (!created) {
+        if (m_segment.error() != QSharedMemory::AlreadyExists)
+            return -1;
         if (!m_segment.attach(QSharedMemory::ReadWrite))
             return 0;
         if (m_segment.size() < SegmentBytes) {
@@ -72,19 +71,13 @@ int DevicesSharedMemory::Open()
             m_segment.detach();
             if (!leftOver || !m_segment.create(SegmentBytes, QSharedMemory::ReadWrite))
                 return 0;
-            m_segment.lock();
-            std::memset(m_segment.data(), 0, SegmentBytes);
-            m_segment.unlock();
-            m_table = static_cast<DeviceTableEntry *>(m_segment.data());
-            return 0;
+            created = true;
         }
-        m_segment.lock();
-        if (OnlyAttachment())
-            std::memset(m_segment.data(), 0, SegmentBytes);
-        m_segment.unlock();
-    } else {
-        return -1;
     }
+    m_segment.lock();
+    if (created || OnlyAttachment())
+        std::memset(m_segment.data(), 0, SegmentBytes);
+    m_segment.unlock();
     m_table = static_cast<DeviceTableEntry *>(m_segment.data());
     return 0;
 }

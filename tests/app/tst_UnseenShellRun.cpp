@@ -125,6 +125,20 @@ class UnseenShellRunTest : public QObject
 {
     Q_OBJECT
 
+public:
+    UnseenShellRunTest()
+    {
+        // A function of this suite starts the program dozens of times, each run with a wait of
+        // its own that catches a hang; on a loaded machine the whole function can outlast the
+        // test library's five minutes, which must not fail it. (Read once, before the first test.)
+        if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+            qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(kFunctionTimeoutMs));
+    }
+
+private:
+    // Below the suite's CTest time-out (900 s), so that CTest never kills it first.
+    static constexpr int kFunctionTimeoutMs = 850 * 1000;
+
 private slots:
     void theScriptEndsTheRun_data();
     void theScriptEndsTheRun();
@@ -261,39 +275,43 @@ void UnseenShellRunTest::aMarkedVirtualDisplay_data()
 void UnseenShellRunTest::aMarkedVirtualDisplay()
 {
     // An X server of its own, as ./run.sh starts on a machine without a display: only the mark
-    // tells the program that nobody sees it.
-    const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
+    // tells the program that nobody sees it. The server picks a free display itself and tells
+    // its number once it is ready, so that suites run side by side never share or race for one.
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     if (xvfb.isEmpty()) {
         if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL("xvfb-run is missing");
-        QSKIP("xvfb-run is missing");
+            QFAIL("Xvfb is missing");
+        QSKIP("Xvfb is missing");
     }
     QFETCH(bool, marked);
     QFETCH(QString, script);
     QFETCH(bool, streamed);
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+    QVERIFY(server.waitForStarted(Waits::ReplyMs));
+    QByteArray display;
+    while (!display.contains('\n') && server.waitForReadyRead(Waits::ReplyMs))
+        display += server.readAllStandardOutput();
+    display = display.trimmed();
+    QVERIFY2(!display.isEmpty(), server.readAllStandardError().constData());
+
     QTemporaryDir folder;
     const QString path = WriteScript(folder, script);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("QT_QPA_PLATFORM");
-    environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
+    environment.insert("DISPLAY", QStringLiteral(":") + QString::fromLatin1(display));
     if (marked)
         environment.insert("VELDRIX_UNSEEN_DISPLAY", "1");
     else
         environment.remove("VELDRIX_UNSEEN_DISPLAY");
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(xvfb, {"-a", kProgram, "-ui_mode", "shell", "-source", path});
-    QVERIFY(program.waitForStarted(Waits::ReplyMs));
-    const bool finished = program.waitForFinished(3 * Waits::ReplyMs);
-    if (!finished) {
-        program.kill();
-        program.waitForFinished(Waits::ReplyMs);
-    }
-    QVERIFY(finished);
-    QTEST(program.exitCode(), "code");
-    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()).contains("out: seen\n"), streamed);
-    QCOMPARE(QString::fromUtf8(program.readAllStandardError()).contains("it broke\n"), streamed);
+    const Run run = RunProgram(environment, {"-ui_mode", "shell", "-source", path});
+    server.terminate();
+    server.waitForFinished(Waits::ReplyMs);
+    QVERIFY2(run.finished, qPrintable(run.out + run.err));
+    QTEST(run.code, "code");
+    QCOMPARE(run.out.contains("out: seen\n"), streamed);
+    QCOMPARE(run.err.contains("it broke\n"), streamed);
 }
 
 void UnseenShellRunTest::theProgramWaitsForTheGeneration_data()

@@ -193,7 +193,9 @@ void TestScriptHelpValues::everyListedValueIsTaken()
         if (!it.value().values.contains(answer))
             faults << it.key() + " -> " + answer + ", not one of " + it.value().items.join(", ");
     }
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    for (const QString &fault : qAsConst(faults))
+        qWarning().noquote() << fault;
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, the first: ").arg(faults.size()) + faults.value(0)));
     // The walk reached the contexts whose values once disagreed with their help.
     for (const char *name : {"set_transfer_mode", "set_auto_export_file_format", "set_auto_export_radix",
                              "set_down_equalization", "set_trigger_unit_type", "set_connector_type",

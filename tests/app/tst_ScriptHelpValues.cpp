@@ -10,6 +10,7 @@
 // help and a command that part later fail here.
 
 #include "app/MainWindow.h"
+#include "ConsoleTcl.h"
 #include "foundation/app/AppArguments.h"
 #include "foundation/messages/VelMsgBox.h"
 #include "script/QtclConsole.h"
@@ -118,9 +119,7 @@ void TestScriptHelpValues::cleanupTestCase()
 
 QString TestScriptHelpValues::Tcl(const QString &line)
 {
-    QString result;
-    const bool ok = m_window->Console()->Console()->RunCommand(line, false, false, &result);
-    return ok ? result : "error: " + result;
+    return ConsoleTcl(m_window.get(), line);
 }
 
 void TestScriptHelpValues::everyListedValueIsTaken()

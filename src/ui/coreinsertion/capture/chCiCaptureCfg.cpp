@@ -238,12 +238,14 @@ bool chCiCaptureCfg::SetCaptureUnitProperty(ScriptCmd &cmd, ScriptCmdReply &repl
         const int index = TriggerUnitTypes.indexOf(arg);
         if (index < 0 || m_unitEditor->SetTriggerUnitType(index) != 0)
             Refuse(cmd, reply,
-                   QStringLiteral("Parameter %1 is not valid for trigger unit type!").arg(arg) + Accepted(TriggerUnitTypes));
+                   QStringLiteral("Parameter %1 is not valid for trigger unit type!").arg(arg) +
+                       Accepted(TriggerUnitTypes));
         else
             Answer(cmd, reply, QStringLiteral("Set trigger unit type to %1.").arg(arg));
     } else if (name == QLatin1String("event_counter_width")) {
         number(&CaptureUnit::SetCounterWidth, QStringLiteral("Set event counter width to %1."),
-               QStringLiteral("Event counter width %1 is invalid!"), Accepted({Range(0, CaptureUnit::MaxCounterWidth)}));
+               QStringLiteral("Event counter width %1 is invalid!"),
+               Accepted({Range(0, CaptureUnit::MaxCounterWidth)}));
     } else if (name == QLatin1String("storage_qualification")) {
         if (!TrueFalse.contains(arg))
             return Refuse(cmd, reply, InvalidParameter(arg) + Accepted(TrueFalse)), true;

@@ -138,10 +138,10 @@ bool chCiLinkCfg::Set(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &name
         choose(m_page->SetPart(arg) != 0, QStringLiteral("Selected part \"%1\"."),
                QStringLiteral("\"%1\" is not a valid part!"));
     } else if (name == QLatin1String("connector_type")) {
-        // The connector is named; a number names none (taken as HDMI it would give a core for
-        // the other connector than a script counting SFP as 1 meant).
-        bool number = false;
-        arg.toLongLong(&number, 10);
+        // The connector is chosen by name. A number names none, and taken as HDMI it would give
+        // a script that counts SFP as 1 the other connector without a word: it is refused.
+        const bool number =
+            !arg.isEmpty() && std::all_of(arg.begin(), arg.end(), [](QChar c) { return c.isDigit(); });
         if (number)
             return Refuse(cmd, reply,
                           QStringLiteral("Connector type %1 is invalid!\n").arg(arg) +
@@ -270,7 +270,8 @@ void chCiLinkCfg::SetPinPair(ScriptCmd &cmd, ScriptCmdReply &reply, const QStrin
     QString why;
     for (const auto &line : {std::make_pair(QStringLiteral("SCL"), scl), std::make_pair(QStringLiteral("SDA"), sda)}) {
         if (pins && !m_page->OffersI2cPin(line.second))
-            why += QStringLiteral("\n%1 pin %2 is not an I/O pin of the part %3.").arg(line.first, line.second, m_page->Part());
+            why += QStringLiteral("\n%1 pin %2 is not an I/O pin of the part %3.")
+                       .arg(line.first, line.second, m_page->Part());
         else if (!pins && !names.contains(line.second))
             why += QStringLiteral("\n%1 I/O standard %2 is unknown.").arg(line.first, line.second);
     }

@@ -1,6 +1,11 @@
 # Help for the procedures of the VELDRIX Dashboard script pack. The texts come from
 # VeldrixTclHelpText.txt beside this file: one line per procedure, three fields separated by
 # tabs (name, short help, long help); a "\" in the long help separates two printed lines.
+# A procedure whose parameter takes a few values names them in a line of its long help,
+# "<parameter>: a, b or c" (a range of numbers as "1 to 8"), followed by "; " and a remark where
+# other values are taken too ("any other value ..."); a procedure that answers one of a few values
+# names them in a line "Answers: a, b or c". Its short help, when it ends with a list of values in
+# brackets, lists the same ones. The suites hold every procedure to what these lines name.
 
 set myLocation [file normalize [info script]]
 set file_path [file dirname $myLocation]
@@ -20,9 +25,20 @@ proc help {{procname -1}} {
     return "*** Procedure does not exist"
 }
 
-# Every procedure with its long help.
+# Every procedure with its long help, one printed line per "\"-separated piece; the pieces after
+# the first stand below it, under the start of the text.
 proc fullhelp {} {
-    return [arrayval ::helptext]
+    set width 0
+    foreach name [array names ::helptext] {
+        if {[string length $name] > $width} {
+            set width [string length $name]
+        }
+    }
+    set indent "\n[string repeat { } [expr {$width + 3}]]"
+    foreach name [array names ::helptext] {
+        set lines($name) [join [split $::helptext($name) "\\"] $indent]
+    }
+    return [arrayval lines]
 }
 
 # The entries of the caller's array whose names match the pattern, one "name : value" line

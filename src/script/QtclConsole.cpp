@@ -44,11 +44,13 @@ void QtclConsole::SetRootHandler(QObject *root)
 
 bool QtclConsole::CommandIsComplete(const QString &command)
 {
-    // Tcl reads a command up to its first NUL. A command holding one counts as complete, so that
-    // it reaches the evaluation, which refuses it, instead of waiting for more lines.
-    if (command.contains(QChar(0)))
-        return true;
-    return m_interp.CommandComplete(command.toUtf8().constData()) != 0;
+    // Tcl reads a command up to its first NUL, so completeness is judged with each NUL taken for
+    // an ordinary character: a command of several lines holding one ends where it would end
+    // without it, and reaches the evaluation, which refuses it whole, instead of its later lines
+    // running as commands of their own.
+    QString judged = command;
+    judged.replace(QChar(0), QLatin1Char('_'));
+    return m_interp.CommandComplete(judged.toUtf8().constData()) != 0;
 }
 
 QString QtclConsole::EvaluateCommand(const QString &command, int &code)

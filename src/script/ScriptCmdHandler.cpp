@@ -34,3 +34,15 @@ void ScriptCmdHandler::Refuse(ScriptCmd &cmd, ScriptCmdReply &reply, const QStri
     reply.SetMessage(message);
     cmd.SetHandled(true);
 }
+
+QString ScriptCmdHandler::ValueList(const QStringList &values)
+{
+    if (values.size() < 2)
+        return values.join(QString());
+    return values.mid(0, values.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + values.last();
+}
+
+QString ScriptCmdHandler::AcceptedValues(const QStringList &values)
+{
+    return QStringLiteral("Accepted values: %1.").arg(ValueList(values));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class ScriptCmd;
@@ -25,6 +26,10 @@ public:
     // message. Both mark the command handled.
     static void Answer(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &result);
     static void Refuse(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &message);
+    // The values a property takes, as its help lists them: "a, b or c".
+    static QString ValueList(const QStringList &values);
+    // The line a refusal ends with: "Accepted values: a, b or c."
+    static QString AcceptedValues(const QStringList &values);
 
 protected:
     // Forgets every child (for a handler whose children's owners are going).

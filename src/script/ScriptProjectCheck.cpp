@@ -10,9 +10,9 @@ QString Guidance()
 {
     return QStringLiteral("No project defined.\n"
                           "Please create a project with command:\n"
-                          "   execute project.new <project_type> <project_name> <destination_folder>\n"
+                          "   new_project rtl <project_name> <destination_folder>\n"
                           "or load a project with command:\n"
-                          "   execute project.open <project_file>\n");
+                          "   open_project <project_file>\n");
 }
 
 bool ProjectOpen()

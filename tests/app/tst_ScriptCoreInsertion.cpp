@@ -5,6 +5,7 @@
 
 #include "app/LogWindow.h"
 #include "app/MainWindow.h"
+#include "ConsoleTcl.h"
 #include "app/script/chMain.h"
 #include "foundation/app/AppArguments.h"
 #include "foundation/messages/VelMsgBox.h"
@@ -70,9 +71,7 @@ void TestScriptCoreInsertion::cleanupTestCase()
 
 QString TestScriptCoreInsertion::Tcl(const QString &line)
 {
-    QString result;
-    const bool ok = m_window->Console()->Console()->RunCommand(line, false, false, &result);
-    return ok ? result : "error: " + result;
+    return ConsoleTcl(m_window.get(), line);
 }
 
 void TestScriptCoreInsertion::OpenProject()

@@ -27,15 +27,15 @@ const QStringList StandardExport{
 const QStringList ProExport{"vdr_top", "--export_partition", "root_partition", "--snapshot",
                             "synthesized", "--file", "vdr_top.qdb"};
 
-// The tool lines of a successful mapping as the log shows them: the leading word removed, with
-// its level.
+// The tool lines of a successful mapping as the log shows them: the leading word and the colon
+// after it removed (the log names the level itself), with its level.
 const QList<QPair<QString, uint>> MappingLines{
-    {": Created project vdr_top", 0},
-    {": Running Quartus Prime Analysis & Synthesis", 0},
-    {": Command: quartus_map vdr_top -c vdr_top", 0},
-    {" (20028): Parallel compilation is not licensed and has been disabled", 1},
-    {" (12021): Found 1 design units, including 1 entities, in source file vdr_top.vhd", 0},
-    {": Quartus Prime Analysis & Synthesis was successful", 0}};
+    {"Created project vdr_top", 0},
+    {"Running Quartus Prime Analysis & Synthesis", 0},
+    {"Command: quartus_map vdr_top -c vdr_top", 0},
+    {"(20028): Parallel compilation is not licensed and has been disabled", 1},
+    {"(12021): Found 1 design units, including 1 entities, in source file vdr_top.vhd", 0},
+    {"Quartus Prime Analysis & Synthesis was successful", 0}};
 
 } // namespace
 
@@ -144,9 +144,12 @@ void TestSynthesisRun::classifyLine_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<uint>("level");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("info") << "Info: x" << 0u << ": x";
-    QTest::newRow("warning") << "Warning (1): y" << 1u << " (1): y";
-    QTest::newRow("error") << "Error: z\r" << 2u << ": z\r";
+    QTest::newRow("info") << "Info: x" << 0u << "x";
+    QTest::newRow("warning") << "Warning (1): y" << 1u << "(1): y";
+    QTest::newRow("error") << "Error: z\r" << 2u << "z\r";
+    QTest::newRow("blank before the colon") << "Info : x" << 0u << "x";
+    QTest::newRow("word alone") << "Info" << 0u << "";
+    QTest::newRow("colon inside the text") << "Info x: y" << 0u << "x: y";
     QTest::newRow("indented") << "  Error: z" << 0u << "  Error: z";
     QTest::newRow("other case") << "error: z" << 0u << "error: z";
     QTest::newRow("plain") << "Quartus" << 0u << "Quartus";
@@ -218,7 +221,7 @@ void TestSynthesisRun::errorLinesFailTheStep()
 {
     m_env->Set("VELDRIX_STANDIN_QUARTUS_SH", "error");
     QCOMPARE(Synthesise(false), 0x80030415u);
-    const QString error = QStringLiteral(" (12007): Top-level design entity \"vdr_top\" is undefined");
+    const QString error = QStringLiteral("(12007): Top-level design entity \"vdr_top\" is undefined");
     QVERIFY(ToolLines().contains({error, 2u}));
     const StepRecorder::Line last = m_recorder->lines.last();
     QCOMPARE(last.text, QStringLiteral("Synthesis failed due to following errors:\n") + error);
@@ -293,7 +296,7 @@ void TestSynthesisRun::cancelInMappingKillsTheTool()
     QCOMPARE(sh.size(), 1);
     QVERIFY(!ProcessExists(sh.first().pid));
     QCOMPARE(calls.size(), 1); // killed: no end line, and no export
-    QCOMPARE(m_recorder->lines.last().text, QStringLiteral(": Running Quartus Prime Analysis & Synthesis"));
+    QCOMPARE(m_recorder->lines.last().text, QStringLiteral("Running Quartus Prime Analysis & Synthesis"));
 }
 
 QTEST_GUILESS_MAIN(TestSynthesisRun)

@@ -125,6 +125,8 @@ private slots:
     void relayedMessageWhileTheCursorIsInEarlierOutput();
     void lineWithNulIsRefused_data();
     void lineWithNulIsRefused();
+    void commandOfSeveralLinesWithNulIsRefusedWhole_data();
+    void commandOfSeveralLinesWithNulIsRefusedWhole();
     void pastingKeepsLinuxFileNames();
 
 private:
@@ -513,6 +515,39 @@ void TestQtclConsole::lineWithNulIsRefused()
     Press(m_console, "Return");
     lines = Lines(m_console);
     QCOMPARE(lines.mid(lines.size() - 3), (QStringList{"tcl> set ran 3", "3", "tcl> "}));
+}
+
+void TestQtclConsole::commandOfSeveralLinesWithNulIsRefusedWhole_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("before"); // a command of its own above it, which runs
+    const QChar nul(0);
+    QTest::newRow("NUL alone on a line of a braced word") << QString("set ran {1\n") + nul + "\nset ran 2\n}" << "";
+    QTest::newRow("NUL in a line of a body") << QString("if 1 {\nset ran 1") + nul + "\nset ran 2\n}" << "";
+    QTest::newRow("after a complete command") << QString("set before 1\nif 1 {\nset ran 1") + nul + "\nset ran 2\n}"
+                                              << "1";
+}
+
+// A command typed over several lines that holds a NUL ends where it would end without it and is
+// refused whole, as on one line: none of its lines runs as a command of its own. A complete
+// command on the lines above it runs as before.
+void TestQtclConsole::commandOfSeveralLinesWithNulIsRefusedWhole()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, before);
+    QApplication::clipboard()->setText(pasted);
+    Press(m_console, "Ctrl+V");
+    Press(m_console, "Return");
+
+    const QStringList lines = Lines(m_console);
+    QCOMPARE(lines.mid(lines.size() - 2),
+             (QStringList{"Command contains a NUL character and cannot be executed!", "tcl> "}));
+    QString exists;
+    QCOMPARE(m_console->Interp()->Eval("info exists ran", exists), 0);
+    QCOMPARE(exists, QStringLiteral("0"));
+    QCOMPARE(m_console->Interp()->Eval("info exists before", exists), 0);
+    QCOMPARE(exists, before.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(m_console->History(), before.isEmpty() ? QStringList() : QStringList{"set before 1"});
 }
 
 void TestQtclConsole::pastingKeepsLinuxFileNames()

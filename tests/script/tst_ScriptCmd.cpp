@@ -136,10 +136,9 @@ void TestScriptCmd::projectContextsNeedAnOpenProject()
     QCOMPARE(reply.Code(), refused ? -1 : 0);
     QCOMPARE(reply.Message(), refused ? QStringLiteral("No project defined.\n"
                                                        "Please create a project with command:\n"
-                                                       "   execute project.new <project_type> <project_name> "
-                                                       "<destination_folder>\n"
+                                                       "   new_project rtl <project_name> <destination_folder>\n"
                                                        "or load a project with command:\n"
-                                                       "   execute project.open <project_file>\n")
+                                                       "   open_project <project_file>\n")
                                       : QString());
     QCOMPARE(reply.Result(), QStringLiteral("untouched"));
 }

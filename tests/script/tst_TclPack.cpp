@@ -4,8 +4,11 @@
 #include "script/ScriptCmd.h"
 #include "script/ScriptCmdHandler.h"
 #include "script/ScriptCmdReply.h"
+#include "script/ScriptProjectCheck.h"
 #include "script/TclInterp.h"
 #include "script/TclWord.h"
+
+#include "support/HelpValues.h"
 
 #include <QFile>
 #include <QHash>
@@ -106,6 +109,9 @@ private slots:
     void everyProcedureHasBothHelps();
     void helpListsAndPrints();
     void helpTextFileIsAsciiLinesOfThreeFields();
+    void valueListsAgree();
+    void fullHelpPrintsEveryPieceOnALineOfItsOwn();
+    void guidanceNamesProceduresTheHelpLists();
 
 private:
     // The procedures the pack defines (the Tcl library's own left out).
@@ -260,6 +266,102 @@ void TestTclPack::helpTextFileIsAsciiLinesOfThreeFields()
         QCOMPARE(line.count('\t'), 2);
         QCOMPARE(line.count('\r'), line.endsWith('\r') ? 1 : 0);
     }
+}
+
+// The values a procedure's help names (the suites run each through the program): every list is
+// readable and names a parameter of the procedure, a short help that lists values lists the
+// same, and a reading procedure of the same property answers in the words its setter takes.
+void TestTclPack::valueListsAgree()
+{
+    QHash<QString, QStringList> setterItems; // by context
+    QHash<QString, QString> setterOf;
+    QList<QPair<QString, HelpValues::List>> answers;
+    const QStringList names = Run(*m_interp, "lsort [array names ::helptext]").split(' ');
+    int lists = 0;
+    for (const QString &name : names) {
+        const QString longHelp = Run(*m_interp, "set ::helptext(" + name + ")");
+        const QString shortHelp = Run(*m_interp, "set ::shorthelptext(" + name + ")");
+        const QList<HelpValues::List> found = HelpValues::Lists(longHelp);
+        const QStringList shortItems = HelpValues::ShortHelpItems(shortHelp);
+        QVERIFY2(found.size() <= 1, qPrintable(name));
+        QVERIFY2(!found.isEmpty() || shortItems.isEmpty(), qPrintable(name + ": short help lists values, long help none"));
+        for (const HelpValues::List &list : found) {
+            ++lists;
+            QVERIFY2(!list.items.first().startsWith("unreadable"), qPrintable(name + ": " + list.items.first()));
+            if (!shortItems.isEmpty())
+                QVERIFY2(shortItems == list.items, qPrintable(name + ": " + shortItems.join('|') + " / " + list.items.join('|')));
+            const QString context = HelpValues::Context(longHelp);
+            if (list.parameter.isEmpty()) {
+                answers << qMakePair(name, list);
+                continue;
+            }
+            QVERIFY2(HelpValues::Parameters(longHelp).contains(list.parameter), qPrintable(name));
+            if (!context.isEmpty()) {
+                setterItems.insert(context, list.items);
+                setterOf.insert(context, name);
+            }
+        }
+    }
+    QVERIFY(lists > 80);
+    for (const auto &answer : answers) {
+        const QString context = HelpValues::Context(Run(*m_interp, "set ::helptext(" + answer.first + ")"));
+        if (setterItems.contains(context))
+            QVERIFY2(setterItems.value(context) == answer.second.items,
+                     qPrintable(answer.first + " answers " + answer.second.items.join('|') + ", " +
+                                setterOf.value(context) + " takes " + setterItems.value(context).join('|')));
+    }
+    // The faults these lines once held: numbers for words, words a command refuses.
+    const QString transfer = Run(*m_interp, "set ::helptext(set_transfer_mode)");
+    QCOMPARE(HelpValues::Lists(transfer).value(0).values, (QStringList{"burst", "stream"}));
+    QCOMPARE(HelpValues::Lists(Run(*m_interp, "set ::helptext(get_nr_of_pipes)")).value(0).values,
+             (QStringList{"disabled", "1", "2", "3", "4", "5", "6", "7", "8"}));
+}
+
+// The full help prints a long help's pieces each on a line of its own, under the first one; no
+// separator shows.
+void TestTclPack::fullHelpPrintsEveryPieceOnALineOfItsOwn()
+{
+    const QString full = Run(*m_interp, "fullhelp");
+    QVERIFY(!full.contains('\\'));
+    const QStringList lines = full.split('\n');
+    const QString pieces = Run(*m_interp, "set ::helptext(set_transfer_mode)");
+    const QStringList expected = pieces.split('\\');
+    const int first = lines.indexOf(QRegularExpression("^set_transfer_mode +: .*"));
+    QVERIFY(first >= 0);
+    const int column = lines.at(first).indexOf(" : ") + 3;
+    QCOMPARE(lines.at(first).mid(column), expected.first());
+    for (int i = 1; i < expected.size(); ++i)
+        QCOMPARE(lines.value(first + i), QString(column, ' ') + expected.at(i));
+    // Every procedure once, in name order, and every piece once.
+    int total = 0;
+    const QStringList names = Run(*m_interp, "lsort [array names ::helptext]").split(' ');
+    for (const QString &name : names)
+        total += Run(*m_interp, "set ::helptext(" + name + ")").split('\\').size();
+    QCOMPARE(lines.size(), total);
+    QStringList starts;
+    for (const QString &line : lines)
+        if (!line.startsWith(' '))
+            starts << line.section(' ', 0, 0);
+    QCOMPARE(starts, names);
+}
+
+// What a script is told without a project names procedures that help lists, with the words their
+// usage has.
+void TestTclPack::guidanceNamesProceduresTheHelpLists()
+{
+    const QStringList lines = ScriptProjectCheck::Guidance().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.first(), QStringLiteral("No project defined."));
+    QStringList named;
+    for (const QString &line : lines) {
+        if (!line.startsWith("   "))
+            continue;
+        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        const QString usage = Run(*m_interp, "set ::helptext(" + words.first() + ")").section('\\', 0, 0);
+        QVERIFY2(usage.startsWith("Usage: " + words.first() + ' '), qPrintable(line + " / " + usage));
+        QCOMPARE(words.size(), usage.split(' ', Qt::SkipEmptyParts).size() - 1);
+        named << words.first();
+    }
+    QCOMPARE(named, (QStringList{"new_project", "open_project"}));
 }
 
 QTEST_MAIN(TestTclPack)

@@ -32,7 +32,16 @@ uint IPGenRunSynthesisAltThread::ClassifyLine(QString &line)
     for (const auto &kind : kinds) {
         const QLatin1String word(kind.word);
         if (line.startsWith(word)) {
+            // The log names the level itself: the word goes, and so does the colon the tool put
+            // after it ("Info: text" is logged as Info with "text", not ": text").
             line.remove(0, word.size());
+            int text = 0;
+            while (text < line.size() && line.at(text) == QLatin1Char(' '))
+                ++text;
+            if (text < line.size() && line.at(text) == QLatin1Char(':'))
+                line.remove(0, text + 1);
+            while (line.startsWith(QLatin1Char(' ')))
+                line.remove(0, 1);
             return kind.level;
         }
     }

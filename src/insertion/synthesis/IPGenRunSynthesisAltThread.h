@@ -30,7 +30,8 @@ public:
     QStringList ErrorLines() const { return m_errorLines; }
 
     // Level of a tool line: 0 "Info", 1 "Warning", 2 "Error" at its very start (that word is
-    // removed from the line), else 0 with the line unchanged.
+    // removed from the line, with a colon after it and the blanks around that), else 0 with the
+    // line unchanged.
     static uint ClassifyLine(QString &line);
 
 signals:

@@ -205,7 +205,7 @@ void TestCaptureUnit::advice_data()
     QTest::addColumn<double>("maxFrequency");
     QTest::addColumn<int>("maxProbes");
     QTest::addColumn<QStringList>("lines");
-    const QString burst = "I Capturing in burst to probe  is always possible.";
+    const QString burst = "I Capturing in burst to probe is always possible.";
     const QString lanes = "H The upstream bandwidth can be increased by enabling more upstream transceiver lanes in "
                           "the link configuration.";
     QTest::newRow("10G, 1 lane, 32 probes at 100 MHz")

@@ -65,6 +65,7 @@ private slots:
     void missingQuartusLeavesThePageIdle();
     void scriptLearnsWhyNothingRanOrTheRunFailed_data();
     void scriptLearnsWhyNothingRanOrTheRunFailed();
+    void runningRunIsNeverIdle();
     void i2cPinsOfThePart_data();
     void i2cPinsOfThePart();
 
@@ -336,6 +337,32 @@ void tst_RunInsertionPageRun::scriptLearnsWhyNothingRanOrTheRunFailed()
     }
     QCOMPARE(Run(script, Get, "run_insertion.running"), Ok("false"));
     QCOMPARE(Run(script, Get, "run_insertion.status"), Ok(reason));
+}
+
+// While a run exists the status is never "Idle": "Starting" until the run's first step reports,
+// then the step's title; a second run does not show the first run's last step as its own.
+void tst_RunInsertionPageRun::runningRunIsNeverIdle()
+{
+    using namespace ScriptRows;
+    auto page = MakePage();
+    ScriptCmdHandler *script = page->ScriptHandler();
+    for (int run = 1; run <= 2; ++run) {
+        QCOMPARE(Run(script, Exec, "run_insertion.start"), Ok("Started."));
+        QCOMPARE(Run(script, Get, "run_insertion.running"), Ok("true"));
+        QCOMPARE(Run(script, Get, "run_insertion.status"), Ok("Starting"));
+        QStringList seen;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QStringList running = Run(script, Get, "run_insertion.running");
+                const QStringList status = Run(script, Get, "run_insertion.status");
+                if (running == Ok("true") && !seen.contains(status.value(1)))
+                    seen << status.value(1);
+                return !page->IsRunning();
+            },
+            Waits::ReplyMs));
+        QVERIFY2(!seen.isEmpty() && !seen.contains("Idle"), qPrintable(seen.join('|')));
+        QCOMPARE(Run(script, Get, "run_insertion.status"), Ok("Idle"));
+    }
 }
 
 void tst_RunInsertionPageRun::i2cPinsOfThePart_data()

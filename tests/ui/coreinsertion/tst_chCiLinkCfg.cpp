@@ -53,6 +53,9 @@ void tst_chCiLinkCfg::commandsInOrder()
     BoxRecorder boxes;
     QSignalSpy selects(&f.page, &LinkCfg::RequestSelect);
     const QString downLaneHint = "Please select a downstream lane matching one of the upstream lanes.";
+    const QString divisions = "\nAccepted values: 1, 2, 4 or 8.";
+    const QString standards =
+        "Accepted values: 1.2 V LVCMOS, 1.5 V LVCMOS, 1.8 V LVCMOS, 2.5 V LVCMOS or 3.0 V LVCMOS.";
     const QList<Row> rows = {
         {Exec, "select", "ignored words", Ok("Selected link configuration.")},
         {Get, "family", "", Ok("Arria 10")},
@@ -74,8 +77,11 @@ void tst_chCiLinkCfg::commandsInOrder()
         {Set, "up_line_rate", "1", Refused("Selected line rate of 1 bits/s is invalid!")},
         {Set, "up_line_rate", "fast", Refused("Selected line rate of 0 bits/s is invalid!")},
 
-        // Any text but SFP chooses HDMI, and the answer says which.
+        // Any text but SFP chooses HDMI, and the answer says which; a number names no connector.
         {Set, "connector_type", "SFP", Ok("Selected SFP connector.")},
+        {Set, "connector_type", "1", Refused("Connector type 1 is invalid!\nAccepted values: HDMI or SFP.")},
+        {Set, "connector_type", "0", Refused("Connector type 0 is invalid!\nAccepted values: HDMI or SFP.")},
+        {Get, "connector_type", "", Ok("SFP")},
         {Get, "connector_type", "", Ok("SFP")},
         {Set, "connector_type", "sfp", Ok("Selected HDMI connector.")},
         {Get, "connector_type", "", Ok("HDMI")},
@@ -103,13 +109,20 @@ void tst_chCiLinkCfg::commandsInOrder()
                                              "SCL and SDA respectively.")},
         {Set, "down_i2c_pins", "A1  B2", Refused("Missing parameters.\nCommand down_i2c_pins requires two "
                                                  "paramaters, SCL and SDA respectively.")},
+        // A refusal says which pin the part lacks.
         {Set, "down_i2c_pins", "ZZ1 ZZ2",
-         Refused("Failed to set I2C pin configuration to: SCL = ZZ1, SDA = ZZ2!")},
+         Refused("Failed to set I2C pin configuration to: SCL = ZZ1, SDA = ZZ2!\n"
+                 "SCL pin ZZ1 is not an I/O pin of the part 10AX048H2F34E2SG.\n"
+                 "SDA pin ZZ2 is not an I/O pin of the part 10AX048H2F34E2SG.")},
+        {Set, "down_i2c_pins", "AK10 ZZ2",
+         Refused("Failed to set I2C pin configuration to: SCL = AK10, SDA = ZZ2!\n"
+                 "SDA pin ZZ2 is not an I/O pin of the part 10AX048H2F34E2SG.")},
         {Set, "down_i2c_io_standard", "",
          Refused("Missing parameters.\nCommand down_i2c_io_standard requires two paramaters, SCL and SDA "
                  "respectively.")},
         {Set, "down_i2c_io_standard", "LVTTL LVXX",
-         Refused("Failed to set I2C standard configuration to: SCL = LVTTL, SDA = LVXX!")},
+         Refused("Failed to set I2C standard configuration to: SCL = LVTTL, SDA = LVXX!\n"
+                 "SCL I/O standard LVTTL is unknown.\nSDA I/O standard LVXX is unknown.\n" + standards)},
         // The standards' names hold blanks: the pair splits where both halves are names.
         {Set, "down_i2c_io_standard", "1.8 V LVCMOS 2.5 V LVCMOS",
          Ok("Set I2C standard configuration to: SCL = 1.8 V LVCMOS, SDA = 2.5 V LVCMOS")},
@@ -120,7 +133,9 @@ void tst_chCiLinkCfg::commandsInOrder()
         {Get, "down_i2c_io_standard", "", Ok("1.8 V LVCMOS 2.5 V LVCMOS")},
 
         // The equalization is stored as the code the getter reads: 0 Auto, 1 LPM, 2 DFE.
-        {Set, "down_equalization", "auto", Refused("Equalization type auto is invalid!")},
+        {Set, "down_equalization", "auto",
+         Refused("Equalization type auto is invalid!\nAccepted values: Auto, LPM or DFE.")},
+        {Set, "down_equalization", "1", Refused("Equalization type 1 is invalid!\nAccepted values: Auto, LPM or DFE.")},
         {Set, "down_equalization", "LPM", Ok("Selected LPM equalization.")},
         {Get, "down_equalization", "", Ok("LPM")},
         {Set, "down_equalization", "DFE", Ok("Selected DFE equalization.")},
@@ -130,10 +145,10 @@ void tst_chCiLinkCfg::commandsInOrder()
 
         {Set, "down_preferred_rate_division", "4", Ok("Selected preferred rate division of 4.")},
         {Get, "down_preferred_rate_division", "", Ok("4")},
-        {Set, "down_preferred_rate_division", "9", Refused("Selected preferred rate division of 9 is invalid!")},
+        {Set, "down_preferred_rate_division", "9", Refused("Selected preferred rate division of 9 is invalid!" + divisions)},
         // A division of 0 does not exist: the page refuses it as it refuses 3.
-        {Set, "down_preferred_rate_division", "many", Refused("Selected preferred rate division of 0 is invalid!")},
-        {Set, "down_preferred_rate_division", "3", Refused("Selected preferred rate division of 3 is invalid!")},
+        {Set, "down_preferred_rate_division", "many", Refused("Selected preferred rate division of 0 is invalid!" + divisions)},
+        {Set, "down_preferred_rate_division", "3", Refused("Selected preferred rate division of 3 is invalid!" + divisions)},
         {Get, "down_preferred_rate_division", "", Ok("4")},
 
         {Set, "clock_input", "10", Ok("Selected clock lane 10.")},

@@ -343,8 +343,8 @@ void CaptureControlScriptTest::autoExportKeywords_data()
                            << QStringList{"binary", "hexadecimal", "unsigned", "signed_twos_complement",
                                           "signed_sign_bit"}
                            << "Set export radix to %1."
-                           << "Command radix accepts t paramaters: binary, hexadecimal, unsigned, "
-                              "signed_twos_complement and signed_sign_bit.";
+                           << "Command radix accepts five paramaters: binary, hexadecimal, unsigned, "
+                              "signed_twos_complement or signed_sign_bit.";
     QTest::newRow("enable") << "enable" << QStringList{"true", "false"} << "Set enable auto export to %1."
                             << "Command enable accepts two paramaters: true or false.";
     QTest::newRow("disable_wave_viewer") << "disable_wave_viewer" << QStringList{"true", "false"}

@@ -346,7 +346,7 @@ void TestEquationTable::refusedSelectionCommandChangesNoRow_data()
         << "";
     QTest::newRow("an operator the second row does not offer")
         << QList<int>{8, 8} << 0x1 << QStringList{"operation", "!=", "10", ""} << -1
-        << "p1: The operator \"!=\" is not offered for this signal.";
+        << "p1: The operator \"!=\" is not offered for this signal; it offers ==.";
     QTest::newRow("a radix the second row's value cannot take")
         << QList<int>{8, 8} << all << QStringList{"radix", "dec", ""} << int(RadixValue::InvalidDigit)
         << "p1: Decimal cannot show the bits XXXXXXXX: they hold X, R, F, B or N.";

@@ -283,7 +283,7 @@ QList<Row> Rows()
         {"auto export radix", {}, Set_, "capture_control.auto_export.radix", "unsigned", 0,
          "Set export radix to unsigned.", "auto_export.radix", "2"},
         {"auto export radix off the list", {}, Set_, "capture_control.auto_export.radix", "hex", -1,
-         "Command radix accepts t paramaters: binary, hexadecimal, unsigned, signed_twos_complement and "
+         "Command radix accepts five paramaters: binary, hexadecimal, unsigned, signed_twos_complement or "
          "signed_sign_bit.",
          "auto_export.radix", Same},
         {"auto export file handling", {}, Set_, "capture_control.auto_export.file_handling", "append", -1,
@@ -355,7 +355,8 @@ QList<Row> Rows()
             {t + "unknown operator", {"execute " + orSig + "add p2", "execute " + orSig + "select p2"}, Set_,
              orSig + "operation", "=> 1", -1,
              "Failed to change operation.\nCheck that the operation and trigger value are valid.\n"
-             "p2: The operator \"=>\" is not offered for this signal.",
+             "p2: The operator \"=>\" is not offered for this signal; it offers "
+             "==, !=, >, <, >=, <=, [...] or ![...].",
              orView, "p2 == X on"},
             {t + "a value wider than the signal", {"execute " + andSig + "add p0", "execute " + andSig + "select p0"},
              Set_, andSig + "operation", "== 1FF", -1,
@@ -394,7 +395,7 @@ QList<Row> Rows()
                 {h + "radix off the list", both, Set_, sig + "radix", "oct", -1,
                  "Command radix has one mandatory and one optional parameter.\n"
                  "The second parameter is only used when triggering on a range.\n"
-                 "The paramaters accept three values: bin, dec or hex.",
+                 "The paramaters accept four values: bin, dec, sdec or hex.",
                  view, "p1 == X on; p2 == X on"},
                 {h + "radix", both, Set_, sig + "radix", "hex", 0, "Set selected signals radix to hex.",
                  view + ".radix", "bin hex"},

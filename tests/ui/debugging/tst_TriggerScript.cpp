@@ -209,7 +209,8 @@ void TriggerScriptTest::operationAndRadix()
     ScriptAnswer a = Set(t.Root(), sig + "operation", QStringLiteral("=? 1"));
     QCOMPARE(a.code, -1);
     QCOMPARE(a.message, QStringLiteral("Failed to change operation.\nCheck that the operation and trigger value are valid.\n"
-                                       "p0: The operator \"=?\" is not offered for this signal."));
+                                       "p0: The operator \"=?\" is not offered for this signal; it offers "
+                                       "==, >, <, >=, <=, [...] or ![...]."));
 
     QCOMPARE(Set(t.Root(), sig + "operation", QStringLiteral("== A5")).Text(), QStringLiteral("Set operation to ==, A5."));
     QCOMPARE(Get(t.Root(), sig + "operation").Text(), QStringLiteral("\"==, A5\""));
@@ -219,7 +220,7 @@ void TriggerScriptTest::operationAndRadix()
 
     const QString radixUsage = QStringLiteral("Command radix has one mandatory and one optional parameter.\n"
                                               "The second parameter is only used when triggering on a range.\n"
-                                              "The paramaters accept three values: bin, dec or hex.");
+                                              "The paramaters accept four values: bin, dec, sdec or hex.");
     for (const QString &arguments : {QStringLiteral("oct"), QString(), QStringLiteral("hex oct"),
                                      QStringLiteral("hex hex hex"), QStringLiteral("HEX")}) {
         a = Set(t.Root(), sig + "radix", arguments);

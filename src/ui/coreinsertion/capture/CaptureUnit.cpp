@@ -50,6 +50,11 @@ void RenameSignal(CfgDBCaptureUnitSignal *signal, const QString &name)
 
 } // namespace
 
+QList<int> CaptureUnit::FifoDepths()
+{
+    return {1024, 2048, 4096, 8192};
+}
+
 CaptureUnit::CaptureUnit(QWidget *parent) : QWidget(parent), ui(new Ui::CaptureUnit)
 {
     ui->setupUi(this);
@@ -59,15 +64,15 @@ CaptureUnit::CaptureUnit(QWidget *parent) : QWidget(parent), ui(new Ui::CaptureU
         const QSignalBlocker b3(ui->NrOfDataPipes_comboBox);
         const QSignalBlocker b4(ui->FifoDepth_comboBox);
         ui->CounterWidth_comboBox->addItem(tr("Disabled"));
-        for (int i = 1; i <= 32; ++i)
+        for (int i = 1; i <= MaxCounterWidth; ++i)
             ui->CounterWidth_comboBox->addItem(QString::number(i));
         ui->SequencerDepth_comboBox->addItem(tr("Disabled"));
         for (int i = 2; i <= 16; ++i)
             ui->SequencerDepth_comboBox->addItem(QString::number(i));
         ui->NrOfDataPipes_comboBox->addItem(tr("Disabled"));
-        for (int i = 1; i <= 8; ++i)
+        for (int i = 1; i <= MaxDataPipes; ++i)
             ui->NrOfDataPipes_comboBox->addItem(QString::number(i));
-        for (int depth : {1024, 2048, 4096, 8192})
+        for (int depth : FifoDepths())
             ui->FifoDepth_comboBox->addItem(QString::number(depth));
     }
     ui->NrOfDataGroups_lineEdit->SetFormat(tr("%1 out of max. %2"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -29,6 +30,11 @@ class CaptureUnit : public QWidget
 public:
     static constexpr int MaxDataGroups = 16;
     static constexpr int MaxDataProbes = 2048;
+    // The lists' choices: counter widths 0 (disabled) to 32, pipes 0 (disabled) to 8, the FIFO
+    // depths.
+    static constexpr int MaxCounterWidth = 32;
+    static constexpr int MaxDataPipes = 8;
+    static QList<int> FifoDepths();
 
     explicit CaptureUnit(QWidget *parent = nullptr);
     ~CaptureUnit() override;

@@ -102,7 +102,7 @@ void CaptureUnitStatus::UpdateSamplingClockAdvice()
     if (l < 4)
         Queue(StatusLine::Hint, tr("The upstream bandwidth can be increased by enabling more upstream transceiver "
                                    "lanes in the link configuration."));
-    Queue(StatusLine::Information, tr("Capturing in burst to probe  is always possible."));
+    Queue(StatusLine::Information, tr("Capturing in burst to probe is always possible."));
     ShowMessages();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/coreinsertion/capture/chCiCaptureCfg.h"
 
 #include "script/ScriptCmd.h"
+#include "script/ScriptCmdHandler.h"
 #include "ui/coreinsertion/capture/CaptureUnit.h"
 #include "ui/coreinsertion/capture/CaptureUnits.h"
 #include "ui/coreinsertion/capture/DataGroup.h"
@@ -54,6 +55,28 @@ bool ParseInt(const QString &text, int *value)
 QString InvalidParameter(const QString &text)
 {
     return QStringLiteral("Parameter %1 is invalid!").arg(text);
+}
+
+// The second line of a refusal: the values the property takes.
+QString Accepted(const QStringList &values)
+{
+    return QLatin1Char('\n') + ScriptCmdHandler::AcceptedValues(values);
+}
+
+const QStringList TrueFalse = {QStringLiteral("true"), QStringLiteral("false")};
+
+// A range of numbers as the help writes it.
+QString Range(int first, int last)
+{
+    return QStringLiteral("%1 to %2").arg(first).arg(last);
+}
+
+QStringList FifoDepthTexts()
+{
+    QStringList texts;
+    for (int depth : CaptureUnit::FifoDepths())
+        texts << QString::number(depth);
+    return texts;
 }
 
 } // namespace
@@ -194,13 +217,15 @@ bool chCiCaptureCfg::SetCaptureUnitProperty(ScriptCmd &cmd, ScriptCmdReply &repl
     // refusal when the editor does not take it.
     // The editor is read into a local first: g++'s -fsanitize=vptr miscompiles a member-pointer
     // call on a member reached through the lambda's captured this (the sanitizer build aborted).
-    auto number = [&](int (CaptureUnit::*set)(const int &), const QString &done, const QString &refused) {
+    // A property of a few values lists them in its refusals (accepted, empty for the counts).
+    auto number = [&](int (CaptureUnit::*set)(const int &), const QString &done, const QString &refused,
+                      const QString &accepted = QString()) {
         int value = 0;
         CaptureUnit *editor = m_unitEditor;
         if (!ParseInt(arg, &value))
-            Refuse(cmd, reply, InvalidParameter(arg));
+            Refuse(cmd, reply, InvalidParameter(arg) + accepted);
         else if ((editor->*set)(value) != 0)
-            Refuse(cmd, reply, refused.arg(arg));
+            Refuse(cmd, reply, refused.arg(arg) + accepted);
         else
             Answer(cmd, reply, done.arg(arg));
     };
@@ -212,28 +237,32 @@ bool chCiCaptureCfg::SetCaptureUnitProperty(ScriptCmd &cmd, ScriptCmdReply &repl
     } else if (name == QLatin1String("trigger_unit_type")) {
         const int index = TriggerUnitTypes.indexOf(arg);
         if (index < 0 || m_unitEditor->SetTriggerUnitType(index) != 0)
-            Refuse(cmd, reply, QStringLiteral("Parameter %1 is not valid for trigger unit type!").arg(arg));
+            Refuse(cmd, reply,
+                   QStringLiteral("Parameter %1 is not valid for trigger unit type!").arg(arg) +
+                       Accepted(TriggerUnitTypes));
         else
             Answer(cmd, reply, QStringLiteral("Set trigger unit type to %1.").arg(arg));
     } else if (name == QLatin1String("event_counter_width")) {
         number(&CaptureUnit::SetCounterWidth, QStringLiteral("Set event counter width to %1."),
-               QStringLiteral("Event counter width %1 is invalid!"));
+               QStringLiteral("Event counter width %1 is invalid!"),
+               Accepted({Range(0, CaptureUnit::MaxCounterWidth)}));
     } else if (name == QLatin1String("storage_qualification")) {
-        if (arg != QLatin1String("true") && arg != QLatin1String("false"))
-            return Refuse(cmd, reply, InvalidParameter(arg)), true;
+        if (!TrueFalse.contains(arg))
+            return Refuse(cmd, reply, InvalidParameter(arg) + Accepted(TrueFalse)), true;
         m_unitEditor->SetStorageQualification(arg == QLatin1String("true"));
         Answer(cmd, reply, QStringLiteral("Set storage qualification to %1.").arg(arg));
     } else if (name == QLatin1String("nr_of_pipes")) {
         qint64 pipes = 0;
+        const QString accepted = Accepted({QStringLiteral("disabled"), Range(1, CaptureUnit::MaxDataPipes)});
         if (arg != QLatin1String("disabled") && !ParseDecimal(arg, 0, UINT_MAX, &pipes))
-            return Refuse(cmd, reply, InvalidParameter(arg)), true;
+            return Refuse(cmd, reply, InvalidParameter(arg) + accepted), true;
         if (pipes > INT_MAX || m_unitEditor->SetNrOfDataPipes(int(pipes)) != 0)
-            Refuse(cmd, reply, QStringLiteral("Number of pipes %1 is invalid!").arg(arg));
+            Refuse(cmd, reply, QStringLiteral("Number of pipes %1 is invalid!").arg(arg) + accepted);
         else
             Answer(cmd, reply, QStringLiteral("Set number of pipes to %1.").arg(arg));
     } else if (name == QLatin1String("fifo_depth")) {
         number(&CaptureUnit::SetFifoDepth, QStringLiteral("Set fifo depth to %1."),
-               QStringLiteral("Fifo depth %1 is invalid!"));
+               QStringLiteral("Fifo depth %1 is invalid!"), Accepted(FifoDepthTexts()));
     } else if (name == QLatin1String("nr_of_data_groups")) {
         number(&CaptureUnit::SetNrOfDataGroups, QStringLiteral("Set number of data groups to %1."),
                QStringLiteral("%1 is an invalid number of data groups!"));
@@ -331,8 +360,8 @@ bool chCiCaptureCfg::ProbeCommand(ScriptCmd &cmd, ScriptCmdReply &reply)
         m_groupEditor->IsSelectedProbeTrigger(trigger);
         Answer(cmd, reply, Bool(trigger));
     } else if (action == QLatin1String("set_property") && name == QLatin1String("trigger")) {
-        if (arg != QLatin1String("true") && arg != QLatin1String("false"))
-            return Refuse(cmd, reply, InvalidParameter(arg)), true;
+        if (!TrueFalse.contains(arg))
+            return Refuse(cmd, reply, InvalidParameter(arg) + Accepted(TrueFalse)), true;
         m_groupEditor->SetSelectedProbeTrigger(arg == QLatin1String("true"));
         Answer(cmd, reply, QStringLiteral("Set trigger to %1.").arg(arg));
     } else if (action == QLatin1String("execute") && name == QLatin1String("add")) {

@@ -56,7 +56,7 @@ bool MayLackPin(int lane)
 // The division items the receiver makes; a stored division outside them counts as the last.
 bool IsRateDivision(int division)
 {
-    return division == 1 || division == 2 || division == 4 || division == 8;
+    return LinkCfg::RateDivisions().contains(division);
 }
 constexpr int DefaultRateDivision = 8;
 
@@ -1373,6 +1373,11 @@ void LinkCfg::DownI2cIoStandard(QString &scl, QString &sda) const
     sda = ui->sdaIoStandard_comboBox->currentText();
 }
 
+bool LinkCfg::OffersI2cPin(const QString &pin) const
+{
+    return FindExactText(ui->sclPackagePin_comboBox, pin) >= 0;
+}
+
 bool LinkCfg::SetDownI2cIoStandard(const QString &scl, const QString &sda)
 {
     const bool sclFound = SelectText(ui->sclIoStandard_comboBox, scl);
@@ -1417,6 +1422,11 @@ bool LinkCfg::SetDownPreferredRateDivision(int division)
     m_link->Downstream()->SetPreferredLinkRateDivision(division);
     UpdateDownstreamLineRate();
     return true;
+}
+
+QList<int> LinkCfg::RateDivisions()
+{
+    return {1, 2, 4, 8};
 }
 
 int LinkCfg::DownEqualization() const

@@ -83,6 +83,8 @@ public:
     bool SetConnectorType(int index);
     void DownI2cPins(QString &scl, QString &sda) const;
     bool SetDownI2cPins(const QString &scl, const QString &sda);
+    // Whether the I2C pin lists hold the pin (the I/O pins of the part).
+    bool OffersI2cPin(const QString &pin) const;
     void DownI2cIoStandard(QString &scl, QString &sda) const;
     bool SetDownI2cIoStandard(const QString &scl, const QString &sda);
     // The six downstream lane flags, highest lane first.
@@ -90,7 +92,9 @@ public:
     int SetDownTransceiverLane(const QString &lanes);
     int DownPreferredRateDivision() const;
     int DownRateDivision() const;
-    // Accepts the divisions the receiver makes: 1, 2, 4 and 8.
+    // The divisions the receiver makes, ascending: 1, 2, 4 and 8.
+    static QList<int> RateDivisions();
+    // Accepts the divisions the receiver makes.
     bool SetDownPreferredRateDivision(int division);
     int DownEqualization() const;
     void SetDownEqualization(int code);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -137,6 +138,15 @@ bool chCiLinkCfg::Set(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &name
         choose(m_page->SetPart(arg) != 0, QStringLiteral("Selected part \"%1\"."),
                QStringLiteral("\"%1\" is not a valid part!"));
     } else if (name == QLatin1String("connector_type")) {
+        // The connector is chosen by name. A number names none, and taken as HDMI it would give
+        // a script that counts SFP as 1 the other connector without a word: it is refused.
+        const bool number =
+            !arg.isEmpty() && std::all_of(arg.begin(), arg.end(), [](QChar c) { return c.isDigit(); });
+        if (number)
+            return Refuse(cmd, reply,
+                          QStringLiteral("Connector type %1 is invalid!\n").arg(arg) +
+                              AcceptedValues({QStringLiteral("HDMI"), QStringLiteral("SFP")})),
+                   true;
         const bool sfp = arg == QLatin1String("SFP");
         const QString connector = sfp ? QStringLiteral("SFP") : QStringLiteral("HDMI");
         if (m_page->SetConnectorType(sfp ? 1 : 0))
@@ -160,16 +170,23 @@ bool chCiLinkCfg::Set(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &name
         const quint64 division = NumberOrZero(arg);
         // Beyond the page's integer range the page refuses it like any other unknown division.
         const bool taken = division <= quint64(INT_MAX) && m_page->SetDownPreferredRateDivision(int(division));
-        if (taken)
+        if (taken) {
             Answer(cmd, reply, QStringLiteral("Selected preferred rate division of %1.").arg(division));
-        else
-            Refuse(cmd, reply, QStringLiteral("Selected preferred rate division of %1 is invalid!").arg(division));
+        } else {
+            QStringList divisions;
+            for (int each : LinkCfg::RateDivisions())
+                divisions << QString::number(each);
+            Refuse(cmd, reply,
+                   QStringLiteral("Selected preferred rate division of %1 is invalid!\n").arg(division) +
+                       AcceptedValues(divisions));
+        }
     } else if (name == QLatin1String("down_equalization")) {
         // The code 0 Auto, 1 LPM or 2 DFE is stored, and read back by the getter.
         const int code = EqualizationNames.indexOf(arg);
         if (code >= 0)
             m_page->SetDownEqualization(code);
-        choose(code >= 0, QStringLiteral("Selected %1 equalization."), QStringLiteral("Equalization type %1 is invalid!"));
+        choose(code >= 0, QStringLiteral("Selected %1 equalization."),
+               QStringLiteral("Equalization type %1 is invalid!\n") + AcceptedValues(EqualizationNames));
     } else if (name == QLatin1String("clock_transceiver_bank")) {
         choose(m_page->SetClockTransceiverBank(arg), QStringLiteral("Selected clock transceiver bank %1."),
                QStringLiteral("Selected clock transceiver bank %1 is invalid!"));
@@ -226,12 +243,12 @@ void chCiLinkCfg::SetPinPair(ScriptCmd &cmd, ScriptCmdReply &reply, const QStrin
     const bool pins = name == QLatin1String("down_i2c_pins");
     const QString arg = cmd.Arguments();
     QStringList parts = arg.split(QLatin1Char(' '));
+    QStringList names;
+    for (int index = 0; !CfgDBDownstream::IoStandardName(index).isEmpty(); ++index)
+        names << CfgDBDownstream::IoStandardName(index);
     if (!pins && parts.size() != 2) {
         // The standards' names hold blanks ("1.8 V LVCMOS"), as the getter reports them: the
         // pair is split at the blank where both halves are names of standards.
-        QStringList names;
-        for (int index = 0; !CfgDBDownstream::IoStandardName(index).isEmpty(); ++index)
-            names << CfgDBDownstream::IoStandardName(index);
         for (int at = arg.indexOf(QLatin1Char(' ')); at >= 0; at = arg.indexOf(QLatin1Char(' '), at + 1)) {
             if (names.contains(arg.left(at)) && names.contains(arg.mid(at + 1))) {
                 parts = QStringList{arg.left(at), arg.mid(at + 1)};
@@ -248,7 +265,18 @@ void chCiLinkCfg::SetPinPair(ScriptCmd &cmd, ScriptCmdReply &reply, const QStrin
     const bool found = pins ? m_page->SetDownI2cPins(scl, sda) : m_page->SetDownI2cIoStandard(scl, sda);
     const QString what = pins ? QStringLiteral("pin") : QStringLiteral("standard");
     if (found)
-        Answer(cmd, reply, QStringLiteral("Set I2C %1 configuration to: SCL = %2, SDA = %3").arg(what, scl, sda));
-    else
-        Refuse(cmd, reply, QStringLiteral("Failed to set I2C %1 configuration to: SCL = %2, SDA = %3!").arg(what, scl, sda));
+        return Answer(cmd, reply, QStringLiteral("Set I2C %1 configuration to: SCL = %2, SDA = %3").arg(what, scl, sda));
+    // Why: each value the page's lists lack, and for the standards the ones there are.
+    QString why;
+    for (const auto &line : {std::make_pair(QStringLiteral("SCL"), scl), std::make_pair(QStringLiteral("SDA"), sda)}) {
+        if (pins && !m_page->OffersI2cPin(line.second))
+            why += QStringLiteral("\n%1 pin %2 is not an I/O pin of the part %3.")
+                       .arg(line.first, line.second, m_page->Part());
+        else if (!pins && !names.contains(line.second))
+            why += QStringLiteral("\n%1 I/O standard %2 is unknown.").arg(line.first, line.second);
+    }
+    if (!pins && !why.isEmpty())
+        why += QLatin1Char('\n') + AcceptedValues(names);
+    Refuse(cmd, reply,
+           QStringLiteral("Failed to set I2C %1 configuration to: SCL = %2, SDA = %3!").arg(what, scl, sda) + why);
 }

@@ -113,6 +113,8 @@ void InsertionProgress::Reset()
     m_statusMessages.clear();
     for (InsertionProgressItem *row : qAsConst(m_rows))
         row->Reset();
+    // A new run's status is its own from its first report on, not the last run's last step.
+    ui->listWidget->setCurrentRow(-1);
 }
 
 void InsertionProgress::SetVivadoIntf(VivadoIntf *vivado)
@@ -136,10 +138,15 @@ bool InsertionProgress::DesignRulesCheck() const
 
 QString InsertionProgress::Status() const
 {
-    const int current = ui->listWidget->currentRow();
-    if (current < 0 || current >= m_rows.size())
+    if (!HasCurrentStep())
         return QStringLiteral("Idle");
-    return m_rows[current]->Title();
+    return m_rows[ui->listWidget->currentRow()]->Title();
+}
+
+bool InsertionProgress::HasCurrentStep() const
+{
+    const int current = ui->listWidget->currentRow();
+    return current >= 0 && current < m_rows.size();
 }
 
 void InsertionProgress::SetStepError(const QString &text, int row)

@@ -34,7 +34,8 @@ public:
     void AllowDrcCheck(bool allow);
     // The option rows re-read their records.
     void Refresh();
-    // Every row back to an empty bar and status "-"; stored status messages are forgotten.
+    // Every row back to an empty bar and status "-", none current; stored status messages are
+    // forgotten.
     void Reset();
     void SetVivadoIntf(VivadoIntf *vivado);
     void SetDesignRulesCheck(bool on);
@@ -43,6 +44,8 @@ public:
     InsertionProgressDrcCheck *DrcCheckItem() const { return m_drcItem; }
     // The title of the row that received the last report; "Idle" when none did.
     QString Status() const;
+    // Whether a row received a report since the last reset.
+    bool HasCurrentStep() const;
     void SetStepError(const QString &text, int row);
 
     int RowCount() const { return m_rows.size(); }

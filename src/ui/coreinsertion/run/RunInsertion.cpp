@@ -293,6 +293,8 @@ quint32 RunInsertion::StartInsertion()
         return status;
     }
 
+    // The rows of the last run go at once, so that its last step is not taken for this run's.
+    ui->insertionProgress_widget->Reset();
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("RunInsertionThread"));
     m_worker = new RunInsertionThread(ui->insertionProgress_widget, m_dbgCfgPath);

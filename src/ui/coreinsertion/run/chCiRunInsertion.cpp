@@ -1,6 +1,7 @@
 #include "ui/coreinsertion/run/chCiRunInsertion.h"
 
 #include "script/ScriptCmd.h"
+#include "ui/coreinsertion/run/InsertionProgress.h"
 #include "ui/coreinsertion/run/RunInsertion.h"
 #include "vendortool/netlist/NetlistExplorer.h"
 
@@ -54,11 +55,17 @@ bool chCiRunInsertion::Get(ScriptCmd &cmd, ScriptCmdReply &reply, const QString 
     else if (name == QLatin1String("running"))
         result = Bool(m_page->IsRunning());
     else if (name == QLatin1String("status"))
-        result = m_page->IsRunning() ? m_page->Status() : IdleStatus();
+        result = m_page->IsRunning() ? RunStatus() : IdleStatus();
     else
         return false;
     Answer(cmd, reply, result);
     return true;
+}
+
+QString chCiRunInsertion::RunStatus() const
+{
+    // Before its first step reports, a run that exists is starting, not idle.
+    return m_page->Progress()->HasCurrentStep() ? m_page->Status() : QStringLiteral("Starting");
 }
 
 QString chCiRunInsertion::IdleStatus() const

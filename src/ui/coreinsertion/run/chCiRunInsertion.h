@@ -21,6 +21,8 @@ private:
     bool Get(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &name);
     bool Set(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &name);
     bool Command(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &name);
+    // The status of a run: its current step, or "Starting" before the first one reports.
+    QString RunStatus() const;
     // The status without a run: "Idle", or why the last insert ran nothing or how its run failed.
     QString IdleStatus() const;
 

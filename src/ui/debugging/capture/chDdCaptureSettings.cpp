@@ -273,15 +273,13 @@ void chDdCaptureSettings::AutoExport(ScriptCmd &cmd, ScriptCmdReply &reply, cons
         index = &CaptureSettingsWidget::FileFormat;
         setIndex = &CaptureSettingsWidget::SetFileFormat;
         done = QStringLiteral("Set export file format to %1.");
-        refusal = QStringLiteral("Command file_format accepts four paramaters: binary, comma_separated, "
-                                 "comma_separated_value_transitions_only or vcd_format.");
+        refusal = QStringLiteral("Command file_format accepts four paramaters: %1.").arg(ValueList(FileFormatWords));
     } else if (item == QLatin1String("radix")) {
         words = &RadixWords;
         index = &CaptureSettingsWidget::ExportRadix;
         setIndex = &CaptureSettingsWidget::SetExportRadix;
         done = QStringLiteral("Set export radix to %1.");
-        refusal = QStringLiteral("Command radix accepts t paramaters: binary, hexadecimal, unsigned, "
-                                 "signed_twos_complement and signed_sign_bit.");
+        refusal = QStringLiteral("Command radix accepts five paramaters: %1.").arg(ValueList(RadixWords));
     } else {
         return;
     }

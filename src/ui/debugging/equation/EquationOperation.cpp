@@ -337,6 +337,14 @@ bool EquationOperation::OffersOperation(const QString &text, bool *range) const
     return position >= 0;
 }
 
+QStringList EquationOperation::OfferedOperations() const
+{
+    QStringList texts;
+    for (int position = 0; position < operatorMap.size(); ++position)
+        texts << operatorBox->itemText(position).trimmed();
+    return texts;
+}
+
 int EquationOperation::ValueWidth(const ValueWidget *editor) const
 {
     const CfgDBProbe *probe = condition ? condition->Probe() : nullptr;

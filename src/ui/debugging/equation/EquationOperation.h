@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class CfgDBEquationSignal;
@@ -43,6 +44,8 @@ public:
     // Whether the box offers the operator of exactly that text; range (when given) tells whether
     // it is one of the operators an equation may hold once only (IsRangeOperation).
     bool OffersOperation(const QString &text, bool *range) const;
+    // The operators offered, as a script writes them (no leading blank).
+    QStringList OfferedOperations() const;
     // which 0: first value, 1: second value. Refuses (-1, nothing stored) a text that is not a
     // value of the editor's radix within the signal's width.
     int SetValue(int which, const QString &text);

@@ -4,6 +4,7 @@
 
 #include "project/CfgDBEquationSignal.h"
 #include "project/CfgDBProbe.h"
+#include "script/ScriptCmdHandler.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -274,7 +275,8 @@ int EquationTableView::CheckSelectedOperation(const QString &op, const QString &
         bool range = false;
         QString why;
         if (!operation->OffersOperation(op, &range))
-            why = QStringLiteral("The operator \"%1\" is not offered for this signal.").arg(op);
+            why = QStringLiteral("The operator \"%1\" is not offered for this signal; it offers %2.")
+                      .arg(op.trimmed(), ScriptCmdHandler::ValueList(operation->OfferedOperations()));
         else if (operation->CheckValue(0, value1, &why) == 0 && ProbeWidth(row) != 0 && range)
             operation->CheckValue(1, value2, &why);
         if (!why.isEmpty()) {

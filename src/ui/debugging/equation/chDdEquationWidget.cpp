@@ -199,7 +199,7 @@ void chDdEquationWidget::SetRadix(ScriptCmd &cmd, ScriptCmdReply &reply, const Q
         return Refuse(cmd, reply,
                       QStringLiteral("Command radix has one mandatory and one optional parameter.\n"
                                      "The second parameter is only used when triggering on a range.\n"
-                                     "The paramaters accept three values: bin, dec or hex."));
+                                     "The paramaters accept four values: bin, dec, sdec or hex."));
     const QString second = parameters.value(1);
     QString reason;
     if (widget->SetSelectedRadix(parameters.at(0), second, &reason) != 0)

@@ -245,10 +245,13 @@ void chCiLinkCfg::SetPinPair(ScriptCmd &cmd, ScriptCmdReply &reply, const QStrin
                           QStringLiteral("Command %1 requires two paramaters, SCL and SDA respectively.").arg(name));
     const QString &scl = parts.at(0);
     const QString &sda = parts.at(1);
-    const bool found = pins ? m_page->SetDownI2cPins(scl, sda) : m_page->SetDownI2cIoStandard(scl, sda);
+    QString reason;
+    const bool found = pins ? m_page->SetDownI2cPins(scl, sda, &reason) : m_page->SetDownI2cIoStandard(scl, sda);
     const QString what = pins ? QStringLiteral("pin") : QStringLiteral("standard");
     if (found)
         Answer(cmd, reply, QStringLiteral("Set I2C %1 configuration to: SCL = %2, SDA = %3").arg(what, scl, sda));
     else
-        Refuse(cmd, reply, QStringLiteral("Failed to set I2C %1 configuration to: SCL = %2, SDA = %3!").arg(what, scl, sda));
+        Refuse(cmd, reply,
+               QStringLiteral("Failed to set I2C %1 configuration to: SCL = %2, SDA = %3!").arg(what, scl, sda)
+                   + (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason.trimmed()));
 }

@@ -388,6 +388,12 @@ void tst_LinkCfg::typedI2cPins()
     QCOMPARE(f.link.Downstream()->SclPin(), stored);
     QCOMPARE(LinkPage::RedPixels(scl) > 0, sclRed);
     QCOMPARE(LinkPage::RedPixels(f.Combo("sdaPackagePin_comboBox")) > 0, sdaRed);
+    const QString grabs = QStringLiteral(VEL_BINARY_DIR "/grabs");
+    QVERIFY(QDir().mkpath(grabs));
+    QVERIFY(f.Find<QGroupBox>("downstreamLink_groupBox")
+                ->grab()
+                .save(grabs + "/linkcfg_i2c_" + QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_")
+                      + ".png"));
 }
 
 void tst_LinkCfg::referenceClockRange_data()

@@ -4,6 +4,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// I/O types of the pins that belong to a block of their own and take no signal of the design.
+bool IsDedicated(const FpgaPin &pin)
+{
+    return pin.IoType() == QLatin1String("XADC") || pin.IoType() == QLatin1String("PS");
+}
+
+} // namespace
+
 Fpga::Fpga() = default;
 
 Fpga::~Fpga()
@@ -54,9 +64,17 @@ QList<FpgaPin *> Fpga::IoPins()
     return result;
 }
 
+QList<FpgaPin *> Fpga::UserIoPins()
+{
+    QList<FpgaPin *> result = IoPins();
+    result.erase(std::remove_if(result.begin(), result.end(), [](const FpgaPin *pin) { return IsDedicated(*pin); }),
+                 result.end());
+    return result;
+}
+
 bool Fpga::IsIoPinLocation(const QString &location)
 {
-    const QList<FpgaPin *> pins = IoPins();
+    const QList<FpgaPin *> pins = UserIoPins();
     return std::any_of(pins.cbegin(), pins.cend(),
                        [&location](const FpgaPin *pin) { return pin->Location() == location; });
 }

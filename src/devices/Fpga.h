@@ -28,14 +28,22 @@ public:
     void SetSpeedGrade(const QString &speedGrade) { m_speedGrade = speedGrade; }
     void SetTileType(const QString &tileType) { m_tileType = tileType; }
 
+    // Whether the part's pin table was authored rather than converted from the vendor's package
+    // pin table: its pin names are real, its ball locations are laid out by rule and say nothing
+    // about which balls the real package has.
+    bool PinTableAuthored() const { return m_pinTableAuthored; }
+    void SetPinTableAuthored(bool authored) { m_pinTableAuthored = authored; }
+
     // Takes ownership; a transceiver pin is also filed into the group of its bank.
     void AddPin(FpgaPin *pin);
 
     // Queries that load the pin file first when the part holds no pin yet.
     const QList<FpgaPin *> &Pins();
     QList<FpgaPin *> IoPins();
-    // Whether the location (letter case significant) is that of one of the part's non-transceiver
-    // pins, the pins an I/O of the user's design can be placed on.
+    // The pins a signal of the user's design can be placed on: the non-transceiver pins less those
+    // dedicated to another block (the analog monitor's inputs, the processor system's pins).
+    QList<FpgaPin *> UserIoPins();
+    // Whether the location (letter case significant) is that of one of UserIoPins.
     bool IsIoPinLocation(const QString &location);
     bool HasMgtPins();
     const QList<FpgaPinGroup *> &MgtPinGroups();
@@ -65,6 +73,7 @@ private:
     QString m_package;
     QString m_speedGrade;
     QString m_tileType;
+    bool m_pinTableAuthored = false;
     QList<FpgaPin *> m_pins;
     QList<FpgaPinGroup *> m_groups;
 

@@ -12,6 +12,9 @@
 namespace {
 
 const QString SkippedFamily = QStringLiteral("Spartan-7");
+// A part's "PinTable" in the index file: "Authored" marks a pin file laid out by rule (any other
+// value, or none, a table converted from the vendor's).
+const QString AuthoredPinTable = QStringLiteral("Authored");
 
 // Parses the whole file; the document element is left in *root.
 quint32 ParseFile(const QString &path, QDomDocument *document)
@@ -78,6 +81,7 @@ quint32 FpgaDbFile::Read()
             fpga->SetSpeedGrade(partElement.attribute(QStringLiteral("SpeedGrade")));
             fpga->SetTileType(partElement.attribute(QStringLiteral("TileType")));
             fpga->SetPart(partElement.attribute(QStringLiteral("Part")));
+            fpga->SetPinTableAuthored(partElement.attribute(QStringLiteral("PinTable")) == AuthoredPinTable);
             family->AddFpga(fpga);
         }
         m_database->AddFamily(family);
@@ -206,6 +210,8 @@ quint32 FpgaDbFile::Write()
             partElement.setAttribute(QStringLiteral("SpeedGrade"), fpga->SpeedGrade());
             if (!fpga->TileType().isEmpty())
                 partElement.setAttribute(QStringLiteral("TileType"), fpga->TileType());
+            if (fpga->PinTableAuthored())
+                partElement.setAttribute(QStringLiteral("PinTable"), AuthoredPinTable);
 
             // Asks for the pin file in the folder being written when the part holds no pins yet.
             if (fpga->Pins().isEmpty())

@@ -25,6 +25,7 @@ void CfgDBDownstream::Reset()
     m_sclType = 4;
     m_sdaPin.clear();
     m_sdaType = 4;
+    m_i2cPinsChosen = false;
 }
 
 bool CfgDBDownstream::EnableMGT(int lane) const
@@ -83,7 +84,7 @@ bool CfgDBDownstream::operator==(const CfgDBDownstream &o) const
            && m_preferredLinkRateDivision == o.m_preferredLinkRateDivision
            && m_linkRateDivision == o.m_linkRateDivision && m_equalization == o.m_equalization
            && m_sclPin == o.m_sclPin && m_sclType == o.m_sclType && m_sdaPin == o.m_sdaPin
-           && m_sdaType == o.m_sdaType;
+           && m_sdaType == o.m_sdaType && m_i2cPinsChosen == o.m_i2cPinsChosen;
 }
 
 bool CfgDBDownstream::IsIpEquivalent(const CfgDBDownstream &o) const
@@ -113,6 +114,8 @@ void CfgDBDownstream::WriteXml(QDomDocument &doc, QDomElement &parent) const
     i2c.setAttribute(QStringLiteral("SclType"), QString::number(m_sclType));
     i2c.setAttribute(QStringLiteral("SdaPin"), m_sdaPin);
     i2c.setAttribute(QStringLiteral("SdaType"), QString::number(m_sdaType));
+    if (m_i2cPinsChosen)
+        i2c.setAttribute(QStringLiteral("PinsChosen"), CfgDBXml::FlagText(true));
     e.appendChild(i2c);
 
     parent.appendChild(e);
@@ -138,6 +141,7 @@ void CfgDBDownstream::ReadXml(const QDomElement &e)
             m_sclType = CfgDBXml::IntAttr(c, QStringLiteral("SclType"));
             m_sdaPin = c.attribute(QStringLiteral("SdaPin"));
             m_sdaType = CfgDBXml::IntAttr(c, QStringLiteral("SdaType"));
+            m_i2cPinsChosen = CfgDBXml::FlagAttr(c, QStringLiteral("PinsChosen"));
         }
     }
 }

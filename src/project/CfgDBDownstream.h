@@ -41,6 +41,10 @@ public:
     void SetSdaPin(const QString &v) { m_sdaPin = v; }
     int SdaType() const { return m_sdaType; }
     void SetSdaType(int v) { m_sdaType = v; }
+    // Whether the user chose the I2C pins (a page edit, a script): chosen pins stay when the part
+    // changes, others follow the new part. Saved only when set, so a file without it reads false.
+    bool I2cPinsChosen() const { return m_i2cPinsChosen; }
+    void SetI2cPinsChosen(bool v) { m_i2cPinsChosen = v; }
 
     int NrOfEnabledMGTs() const;
     // Enabled lanes when the link is a transceiver link (type 1), else 0.
@@ -73,4 +77,5 @@ private:
     int m_sclType = 4;
     QString m_sdaPin;
     int m_sdaType = 4;
+    bool m_i2cPinsChosen = false;
 };

@@ -9,11 +9,18 @@
 // probe's I2C bus on pins of that part, generates its core with the vendor-tool stand-ins the README
 // names (the Standard installation, or the Pro one for a family Quartus Standard does not build) and
 // then captures on the simulated probe: the simulated FPGA holds the core generated last. A new
-// project whose part changed after its I2C pins were chosen is refused before any tool runs.
+// project moved to another part generates on that part's I2C pins, or on the pins the user chose; a
+// project whose I2C pins cannot be placed is refused before any tool runs.
 
+#include "devices/Fpga.h"
+#include "devices/FpgaDb.h"
+#include "devices/FpgaDbFilePath.h"
+#include "devices/FpgaFamily.h"
+#include "devices/I2cPinRules.h"
 #include "support/Waits.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -138,13 +145,37 @@ close $out
 exit
 )TCL";
 
-// A new project moved by its part to a Cyclone 10 that lacks the SDA pin chosen on the first part,
-// then generated. %1 the project's folder, %2 the steps' record, %3 the stand-ins' folder, %4 the
-// output folder.
-const char *const kStalePinScript = R"TCL(
+// A new project on a device the row chooses, then generated. %1 the project's folder, %2 the steps'
+// record, %3 the stand-ins' folder, %4 the output folder, %5 the row's steps that choose the device
+// (and maybe the pins). "pins" and "part" read what the link page holds then.
+const char *const kNewProjectScript = R"TCL(
 step dialogs {dialogs false}
 step new_project {new_project rtl fresh {%1}}
-step set_part {set_part 10CX220YF780I5G}
+%5
+step set_up_transceiver_lanes {set_up_transceiver_lanes 000001}
+step select_capture_configuration {select_capture_configuration}
+step set_nr_of_data_probes {set_nr_of_data_probes 8}
+step pins {set_property context core_insertion.link_configuration; get_property down_i2c_pins}
+step part {set_property context core_insertion.link_configuration; get_property part}
+step set_quartus_installation_folder {set_quartus_installation_folder {%3}}
+step set_output_folder {set_output_folder {%4}}
+step start_insertion {start_insertion}
+step is_running {poll is_running false}
+step get_status {get_status}
+close $out
+exit
+)TCL";
+
+// The sample project, its I2C pins as the row stores them, opened and generated. %1 the project
+// file, %2 the steps' record, %3 the stand-ins' folder, %4 the output folder, %5 the row's steps
+// that choose the device, %6 the pins the row tries to set.
+const char *const kStoredPinsScript = R"TCL(
+step dialogs {dialogs false}
+step open_project {open_project {%1}}
+%5
+step set_i2c_pins {set_i2c_pins %6}
+step pins {set_property context core_insertion.link_configuration; get_property down_i2c_pins}
+step part {set_property context core_insertion.link_configuration; get_property part}
 step set_quartus_installation_folder {set_quartus_installation_folder {%3}}
 step set_output_folder {set_output_folder {%4}}
 step start_insertion {start_insertion}
@@ -164,6 +195,8 @@ struct ScriptRun
     int code = -1;
     bool recorded = false;
     QStringList lines;
+    // What the program wrote on its standard output (the log where nobody sees the window).
+    QStringList output;
 };
 
 ScriptRun RunScript(const QProcessEnvironment &environment, const QStringList &arguments, const QString &steps)
@@ -182,6 +215,7 @@ ScriptRun RunScript(const QProcessEnvironment &environment, const QStringList &a
     }
     run.status = program.exitStatus();
     run.code = program.exitCode();
+    run.output = QString::fromUtf8(program.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     QFile record(steps);
     run.recorded = record.open(QIODevice::ReadOnly);
     if (run.recorded)
@@ -218,7 +252,10 @@ private slots:
     void aCaptureFromAScript();
     void aNewcomersProjectIsGeneratedThenCaptured_data();
     void aNewcomersProjectIsGeneratedThenCaptured();
-    void aPinOfTheFirstPartIsRefusedBeforeAnyTool();
+    void aNewProjectGeneratesOnThePinsOfItsPart_data();
+    void aNewProjectGeneratesOnThePinsOfItsPart();
+    void aPinNoPartTakesIsRefusedBeforeAnyTool_data();
+    void aPinNoPartTakesIsRefusedBeforeAnyTool();
 };
 
 void ScriptCaptureTest::aCaptureFromAScript()
@@ -376,23 +413,143 @@ void ScriptCaptureTest::aNewcomersProjectIsGeneratedThenCaptured()
     QVERIFY(QFileInfo::exists(folder.filePath("mine/mine/CU0.counters.sdf")));
 }
 
-// A new project takes its I2C pins on the first part the page offers; set_part keeps them, and the
-// SDA pin there is no pin of the new part. The script's start is refused with the reason, and the
-// status tells it, before any stand-in tool starts and before the output folder is emptied.
-void ScriptCaptureTest::aPinOfTheFirstPartIsRefusedBeforeAnyTool()
+void ScriptCaptureTest::aNewProjectGeneratesOnThePinsOfItsPart_data()
 {
+    QTest::addColumn<QString>("device"); // the steps that choose the device
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("chosen"); // SCL and SDA the row sets; empty: the part's own
+    QTest::newRow("Cyclone 10 by its part") << "step set_part {set_part 10CX220YF780I5G}" << "10CX220YF780I5G" << "";
+    QTest::newRow("Stratix 10 by its family") << "step set_family {set_family {Stratix 10}}" << "1SG280LU2F50E1VG" << "";
+    QTest::newRow("Stratix 10 by its part, then Cyclone 10")
+        << "step set_part {set_part 1SG280HU2F50E2VG}\nstep set_part {set_part 10CX105YF672I6G}" << "10CX105YF672I6G" << "";
+    QTest::newRow("pins chosen on the first part stay on a Cyclone 10")
+        << "step set_i2c_pins {set_i2c_pins H12 J12}\nstep set_part {set_part 10CX220YF780I5G}" << "10CX220YF780I5G"
+        << "H12 J12";
+}
+
+// A new project moved to another part takes that part's I2C pins when nobody chose them (pins it
+// offers for I/O), and keeps pins the user chose. The parts' pin tables are authored: the run
+// generates with the pins as they are, writes them into the constraints and says once, on the
+// standard output where nobody sees the window, which pins of which part to check.
+void ScriptCaptureTest::aNewProjectGeneratesOnThePinsOfItsPart()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, part);
+    QFETCH(QString, chosen);
     QTemporaryDir folder;
     QVERIFY(QDir().mkpath(folder.filePath("projects")));
+    QVERIFY(QDir().mkpath(folder.filePath("output")));
+    const QString steps = folder.filePath("steps.txt");
+    const QString script = folder.filePath("new.tcl");
+    QVERIFY(WriteScript(script, (QString::fromLatin1(kSteps) + QString::fromLatin1(kNewProjectScript))
+                                    .arg(folder.filePath("projects"), steps,
+                                         QStringLiteral(VEL_SOURCE_DIR "/tools/standins/pro/quartus/bin64"),
+                                         folder.filePath("output"), device)));
+    const ScriptRun run =
+        RunScript(GenerationEnvironment(folder.filePath("data")), {"-ui_mode", "shell", "-source", script}, steps);
+    QVERIFY2(run.started, qPrintable(run.error));
+    QVERIFY(run.recorded);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.code, 0);
+    const QString record = run.lines.join('\n');
+    for (const char *name : {"dialogs", "new_project", "set_part", "set_family", "set_i2c_pins",
+                             "set_up_transceiver_lanes", "select_capture_configuration", "set_nr_of_data_probes", "pins",
+                             "part", "set_quartus_installation_folder", "set_output_folder", "start_insertion",
+                             "is_running"}) {
+        for (const QString &line : run.lines.filter(QRegularExpression(QStringLiteral("^%1\t").arg(name))))
+            QVERIFY2(line.startsWith(QString(name) + "\t0\t"), qPrintable(record));
+    }
+    QVERIFY2(run.lines.contains("part\t0\t" + part), qPrintable(record));
+    QVERIFY2(run.lines.contains("get_status\t0\tIdle"), qPrintable(record));
+
+    const QStringList pinsLine = run.lines.filter(QRegularExpression("^pins\t0\t"));
+    QCOMPARE(pinsLine.size(), 1);
+    const QStringList pins = pinsLine.first().section('\t', 2).split(' ');
+    QCOMPARE(pins.size(), 2);
+    if (!chosen.isEmpty()) {
+        QCOMPARE(pins.join(' '), chosen);
+    } else {
+        if (FpgaDb::Instance()->Families().isEmpty())
+            QCOMPARE(FpgaDb::Instance()->Load(FpgaDbFilePath()), 0u);
+        Fpga *fpga = FpgaDb::Instance()->FamilyOfPart(part)->FindPart(part, false);
+        const I2cPinRules::Pins offered = I2cPinRules::DefaultPins(*fpga);
+        QCOMPARE(pins, QStringList({offered.scl, offered.sda}));
+    }
+    const QStringList warnings = run.output.filter("are taken as given");
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(QStringLiteral("Warning : The I2C pins SCL \"%1\" and SDA \"%2\" are taken as "
+                                                      "given: the pin table of the part %3 is not the vendor's")
+                                           .arg(pins.at(0), pins.at(1), part)),
+             qPrintable(warnings.first()));
+    QString constraints;
+    for (QDirIterator it(folder.filePath("output"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            constraints += QString::fromUtf8(file.readAll());
+    }
+    for (const QString &pin : pins)
+        QVERIFY2(constraints.contains("set_location_assignment PIN_" + pin + " -to "), qPrintable(pin));
+}
+
+void ScriptCaptureTest::aPinNoPartTakesIsRefusedBeforeAnyTool_data()
+{
+    QTest::addColumn<QString>("device"); // the steps that move the sample to another part
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("stored"); // SCL and SDA in the project file
+    QTest::addColumn<QString>("set");    // what set_i2c_pins tries
+    QTest::addColumn<QString>("setReason");
+    QTest::addColumn<QString>("reason"); // the refusal's first line
+    const QString noBall = QStringLiteral("The I2C SDA pin \"A4;x\" is not a ball name (capital letters, then digits, as "
+                                          "in A4 or AB12).");
+    const QString shared = QStringLiteral("The I2C SCL and SDA pins are both \"%1\": one pin cannot carry both lines.");
+    QTest::newRow("a constraint after the ball, Arria 10")
+        << "" << "10AX048H2F34E2SG" << "A3 A4;x" << "B5 {A4;x}" << noBall << noBall;
+    QTest::newRow("a constraint after the ball, Cyclone 10")
+        << "step set_part {set_part 10CX220YF780I5G}" << "10CX220YF780I5G" << "A3 A4;x" << "B5 {A4;x}" << noBall << noBall;
+    QTest::newRow("a constraint after the ball, Stratix 10")
+        << "step set_family {set_family {Stratix 10}}" << "1SG280LU2F50E1VG" << "A3 A4;x" << "B5 {A4;x}" << noBall
+        << noBall;
+    QTest::newRow("one pin for both lines, Cyclone 10")
+        << "step set_part {set_part 10CX220YF780I5G}" << "10CX220YF780I5G" << "B3 B3" << "C7 C7" << shared.arg("C7")
+        << shared.arg("B3");
+}
+
+// A project whose stored I2C pins cannot be placed (a text that is no ball name, one pin for both
+// lines) stays so when its part changes; a script's set_i2c_pins of such pins is refused with the
+// reason and changes neither pin; the script's start is refused with the reason, and the status
+// tells it, before any stand-in tool starts and before the output folder is emptied.
+void ScriptCaptureTest::aPinNoPartTakesIsRefusedBeforeAnyTool()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, part);
+    QFETCH(QString, stored);
+    QFETCH(QString, set);
+    QFETCH(QString, setReason);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
     QVERIFY(QDir().mkpath(folder.filePath("output")));
     QFile kept(folder.filePath("output/kept.txt"));
     QVERIFY(kept.open(QIODevice::WriteOnly));
     kept.close();
+    // The sample with the row's pins, for a core of its own.
+    QFile sampleFile(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"));
+    QVERIFY(sampleFile.open(QIODevice::ReadOnly));
+    QByteArray text = sampleFile.readAll();
+    const QByteArray pins = QStringLiteral("SclPin=\"%1\" SclType=\"4\" SdaPin=\"%2\"")
+                                .arg(stored.section(' ', 0, 0), stored.section(' ', 1, 1))
+                                .toUtf8();
+    QVERIFY(text.contains("SclPin=\"A3\" SclType=\"4\" SdaPin=\"A4\""));
+    text.replace("SclPin=\"A3\" SclType=\"4\" SdaPin=\"A4\"", pins);
+    text.replace("{5d0f3a7e-1b2c-4d3e-9f40-a1b2c3d4e5f6}", "{6e0c2b9a-41f3-4c8e-9a7d-2b5f1c3e8d40}");
+    const QString project = folder.filePath("mine/mine.vpj");
+    QVERIFY(QDir().mkpath(folder.filePath("mine")));
+    QVERIFY(WriteScript(project, QString::fromUtf8(text)));
     const QString steps = folder.filePath("steps.txt");
-    const QString script = folder.filePath("stale.tcl");
-    QVERIFY(WriteScript(script, (QString::fromLatin1(kSteps) + QString::fromLatin1(kStalePinScript))
-                                    .arg(folder.filePath("projects"), steps,
+    const QString script = folder.filePath("stored.tcl");
+    QVERIFY(WriteScript(script, (QString::fromLatin1(kSteps) + QString::fromLatin1(kStoredPinsScript))
+                                    .arg(project, steps,
                                          QStringLiteral(VEL_SOURCE_DIR "/tools/standins/pro/quartus/bin64"),
-                                         folder.filePath("output"))));
+                                         folder.filePath("output"), device, set)));
     QProcessEnvironment environment = GenerationEnvironment(folder.filePath("data"));
     environment.insert("VELDRIX_STANDIN_LOG", folder.filePath("standin.log"));
     const ScriptRun run = RunScript(environment, {"-ui_mode", "shell", "-source", script}, steps);
@@ -401,15 +558,32 @@ void ScriptCaptureTest::aPinOfTheFirstPartIsRefusedBeforeAnyTool()
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 0);
 
-    const QString reason = QStringLiteral("The I2C SDA pin \"A4\" is not an I/O pin of the part 10CX220YF780I5G.\n"
-                                          "Please select the I2C pins on the link configuration page.\n\n"
-                                          "Downstream link configuration error.\nMessage id : 0x80030512");
-    const QStringList recorded = run.lines.mid(5);
-    QStringList expected = ("start_insertion\t1\t" + reason).split('\n', Qt::SkipEmptyParts);
-    expected << "is_running\t0\tfalse";
-    expected << ("get_status\t0\t" + reason).split('\n', Qt::SkipEmptyParts);
-    QVERIFY2(run.lines.value(2).startsWith("set_part\t0\t"), qPrintable(run.lines.join('\n')));
-    QCOMPARE(recorded, expected);
+    // The steps' replies run over several lines: each step's starts a line with its name.
+    const QString record = run.lines.join('\n');
+    QMap<QString, QString> replies;
+    QString name;
+    for (const QString &line : run.lines) {
+        const QRegularExpressionMatch step = QRegularExpression("^(\\w+)\t(-?\\d+)\t(.*)$").match(line);
+        if (step.hasMatch()) {
+            name = step.captured(1);
+            replies[name] = step.captured(2) + '\t' + step.captured(3);
+        } else {
+            replies[name] += '\n' + line;
+        }
+    }
+    if (!device.isEmpty())
+        QVERIFY2(replies.value(device.section(' ', 1, 1)).startsWith("0\t"), qPrintable(record));
+    // The refused pins: the reason told, neither pin changed.
+    QVERIFY2(replies.value("set_i2c_pins").startsWith("1\tFailed to set I2C pin configuration to: "), qPrintable(record));
+    QVERIFY2(replies.value("set_i2c_pins").endsWith('\n' + setReason), qPrintable(record));
+    QCOMPARE(replies.value("pins"), "0\t" + stored);
+    QCOMPARE(replies.value("part"), "0\t" + part);
+    // (The record holds no empty line.)
+    const QString refusal = reason + "\nPlease select the I2C pins on the link configuration page.\n"
+                                     "Downstream link configuration error.\nMessage id : 0x80030512";
+    QCOMPARE(replies.value("start_insertion"), "1\t" + refusal);
+    QCOMPARE(replies.value("is_running"), QString("0\tfalse"));
+    QCOMPARE(replies.value("get_status"), "0\t" + refusal);
     QVERIFY(!QFileInfo::exists(folder.filePath("standin.log")));
     QVERIFY(QFileInfo::exists(folder.filePath("output/kept.txt")));
 }

@@ -19,7 +19,8 @@ namespace {
 
 // A small database: codes and display names, families to skip, a duplicate family, element names
 // other than the usual ones would be, a part without package, and names that sort differently by
-// code unit than by locale.
+// code unit than by locale; a part whose pin table is marked authored, and one whose mark is
+// written in another case (no mark).
 const char *IndexText = R"(<FpgaDb>
  <!-- test database -->
  <Family Name="kintex7">
@@ -49,14 +50,16 @@ const char *IndexText = R"(<FpgaDb>
   <FPGA Part="lower-1" Device="l" Package="p" SpeedGrade="-1"/>
  </Family>
  <Family Name="Stratix 10">
-  <FPGA Part="1SG280LU2F50E2VG" Device="1SG280L" Package="F50" SpeedGrade="E2" TileType="L-Tile"/>
+  <FPGA Part="1SG280LU2F50E2VG" Device="1SG280L" Package="F50" SpeedGrade="E2" TileType="L-Tile" PinTable="Authored"/>
+  <FPGA Part="1SG280LU2F50E1VG" Device="1SG280L" Package="F50" SpeedGrade="E1" TileType="L-Tile" PinTable="authored"/>
  </Family>
  <Family Name="Empty"/>
 </FpgaDb>
 )";
 
 // Pins of xc7k70tfbg484-2: bank 116 comes first in the file, indexes out of order, a plain pin in
-// a transceiver bank, an empty pin type, a polarity on a plain pin.
+// a transceiver bank, an empty pin type, a polarity on a plain pin, and two pins dedicated to
+// other blocks (an analog monitor input, a processor system pin).
 const char *PinText = R"(<FPGA>
  <Pin Location="B8" Name="MGTXTXP3_116" Bank="116" SLR="" IoType="GTX" Polarity="0" MgtPinIndex="3" MgtPinType="0"/>
  <Pin Location="A3" Name="MGTXTXN3_115" Bank="115" SLR="SLR0" IoType="GTX" Polarity="1" MgtPinIndex="3" MgtPinType="0"/>
@@ -69,6 +72,8 @@ const char *PinText = R"(<FPGA>
  <Pin Location="Z9" Name="MGTAVTTRCAL_117" Bank="117" SLR="SLR1" IoType="GTX" Polarity="1"/>
  <Pin Location="A8" Name="IO_L21N_T3_DQS_16" Bank="16" SLR="SLR0" IoType="HR"/>
  <Pin Location="A9" Name="IO_L21P_T3_DQS_16" Bank="16" IoType="HR"/>
+ <Pin Location="L12" Name="VP_0" Bank="0" SLR="SLR0" IoType="XADC"/>
+ <Pin Location="C4" Name="PS_MIO1_500" Bank="500" SLR="SLR0" IoType="PS"/>
  <Other Location="C1" Name="GXBL1C_TX_CH0p" Bank="GXBL1C" MgtPinType="0"/>
 </FPGA>
 )";
@@ -98,7 +103,8 @@ QStringList Dump(FpgaFamilyList &db, bool withPins)
         for (Fpga *fpga : family->Fpgas()) {
             lines << QStringLiteral("part %1|%2|%3|%4|%5")
                          .arg(fpga->Part(), fpga->Device(), fpga->Package(), fpga->SpeedGrade(),
-                              fpga->TileType());
+                              fpga->TileType())
+                         + (fpga->PinTableAuthored() ? QStringLiteral("|authored pin table") : QString());
             if (!withPins)
                 continue;
             for (const FpgaPin *pin : fpga->Pins())
@@ -195,6 +201,10 @@ void tst_FpgaDb::familiesAfterLoad()
     QCOMPARE(kintex->Fpgas().first()->Part(), QString("xc7k70tfbg484-2"));
     QCOMPARE(kintex->Fpgas().last()->Package(), QString());
     QCOMPARE(db.FindFamily("Stratix 10")->Fpgas().first()->TileType(), QString("L-Tile"));
+    // Only the exact mark makes a pin table authored.
+    QVERIFY(db.FindFamily("Stratix 10")->Fpgas().first()->PinTableAuthored());
+    QVERIFY(!db.FindFamily("Stratix 10")->Fpgas().last()->PinTableAuthored());
+    QVERIFY(!kintex->Fpgas().first()->PinTableAuthored());
 
     // Loading adds: a second load doubles every family.
     db.Load(Path("FpgaDb.xml"));
@@ -394,7 +404,7 @@ void tst_FpgaDb::pinQueries()
     Fpga *fpga = db.FindFamily("Kintex-7")->FindPart("xc7k70tfbg484-2", false);
     QVERIFY(fpga);
 
-    QCOMPARE(fpga->Pins().size(), 12);
+    QCOMPARE(fpga->Pins().size(), 14);
     QVERIFY(fpga->HasMgtPins());
     // Groups in the order their banks first occur among transceiver pins; banks sorted.
     QStringList groupBanks;
@@ -431,7 +441,13 @@ void tst_FpgaDb::pinQueries()
     QVERIFY(emptyType);
     QCOMPARE(emptyType->MgtPinType(), int(FpgaPinMgt::Transmit));
     QVERIFY(!dynamic_cast<FpgaPinDiff *>(fpga->PinByLocation("Z9")));
-    QCOMPARE(Locations(fpga->IoPins()), QStringList({"Z9", "A8", "A9"}));
+    QCOMPARE(Locations(fpga->IoPins()), QStringList({"Z9", "A8", "A9", "L12", "C4"}));
+    // The pins a signal of the design can take: not the dedicated ones, not transceiver pins.
+    QCOMPARE(Locations(fpga->UserIoPins()), QStringList({"Z9", "A8", "A9"}));
+    for (const char *location : {"A8", "Z9"})
+        QVERIFY2(fpga->IsIoPinLocation(location), location);
+    for (const char *location : {"L12", "C4", "A3", "a8", "A 8", "B9", ""})
+        QVERIFY2(!fpga->IsIoPinLocation(location), location);
     QCOMPARE(fpga->PinByLocation("A9")->Slr(), QString());
 
     QCOMPARE(fpga->GtTypeOfPin("F2"), QString("MG"));
@@ -467,7 +483,7 @@ void tst_FpgaDb::pinsLoadOnlyWhenQueried()
     fpga->Pins();
     fpga->MgtPinsOfBank("115");
     QCOMPARE(spy.size(), 1);
-    QCOMPARE(fpga->Pins().size(), 12);
+    QCOMPARE(fpga->Pins().size(), 14);
 }
 
 void tst_FpgaDb::missingPinFileIsAskedForAgain()
@@ -613,9 +629,9 @@ void tst_FpgaDb::duplicatePartNamesEachGetPins()
     db.Load(Path("FpgaDb.xml"));
     Fpga *first = db.FindFamily("kintex7")->Fpgas().first();
     Fpga *second = db.FindFamily("qkintex7")->Fpgas().first();
-    QCOMPARE(second->Pins().size(), 12);
-    QCOMPARE(first->Pins().size(), 12);
-    QCOMPARE(second->Pins().size(), 12);
+    QCOMPARE(second->Pins().size(), 14);
+    QCOMPARE(first->Pins().size(), 14);
+    QCOMPARE(second->Pins().size(), 14);
 }
 
 void tst_FpgaDb::saveThenReloadGivesSameModel()

@@ -24,6 +24,7 @@ private slots:
     void everyPartHasItsPinFile();
     void transceiverBanksArePaired();
     void everyPartOffersIoPins();
+    void pinTableMarkFollowsThePinFile();
     void filesAreWellFormed();
 
 private:
@@ -148,6 +149,33 @@ void tst_ShippedFpgaDb::everyPartOffersIoPins()
             QVERIFY2(banks.size() >= 2, qPrintable(fpga->Part()));
         }
     }
+}
+
+void tst_ShippedFpgaDb::pinTableMarkFollowsThePinFile()
+{
+    // The index marks exactly the parts whose pin file was authored (its leading comment says
+    // so); the I2C check trusts the others' balls. The 7-series parts with the vendor's package
+    // pin tables are such parts, and the Intel parts are not.
+    FpgaDbFile file(&m_db, m_db.DatabasePath());
+    int converted = 0;
+    for (FpgaFamily *family : m_db.Families()) {
+        for (Fpga *fpga : family->Fpgas()) {
+            QFile pins(file.PinFilePath(fpga->Part()));
+            QVERIFY(pins.open(QIODevice::ReadOnly));
+            const QByteArray head = pins.readLine();
+            QVERIFY2(head.startsWith("<!-- "), head.constData());
+            QCOMPARE(fpga->PinTableAuthored(), head.startsWith("<!-- Authored "));
+            if (!fpga->PinTableAuthored())
+                ++converted;
+        }
+    }
+    QVERIFY(converted >= 20);
+    for (const char *name : {"Cyclone 10", "Arria 10", "Stratix 10"}) {
+        for (const Fpga *fpga : m_db.FindFamily(name)->Fpgas())
+            QVERIFY2(fpga->PinTableAuthored(), qPrintable(fpga->Part()));
+    }
+    for (const char *part : {"xc7k70tfbg484-1", "xc7a35tcsg324-2", "xc7z020clg484-3"})
+        QVERIFY2(!m_db.FamilyOfPart(part)->FindPart(part, false)->PinTableAuthored(), part);
 }
 
 void tst_ShippedFpgaDb::filesAreWellFormed()

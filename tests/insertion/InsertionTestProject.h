@@ -10,6 +10,7 @@
 #include "devices/FpgaDbFilePath.h"
 #include "devices/FpgaFamily.h"
 #include "devices/FpgaPin.h"
+#include "devices/I2cPinRules.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnitSignal.h"
@@ -105,15 +106,15 @@ inline void MakeCyclone10(CfgDB &project, const QString &outputFolder)
     project.CoreInsertion()->SetUuid(QUuid::createUuid());
 }
 
-// The I2C bus on the first two I/O pins the database lists for the project's part.
+// The I2C bus on the pins the project's part gives a link nobody set up.
 inline void PlaceI2cPins(CfgDB &project)
 {
     CfgDBLinkSettings *link = project.CoreInsertion()->LinkSettings();
     const FpgaFamily *family = FpgaDb::Instance()->FindFamily(link->Fpga()->Family());
     Fpga *part = family ? family->FindPart(link->Fpga()->Part(), false) : nullptr;
-    const QList<FpgaPin *> pins = part ? part->IoPins() : QList<FpgaPin *>();
-    link->Downstream()->SetSclPin(pins.size() > 1 ? pins.at(0)->Location() : QString());
-    link->Downstream()->SetSdaPin(pins.size() > 1 ? pins.at(1)->Location() : QString());
+    const I2cPinRules::Pins pins = part ? I2cPinRules::DefaultPins(*part) : I2cPinRules::Pins();
+    link->Downstream()->SetSclPin(pins.scl);
+    link->Downstream()->SetSdaPin(pins.sda);
 }
 
 // The project's FPGA becomes an Arria 10 GX part, the one family Quartus Standard builds the core

@@ -20,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace InsertionTestProject;
@@ -149,7 +150,12 @@ void TestConfigurationCheck::validConfigurationPasses()
     QCOMPARE(Check(), 0u);
     QCOMPARE(m_recorder->Statuses(0), (QStringList{"0:00:00", "Done (0:00:00)"}));
     QCOMPARE(m_recorder->Modes(0), (QList<int>{IpInsertBase::ProgressBusy, IpInsertBase::ProgressDone}));
-    QCOMPARE(m_recorder->Texts(), QStringList{"Checking configuration..."});
+    // The Arria 10's pin table is authored: the I2C pins are taken, with a warning line.
+    QCOMPARE(m_recorder->Texts(),
+             (QStringList{"Checking configuration...",
+                          "The I2C pins SCL \"A3\" and SDA \"B3\" are taken as given: the pin table of the part "
+                          "10AX048H2F34E2SG is not the vendor's and cannot confirm them. Check them against the "
+                          "vendor's pin-out."}));
     QVERIFY(answers.boxes.isEmpty());
 }
 
@@ -220,12 +226,16 @@ void TestConfigurationCheck::fault()
     QCOMPARE(m_recorder->LastStatus(0), QStringLiteral("Error (0:00:00)"));
     QCOMPARE(m_recorder->Modes(0), (QList<int>{IpInsertBase::ProgressBusy, IpInsertBase::ProgressStopped}));
     const QString text = ReturnMessages::instance()->GetMessage(code);
-    QCOMPARE(m_recorder->lines.size(), 3);
-    QCOMPARE(m_recorder->lines.at(1).text, WithId(message + QLatin1Char('\n') + text, code));
-    QCOMPARE(m_recorder->lines.at(2).text, WithId(text, code));
+    // Checks after the downstream link's follow the warning about the I2C pins (an authored table).
+    QList<StepRecorder::Line> lines = m_recorder->lines;
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const StepRecorder::Line &l) { return l.type == 1; }),
+                lines.end());
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(1).text, WithId(message + QLatin1Char('\n') + text, code));
+    QCOMPARE(lines.at(2).text, WithId(text, code));
     for (int i = 1; i < 3; ++i) {
-        QCOMPARE(m_recorder->lines.at(i).type, 2u);
-        QVERIFY(m_recorder->lines.at(i).msgBox);
+        QCOMPARE(lines.at(i).type, 2u);
+        QVERIFY(lines.at(i).msgBox);
     }
 }
 
@@ -414,52 +424,95 @@ void TestConfigurationCheck::flowDecidesWhatIsChecked()
 
 void TestConfigurationCheck::i2cPinsOfThePart_data()
 {
+    QTest::addColumn<QString>("part");
     QTest::addColumn<int>("linkType");
     QTest::addColumn<QString>("scl");
     QTest::addColumn<QString>("sda");
     QTest::addColumn<QString>("reason"); // empty: the check passes
-    const QString notOfPart = QStringLiteral("The I2C %1 pin \"%2\" is not an I/O pin of the part 10CX220YF780I5G.\n");
+    QTest::addColumn<bool>("warned");
     const QString select = QStringLiteral("Please select the I2C pins on the link configuration page.\n");
-    QTest::newRow("SDA kept from an Arria 10") << 0 << "A3" << "A4" << notOfPart.arg("SDA", "A4") + select;
-    QTest::newRow("SCL on no pin of the part") << 0 << "AB12" << "B3" << notOfPart.arg("SCL", "AB12") + select;
-    QTest::newRow("SCL on a transceiver pin") << 0 << "A1" << "B3" << notOfPart.arg("SCL", "A1") + select;
-    QTest::newRow("neither") << 0 << "AB12" << "A4"
-                             << notOfPart.arg("SCL", "AB12") + notOfPart.arg("SDA", "A4") + select;
-    QTest::newRow("SCL unset") << 0 << "" << "B3" << "No I2C SCL pin is chosen.\n" + select;
-    QTest::newRow("both pins of the part") << 0 << "A3" << "B3" << "";
-    QTest::newRow("transceiver link, pins of another part") << 1 << "AB12" << "A4" << "";
+    const QString noBall = QStringLiteral("The I2C %1 pin \"%2\" is not a ball name (capital letters, then digits, as "
+                                          "in A4 or AB12).\n");
+    // The Cyclone 10's pin table is authored: it neither confirms nor denies a ball.
+    const char *cyclone = "10CX220YF780I5G";
+    QTest::newRow("authored: pins kept from an Arria 10") << cyclone << 0 << "A3" << "A4" << "" << true;
+    QTest::newRow("authored: balls the table lacks") << cyclone << 0 << "H12" << "J12" << "" << true;
+    QTest::newRow("authored: a ball the table gives a transceiver") << cyclone << 0 << "A1" << "B3" << "" << true;
+    QTest::newRow("authored: a constraint after the ball") << cyclone << 0 << "A3" << "A4;x"
+                                                           << noBall.arg("SDA", "A4;x") + select << false;
+    QTest::newRow("authored: a Tcl command") << cyclone << 0 << "[exit 3]" << "A4"
+                                             << noBall.arg("SCL", "[exit 3]") + select << false;
+    QTest::newRow("authored: SCL and SDA on one pin")
+        << cyclone << 0 << "B3" << "B3"
+        << "The I2C SCL and SDA pins are both \"B3\": one pin cannot carry both lines.\n" + select << false;
+    QTest::newRow("authored: SCL unset") << cyclone << 0 << "" << "B3" << "No I2C SCL pin is chosen.\n" + select << false;
+    QTest::newRow("transceiver link: the I2C pins are not used") << cyclone << 1 << "A4;x" << "A4;x" << "" << false;
+    // The Kintex-7's table is the vendor's: a ball it does not list as an I/O pin is refused.
+    const char *kintex = "xc7k70tfbg484-1";
+    const QString notOfPart = QStringLiteral("The I2C %1 pin \"%2\" is not an I/O pin of the part xc7k70tfbg484-1%3.\n");
+    QTest::newRow("converted: two I/O pins") << kintex << 0 << "A8" << "AA9" << "" << false;
+    QTest::newRow("converted: a ball the package lacks") << kintex << 0 << "A8" << "BU1"
+                                                         << notOfPart.arg("SDA", "BU1", "") + select << false;
+    QTest::newRow("converted: the analog monitor's input")
+        << kintex << 0 << "L12" << "AA9" << notOfPart.arg("SCL", "L12", ": it is the dedicated pin VP_0") + select
+        << false;
+    QTest::newRow("converted: a constraint after an I/O pin") << kintex << 0 << "A8;x" << "AA9"
+                                                              << noBall.arg("SCL", "A8;x") + select << false;
 }
 
-// With the I2C link, an SCL or SDA pin that the part does not offer for I/O (one kept when the
-// part changed, say) would be written into the user's constraints: the downstream check refuses
-// it, naming the pin and the part. Pins the transceiver link does not use are not looked at.
+// With the I2C link, a pin text that is no ball name would reach the user's constraints, two lines
+// on one pin cannot be placed, and on a part with the vendor's pin table a ball that is not one of
+// its I/O pins (kept when the part changed, say) does not exist or carries something else: the
+// downstream check refuses them, naming the pin (and the part). On a part whose pin table is
+// authored the pins are taken with one warning line. A Quartus road runs the whole step; the other
+// vendor's parts are refused by its edition check first, so their rows ask the shared check alone.
 void TestConfigurationCheck::i2cPinsOfThePart()
 {
+    QFETCH(QString, part);
     QFETCH(int, linkType);
     QFETCH(QString, scl);
     QFETCH(QString, sda);
     QFETCH(QString, reason);
+    QFETCH(bool, warned);
     CfgDBLinkSettings *link = m_project->CoreInsertion()->LinkSettings();
-    link->Fpga()->SetFamily(QStringLiteral("Cyclone 10"));
-    QCOMPARE(link->Fpga()->SetPart(QStringLiteral("10CX220YF780I5G")), 0u);
+    const bool intel = part.startsWith("10");
+    link->Fpga()->SetFamily(intel ? QStringLiteral("Cyclone 10") : QStringLiteral("Kintex-7"));
+    QCOMPARE(link->Fpga()->SetPart(part), 0u);
     link->Downstream()->SetLinkType(linkType);
     link->Downstream()->SetEnableMGT(0, linkType == 1);
     link->Downstream()->SetSclPin(scl);
     link->Downstream()->SetSdaPin(sda);
+    const QString warning =
+        warned ? QStringLiteral("The I2C pins SCL \"%1\" and SDA \"%2\" are taken as given: the pin table of the part %3 "
+                                "is not the vendor's and cannot confirm them. Check them against the vendor's pin-out.")
+                     .arg(scl, sda, part)
+               : QString();
+    QCOMPARE(IPInsert::I2cPinRefusal(*link), reason);
+    QCOMPARE(IPInsert::I2cPinWarning(*link), warning);
+    if (!intel)
+        return;
+
     Answers answers(QMessageBox::Yes);
     const quint32 code = IPInsert::DownstreamError;
     QCOMPARE(Check(), reason.isEmpty() ? 0u : code);
+    QStringList expected{QStringLiteral("Checking configuration...")};
     if (reason.isEmpty()) {
         QCOMPARE(m_recorder->LastStatus(0), QStringLiteral("Done (0:00:00)"));
+        if (warned)
+            expected << warning;
+        QCOMPARE(m_recorder->Texts(), expected);
+        if (warned) {
+            QCOMPARE(m_recorder->lines.at(1).type, 1u);
+            QVERIFY(!m_recorder->lines.at(1).msgBox);
+        }
         return;
     }
     QCOMPARE(m_recorder->LastStatus(0), QStringLiteral("Error (0:00:00)"));
-    QCOMPARE(m_recorder->lines.size(), 3);
-    QCOMPARE(m_recorder->lines.at(1).text,
-             WithId(reason + '\n' + ReturnMessages::instance()->GetMessage(code), code));
+    expected << WithId(reason + '\n' + ReturnMessages::instance()->GetMessage(code), code)
+             << ReturnMessages::instance()->GetMessageWithId(code);
+    QCOMPARE(m_recorder->Texts(), expected);
     QCOMPARE(m_recorder->lines.at(1).type, 2u);
     QVERIFY(m_recorder->lines.at(1).msgBox);
-    QCOMPARE(IPInsert::I2cPinRefusal(*link), reason);
 }
 
 void TestConfigurationCheck::missingOutputFolder_data()

@@ -28,6 +28,7 @@ QString Describe(const CfgDBLinkSettings &l)
                  .arg(d->LinkType()).arg(d->MgtType(), d->Bank(), Lanes(d->EnableMGTs())).arg(d->SymLink())
                  .arg(d->PreferredLinkRateDivision()).arg(d->LinkRateDivision()).arg(d->Equalization())
            + QStringLiteral(" i2c '%1' %2 '%3' %4").arg(d->SclPin()).arg(d->SclType()).arg(d->SdaPin()).arg(d->SdaType())
+           + (d->I2cPinsChosen() ? QStringLiteral(" chosen") : QString())
            + QStringLiteral(" | ref bank='%1' pin=%2 f=%3 vcc=%4 alt=%5 rate=%6 out=%7 shared=%8")
                  .arg(r->Bank()).arg(r->RefClock()).arg(r->Frequency()).arg(r->VccGxb()).arg(r->AltPllType())
                  .arg(r->LineRate()).arg(r->ClockOutEnable()).arg(r->RefClockShared())
@@ -105,6 +106,25 @@ void TestLinkSettings::readXml_data()
            " | down t=1 GX bank='1D' lanes=100000 sym=0 pref=4 div=2 eq=2 i2c 'AB12' 2 'AC12' 3"
            " | ref bank='1C' pin=1 f=156250000 vcc=1030 alt=1 rate=10312500000 out=1 shared=1 | conn 1 1"
         << 0 << true;
+    // Pins the user chose say so, and only then: a file of an older version reads as not chosen.
+    QTest::newRow("I2C pins the user chose")
+        << R"(<LinkSettings>
+ <Fpga Family="Cyclone 10" Part="10CX220YF780I5G"/>
+ <Upstream ScrambleSync="0" Bank="" MGTType="GX" EnableMGT0="0" EnableMGT1="0" EnableMGT2="0" EnableMGT3="0" EnableMGT4="0" EnableMGT5="0"/>
+ <Downstream LinkType="0">
+  <TransceiverLink Bank="" EnableMGT0="0" EnableMGT1="0" EnableMGT2="0" EnableMGT3="0" EnableMGT4="0" EnableMGT5="0" Equalization="0" SymLink="1" PreferredLinkRateDivision="8" LinkRateDivision="8"/>
+  <I2CLink SclPin="A3" SclType="4" SdaPin="A4" SdaType="4" PinsChosen="1"/>
+ </Downstream>
+ <RefClock Bank="" RefClock="0" VccGxb="950" AltPllType="0" Frequency="100000000" LineRate="0" ClockOutEnable="0" RefClockShared="0"/>
+ <Connector Type="0" OutputPower="0"/>
+</LinkSettings>)"
+        << QString(DefaultsText)
+               .replace("fpga '' '' '' '' ''", "fpga 'Cyclone 10' '10CX220YF780I5G' 'F780' '-I5' ''")
+               .replace("i2c '' 4 '' 4", "i2c 'A3' 4 'A4' 4 chosen")
+        << 0 << true;
+    QTest::newRow("I2C pins not chosen")
+        << R"(<LinkSettings><Downstream><I2CLink SclPin="A3" SclType="4" SdaPin="A4" SdaType="4" PinsChosen="0"/></Downstream></LinkSettings>)"
+        << QString(DefaultsText).replace("i2c '' 4 '' 4", "i2c 'A3' 4 'A4' 4") << 0 << false;
     QTest::newRow("part in other case is found, package and grade from the database")
         << R"(<LinkSettings><Fpga Family="Artix-7" Part="XC7A35TCSG324-1"/></LinkSettings>)"
         << QString(DefaultsText).replace("fpga '' '' '' '' ''", "fpga 'Artix-7' 'XC7A35TCSG324-1' 'csg324' '-1' ''")
@@ -363,6 +383,7 @@ void TestLinkSettings::equalityAndEquivalence_data()
     QTest::newRow("scramble sync") << "scramble" << false << true;
     QTest::newRow("preferred division") << "preferred" << false << true;
     QTest::newRow("I2C pin") << "i2c" << false << true;
+    QTest::newRow("I2C pins chosen") << "chosen" << false << true;
     QTest::newRow("clock output") << "clockout" << false << true;
     QTest::newRow("line rate") << "rate" << false << false;
     QTest::newRow("connector") << "connector" << false << false;
@@ -382,6 +403,7 @@ void TestLinkSettings::equalityAndEquivalence()
         l.Upstream()->SetScrambleSync(change == "scramble");
         l.Downstream()->SetPreferredLinkRateDivision(change == "preferred" ? 2 : 8);
         l.Downstream()->SetSclPin(change == "i2c" ? "B2" : "A1");
+        l.Downstream()->SetI2cPinsChosen(change == "chosen");
         l.RefClock()->SetClockOutEnable(change == "clockout");
         l.RefClock()->SetLineRate(change == "rate" ? 5000000000 : 6250000000);
         l.Connector()->SetType(change == "connector" ? 1 : 0);

@@ -3,6 +3,7 @@
 #include "devices/Fpga.h"
 #include "devices/FpgaDb.h"
 #include "devices/FpgaFamily.h"
+#include "devices/I2cPinRules.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "devices/transceivers/link/Mgt.h"
 #include "foundation/messages/ReturnMessages.h"
@@ -100,27 +101,36 @@ quint32 IPInsert::CheckUpstream()
                        UpstreamError);
 }
 
+namespace {
+
+// The part of the link settings when the I2C link is used; null otherwise or without a part.
+Fpga *I2cLinkPart(const CfgDBLinkSettings &link)
+{
+    if (link.Downstream()->LinkType() != 0)
+        return nullptr;
+    const FpgaFamily *family = FpgaDb::Instance()->FindFamily(link.Fpga()->Family());
+    return family ? family->FindPart(link.Fpga()->Part(), false) : nullptr;
+}
+
+I2cPinRules::Pins I2cPins(const CfgDBLinkSettings &link)
+{
+    return {link.Downstream()->SclPin(), link.Downstream()->SdaPin()};
+}
+
+} // namespace
+
 QString IPInsert::I2cPinRefusal(const CfgDBLinkSettings &link)
 {
-    const CfgDBDownstream *downstream = link.Downstream();
-    if (downstream->LinkType() != 0)
-        return QString();
-    const FpgaFamily *family = FpgaDb::Instance()->FindFamily(link.Fpga()->Family());
-    Fpga *part = family ? family->FindPart(link.Fpga()->Part(), false) : nullptr;
-    if (!part)
-        return QString();
-    QString message;
-    for (const auto &pin : {qMakePair(QStringLiteral("SCL"), downstream->SclPin()),
-                            qMakePair(QStringLiteral("SDA"), downstream->SdaPin())}) {
-        if (pin.second.isEmpty())
-            message += QStringLiteral("No I2C %1 pin is chosen.\n").arg(pin.first);
-        else if (!part->IsIoPinLocation(pin.second))
-            message += QStringLiteral("The I2C %1 pin \"%2\" is not an I/O pin of the part %3.\n")
-                           .arg(pin.first, pin.second, part->Part());
-    }
+    Fpga *part = I2cLinkPart(link);
+    const QString message = part ? I2cPinRules::Refusal(part, I2cPins(link)) : QString();
     if (message.isEmpty())
         return QString();
     return message + QStringLiteral("Please select the I2C pins on the link configuration page.\n");
+}
+
+QString IPInsert::I2cPinWarning(const CfgDBLinkSettings &link)
+{
+    return I2cPinRules::AuthoredTableWarning(I2cLinkPart(link), I2cPins(link));
 }
 
 quint32 IPInsert::CheckDownstream()
@@ -128,6 +138,9 @@ quint32 IPInsert::CheckDownstream()
     const QString pins = I2cPinRefusal(*m_linkSettings);
     if (!pins.isEmpty())
         return ReportCheck(pins, DownstreamError);
+    const QString unconfirmed = I2cPinWarning(*m_linkSettings);
+    if (!unconfirmed.isEmpty())
+        EmitLog(unconfirmed, 1, false);
     if (m_downstream->LinkType() != 1 || m_downstream->NrOfLinks() != 0)
         return 0;
     return ReportCheck(QStringLiteral("No transceiver selected for the downstream link.\n")

@@ -60,12 +60,16 @@ public:
     virtual quint32 Insert(const QString &coreNetlist) = 0;
     virtual void SetCancelled(bool cancelled) = 0;
 
-    // Why the core's I2C port cannot be placed as the link settings say: with the I2C downstream
-    // link, each of the SCL and SDA pins that is not an I/O pin of the project's part (a pin kept
-    // from another part, say), named with the part. Empty when both are, for any other link, and
-    // when no part of the database is chosen (the device check reports that). The run-insertion page
-    // asks it before a run starts any tool, on the thread that loads the part's pins.
+    // Why the core's I2C port cannot be placed as the link settings say (I2cPinRules::Refusal on
+    // the project's part: a pin unset, a text that is no ball name, SCL and SDA on one pin, or on a
+    // part with the vendor's pin table a ball that is not one of its I/O pins), with the way out.
+    // Empty when the pins are taken, for any other link, and when no part of the database is chosen
+    // (the device check reports that). The run-insertion page asks it before a run starts any tool,
+    // on the thread that loads the part's pins.
     static QString I2cPinRefusal(const CfgDBLinkSettings &link);
+    // With the I2C link on a part whose pin table is authored: the warning line that the pins are
+    // taken unconfirmed. Empty otherwise.
+    static QString I2cPinWarning(const CfgDBLinkSettings &link);
 
     // Every probed bit of every capture unit with the core pin it feeds.
     QList<ProbeConnection> ProbeNetMap() const;

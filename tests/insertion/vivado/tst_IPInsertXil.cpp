@@ -91,6 +91,7 @@ private slots:
     void probeCheck();
     void rtlFlowAsksVivadoNothing();
     void sharedCheckFailureInNetlistFlow();
+    void i2cPinOfNoPartAsksVivadoNothing_data();
     void i2cPinOfNoPartAsksVivadoNothing();
     void insertion_data();
     void insertion();
@@ -264,11 +265,35 @@ void TestIPInsertXil::sharedCheckFailureInNetlistFlow()
 
 // The pinout places the core's I2C port on the user's pins: a pin the part does not have is
 // refused by the shared check, before the user's Vivado is asked anything.
+void TestIPInsertXil::i2cPinOfNoPartAsksVivadoNothing_data()
+{
+    QTest::addColumn<QString>("scl");
+    QTest::addColumn<QString>("sda");
+    QTest::addColumn<QString>("reason"); // the line of the refusal
+    const QString notOfPart = QStringLiteral("The I2C %1 pin \"%2\" is not an I/O pin of the part xc7k70tfbg484-2%3.\n");
+    QTest::newRow("a ball the package lacks") << "A8" << "AE21" << notOfPart.arg("SDA", "AE21", "");
+    QTest::newRow("a transceiver pin") << "A4" << "A9" << notOfPart.arg("SCL", "A4", "");
+    QTest::newRow("the analog monitor's input") << "A8" << "M11" << notOfPart.arg("SDA", "M11", ": it is the dedicated pin VN_0");
+    QTest::newRow("a constraint after an I/O pin")
+        << "A8" << "A9 IOSTANDARD LVCMOS18"
+        << "The I2C SDA pin \"A9 IOSTANDARD LVCMOS18\" is not a ball name (capital letters, then digits, as in A4 or "
+           "AB12).\n";
+    QTest::newRow("both lines on one I/O pin")
+        << "A9" << "A9" << "The I2C SCL and SDA pins are both \"A9\": one pin cannot carry both lines.\n";
+}
+
+// The part's pin table is the vendor's: an I2C pin that is no I/O pin of it, a text that is no
+// ball name, or one pin for both lines is refused by the configuration step before Vivado is asked
+// anything and before a script is written.
 void TestIPInsertXil::i2cPinOfNoPartAsksVivadoNothing()
 {
+    QFETCH(QString, scl);
+    QFETCH(QString, sda);
+    QFETCH(QString, reason);
     WorkFolder work;
     Step s(Kintex7I2c, work.Path());
-    s.project.CoreInsertion()->LinkSettings()->Downstream()->SetSdaPin(QStringLiteral("AE21"));
+    s.project.CoreInsertion()->LinkSettings()->Downstream()->SetSclPin(scl);
+    s.project.CoreInsertion()->LinkSettings()->Downstream()->SetSdaPin(sda);
     LinkedVivado vivado(&s.project);
     const QString error = vivado.Start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -277,7 +302,7 @@ void TestIPInsertXil::i2cPinOfNoPartAsksVivadoNothing()
 
     QCOMPARE(s.step.CheckConfiguration(), IPInsert::DownstreamError);
     QVERIFY(s.Status(CheckConfigurationStepId).startsWith("Error"));
-    QVERIFY2(s.Log().contains("The I2C SDA pin \"AE21\" is not an I/O pin of the part xc7k70tfbg484-2.\n"),
+    QVERIFY2(s.Log().contains(reason + "Please select the I2C pins on the link configuration page.\n"),
              qPrintable(s.Log()));
     QCOMPARE(vivado.Commands().size(), before);
     QVERIFY(!QFile::exists(work.Script("CheckProbe.tcl")));

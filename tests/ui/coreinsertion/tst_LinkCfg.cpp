@@ -65,6 +65,10 @@ private slots:
     void downstreamLaneAndClockInputStrings();
     void i2cPinsStartOnTwoPins_data();
     void i2cPinsStartOnTwoPins();
+    void i2cPinsFollowThePartUnlessChosen_data();
+    void i2cPinsFollowThePartUnlessChosen();
+    void typedI2cPins_data();
+    void typedI2cPins();
     void referenceClockRange_data();
     void referenceClockRange();
     void lineRateSetterComparesExactValues();
@@ -273,6 +277,125 @@ void tst_LinkCfg::i2cPinsStartOnTwoPins()
     QCOMPARE(f.Combo("sdaPackagePin_comboBox")->currentText(), pins.at(sda));
 }
 
+using PageAction = std::function<void(Fixture &)>;
+Q_DECLARE_METATYPE(PageAction)
+
+void tst_LinkCfg::i2cPinsFollowThePartUnlessChosen_data()
+{
+    QTest::addColumn<PageAction>("before"); // on the Arria 10 part 10AX048H2F34E2SG
+    QTest::addColumn<PageAction>("change");
+    QTest::addColumn<QString>("pins");      // SCL and SDA afterwards
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<bool>("red");          // both shown as pins the part does not take
+    const PageAction nothing = [](Fixture &) {};
+    const PageAction toCyclone = [](Fixture &f) { QVERIFY(f.page.SetFamily("Cyclone 10")); };
+    const PageAction toArria = [](Fixture &f) {
+        QVERIFY(f.page.SetFamily("Cyclone 10"));
+        QCOMPARE(f.page.SetPart("10AX066H2F34E2SG"), 1);
+    };
+    // A record as a project file gives it: the part, pins, and no mark of a choice.
+    const auto stored = [](const char *scl, const char *sda) {
+        return PageAction([scl, sda](Fixture &f) {
+            f.link.Downstream()->SetSclPin(scl);
+            f.link.Downstream()->SetSdaPin(sda);
+            f.page.Refresh();
+        });
+    };
+    QTest::newRow("the part's own pins follow the family") << nothing << toCyclone << "D20 E20" << false << false;
+    QTest::newRow("the part's own pins follow to another part and back")
+        << nothing << toArria << "AK9 AK10" << false << false;
+    QTest::newRow("stored pins that are the part's own follow") << stored("AK9", "AK10") << toCyclone << "D20 E20"
+                                                                << false << false;
+    QTest::newRow("other stored pins stay") << stored("AL9", "AL10") << toCyclone << "AL9 AL10" << false << false;
+    QTest::newRow("pins chosen by a script stay") << PageAction([](Fixture &f) {
+        QVERIFY(f.page.SetDownI2cPins("AL9", "B12"));
+    }) << toCyclone << "AL9 B12" << true << false;
+    QTest::newRow("the part's own pins chosen by a script stay") << PageAction([](Fixture &f) {
+        QVERIFY(f.page.SetDownI2cPins("AK9", "AK10"));
+    }) << toCyclone << "AK9 AK10" << true << false;
+    QTest::newRow("pins typed on the page stay") << PageAction([](Fixture &f) {
+        QComboBox *sda = f.Combo("sdaPackagePin_comboBox");
+        QTest::keyClick(sda->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(sda->lineEdit(), "C12");
+    }) << toCyclone << "AK9 C12" << true << false;
+    // Chosen on the Cyclone 10, whose table is authored, then moved to an Arria 10 part, whose
+    // table is the vendor's and lacks them: they stay, shown as wrong.
+    QTest::newRow("chosen pins stay on a part that lacks them") << PageAction([](Fixture &f) {
+        QVERIFY(f.page.SetFamily("Cyclone 10"));
+        QVERIFY(f.page.SetDownI2cPins("J5", "K5"));
+    }) << PageAction([](Fixture &f) { QCOMPARE(f.page.SetPart("10AX066H2F34E2SG"), 1); }) << "J5 K5" << true << true;
+}
+
+// When the part changes, I2C pins nobody chose (those the previous part gave, a project file's
+// that are the previous part's own) become the new part's; pins the user chose, by a script or
+// on the page, or a file's other pins, stay and are judged on the new part.
+void tst_LinkCfg::i2cPinsFollowThePartUnlessChosen()
+{
+    QFETCH(PageAction, before);
+    QFETCH(PageAction, change);
+    QFETCH(QString, pins);
+    QFETCH(bool, chosen);
+    QFETCH(bool, red);
+    Fixture f;
+    QCOMPARE(f.link.Fpga()->Part(), QStringLiteral("10AX048H2F34E2SG"));
+    QCOMPARE(f.link.Downstream()->SclPin() + ' ' + f.link.Downstream()->SdaPin(), QStringLiteral("AK9 AK10"));
+    before(f);
+    change(f);
+    QCOMPARE(f.link.Downstream()->SclPin() + ' ' + f.link.Downstream()->SdaPin(), pins);
+    QString scl;
+    QString sda;
+    f.page.DownI2cPins(scl, sda);
+    QCOMPARE(scl + ' ' + sda, pins);
+    QCOMPARE(f.link.Downstream()->I2cPinsChosen(), chosen);
+    for (const char *name : {"sclPackagePin_comboBox", "sdaPackagePin_comboBox"})
+        QCOMPARE(LinkPage::RedPixels(f.Combo(name)) > 0, red);
+}
+
+void tst_LinkCfg::typedI2cPins_data()
+{
+    QTest::addColumn<bool>("authored"); // on the Cyclone 10, else the Arria 10
+    QTest::addColumn<QString>("typed");  // into the SCL pin
+    QTest::addColumn<QString>("stored"); // the record's SCL pin afterwards
+    QTest::addColumn<bool>("sclRed");
+    QTest::addColumn<bool>("sdaRed");
+    QTest::newRow("authored: a ball of its table") << true << "E20" << "E20" << true << true; // the SDA pin's
+    QTest::newRow("authored: a ball its table lacks") << true << "J5" << "J5" << false << false;
+    QTest::newRow("authored: a constraint after the ball") << true << "J5;x" << "J5" << true << false;
+    QTest::newRow("authored: small letters") << true << "j5" << "D20" << true << false;
+    QTest::newRow("converted: an I/O pin") << false << "B12" << "B12" << false << false;
+    QTest::newRow("converted: a ball it lacks") << false << "J5" << "AK9" << true << false;
+    QTest::newRow("converted: a transceiver pin") << false << "A1" << "AK9" << true << false;
+}
+
+// A typed SCL pin is stored when the shown part takes it: any ball name on a part whose table is
+// authored (shown as right, not red), an I/O pin of a part whose table is the vendor's. What is
+// not taken is red and leaves the record's pin as it was (the last one taken while typing); one
+// pin for both lines is red in both boxes.
+void tst_LinkCfg::typedI2cPins()
+{
+    QFETCH(bool, authored);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(bool, sclRed);
+    QFETCH(bool, sdaRed);
+    Fixture f;
+    if (authored)
+        QVERIFY(f.page.SetFamily("Cyclone 10"));
+    QComboBox *scl = f.Combo("sclPackagePin_comboBox");
+    QTest::keyClick(scl->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(scl->lineEdit(), typed);
+    QCOMPARE(scl->currentText(), typed);
+    QCOMPARE(f.link.Downstream()->SclPin(), stored);
+    QCOMPARE(LinkPage::RedPixels(scl) > 0, sclRed);
+    QCOMPARE(LinkPage::RedPixels(f.Combo("sdaPackagePin_comboBox")) > 0, sdaRed);
+    const QString grabs = QStringLiteral(VEL_BINARY_DIR "/grabs");
+    QVERIFY(QDir().mkpath(grabs));
+    QVERIFY(f.Find<QGroupBox>("downstreamLink_groupBox")
+                ->grab()
+                .save(grabs + "/linkcfg_i2c_" + QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_")
+                      + ".png"));
+}
+
 void tst_LinkCfg::referenceClockRange_data()
 {
     QTest::addColumn<bool>("clockOut");
@@ -469,9 +592,6 @@ void tst_LinkCfg::referenceClockDialogAppliesClockAndRate()
     QCOMPARE(f.page.ClockFrequency(), ParseMegaValue(chosenClock));
     QCOMPARE(f.page.UpLineRate(), ParseGigaValue(offered));
 }
-
-using PageAction = std::function<void(Fixture &)>;
-Q_DECLARE_METATYPE(PageAction)
 
 void tst_LinkCfg::otherVendorsFamilyIsNotOffered_data()
 {

@@ -3,11 +3,13 @@
 // the same button cancels a run in mapping (the tool is stopped, the page waits, then goes idle),
 // and a page destroyed during a run waits for the run to end. A script that starts a run the checks
 // refuse hears why, at once when the page's checks refuse it and from the status after the run when
-// the run's own check does; a device of a family no Quartus builds, or I2C pins the part does not
-// have, start no tool.
+// the run's own check does; a device of a family no Quartus builds, or I2C pins that cannot be
+// placed, start no tool.
 
+#include "devices/Fpga.h"
 #include "devices/FpgaDb.h"
 #include "devices/FpgaDbFilePath.h"
+#include "devices/FpgaFamily.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "foundation/app/ProductInfo.h"
 #include "foundation/messages/VelMsgBox.h"
@@ -372,24 +374,30 @@ void tst_RunInsertionPageRun::i2cPinsOfThePart_data()
     QTest::addColumn<QString>("scl");
     QTest::addColumn<QString>("sda");
     QTest::addColumn<QString>("reason"); // empty: the run starts and generates
-    const QString notOfPart = QStringLiteral("The I2C %1 pin \"%2\" is not an I/O pin of the part 10CX220YF780I5G.\n");
+    QTest::addColumn<bool>("warned");
     const QString end = QStringLiteral("Please select the I2C pins on the link configuration page.\n\nDownstream link "
                                        "configuration error.\nMessage id : 0x80030512");
     for (const bool byScript : {true, false}) {
         const char *way = byScript ? "script" : "button";
-        QTest::addRow("SDA kept from an Arria 10, %s", way) << byScript << 0 << "A3" << "A4"
-                                                             << notOfPart.arg("SDA", "A4") + end;
-        QTest::addRow("SCL on no pin of the part, %s", way) << byScript << 0 << "AB12" << "B3"
-                                                             << notOfPart.arg("SCL", "AB12") + end;
-        QTest::addRow("both pins of the part, %s", way) << byScript << 0 << "A3" << "B3" << "";
-        QTest::addRow("transceiver link, pins of another part, %s", way) << byScript << 1 << "AB12" << "A4" << "";
+        QTest::addRow("pins kept from an Arria 10, %s", way) << byScript << 0 << "A3" << "A4" << "" << true;
+        QTest::addRow("balls the authored table lacks, %s", way) << byScript << 0 << "H12" << "J12" << "" << true;
+        QTest::addRow("a constraint after the ball, %s", way)
+            << byScript << 0 << "A3" << "A4;x"
+            << "The I2C SDA pin \"A4;x\" is not a ball name (capital letters, then digits, as in A4 or AB12).\n" + end
+            << false;
+        QTest::addRow("SCL and SDA on one pin, %s", way)
+            << byScript << 0 << "B3" << "B3"
+            << "The I2C SCL and SDA pins are both \"B3\": one pin cannot carry both lines.\n" + end << false;
+        QTest::addRow("transceiver link, I2C pins unused, %s", way) << byScript << 1 << "A4;x" << "A4;x" << "" << false;
     }
 }
 
-// A project moved to the part 10CX220YF780I5G keeps the I2C pins of its first part. With the I2C
-// link the run is refused, by the button and by a script alike, before any tool starts and before
-// the output folder is emptied, with the pin and the part named in the log, the script's answer and
-// its status; pins of the part, or pins that the transceiver link does not use, let it generate.
+// The project's part 10CX220YF780I5G has an authored pin table. With the I2C link, pins it cannot
+// confirm (kept from another part, or balls it lacks) are taken with one warning line and reach the
+// constraints as given; a text that is no ball name, or one pin for both lines, is refused, by the
+// button and by a script alike, before any tool starts and before the output folder is emptied,
+// with the reason in the log, the script's answer and its status. Pins the transceiver link does
+// not use are not looked at.
 void tst_RunInsertionPageRun::i2cPinsOfThePart()
 {
     using namespace ScriptRows;
@@ -398,13 +406,19 @@ void tst_RunInsertionPageRun::i2cPinsOfThePart()
     QFETCH(QString, scl);
     QFETCH(QString, sda);
     QFETCH(QString, reason);
+    QFETCH(bool, warned);
     CfgDBLinkSettings *link = m_project->CoreInsertion()->LinkSettings();
     QCOMPARE(link->Fpga()->SetPart(QStringLiteral("10CX220YF780I5G")), 0u);
+    if (QByteArray(QTest::currentDataTag()).startsWith("balls the authored table lacks")) {
+        Fpga *part = FpgaDb::Instance()->FindFamily("Cyclone 10")->FindPart("10CX220YF780I5G", false);
+        QVERIFY(!part->Pins().isEmpty() && !part->PinByLocation(scl) && !part->PinByLocation(sda));
+    }
     link->Downstream()->SetLinkType(linkType);
     link->Downstream()->SetEnableMGT(0, linkType == 1);
     link->Downstream()->SetSclPin(scl);
     link->Downstream()->SetSdaPin(sda);
-    const QString kept = m_project->CoreInsertion()->RunInsertion()->OutputFolder() + QStringLiteral("/kept.txt");
+    const QString output = m_project->CoreInsertion()->RunInsertion()->OutputFolder();
+    const QString kept = output + QStringLiteral("/kept.txt");
     QFile keptFile(kept);
     QVERIFY(keptFile.open(QIODevice::WriteOnly));
     keptFile.close();
@@ -420,6 +434,23 @@ void tst_RunInsertionPageRun::i2cPinsOfThePart()
         QVERIFY2(!m_logs.isEmpty() && m_logs.last() == "VELDRIX IP generation completed successfully.",
                  qPrintable(m_logs.join("\n")));
         QVERIFY(!Starts(ReadLog(m_log), "quartus_sh").isEmpty());
+        const QString warning = QStringLiteral("The I2C pins SCL \"%1\" and SDA \"%2\" are taken as given: the pin "
+                                               "table of the part 10CX220YF780I5G is not the vendor's and cannot confirm "
+                                               "them. Check them against the vendor's pin-out.")
+                                    .arg(scl, sda);
+        QCOMPARE(m_logs.count(warning), warned ? 1 : 0);
+        QCOMPARE(m_logs.filter("I2C").size(), warned ? 1 : 0);
+        // The constraints place the core's I2C port on the pins as given.
+        QString constraints;
+        for (QDirIterator it(output, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                constraints += QString::fromUtf8(file.readAll());
+        }
+        for (const QString &pin : {scl, sda}) {
+            const bool placed = constraints.contains("set_location_assignment PIN_" + pin + " -to ");
+            QVERIFY2(placed == (linkType == 0), qPrintable(pin));
+        }
     } else {
         QCOMPARE(m_logs, QStringList{reason});
         QVERIFY(ReadLog(m_log).isEmpty()); // no stand-in tool started

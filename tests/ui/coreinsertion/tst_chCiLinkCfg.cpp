@@ -40,6 +40,8 @@ private slots:
     void valuesReadBackSetAgain();
     void refusedFrequencyKeepsTheOldOne_data();
     void refusedFrequencyKeepsTheOldOne();
+    void i2cPinsBothOrNeither_data();
+    void i2cPinsBothOrNeither();
 };
 
 void tst_chCiLinkCfg::initTestCase()
@@ -112,11 +114,11 @@ void tst_chCiLinkCfg::commandsInOrder()
         // A refusal says which pin the part lacks.
         {Set, "down_i2c_pins", "ZZ1 ZZ2",
          Refused("Failed to set I2C pin configuration to: SCL = ZZ1, SDA = ZZ2!\n"
-                 "SCL pin ZZ1 is not an I/O pin of the part 10AX048H2F34E2SG.\n"
-                 "SDA pin ZZ2 is not an I/O pin of the part 10AX048H2F34E2SG.")},
+                 "The I2C SCL pin \"ZZ1\" is not an I/O pin of the part 10AX048H2F34E2SG.\n"
+                 "The I2C SDA pin \"ZZ2\" is not an I/O pin of the part 10AX048H2F34E2SG.")},
         {Set, "down_i2c_pins", "AK10 ZZ2",
          Refused("Failed to set I2C pin configuration to: SCL = AK10, SDA = ZZ2!\n"
-                 "SDA pin ZZ2 is not an I/O pin of the part 10AX048H2F34E2SG.")},
+                 "The I2C SDA pin \"ZZ2\" is not an I/O pin of the part 10AX048H2F34E2SG.")},
         {Set, "down_i2c_io_standard", "",
          Refused("Missing parameters.\nCommand down_i2c_io_standard requires two paramaters, SCL and SDA "
                  "respectively.")},
@@ -257,6 +259,55 @@ void tst_chCiLinkCfg::refusedFrequencyKeepsTheOldOne()
              Refused(QStringLiteral("Selected clock frequency of %1 Hz is invalid!").arg(hz)));
     QCOMPARE(f.link.RefClock()->Frequency(), before);
     QCOMPARE(Run(f.page, Get, "clock_frequency"), Ok(QString::number(before)));
+}
+
+void tst_chCiLinkCfg::i2cPinsBothOrNeither_data()
+{
+    QTest::addColumn<bool>("authored"); // on the Cyclone 10 (table authored), else the Arria 10
+    QTest::addColumn<QString>("pins");
+    QTest::addColumn<QString>("reason"); // empty: taken
+    const QString arria = "10AX048H2F34E2SG";
+    const QString noBall = "The I2C %1 pin \"%2\" is not a ball name (capital letters, then digits, as in A4 or AB12).";
+    QTest::newRow("converted: two I/O pins") << false << "B12 C12" << "";
+    QTest::newRow("converted: SCL taken, SDA a ball it lacks")
+        << false << "B12 ZZ2" << "The I2C SDA pin \"ZZ2\" is not an I/O pin of the part " + arria + ".";
+    QTest::newRow("converted: SCL a transceiver pin, SDA taken")
+        << false << "A1 C12" << "The I2C SCL pin \"A1\" is not an I/O pin of the part " + arria + ".";
+    QTest::newRow("converted: one I/O pin for both lines")
+        << false << "B12 B12" << "The I2C SCL and SDA pins are both \"B12\": one pin cannot carry both lines.";
+    QTest::newRow("authored: balls its table lacks") << true << "J5 K5" << "";
+    QTest::newRow("authored: a constraint after the ball") << true << "J5 K5;x" << noBall.arg("SDA", "K5;x");
+    QTest::newRow("authored: a Tcl command") << true << "[exit] K5" << noBall.arg("SCL", "[exit]");
+}
+
+// set_i2c_pins takes both pins or neither: a pair the part does not take is refused with the
+// reason, and the page and the record keep both pins they had (not the SCL pin of the refused
+// pair); a pair taken is the user's choice.
+void tst_chCiLinkCfg::i2cPinsBothOrNeither()
+{
+    QFETCH(bool, authored);
+    QFETCH(QString, pins);
+    QFETCH(QString, reason);
+    Fixture f;
+    BoxRecorder boxes;
+    if (authored)
+        QVERIFY(f.page.SetFamily("Cyclone 10"));
+    const QString before = f.link.Downstream()->SclPin() + ' ' + f.link.Downstream()->SdaPin();
+    QCOMPARE(Run(f.page, Get, "down_i2c_pins"), Ok(before));
+    const QStringList answer = Run(f.page, Set, "down_i2c_pins", pins);
+    const QString scl = pins.section(' ', 0, 0);
+    const QString sda = pins.section(' ', 1, 1);
+    if (reason.isEmpty()) {
+        QCOMPARE(answer, Ok(QStringLiteral("Set I2C pin configuration to: SCL = %1, SDA = %2").arg(scl, sda)));
+    } else {
+        QCOMPARE(answer, Refused(QStringLiteral("Failed to set I2C pin configuration to: SCL = %1, SDA = %2!\n%3")
+                                     .arg(scl, sda, reason)));
+    }
+    const QString after = reason.isEmpty() ? pins : before;
+    QCOMPARE(Run(f.page, Get, "down_i2c_pins"), Ok(after));
+    QCOMPARE(f.link.Downstream()->SclPin() + ' ' + f.link.Downstream()->SdaPin(), after);
+    QCOMPARE(f.link.Downstream()->I2cPinsChosen(), reason.isEmpty());
+    QVERIFY(boxes.boxes.isEmpty());
 }
 
 QTEST_MAIN(tst_chCiLinkCfg)

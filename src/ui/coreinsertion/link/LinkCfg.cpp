@@ -10,6 +10,7 @@
 #include "devices/FpgaFamily.h"
 #include "devices/FpgaPin.h"
 #include "devices/FrequencyValues.h"
+#include "devices/I2cPinRules.h"
 #include "devices/transceivers/dialog/RefClockSelection.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "devices/transceivers/zevod/Cdr_Arria10.h"
@@ -212,6 +213,8 @@ void LinkCfg::LoadFpgaDb()
 void LinkCfg::SetConfiguration(CfgDBLinkSettings *linkSettings, bool reset)
 {
     m_link = linkSettings;
+    // The pins of another record were shown for its part, not for this record's.
+    m_i2cPinsPart = nullptr;
     if (reset && m_link)
         SelectDefaultDevice();
 }
@@ -660,12 +663,18 @@ void LinkCfg::UpdateI2cPins(Fpga *part)
 {
     if (!part)
         return;
-    QStringList locations;
-    for (const FpgaPin *pin : part->IoPins())
-        locations.append(pin->Location());
-    NaturalSort(locations);
-
+    const QStringList locations = I2cPinRules::OfferedLocations(*part);
     CfgDBDownstream *downstream = m_link->Downstream();
+    // Pins nobody chose follow the part: while they are still the ones the previous part gave,
+    // they are let go and the new part's are taken below. Chosen pins stay (and are checked).
+    if (m_i2cPinsPart && m_i2cPinsPart != part && !downstream->I2cPinsChosen()) {
+        const I2cPinRules::Pins previous = I2cPinRules::DefaultPins(*m_i2cPinsPart);
+        if (downstream->SclPin() == previous.scl && downstream->SdaPin() == previous.sda) {
+            downstream->SetSclPin(QString());
+            downstream->SetSdaPin(QString());
+        }
+    }
+    m_i2cPinsPart = part;
     {
         const QSignalBlocker sclBlocker(ui->sclPackagePin_comboBox);
         const QSignalBlocker sdaBlocker(ui->sdaPackagePin_comboBox);
@@ -707,36 +716,48 @@ void LinkCfg::UpdateI2cPins(Fpga *part)
     }
     // The warning and the pin colours follow the stored values, not only the user's edits.
     UpdateIoVoltageWarning();
-    MarkPinValidity(ui->sclPackagePin_comboBox, ui->sclPackagePin_comboBox->currentText());
-    MarkPinValidity(ui->sdaPackagePin_comboBox, ui->sdaPackagePin_comboBox->currentText());
+    MarkI2cPins();
 }
 
-void LinkCfg::MarkPinValidity(QComboBox *combo, const QString &text)
+void LinkCfg::MarkI2cPins()
 {
-    combo->setStyleSheet(IsIoPinLocation(text) ? QString() : QString::fromLatin1(InvalidPinStyle));
+    const QString scl = ui->sclPackagePin_comboBox->currentText();
+    const QString sda = ui->sdaPackagePin_comboBox->currentText();
+    const bool shared = !scl.isEmpty() && scl == sda;
+    const auto mark = [](QComboBox *combo, bool taken) {
+        combo->setStyleSheet(taken ? QString() : QString::fromLatin1(InvalidPinStyle));
+    };
+    mark(ui->sclPackagePin_comboBox, !shared && IsI2cPinAccepted(scl));
+    mark(ui->sdaPackagePin_comboBox, !shared && IsI2cPinAccepted(sda));
 }
 
-bool LinkCfg::IsIoPinLocation(const QString &text) const
+bool LinkCfg::IsI2cPinAccepted(const QString &text) const
 {
-    Fpga *part = ShownPart();
-    return part && part->IsIoPinLocation(text);
+    return I2cPinRules::IsAccepted(ShownPart(), text);
+}
+
+void LinkCfg::StoreI2cPin(const QString &text, void (CfgDBDownstream::*store)(const QString &))
+{
+    if (!m_link || !IsI2cPinAccepted(text))
+        return;
+    CfgDBDownstream *downstream = m_link->Downstream();
+    (downstream->*store)(text);
+    downstream->SetI2cPinsChosen(true);
 }
 
 void LinkCfg::on_sclPackagePin_comboBox_currentTextChanged(const QString &text)
 {
-    if (m_link && IsIoPinLocation(text))
-        m_link->Downstream()->SetSclPin(text);
+    StoreI2cPin(text, &CfgDBDownstream::SetSclPin);
 }
 
 void LinkCfg::on_sdaPackagePin_comboBox_currentTextChanged(const QString &text)
 {
-    if (m_link && IsIoPinLocation(text))
-        m_link->Downstream()->SetSdaPin(text);
+    StoreI2cPin(text, &CfgDBDownstream::SetSdaPin);
 }
 
 void LinkCfg::PinTextChanged(QComboBox *combo, const QString &text)
 {
-    MarkPinValidity(combo, text);
+    MarkI2cPins();
     if (text.isEmpty())
         return;
     // Shows the list at the longest prefix of the typed text that some location starts with.
@@ -1360,22 +1381,38 @@ void LinkCfg::DownI2cPins(QString &scl, QString &sda) const
     sda = ui->sdaPackagePin_comboBox->currentText();
 }
 
-bool LinkCfg::SetDownI2cPins(const QString &scl, const QString &sda)
+bool LinkCfg::SetDownI2cPins(const QString &scl, const QString &sda, QString *reason)
 {
-    const bool sclFound = SelectText(ui->sclPackagePin_comboBox, scl);
-    const bool sdaFound = SelectText(ui->sdaPackagePin_comboBox, sda);
-    return sclFound && sdaFound;
+    Fpga *part = ShownPart();
+    const QString refusal = !m_link ? tr("No link settings are open.\n")
+                            : part  ? I2cPinRules::Refusal(part, {scl, sda})
+                                    : tr("No FPGA part is chosen.\n");
+    if (!refusal.isEmpty()) {
+        if (reason)
+            *reason = refusal;
+        return false;
+    }
+    // Both or neither: the pins are shown and stored together.
+    for (const auto &pin : {qMakePair(ui->sclPackagePin_comboBox, scl), qMakePair(ui->sdaPackagePin_comboBox, sda)}) {
+        const QSignalBlocker blocker(pin.first);
+        const int index = FindExactText(pin.first, pin.second);
+        if (index >= 0)
+            pin.first->setCurrentIndex(index);
+        else
+            pin.first->setEditText(pin.second);
+    }
+    CfgDBDownstream *downstream = m_link->Downstream();
+    downstream->SetSclPin(scl);
+    downstream->SetSdaPin(sda);
+    downstream->SetI2cPinsChosen(true);
+    MarkI2cPins();
+    return true;
 }
 
 void LinkCfg::DownI2cIoStandard(QString &scl, QString &sda) const
 {
     scl = ui->sclIoStandard_comboBox->currentText();
     sda = ui->sdaIoStandard_comboBox->currentText();
-}
-
-bool LinkCfg::OffersI2cPin(const QString &pin) const
-{
-    return FindExactText(ui->sclPackagePin_comboBox, pin) >= 0;
 }
 
 bool LinkCfg::SetDownI2cIoStandard(const QString &scl, const QString &sda)

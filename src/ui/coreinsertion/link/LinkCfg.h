@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class CfgDBDownstream;
 class CfgDBLinkSettings;
 class Fpga;
 class FpgaDb;
@@ -82,9 +83,9 @@ public:
     int ConnectorType() const;
     bool SetConnectorType(int index);
     void DownI2cPins(QString &scl, QString &sda) const;
-    bool SetDownI2cPins(const QString &scl, const QString &sda);
-    // Whether the I2C pin lists hold the pin (the I/O pins of the part).
-    bool OffersI2cPin(const QString &pin) const;
+    // Both pins or neither: false, with the reason in *reason, when the part does not take them
+    // (I2cPinRules::Refusal), and the pins shown and stored stay as they were.
+    bool SetDownI2cPins(const QString &scl, const QString &sda, QString *reason = nullptr);
     void DownI2cIoStandard(QString &scl, QString &sda) const;
     bool SetDownI2cIoStandard(const QString &scl, const QString &sda);
     // The six downstream lane flags, highest lane first.
@@ -220,10 +221,14 @@ private:
 
     void UseI2cLink(bool announce);
     void UseTransceiverLink(bool announce);
+    // Fills the pin lists with the part's I/O pins; pins nobody chose follow a change of part.
     void UpdateI2cPins(Fpga *part);
-    bool IsIoPinLocation(const QString &text) const;
-    // Red text for a location the part does not have.
-    void MarkPinValidity(QComboBox *combo, const QString &text);
+    // Whether the shown part takes the text as an I2C pin (I2cPinRules::IsAccepted).
+    bool IsI2cPinAccepted(const QString &text) const;
+    // Red text for a pin the part does not take, and for both when they are one pin.
+    void MarkI2cPins();
+    // Stores a pin the part takes as the user's choice.
+    void StoreI2cPin(const QString &text, void (CfgDBDownstream::*store)(const QString &));
     void PinTextChanged(QComboBox *combo, const QString &text);
     void UpdateIoVoltageWarning();
 
@@ -257,4 +262,6 @@ private:
     QList<LaneRow> m_upLanes;
     QList<LaneRow> m_downLanes;
     std::unique_ptr<chCiLinkCfg> m_scriptHandler;
+    // The part the I2C pins were last shown for (null for a record just given to the page).
+    Fpga *m_i2cPinsPart = nullptr;
 };

@@ -262,17 +262,17 @@ void chCiLinkCfg::SetPinPair(ScriptCmd &cmd, ScriptCmdReply &reply, const QStrin
                           QStringLiteral("Command %1 requires two paramaters, SCL and SDA respectively.").arg(name));
     const QString &scl = parts.at(0);
     const QString &sda = parts.at(1);
-    const bool found = pins ? m_page->SetDownI2cPins(scl, sda) : m_page->SetDownI2cIoStandard(scl, sda);
+    QString reason;
+    const bool found = pins ? m_page->SetDownI2cPins(scl, sda, &reason) : m_page->SetDownI2cIoStandard(scl, sda);
     const QString what = pins ? QStringLiteral("pin") : QStringLiteral("standard");
     if (found)
         return Answer(cmd, reply, QStringLiteral("Set I2C %1 configuration to: SCL = %2, SDA = %3").arg(what, scl, sda));
-    // Why: each value the page's lists lack, and for the standards the ones there are.
+    // Why: the part's reason for pins; for the standards each unknown one and the ones there are.
     QString why;
+    if (pins && !reason.isEmpty())
+        why = QLatin1Char('\n') + reason.trimmed();
     for (const auto &line : {std::make_pair(QStringLiteral("SCL"), scl), std::make_pair(QStringLiteral("SDA"), sda)}) {
-        if (pins && !m_page->OffersI2cPin(line.second))
-            why += QStringLiteral("\n%1 pin %2 is not an I/O pin of the part %3.")
-                       .arg(line.first, line.second, m_page->Part());
-        else if (!pins && !names.contains(line.second))
+        if (!pins && !names.contains(line.second))
             why += QStringLiteral("\n%1 I/O standard %2 is unknown.").arg(line.first, line.second);
     }
     if (!pins && !why.isEmpty())

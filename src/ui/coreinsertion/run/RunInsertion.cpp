@@ -11,6 +11,7 @@
 #include "project/CfgDB.h"
 #include "project/CfgDBCoreInsertion.h"
 #include "project/CfgDBRunInsertion.h"
+#include "script/ConsoleStreams.h"
 #include "ui/coreinsertion/run/DrcErrorsDialog.h"
 #include "ui/coreinsertion/run/IPCacheManagerDialog.h"
 #include "ui/coreinsertion/run/InsertionProgress.h"
@@ -292,6 +293,11 @@ quint32 RunInsertion::StartInsertion()
         m_lastFailure = m_refusal.isEmpty() ? ReturnMessages::instance()->GetMessageWithId(status) : m_refusal;
         return status;
     }
+    // I2C pins that the part's authored pin table cannot confirm: the run's check step logs the
+    // warning; where nobody sees the log, it goes to the standard output as well.
+    const QString unconfirmed = IPInsert::I2cPinWarning(*m_project->CoreInsertion()->LinkSettings());
+    if (!unconfirmed.isEmpty())
+        ConsoleStreams::WriteLine(ConsoleStreams::Output, QStringLiteral("Warning : ") + unconfirmed);
 
     // The rows of the last run go at once, so that its last step is not taken for this run's.
     ui->insertionProgress_widget->Reset();

@@ -98,7 +98,7 @@ public:
     quint32 CheckInstanceName();
     quint32 CheckOutputFolder();
     // The FPGA: a part the database holds, of a family Quartus builds, and with the I2C link, SCL
-    // and SDA pins of that part.
+    // and SDA pins the part takes (IPInsert::I2cPinRefusal).
     quint32 CheckDevice();
 
 signals:

@@ -79,7 +79,8 @@ void PendingRuns::TellWhenTriggerAwaited()
     QStringList names;
     for (int i = 0; i < m_captures.size(); ++i) {
         const DesignDebuggingSingleCaptureUnit *tab = m_captures.at(i);
-        if (tab && tab->IsRunning() &&
+        // A capture the script stopped ends without its trigger.
+        if (tab && tab->IsRunning() && !tab->CaptureSettings()->StopAsked() &&
             tab->CaptureSettings()->PlainStatusText() == QLatin1String("Waiting for trigger"))
             names.append(QStringLiteral("\"%1\"").arg(m_captureNames.at(i)));
     }

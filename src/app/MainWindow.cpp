@@ -519,9 +519,10 @@ void MainWindow::HandleCommandLineSource()
         return;
     // Nobody can type into a console nobody sees, nor close a window nobody sees: the program ends
     // with its script, in either mode. An "exit" or an error ends it at once, with the exit's
-    // status or 1, and stops what the script left going; at the script's plain end the runs it
-    // left going are waited for (a capture whose trigger has not come says so), and the status
-    // says whether one of them failed (why, on the standard error).
+    // status or 1: the captures the script left going are stopped, and a generation ends with
+    // this window (cancelled, its tools ended). At the script's plain end the runs it left going
+    // are waited for (a capture whose trigger has not come says so), and the status says whether
+    // one of them failed (why, on the standard error).
     const bool unattended = VelMsgBox::Unattended();
     PendingRuns runs(m_coreInsertionPage->RunInsertionPage(), m_designDebuggingPage);
     connect(&runs, &PendingRuns::Waiting, this,
@@ -532,7 +533,7 @@ void MainWindow::HandleCommandLineSource()
     if (!unattended)
         return;
     if (m_exitStatus || !succeeded) {
-        runs.StopAll();
+        runs.StopCaptures();
         QCoreApplication::exit(m_exitStatus.value_or(1));
         return;
     }

@@ -61,15 +61,13 @@ void PendingRuns::WaitForEnd()
     }
 }
 
-void PendingRuns::StopAll()
+void PendingRuns::StopCaptures()
 {
     for (int i = 0; m_debugging && i < m_debugging->TabCount(); ++i) {
         DesignDebuggingSingleCaptureUnit *tab = m_debugging->Tab(i);
         if (tab && tab->IsRunning())
             tab->CaptureSettings()->StopFromScript();
     }
-    if (m_insertion)
-        m_insertion->CancelAndWait();
 }
 
 void PendingRuns::TellWhenTriggerAwaited()

@@ -15,8 +15,7 @@ class RunInsertion;
 // signals; Failures then tells which of them did not complete, and why. An insertion run started
 // since this object was made counts as well when it had already ended at the wait: whether it
 // failed must not depend on how fast it failed. A capture stopped on request (the script's stop,
-// the Stop button) completed what was asked of it; one stopped by a fault did not. StopAll ends
-// what goes instead of waiting for it.
+// the Stop button) completed what was asked of it; one stopped by a fault did not.
 class PendingRuns : public QObject
 {
     Q_OBJECT
@@ -30,10 +29,9 @@ public:
     // run going at the call has ended. A page or tab that goes meanwhile takes its run with it.
     // While a capture waited for waits for its trigger, Waiting tells so, once.
     void WaitForEnd();
-    // Ends what goes at once: each running capture is stopped as the script's stop does (its end
-    // is not waited for), and an insertion run is cancelled and waited for until its tools have
-    // ended.
-    void StopAll();
+    // Stops each running capture as the script's stop does, without waiting for its end. (An
+    // insertion run ends with the main window, before anything it reports to goes.)
+    void StopCaptures();
     // One text per run waited for that failed, was refused or was cancelled; empty when each
     // completed, and before a wait.
     QStringList Failures() const { return m_failures; }

@@ -593,7 +593,7 @@ private slots:
             if (ending == "probe gone")
                 bench.bus->Unplug(SimBench::DefaultPort);
             else if (ending == "program")
-                runs.StopAll();
+                runs.StopCaptures();
             else
                 panel->StopFromScript();
         });

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -245,7 +246,7 @@ QStringList Filled(QStringList texts, const QTemporaryDir &folder)
     return texts;
 }
 
-// The stand-in tools a run started that are still there, with their arguments.
+// The stand-in tools a run started that are still there, with their arguments; they are ended.
 QStringList ToolsLeftRunning(const QString &log)
 {
     QStringList left;
@@ -395,6 +396,9 @@ void UnseenShellRunTest::theScriptEndsTheRun()
         QVERIFY2(screen.Start(), qPrintable(screen.Error()));
         base = screen.Environment(base, true);
     }
+
+    // A tool a failed case left running goes with the case.
+    const auto noToolLeft = qScopeGuard([&] { ToolsLeftRunning(folder.filePath("standin.log")); });
 
     // Each ending comes well within a minute.
     const Run run = RunProgram(base, Filled(arguments, folder), Waits::ReplyMs);

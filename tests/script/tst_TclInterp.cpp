@@ -287,10 +287,13 @@ void TestTclInterp::exitTellsItsStatus_data()
     QTest::newRow("caught exit") << "catch {exit 3}; puts {not reached}; error boom" << 0 << "Exiting..." << QList<int>{3};
     QTest::newRow("caught with its options") << "catch {exit 3} m o; puts {not reached}" << 0 << "Exiting..."
                                              << QList<int>{3};
+    // (The later event only ends a wait that the exit did not end.)
     QTest::newRow("from an event while the script waits")
-        << "after 20 {exit 4}; vwait forever; puts {not reached}" << 0 << "Exiting..." << QList<int>{4};
+        << "after 20 {exit 4}; after 3000 {set forever 1}; vwait forever; puts {not reached}" << 0 << "Exiting..."
+        << QList<int>{4};
     QTest::newRow("from an event of an update loop")
-        << "after 20 {exit 5}; while 1 { update }" << 0 << "Exiting..." << QList<int>{5};
+        << "after 20 {exit 5}; after 3000 {set stop 1}; while {![info exists stop]} { update }; puts {not reached}"
+        << 0 << "Exiting..." << QList<int>{5};
     QTest::newRow("from a procedure an event calls")
         << "proc later {} { catch { exit 6 } }; after 20 later; vwait ::done; puts {not reached}"
         << 0 << "Exiting..." << QList<int>{6};
@@ -315,6 +318,8 @@ void TestTclInterp::exitTellsItsStatus()
     QString shown;
     connect(&interp, &TclInterp::AppendText, this, [&shown](const QString &text) { shown += text; });
     int code = -1;
+    // The scripts report their background errors their own way.
+    Run(interp, "proc report {message options} { puts \"reported: $message\" }; interp bgerror {} report");
     QCOMPARE(Run(interp, script, &code), result);
     QTEST(code, "code");
     QTEST(statuses, "statuses");
@@ -322,7 +327,7 @@ void TestTclInterp::exitTellsItsStatus()
 
     // The interpreter takes the next command as before (a console somebody sees stays open when
     // its window's close is refused): its event loop reports nothing of the exit's unwinding, and
-    // a background error of its own is still reported.
+    // a background error of its own is still reported, the scripts' way.
     shown.clear();
     QCOMPARE(Run(interp, "after 10 {set ::tick 1}; vwait ::tick; update; catch {exit 1 2}; set ok 1", &code),
              QStringLiteral("1"));
@@ -330,7 +335,7 @@ void TestTclInterp::exitTellsItsStatus()
     QCOMPARE(shown, QString());
     QCOMPARE(Run(interp, "after 10 {error {in the background}}; after 50 {set ::tick 2}; vwait ::tick; set ::tick"),
              QStringLiteral("2"));
-    QVERIFY2(shown.contains("in the background"), qPrintable(shown));
+    QCOMPARE(shown, QStringLiteral("reported: in the background"));
 }
 
 void TestTclInterp::helpAndHistory()

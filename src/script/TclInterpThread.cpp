@@ -178,6 +178,7 @@ void TclInterpThread::ForgetExit()
     Tcl_EvalObjv(m_interp, 4, restore, TCL_EVAL_GLOBAL);
     for (Tcl_Obj *word : restore)
         Tcl_DecrRefCount(word);
+    Tcl_DecrRefCount(handler);
 }
 
 QString TclInterpThread::GetString()

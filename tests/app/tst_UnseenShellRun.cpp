@@ -66,7 +66,7 @@ Run RunProgram(const QProcessEnvironment &environment, const QStringList &argume
 class VirtualDisplay
 {
 public:
-    // False (and the reason) when the server did not come up.
+    // False when the server did not come up (Error tells why).
     bool Start()
     {
         m_server.start(QStandardPaths::findExecutable("Xvfb"),
@@ -100,7 +100,8 @@ public:
         return environment;
     }
 
-    // Skips (fails under CI=true) when the server program is missing.
+    // Whether the server program is installed (REQUIRE_XVFB skips a case without it, and fails it
+    // under CI=true).
     static bool Available()
     {
         return !QStandardPaths::findExecutable("Xvfb").isEmpty();

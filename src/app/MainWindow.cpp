@@ -431,14 +431,14 @@ void MainWindow::on_action_Close_triggered()
 
 void MainWindow::ConsoleExit(int status)
 {
-    if (UiMode() != QLatin1String("shell")) {
-        close();
-        return;
-    }
-    // The script of the command line where nobody sees ends the program itself, once it has
-    // returned (HandleCommandLineSource).
+    // The script of the command line where nobody sees ends the program itself, in either mode,
+    // once it has returned (HandleCommandLineSource).
     if (m_scriptEndsProgram) {
         m_exitStatus = status;
+        return;
+    }
+    if (UiMode() != QLatin1String("shell")) {
+        close();
         return;
     }
     QCoreApplication::exit(status);
@@ -517,22 +517,31 @@ void MainWindow::HandleCommandLineSource()
     const QString file = CommandLine()->SourceFile();
     if (file.isEmpty())
         return;
-    // Nobody can type into a console nobody sees: the program ends with its script, an "exit" in
-    // it included, but not before the runs the script left going have ended. The status is the
-    // exit's, else it says whether the script or one of those runs failed (why, on the standard
-    // error).
+    // Nobody can type into a console nobody sees, nor close a window nobody sees: the program ends
+    // with its script, in either mode. An "exit" or an error ends it at once, with the exit's
+    // status or 1: the captures the script left going are stopped, and a generation ends with
+    // this window (cancelled, its tools ended). At the script's plain end the runs it left going
+    // are waited for (a capture whose trigger has not come says so), and the status says whether
+    // one of them failed (why, on the standard error).
     const bool unattended = VelMsgBox::Unattended();
     PendingRuns runs(m_coreInsertionPage->RunInsertionPage(), m_designDebuggingPage);
+    connect(&runs, &PendingRuns::Waiting, this,
+            [](const QString &text) { ConsoleStreams::WriteLine(ConsoleStreams::Error, text); });
     m_scriptEndsProgram = unattended;
     const bool succeeded = m_console->SourceScript(file, true, true);
     m_scriptEndsProgram = false;
     if (!unattended)
         return;
+    if (m_exitStatus || !succeeded) {
+        runs.StopCaptures();
+        QCoreApplication::exit(m_exitStatus.value_or(1));
+        return;
+    }
     runs.WaitForEnd();
     const QStringList failures = runs.Failures();
     for (const QString &failure : failures)
         ConsoleStreams::WriteLine(ConsoleStreams::Error, failure);
-    QCoreApplication::exit(m_exitStatus ? *m_exitStatus : succeeded && failures.isEmpty() ? 0 : 1);
+    QCoreApplication::exit(failures.isEmpty() ? 0 : 1);
 }
 
 bool MainWindow::NobodySees()

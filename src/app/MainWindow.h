@@ -92,10 +92,12 @@ public:
 
     // True where no window the program shows can be seen: the Qt platform "offscreen" or
     // "minimal", or the environment's VELDRIX_UNSEEN_DISPLAY=1 (./run.sh sets it when it starts a
-    // virtual X server). A shell-mode run there answers no box itself (VelMsgBox::SetUnattended):
-    // the console's texts also go to the standard streams, and the program ends with the script
-    // named on the command line once the runs the script left going have ended: with the status
-    // of its "exit", else 1 when the script or one of those runs failed or could not run, else 0.
+    // virtual X server). A shell-mode run there, and a run of a script named on the command line in
+    // either mode, answers no box itself (VelMsgBox::SetUnattended): the console's texts also go
+    // to the standard streams, and the program ends with that script. Its "exit" or an error ends
+    // it at once with the exit's status or 1, stopping what the script left going; at its plain
+    // end the runs it left going are waited for, and the status is 1 when one of them failed or
+    // could not run, else 0.
     static bool NobodySees();
 
     // "gui" while the console is a tab of this window, "shell" while it is a window of its own.

@@ -39,9 +39,12 @@ void PendingRuns::WaitForEnd()
     for (const QPointer<DesignDebuggingSingleCaptureUnit> &tab : qAsConst(m_captures)) {
         connect(tab, &DesignDebuggingSingleCaptureUnit::Running, &loop, check);
         connect(tab, &QObject::destroyed, &loop, check);
+        connect(tab, &DesignDebuggingSingleCaptureUnit::State, &loop, [this] { TellWhenTriggerAwaited(); });
     }
-    if (!Settled())
+    if (!Settled()) {
+        TellWhenTriggerAwaited();
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
 
     const bool insertionRan = m_insertion && (m_waitsForInsertion || m_insertion->RunsStarted() != m_insertionRunsBefore);
     if (insertionRan && !m_insertion->LastFailure().isEmpty())
@@ -49,11 +52,44 @@ void PendingRuns::WaitForEnd()
     for (int i = 0; i < m_captures.size(); ++i) {
         if (!m_captures.at(i))
             continue;
-        const QString status = m_captures.at(i)->CaptureSettings()->PlainStatusText();
-        if (status != QLatin1String("Done"))
+        const CaptureSettingsWidget *panel = m_captures.at(i)->CaptureSettings();
+        const QString status = panel->PlainStatusText();
+        const bool stopped = panel->StopAsked() && status.startsWith(QLatin1String("Aborted"));
+        if (status != QLatin1String("Done") && !stopped)
             m_failures.append(
                 QStringLiteral("The capture of \"%1\" ended with the status \"%2\".").arg(m_captureNames.at(i), status));
     }
+}
+
+void PendingRuns::StopCaptures()
+{
+    for (int i = 0; m_debugging && i < m_debugging->TabCount(); ++i) {
+        DesignDebuggingSingleCaptureUnit *tab = m_debugging->Tab(i);
+        if (tab && tab->IsRunning())
+            tab->CaptureSettings()->StopFromScript();
+    }
+}
+
+void PendingRuns::TellWhenTriggerAwaited()
+{
+    if (m_toldWaiting)
+        return;
+    QStringList names;
+    for (int i = 0; i < m_captures.size(); ++i) {
+        const DesignDebuggingSingleCaptureUnit *tab = m_captures.at(i);
+        // A capture the script stopped ends without its trigger.
+        if (tab && tab->IsRunning() && !tab->CaptureSettings()->StopAsked() &&
+            tab->CaptureSettings()->PlainStatusText() == QLatin1String("Waiting for trigger"))
+            names.append(QStringLiteral("\"%1\"").arg(m_captureNames.at(i)));
+    }
+    if (names.isEmpty())
+        return;
+    m_toldWaiting = true;
+    emit Waiting(QStringLiteral("The script has ended; the program waits for the %1 of %2, whose trigger has not "
+                                "come. To end it sooner, stop the capture in the script (stop_capture) or send the "
+                                "program SIGTERM.")
+                     .arg(names.size() == 1 ? QStringLiteral("capture") : QStringLiteral("captures"),
+                          names.join(QStringLiteral(", "))));
 }
 
 bool PendingRuns::Settled() const

@@ -14,7 +14,8 @@ class RunInsertion;
 // export). WaitForEnd takes those going and returns once each has ended, woken by their own end
 // signals; Failures then tells which of them did not complete, and why. An insertion run started
 // since this object was made counts as well when it had already ended at the wait: whether it
-// failed must not depend on how fast it failed.
+// failed must not depend on how fast it failed. A capture stopped on request (the script's stop,
+// the Stop button) completed what was asked of it; one stopped by a fault did not.
 class PendingRuns : public QObject
 {
     Q_OBJECT
@@ -26,13 +27,23 @@ public:
 
     // Returns at once when nothing goes; else runs the event loop (user input aside) until every
     // run going at the call has ended. A page or tab that goes meanwhile takes its run with it.
+    // While a capture waited for waits for its trigger, Waiting tells so, once.
     void WaitForEnd();
+    // Stops each running capture as the script's stop does, without waiting for its end. (An
+    // insertion run ends with the main window, before anything it reports to goes.)
+    void StopCaptures();
     // One text per run waited for that failed, was refused or was cancelled; empty when each
     // completed, and before a wait.
     QStringList Failures() const { return m_failures; }
 
+signals:
+    // What the wait is held by and how to end it: the captures whose trigger has not come.
+    void Waiting(const QString &text);
+
 private:
     bool Settled() const;
+    // Says Waiting once, when a capture waited for waits for its trigger.
+    void TellWhenTriggerAwaited();
 
     QPointer<RunInsertion> m_insertion;
     QPointer<DesignDebugging> m_debugging;
@@ -42,4 +53,5 @@ private:
     QList<QPointer<DesignDebuggingSingleCaptureUnit>> m_captures;
     QStringList m_captureNames;
     QStringList m_failures;
+    bool m_toldWaiting = false;
 };

@@ -39,8 +39,10 @@ int main(int argc, char *argv[])
         arguments->SourceFile().isEmpty() && MainWindow::NobodySees())
         return RefuseCommandLine(QStringLiteral("The shell mode needs a script (-source <file>) where nobody sees "
                                                 "its console: nothing can be typed into it.\n"));
-    // A shell-mode run that nobody can see never waits on a box (MainWindow::NobodySees).
-    if (arguments->UiMode() == QLatin1String("shell") && MainWindow::NobodySees())
+    // A run that nobody can see never waits on a box (MainWindow::NobodySees): the shell mode, and a
+    // script of the command line in either mode, which then ends the program.
+    if ((arguments->UiMode() == QLatin1String("shell") || !arguments->SourceFile().isEmpty()) &&
+        MainWindow::NobodySees())
         VelMsgBox::SetUnattended(true);
 
     // VELDRIX_USBHOST=sim: the simulated probe bench in place of the USB bridge.

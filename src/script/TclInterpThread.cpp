@@ -14,15 +14,18 @@
 
 #include <cerrno>
 
+// Part of Tcl's library since script cancellation came (8.6), though not of its public header:
+// clears the cancellation of an evaluation that has unwound.
+extern "C" int TclResetCancellation(Tcl_Interp *interp, int force);
+
 namespace {
 
 // Instance data of the two standard channels.
 constexpr int kOutputChannel = 4;
 constexpr int kErrorChannel = 8;
 
-// The completion code of "exit": no Tcl command or loop takes it, so it ends the script (up to
-// a catch) like an exit of tclsh; the evaluation then answers "Exiting..." with TCL_OK.
-constexpr int kExitCode = 5;
+// What an evaluation that "exit" ended answers (with TCL_OK), and the message of its unwinding.
+const char *const kExiting = "Exiting...";
 
 
 int CloseChannel(ClientData, Tcl_Interp *)
@@ -147,12 +150,35 @@ void TclInterpThread::Eval(const char *script)
     m_exiting = false;
     const int code = Tcl_Eval(m_interp, script);
     if (m_exiting) {
+        ForgetExit();
         Tcl_ResetResult(m_interp);
-        SetResult(m_interp, QStringLiteral("Exiting..."));
+        SetResult(m_interp, QLatin1String(kExiting));
         emit TclCmdDone(TCL_OK, GetString());
         return;
     }
     emit TclCmdDone(code, GetString());
+}
+
+void TclInterpThread::ForgetExit()
+{
+    // The evaluation has unwound to its top: the interpreter takes the next command again (a
+    // console somebody sees stays open when its window's close is refused).
+    TclResetCancellation(m_interp, 1);
+    // An event handler that ran "exit" (an "after" script) left its unwinding as a background
+    // error, which the next event loop of a script would report: the errors still pending go, and
+    // the handler the scripts chose stays.
+    if (Tcl_Eval(m_interp, "interp bgerror {}") != TCL_OK)
+        return;
+    Tcl_Obj *handler = Tcl_DuplicateObj(Tcl_GetObjResult(m_interp));
+    Tcl_IncrRefCount(handler);
+    Tcl_DeleteAssocData(m_interp, "tclBgError");
+    Tcl_Obj *restore[] = {Tcl_NewStringObj("interp", -1), Tcl_NewStringObj("bgerror", -1), Tcl_NewObj(), handler};
+    for (Tcl_Obj *word : restore)
+        Tcl_IncrRefCount(word);
+    Tcl_EvalObjv(m_interp, 4, restore, TCL_EVAL_GLOBAL);
+    for (Tcl_Obj *word : restore)
+        Tcl_DecrRefCount(word);
+    Tcl_DecrRefCount(handler);
 }
 
 QString TclInterpThread::GetString()
@@ -281,9 +307,13 @@ int TclInterpThread::ExitCmd(ClientData, Tcl_Interp *interp, int argc, const cha
     int status = 0;
     if (argc == 2 && Tcl_GetInt(interp, argv[1], &status) != TCL_OK)
         return TCL_ERROR;
-    SetResult(interp, QStringLiteral("Exiting..."));
+    SetResult(interp, QLatin1String(kExiting));
+    // The first exit of an evaluation tells the status.
+    if (!m_exiting)
+        emit Exit(status);
     m_exiting = true;
-    emit Exit(status);
-    // The rest of the script does not run: the program is ending.
-    return kExitCode;
+    // The program is ending: the whole evaluation unwinds from here, through every catch, loop,
+    // procedure and event loop of the script (vwait, update), and no later line runs.
+    Tcl_CancelEval(interp, Tcl_NewStringObj(kExiting, -1), nullptr, TCL_CANCEL_UNWIND);
+    return TCL_ERROR;
 }

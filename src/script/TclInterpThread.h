@@ -82,12 +82,14 @@ private:
     TclInterpThread();
     ~TclInterpThread() override;
 
+    // Makes the interpreter usable again after an evaluation that "exit" unwound.
+    void ForgetExit();
     int Bridge(const char *action, Tcl_Interp *interp, int argc, const char *argv[]);
     void CreateChannel(int standard, const char *name);
 
     Tcl_Interp *m_interp = nullptr;
     const QStringList *m_history = nullptr;
-    // Set by "exit" during an evaluation.
+    // Set by "exit" during an evaluation, whose unwinding it starts.
     bool m_exiting = false;
     // Stateful decoders of the two channels: a character may arrive split over two writes.
     std::unique_ptr<QTextDecoder> m_outDecoder;

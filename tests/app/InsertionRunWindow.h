@@ -45,6 +45,16 @@ public:
         return QTest::qWaitFor([this] { return m_window->isVisible(); }, Waits::ReplyMs);
     }
 
+    // Ends the window as the program's end does, whatever still runs in it, and opens a new one.
+    bool ReopenWindow()
+    {
+        m_page = nullptr;
+        m_window.reset();
+        m_window = std::make_unique<MainWindow>();
+        m_window->SetCommandLine(&m_noArguments);
+        return QTest::qWaitFor([this] { return m_window->isVisible(); }, Waits::ReplyMs);
+    }
+
     ~InsertionRunWindow()
     {
         m_window.reset();

@@ -22,9 +22,13 @@
 #include "project/CfgDBDesignDebugging.h"
 #include "project/CfgDBEquation.h"
 #include "project/CfgDBEquationSignal.h"
+#include "project/CfgDBProbe.h"
 #include "project/CfgDBTriggerSettings.h"
 #include "project/CfgDBWaveViewer.h"
 #include "sim/bus/SimBench.h"
+#include "sim/bus/SimBus.h"
+#include "sim/core/SimDebugCore.h"
+#include "sim/probe/SimCaptureUnits.h"
 #include "support/ModalDialogs.h"
 #include "support/Waits.h"
 #include "ui/coreinsertion/run/RunInsertion.h"
@@ -49,6 +53,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -92,7 +97,7 @@ struct Bench
         });
         project = folder.path() + "/demo.vpj";
         QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), project);
-        SimBench::InstallDefault(project);
+        bus = SimBench::InstallDefault(project);
         window = std::make_unique<MainWindow>();
         window->SetCommandLine(&noArguments);
     }
@@ -157,6 +162,7 @@ struct Bench
 
     QTemporaryDir folder;
     QString project;
+    std::shared_ptr<SimBus> bus;
     AppArguments noArguments{QStringList{"VeldrixDashboard"}};
     std::unique_ptr<MainWindow> window;
     DesignDebugging *page = nullptr;
@@ -539,6 +545,71 @@ private slots:
         panel = TriggerPanel(bench, own);
         QCOMPARE(panel->AndEditor()->SignalNames().last(), bus);
         QCOMPARE(panel->AndEditor()->Table()->OperationWidget(row)->Value(0), value);
+    }
+
+    // A capture whose trigger never comes, left going: the wait says so once, and how the capture
+    // ends tells whether it failed: a stop the script asks for, or the program's end, completes
+    // what was asked of it; a probe that goes does not. (Last: the probe stays gone.)
+    void aCaptureAwaitingItsTrigger_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QStringList>("failures");
+        QTest::newRow("stopped by the script") << "script" << QStringList{};
+        QTest::newRow("stopped as the program ends") << "program" << QStringList{};
+        QTest::newRow("stopped by a fault")
+            << "probe gone" << QStringList{"The capture of \"main\" ended with the status \"Aborted - Idle\"."};
+    }
+    void aCaptureAwaitingItsTrigger()
+    {
+        QFETCH(QString, ending);
+        Bench &bench = *m_bench;
+        DesignDebuggingSingleCaptureUnit *tab = bench.page->Tab(0);
+        CaptureSettingsWidget *panel = tab->CaptureSettings();
+        bench.ExportOnlyToNowhere(false);
+        // Every signal of the bench holds the complement of the unit's last condition on the counter.
+        CfgDBCaptureUnitSettings *entry = bench.window->Project()->DesignDebugging()->CaptureUnitSettings(0);
+        const CfgDBEquationSignal *condition = entry->DataGroups()->DataGroupSettings(entry->DataGroup())
+                                                   ->TriggerSettings()->TriggerEquation()->AndEquation()
+                                                   ->Signals().last();
+        QCOMPARE(condition->Probe()->Name(), QStringLiteral("cnt[15..0]"));
+        QCOMPARE(condition->Operation(), 0);
+        const quint64 never = condition->Value1().toULongLong(nullptr, 16) ^ 0xFFFF;
+        auto units = std::dynamic_pointer_cast<SimCaptureUnits>(SimBench::InstalledCore()->CaptureHooksOf());
+        QVERIFY(units);
+        units->SetSampleSource([never](int, int, int, quint64) { return never; });
+        const auto restore = qScopeGuard([&] { units->SetSampleSource({}); });
+
+        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "triggerRun_label")->isEnabled(), Waits::ReplyMs);
+        QCOMPARE(panel->StartFromScript(), 0);
+        PendingRuns runs(bench.window->findChild<RunInsertion *>(), bench.page);
+        QStringList told;
+        int statesSinceTold = 0;
+        QObject guard; // the connections go with the case
+        connect(&runs, &PendingRuns::Waiting, &guard, [&](const QString &text) { told << text; });
+        // A few polls after the notice the capture still waits; then it ends.
+        connect(tab, &DesignDebuggingSingleCaptureUnit::State, &guard, [&] {
+            if (told.isEmpty() || ++statesSinceTold != 3)
+                return;
+            if (ending == "probe gone")
+                bench.bus->Unplug(SimBench::DefaultPort);
+            else if (ending == "program")
+                runs.StopCaptures();
+            else
+                panel->StopFromScript();
+        });
+        bool hung = false;
+        QTimer::singleShot(Waits::ReplyMs, &guard, [&] {
+            hung = true;
+            panel->StopFromScript();
+        });
+        runs.WaitForEnd();
+        QVERIFY(!hung);
+        QCOMPARE(told, QStringList{"The script has ended; the program waits for the capture of \"main\", whose trigger "
+                                   "has not come. To end it sooner, stop the capture in the script (stop_capture) or "
+                                   "send the program SIGTERM."});
+        QVERIFY(statesSinceTold >= 3);
+        QVERIFY(!tab->IsRunning());
+        QTEST(runs.Failures(), "failures");
     }
 
 private:

@@ -38,6 +38,7 @@ private slots:
     void implementationEndings_data();
     void implementationEndings();
     void cancelWhilePolling();
+    void theProgramsEndResetsTheRun();
     void anUnansweredRefClockQuestionIsWarnedInTheLog();
 
 private:
@@ -151,6 +152,32 @@ void TestInsertionRunNetlist::cancelWhilePolling()
     QCOMPARE(vivado.Received().count("reset_run impl_1"), 2);
     QVERIFY(m_run.Page()->InsertButton()->isEnabled());
     QVERIFY(!m_run.Page()->CancelWaitDialog());
+}
+
+// The program ends while the run's status is polled: the run is cancelled while the link to the
+// user's Vivado is still up, so that the user's implementation run is reset there before the link
+// closes, and the project log still gets the run's last lines.
+void TestInsertionRunNetlist::theProgramsEndResetsTheRun()
+{
+    VivadoStandIn vivado;
+    QVERIFY(OpenArria10(vivado));
+    QVERIFY(vivado.Switch("runhold"));
+    const QString projectLog = QFileInfo(m_run.ProjectFile()).absolutePath() + QStringLiteral("/design.html");
+    QStringList lines;
+    connect(m_run.Page(), &RunInsertion::Log, this, [&lines](const QString &text) { lines << text; });
+    QTest::mouseClick(m_run.Page()->InsertButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&lines] { return lines.contains("Running..."); }, Waits::ReplyMs));
+    QCOMPARE(vivado.Received().count("reset_run impl_1"), 1);
+
+    QVERIFY(m_run.ReopenWindow());
+    // The window closed the link last.
+    QTRY_VERIFY_WITH_TIMEOUT(vivado.Received().contains("close_server"), Waits::ReplyMs);
+    const QStringList received = vivado.Received();
+    QCOMPARE(received.mid(0, received.indexOf("close_server")).count("reset_run impl_1"), 2);
+    QCOMPARE(lines.last(), QString("Implementation cancelled."));
+    QFile log(projectLog);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains("Implementation cancelled."));
 }
 
 // With a synthesized design open in the linked Vivado the run asks whether the design uses the

@@ -2,21 +2,28 @@
 // server that ./run.sh marks with VELDRIX_UNSEEN_DISPLAY=1): what the console shows reaches the
 // standard output (results, script output) and the standard error (errors), a message box takes
 // its default answer and says so on the standard output and in the project log, and the program
-// ends with the script of its command line, with the status of its "exit", else a non-zero status
-// when the script failed. A generation or a capture the script leaves going is waited for, and a
-// failed one fails the program too. Where someone sees the display, the console stays open as
-// before, and "exit" ends the program with its status. Closing the window while a run goes ends
-// the run first, its last report in the project log.
+// ends with the script of its command line, in the gui mode too. Its first "exit" ends it at once
+// wherever it runs (a caught procedure, a catch, an event while the script waits), with the exit's
+// status; an error ends it with 1. Either stops what the script left going: a capture waiting for
+// its trigger, a generation with its tool. At the script's plain end a generation or a capture
+// the script left going is waited for (a capture whose trigger has not come says so), and a
+// failed one fails the program too; a capture the script stopped is no failure. Where someone sees
+// the display, the console stays open as before, and "exit" ends the program with its status.
+// Closing the window while a run goes ends the run first, its last report in the project log.
 
+#include "support/QuartusStandIns.h"
 #include "support/Waits.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 
@@ -31,9 +38,9 @@ struct Run
     QString err;
 };
 
-// Runs the program on the script; a program still running after three reply times is killed and
-// counts as not finished.
-Run RunProgram(const QProcessEnvironment &environment, const QStringList &arguments)
+// Runs the program; a program still running after the limit is killed and counts as not finished.
+Run RunProgram(const QProcessEnvironment &environment, const QStringList &arguments,
+               int limitMs = 3 * Waits::ReplyMs)
 {
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -41,7 +48,7 @@ Run RunProgram(const QProcessEnvironment &environment, const QStringList &argume
     Run run;
     if (!program.waitForStarted(Waits::ReplyMs))
         return run;
-    run.finished = program.waitForFinished(3 * Waits::ReplyMs);
+    run.finished = program.waitForFinished(limitMs);
     if (!run.finished) {
         program.kill();
         program.waitForFinished(Waits::ReplyMs);
@@ -52,6 +59,67 @@ Run RunProgram(const QProcessEnvironment &environment, const QStringList &argume
     run.err = QString::fromUtf8(program.readAllStandardError());
     return run;
 }
+
+// An X server of its own, as ./run.sh starts on a machine without a display. It picks a free
+// display itself and tells its number once it is ready, so that suites run side by side never
+// share or race for one.
+class VirtualDisplay
+{
+public:
+    // False when the server did not come up (Error tells why).
+    bool Start()
+    {
+        m_server.start(QStandardPaths::findExecutable("Xvfb"),
+                       {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+        if (!m_server.waitForStarted(Waits::ReplyMs))
+            return false;
+        QByteArray display;
+        while (!display.contains('\n') && m_server.waitForReadyRead(Waits::ReplyMs))
+            display += m_server.readAllStandardOutput();
+        m_display = QStringLiteral(":") + QString::fromLatin1(display.trimmed());
+        return m_display.size() > 1;
+    }
+    ~VirtualDisplay()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(Waits::ReplyMs);
+    }
+    QString Error() { return QString::fromLocal8Bit(m_server.readAllStandardError()); }
+
+    // The environment on this display, marked as one that nobody sees or not.
+    QProcessEnvironment Environment(const QProcessEnvironment &base, bool marked) const
+    {
+        QProcessEnvironment environment = base;
+        environment.remove("QT_QPA_PLATFORM");
+        environment.remove("WAYLAND_DISPLAY");
+        environment.insert("DISPLAY", m_display);
+        if (marked)
+            environment.insert("VELDRIX_UNSEEN_DISPLAY", "1");
+        else
+            environment.remove("VELDRIX_UNSEEN_DISPLAY");
+        return environment;
+    }
+
+    // Whether the server program is installed (REQUIRE_XVFB skips a case without it, and fails it
+    // under CI=true).
+    static bool Available()
+    {
+        return !QStandardPaths::findExecutable("Xvfb").isEmpty();
+    }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+#define REQUIRE_XVFB()                                                                                                 \
+    do {                                                                                                               \
+        if (!VirtualDisplay::Available()) {                                                                            \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))                                                   \
+                QFAIL("Xvfb is missing");                                                                              \
+            QSKIP("Xvfb is missing");                                                                                  \
+        }                                                                                                              \
+    } while (false)
 
 QString WriteScript(const QTemporaryDir &folder, const QString &text)
 {
@@ -87,20 +155,25 @@ QProcessEnvironment OwnOffscreen(const QTemporaryDir &folder)
 // A newcomer's own Cyclone 10 project in <folder>/project (the family's first part, with the
 // probe's I2C bus on two I/O pins of that part), generated into <folder>/output (made empty) with
 // the stand-in installation; the script starts the generation and leaves it going.
-QString GenerationScript(const QTemporaryDir &folder, const QString &installation)
+QString GenerationScript(const QString &folder, const QString &installation)
 {
-    QDir().mkpath(folder.filePath("project"));
-    QDir().mkpath(folder.filePath("output"));
-    return QStringLiteral("new_project rtl c10 {%1}\n"
+    return QStringLiteral("file delete -force {%1/output}\n"
+                          "file mkdir {%1/project} {%1/output}\n"
+                          "new_project rtl c10 {%1/project}\n"
                           "set_family {Cyclone 10}\n"
                           "set_i2c_pins AJ1 AK1\n"
                           "set_up_transceiver_lanes 000001\n"
                           "select_capture_configuration\n"
                           "set_nr_of_data_probes 8\n"
                           "set_quartus_installation_folder {%2}\n"
-                          "set_output_folder {%3}\n"
+                          "set_output_folder {%1/output}\n"
                           "puts \"start: [start_insertion]\"\n")
-        .arg(folder.filePath("project"), QStringLiteral(VEL_SOURCE_DIR "/") + installation, folder.filePath("output"));
+        .arg(folder, QStringLiteral(VEL_SOURCE_DIR "/") + installation);
+}
+
+QString GenerationScript(const QTemporaryDir &folder, const QString &installation)
+{
+    return GenerationScript(folder.path(), installation);
 }
 
 const QString kStandard = QStringLiteral("tools/standins/quartus/bin64");
@@ -118,6 +191,74 @@ const QStringList kGenerated = {
 constexpr int kRepeats = 10;
 // The runs of a case that checks one more thing on a road the cases above repeat.
 constexpr int kFewRepeats = 3;
+
+// The sample project's unit "main" on the simulated bench, connected, its link up.
+const QString kCaptureReady = QStringLiteral("connect_probe\n"
+                                             "for {set i 0} {$i < 1500 && ![is_link_up]} {incr i} {after 20}\n"
+                                             "select_debugging_cu main\n");
+// Then a capture that waits for a trigger that never holds: the unit's condition on the counter
+// (1234) and state 0, which the simulated core never shows together (its state is D whenever the
+// counter is 1234).
+const QString kTriggerNeverComes =
+    kCaptureReady + QStringLiteral("select_debugging_data_group counters\n"
+                                   "add_trigger_and_signal {state[3..0]}\n"
+                                   "select_trigger_and_signal {state[3..0]}\n"
+                                   "set_trigger_and_operation == 0 {}\n"
+                                   "puts \"start: [start_capture]\"\n"
+                                   "for {set i 0} {$i < 1500 && [get_capture_status] ne {Waiting for trigger}} "
+                                   "{incr i} {after 20}\n"
+                                   "puts \"status: [get_capture_status]\"\n");
+const QString kWaitingForTrigger = QStringLiteral("status: Waiting for trigger\n");
+
+// A generation of the Pro stand-ins held in the tool that maps the core (until it is killed).
+const QString kHeldGeneration =
+    GenerationScript(QStringLiteral("%folder%"), kPro) +
+    QStringLiteral("proc mapping {} {\n"
+                   "    if {![file exists {%folder%/standin.log}]} { return 0 }\n"
+                   "    set f [open {%folder%/standin.log}]; set log [read $f]; close $f\n"
+                   "    return [regexp {start\tquartus_sh\t[^\n]*\t-t\t} $log]\n"
+                   "}\n"
+                   "for {set i 0} {$i < 3000 && ![mapping]} {incr i} {after 20}\n"
+                   "puts \"mapping: [mapping]\"\n");
+
+// The command line of a shell-mode run of the script; %script% is the script's file.
+const QStringList kShell = {"-ui_mode", "shell", "-source", "%script%"};
+const QStringList kGui = {"-ui_mode", "gui", "-source", "%script%"};
+// On the simulated bench that holds the core of the sample project's copy, which the program opens.
+const QStringList kShellOnSim = {"-ui_mode", "shell", "-project", "%project%", "-source", "%script%"};
+const QStringList kOnSim = {"VELDRIX_USBHOST=sim", "VELDRIX_SIM_PROJECT=%project%"};
+
+// Where a case runs: offscreen, or on a virtual X server marked as one that nobody sees.
+enum Display { OffscreenDisplay, MarkedDisplay };
+
+// %folder% is the case's own temporary folder, %script% its script file and %project% the copy
+// of the sample project there.
+QString Filled(QString text, const QTemporaryDir &folder)
+{
+    return text.replace("%script%", folder.filePath("script.tcl"))
+        .replace("%project%", folder.filePath("demo.vpj"))
+        .replace("%folder%", folder.path());
+}
+
+QStringList Filled(QStringList texts, const QTemporaryDir &folder)
+{
+    for (QString &text : texts)
+        text = Filled(text, folder);
+    return texts;
+}
+
+// The stand-in tools a run started that are still there, with their arguments; they are ended.
+QStringList ToolsLeftRunning(const QString &log)
+{
+    QStringList left;
+    for (const QuartusStandIns::Call &call : QuartusStandIns::ReadLog(log)) {
+        if (call.event == QLatin1String("start") && QuartusStandIns::ProcessExists(call.pid)) {
+            left << QStringLiteral("%1 %2 %3").arg(call.tool).arg(call.pid).arg(call.args.join(' '));
+            ::kill(pid_t(call.pid), SIGKILL);
+        }
+    }
+    return left;
+}
 
 } // namespace
 
@@ -149,52 +290,138 @@ private slots:
     void theProgramWaitsForTheGeneration_data();
     void theProgramWaitsForTheGeneration();
     void theProgramWaitsForTheCapture();
+    void theProgramSaysWhatItWaitsFor();
     void closingTheWindowEndsTheRunFirst();
 };
+
+namespace {
+
+// One ending of a script: the script's text, the command line (kShell: the shell mode on the
+// script), what the environment adds ("NAME=value"), and what the run must give: its status, the
+// texts its standard output and error hold, and texts neither holds.
+void AddEnding(const char *name, const QString &script, int code, const QStringList &out = {},
+               const QStringList &err = {}, const QStringList &absent = {}, const QStringList &arguments = kShell,
+               const QStringList &environment = {}, Display display = OffscreenDisplay)
+{
+    QTest::newRow(name) << script << arguments << environment << int(display) << code << out << err << absent;
+}
+
+} // namespace
 
 void UnseenShellRunTest::theScriptEndsTheRun_data()
 {
     QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<int>("display");
     QTest::addColumn<int>("code");
     QTest::addColumn<QStringList>("out");
     QTest::addColumn<QStringList>("err");
-    QTest::addColumn<QString>("never");
-    QTest::newRow("ends by itself") << "puts {out: one}\nputs stderr {err: two}\nset answer 42\n" << 0
-                                    << QStringList{"out: one\n", "42\n"} << QStringList{"err: two\n"} << "";
-    QTest::newRow("an error") << "puts {out: before}\nerror {it broke}\nputs {out: after}\n" << 1
-                              << QStringList{"out: before\n"} << QStringList{"it broke\n"} << "out: after";
-    QTest::newRow("a refused command")
-        << "puts {out: asking}\nget_property nothing\n" << 1 << QStringList{"out: asking\n"}
-        << QStringList{"Unknown context \"nothing\"\n"} << "";
-    QTest::newRow("exit") << "puts {out: bye}\nexit\nputs {out: after}\n" << 0 << QStringList{"out: bye\n"}
-                          << QStringList{} << "out: after";
-    QTest::newRow("exit with a status") << "puts {out: bye}\nexit 3\nputs {out: after}\n" << 3
-                                        << QStringList{"out: bye\n"} << QStringList{} << "out: after";
-    QTest::newRow("exit in a procedure") << "proc leave {} { exit 4 }\nleave\nputs {out: after}\n" << 4
-                                         << QStringList{} << QStringList{} << "out: after";
-    QTest::newRow("exit with a word") << "exit soon\nputs {out: after}\n" << 1 << QStringList{}
-                                      << QStringList{"expected integer but got \"soon\"\n"} << "out: after";
+    QTest::addColumn<QStringList>("absent");
+    const QStringList after{"out: after"};
+    AddEnding("ends by itself", "puts {out: one}\nputs stderr {err: two}\nset answer 42\n", 0, {"out: one\n", "42\n"},
+              {"err: two\n"});
+    AddEnding("an error", "puts {out: before}\nerror {it broke}\nputs {out: after}\n", 1, {"out: before\n"},
+              {"it broke\n"}, after);
+    AddEnding("a refused command", "puts {out: asking}\nget_property nothing\n", 1, {"out: asking\n"},
+              {"Unknown context \"nothing\"\n"});
+    AddEnding("exit", "puts {out: bye}\nexit\nputs {out: after}\n", 0, {"out: bye\n"}, {}, after);
+    AddEnding("exit with a status", "puts {out: bye}\nexit 3\nputs {out: after}\n", 3, {"out: bye\n"}, {}, after);
+    AddEnding("exit in a procedure", "proc leave {} { exit 4 }\nleave\nputs {out: after}\n", 4, {}, {}, after);
+    AddEnding("exit with a word", "exit soon\nputs {out: after}\n", 1, {}, {"expected integer but got \"soon\"\n"},
+              after);
+
+    // The first exit ends the program there, whatever the script wraps it in.
+    const QString caughtProcedure = "proc main {} { puts {out: working}; exit 0 }\n"
+                                    "if {[catch {main} e]} { puts stderr \"failed: $e\"; exit 1 }\n";
+    AddEnding("exit inside a caught procedure", caughtProcedure, 0, {"out: working\n"}, {}, {"failed:"});
+    AddEnding("a caught exit", "catch {exit 3}\nputs {out: after}\nerror boom\n", 3, {}, {}, {"out: after", "boom"});
+    const QString fromAnEvent = "after 200 {exit 4}\nvwait forever\nputs {out: after}\n";
+    AddEnding("exit from an event while the script waits", fromAnEvent, 4, {}, {}, {"out: after", "bad code"});
+    AddEnding("exit from an event while the script updates", "after 200 {exit 5}\nwhile 1 { update }\n", 5, {}, {},
+              {"bad code"});
+
+    // The gui mode: where nobody sees, its window is no reason to stay.
+    const QString afterGui = "gui\nputs {out: shown}\nexit 3\nputs {out: after}\n";
+    AddEnding("exit after gui", afterGui, 3, {"out: shown\n"}, {}, after);
+    const QString inGui = "puts {out: one}\nexit 5\nputs {out: after}\n";
+    AddEnding("gui mode: exit", inGui, 5, {"out: one\n"}, {}, after, kGui);
+    AddEnding("gui mode: the script's end", "puts {out: one}\n", 0, {"out: one\n"}, {}, {}, kGui);
+    AddEnding("gui mode: an error", "error {it broke}\nputs {out: after}\n", 1, {}, {"it broke\n"}, after, kGui);
+
+    // What the script left going when it ends at once: the capture stops, the generation is
+    // cancelled, and its tool ends with the program.
+    const QStringList started{"start: Started capture.\n", kWaitingForTrigger};
+    const QStringList noFailure{"ended with the status", "failed"};
+    AddEnding("a capture waiting for its trigger, then exit", kTriggerNeverComes + "exit 3\n", 3, started, {},
+              noFailure, kShellOnSim, kOnSim);
+    AddEnding("a capture waiting for its trigger, then an error", kTriggerNeverComes + "error {it broke}\n", 1,
+              started, {"it broke\n"}, {"ended with the status"}, kShellOnSim, kOnSim);
+    AddEnding("a capture waiting for its trigger, then exit in the gui mode", kTriggerNeverComes + "exit 3\n", 3,
+              started, {}, noFailure, {"-ui_mode", "gui", "-project", "%project%", "-source", "%script%"}, kOnSim);
+    // A capture the script stops completed what the script asked of it.
+    AddEnding("a capture stopped by the script", kTriggerNeverComes + "puts \"stop: [stop_capture]\"\n", 0,
+              started + QStringList{"stop: Stopped capture.\n"}, {}, noFailure, kShellOnSim, kOnSim);
+    const QStringList held{"VELDRIX_STANDIN_QUARTUS_SH=hang"};
+    AddEnding("a generation held in its tool, then exit", kHeldGeneration + "exit 3\n", 3,
+              {"start: Started.\n", "mapping: 1\n"}, {}, {"failed"}, kShell, held);
+    AddEnding("a generation held in its tool, then an error", kHeldGeneration + "error {it broke}\n", 1,
+              {"start: Started.\n", "mapping: 1\n"}, {"it broke\n"}, {}, kShell, held);
+
+    // The same where a virtual X server is marked as one that nobody sees.
+    AddEnding("marked display: exit inside a caught procedure", caughtProcedure, 0, {"out: working\n"}, {},
+              {"failed:"}, kShell, {}, MarkedDisplay);
+    AddEnding("marked display: exit from an event while the script waits", fromAnEvent, 4, {}, {},
+              {"out: after", "bad code"}, kShell, {}, MarkedDisplay);
+    AddEnding("marked display: exit after gui", afterGui, 3, {"out: shown\n"}, {}, after, kShell, {},
+              MarkedDisplay);
+    AddEnding("marked display: gui mode: exit", inGui, 5, {"out: one\n"}, {}, after, kGui, {}, MarkedDisplay);
 }
 
 void UnseenShellRunTest::theScriptEndsTheRun()
 {
     QFETCH(QString, script);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(int, display);
     QTemporaryDir folder;
-    const QString path = WriteScript(folder, script);
-    const Run run = RunProgram(Offscreen(), {"-ui_mode", "shell", "-source", path});
-    QVERIFY2(run.finished, qPrintable(run.out + run.err));
+    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), folder.filePath("demo.vpj")));
+    WriteScript(folder, Filled(script, folder));
+    QProcessEnvironment base = OwnOffscreen(folder);
+    base.insert("VELDRIX_STANDIN_LOG", folder.filePath("standin.log"));
+    for (const QString &setting : Filled(environment, folder))
+        base.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    VirtualDisplay screen;
+    if (display == MarkedDisplay) {
+        REQUIRE_XVFB();
+        QVERIFY2(screen.Start(), qPrintable(screen.Error()));
+        base = screen.Environment(base, true);
+    }
+
+    // A tool a failed case left running goes with the case.
+    const auto noToolLeft = qScopeGuard([&] { ToolsLeftRunning(folder.filePath("standin.log")); });
+
+    // Each ending comes well within a minute.
+    const Run run = RunProgram(base, Filled(arguments, folder), Waits::ReplyMs);
+    const QString said = run.out + run.err;
+    QVERIFY2(run.finished, qPrintable(said));
     QTEST(run.code, "code");
     QFETCH(QStringList, out);
     QFETCH(QStringList, err);
-    QFETCH(QString, never);
+    QFETCH(QStringList, absent);
     for (const QString &text : out)
-        QVERIFY2(run.out.contains(text), qPrintable(run.out));
+        QVERIFY2(run.out.contains(text), qPrintable(said));
     for (const QString &text : err)
-        QVERIFY2(run.err.contains(text), qPrintable(run.err));
-    if (!never.isEmpty())
-        QVERIFY2(!(run.out + run.err).contains(never), qPrintable(run.out + run.err));
+        QVERIFY2(run.err.contains(text), qPrintable(said));
+    for (const QString &text : absent)
+        QVERIFY2(!said.contains(text), qPrintable(said));
+    if (err.isEmpty())
+        QVERIFY2(run.err.isEmpty(), qPrintable(said));
     // Errors stay off the standard output.
     QVERIFY2(!run.out.contains("it broke") && !run.out.contains("Unknown context"), qPrintable(run.out));
+    // No tool the program started outlives it.
+    const QStringList left = ToolsLeftRunning(folder.filePath("standin.log"));
+    QVERIFY2(left.isEmpty(), qPrintable(left.join('\n')));
 }
 
 void UnseenShellRunTest::aBoxTakesItsDefault()
@@ -274,40 +501,17 @@ void UnseenShellRunTest::aMarkedVirtualDisplay_data()
 
 void UnseenShellRunTest::aMarkedVirtualDisplay()
 {
-    // An X server of its own, as ./run.sh starts on a machine without a display: only the mark
-    // tells the program that nobody sees it. The server picks a free display itself and tells
-    // its number once it is ready, so that suites run side by side never share or race for one.
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL("Xvfb is missing");
-        QSKIP("Xvfb is missing");
-    }
+    // Only the mark tells the program that nobody sees the X server.
+    REQUIRE_XVFB();
     QFETCH(bool, marked);
     QFETCH(QString, script);
     QFETCH(bool, streamed);
-    QProcess server;
-    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
-    QVERIFY(server.waitForStarted(Waits::ReplyMs));
-    QByteArray display;
-    while (!display.contains('\n') && server.waitForReadyRead(Waits::ReplyMs))
-        display += server.readAllStandardOutput();
-    display = display.trimmed();
-    QVERIFY2(!display.isEmpty(), server.readAllStandardError().constData());
-
+    VirtualDisplay screen;
+    QVERIFY2(screen.Start(), qPrintable(screen.Error()));
     QTemporaryDir folder;
     const QString path = WriteScript(folder, script);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("QT_QPA_PLATFORM");
-    environment.remove("WAYLAND_DISPLAY");
-    environment.insert("DISPLAY", QStringLiteral(":") + QString::fromLatin1(display));
-    if (marked)
-        environment.insert("VELDRIX_UNSEEN_DISPLAY", "1");
-    else
-        environment.remove("VELDRIX_UNSEEN_DISPLAY");
-    const Run run = RunProgram(environment, {"-ui_mode", "shell", "-source", path});
-    server.terminate();
-    server.waitForFinished(Waits::ReplyMs);
+    const Run run =
+        RunProgram(screen.Environment(QProcessEnvironment::systemEnvironment(), marked), {"-ui_mode", "shell", "-source", path});
     QVERIFY2(run.finished, qPrintable(run.out + run.err));
     QTEST(run.code, "code");
     QCOMPARE(run.out.contains("out: seen\n"), streamed);
@@ -346,12 +550,10 @@ void UnseenShellRunTest::theProgramWaitsForTheGeneration_data()
                                   << QStringList{"start: Started.\n",
                                                  "VELDRIX Dashboard: VELDRIX IP generation completed successfully.\n"}
                                   << QStringList{} << kGenerated << kRepeats;
-    // An exit waits as well, and its status stands.
-    QTest::newRow("a generation, then exit") << kPro << "exit 3\n" << 3
-                                             << QStringList{"VELDRIX IP generation completed successfully.\n"}
-                                             << QStringList{} << kGenerated << kFewRepeats;
+    // An exit does not wait: its status stands, whether the generation had failed by then or was
+    // still going (then it is cancelled: see theScriptEndsTheRun).
     QTest::newRow("a refused generation, then exit")
-        << kStandard << "exit 0\n" << 0 << QStringList{refusal} << QStringList{refusal} << QStringList{}
+        << kStandard << "exit 0\n" << 0 << QStringList{"start: Started.\n"} << QStringList{} << QStringList{}
         << kFewRepeats;
 }
 
@@ -406,14 +608,49 @@ void UnseenShellRunTest::theProgramWaitsForTheCapture()
     }
 }
 
+void UnseenShellRunTest::theProgramSaysWhatItWaitsFor()
+{
+    // A capture whose trigger never comes, left going at the script's plain end: the program waits
+    // for it, and says once on the standard error what it waits for and how to end it.
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), folder.filePath("demo.vpj")));
+    WriteScript(folder, kTriggerNeverComes);
+    QProcessEnvironment environment = OwnOffscreen(folder);
+    for (const QString &setting : Filled(kOnSim, folder))
+        environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(kProgram, Filled(kShellOnSim, folder));
+    QVERIFY(program.waitForStarted(Waits::ReplyMs));
+    const QString notice = QStringLiteral("The script has ended; the program waits for the capture of \"main\", whose "
+                                          "trigger has not come. To end it sooner, stop the capture in the script "
+                                          "(stop_capture) or send the program SIGTERM.\n");
+    QString err;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            err += QString::fromUtf8(program.readAllStandardError());
+            return err.contains(notice) || program.state() == QProcess::NotRunning;
+        },
+        Waits::ReplyMs));
+    QVERIFY2(program.state() == QProcess::Running, qPrintable(err));
+    QCOMPARE(err.count(notice), 1);
+    QVERIFY2(QString::fromUtf8(program.readAllStandardOutput()).contains(kWaitingForTrigger), qPrintable(err));
+    program.kill();
+    QVERIFY(program.waitForFinished(Waits::ReplyMs));
+}
+
 void UnseenShellRunTest::closingTheWindowEndsTheRunFirst()
 {
-    // The main window shown; its console's exit closes it right after the start, while the run
-    // goes on: the run is cancelled, and says so in the project log, before the window goes.
+    // The main window shown on a display somebody may see; its console's exit closes it right
+    // after the start, while the run goes on: the run is cancelled, and says so in the project
+    // log, before the window goes.
+    REQUIRE_XVFB();
+    VirtualDisplay screen;
+    QVERIFY2(screen.Start(), qPrintable(screen.Error()));
     for (int i = 0; i < kRepeats; ++i) {
         QTemporaryDir folder;
         const QString path = WriteScript(folder, "dialogs false\n" + GenerationScript(folder, kPro) + "exit\n");
-        const Run run = RunProgram(OwnOffscreen(folder), {"-ui_mode", "gui", "-source", path});
+        const Run run = RunProgram(screen.Environment(OwnOffscreen(folder), false), {"-ui_mode", "gui", "-source", path});
         QVERIFY2(run.finished, qPrintable(QStringLiteral("run %1:\n%2%3").arg(i).arg(run.out, run.err)));
         QCOMPARE(run.code, 0);
         QFile log(folder.filePath("project/c10.html"));

@@ -278,6 +278,33 @@ void TestTclInterp::exitTellsItsStatus_data()
                                << QList<int>{};
     QTest::newRow("caught") << "catch {exit 2 3} m; set m" << 0 << "wrong # args: should be \"exit ?returnCode?\""
                             << QList<int>{};
+    // The first exit ends the whole evaluation wherever it runs: no catch, loop, clause or event
+    // loop of the script goes on after it (nothing prints "not reached").
+    QTest::newRow("in a caught procedure")
+        << "proc main {} { puts working; exit 0 }\n"
+           "if {[catch {main} e]} { puts stderr \"not reached: $e\"; exit 1 }"
+        << 0 << "Exiting..." << QList<int>{0};
+    QTest::newRow("caught exit") << "catch {exit 3}; puts {not reached}; error boom" << 0 << "Exiting..." << QList<int>{3};
+    QTest::newRow("caught with its options") << "catch {exit 3} m o; puts {not reached}" << 0 << "Exiting..."
+                                             << QList<int>{3};
+    // (The later event only ends a wait that the exit did not end.)
+    QTest::newRow("from an event while the script waits")
+        << "after 20 {exit 4}; after 3000 {set forever 1}; vwait forever; puts {not reached}" << 0 << "Exiting..."
+        << QList<int>{4};
+    QTest::newRow("from an event of an update loop")
+        << "after 20 {exit 5}; after 3000 {set stop 1}; while {![info exists stop]} { update }; puts {not reached}"
+        << 0 << "Exiting..." << QList<int>{5};
+    QTest::newRow("from a procedure an event calls")
+        << "proc later {} { catch { exit 6 } }; after 20 later; vwait ::done; puts {not reached}"
+        << 0 << "Exiting..." << QList<int>{6};
+    QTest::newRow("through uplevel and eval")
+        << "proc p {} { uplevel #0 { eval { exit 7 } } }; catch p; puts {not reached}" << 0 << "Exiting..."
+        << QList<int>{7};
+    QTest::newRow("a finally clause") << "try { exit 8 } finally { puts {not reached} }" << 0 << "Exiting..."
+                                      << QList<int>{8};
+    QTest::newRow("an error clause") << "try { exit 9 } on error {} { puts {not reached} }; puts {not reached}"
+                                     << 0 << "Exiting..." << QList<int>{9};
+    QTest::newRow("the first one counts") << "catch { exit 2 }; exit 9" << 0 << "Exiting..." << QList<int>{2};
 }
 
 void TestTclInterp::exitTellsItsStatus()
@@ -288,10 +315,27 @@ void TestTclInterp::exitTellsItsStatus()
     interp.SetOwnerHandlesExit(true);
     QList<int> statuses;
     connect(&interp, &TclInterp::ExitRequested, this, [&statuses](int status) { statuses << status; });
+    QString shown;
+    connect(&interp, &TclInterp::AppendText, this, [&shown](const QString &text) { shown += text; });
     int code = -1;
+    // The scripts report their background errors their own way.
+    Run(interp, "proc report {message options} { puts \"reported: $message\" }; interp bgerror {} report");
     QCOMPARE(Run(interp, script, &code), result);
     QTEST(code, "code");
     QTEST(statuses, "statuses");
+    QVERIFY2(!shown.contains("not reached"), qPrintable(shown));
+
+    // The interpreter takes the next command as before (a console somebody sees stays open when
+    // its window's close is refused): its event loop reports nothing of the exit's unwinding, and
+    // a background error of its own is still reported, the scripts' way.
+    shown.clear();
+    QCOMPARE(Run(interp, "after 10 {set ::tick 1}; vwait ::tick; update; catch {exit 1 2}; set ok 1", &code),
+             QStringLiteral("1"));
+    QCOMPARE(code, 0);
+    QCOMPARE(shown, QString());
+    QCOMPARE(Run(interp, "after 10 {error {in the background}}; after 50 {set ::tick 2}; vwait ::tick; set ::tick"),
+             QStringLiteral("2"));
+    QCOMPARE(shown, QStringLiteral("reported: in the background"));
 }
 
 void TestTclInterp::helpAndHistory()

@@ -63,6 +63,8 @@ CaptureSettingsWidget::CaptureSettingsWidget(QWidget *parent) : FloatingWidget(p
     connect(ui->immediateRun_label, &ClickableLabel::Clicked, this, &CaptureSettingsWidget::ImmediateRun_Clicked);
     connect(ui->stopRun_label, &ClickableLabel::Clicked, this, &CaptureSettingsWidget::StopRun_Clicked);
     connect(ui->downloadData_label, &ClickableLabel::Clicked, this, &CaptureSettingsWidget::DownloadData_Clicked);
+    // Every stop of this unit's run is asked through the signal, the button's and the script's alike.
+    connect(this, &CaptureSettingsWidget::Stop, this, [this] { m_stopAsked = true; });
     for (ClickableLabel *button : {ui->triggerRun_label, ui->immediateRun_label, ui->stopRun_label, ui->downloadData_label})
         button->SetHoverHighlight(true);
     ui->triggerCounter_checkBox->setChecked(false);
@@ -398,6 +400,7 @@ bool CaptureSettingsWidget::IsRunning() const
 void CaptureSettingsWidget::SetRunning(bool running)
 {
     if (running) {
+        m_stopAsked = false;
         ui->statusValue_label->setText(QStringLiteral("-"));
         FitStatusHeight();
         ui->captureValue_label->setText(QStringLiteral("-"));

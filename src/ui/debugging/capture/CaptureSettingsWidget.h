@@ -54,6 +54,9 @@ public:
     void DownloadStarted();
     void SetRunning(bool running);
     bool IsRunning() const;
+    // Whether a stop was asked for the run shown (the Stop button, the script's stop), so that it
+    // ended on purpose rather than by a fault of the link or the probe; cleared when a run starts.
+    bool StopAsked() const { return m_stopAsked; }
 
     // The operations of the panel's script context. Setters of numbers hand back the notices they
     // caused; -1 is a refused command.
@@ -243,6 +246,7 @@ private:
     bool m_captureEnabled = false;
     QString m_startRefusal;
     bool m_downloadPending = false;
+    bool m_stopAsked = false;
     // The status height the panel last asked for.
     int m_statusHeight = 0;
     chDdCaptureSettings *m_scriptHandler;

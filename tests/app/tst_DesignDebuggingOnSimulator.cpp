@@ -49,6 +49,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -142,15 +143,25 @@ struct Bench
         CfgDBCaptureUnitSettings *entry = window->Project()->DesignDebugging()->CaptureUnitSettings(unit);
         return entry->DataGroups()->DataGroupSettings(entry->DataGroup())->WaveViewer();
     }
-    // Tab 0's automatic export into a folder that does not exist, with the viewer disabled (the
-    // export is the capture's only copy, and it cannot be written); or neither.
-    void ExportOnlyToNowhere(bool on)
+    // Tab 0's automatic export as a CSV file into a folder that does not exist, the viewer
+    // disabled (the export is the capture's only copy, and it cannot be written) or not; or
+    // neither.
+    void ExportToNowhere(bool on, bool viewerDisabled)
     {
         CaptureSettingsWidget *panel = page->Tab(0)->CaptureSettings();
         panel->SetAutoExportEnabled(on);
         panel->SetExportOutputFolder(folder.path() + "/no/such/folder");
         panel->SetExportFileName("capture");
-        panel->SetDisableWaveViewer(on);
+        panel->SetFileFormat(1);
+        panel->SetDisableWaveViewer(on && viewerDisabled);
+    }
+    // Why such an export was not written, as the end of a script tells it.
+    QString NowhereFailure() const
+    {
+        const QString nowhere = folder.path() + "/no/such/folder";
+        return QStringLiteral("The automatic export of \"main\" was not written: Cannot create %1/capture.csv: the "
+                              "folder %1 does not exist.")
+            .arg(nowhere);
     }
     // The database folder of the project: "<folder>/demo".
     QString Data() const { return folder.path() + "/demo"; }
@@ -361,7 +372,7 @@ private slots:
     {
         Bench &bench = *m_bench;
         CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
-        bench.ExportOnlyToNowhere(true);
+        bench.ExportToNowhere(true, true);
         QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "immediateRun_label")->isEnabled(), Waits::ReplyMs);
         QStringList states;
         QObject guard; // the connections below go with the case
@@ -377,32 +388,48 @@ private slots:
     }
 
     // What the end of a script that nobody watches waits for: the capture going on a tab, through
-    // its download and automatic export; and how it ended.
+    // its download and automatic export; and how it ended. An automatic export that was not
+    // written fails the script's end, also with the capture in the database, and also when the
+    // script had waited for the capture itself.
     void aCaptureLeftGoingIsWaitedFor_data()
     {
         QTest::addColumn<bool>("exportFails");
-        QTest::addColumn<QStringList>("failures");
-        QTest::newRow("a capture") << false << QStringList{};
+        QTest::addColumn<bool>("viewerDisabled");
+        QTest::addColumn<bool>("endedFirst"); // the capture ended before the script did
+        QTest::addColumn<QStringList>("failures"); // %1: the export's failure
+        QTest::newRow("a capture") << false << false << false << QStringList{};
         QTest::newRow("a capture whose only copy cannot be written")
-            << true << QStringList{"The capture of \"main\" ended with the status \"Failed\"."};
+            << true << true << false << QStringList{"The capture of \"main\" ended with the status \"Failed\".", "%1"};
+        QTest::newRow("a capture whose export cannot be written") << true << false << false << QStringList{"%1"};
+        QTest::newRow("a capture whose export cannot be written, waited for by the script")
+            << true << false << true << QStringList{"%1"};
+        QTest::newRow("a capture waited for by the script") << false << false << true << QStringList{};
     }
     void aCaptureLeftGoingIsWaitedFor()
     {
         QFETCH(bool, exportFails);
+        QFETCH(bool, viewerDisabled);
+        QFETCH(bool, endedFirst);
+        QFETCH(QStringList, failures);
         Bench &bench = *m_bench;
         CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
-        bench.ExportOnlyToNowhere(exportFails);
+        bench.ExportToNowhere(exportFails, viewerDisabled);
         QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "immediateRun_label")->isEnabled(), Waits::ReplyMs);
         QObject guard; // the connection goes with the case
         QList<bool> ends;
         connect(bench.window->CaptureEngine(), &SystemControl::SdfEncodingDone, &guard, [&](uint, bool ok) { ends << ok; });
-        QCOMPARE(panel->SingleFromScript(), 0);
         PendingRuns runs(bench.window->findChild<RunInsertion *>(), bench.page);
+        QCOMPARE(panel->SingleFromScript(), 0);
+        if (endedFirst)
+            QTRY_VERIFY_WITH_TIMEOUT(!bench.page->Tab(0)->IsRunning(), Waits::ReplyMs);
         runs.WaitForEnd();
         // The download ended before the wait did.
-        QCOMPARE(ends, QList<bool>{!exportFails});
+        QCOMPARE(ends, QList<bool>{!(exportFails && viewerDisabled)});
         QVERIFY(!bench.page->Tab(0)->IsRunning());
-        QTEST(runs.Failures(), "failures");
+        failures.replaceInStrings(QRegularExpression("^%1$"), bench.NowhereFailure());
+        QCOMPARE(runs.Failures(), failures);
+        // The viewer opens the new database after the run's end: the next case starts once it has.
+        QTRY_VERIFY_WITH_TIMEOUT(panel->CaptureDataState() == CaptureSettingsWidget::CaptureData::Stored, Waits::ReplyMs);
         // Nothing goes any more: a wait returns at once, with nothing to tell.
         runs.WaitForEnd();
         QCOMPARE(runs.Failures(), QStringList());

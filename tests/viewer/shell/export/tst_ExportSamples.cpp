@@ -5,10 +5,16 @@
 #include "project/CfgDBDataGroup.h"
 #include "foundation/messages/UserFeedback.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +71,7 @@ private slots:
     void bitFieldsTakeTheSignalsBits();
     void onlyChangedValuesAreWritten();
     void failedOpenIsLoggedAndNothingWritten();
+    void anOlderFileOfTheNameStays();
 };
 
 void TestExportSamples::bitFieldsTakeTheSignalsBits_data()
@@ -139,6 +146,72 @@ void TestExportSamples::failedOpenIsLoggedAndNothingWritten()
     QFile older(notAFolder);
     QVERIFY(older.open(QIODevice::ReadOnly));
     QCOMPARE(older.readAll(), QByteArray("older"));
+}
+
+void TestExportSamples::anOlderFileOfTheNameStays()
+{
+    // An export of an aborted download is dropped, and one that cannot be written whole (the disk
+    // takes no more) fails: either way the older file of that name stays as it was, and a failure
+    // says that the file there is an older one.
+    QTemporaryDir dir;
+    const QString older = dir.filePath(QStringLiteral("cap.csv"));
+    {
+        QFile file(older);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("older");
+    }
+    const auto readOlder = [&older] {
+        QFile file(older);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    CfgDBDataGroup group;
+    FillGroup(group);
+    const auto open = [&](ExportSamples &exporter) {
+        exporter.SetDataGroup(&group);
+        exporter.SetOutputFolder(dir.path());
+        exporter.SetFileFormat(1);
+        exporter.SetFileName(QStringLiteral("cap"));
+        if (exporter.Open() != 0)
+            return false;
+        const uchar bytes[2] = {0x12, 0x34};
+        for (int i = 0; i < 1000; ++i)
+            exporter.WriteSamples(bytes);
+        return true;
+    };
+    {
+        ExportSamples exporter;
+        QVERIFY(open(exporter));
+        exporter.Cancel();
+        QVERIFY(!exporter.Close());
+        QCOMPARE(exporter.ErrorText(), QString());
+    }
+    QCOMPARE(readOlder(), QByteArray("older"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"cap.csv"});
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // Past the limit a write fails with EFBIG instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{300, 300};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ExportSamples exporter;
+        const bool closed = !open(exporter) || exporter.Close();
+        const QString want = QStringLiteral("The file %1 that is there is an older one, left as it was: it does not hold "
+                                            "this export.")
+                                 .arg(older);
+        const bool told = exporter.ErrorText().startsWith(QStringLiteral("Cannot write ")) &&
+                          exporter.ErrorText().endsWith(QLatin1Char('\n') + want);
+        if (closed || !told)
+            qWarning("closed %d: %s", closed, qPrintable(exporter.ErrorText()));
+        ::_exit(!closed && told ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(readOlder(), QByteArray("older"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"cap.csv"});
 }
 
 QTEST_MAIN(TestExportSamples)

@@ -25,7 +25,9 @@
 #include "project/CfgDBTriggerSettings.h"
 #include "project/CfgDBWaveViewer.h"
 #include "sim/bus/SimBench.h"
+#include "sim/probe/SimCaptureUnits.h"
 #include "support/ModalDialogs.h"
+#include "support/ScriptRows.h"
 #include "support/Waits.h"
 #include "ui/coreinsertion/run/RunInsertion.h"
 #include "ui/debugging/capture/CaptureSettingsWidget.h"
@@ -39,7 +41,10 @@
 #include "ui/debugging/page/DesignDebugging.h"
 #include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
 #include "ui/debugging/page/WaveViewerWidget.h"
+#include "ui/debugging/page/chDesignDebugging.h"
 #include "viewer/shell/window/Tolvex.h"
+
+#include "../ui/debugging/ViewerHold.h"
 
 #include <QAction>
 #include <QApplication>
@@ -220,7 +225,11 @@ private slots:
         m_bench = std::make_unique<Bench>();
         QCOMPARE(m_bench->Start(), QString());
     }
-    void cleanupTestCase() { m_bench.reset(); }
+    void cleanupTestCase()
+    {
+        m_bench.reset();
+        m_hold.reset();
+    }
 
     void anImmediateRunInTheFirstTabOpensItsCapture()
     {
@@ -435,6 +444,102 @@ private slots:
         QCOMPARE(runs.Failures(), QStringList());
     }
 
+    // A script's export asked for right after its capture, while the capture's data is still on
+    // its way (the download held in the probe, or the viewer's opening of the new database held),
+    // waits for it and exports the whole capture; until the data may be read the stored-captures
+    // count says none.
+    void anExportAskedForWhileTheDataIsStoredWaitsForIt_data()
+    {
+        QTest::addColumn<bool>("holdDownload"); // else the viewer's opening is held
+        QTest::newRow("the download held in the probe") << true;
+        QTest::newRow("the viewer's opening of the database held") << false;
+    }
+    void anExportAskedForWhileTheDataIsStoredWaitsForIt()
+    {
+        QFETCH(bool, holdDownload);
+        Bench &bench = *m_bench;
+        CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
+        bench.ExportToNowhere(false, false);
+        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "immediateRun_label")->isEnabled(), Waits::ReplyMs);
+        chDesignDebugging *root = bench.page->ScriptHandler();
+        const QString exportWaves = QStringLiteral("design_debugging.capture_unit.wave_viewer.export_waves.");
+        const QString folder = bench.folder.path() + "/exported";
+        QVERIFY(QDir().mkpath(folder));
+        for (const auto &set : QList<QPair<QString, QString>>{{"samples", "all_samples"},
+                                                               {"output_folder", folder},
+                                                               {"file_name", "race"},
+                                                               {"file_format", "comma_separated_value"}})
+            QCOMPARE(ScriptRows::Run(root, ScriptRows::Set, exportWaves + set.first, set.second).value(0), "0");
+        const QString stored = QStringLiteral("design_debugging.capture_unit.capture_control.status.capture");
+
+        // The probe stops after the download's first packet until released, and the engine waits
+        // for it as long as it takes; or the viewer's worker is held.
+        const std::shared_ptr<SimCaptureUnits> units = SimCaptureUnits::Of(*SimBench::InstalledCore());
+        QVERIFY(units);
+        SimCaptureUnits::DownloadFaults faults;
+        faults.stallAfterPacket = holdDownload ? 0 : -1;
+        units->SetDownloadFaults(faults);
+        SystemGetData *download = bench.window->CaptureEngine()->GetSystemGetData();
+        download->SetStallTimeoutMs(24 * 3600 * 1000);
+        Tolvex *viewer = bench.page->Tab(0)->WaveViewer()->Viewer();
+        // The viewer keeps its handlers to the end: the hold goes after the window.
+        if (!m_hold)
+            m_hold = std::make_unique<ViewerHold>(viewer);
+        ViewerHold &hold = *m_hold;
+        // However the case ends, the probe and the viewer go on, and the engine's stall time is
+        // its own again.
+        struct Restore
+        {
+            std::function<void()> undo;
+            ~Restore() { undo(); }
+        } restore{[&] {
+            units->SetDownloadFaults(SimCaptureUnits::DownloadFaults());
+            units->ReleaseStall();
+            hold.Release();
+            download->SetStallTimeoutMs(SystemGetData::StallTimeoutMs);
+        }};
+        if (!holdDownload)
+            hold.Hold();
+
+        QCOMPARE(panel->SingleFromScript(), 0);
+        const QString held = holdDownload ? QStringLiteral("Transferring and Encoding Data") : QStringLiteral("Done");
+        QTRY_COMPARE_WITH_TIMEOUT(panel->PlainStatusText(), held, Waits::ReplyMs);
+        const QString captures = QString::number(panel->NumberOfCaptures());
+        QCOMPARE(ScriptRows::Run(root, ScriptRows::Get, stored), ScriptRows::Ok("0 of " + captures));
+        QObject guard; // the release goes with the case
+        QTimer::singleShot(0, &guard, [&] {
+            if (holdDownload)
+                units->ReleaseStall();
+            else
+                hold.Release();
+        });
+        QCOMPARE(ScriptRows::Run(root, ScriptRows::Exec, exportWaves + "export"), ScriptRows::Ok("Done."));
+        QCOMPARE(ScriptRows::Run(root, ScriptRows::Get, stored), ScriptRows::Ok(captures + " of " + captures));
+        QCOMPARE(panel->PlainStatusText(), QStringLiteral("Done"));
+
+        // Every sample of the capture, as the database holds it.
+        const quint64 samples = bench.Settings(0)->SamplesPerSegment() * bench.Settings(0)->NumberOfSegments();
+        const QMap<QString, QVector<quint64>> dumped = DumpedValues(bench.Data() + "/CU0.counters.sdf", samples);
+        QFile csv(folder + "/race.csv");
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+        const QStringList names = lines.at(0).split(',').mid(1);
+        QVERIFY2(dumped.contains(names.value(0).trimmed()), qPrintable(lines.at(0)));
+        quint64 rows = 0;
+        for (const QString &line : lines) {
+            if (line.startsWith('#'))
+                continue;
+            const QStringList f = line.split(',');
+            const QString name = names.value(0).trimmed();
+            QCOMPARE(f.at(1).toULongLong(nullptr, 16), dumped.value(name).value(f.at(0).toInt()));
+            ++rows;
+        }
+        QCOMPARE(rows, samples);
+        hold.Hold();
+        hold.Release();
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer->Queue()->IsHandling(ViewerHold::HoldType), Waits::ReplyMs);
+    }
+
     // The whole road of a trigger condition: a bus added to the AND equation through the add
     // dialog, "==" and a value typed in the value editor, a run with trigger; the capture holds
     // the value at its trigger row, the viewer marks the trigger, and the condition is saved.
@@ -583,6 +688,8 @@ private:
     }
 
     std::unique_ptr<Bench> m_bench;
+    // Holds the first tab's viewer when a case asks; made once, and deleted after the window.
+    std::unique_ptr<ViewerHold> m_hold;
 };
 
 QTEST_MAIN(DesignDebuggingOnSimulatorTest)

@@ -4,17 +4,13 @@
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBDataGroup.h"
 #include "foundation/messages/UserFeedback.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -188,28 +184,20 @@ void TestExportSamples::anOlderFileOfTheNameStays()
     QCOMPARE(readOlder(), QByteArray("older"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"cap.csv"});
 
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        // Past the limit a write fails with EFBIG instead of ending the process.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{300, 300};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    // The disk takes 300 bytes.
+    const FileSizeLimit::Answer failed = FileSizeLimit::RunLimited(300, [&] {
         ExportSamples exporter;
         const bool closed = !open(exporter) || exporter.Close();
-        const QString want = QStringLiteral("The file %1 that is there is an older one, left as it was: it does not hold "
-                                            "this export.")
-                                 .arg(older);
-        const bool told = exporter.ErrorText().startsWith(QStringLiteral("Cannot write ")) &&
-                          exporter.ErrorText().endsWith(QLatin1Char('\n') + want);
-        if (closed || !told)
-            qWarning("closed %d: %s", closed, qPrintable(exporter.ErrorText()));
-        ::_exit(!closed && told ? 0 : 1);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+        return QByteArray(closed ? "closed" : "failed") + '\n' + exporter.ErrorText().toUtf8();
+    });
+    QVERIFY(failed.ended);
+    const QString note = QStringLiteral("The file %1 that is there is an older one, left as it was: it does not hold "
+                                        "this export.")
+                             .arg(older);
+    const QStringList told = QString::fromUtf8(failed.text).split('\n');
+    QCOMPARE(told.value(0), QStringLiteral("failed"));
+    QVERIFY2(told.value(1).startsWith(QStringLiteral("Cannot write ")), qPrintable(told.value(1)));
+    QCOMPARE(told.mid(2), QStringList{note});
     QCOMPARE(readOlder(), QByteArray("older"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"cap.csv"});
 }

@@ -399,8 +399,6 @@ private slots:
         QVERIFY(!windows.at(0) && !windows.at(1));
     }
 
-    // A run whose check restores an archive of fewer units removes the tab that asked for it while
-    // its panel is still in the run; the panel must come out of it without touching freed records.
     // A script's export of a unit's waves takes the data of the unit's last capture: asked for
     // while the data goes into the database and the viewer opens it, it waits and then writes
     // the new capture; asked for while the capture still runs, or its data waits for the manual
@@ -429,13 +427,16 @@ private slots:
         const QString sdf = folder.filePath("CU0.g.sdf");
         BoxRecorder boxes;
         SetOpenProject(QStringLiteral("demo"));
+        // The hold is one of the viewer's handlers to its end: it goes after the page.
+        std::unique_ptr<ViewerHold> holder;
         Page p;
         p.page.EnableDebugging(true);
         p.project.Settings(0)->SetManualDataDownload(manual);
         p.project.WaveViewer(0)->SetSdfFile(sdf);
         p.Refresh();
         Tolvex *viewer = p.page.Tab(0)->WaveViewer()->Viewer();
-        ViewerHold hold(viewer);
+        holder = std::make_unique<ViewerHold>(viewer);
+        ViewerHold &hold = *holder;
         // However the case ends, the viewer's worker does not stay held.
         const std::unique_ptr<ViewerHold, void (*)(ViewerHold *)> released(&hold, [](ViewerHold *h) { h->Release(); });
         chDesignDebugging *root = p.page.ScriptHandler();
@@ -476,8 +477,9 @@ private slots:
         const QString captures = QString::number(p.Settings(0)->NumberOfCaptures());
         QCOMPARE(Get(root, stored).Text(), "0 of " + captures);
         // The rest, while the export waits (a refused export does not run the event loop).
+        QObject guard; // the rest goes with the case
         if (refusal.isEmpty())
-            QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, &guard, [&] {
                 for (int i = stage; i < steps.size(); ++i)
                     steps.at(i)();
             });
@@ -505,6 +507,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!viewer->Queue()->IsHandling(ViewerHold::HoldType), Waits::ReplyMs);
     }
 
+    // A run whose check restores an archive of fewer units removes the tab that asked for it while
+    // its panel is still in the run; the panel must come out of it without touching freed records.
     void aRestoreThatRemovesTheAskingTab()
     {
         BoxRecorder boxes; // answers the mismatch question with Yes

@@ -199,6 +199,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(m_systemControl, &SystemControl::Progress, m_designDebuggingPage, &DesignDebugging::Progress);
     connect(m_systemControl, &SystemControl::CloseSdfDataBase, m_designDebuggingPage, &DesignDebugging::CloseSdfDataBase);
     connect(m_systemControl, &SystemControl::SdfEncodingDone, m_designDebuggingPage, &DesignDebugging::SdfEncodingDone);
+    connect(m_systemControl, &SystemControl::AutoExportFailed, m_designDebuggingPage, &DesignDebugging::AutoExportFailed);
     connect(m_designDebuggingPage, &DesignDebugging::RequestSelect, m_coreInsertionPage,
             &CoreInsertion::on_designDebugging_pushButton_clicked);
     m_systemControl->GetSystemGetData()->SetProgressViewMaker(DataDownloadProgressDialog::Maker());

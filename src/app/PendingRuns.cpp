@@ -9,7 +9,8 @@
 
 PendingRuns::PendingRuns(RunInsertion *insertion, DesignDebugging *debugging, QObject *parent)
     : QObject(parent), m_insertion(insertion), m_debugging(debugging),
-      m_insertionRunsBefore(insertion ? insertion->RunsStarted() : 0)
+      m_insertionRunsBefore(insertion ? insertion->RunsStarted() : 0),
+      m_exportFailuresTold(debugging ? debugging->ExportFailures().size() : 0)
 {
 }
 
@@ -58,6 +59,11 @@ void PendingRuns::WaitForEnd()
         if (status != QLatin1String("Done") && !stopped)
             m_failures.append(
                 QStringLiteral("The capture of \"%1\" ended with the status \"%2\".").arg(m_captureNames.at(i), status));
+    }
+    if (m_debugging) {
+        const QStringList exports = m_debugging->ExportFailures();
+        m_failures.append(exports.mid(m_exportFailuresTold));
+        m_exportFailuresTold = exports.size();
     }
 }
 

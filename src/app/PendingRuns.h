@@ -15,7 +15,9 @@ class RunInsertion;
 // signals; Failures then tells which of them did not complete, and why. An insertion run started
 // since this object was made counts as well when it had already ended at the wait: whether it
 // failed must not depend on how fast it failed. A capture stopped on request (the script's stop,
-// the Stop button) completed what was asked of it; one stopped by a fault did not.
+// the Stop button) completed what was asked of it; one stopped by a fault did not. An automatic
+// export that was not written since then counts as a failure too, whether or not its capture was
+// still going at the wait.
 class PendingRuns : public QObject
 {
     Q_OBJECT
@@ -49,6 +51,8 @@ private:
     QPointer<DesignDebugging> m_debugging;
     bool m_waitsForInsertion = false;
     quint64 m_insertionRunsBefore = 0;
+    // The page's export failures already told (or there before this object).
+    int m_exportFailuresTold = 0;
     // The capture-unit tabs whose capture went at the call, with the names they showed.
     QList<QPointer<DesignDebuggingSingleCaptureUnit>> m_captures;
     QStringList m_captureNames;

@@ -30,6 +30,7 @@
 #include "sim/core/SimDebugCore.h"
 #include "sim/probe/SimCaptureUnits.h"
 #include "support/ModalDialogs.h"
+#include "support/ScriptRows.h"
 #include "support/Waits.h"
 #include "ui/coreinsertion/run/RunInsertion.h"
 #include "ui/debugging/capture/CaptureSettingsWidget.h"
@@ -43,7 +44,10 @@
 #include "ui/debugging/page/DesignDebugging.h"
 #include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
 #include "ui/debugging/page/WaveViewerWidget.h"
+#include "ui/debugging/page/chDesignDebugging.h"
 #include "viewer/shell/window/Tolvex.h"
+
+#include "../ui/debugging/ViewerHold.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,6 +58,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QRegularExpression>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -147,15 +152,25 @@ struct Bench
         CfgDBCaptureUnitSettings *entry = window->Project()->DesignDebugging()->CaptureUnitSettings(unit);
         return entry->DataGroups()->DataGroupSettings(entry->DataGroup())->WaveViewer();
     }
-    // Tab 0's automatic export into a folder that does not exist, with the viewer disabled (the
-    // export is the capture's only copy, and it cannot be written); or neither.
-    void ExportOnlyToNowhere(bool on)
+    // Tab 0's automatic export as a CSV file into a folder that does not exist, the viewer
+    // disabled (the export is the capture's only copy, and it cannot be written) or not; or
+    // neither.
+    void ExportToNowhere(bool on, bool viewerDisabled)
     {
         CaptureSettingsWidget *panel = page->Tab(0)->CaptureSettings();
         panel->SetAutoExportEnabled(on);
         panel->SetExportOutputFolder(folder.path() + "/no/such/folder");
         panel->SetExportFileName("capture");
-        panel->SetDisableWaveViewer(on);
+        panel->SetFileFormat(1);
+        panel->SetDisableWaveViewer(on && viewerDisabled);
+    }
+    // Why such an export was not written, as the end of a script tells it.
+    QString NowhereFailure() const
+    {
+        const QString nowhere = folder.path() + "/no/such/folder";
+        return QStringLiteral("The automatic export of \"main\" was not written: Cannot create %1/capture.csv: the "
+                              "folder %1 does not exist.")
+            .arg(nowhere);
     }
     // The database folder of the project: "<folder>/demo".
     QString Data() const { return folder.path() + "/demo"; }
@@ -215,7 +230,11 @@ private slots:
         m_bench = std::make_unique<Bench>();
         QCOMPARE(m_bench->Start(), QString());
     }
-    void cleanupTestCase() { m_bench.reset(); }
+    void cleanupTestCase()
+    {
+        m_bench.reset();
+        m_hold.reset();
+    }
 
     void anImmediateRunInTheFirstTabOpensItsCapture()
     {
@@ -367,7 +386,7 @@ private slots:
     {
         Bench &bench = *m_bench;
         CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
-        bench.ExportOnlyToNowhere(true);
+        bench.ExportToNowhere(true, true);
         QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "immediateRun_label")->isEnabled(), Waits::ReplyMs);
         QStringList states;
         QObject guard; // the connections below go with the case
@@ -383,35 +402,147 @@ private slots:
     }
 
     // What the end of a script that nobody watches waits for: the capture going on a tab, through
-    // its download and automatic export; and how it ended.
+    // its download and automatic export; and how it ended. An automatic export that was not
+    // written fails the script's end, also with the capture in the database, and also when the
+    // script had waited for the capture itself.
     void aCaptureLeftGoingIsWaitedFor_data()
     {
         QTest::addColumn<bool>("exportFails");
-        QTest::addColumn<QStringList>("failures");
-        QTest::newRow("a capture") << false << QStringList{};
+        QTest::addColumn<bool>("viewerDisabled");
+        QTest::addColumn<bool>("endedFirst"); // the capture ended before the script did
+        QTest::addColumn<QStringList>("failures"); // %1: the export's failure
+        QTest::newRow("a capture") << false << false << false << QStringList{};
         QTest::newRow("a capture whose only copy cannot be written")
-            << true << QStringList{"The capture of \"main\" ended with the status \"Failed\"."};
+            << true << true << false << QStringList{"The capture of \"main\" ended with the status \"Failed\".", "%1"};
+        QTest::newRow("a capture whose export cannot be written") << true << false << false << QStringList{"%1"};
+        QTest::newRow("a capture whose export cannot be written, waited for by the script")
+            << true << false << true << QStringList{"%1"};
+        QTest::newRow("a capture waited for by the script") << false << false << true << QStringList{};
     }
     void aCaptureLeftGoingIsWaitedFor()
     {
         QFETCH(bool, exportFails);
+        QFETCH(bool, viewerDisabled);
+        QFETCH(bool, endedFirst);
+        QFETCH(QStringList, failures);
         Bench &bench = *m_bench;
         CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
-        bench.ExportOnlyToNowhere(exportFails);
+        bench.ExportToNowhere(exportFails, viewerDisabled);
         QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "immediateRun_label")->isEnabled(), Waits::ReplyMs);
         QObject guard; // the connection goes with the case
         QList<bool> ends;
         connect(bench.window->CaptureEngine(), &SystemControl::SdfEncodingDone, &guard, [&](uint, bool ok) { ends << ok; });
-        QCOMPARE(panel->SingleFromScript(), 0);
         PendingRuns runs(bench.window->findChild<RunInsertion *>(), bench.page);
+        QCOMPARE(panel->SingleFromScript(), 0);
+        if (endedFirst)
+            QTRY_VERIFY_WITH_TIMEOUT(!bench.page->Tab(0)->IsRunning(), Waits::ReplyMs);
         runs.WaitForEnd();
         // The download ended before the wait did.
-        QCOMPARE(ends, QList<bool>{!exportFails});
+        QCOMPARE(ends, QList<bool>{!(exportFails && viewerDisabled)});
         QVERIFY(!bench.page->Tab(0)->IsRunning());
-        QTEST(runs.Failures(), "failures");
+        failures.replaceInStrings(QRegularExpression("^%1$"), bench.NowhereFailure());
+        QCOMPARE(runs.Failures(), failures);
+        // The viewer opens the new database after the run's end: the next case starts once it has.
+        QTRY_VERIFY_WITH_TIMEOUT(panel->CaptureDataState() == CaptureSettingsWidget::CaptureData::Stored, Waits::ReplyMs);
         // Nothing goes any more: a wait returns at once, with nothing to tell.
         runs.WaitForEnd();
         QCOMPARE(runs.Failures(), QStringList());
+    }
+
+    // A script's export asked for right after its capture, while the capture's data is still on
+    // its way (the download held in the probe, or the viewer's opening of the new database held),
+    // waits for it and exports the whole capture; until the data may be read the stored-captures
+    // count says none.
+    void anExportAskedForWhileTheDataIsStoredWaitsForIt_data()
+    {
+        QTest::addColumn<bool>("holdDownload"); // else the viewer's opening is held
+        QTest::newRow("the download held in the probe") << true;
+        QTest::newRow("the viewer's opening of the database held") << false;
+    }
+    void anExportAskedForWhileTheDataIsStoredWaitsForIt()
+    {
+        QFETCH(bool, holdDownload);
+        Bench &bench = *m_bench;
+        CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
+        bench.ExportToNowhere(false, false);
+        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "immediateRun_label")->isEnabled(), Waits::ReplyMs);
+        chDesignDebugging *root = bench.page->ScriptHandler();
+        const QString exportWaves = QStringLiteral("design_debugging.capture_unit.wave_viewer.export_waves.");
+        const QString folder = bench.folder.path() + "/exported";
+        QVERIFY(QDir().mkpath(folder));
+        for (const auto &set : QList<QPair<QString, QString>>{{"samples", "all_samples"},
+                                                               {"output_folder", folder},
+                                                               {"file_name", "race"},
+                                                               {"file_format", "comma_separated_value"}})
+            QCOMPARE(ScriptRows::Run(root, ScriptRows::Set, exportWaves + set.first, set.second).value(0), "0");
+        const QString stored = QStringLiteral("design_debugging.capture_unit.capture_control.status.capture");
+
+        // The probe stops after the download's first packet until released, and the engine waits
+        // for it as long as it takes; or the viewer's worker is held.
+        const std::shared_ptr<SimCaptureUnits> units = SimCaptureUnits::Of(*SimBench::InstalledCore());
+        QVERIFY(units);
+        SimCaptureUnits::DownloadFaults faults;
+        faults.stallAfterPacket = holdDownload ? 0 : -1;
+        units->SetDownloadFaults(faults);
+        SystemGetData *download = bench.window->CaptureEngine()->GetSystemGetData();
+        download->SetStallTimeoutMs(24 * 3600 * 1000);
+        Tolvex *viewer = bench.page->Tab(0)->WaveViewer()->Viewer();
+        // The viewer keeps its handlers to the end: the hold goes after the window.
+        if (!m_hold)
+            m_hold = std::make_unique<ViewerHold>(viewer);
+        ViewerHold &hold = *m_hold;
+        // However the case ends, the probe and the viewer go on, and the engine's stall time is
+        // its own again.
+        struct Restore
+        {
+            std::function<void()> undo;
+            ~Restore() { undo(); }
+        } restore{[&] {
+            units->SetDownloadFaults(SimCaptureUnits::DownloadFaults());
+            units->ReleaseStall();
+            hold.Release();
+            download->SetStallTimeoutMs(SystemGetData::StallTimeoutMs);
+        }};
+        if (!holdDownload)
+            hold.Hold();
+
+        QCOMPARE(panel->SingleFromScript(), 0);
+        const QString held = holdDownload ? QStringLiteral("Transferring and Encoding Data") : QStringLiteral("Done");
+        QTRY_COMPARE_WITH_TIMEOUT(panel->PlainStatusText(), held, Waits::ReplyMs);
+        const QString captures = QString::number(panel->NumberOfCaptures());
+        QCOMPARE(ScriptRows::Run(root, ScriptRows::Get, stored), ScriptRows::Ok("0 of " + captures));
+        QObject guard; // the release goes with the case
+        QTimer::singleShot(0, &guard, [&] {
+            if (holdDownload)
+                units->ReleaseStall();
+            else
+                hold.Release();
+        });
+        QCOMPARE(ScriptRows::Run(root, ScriptRows::Exec, exportWaves + "export"), ScriptRows::Ok("Done."));
+        QCOMPARE(ScriptRows::Run(root, ScriptRows::Get, stored), ScriptRows::Ok(captures + " of " + captures));
+        QCOMPARE(panel->PlainStatusText(), QStringLiteral("Done"));
+
+        // Every sample of the capture, as the database holds it.
+        const quint64 samples = bench.Settings(0)->SamplesPerSegment() * bench.Settings(0)->NumberOfSegments();
+        const QMap<QString, QVector<quint64>> dumped = DumpedValues(bench.Data() + "/CU0.counters.sdf", samples);
+        QFile csv(folder + "/race.csv");
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+        const QStringList names = lines.at(0).split(',').mid(1);
+        QVERIFY2(dumped.contains(names.value(0).trimmed()), qPrintable(lines.at(0)));
+        quint64 rows = 0;
+        for (const QString &line : lines) {
+            if (line.startsWith('#'))
+                continue;
+            const QStringList f = line.split(',');
+            const QString name = names.value(0).trimmed();
+            QCOMPARE(f.at(1).toULongLong(nullptr, 16), dumped.value(name).value(f.at(0).toInt()));
+            ++rows;
+        }
+        QCOMPARE(rows, samples);
+        hold.Hold();
+        hold.Release();
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer->Queue()->IsHandling(ViewerHold::HoldType), Waits::ReplyMs);
     }
 
     // The whole road of a trigger condition: a bus added to the AND equation through the add
@@ -565,7 +696,7 @@ private slots:
         Bench &bench = *m_bench;
         DesignDebuggingSingleCaptureUnit *tab = bench.page->Tab(0);
         CaptureSettingsWidget *panel = tab->CaptureSettings();
-        bench.ExportOnlyToNowhere(false);
+        bench.ExportToNowhere(false, false);
         // Every signal of the bench holds the complement of the unit's last condition on the counter.
         CfgDBCaptureUnitSettings *entry = bench.window->Project()->DesignDebugging()->CaptureUnitSettings(0);
         const CfgDBEquationSignal *condition = entry->DataGroups()->DataGroupSettings(entry->DataGroup())
@@ -627,6 +758,8 @@ private:
     }
 
     std::unique_ptr<Bench> m_bench;
+    // Holds the first tab's viewer when a case asks; made once, and deleted after the window.
+    std::unique_ptr<ViewerHold> m_hold;
 };
 
 QTEST_MAIN(DesignDebuggingOnSimulatorTest)

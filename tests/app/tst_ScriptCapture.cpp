@@ -75,7 +75,7 @@ step set_exportwave_format {set_exportwave_format comma_separated_value}
 step set_exportwave_radix {set_exportwave_radix hexadecimal}
 step set_exportwave_outputfolder {set_exportwave_outputfolder {%3}}
 step set_exportwave_filename {set_exportwave_filename e2e}
-step export_wave {poll export_wave Done.}
+step export_wave {export_wave}
 set unknown {}
 set asked 0
 foreach getter [lsort [concat [info procs get_*] [info procs is_*]]] {
@@ -197,6 +197,7 @@ struct ScriptRun
     QStringList lines;
     // What the program wrote on its standard output (the log where nobody sees the window).
     QStringList output;
+    QString err;
 };
 
 ScriptRun RunScript(const QProcessEnvironment &environment, const QStringList &arguments, const QString &steps)
@@ -216,6 +217,7 @@ ScriptRun RunScript(const QProcessEnvironment &environment, const QStringList &a
     run.status = program.exitStatus();
     run.code = program.exitCode();
     run.output = QString::fromUtf8(program.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    run.err = QString::fromUtf8(program.readAllStandardError());
     QFile record(steps);
     run.recorded = record.open(QIODevice::ReadOnly);
     if (run.recorded)
@@ -256,6 +258,8 @@ private slots:
     void aNewProjectGeneratesOnThePinsOfItsPart();
     void aPinNoPartTakesIsRefusedBeforeAnyTool_data();
     void aPinNoPartTakesIsRefusedBeforeAnyTool();
+    void anExportNotDoneFailsTheRun_data();
+    void anExportNotDoneFailsTheRun();
 };
 
 void ScriptCaptureTest::aCaptureFromAScript()
@@ -586,6 +590,91 @@ void ScriptCaptureTest::aPinNoPartTakesIsRefusedBeforeAnyTool()
     QCOMPARE(replies.value("get_status"), "0\t" + refusal);
     QVERIFY(!QFileInfo::exists(folder.filePath("standin.log")));
     QVERIFY(QFileInfo::exists(folder.filePath("output/kept.txt")));
+}
+
+// Where nobody sees, an export that was asked for and not written fails the run (status 1) and
+// says why on the standard error: an automatic export with the viewer on or off, whether the
+// script left the capture going or waited for it, and an export command. An export command right
+// after the capture's data is stored writes the whole capture. %3 in the steps and the texts is
+// the test's folder; the sample project comes from the command line.
+void ScriptCaptureTest::anExportNotDoneFailsTheRun_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("err"); // the standard error's lines, in order
+    QTest::addColumn<QString>("exported"); // a file the run writes, with a row for every sample
+    const QString nowhere = QStringLiteral("Cannot create %3/no/such/folder/auto.csv: the folder %3/no/such/folder does "
+                                           "not exist.");
+    const QString automatic = QStringLiteral("step set_auto_export {set_auto_export true}\n"
+                                             "step format {set_auto_export_file_format comma_separated}\n"
+                                             "step folder {set_auto_export_output_folder {%3/no/such/folder}}\n"
+                                             "step name {set_auto_export_file_name auto}\n");
+    const QString start = QStringLiteral("step start_single_capture {start_single_capture}\n");
+    const QString waitDone = QStringLiteral("step get_capture_status {poll get_capture_status Done}\n");
+    const QString notWritten = "The automatic export of \"main\" was not written: " + nowhere;
+    QTest::newRow("automatic export, viewer on, capture left going")
+        << automatic + "step viewer {set_disable_wave_viewer false}\n" + start << 1 << QStringList{notWritten}
+        << QString();
+    QTest::newRow("automatic export, viewer on, capture waited for")
+        << automatic + "step viewer {set_disable_wave_viewer false}\n" + start + waitDone << 1
+        << QStringList{notWritten} << QString();
+    QTest::newRow("automatic export, viewer off, capture left going")
+        << automatic + "step viewer {set_disable_wave_viewer true}\n" + start << 1
+        << QStringList{"The capture of \"main\" ended with the status \"Failed\".", notWritten} << QString();
+    const QString exportTo = QStringLiteral("step stored {poll get_stored_captures {1 of 1}}\n"
+                                            "set_exportwave_outputfolder {%1}\n"
+                                            "set_exportwave_filename race\n"
+                                            "set_exportwave_format comma_separated_value\n"
+                                            "puts \"export: [export_wave]\"\n");
+    QTest::newRow("export command into a folder that does not exist")
+        << start + exportTo.arg("%3/no/such/folder") << 1
+        << QStringList{"Failed to export the database.",
+                       "Cannot create %3/no/such/folder/race.csv: the folder %3/no/such/folder does not exist."}
+        << QString();
+    QTest::newRow("export command right after the capture")
+        << start + exportTo.arg("%3") << 0 << QStringList{} << "race.csv";
+}
+
+void ScriptCaptureTest::anExportNotDoneFailsTheRun()
+{
+    QFETCH(QString, steps);
+    QFETCH(QStringList, err);
+    QFETCH(QString, exported);
+    QTemporaryDir folder;
+    const QString project = folder.filePath("demo.vpj");
+    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), project));
+    const QString record = folder.filePath("steps.txt");
+    const QString script = folder.filePath("export.tcl");
+    const QString text = QString::fromLatin1(kSteps) +
+                         QStringLiteral("step connect_probe {connect_probe}\n"
+                                        "step is_link_up {poll is_link_up true}\n"
+                                        "step select_debugging_cu {select_debugging_cu main}\n") +
+                         steps + QStringLiteral("close $out\n");
+    QVERIFY(WriteScript(script, QString(text).replace("%2", record).replace("%3", folder.path())));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VELDRIX_USBHOST", "sim");
+    environment.insert("VELDRIX_SIM_PROJECT", project);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.remove("VELDRIX_UNSEEN_DISPLAY");
+    const ScriptRun run = RunScript(environment, {"-ui_mode", "shell", "-project", project, "-source", script}, record);
+    QVERIFY2(run.started, qPrintable(run.error));
+    const QString said = run.lines.join('\n') + "\n--\n" + run.err;
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QTEST(run.code, "code");
+    // Every step of the script was taken.
+    for (const QString &line : run.lines)
+        QVERIFY2(line.section('\t', 1, 1) == "0", qPrintable(said));
+    QCOMPARE(run.err.split('\n', Qt::SkipEmptyParts), err.replaceInStrings("%3", folder.path()));
+    if (!exported.isEmpty()) {
+        QFile file(folder.filePath(exported));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(said));
+        int rows = 0;
+        for (const QByteArray &line : file.readAll().split('\n'))
+            rows += !line.isEmpty() && !line.startsWith('#') ? 1 : 0;
+        // The sample project's unit "main": one capture of 256 samples.
+        QCOMPARE(rows, 256);
+    }
+    QVERIFY2(!QFileInfo::exists(folder.filePath("no")), "the export made the folder it was refused");
 }
 
 QTEST_GUILESS_MAIN(ScriptCaptureTest)

@@ -320,24 +320,32 @@ private slots:
 
     // Automatic export gets every row the database gets, also with the viewer switched off (then no
     // database is written and the download ends ok only when the export was written). Switching
-    // the viewer off belongs to the export: without it the database is written as always.
+    // the viewer off belongs to the export: without it the database is written as always. An
+    // export that was not written is told, with its reason, before the end of the download (also
+    // when the database holds the capture); an aborted download drops its export.
     void automaticExportGetsEveryRow_data()
     {
         QTest::addColumn<bool>("exportOn");
         QTest::addColumn<bool>("viewerDisabled");
         QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("abort");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("with the database") << true << false << true << true;
-        QTest::newRow("viewer disabled") << true << true << true << true;
-        QTest::newRow("viewer disabled, export not written") << true << true << false << false;
-        QTest::newRow("export not written, database kept") << true << false << false << true;
-        QTest::newRow("viewer off without the export") << false << true << true << true;
+        QTest::addColumn<QStringList>("ends");
+        const QStringList done{"done"};
+        const QStringList failedThenDone{"export failed: disk full", "done"};
+        QTest::newRow("with the database") << true << false << true << false << true << done;
+        QTest::newRow("viewer disabled") << true << true << true << false << true << done;
+        QTest::newRow("viewer disabled, export not written") << true << true << false << false << false << failedThenDone;
+        QTest::newRow("export not written, database kept") << true << false << false << false << true << failedThenDone;
+        QTest::newRow("viewer off without the export") << false << true << true << false << true << done;
+        QTest::newRow("aborted download") << true << false << true << true << false << done;
     }
     void automaticExportGetsEveryRow()
     {
         QFETCH(bool, exportOn);
         QFETCH(bool, viewerDisabled);
         QFETCH(bool, written);
+        QFETCH(bool, abort);
         QFETCH(bool, ok);
         struct Export : CaptureExport
         {
@@ -359,6 +367,8 @@ private slots:
                 *calls << QStringLiteral("close");
                 return written;
             }
+            void Cancel() override { *calls << QStringLiteral("cancel"); }
+            QString ErrorText() const override { return written ? QString() : QStringLiteral("disk full"); }
         };
         QByteArray exported;
         QStringList calls;
@@ -373,6 +383,12 @@ private slots:
             return e;
         });
         QSignalSpy done(&unit.conv, &BlocksToSamples::SdfEncodingDone);
+        QStringList ends;
+        connect(&unit.conv, &BlocksToSamples::AutoExportFailed, this, [&ends](uint unit, const QString &reason) {
+            QCOMPARE(unit, 0u);
+            ends << "export failed: " + reason;
+        });
+        connect(&unit.conv, &BlocksToSamples::SdfEncodingDone, this, [&ends] { ends << "done"; });
         unit.Open(2, 40);
         QRandomGenerator rng(5);
         const QVector<Row> rows = RandomRows(rng, 40, 2);
@@ -380,24 +396,25 @@ private slots:
         AppendBlock(stream, Header(0, 20), rows.mid(0, 20), 2);
         AppendBlock(stream, Header(1, 20), rows.mid(20), 2);
         unit.Feed(Packets(stream, {13}));
-        QCOMPARE(unit.conv.Finish(false), 0u);
+        QCOMPARE(unit.conv.Finish(abort), 0u);
         QByteArray want;
         for (const Row &r : rows)
             for (quint16 w : r)
                 want.append(char(w & 0xFF)).append(char(w >> 8));
         if (exportOn) {
-            QCOMPARE(calls, (QStringList{"open 0 g 4", "close"}));
+            QCOMPARE(calls, (QStringList{"open 0 g 4", abort ? "cancel" : "close"}));
             QCOMPARE(exported, want);
         } else {
             QVERIFY(calls.isEmpty());
         }
         QCOMPARE(done.size(), 1);
         QCOMPARE(done[0][1].toBool(), ok);
-        if (exportOn && viewerDisabled)
+        QTEST(ends, "ends");
+        if (abort || (exportOn && viewerDisabled))
             QVERIFY(!QFileInfo::exists(unit.viewer.SdfFile()));
         else
             CheckDatabase(unit.viewer.SdfFile(), rows, 2, 0);
-        QCOMPARE(unit.logs.join('\n').contains(QStringLiteral("no file holds this capture")), !ok);
+        QCOMPARE(unit.logs.join('\n').contains(QStringLiteral("no file holds this capture")), exportOn && viewerDisabled && !ok);
     }
 
     // Signals that do not fit the unit's sample words, or a file that cannot be created: the

@@ -107,6 +107,7 @@ SystemControl::SystemControl(CfgDB *project, ProbeIntf *probe)
     // 7. Download relays.
     connect(m_getData, &SystemGetData::CloseSdfDataBase, this, &SystemControl::RelayCloseSdfDataBase);
     connect(m_getData, &SystemGetData::SdfEncodingDone, this, &SystemControl::SdfEncodingDone);
+    connect(m_getData, &SystemGetData::AutoExportFailed, this, &SystemControl::AutoExportFailed);
     connect(m_getData, qOverload<QString, uint, bool>(&SystemGetData::Log), this,
             [this](const QString &t, uint level, bool box) { emit Log(t, level, box); });
     connect(m_getData, qOverload<QString, uint>(&SystemGetData::Log), this,

@@ -81,6 +81,8 @@ signals:
     void LinkLate();
     void CloseSdfDataBase(uint unit, bool *done);
     void SdfEncodingDone(uint unit, bool ok);
+    // A unit's automatic export was not written, and why; before that download's SdfEncodingDone.
+    void AutoExportFailed(uint unit, QString reason);
     void Progress(int unit, CaptureProgress *progress);
     void DisconnectDevice();
 

@@ -61,7 +61,7 @@ BlocksToSamples::~BlocksToSamples()
     while (m_busy.load())
         QThread::yieldCurrentThread();
     DeleteEncoder();
-    CloseAutoExport();
+    CloseAutoExport(false);
     m_buffer.Free();
 }
 
@@ -432,7 +432,14 @@ quint32 BlocksToSamples::Finish(bool abort)
         status = kPendingBlocks;
     }
     CloseEncoder(abort);
-    const bool exported = CloseAutoExport();
+    // An aborted download keeps no export either; one that could not be written fails the
+    // export, told before the end of the download (the capture itself may still be in the
+    // database).
+    const bool exportAsked = m_exporter != nullptr;
+    const bool exported = CloseAutoExport(!abort);
+    if (exportAsked && !exported && !abort)
+        emit AutoExportFailed(m_unit, m_exportFailure.isEmpty() ? QStringLiteral("The export file was not written.")
+                                                                : m_exportFailure);
     // Without a database the export is the capture: when it was not written, nothing was kept.
     const bool lost = viewerDisabled && !exported;
     if (lost && !abort)
@@ -469,7 +476,9 @@ void BlocksToSamples::CloseEncoder(bool abort)
 
 quint32 BlocksToSamples::OpenAutoExport()
 {
-    CloseAutoExport();
+    // One left open by a download that never finished is dropped.
+    CloseAutoExport(false);
+    m_exportFailure.clear();
     if (!m_captureSettings || !m_captureSettings->AutoExportEnable() || !m_exportMaker)
         return 0;
     m_exporter = m_exportMaker();
@@ -481,11 +490,18 @@ quint32 BlocksToSamples::OpenAutoExport()
     return status;
 }
 
-bool BlocksToSamples::CloseAutoExport()
+bool BlocksToSamples::CloseAutoExport(bool keep)
 {
     if (!m_exporter)
         return false;
-    const bool written = m_exporter->Close();
+    bool written = false;
+    if (keep) {
+        written = m_exporter->Close();
+        if (!written)
+            m_exportFailure = m_exporter->ErrorText();
+    } else {
+        m_exporter->Cancel();
+    }
     delete m_exporter;
     m_exporter = nullptr;
     return written;

@@ -56,9 +56,10 @@ public:
     // 0x80020C02 (block index skipped) or 0x80020C03 (block checksum); a block whose header
     // fails a check is reported and still converted.
     quint32 Packet_DDR3(const PacketType *packet);
-    // Closes the database (and removes it after an abort or an encoder failure) and emits
-    // SdfEncodingDone, whose ok is false after an abort, an encoder failure, missing rows or a
-    // block left unfinished. 0, 0x80010302
+    // Closes the database (and removes it after an abort or an encoder failure) and the
+    // automatic export (dropped after an abort; AutoExportFailed when it was not written) and
+    // emits SdfEncodingDone, whose ok is false after an abort, an encoder failure, missing rows or
+    // a block left unfinished. 0, 0x80010302
     // (nothing open) or 0x80010304 (a block was left unfinished; the rows before it are kept).
     quint32 Finish(bool abort);
 
@@ -74,6 +75,9 @@ signals:
     void Log(QString text, uint level, bool msgBox);
     void Log(QString text, uint level);
     void SdfEncodingDone(uint unit, bool ok);
+    // The automatic export of the download that ends was asked for and not written (its file
+    // could not be created or written whole); emitted just before SdfEncodingDone.
+    void AutoExportFailed(uint unit, QString reason);
 
 private:
     void ChooseFiles();
@@ -85,8 +89,9 @@ private:
     void CloseEncoder(bool abort);
     void DeleteEncoder();
     quint32 OpenAutoExport();
-    // True when an export was open and its file was written whole.
-    bool CloseAutoExport();
+    // Ends the automatic export, keeping its file or dropping it. True when an export was open,
+    // kept and written whole; when it was not written, m_exportFailure says why.
+    bool CloseAutoExport(bool keep);
     bool ViewerDisabled() const;
 
     quint32 m_unit = 0;
@@ -98,6 +103,7 @@ private:
 
     CaptureExportMaker m_exportMaker;
     CaptureExport *m_exporter = nullptr;
+    QString m_exportFailure;
     SamplesEncoder *m_encoder = nullptr;
     SamplesInfo *m_samplesInfo = nullptr;
     EncSignalDefinitionList *m_definitions = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -23,6 +24,10 @@ public:
     virtual void WriteSamples(const quint8 *rows, int count) = 0;
     // False when the file could not be written whole (or was never opened).
     virtual bool Close() = 0;
+    // The download was aborted: nothing is kept, an older file of that name stays as it was.
+    virtual void Cancel() = 0;
+    // Why the file was not written (opened or closed); empty while nothing failed.
+    virtual QString ErrorText() const = 0;
 };
 
 using CaptureExportMaker = std::function<CaptureExport *()>;

@@ -36,6 +36,9 @@ SystemGetData::SystemGetData(CfgDBCoreInsertion *core, CfgDBDesignDebugging *deb
     // start inside the converter's own call.
     connect(m_converter, &BlocksToSamples::SdfEncodingDone, this, &SystemGetData::SdfEncodingDoneSlot,
             Qt::QueuedConnection);
+    // Queued as well, so that it keeps its place before the end it belongs to.
+    connect(m_converter, &BlocksToSamples::AutoExportFailed, this, &SystemGetData::AutoExportFailed,
+            Qt::QueuedConnection);
     connect(m_converter, qOverload<QString, uint, bool>(&BlocksToSamples::Log), this,
             qOverload<QString, uint, bool>(&SystemGetData::Log));
     connect(m_converter, qOverload<QString, uint>(&BlocksToSamples::Log), this,

@@ -57,6 +57,9 @@ signals:
     void AllCapturesDone();
     void CloseSdfDataBase(uint unit, bool *done);
     void SdfEncodingDone(uint unit, bool ok);
+    // The converter's: a unit's automatic export was not written; comes before that download's
+    // SdfEncodingDone.
+    void AutoExportFailed(uint unit, QString reason);
     void CaptureAborted(uint unit);
     void Log(QString text, uint level, bool showBox);
     void Log(QString text, uint level);

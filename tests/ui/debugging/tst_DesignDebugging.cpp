@@ -5,6 +5,8 @@
 #include "ui/debugging/page/DesignDebugging.h"
 
 #include "DebuggingTestProject.h"
+#include "ScriptRun.h"
+#include "ViewerHold.h"
 #include "capture/control/CaptureProgress.h"
 #include "foundation/widgets/ClickableLabel.h"
 #include "support/BoxRecorder.h"
@@ -18,6 +20,7 @@
 #include "ui/debugging/floating/FloatingWidgetHost.h"
 #include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
 #include "ui/debugging/page/WaveViewerWidget.h"
+#include "ui/debugging/page/chDesignDebugging.h"
 #include "viewer/panel/WavePanel.h"
 #include "viewer/panel/refresh/WavePanelRefresh.h"
 #include "viewer/shell/window/Tolvex.h"
@@ -32,7 +35,11 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -390,6 +397,114 @@ private slots:
         QTRY_VERIFY(VisibleDialogs().isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!windows.at(0) && !windows.at(1));
+    }
+
+    // A script's export of a unit's waves takes the data of the unit's last capture: asked for
+    // while the data goes into the database and the viewer opens it, it waits and then writes
+    // the new capture; asked for while the capture still runs, or its data waits for the manual
+    // download, it fails at once and says why. The stored-captures count counts only captures
+    // whose data may be read. The engine's steps are played here, the rest of them while the
+    // export waits.
+    void aScriptExportTakesTheStoredCapture_data()
+    {
+        QTest::addColumn<int>("stage"); // the engine's steps done when the export is asked for
+        QTest::addColumn<bool>("manual");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("the capture waits for its trigger")
+            << 1 << false << "The capture of this unit is still running: its data is not stored yet.";
+        QTest::newRow("the data waits for the manual download")
+            << 2 << true << "The data of this unit's capture waits for its manual download: it is not stored yet.";
+        QTest::newRow("the data is being transferred") << 2 << false << "";
+        QTest::newRow("the engine writes the database") << 3 << false << "";
+        QTest::newRow("the viewer opens the database") << 4 << false << "";
+    }
+    void aScriptExportTakesTheStoredCapture()
+    {
+        QFETCH(int, stage);
+        QFETCH(bool, manual);
+        QFETCH(QString, refusal);
+        QTemporaryDir folder;
+        const QString sdf = folder.filePath("CU0.g.sdf");
+        BoxRecorder boxes;
+        SetOpenProject(QStringLiteral("demo"));
+        // The hold is one of the viewer's handlers to its end: it goes after the page.
+        std::unique_ptr<ViewerHold> holder;
+        Page p;
+        p.page.EnableDebugging(true);
+        p.project.Settings(0)->SetManualDataDownload(manual);
+        p.project.WaveViewer(0)->SetSdfFile(sdf);
+        p.Refresh();
+        Tolvex *viewer = p.page.Tab(0)->WaveViewer()->Viewer();
+        holder = std::make_unique<ViewerHold>(viewer);
+        ViewerHold &hold = *holder;
+        // However the case ends, the viewer's worker does not stay held.
+        const std::unique_ptr<ViewerHold, void (*)(ViewerHold *)> released(&hold, [](ViewerHold *h) { h->Release(); });
+        chDesignDebugging *root = p.page.ScriptHandler();
+        const QString exportWaves = QStringLiteral("design_debugging.capture_unit.wave_viewer.export_waves.");
+        QCOMPARE(Set(root, exportWaves + "output_folder", folder.path()).code, 0);
+        QCOMPARE(Set(root, exportWaves + "file_name", "race").code, 0);
+        QCOMPARE(Set(root, exportWaves + "samples", "all_samples").code, 0);
+        QCOMPARE(Set(root, exportWaves + "file_format", "comma_separated_value").code, 0);
+
+        CaptureProgress progress;
+        progress.SetNrOfCaptures(1);
+        progress.SetNrOfSamples(50);
+        const auto report = [&](qint32 status) {
+            progress.SetStatus(status);
+            progress.SetCaptureNr(1);
+            p.page.Progress(0, &progress);
+        };
+        const QList<std::function<void()>> steps = {
+            [&] {
+                p.page.MultiStartCapture(false, {0});
+                report(CaptureProgress::WaitingForTrigger);
+            },
+            // The end of the capture: its data waits in the probe for the download.
+            [&] { report(manual ? CaptureProgress::Done : CaptureProgress::Transferring); },
+            [&] { p.page.CloseSdfDataBase(0, nullptr); },
+            // The database is written; the viewer's opening of it is held.
+            [&] {
+                QVERIFY(CounterSdf::Write(sdf, 50));
+                hold.Hold();
+                p.page.SdfEncodingDone(0, true);
+                report(CaptureProgress::Done);
+            },
+            [&] { hold.Release(); },
+        };
+        for (int i = 0; i < stage; ++i)
+            steps.at(i)();
+        const QString stored = QStringLiteral("design_debugging.capture_unit.capture_control.status.capture");
+        const QString captures = QString::number(p.Settings(0)->NumberOfCaptures());
+        QCOMPARE(Get(root, stored).Text(), "0 of " + captures);
+        // The rest, while the export waits (a refused export does not run the event loop).
+        QObject guard; // the rest goes with the case
+        if (refusal.isEmpty())
+            QTimer::singleShot(0, &guard, [&] {
+                for (int i = stage; i < steps.size(); ++i)
+                    steps.at(i)();
+            });
+        const ScriptAnswer answer = Exec(root, exportWaves + "export");
+        const QString csv = folder.filePath("race.csv");
+        if (!refusal.isEmpty()) {
+            QCOMPARE(answer.code, -1);
+            QCOMPARE(answer.message, "Failed to export the database.\n" + refusal);
+            QVERIFY(!QFileInfo::exists(csv));
+            QCOMPARE(Get(root, stored).Text(), "0 of " + captures);
+            return;
+        }
+        QCOMPARE(answer.Text(), QStringLiteral("Done."));
+        QCOMPARE(answer.code, 0);
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 4 + 50 + 1); // the header, a row a sample, the last line's end
+        QCOMPARE(lines.at(4 + 49).split(',').at(1).toInt(nullptr, 16), 49); // the counter's last value
+        QCOMPARE(Get(root, stored).Text(), "1 of " + captures);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.at(0).text, QStringLiteral("Data exported successfully."));
+        hold.Hold();
+        hold.Release();
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer->Queue()->IsHandling(ViewerHold::HoldType), Waits::ReplyMs);
     }
 
     // A run whose check restores an archive of fewer units removes the tab that asked for it while

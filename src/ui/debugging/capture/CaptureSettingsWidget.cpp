@@ -390,6 +390,7 @@ void CaptureSettingsWidget::DownloadStarted()
 {
     m_downloadPending = false;
     UpdateRunButtons(IsRunning());
+    emit CaptureDataChanged();
 }
 
 bool CaptureSettingsWidget::IsRunning() const
@@ -407,11 +408,13 @@ void CaptureSettingsWidget::SetRunning(bool running)
         ui->captureSampleValue_label->setText(QStringLiteral("-"));
         ui->running_widget->startAnimation();
         ui->captureSample_progressBar->SetValue(0);
+        m_statusCode = -1;
     } else {
         ui->running_widget->stopAnimation();
     }
     UpdateRunButtons(running);
     emit Running(running);
+    emit CaptureDataChanged();
 }
 
 void CaptureSettingsWidget::UpdateRunButtons(bool running)
@@ -435,6 +438,7 @@ void CaptureSettingsWidget::Progress(CaptureProgress *progress)
     if (progress == nullptr || progress->NrOfCaptures() == 0 || progress->NrOfSamples() == 0)
         return;
     int code = progress->Status();
+    m_statusCode = code;
     QString mark;
     if (code & CaptureProgress::LinkOverflow) {
         mark = QStringLiteral("<font color='red'>%1</font>").arg(QStringLiteral("Link Overflow"));
@@ -464,6 +468,7 @@ void CaptureSettingsWidget::Progress(CaptureProgress *progress)
     ui->captureSample_progressBar->SetMaximum(qint64(samples));
     ui->captureSample_progressBar->SetValue(qint64(sample));
     ui->captureSampleValue_label->setText(QStringLiteral("Sample %1 of %2").arg(sample).arg(samples));
+    emit CaptureDataChanged();
 }
 
 void CaptureSettingsWidget::showEvent(QShowEvent *event)
@@ -657,6 +662,33 @@ QString CaptureSettingsWidget::PlainStatusText() const
 int CaptureSettingsWidget::CaptureProgressValue() const
 {
     return ui->capture_progressBar->value();
+}
+
+CaptureSettingsWidget::CaptureData CaptureSettingsWidget::CaptureDataState() const
+{
+    const int stage = m_statusCode & ~(CaptureProgress::LinkOverflow | CaptureProgress::Aborted);
+    if (IsRunning())
+        return stage < CaptureProgress::Transferring ? CaptureData::Capturing : CaptureData::Storing;
+    if (m_downloadPending)
+        return CaptureData::AwaitingDownload;
+    // A link overflow ends the run before the download, which still comes.
+    if (m_dataLoading || m_statusCode == CaptureProgress::LinkOverflow)
+        return CaptureData::Storing;
+    return CaptureData::Stored;
+}
+
+int CaptureSettingsWidget::StoredCaptures() const
+{
+    const bool failed = m_statusCode >= 0 && (m_statusCode & CaptureProgress::Failed) != 0;
+    return CaptureDataState() == CaptureData::Stored && !failed ? CaptureProgressValue() : 0;
+}
+
+void CaptureSettingsWidget::SetDataLoading(bool loading)
+{
+    if (m_dataLoading == loading)
+        return;
+    m_dataLoading = loading;
+    emit CaptureDataChanged();
 }
 
 qint64 CaptureSettingsWidget::CaptureSampleProgressValue() const

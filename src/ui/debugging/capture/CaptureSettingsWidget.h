@@ -85,6 +85,16 @@ public:
     // The status without its colour marks ("Done", "Aborted - Failed", ...), as scripts read it.
     QString PlainStatusText() const;
     int CaptureProgressValue() const;
+    // Where the data of the unit's last capture is: in the probe still (the capture runs), on its
+    // way into the database and the viewer, held in the probe for the manual download, or stored
+    // (where it may be read; a failed store included: nothing comes any more).
+    enum class CaptureData { Capturing, Storing, AwaitingDownload, Stored };
+    CaptureData CaptureDataState() const;
+    // The captures whose data may be read: the captures done once they are stored, else 0.
+    int StoredCaptures() const;
+    // Told by the tab: the engine writes the unit's database, or the viewer has yet to open it.
+    void SetDataLoading(bool loading);
+    bool DataLoading() const { return m_dataLoading; }
     qint64 CaptureSampleProgressValue() const;
     bool AutoExportEnabled() const;
     int SetAutoExportEnabled(const bool &enabled);
@@ -136,6 +146,8 @@ signals:
     void Stop();
     void Running(bool running);
     void State(QString text);
+    // CaptureDataState may have changed.
+    void CaptureDataChanged();
     void DownloadData();
     void Log(QString text, quint32 level, bool showBox);
     void Log(QString text, quint32 level);
@@ -247,6 +259,9 @@ private:
     QString m_startRefusal;
     bool m_downloadPending = false;
     bool m_stopAsked = false;
+    // The status code of the last progress; -1 from the start of a run until its first.
+    int m_statusCode = -1;
+    bool m_dataLoading = false;
     // The status height the panel last asked for.
     int m_statusHeight = 0;
     chDdCaptureSettings *m_scriptHandler;

@@ -209,9 +209,9 @@ void chDdCaptureSettings::Status(ScriptCmd &cmd, ScriptCmdReply &reply, const QS
         return;
     if (item == QLatin1String("status"))
         return Answer(cmd, reply, widget->PlainStatusText());
+    // Only captures whose data may be read count as stored.
     if (item == QLatin1String("capture"))
-        return Answer(cmd, reply,
-                      QStringLiteral("%1 of %2").arg(widget->CaptureProgressValue()).arg(widget->NumberOfCaptures()));
+        return Answer(cmd, reply, QStringLiteral("%1 of %2").arg(widget->StoredCaptures()).arg(widget->NumberOfCaptures()));
     if (item == QLatin1String("capture_samples"))
         return Answer(cmd, reply,
                       QStringLiteral("%1 of %2")

@@ -42,3 +42,13 @@ bool CaptureSampleExport::Close()
 {
     return m_export->Close();
 }
+
+void CaptureSampleExport::Cancel()
+{
+    m_export->Cancel();
+}
+
+QString CaptureSampleExport::ErrorText() const
+{
+    return m_export->ErrorText();
+}

@@ -20,6 +20,8 @@ public:
                  int rowBytes) override;
     void WriteSamples(const quint8 *rows, int count) override;
     bool Close() override;
+    void Cancel() override;
+    QString ErrorText() const override;
 
 private:
     ExportSamples *m_export;

@@ -320,6 +320,12 @@ void DesignDebugging::SdfEncodingDone(quint32 unit, bool)
         tab->SdfEncodingDone();
 }
 
+void DesignDebugging::AutoExportFailed(quint32 unit, QString reason)
+{
+    const QString name = Tab(int(unit)) != nullptr ? TabName(int(unit)) : QStringLiteral("capture unit %1").arg(unit);
+    m_exportFailures.append(QStringLiteral("The automatic export of \"%1\" was not written: %2").arg(name, reason));
+}
+
 void DesignDebugging::DeleteWaveFilesReq(int unit, int dataGroup, qint32 *result)
 {
     DesignDebuggingSingleCaptureUnit *tab = Tab(unit);

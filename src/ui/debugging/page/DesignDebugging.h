@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class CaptureProgress;
@@ -48,6 +49,9 @@ public:
     DesignDebuggingSingleCaptureUnit *Tab(int position) const;
     // The capture unit's name the tab shows.
     QString TabName(int position) const;
+    // One text for each automatic export that was asked for and not written since the page was
+    // made, oldest first, with the unit's name and the reason.
+    QStringList ExportFailures() const { return m_exportFailures; }
     MultipleCaptureWidget *MultipleCapture() const;
 
 signals:
@@ -63,6 +67,9 @@ public slots:
     void EnableDebugging(bool enable);
     void CloseSdfDataBase(quint32 unit, bool *done);
     void SdfEncodingDone(quint32 unit, bool ok);
+    // The engine could not write a unit's automatic export (it tells before the end of that
+    // download).
+    void AutoExportFailed(quint32 unit, QString reason);
     void Progress(int unit, CaptureProgress *progress);
     void StartCapture(bool immediate);
     void StopCapture();
@@ -94,5 +101,6 @@ private:
     // Tabs taken out and not yet deleted; the page deletes what is left when it goes.
     QList<QPointer<DesignDebuggingSingleCaptureUnit>> m_removedTabs;
     bool m_captureEnabled = false;
+    QStringList m_exportFailures;
     chDesignDebugging *m_scriptHandler;
 };

@@ -22,8 +22,14 @@
 #include "ui/debugging/trigger/TriggerAndQualificationWidget.h"
 #include "ui/debugging/trigger/chDdTriggerAndQualificationWidget.h"
 #include "viewer/config/SdfIntf.h"
+#include "viewer/shell/actions/UserActionQueue.h"
+#include "viewer/shell/actions/UserActionType.h"
+#include "viewer/shell/export/dialogs/SdfExportDialog.h"
+#include "viewer/shell/window/Tolvex.h"
 #include "viewer/shell/window/chTolvex.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 
 DesignDebuggingSingleCaptureUnit::DesignDebuggingSingleCaptureUnit(QWidget *parent)
@@ -70,6 +76,15 @@ DesignDebuggingSingleCaptureUnit::DesignDebuggingSingleCaptureUnit(QWidget *pare
     connect(ui->triggerAndQualification_widget, &TriggerAndQualificationWidget::GetOtherCaptureUnitsCommonClock, this,
             &DesignDebuggingSingleCaptureUnit::GetOtherCaptureUnitsCommonClock);
 
+    // The capture's data is stored once the viewer has opened the database the engine wrote.
+    Tolvex *viewer = m_waveViewer->Viewer();
+    connect(viewer->Queue(), &UserActionQueue::ActionDone, this, [this](int type) {
+        if (type == UserActionType::LoadFile)
+            UpdateDataLoading();
+    });
+    // A script's export of the unit's waves takes the capture's data once it is stored.
+    viewer->ExportDialog()->SetDataWait([this] { return WaitForCaptureData(); });
+
     m_scriptHandler = new chDesignDebuggingSingleCaptureUnit;
     m_scriptHandler->AddChild(selector->ScriptHandler());
     m_scriptHandler->AddChild(m_captureSettings->ScriptHandler());
@@ -79,6 +94,11 @@ DesignDebuggingSingleCaptureUnit::DesignDebuggingSingleCaptureUnit(QWidget *pare
 
 DesignDebuggingSingleCaptureUnit::~DesignDebuggingSingleCaptureUnit()
 {
+    // The viewer's queue runs out while it goes: nothing it reports reaches this tab any more.
+    Tolvex *viewer = m_waveViewer->Viewer();
+    disconnect(viewer->Queue(), nullptr, this, nullptr);
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    viewer->ExportDialog()->SetDataWait({});
     m_captureSettings->blockSignals(true);
     delete m_captureSettings;
     m_waveViewer->blockSignals(true);
@@ -204,6 +224,7 @@ void DesignDebuggingSingleCaptureUnit::Progress(CaptureProgress *progress)
 void DesignDebuggingSingleCaptureUnit::CloseSdfDataBase()
 {
     m_engineWriting = true;
+    m_captureSettings->SetDataLoading(true);
     if (auto *panel = qobject_cast<WaveViewerWidget *>(ui->waveViewer_widget->Widget()))
         panel->CloseDataBase();
 }
@@ -214,6 +235,38 @@ void DesignDebuggingSingleCaptureUnit::SdfEncodingDone()
     if (m_unitSettings != nullptr)
         m_waveViewer->SetWaveViewerDisabled(m_unitSettings->CaptureSettings()->DisableWaveViewer());
     m_waveViewer->OpenDataBase();
+    UpdateDataLoading();
+}
+
+void DesignDebuggingSingleCaptureUnit::UpdateDataLoading()
+{
+    if (!m_engineWriting && !m_waveViewer->Viewer()->LoadPending())
+        m_captureSettings->SetDataLoading(false);
+}
+
+QString DesignDebuggingSingleCaptureUnit::WaitForCaptureData()
+{
+    for (;;) {
+        // Connected before the look: a change in between still wakes the loop.
+        QEventLoop loop;
+        connect(m_captureSettings, &CaptureSettingsWidget::CaptureDataChanged, &loop, &QEventLoop::quit);
+        switch (m_captureSettings->CaptureDataState()) {
+        case CaptureSettingsWidget::CaptureData::Capturing:
+            // The trigger may never come: no wait for it.
+            return QStringLiteral("The capture of this unit is still running: its data is not stored yet.");
+        case CaptureSettingsWidget::CaptureData::AwaitingDownload:
+            return QStringLiteral("The data of this unit's capture waits for its manual download: it is not "
+                                  "stored yet.");
+        case CaptureSettingsWidget::CaptureData::Stored:
+            return m_waveViewer->Viewer()->WaitForLoads();
+        case CaptureSettingsWidget::CaptureData::Storing:
+            // Downloads end, a stalled one too, and the viewer's opening of the file ends.
+            break;
+        }
+        // A loop that ends with another code was ended by the program's exit.
+        if (loop.exec(QEventLoop::ExcludeUserInputEvents) != 0)
+            return QStringLiteral("The program is ending.");
+    }
 }
 
 qint32 DesignDebuggingSingleCaptureUnit::DeleteWaveFiles(int dataGroup)

@@ -41,6 +41,11 @@ public:
     void DownloadStarted();
     // The engine has written (or given up) the unit's database: the viewer opens the recorded one.
     void SdfEncodingDone();
+    // What a script's export of the unit's waves waits for: returns once the capture's data is
+    // stored and the viewer has opened it (the events of the GUI thread, user input aside, are
+    // served meanwhile), empty; or why the export may not read it (the capture still runs, its
+    // data waits for the manual download, the program ends).
+    QString WaitForCaptureData();
     // Removes the database and wave configuration files of a data group: 0, -1 (database file)
     // or -2 (configuration file).
     qint32 DeleteWaveFiles(int dataGroup);
@@ -82,6 +87,9 @@ public slots:
 private:
     void UpdateDataGroupPanels(bool open);
     void OpenDataBase();
+    // Tells the capture panel that the data is stored once the engine has written the file and
+    // the viewer's opening of it has ended.
+    void UpdateDataLoading();
 
     Ui::DesignDebuggingSingleCaptureUnit *ui;
     CfgDB *m_project = nullptr;

@@ -156,6 +156,19 @@ UserAction *UserActionQueue::TakeNext()
     return action;
 }
 
+bool UserActionQueue::Holds(int type) const
+{
+    // Under the list's lock, where the worker takes an action and marks it handled in one step:
+    // an action is never between the two.
+    std::lock_guard<std::mutex> lock(m_pendingLock);
+    if (m_handlingType.load() == type)
+        return true;
+    for (const UserAction *action : m_pending)
+        if (action->getType() == type)
+            return true;
+    return false;
+}
+
 int UserActionQueue::PendingCount() const
 {
     std::lock_guard<std::mutex> lock(m_pendingLock);

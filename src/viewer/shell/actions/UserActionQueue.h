@@ -44,6 +44,8 @@ public:
     int RemovePending(int type);
     // True while the worker hands an action of the type to the handlers.
     bool IsHandling(int type) const { return m_handlingType.load() == type; }
+    // True while an action of the type waits on the list or is being handled.
+    bool Holds(int type) const;
     // How long StopThread waits for the thread to quit before it terminates it, and again after.
     static constexpr unsigned long ThreadQuitWaitMs = 1000;
 
@@ -56,6 +58,8 @@ public slots:
 
 signals:
     void StartWorker();
+    // The worker has handled an action of the type (emitted on the worker's thread).
+    void ActionDone(int type);
 
 private:
     friend class UserActionQueueWorker;

@@ -17,8 +17,11 @@ void UserActionQueueWorker::Start()
     for (;;) {
         if (stop.load() && m_queue->PendingCount() == 0)
             break;
-        Dispatch(m_queue->TakeNext());
+        UserAction *action = m_queue->TakeNext();
+        const int type = action->getType();
+        Dispatch(action);
         m_queue->m_handlingType.store(0);
+        emit m_queue->ActionDone(type);
     }
     stop.store(false);
 }

@@ -5,6 +5,9 @@
 #include "viewer/shell/export/formats/ExImFileIntfVcd.h"
 #include "viewer/shell/export/reading/ExportSignalList.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 Export::Export(QObject *parent) : QObject(parent)
 {
     m_spec.Clear();
@@ -34,6 +37,30 @@ ExImFileIntf *Export::MakeWriter(int fileFormat)
     case 3: return new ExImFileIntfVcd;
     default: return nullptr;
     }
+}
+
+QString Export::TargetFile() const
+{
+    if (m_writer)
+        return m_writer->FileName();
+    ExportFileSpec spec;
+    spec.fileFormat = m_fileFormat;
+    spec.outputFolder = m_outputFolder;
+    spec.fileName = m_fileName;
+    const std::unique_ptr<ExImFileIntf> writer(MakeWriter(m_fileFormat));
+    if (!writer)
+        return QString();
+    writer->SetData(&spec);
+    writer->SetTimeStamp(m_timeStampSuffix);
+    return writer->FileName();
+}
+
+QString Export::KeptFileNote(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return QString();
+    return tr("The file %1 that is there is an older one, left as it was: it does not hold this export.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 void Export::PrepareSpec()

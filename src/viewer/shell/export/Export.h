@@ -37,6 +37,12 @@ public:
 
     // The writer of a file format (0 raw, 1 and 2 CSV, 3 VCD); null for any other code.
     static ExImFileIntf *MakeWriter(int fileFormat);
+    // The file the export writes with these settings (of a raw export, its data file); empty for
+    // a format without a writer.
+    QString TargetFile() const;
+    // What a failed export adds when a file of its name is there: that file is an older one, left
+    // as it was. Empty when there is none.
+    static QString KeptFileNote(const QString &path);
 
 protected:
     // Clears the description and copies the settings into it.

@@ -41,20 +41,35 @@ void ExportSamples::BuildSignalList()
     m_scratch.resize(widest);
 }
 
+void ExportSamples::Failed(const QString &reason)
+{
+    m_errorText = reason;
+    const QString note = KeptFileNote(TargetFile());
+    if (!note.isEmpty())
+        m_errorText += QLatin1Char('\n') + note;
+    emit UserFeedback::instance()->ShowLogMessage(QStringLiteral("Export: %1").arg(m_errorText), 2);
+}
+
 quint32 ExportSamples::Open()
 {
     PrepareSpec();
     BuildSignalList();
     m_first = true;
     m_open = false;
+    m_errorText.clear();
     if (!CreateWriter()) {
-        emit UserFeedback::instance()->ShowLogMessage(QStringLiteral("Export: no writer for file format %1.").arg(FileFormat()), 2);
+        Failed(QStringLiteral("no writer for file format %1.").arg(FileFormat()));
+        return ExImFileIntf::OpenDataFailed;
+    }
+    // A folder that is not there (or no folder) is told as such.
+    if (!Writer()->CanCreateFile()) {
+        Failed(Writer()->ErrorText());
         return ExImFileIntf::OpenDataFailed;
     }
     const quint32 status = Writer()->Open(true);
     m_handle.SetSampleData(&m_spec);
     if (status != 0) {
-        emit UserFeedback::instance()->ShowLogMessage(QStringLiteral("Export: %1").arg(Writer()->ErrorText()), 2);
+        Failed(Writer()->ErrorText());
         return status;
     }
     m_open = true;
@@ -94,8 +109,16 @@ bool ExportSamples::Close()
         return false;
     m_open = false;
     if (!Writer()->Close(0)) {
-        emit UserFeedback::instance()->ShowLogMessage(QStringLiteral("Export: %1").arg(Writer()->ErrorText()), 2);
+        Failed(Writer()->ErrorText());
         return false;
     }
     return true;
+}
+
+void ExportSamples::Cancel()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    Writer()->Cancel();
 }

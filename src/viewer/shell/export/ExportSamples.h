@@ -24,16 +24,25 @@ public:
     // The writer's open status (0, 0x80000001 or 0x80000002); a failure is logged.
     quint32 Open();
     void WriteSamples(const uchar *row);
-    // False when the file could not be written whole (logged; no file is left).
+    // False when the file could not be written whole, or was never opened (logged; no file is
+    // left).
     bool Close();
+    // Drops what was written: no file is left, an older one of that name stays.
+    void Cancel();
+    // Why the file was not written, with a note on an older file of its name that stays; empty
+    // while nothing failed.
+    QString ErrorText() const { return m_errorText; }
 
 private:
     void BuildSignalList();
+    // Keeps and logs why the file was not written.
+    void Failed(const QString &reason);
 
     CfgDBDataGroup *m_group = nullptr;
     ExImDataSignals m_handle;
     QVector<SampleBitField> m_fields;
     QByteArray m_scratch;
+    QString m_errorText;
     bool m_open = false;
     bool m_first = true;
 };

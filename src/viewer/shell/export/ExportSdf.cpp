@@ -69,12 +69,10 @@ int ExportSdf::CheckRanges(const QList<SampleRange> &ranges)
     }
     m_ranges = ranges;
     m_abort = false;
+    m_errorText.clear();
     if (result != 0) {
-        VelMsgBox::critical(nullptr, tr("Range Error"),
-                            tr("The selected samples are exceeding the last sample number, which "
-                               "is %1.")
-                                .arg(last),
-                            QMessageBox::Ok, QMessageBox::NoButton);
+        m_errorText = tr("The selected samples are exceeding the last sample number, which is %1.").arg(last);
+        VelMsgBox::critical(nullptr, tr("Range Error"), m_errorText, QMessageBox::Ok, QMessageBox::NoButton);
     }
     return result;
 }

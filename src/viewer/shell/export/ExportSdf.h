@@ -62,7 +62,8 @@ public:
     void SetVcdReadThreads(int threads) { m_vcdReadThreads = qMax(0, threads); }
 
     // 0, -1 (a range starts past the last sample) or -2 (a range ends past it); shows the
-    // "Range Error" box on a failure. Keeps the ranges and their total.
+    // "Range Error" box on a failure, whose text ErrorText then gives. Keeps the ranges and their
+    // total.
     int CheckRanges(const QList<SampleRange> &ranges);
     // Runs the job on a pool thread, processing events until it ends: 0, -1 when the file could
     // not be created, written whole or the export was aborted, or the writer's open status.

@@ -25,6 +25,7 @@
 #include "viewer/shell/window/chTolvex.h"
 
 #include <QColor>
+#include <QEventLoop>
 
 Tolvex::Tolvex(QWidget *parent) : QMainWindow(parent)
 {
@@ -68,6 +69,8 @@ Tolvex::Tolvex(QWidget *parent) : QMainWindow(parent)
 
     scriptHandler = new chTolvex(panel, exportDialog);
     scriptHandler->AddChild(exportDialog->ScriptHandler());
+    // A script's export reads the database the window is opening only once it is open.
+    exportDialog->SetDataWait([this] { return WaitForLoads(); });
 }
 
 Tolvex::~Tolvex()
@@ -111,6 +114,28 @@ void Tolvex::CloseDatabase(const bool &blocking, const bool &refresh)
 QString Tolvex::FileName() const
 {
     return panel->FileName();
+}
+
+bool Tolvex::LoadPending() const
+{
+    return queue != nullptr && queue->Holds(UserActionType::LoadFile);
+}
+
+QString Tolvex::WaitForLoads()
+{
+    for (;;) {
+        // Connected before the look: an opening that ends in between still wakes the loop.
+        QEventLoop loop;
+        connect(queue, &UserActionQueue::ActionDone, &loop, [&loop](int type) {
+            if (type == UserActionType::LoadFile)
+                loop.quit();
+        });
+        if (!LoadPending())
+            return QString();
+        // A loop that ends with another code was ended by the program's exit.
+        if (loop.exec(QEventLoop::ExcludeUserInputEvents) != 0)
+            return tr("The program is ending.");
+    }
 }
 
 void Tolvex::RefreshDefaultSettingsChanged(void *source)

@@ -41,6 +41,11 @@ public:
     void CloseDatabase(const bool &blocking, const bool &refresh);
     // The wave configuration file of the open database; empty when none is open.
     QString FileName() const;
+    // True while the opening of a database is queued or under way.
+    bool LoadPending() const;
+    // Returns once no opening of a database is queued or under way (the events of the GUI thread,
+    // user input aside, are served meanwhile): empty, or why it gave up (the program is ending).
+    QString WaitForLoads();
     void RefreshDefaultSettingsChanged(void *source);
     void BackupWavesFiles(QString folder, qint32 *result);
     void DeleteWaveFiles(qint32 *result);

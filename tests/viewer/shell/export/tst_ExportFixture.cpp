@@ -15,18 +15,15 @@
 
 #include "FstRoundTrip.h"
 #include "import/VcdReference.h"
+#include "support/FileSizeLimit.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
-#include <csignal>
 #include <random>
 #include <thread>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 Q_DECLARE_METATYPE(QList<SampleRange>)
 
@@ -504,37 +501,17 @@ void TestExportFixture::vcdWriteFailureInTheMiddleEndsTheExport()
         QVERIFY(older.open(QIODevice::WriteOnly));
         older.write("older");
     }
-    int pipe[2];
-    QCOMPARE(::pipe(pipe), 0);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        // Past the limit a write fails with EFBIG instead of ending the process.
-        ::close(pipe[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlim_t bytes = rlim_t(size * percent / 100);
-        rlimit limit{bytes, bytes};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    const FileSizeLimit::Answer answer = FileSizeLimit::RunLimited(rlim_t(size * percent / 100), [&] {
         SdfIntf sdf;
         sdf.Open(new SdfFileLocal(m_database));
         ExportSdf job;
         SetUp(job, &sdf, out.path(), 3, 1, runBudget);
         job.CheckRanges(ranges);
         const int result = job.Run();
-        const QByteArray report = QByteArray::number(result) + '\n' + job.ErrorText().toUtf8();
-        const bool sent = ::write(pipe[1], report.constData(), size_t(report.size())) == report.size();
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(pipe[1]);
-    QByteArray report;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, int(n));
-    ::close(pipe[0]);
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+        return QByteArray::number(result) + '\n' + job.ErrorText().toUtf8();
+    });
+    QVERIFY(answer.ended);
+    const QByteArray &report = answer.text;
     const QList<QByteArray> lines = report.split('\n');
     QVERIFY2(lines.size() == 2, report.constData());
     QCOMPARE(lines[0], QByteArray("-1"));

@@ -4,7 +4,9 @@
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBDataGroup.h"
 #include "foundation/messages/UserFeedback.h"
+#include "support/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -65,6 +67,7 @@ private slots:
     void bitFieldsTakeTheSignalsBits();
     void onlyChangedValuesAreWritten();
     void failedOpenIsLoggedAndNothingWritten();
+    void anOlderFileOfTheNameStays();
 };
 
 void TestExportSamples::bitFieldsTakeTheSignalsBits_data()
@@ -139,6 +142,64 @@ void TestExportSamples::failedOpenIsLoggedAndNothingWritten()
     QFile older(notAFolder);
     QVERIFY(older.open(QIODevice::ReadOnly));
     QCOMPARE(older.readAll(), QByteArray("older"));
+}
+
+void TestExportSamples::anOlderFileOfTheNameStays()
+{
+    // An export of an aborted download is dropped, and one that cannot be written whole (the disk
+    // takes no more) fails: either way the older file of that name stays as it was, and a failure
+    // says that the file there is an older one.
+    QTemporaryDir dir;
+    const QString older = dir.filePath(QStringLiteral("cap.csv"));
+    {
+        QFile file(older);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("older");
+    }
+    const auto readOlder = [&older] {
+        QFile file(older);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    CfgDBDataGroup group;
+    FillGroup(group);
+    const auto open = [&](ExportSamples &exporter) {
+        exporter.SetDataGroup(&group);
+        exporter.SetOutputFolder(dir.path());
+        exporter.SetFileFormat(1);
+        exporter.SetFileName(QStringLiteral("cap"));
+        if (exporter.Open() != 0)
+            return false;
+        const uchar bytes[2] = {0x12, 0x34};
+        for (int i = 0; i < 1000; ++i)
+            exporter.WriteSamples(bytes);
+        return true;
+    };
+    {
+        ExportSamples exporter;
+        QVERIFY(open(exporter));
+        exporter.Cancel();
+        QVERIFY(!exporter.Close());
+        QCOMPARE(exporter.ErrorText(), QString());
+    }
+    QCOMPARE(readOlder(), QByteArray("older"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"cap.csv"});
+
+    // The disk takes 300 bytes.
+    const FileSizeLimit::Answer failed = FileSizeLimit::RunLimited(300, [&] {
+        ExportSamples exporter;
+        const bool closed = !open(exporter) || exporter.Close();
+        return QByteArray(closed ? "closed" : "failed") + '\n' + exporter.ErrorText().toUtf8();
+    });
+    QVERIFY(failed.ended);
+    const QString note = QStringLiteral("The file %1 that is there is an older one, left as it was: it does not hold "
+                                        "this export.")
+                             .arg(older);
+    const QStringList told = QString::fromUtf8(failed.text).split('\n');
+    QCOMPARE(told.value(0), QStringLiteral("failed"));
+    QVERIFY2(told.value(1).startsWith(QStringLiteral("Cannot write ")), qPrintable(told.value(1)));
+    QCOMPARE(told.mid(2), QStringList{note});
+    QCOMPARE(readOlder(), QByteArray("older"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"cap.csv"});
 }
 
 QTEST_MAIN(TestExportSamples)

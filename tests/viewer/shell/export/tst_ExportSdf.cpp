@@ -12,6 +12,7 @@
 
 #include "FstRoundTrip.h"
 #include "import/VcdReference.h"
+#include "support/FileSizeLimit.h"
 #include "support/SmallSdf.h"
 
 #include <QFile>
@@ -20,10 +21,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 Q_DECLARE_METATYPE(QList<SampleRange>)
 
@@ -391,13 +388,7 @@ void TestExportSdf::aFileSizeLimitFailsTheExport()
         older.write("older");
     }
     for (int format : {0, 1, 3}) {
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            // Past the limit a write fails with EFBIG instead of ending the process.
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{300, 300};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
+        const FileSizeLimit::Answer answer = FileSizeLimit::RunLimited(300, [&] {
             SdfIntf sdf;
             sdf.Open(new SdfFileLocal(m_database));
             ExportSdf job;
@@ -407,14 +398,10 @@ void TestExportSdf::aFileSizeLimitFailsTheExport()
             job.SetFileFormat(format);
             job.CheckRanges({SampleRange(0, 299)});
             const int result = job.Run();
-            if (result != -1)
-                qWarning("result %d: %s", result, qPrintable(job.ErrorText()));
-            ::_exit(result == -1 ? 0 : 1);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+            return QByteArray::number(result) + ": " + job.ErrorText().toUtf8();
+        });
+        QVERIFY(answer.ended);
+        QVERIFY2(answer.text.startsWith("-1: "), answer.text.constData());
         QCOMPARE(ReadAll(vcd), QByteArray("older"));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"out.vcd"});
     }

@@ -43,6 +43,12 @@ Answer Send(SdfExportDialog &dialog, const QString &action, const QString &path,
     return {cmd.IsHandled(), reply.Code(), reply.Code() == 0 ? reply.Result() : reply.Message()};
 }
 
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestSdfExportDialog : public QObject
@@ -57,6 +63,8 @@ private slots:
     void unknownPropertiesAreLeftUnhandled();
     void settingsSurviveARestart();
     void exportThroughTheScriptContext();
+    void aScriptExportWaitsForItsData_data();
+    void aScriptExportWaitsForItsData();
     void grab();
 };
 
@@ -113,7 +121,7 @@ void TestSdfExportDialog::scriptCommands_data()
     QTest::newRow("all samples") << "set_property" << "samples" << "all_samples" << 0
                                  << "Set samples selection to : all_samples";
     QTest::newRow("export without a database") << "execute" << "export" << "" << -1
-                                               << "Failed to export the database.";
+                                               << "Failed to export the database.\nNo signal database is open.";
 }
 
 void TestSdfExportDialog::scriptCommands()
@@ -203,11 +211,19 @@ void TestSdfExportDialog::exportThroughTheScriptContext()
                                        "0,1,2,1,0\n1,7,3,0,1\n2,7,3,0,1\n"));
     QCOMPARE(texts(), QStringLiteral(": Data exported successfully."));
 
-    // A range past the last sample: its error box, nothing exported, and "Done." as before.
+    // A range past the last sample: its error box, nothing exported, and the script fails with
+    // the box's text; the file the first export wrote is named as an older one, left as it was.
     QCOMPARE(Send(dialog, "set_property", "wave_viewer.export_waves.range", "4-10").code, 0);
-    QCOMPARE(Send(dialog, "execute", "wave_viewer.export_waves.export").text, QStringLiteral("Done."));
-    QVERIFY(texts().endsWith(QStringLiteral("Range Error: The selected samples are exceeding the "
-                                            "last sample number, which is 9.")));
+    const QByteArray written = ReadAll(csv.fileName());
+    const Answer refused = Send(dialog, "execute", "wave_viewer.export_waves.export");
+    const QString range = QStringLiteral("The selected samples are exceeding the last sample number, which is 9.");
+    QCOMPARE(refused.code, -1);
+    QCOMPARE(refused.text, QStringLiteral("Failed to export the database.\n") + range + QLatin1Char('\n') +
+                               QStringLiteral("The file %1 that is there is an older one, left as it was: it does not "
+                                              "hold this export.")
+                                   .arg(csv.fileName()));
+    QVERIFY(texts().endsWith(QStringLiteral("Range Error: ") + range));
+    QCOMPARE(ReadAll(csv.fileName()), written);
     QCOMPARE(Send(dialog, "set_property", "wave_viewer.export_waves.range", "4-6").code, 0);
 
     // A folder that cannot take the file: the failure box says which folder and why, and the
@@ -243,6 +259,62 @@ void TestSdfExportDialog::exportThroughTheScriptContext()
     VelMsgBox::SetPresenter(recorder);
     QCOMPARE(shown, QStringLiteral("Export Error: Failed to export the database.\n") + folders.at(0).second);
     VelMsgBox::SetShowDialogs(false);
+}
+
+// A script's export first waits for the data being stored (the dialog's data wait); it reads the
+// database only after the wait, and a wait that refuses fails the export before anything is read
+// or written.
+void TestSdfExportDialog::aScriptExportWaitsForItsData_data()
+{
+    QTest::addColumn<QString>("refusal"); // what the wait answers, once it has opened the database
+    QTest::addColumn<bool>("opens");      // whether the wait opens the database
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("exported");
+    QTest::newRow("the data comes during the wait") << "" << true << 0 << "Done." << true;
+    QTest::newRow("the wait refuses") << "The capture of this unit is still running." << false << -1
+                                      << "Failed to export the database.\nThe capture of this unit is still running."
+                                      << false;
+    QTest::newRow("no data came") << "" << false << -1 << "Failed to export the database.\nNo signal database is open."
+                                  << false;
+}
+
+void TestSdfExportDialog::aScriptExportWaitsForItsData()
+{
+    QFETCH(QString, refusal);
+    QFETCH(bool, opens);
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("small.sdf"));
+    QVERIFY(SmallSdf::Write(db, {SmallSdf::Row(1, 2, 1, 0), SmallSdf::Row(7, 3, 0, 1)}, {0, 5}, 10));
+    SdfIntf sdf;
+    SdfExportDialog dialog;
+    dialog.SetSdfIntf(&sdf);
+    int waits = 0;
+    dialog.SetDataWait([&] {
+        ++waits;
+        if (opens)
+            sdf.Open(new SdfFileLocal(db));
+        return refusal;
+    });
+    for (const auto &set : QList<QPair<QString, QString>>{{"samples", "all_samples"},
+                                                           {"output_folder", dir.path()},
+                                                           {"file_name", "w"},
+                                                           {"file_format", "comma_separated_value"}})
+        QCOMPARE(Send(dialog, "set_property", "wave_viewer.export_waves." + set.first, set.second).code, 0);
+    BoxRecorder boxes;
+    VelMsgBox::SetShowDialogs(true);
+    const Answer answer = Send(dialog, "execute", "wave_viewer.export_waves.export");
+    VelMsgBox::SetShowDialogs(false);
+    QCOMPARE(waits, 1);
+    QTEST(answer.code, "code");
+    QTEST(answer.text, "text");
+    QFETCH(bool, exported);
+    QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("w.csv"))), exported);
+    if (exported)
+        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("w.csv"))).count('\n'), 4 + 10);
+    // A refusal runs nothing: no box.
+    if (!refusal.isEmpty())
+        QCOMPARE(boxes.boxes.size(), 0);
 }
 
 void TestSdfExportDialog::grab()

@@ -336,6 +336,7 @@ private slots:
     void exportWavesThroughTheWindowContext_data();
     void exportWavesThroughTheWindowContext();
     void scriptExportTakesTheVisibleSamples();
+    void aScriptExportWaitsForTheDatabaseBeingOpened();
     void exportSettingsSurviveARestart();
     void importedDefaultsReachTheRows();
     void importedWaveConfigurationReopensTheDatabase();
@@ -790,6 +791,32 @@ void TestTolvex::scriptExportTakesTheVisibleSamples()
     QVERIFY(!Send(v.window, "get_property", "wave_viewer.export_waves.signals").handled);
     QVERIFY(!Send(v.window, "get_property", "other.export_waves.radix").handled);
     QVERIFY(Send(v.window, "get_property", "export_waves.radix").handled);
+}
+
+// A script's export asked for while the window opens its database waits for the opening: it
+// exports every sample, never the empty database before it. The opening is held behind an action
+// that the GUI thread serves only while the export waits.
+void TestTolvex::aScriptExportWaitsForTheDatabaseBeingOpened()
+{
+    Viewer v;
+    for (const auto &set : QList<QPair<QString, QString>>{{"samples", "all_samples"},
+                                                           {"output_folder", v.dir.path()},
+                                                           {"file_name", "opened"},
+                                                           {"file_format", "comma_separated_value"}})
+        QCOMPARE(Send(v.window, "set_property", "wave_viewer.export_waves." + set.first, set.second).code, 0);
+    v.window.Queue()->Add(new UserAction(UserActionSource::None, DrainType, UserActionThread::Gui));
+    v.window.OpenFile(v.sdf);
+    QVERIFY(v.window.LoadPending());
+    const Answer done = Send(v.window, "execute", "wave_viewer.export_waves.export");
+    QCOMPARE(done.text, QStringLiteral("Done."));
+    QVERIFY(!v.window.LoadPending());
+    QFile csv(v.dir.filePath(QStringLiteral("opened.csv")));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    int rows = 0;
+    for (const QByteArray &line : csv.readAll().split('\n'))
+        rows += !line.isEmpty() && !line.startsWith('#') ? 1 : 0;
+    QCOMPARE(rows, 2000); // both captures of 1000 samples
+    v.Drain();
 }
 
 // The export dialog's seven keys are written by the script setters and read by the next window.

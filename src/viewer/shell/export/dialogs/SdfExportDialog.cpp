@@ -194,59 +194,73 @@ int SdfExportDialog::RunExport()
         job.SetFileFormat(FileFormat());
         job.SetFileName(FileName());
         job.SetRadix(Radix());
+        const QString failed = tr("Failed to export the database.");
+        // A failure says so in the box that follows, and names the file of that name that is
+        // there already: it is no part of this export.
+        const auto fail = [&](const QString &reason) {
+            m_failureText = reason;
+            const QString note = Export::KeptFileNote(job.TargetFile());
+            if (!note.isEmpty())
+                m_failureText += (m_failureText.isEmpty() ? QString() : QStringLiteral("\n")) + note;
+        };
 
-        QList<SampleRange> ranges;
-        bool rangesOk = true;
-        const quint64 samples = m_sdf != nullptr ? m_sdf->GetNrOfSamples() : 0;
-        switch (RangeType()) {
-        case 0:
-            ranges.append(SampleRange(0, qint64(samples) - 1));
-            break;
-        case 1:
-            ranges.append(SampleRange(qint64(m_firstVisibleSample), qint64(m_lastVisibleSample)));
-            break;
-        default: {
-            SampleRangeList list;
-            if (RangeType() == 2)
-                list.SetMultiplier(m_sdf != nullptr ? qint64(m_sdf->GetSamplesPerCapture()) : 0);
-            rangesOk = list.Parse(m_rangeText);
-            if (!rangesOk) {
-                VelMsgBox::critical(nullptr, tr("Range Error"), list.ErrorText(), QMessageBox::Ok,
-                                    QMessageBox::NoButton);
-                result = RangesRefused;
-            }
-            ranges = list.Ranges();
-            break;
-        }
-        }
-        const bool rangesChecked = rangesOk && m_sdf != nullptr && job.CheckRanges(ranges) == 0;
-        if (rangesOk && m_sdf != nullptr && !rangesChecked)
-            result = RangesRefused;
-        if (rangesChecked) {
-            if (VelMsgBox::ShowDialogs()) {
-                m_progressDialog = new SdfExportProgressDialog(this);
-                connect(&job, &ExportSdf::Progress, m_progressDialog, &SdfExportProgressDialog::setPos);
-                connect(m_progressDialog, &SdfExportProgressDialog::Abort, &job, &ExportSdf::Abort);
-            }
-            hide();
-            result = job.Execute();
-            delete m_progressDialog;
-            m_progressDialog = nullptr;
-            if (result == 0) {
-                VelMsgBox::information(nullptr, QString(), tr("Data exported successfully."),
-                                       QMessageBox::Ok);
-            } else {
-                // The reason follows, e.g. the file that cannot be created and why.
-                m_failureText = job.ErrorText();
-                VelMsgBox::critical(nullptr, tr("Export Error"),
-                                    m_failureText.isEmpty() ? tr("Failed to export the database.")
-                                                            : tr("Failed to export the database.") + QStringLiteral("\n")
-                                                                  + m_failureText,
-                                    QMessageBox::Ok);
-            }
-        } else if (rangesOk && m_sdf == nullptr) {
-            VelMsgBox::critical(nullptr, tr("Export Error"), tr("Failed to export the database."),
+        if (m_sdf == nullptr || !m_sdf->IsOpen()) {
+            // Without a database there are no samples to check a range against.
+            fail(tr("No signal database is open."));
+            VelMsgBox::critical(nullptr, tr("Export Error"), failed + QStringLiteral("\n") + m_failureText,
                                 QMessageBox::Ok);
+        } else {
+            QList<SampleRange> ranges;
+            bool rangesOk = true;
+            const quint64 samples = m_sdf->GetNrOfSamples();
+            switch (RangeType()) {
+            case 0:
+                ranges.append(SampleRange(0, qint64(samples) - 1));
+                break;
+            case 1:
+                ranges.append(SampleRange(qint64(m_firstVisibleSample), qint64(m_lastVisibleSample)));
+                break;
+            default: {
+                SampleRangeList list;
+                if (RangeType() == 2)
+                    list.SetMultiplier(qint64(m_sdf->GetSamplesPerCapture()));
+                rangesOk = list.Parse(m_rangeText);
+                if (!rangesOk) {
+                    VelMsgBox::critical(nullptr, tr("Range Error"), list.ErrorText(), QMessageBox::Ok,
+                                        QMessageBox::NoButton);
+                    result = RangesRefused;
+                    fail(list.ErrorText());
+                }
+                ranges = list.Ranges();
+                break;
+            }
+            }
+            const bool rangesChecked = rangesOk && job.CheckRanges(ranges) == 0;
+            if (rangesOk && !rangesChecked) {
+                result = RangesRefused;
+                fail(job.ErrorText());
+            }
+            if (rangesChecked) {
+                if (VelMsgBox::ShowDialogs()) {
+                    m_progressDialog = new SdfExportProgressDialog(this);
+                    connect(&job, &ExportSdf::Progress, m_progressDialog, &SdfExportProgressDialog::setPos);
+                    connect(m_progressDialog, &SdfExportProgressDialog::Abort, &job, &ExportSdf::Abort);
+                }
+                hide();
+                result = job.Execute();
+                delete m_progressDialog;
+                m_progressDialog = nullptr;
+                if (result == 0) {
+                    VelMsgBox::information(nullptr, QString(), tr("Data exported successfully."), QMessageBox::Ok);
+                } else {
+                    // The reason follows, e.g. the file that cannot be created and why.
+                    fail(job.ErrorText());
+                    VelMsgBox::critical(nullptr, tr("Export Error"),
+                                        m_failureText.isEmpty() ? failed
+                                                                : failed + QStringLiteral("\n") + m_failureText,
+                                        QMessageBox::Ok);
+                }
+            }
         }
     }
     close();

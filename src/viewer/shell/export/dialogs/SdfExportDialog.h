@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -38,11 +39,19 @@ public:
     // RunExport's answer when the ranges were refused (their error box was shown): nothing ran.
     static constexpr int RangesRefused = 1;
     // The export as the Export button runs it: 0 on success, RangesRefused, or a failure (-1 or
-    // the writer's open status) after "Failed to export the database." and the reason.
+    // the writer's open status; no database open included) after "Failed to export the
+    // database." and the reason.
     int RunExport();
-    // Why the last export that ran failed (e.g. the file that cannot be created and why); empty
-    // after a success.
+    // Why the last export failed or was refused (e.g. the file that cannot be created and why, or
+    // the range beyond the last sample), with a note on an older file of the export's name that
+    // is left there; empty after a success.
     QString FailureText() const { return m_failureText; }
+    // What a script's export waits for before it reads the database: returns once the data may be
+    // read, empty, or with the reason why it may not (the export is then refused). None is set at
+    // first: nothing is waited for.
+    using DataWait = std::function<QString()>;
+    void SetDataWait(DataWait wait) { m_dataWait = std::move(wait); }
+    QString WaitForData() { return m_dataWait ? m_dataWait() : QString(); }
 
     int RangeType() const;
     int FileFormat() const;
@@ -82,4 +91,5 @@ private:
     quint64 m_firstVisibleSample = 0;
     quint64 m_lastVisibleSample = 0;
     std::unique_ptr<chSdfExportDialog> m_scriptHandler;
+    DataWait m_dataWait;
 };

@@ -128,13 +128,16 @@ void chSdfExportDialog::Execute(ScriptCmd &cmd, ScriptCmdReply &reply)
             return;
         }
     } else if (here && action == QLatin1String("execute") && item == QLatin1String("export")) {
-        // A refused range answers "Done." after its own error box; an export that ran and failed
-        // (nothing written, or aborted) is no success.
-        const int result = m_dialog->RunExport();
-        if (result != 0 && result != SdfExportDialog::RangesRefused) {
+        // "Done." only for a file written whole. The data being stored is waited for first; an
+        // export refused (no data that may be read, a range beyond the last sample) or failed
+        // fails the script, with the reason.
+        const QString failed = QStringLiteral("Failed to export the database.");
+        const QString refusal = m_dialog->WaitForData();
+        if (!refusal.isEmpty())
+            return Fail(cmd, reply, failed + QLatin1Char('\n') + refusal);
+        if (m_dialog->RunExport() != 0) {
             const QString reason = m_dialog->FailureText();
-            return Fail(cmd, reply, reason.isEmpty() ? QStringLiteral("Failed to export the database.")
-                                                     : QStringLiteral("Failed to export the database.\n") + reason);
+            return Fail(cmd, reply, reason.isEmpty() ? failed : failed + QLatin1Char('\n') + reason);
         }
         return Succeed(cmd, reply, QStringLiteral("Done."));
     }

@@ -43,8 +43,8 @@ class SimProbe;
 // it triggered on until its segment ends; never while it is idle or arming again. It reaches
 // another unit as it does in the generated core, in time: each unit runs on its sampling clock
 // (SimCaptureGeometry) and its logic takes sample k at edge k + its input pipes. A unit that takes
-// n's output with n's ExtSync bit sees it at its first edge after the one that set it, otherwise
-// through a two-stage synchroniser at its third; on one clock without pipes the trigger row is then
+// unit n's output with bit n of its ExtSync field sees it at its first edge after the one that set
+// it, otherwise through a two-stage synchroniser at its third; on one clock without pipes the trigger row is then
 // n's trigger sample + 1 and + 3, each of n's pipes adding one and each of the unit's own taking one
 // off. A unit that looks at another's output at a time that unit has not reached yet moves it
 // there first.

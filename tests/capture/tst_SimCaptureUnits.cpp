@@ -406,7 +406,8 @@ private slots:
         QTest::addColumn<bool>("commonClock");  // the taker's common-clock bit for the giver
         QTest::addColumn<int>("giverPipes");
         QTest::addColumn<int>("takerPipes");
-        QTest::addColumn<int>("giverPeriodNs"); // 0: the default clock, both units on it
+        QTest::addColumn<bool>("oneClockName"); // both units sample on one named clock
+        QTest::addColumn<int>("giverPeriodNs"); // 0: the frequency is not given
         QTest::addColumn<int>("takerPeriodNs");
         QTest::addColumn<int>("segments");      // of both units
         QTest::addColumn<bool>("endedBefore");  // the giver's capture ends before the taker starts
@@ -414,32 +415,35 @@ private slots:
         QTest::addColumn<int>("takerTrigger");  // the taker's first trigger sample; -1: none
         const int third = 0x10 + 2 * 256;
         QTest::newRow("one clock: the synchroniser's two edges")
-            << 1 << false << false << 0 << 0 << 0 << 0 << 1 << false << third << third + 3;
+            << 1 << false << false << 0 << 0 << false << 0 << 0 << 1 << false << third << third + 3;
         QTest::newRow("one clock, common-clock bit: the next edge")
-            << 1 << false << true << 0 << 0 << 0 << 0 << 1 << false << third << third + 1;
+            << 1 << false << true << 0 << 0 << false << 0 << 0 << 1 << false << third << third + 1;
         QTest::newRow("a pipe on the giver adds a sample")
-            << 1 << false << false << 1 << 0 << 0 << 0 << 1 << false << third << third + 4;
+            << 1 << false << false << 1 << 0 << false << 0 << 0 << 1 << false << third << third + 4;
         QTest::newRow("a pipe on the taker takes one off")
-            << 1 << false << false << 0 << 1 << 0 << 0 << 1 << false << third << third + 2;
+            << 1 << false << false << 0 << 1 << false << 0 << 0 << 1 << false << third << third + 2;
         QTest::newRow("pipes on both, common-clock bit")
-            << 1 << false << true << 2 << 1 << 0 << 0 << 1 << false << third << third + 2;
+            << 1 << false << true << 2 << 1 << false << 0 << 0 << 1 << false << third << third + 2;
         // The giver's edge 0x210 comes at 21120 ns, the taker's next edge is its 587th (21132 ns),
         // two more through the synchroniser; with a pipe the giver's output rises at its edge
         // 0x211 (19044 ns at 36 ns), the taker's next edge is its 477th (19080 ns at 40 ns).
         QTest::newRow("two clocks, 40 and 36 ns")
-            << 1 << false << false << 0 << 0 << 40 << 36 << 1 << false << third << 589;
+            << 1 << false << false << 0 << 0 << false << 40 << 36 << 1 << false << third << 589;
         QTest::newRow("two clocks, 36 and 40 ns, a pipe on the giver")
-            << 1 << false << false << 1 << 0 << 36 << 40 << 1 << false << third << 479;
+            << 1 << false << false << 1 << 0 << false << 36 << 40 << 1 << false << third << 479;
+        // The clock's frequency, given for one of its units, holds for the other.
+        QTest::newRow("one clock named by both, its frequency given once")
+            << 1 << false << false << 0 << 0 << true << 40 << 0 << 1 << false << third << third + 3;
         QTest::newRow("Uncond: the giver's first segment")
-            << 1 << true << false << 0 << 0 << 0 << 0 << 1 << false << 4 << 7;
+            << 1 << true << false << 0 << 0 << false << 0 << 0 << 1 << false << 4 << 7;
         QTest::newRow("Uncond: the giver's second segment waits for its trigger")
-            << 1 << true << false << 0 << 0 << 0 << 0 << 2 << false << 4 << 7;
+            << 1 << true << false << 0 << 0 << false << 0 << 0 << 2 << false << 4 << 7;
         QTest::newRow("giver stepped before the taker")
-            << 0 << false << false << 0 << 0 << 0 << 0 << 1 << false << third << third + 3;
+            << 0 << false << false << 0 << 0 << false << 0 << 0 << 1 << false << third << third + 3;
         QTest::newRow("giver stepped before the taker, common-clock bit")
-            << 0 << false << true << 0 << 0 << 0 << 0 << 1 << false << third << third + 1;
+            << 0 << false << true << 0 << 0 << false << 0 << 0 << 1 << false << third << third + 1;
         QTest::newRow("capture ended: no output")
-            << 1 << false << false << 0 << 0 << 0 << 0 << 1 << true << third << -1;
+            << 1 << false << false << 0 << 0 << false << 0 << 0 << 1 << true << third << -1;
     }
 
     void otherUnitTakesTheTrigger()
@@ -449,6 +453,7 @@ private slots:
         QFETCH(bool, commonClock);
         QFETCH(int, giverPipes);
         QFETCH(int, takerPipes);
+        QFETCH(bool, oneClockName);
         QFETCH(int, giverPeriodNs);
         QFETCH(int, takerPeriodNs);
         QFETCH(int, segments);
@@ -462,7 +467,7 @@ private slots:
         b.project.Unit(taker)->SetNrOfPipes(takerPipes);
         for (int u = 0; u < 2; ++u) {
             const int ns = u == giver ? giverPeriodNs : takerPeriodNs;
-            b.project.Unit(u)->SetSamplingClock(QStringLiteral("clk%1").arg(u));
+            b.project.Unit(u)->SetSamplingClock(oneClockName ? QStringLiteral("clk") : QStringLiteral("clk%1").arg(u));
             b.project.Unit(u)->SetSamplingFrequency(ns > 0 ? quint64(1000000000 + ns / 2) / quint64(ns) : 0);
         }
         b.project.Sync();

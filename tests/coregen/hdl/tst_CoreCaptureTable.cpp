@@ -7,7 +7,8 @@
 // unit 0's event is checked in time: its trigger row is the sample it took while unit 0's event
 // reached it. Units of very different configuration lengths on one sampling clock, started by one
 // LoadCtrl, all arm on the same sample. A unit's trigger output rises whatever gave the trigger
-// (Uncond too), and a unit on it takes its trigger at a fixed sample after it, on one clock or two.
+// (Uncond too), and a unit on it takes its trigger at a fixed sample after it, on one clock or two,
+// each input pipe of the giving unit adding a sample and each of the taking unit's taking one off.
 
 #include "TopBench.h"
 #include "capture/IPMemoryStat.h"

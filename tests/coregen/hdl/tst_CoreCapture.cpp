@@ -296,8 +296,8 @@ void TestCoreCapture::segmentsHoldTheRowsOfTheSources()
     }
     // The trigger output, which other units take in, rises on each segment's trigger sample and
     // falls on the edge that arms the next segment, or at the capture's end: never up while the
-    // unit stores a segment's first rows or is idle. (A restart's Start drops the output of the
-    // first capture after the restart's mark.)
+    // unit stores a segment's first rows or is idle. (The restarted cases are left out: the first
+    // capture's output falls after the restart's mark.)
     if (c.restartAt < 0) {
         QCOMPARE(out.rises, out.triggers);
         QCOMPARE(out.falls.size(), out.rises.size());

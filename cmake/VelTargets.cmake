@@ -62,11 +62,28 @@ function(vel_add_library name)
   endif()
 endfunction()
 
+# The test library kills a test function after five minutes of its own (QTEST_FUNCTION_TIMEOUT, in
+# milliseconds, widens that). A suite whose CTest time-out is longer gets a function time-out half a
+# minute short of its CTest one: a function that a busy machine slows down runs on about as long as
+# the suite may, and one that hangs is still named by the library before CTest kills the suite.
+# Called at the end of the suite's folder, so a TIMEOUT set there after vel_add_test counts too.
+function(_vel_widen_function_timeout name)
+  get_test_property(${name} TIMEOUT _timeout)
+  if(_timeout GREATER 300)
+    math(EXPR _ms "(${_timeout} - 30) * 1000")
+    if(_ms LESS 300000)
+      set(_ms 300000)
+    endif()
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION "QTEST_FUNCTION_TIMEOUT=set:${_ms}")
+  endif()
+endfunction()
+
 # vel_add_test(<name> SOURCES <files...> LIBS <targets...> LABEL <subsystem> [TIMEOUT <s>])
 # A QtTest suite registered with CTest. Each suite makes a fresh HOME/XDG_* folder of its own and
 # takes the offscreen platform before main (tests/support/OwnTestHome.cpp, target vel_test_home),
 # so saved settings never leak between tests nor touch the user's, however the suite is started.
-# CTest runs it through tests/tools/run-test.sh, which also cleans up after a crash.
+# CTest runs it through tests/tools/run-test.sh, which also cleans up after a crash. A CTest
+# time-out above five minutes widens the test library's own per-function one to match.
 function(vel_add_test name)
   cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:vel_test_home>)
@@ -83,6 +100,8 @@ function(vel_add_test name)
     set(ARG_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT})
+  # (a deferred call reads its arguments when it runs: the name goes in as text)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _vel_widen_function_timeout [[${name}]])")
   if(VEL_SANITIZE STREQUAL "thread")
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
         "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tools/tsan.supp ignore_noninstrumented_modules=1")

@@ -9,6 +9,9 @@
 #include "project/CfgDBProbe.h"
 #include "project/CfgDBUpstream.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 // Blocks of `blockSamples` samples that one unit's share of the probe memory holds, as the
 // width of a counter that can count them.
@@ -38,6 +41,8 @@ SimCaptureGeometry SimCaptureGeometry::From(const CfgDBCoreInsertion &core, quin
     g.linkWidth = up->LinkWidth() > 0 ? up->LinkWidth() : 16 * g.lanes;
     const CfgDBCaptureUnits *units = core.CaptureUnits();
     const int count = qMin(units->NrOfCaptureUnits(), 16);
+    QVector<QString> clocks;
+    QVector<quint64> frequencies;
     for (int u = 0; u < count; ++u) {
         const CfgDBCaptureUnit *cu = units->CaptureUnit(u);
         Unit unit;
@@ -48,6 +53,9 @@ SimCaptureGeometry SimCaptureGeometry::From(const CfgDBCoreInsertion &core, quin
         unit.triggerUnits = qMax(1, cu->NrOfTriggerUnits());
         unit.triggerUnitType = cu->TriggerUnitType();
         unit.storageQualification = cu->StorageQualification();
+        unit.pipes = qMax(0, cu->NrOfPipes());
+        clocks.append(cu->SamplingClock());
+        frequencies.append(cu->SamplingFrequency());
         for (int k = 0; k < cu->NrOfDataGroups(); ++k) {
             QVector<Signal> probes;
             for (const CfgDBCaptureUnitSignal *s : cu->DataGroup(k)->Signals()) {
@@ -61,8 +69,31 @@ SimCaptureGeometry SimCaptureGeometry::From(const CfgDBCoreInsertion &core, quin
         }
         g.units.append(unit);
     }
+    const QVector<quint64> periods = Periods(clocks, frequencies);
+    for (int u = 0; u < g.units.size(); ++u)
+        g.units[u].period = periods.at(u);
     g.Complete();
     return g;
+}
+
+QVector<quint64> SimCaptureGeometry::Periods(const QVector<QString> &clocks, const QVector<quint64> &frequencies)
+{
+    QVector<quint64> periods(frequencies.size());
+    quint64 divisor = 0;
+    for (int u = 0; u < periods.size(); ++u) {
+        quint64 f = frequencies.at(u);
+        for (int v = 0; v < periods.size() && f == 0; ++v)
+            if (clocks.value(v) == clocks.value(u))
+                f = frequencies.at(v);
+        if (f == 0)
+            f = DefaultFrequency;
+        // Whole picoseconds (at least one), rounded.
+        periods[u] = std::max<quint64>(1, (Q_UINT64_C(1000000000000) + f / 2) / f);
+        divisor = std::gcd(divisor, periods[u]);
+    }
+    for (quint64 &p : periods)
+        p /= divisor;
+    return periods;
 }
 
 void SimCaptureGeometry::Complete()

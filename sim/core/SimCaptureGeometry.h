@@ -1,14 +1,20 @@
 #pragma once
 
+#include <QString>
 #include <QVector>
 #include <QtGlobal>
 
 class CfgDBCoreInsertion;
 
 // What the generated debug core fixes of its capture units: their widths, FIFO depths, trigger
-// units, data groups with the probes each one samples, and the counter widths of its memory
-// controller. Copied from a project's core insertion, so the simulated core keeps no pointer
-// into the project.
+// units, data groups with the probes each one samples, input pipes, sampling clocks and the counter
+// widths of its memory controller. Copied from a project's core insertion, so the simulated core
+// keeps no pointer into the project.
+//
+// Sampling clocks: every unit's clock has a period in a time unit common to the core, edge k of
+// every clock at k periods (all clocks rise together at 0). Units of one clock name share the
+// frequency any of them gives; a clock of no known frequency runs at DefaultFrequency. The periods
+// are whole picoseconds divided by their greatest common divisor, so one clock gives period 1.
 struct SimCaptureGeometry
 {
     struct Signal
@@ -33,12 +39,19 @@ struct SimCaptureGeometry
         int depthBits = 0;      // blocks of FifoDepth / 4 samples
         int addressBits = 0;
         int wordBits = 0;       // captures per run
+        int pipes = 0;          // input pipe stages before the unit's logic
+        quint64 period = 1;     // sampling clock period (see above)
     };
+
+    static constexpr quint64 DefaultFrequency = 100000000;
 
     static SimCaptureGeometry From(const CfgDBCoreInsertion &core, quint64 memoryMb);
     // Derives each unit's words per sample and counter widths from the fields above them.
     void Complete();
     static int Bits(quint32 v);
+    // Periods from each unit's sampling frequency in Hz (0: not known), units of one clock name
+    // sharing theirs.
+    static QVector<quint64> Periods(const QVector<QString> &clocks, const QVector<quint64> &frequencies);
 
     quint64 memoryMb = 8192;
     int linkWidth = 16;

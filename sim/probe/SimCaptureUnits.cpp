@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 constexpr quint8 SelectRegister = 64;
@@ -382,8 +383,10 @@ void SimCaptureUnits::RunControlWritten(int index, quint8 value)
 void SimCaptureUnits::LoadCtrl(const quint8 *runControl, const QByteArray *shift, const QByteArray *memoryCtrl)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    for (const Unit &u : m_units)
-        m_now = std::max(m_now, u.next);
+    // Now is the time the unit furthest on has reached; each started unit begins at its own
+    // clock's first edge from then (its pipes delay its start as much as its samples).
+    for (int unit = 0; unit < m_units.size(); ++unit)
+        m_now = std::max(m_now, EdgeTime(unit, m_units[unit].next));
     for (int unit = 0; unit < m_units.size(); ++unit) {
         const quint8 nibble = quint8((runControl[unit / 2] >> (4 * (unit % 2))) & 0x0F);
         Unit &u = m_units[unit];
@@ -396,7 +399,8 @@ void SimCaptureUnits::LoadCtrl(const quint8 *runControl, const QByteArray *shift
                 u.endOfCapture = true;
             }
         } else if (nibble & 0x0A) {
-            StartUnit(unit, (nibble & 0x08) != 0, shift[unit], memoryCtrl[unit], m_now);
+            const quint64 period = m_geometry.units[unit].period;
+            StartUnit(unit, (nibble & 0x08) != 0, shift[unit], memoryCtrl[unit], m_now / period + (m_now % period != 0));
         }
     }
 }
@@ -421,7 +425,7 @@ void SimCaptureUnits::StartUnit(int unit, bool immediate, const QByteArray &shif
     u.samplesPerSegment = std::max<quint64>(1, u.samplesPerSegment);
     u.triggerPosition = std::min((a + 2) & Mask(g.addressBits), u.samplesPerSegment - 1);
     u.segments = n + 1;
-    u.immediate = immediate;
+    u.uncond = immediate;
     u.done = false;
     u.endOfCapture = false;
     u.captured.clear();
@@ -434,9 +438,7 @@ void SimCaptureUnits::StartUnit(int unit, bool immediate, const QByteArray &shif
     u.triggerRow = -1;
     u.events.clear();
     u.eventUp = false;
-    u.state = immediate ? Capturing : Prefetching;
-    if (immediate)
-        RaiseEvent(u, at);
+    u.state = Prefetching;
 }
 
 QByteArray SimCaptureUnits::MemoryStatus(int unit)
@@ -468,8 +470,16 @@ QByteArray SimCaptureUnits::MemoryStatus(int unit)
 void SimCaptureUnits::MemoryStatusRead(int unit)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
+    m_replyRows = 0;
     if (unit < m_units.size())
         Step(unit, m_stepSamples == 0 ? m_searchLimit : m_stepSamples, m_stepSamples == 0);
+    m_longestReplyRows = std::max(m_longestReplyRows, m_replyRows);
+}
+
+quint64 SimCaptureUnits::LongestReplyRows() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_longestReplyRows;
 }
 
 quint8 SimCaptureUnits::RunStatus(int index)
@@ -563,7 +573,7 @@ bool SimCaptureUnits::Triggers(int unit, quint64 sample, bool qualifies)
     const quint32 extEnable = u.config.units.isEmpty() ? 0 : u.config.units[0].extEnable;
     for (int n = 0; n < m_units.size() && n < 32; ++n)
         if ((extEnable >> n) & 1)
-            ext[n] = TriggerOutput(n, sample);
+            ext[n] = TriggerOutput(n, unit, sample);
     const bool hit = !u.config.units.isEmpty()
                      && u.config.Evaluate(0, now.constData(), before.constData(), extEnable != 0 ? ext : nullptr);
     u.lastSample = sample;
@@ -598,20 +608,45 @@ void SimCaptureUnits::EndEvent(Unit &u)
     u.eventUp = false;
 }
 
-bool SimCaptureUnits::TriggerOutput(int unit, quint64 sample)
+quint64 SimCaptureUnits::EdgeTime(int unit, quint64 edge) const
+{
+    quint64 t = 0;
+    return __builtin_mul_overflow(edge, m_geometry.units[unit].period, &t) ? std::numeric_limits<quint64>::max() : t;
+}
+
+bool SimCaptureUnits::TriggerOutput(int unit, int taker, quint64 sample)
+{
+    // The taker's logic takes the sample at its edge e (after its pipes). With the unit's ExtSync
+    // bit the output comes in as it is, as it was just before e; otherwise the synchroniser's first
+    // stage took it just before edge e - 2.
+    const quint64 edge = sample + quint64(m_geometry.units[taker].pipes);
+    const quint64 stages = ((m_units[taker].config.extSync >> unit) & 1) ? 0 : 2;
+    return edge >= stages && OutputBefore(unit, EdgeTime(taker, edge - stages));
+}
+
+bool SimCaptureUnits::OutputBefore(int unit, quint64 time)
 {
     Unit &u = m_units[unit];
-    // A unit behind the sample is moved there first (every step uses up budget, so this ends),
-    // unless its own step is the one asking, directly or through another unit.
-    if (!((m_stepping >> unit) & 1))
-        while (u.state != Idle && u.next <= sample)
-            Step(unit, sample + 1 - u.next, false);
-    if (u.eventUp && sample >= u.eventFrom)
+    const quint64 pipes = quint64(m_geometry.units[unit].pipes);
+    // The output as the unit's edges before `time` left it (one at the same instant is not seen
+    // yet): set on the edge of the trigger sample, cleared on the edge of the sample after the
+    // segment's end. A unit that has not taken all those samples is moved on first (every step
+    // uses up budget, so this ends), unless its own step is the one asking, directly or through
+    // another unit.
+    if (!((m_stepping >> unit) & 1)) {
+        const quint64 period = m_geometry.units[unit].period;
+        const quint64 edges = time / period + (time % period != 0);
+        const quint64 until = edges > pipes ? edges - pipes : 0;
+        while (u.state != Idle && u.next < until)
+            Step(unit, until - u.next, false);
+    }
+    const auto before = [&](quint64 sample) { return EdgeTime(unit, sample + pipes) < time; };
+    if (u.eventUp && before(u.eventFrom))
         return true;
     for (int i = u.events.size() - 1; i >= 0; --i) {
-        if (sample >= u.events[i].second)
+        if (before(u.events[i].second))
             break;
-        if (sample >= u.events[i].first)
+        if (before(u.events[i].first))
             return true;
     }
     return false;
@@ -632,9 +667,7 @@ void SimCaptureUnits::FinishSegment(Unit &u)
         u.done = true;
         u.endOfCapture = true;
     } else {
-        u.state = u.immediate ? Capturing : Prefetching;
-        if (u.immediate)
-            RaiseEvent(u, u.next);
+        u.state = Prefetching;
     }
 }
 
@@ -669,7 +702,8 @@ void SimCaptureUnits::StepUnit(int unit, quint64 budget, bool toNextState)
             --budget;
             const quint64 s = u.next++;
             const bool q = Qualifies(unit, s);
-            if (Triggers(unit, s, q)) {
+            // Uncond gives the first segment's trigger on the first sample it waits for.
+            if (std::exchange(u.uncond, false) || Triggers(unit, s, q)) {
                 u.rows = QVector<quint64>(u.pre.begin(), u.pre.end());
                 u.triggerRow = u.rows.size();
                 u.rows.append(s);
@@ -693,8 +727,12 @@ void SimCaptureUnits::StepUnit(int unit, quint64 budget, bool toNextState)
                 return;
             --budget;
             ReserveRows(u);
-            if (Qualifies(unit, u.next))
+            if (Qualifies(unit, u.next)) {
+                // A row stored, and the rows before it if the storage had to move them.
+                const quint64 *const storage = u.rows.constData();
                 u.rows.append(u.next);
+                m_replyRows += u.rows.constData() == storage || u.rows.size() == 1 ? 1 : quint64(u.rows.size());
+            }
             ++u.next;
             break;
         case Transferring: {

@@ -30,14 +30,24 @@ class SimProbe;
 // only qualifying samples are stored. Each segment's rows are kept (Captured), so tests compare a
 // downloaded file with what the core saw.
 //
-// Time is a virtual clock in samples: every read of a unit's latched memory status moves that
-// unit one step (to its next state, or a set number of samples); Advance and RunToEnd move all.
-// Units started by one LoadCtrl begin at the same sample.
+// Time is virtual, counted in each unit's samples: every read of a unit's latched memory status
+// moves that unit one step (to its next state, or a set number of its samples); Advance and RunToEnd
+// move all. Units started by one LoadCtrl begin at the first edge of their own clock from the time
+// the unit furthest on has reached: units of one clock at the same sample, with or without pipes.
+//
+// Uncond starts a unit without waiting for its trigger in the first segment only: it takes its
+// TriggerPosition rows and triggers on the next sample whatever its equation says; the segments
+// after it wait for their trigger.
 //
 // A unit's trigger output, which other units' equations take in, is its trigger: from the sample
-// it triggered on (an immediate run: its first sample) until its segment ends; never while it is
-// idle or arming again. A unit that looks at another's output at a sample that unit has not reached
-// yet moves it there first.
+// it triggered on until its segment ends; never while it is idle or arming again. It reaches
+// another unit as it does in the generated core, in time: each unit runs on its sampling clock
+// (SimCaptureGeometry) and its logic takes sample k at edge k + its input pipes. A unit that takes
+// unit n's output with bit n of its ExtSync field sees it at its first edge after the one that set
+// it, otherwise through a two-stage synchroniser at its third; on one clock without pipes the trigger row is then
+// n's trigger sample + 1 and + 3, each of n's pipes adding one and each of the unit's own taking one
+// off. A unit that looks at another's output at a time that unit has not reached yet moves it
+// there first.
 //
 // Download: setting bit 4 of probe register 64 sends the captured segments of the lowest unit set
 // in register 65 as blocks (rows per block from register 69, at most 8192; a block per segment in
@@ -54,7 +64,7 @@ public:
     {
         QVector<QByteArray> rows;   // W x 2 bytes each: word 0 first, little-endian
         QVector<quint64> samples;   // the source sample of each row
-        int triggerRow = -1;        // -1: immediate run
+        int triggerRow = -1;        // the row of the trigger sample (Uncond's included)
     };
     struct Capture
     {
@@ -103,6 +113,10 @@ public:
     void ReleaseStall();
     qint64 PacketsSent() const;
     bool IsDownloading() const;
+    // The most rows one read of a unit's memory status stored or copied: the host waits for that
+    // reply while the core works, so this stays within a step's samples unless the rows' storage
+    // is copied on the way (a segment of millions of rows).
+    quint64 LongestReplyRows() const;
 
     // --- the probe's side (register hooks and the channel-7 source installed by Attach)
     void ProbeWrite(quint8 address, quint16 value);
@@ -133,7 +147,7 @@ private:
         quint64 segments = 1;
         bool stream = false;
         int state = Idle;
-        bool immediate = false;
+        bool uncond = false;             // the first segment's trigger is still to be given by Uncond
         bool done = false;
         quint64 next = 0;
         std::deque<quint64> pre;         // stored samples before the trigger
@@ -163,7 +177,9 @@ private:
     void StepUnit(int unit, quint64 budget, bool toNextState);
     static void RaiseEvent(Unit &u, quint64 sample);
     static void EndEvent(Unit &u);
-    bool TriggerOutput(int unit, quint64 sample);
+    quint64 EdgeTime(int unit, quint64 edge) const;
+    bool TriggerOutput(int unit, int taker, quint64 sample);
+    bool OutputBefore(int unit, quint64 time);
     void StartUnit(int unit, bool immediate, const QByteArray &shift, const QByteArray &memoryCtrl, quint64 at);
     static void ReserveRows(Unit &u);
     void FinishSegment(Unit &u);
@@ -181,6 +197,8 @@ private:
     quint64 m_searchLimit = 1u << 16;
     quint64 m_now = 0;
     quint32 m_stepping = 0; // units whose Step runs now (one moves another to a sample it needs)
+    quint64 m_replyRows = 0;        // rows stored or copied since the status read began
+    quint64 m_longestReplyRows = 0;
     bool m_memoryReady = true;
     quint16 m_select = 0; // register 64
     quint16 m_downloadMask = 0; // register 65

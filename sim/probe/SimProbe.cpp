@@ -557,9 +557,10 @@ void SimProbe::Abort(const void *host, UsbHost::Endpoint endpoint)
 
 bool SimProbe::WaitFor(std::unique_lock<std::recursive_mutex> &lock, const void *host,
                        UsbHost::Endpoint endpoint, int timeoutMs,
-                       const std::function<bool()> &ready)
+                       const std::function<bool(Clock::time_point)> &ready)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Clock::time_point deadline =
+        timeoutMs >= 0 ? Clock::now() + std::chrono::milliseconds(timeoutMs) : Clock::time_point::max();
     for (;;) {
         if (!m_plugged || m_owner != host)
             return false;
@@ -567,12 +568,13 @@ bool SimProbe::WaitFor(std::unique_lock<std::recursive_mutex> &lock, const void 
             m_abort[endpoint] = false;
             return false;
         }
-        if (ready())
+        const Clock::time_point now = Clock::now();
+        if (ready(std::min(now, deadline)))
             return true;
-        if (timeoutMs >= 0 && Clock::now() >= deadline)
+        if (now >= deadline)
             return false;
         // A delayed transfer wakes the interrupt waiter when it falls due.
-        Clock::time_point wake = timeoutMs >= 0 ? deadline : Clock::time_point::max();
+        Clock::time_point wake = deadline;
         if (endpoint == UsbHost::InterruptIn && !m_pending.empty() &&
             m_announced.size() < size_t(MaxAnnouncedTransfers))
             wake = std::min(wake, m_pending.front().due);
@@ -599,7 +601,7 @@ bool SimProbe::Transfer(const void *host, UsbHost::Endpoint endpoint, quint8 *bu
         }
         if (m_outStalled) {
             ++m_stats.stalledOut;
-            if (!WaitFor(lock, host, endpoint, UsbHost::NoTimeout, [this] { return !m_outStalled; }))
+            if (!WaitFor(lock, host, endpoint, UsbHost::NoTimeout, [this](Clock::time_point) { return !m_outStalled; }))
                 return false;
         }
         ++m_stats.outTransfers;
@@ -630,14 +632,14 @@ bool SimProbe::Transfer(const void *host, UsbHost::Endpoint endpoint, quint8 *bu
     }
 
     if (endpoint == UsbHost::InterruptIn) {
-        const auto ready = [this] {
+        const auto ready = [this](Clock::time_point limit) {
             if (m_announced.size() >= size_t(MaxAnnouncedTransfers))
                 return false;
             if (m_pending.empty())
                 MakeStreamTransfer();
             if (m_pending.empty() && m_unplugRequested)
                 return true;
-            return !m_pending.empty() && m_pending.front().due <= Clock::now();
+            return !m_pending.empty() && m_pending.front().due <= limit;
         };
         if (capacity < 4 || !WaitFor(lock, host, endpoint, timeoutMs, ready))
             return false;
@@ -665,7 +667,7 @@ bool SimProbe::Transfer(const void *host, UsbHost::Endpoint endpoint, quint8 *bu
     }
 
     // Bulk IN: the transfer the last interrupt announced.
-    if (!WaitFor(lock, host, endpoint, timeoutMs, [this] { return !m_announced.empty(); }))
+    if (!WaitFor(lock, host, endpoint, timeoutMs, [this](Clock::time_point) { return !m_announced.empty(); }))
         return false;
     const QByteArray bytes = std::move(m_announced.front());
     // Only an interrupt waiting for room to announce in cares that one was taken.

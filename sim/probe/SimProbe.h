@@ -192,8 +192,11 @@ private:
     void Changed();
     bool MakeStreamTransfer();
     bool MakeSourceTransfer();
+    // Waits until ready(limit) holds, limit being the time of the look or, once the wait's time is
+    // up, its deadline: a delayed transfer due after the deadline never ends the wait, however late
+    // the waiting thread gets to look.
     bool WaitFor(std::unique_lock<std::recursive_mutex> &lock, const void *host,
-                 UsbHost::Endpoint endpoint, int timeoutMs, const std::function<bool()> &ready);
+                 UsbHost::Endpoint endpoint, int timeoutMs, const std::function<bool(Clock::time_point)> &ready);
     void NewSession();
 
     const quint16 m_productId;

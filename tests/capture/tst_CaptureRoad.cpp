@@ -12,7 +12,6 @@
 #include "capture/download/BlocksToSamples.h"
 #include "capture/download/SystemGetData.h"
 #include "foundation/app/AppRuntimeSettings.h"
-#include "probe/access/I2CMaster.h"
 #include "probe/connection/ProbeIntf.h"
 #include "probe/usb/Driver.h"
 #include "project/CfgDB.h"
@@ -509,9 +508,11 @@ void TestCaptureRoad::startOfARunningUnitIsRefused()
 }
 
 // A stream capture of 20 million samples (two words each, beside a second unit as in the sample
-// project) runs to its end: every poll of the unit's status is answered within the reply time-out
-// while the core stores the rows, and the file holds every sample where the core took it. The
-// time-out is a quarter of the program's, so that a reply held back shows on a fast machine too.
+// project) runs to its end: every poll of the unit's status is answered within the program's reply
+// time-out while the core stores the rows, and the file holds every sample where the core took it.
+// A reply held back by work that grows with the capture (the rows' storage copied on the way) is
+// seen on any machine, however fast or busy: no status read stores or copies more rows than one
+// step's samples.
 void TestCaptureRoad::longStreamCaptureRunsToItsEnd()
 {
     UnitSpec spec = UnitSpec::Of(20000000, 1, 2);
@@ -520,7 +521,8 @@ void TestCaptureRoad::longStreamCaptureRunsToItsEnd()
     other.fifo = 4096;
     Road road({spec, other});
     road.Build();
-    road.intf->GetI2CMaster()->SetReplyTimeoutMs(250);
+    constexpr quint64 kStepSamples = 1 << 16;   // samples a status read moves the unit
+    road.units->SetSearchLimit(kStepSamples);
     road.control->StartCapture(false, {0});
     // A capture stopped on the way ends without a download: wait for that too.
     const CaptureProgress *progress = road.control->GetSystemCaptureProgress()->CaptureProgressOf(0);
@@ -530,6 +532,8 @@ void TestCaptureRoad::longStreamCaptureRunsToItsEnd()
     QVERIFY2(road.ends == (QList<QPair<uint, bool>>{{0, true}}), qPrintable(road.Logs()));
     QCOMPARE(road.statuses.value(0).last(), int(CaptureProgress::Done));
     QVERIFY2(road.logs.isEmpty(), qPrintable(road.Logs()));
+    QVERIFY2(road.units->LongestReplyRows() <= kStepSamples,
+             qPrintable(QString::number(road.units->LongestReplyRows())));
 
     SdfFileLocal sdf(road.SdfFile(0));
     SignalDataBaseDecoder decoder;

@@ -192,7 +192,8 @@ QVector<QVector<quint64>> ExpectedSegments(quint64 s, quint64 tp, quint64 segmen
     quint64 at = 0;
     for (quint64 k = 0; k < segments; ++k) {
         QVector<quint64> rows;
-        if (immediate) {
+        // Uncond gives the first segment's trigger; the others wait for theirs.
+        if (immediate && k == 0) {
             for (; quint64(rows.size()) < s; ++at)
                 if (stored(at))
                     rows << at;
@@ -345,7 +346,7 @@ private slots:
         QCOMPARE(c.segments.size(), segments);
         for (int k = 0; k < segments; ++k) {
             QCOMPARE(c.segments[k].samples, want[k]);
-            QCOMPARE(c.segments[k].triggerRow, immediate ? -1 : int(tp));
+            QCOMPARE(c.segments[k].triggerRow, int(tp));
             QCOMPARE(c.segments[k].rows.size(), samples);
             // Row layout: the 8-bit counter in bits 0-7, the 12-bit signal from bit 8.
             const quint64 x = want[k][samples / 2];
@@ -388,70 +389,142 @@ private slots:
         b.ExpectTrigger(0, trigger);
     }
 
-    // Unit 0 triggers on unit 1's trigger output alone: that output is unit 1's trigger, however
-    // it came, from the sample of the trigger on (an immediate run: its first sample) until its
-    // segment ends. Unit 1's conditions: s0 == 0x40 and s1 == 0x31 never hold on one sample; s0 ==
-    // 0x10 holds at sample 0x10 and every 256 samples after. Unit 0 is stepped first, so it moves
-    // unit 1 to the samples it looks at.
+    // A unit triggers on another's trigger output alone, which reaches it as in the generated core:
+    // that output is the other unit's trigger however it came (the 3rd hit of its condition, or
+    // Uncond on conditions that never hold, which gives the first segment's trigger only), from
+    // the trigger sample until the segment ends. The taking unit's logic sees it at its third
+    // sampling edge after the edge of that trigger sample (the synchroniser), at its first with
+    // the common-clock bit; each input pipe of the giving unit delays its output one edge, each of
+    // the taking unit's own delays its samples one edge. The giver's conditions: s0 == 0x10 holds
+    // at sample 0x10 and every 256 samples after (the 3rd hit at 0x210); s0 == 0x40 and
+    // s1 == 0x31 never hold on one sample. The unit stepped first moves the other to the time it
+    // looks at; one stepped after the giver finds the giver's ended output.
     void otherUnitTakesTheTrigger_data()
     {
-        QTest::addColumn<bool>("immediate");    // unit 1 started with Uncond, on the conditions that never hold
-        QTest::addColumn<int>("counter");       // else unit 1 fires at this hit of s0 == 0x10
-        QTest::addColumn<bool>("endedBefore");  // unit 1's capture ends before unit 0 starts
-        QTest::addColumn<int>("trigger");       // unit 0's trigger sample; -1: it keeps waiting
-        QTest::newRow("immediate run") << true << 0 << false << 4;
-        QTest::newRow("third hit, not the first") << false << 3 << false << 0x10 + 2 * 256;
-        QTest::newRow("capture ended: no output") << false << 1 << true << -1;
+        QTest::addColumn<int>("giver");
+        QTest::addColumn<bool>("uncond");       // else the giver fires at the 3rd hit of s0 == 0x10
+        QTest::addColumn<bool>("commonClock");  // the taker's common-clock bit for the giver
+        QTest::addColumn<int>("giverPipes");
+        QTest::addColumn<int>("takerPipes");
+        QTest::addColumn<bool>("oneClockName"); // both units sample on one named clock
+        QTest::addColumn<int>("giverPeriodNs"); // 0: the frequency is not given
+        QTest::addColumn<int>("takerPeriodNs");
+        QTest::addColumn<int>("segments");      // of both units
+        QTest::addColumn<bool>("endedBefore");  // the giver's capture ends before the taker starts
+        QTest::addColumn<int>("giverTrigger");
+        QTest::addColumn<int>("takerTrigger");  // the taker's first trigger sample; -1: none
+        const int third = 0x10 + 2 * 256;
+        QTest::newRow("one clock: the synchroniser's two edges")
+            << 1 << false << false << 0 << 0 << false << 0 << 0 << 1 << false << third << third + 3;
+        QTest::newRow("one clock, common-clock bit: the next edge")
+            << 1 << false << true << 0 << 0 << false << 0 << 0 << 1 << false << third << third + 1;
+        QTest::newRow("a pipe on the giver adds a sample")
+            << 1 << false << false << 1 << 0 << false << 0 << 0 << 1 << false << third << third + 4;
+        QTest::newRow("a pipe on the taker takes one off")
+            << 1 << false << false << 0 << 1 << false << 0 << 0 << 1 << false << third << third + 2;
+        QTest::newRow("pipes on both, common-clock bit")
+            << 1 << false << true << 2 << 1 << false << 0 << 0 << 1 << false << third << third + 2;
+        // The giver's edge 0x210 comes at 21120 ns, the taker's next edge is its 587th (21132 ns),
+        // two more through the synchroniser; with a pipe the giver's output rises at its edge
+        // 0x211 (19044 ns at 36 ns), the taker's next edge is its 477th (19080 ns at 40 ns).
+        QTest::newRow("two clocks, 40 and 36 ns")
+            << 1 << false << false << 0 << 0 << false << 40 << 36 << 1 << false << third << 589;
+        QTest::newRow("two clocks, 36 and 40 ns, a pipe on the giver")
+            << 1 << false << false << 1 << 0 << false << 36 << 40 << 1 << false << third << 479;
+        // The clock's frequency, given for one of its units, holds for the other.
+        QTest::newRow("one clock named by both, its frequency given once")
+            << 1 << false << false << 0 << 0 << true << 40 << 0 << 1 << false << third << third + 3;
+        QTest::newRow("Uncond: the giver's first segment")
+            << 1 << true << false << 0 << 0 << false << 0 << 0 << 1 << false << 4 << 7;
+        QTest::newRow("Uncond: the giver's second segment waits for its trigger")
+            << 1 << true << false << 0 << 0 << false << 0 << 0 << 2 << false << 4 << 7;
+        QTest::newRow("giver stepped before the taker")
+            << 0 << false << false << 0 << 0 << false << 0 << 0 << 1 << false << third << third + 3;
+        QTest::newRow("giver stepped before the taker, common-clock bit")
+            << 0 << false << true << 0 << 0 << false << 0 << 0 << 1 << false << third << third + 1;
+        QTest::newRow("capture ended: no output")
+            << 1 << false << false << 0 << 0 << false << 0 << 0 << 1 << true << third << -1;
     }
 
     void otherUnitTakesTheTrigger()
     {
-        QFETCH(bool, immediate);
-        QFETCH(int, counter);
+        QFETCH(int, giver);
+        QFETCH(bool, uncond);
+        QFETCH(bool, commonClock);
+        QFETCH(int, giverPipes);
+        QFETCH(int, takerPipes);
+        QFETCH(bool, oneClockName);
+        QFETCH(int, giverPeriodNs);
+        QFETCH(int, takerPeriodNs);
+        QFETCH(int, segments);
         QFETCH(bool, endedBefore);
-        QFETCH(int, trigger);
+        QFETCH(int, giverTrigger);
+        QFETCH(int, takerTrigger);
+        const int taker = 1 - giver;
         Bench b(2, {8, 8});
-        b.project.Unit(1)->SetCounterWidth(4);
-        b.project.Sync();
-        if (immediate) {
-            b.project.Condition(1, 0, false, 0, Bin8(0x40));
-            b.project.Condition(1, 1, false, 0, Bin8(0x31));
-        } else {
-            b.project.Condition(1, 0, false, 0, Bin8(0x10));
-            b.Settings(1)->SetTriggerCounterEnable(true);
-            b.Settings(1)->SetTriggerCounterValue(counter);
+        b.project.Unit(giver)->SetCounterWidth(4);
+        b.project.Unit(giver)->SetNrOfPipes(giverPipes);
+        b.project.Unit(taker)->SetNrOfPipes(takerPipes);
+        for (int u = 0; u < 2; ++u) {
+            const int ns = u == giver ? giverPeriodNs : takerPeriodNs;
+            b.project.Unit(u)->SetSamplingClock(oneClockName ? QStringLiteral("clk") : QStringLiteral("clk%1").arg(u));
+            b.project.Unit(u)->SetSamplingFrequency(ns > 0 ? quint64(1000000000 + ns / 2) / quint64(ns) : 0);
         }
-        CfgDBOtherCaptureUnits *others = b.project.Trigger(0)->AndEquation()->OtherCaptureUnits();
+        b.project.Sync();
+        if (uncond) {
+            b.project.Condition(giver, 0, false, 0, Bin8(0x40));
+            b.project.Condition(giver, 1, false, 0, Bin8(0x31));
+        } else {
+            b.project.Condition(giver, 0, false, 0, Bin8(0x10));
+            b.Settings(giver)->SetTriggerCounterEnable(true);
+            b.Settings(giver)->SetTriggerCounterValue(3);
+        }
+        CfgDBOtherCaptureUnits *others = b.project.Trigger(taker)->AndEquation()->OtherCaptureUnits();
         others->SetEnable(true);
-        others->SetCaptureUnitEnable(0b10);
+        others->SetCaptureUnitEnable(1 << giver);
+        b.Settings(taker)->SetOtherCaptureUnitsCommonClock(commonClock ? 1 << giver : 0);
         for (int u = 0; u < 2; ++u) {
             b.Settings(u)->SetSamplesPerSegmentBurst(32);
             b.Settings(u)->SetTriggerPosition(4);
-            b.Settings(u)->SetNumberOfSegments(1);
+            b.Settings(u)->SetNumberOfSegments(quint64(segments));
         }
         b.Build();
         b.Configure(0);
         b.Configure(1);
         if (endedBefore) {
-            b.Arm({1}, false);
+            b.Arm({giver}, uncond);
             b.units->RunToEnd();
-            QVERIFY(b.units->IsDone(1));
-            b.Arm({0}, false);
+            QVERIFY(b.units->IsDone(giver));
+            b.Arm({taker}, false);
         } else {
             b.run.Init();
-            b.run.SetStart(0, true);
-            if (immediate)
-                b.run.SetUncond(1, true);
+            b.run.SetStart(quint8(taker), true);
+            if (uncond)
+                b.run.SetUncond(quint8(giver), true);
             else
-                b.run.SetStart(1, true);
+                b.run.SetStart(quint8(giver), true);
             QCOMPARE(b.run.Write(), 0u);
             b.reg.Init();
             b.reg.SetLoadCtrl();
             QCOMPARE(b.reg.Write(), 0u);
         }
-        b.ExpectTrigger(0, trigger);
-        if (trigger >= 0 && !immediate && !QTest::currentTestFailed())
-            QCOMPARE(b.units->Captured(1).segments[0].samples.at(4), quint64(trigger));
+        if (segments == 1) {
+            b.ExpectTrigger(taker, takerTrigger);
+        } else {
+            // The taker's first segment ends; its second waits, as does the giver's.
+            b.units->Advance(4096);
+            const SimCaptureUnits::Capture c = b.units->Captured(taker);
+            QCOMPARE(c.segments.size(), 1);
+            QCOMPARE(c.segments[0].samples.at(4), quint64(takerTrigger));
+            QCOMPARE(b.units->StateOf(taker), int(SimCaptureUnits::Waiting));
+            QCOMPARE(b.units->StateOf(giver), int(SimCaptureUnits::Waiting));
+        }
+        if (!QTest::currentTestFailed()) {
+            const SimCaptureUnits::Capture c = b.units->Captured(giver);
+            QVERIFY(!c.segments.isEmpty());
+            QCOMPARE(c.segments[0].triggerRow, 4);
+            QCOMPARE(c.segments[0].samples.at(4), quint64(giverTrigger));
+        }
     }
 
     // Each status read moves the unit to its next state; the program reads them as the core

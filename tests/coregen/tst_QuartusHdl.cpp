@@ -75,7 +75,7 @@ QStringList AnalyseAll(const QString &folder)
             QProcess ghdl;
             ghdl.setWorkingDirectory(folder);
             ghdl.start(QStringLiteral("ghdl"), {QStringLiteral("-a"), QStringLiteral("--std=08"), file});
-            ghdl.waitForFinished(120000);
+            ghdl.waitForFinished(OutsideTools::StepTimeoutMs);
             if (ghdl.exitStatus() == QProcess::NormalExit && ghdl.exitCode() == 0) {
                 pending.removeOne(file);
                 progress = true;

@@ -177,7 +177,7 @@ QSet<QString> GhdlIdentifiers(const QString &folder, const QString &file, QStrin
     QProcess ghdl;
     ghdl.setWorkingDirectory(folder);
     ghdl.start(QStringLiteral("ghdl"), {QStringLiteral("--file-to-xml"), QStringLiteral("--std=08"), file});
-    ghdl.waitForFinished(60000);
+    ghdl.waitForFinished(OutsideTools::StepTimeoutMs);
     const QByteArray xml = ghdl.readAllStandardOutput();
     const QByteArray complaints = ghdl.readAllStandardError();
     if (ghdl.exitCode() != 0 || !complaints.isEmpty() || xml.isEmpty())
@@ -275,7 +275,7 @@ void TestTemplateContract::hdlTemplates()
             QProcess analyse;
             analyse.setWorkingDirectory(work.path());
             analyse.start(QStringLiteral("ghdl"), {QStringLiteral("-a"), QStringLiteral("--std=08"), QString::fromLatin1(unit)});
-            QVERIFY2(analyse.waitForFinished(60000) && analyse.exitCode() == 0, unit);
+            QVERIFY2(analyse.waitForFinished(OutsideTools::StepTimeoutMs) && analyse.exitCode() == 0, unit);
         }
     }
     const QString filled = QStringLiteral("filled.vhd");

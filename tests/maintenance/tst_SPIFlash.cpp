@@ -187,9 +187,10 @@ private slots:
         QFETCH(bool, eraseOnly);
         QFETCH(quint32, status);
         FlashBench bench;
-        // Only a muted flash waits out the reply time; the others answer every burst. The bursts before
-        // the mute must still be answered within it on a busy machine, so it is not cut too short.
-        if (fault == 4 || fault == 7)
+        // Only a muted flash waits out the reply time; the others answer every burst. A flash muted
+        // from the start answers nothing, so its wait is cut short; one muted later must answer the
+        // bursts before the mute however busy the machine is: it keeps the program's time-out.
+        if (fault == 4)
             bench.spi->SetReplyTimeoutMs(400);
         const QByteArray old = Pattern(0x100, 9);
         bench.flash->SetContents(0, old);

@@ -42,13 +42,17 @@ class TestSimCaptureDownload : public QObject
     std::unique_ptr<SimTestHost> host;
     std::shared_ptr<SimCaptureUnits> units;
 
-    // An immediate run of two segments of 600 samples: samples 0 to 1199.
+    // An immediate run of two segments of 600 samples on an equation that holds on every sample
+    // (the second segment waits for its trigger): samples 0 to 1199.
     void Capture()
     {
         const SimCaptureGeometry g = Geometry();
         units = std::make_shared<SimCaptureUnits>(g);
         SimCaptureUnits::Attach(units, probe, nullptr);
         QByteArray shift[16], memory[16];
+        // Every pattern bit "don't care" (3 bits each), the parts' modes, operators and polarity
+        // 0, the final gate an OR: the unused AND part's 1 fires.
+        shift[0] = QByteArray("\xFF\xFF\xFF\x00\x00\x00\x04", 7);
         memory[0] = SimCaptureUnits::MemoryControl(g.units[0], 600, 0, 2);
         const quint8 run[8] = {0x08};
         units->LoadCtrl(run, shift, memory);

@@ -10,6 +10,13 @@
 
 namespace OutsideTools {
 
+// Longest one run of an outside tool on generated files (a GHDL analysis, elaboration or
+// simulation) may take before it counts as hung: half the CTest time-out of the suites that run
+// them (VEL_HDL_TOOL_TIMEOUT), so a hung tool is still named with its output before the suite is
+// stopped, while one that a loaded machine slows down is not cut short (the whole-core simulations
+// took eight times as long with the machine loaded to 30 as on a quiet one).
+constexpr int StepTimeoutMs = 1200 * 1000;
+
 inline bool Present(const char *tool)
 {
     return !QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty();

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kToolTimeoutMs = 300000;
+constexpr int kToolTimeoutMs = OutsideTools::StepTimeoutMs;
 
 // Runs a tool in the folder; false with its output in `log` when it fails or hangs.
 bool Tool(const QString &program, const QString &folder, const QStringList &args, QString *log)

@@ -4,6 +4,8 @@
 // models in a fresh work folder, elaborates the bench's top and runs it there with the given
 // generics, so files the bench reads (scripts, vdr_ipir.mif) are put in Folder() first.
 
+#include "support/OutsideTools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,8 +15,8 @@
 class GhdlBench
 {
 public:
-    // Longest a single GHDL step may take on a loaded machine before the bench counts as hung.
-    static constexpr int StepTimeoutMs = 120000;
+    // Longest a single GHDL step may take before the bench counts as hung.
+    static constexpr int StepTimeoutMs = OutsideTools::StepTimeoutMs;
 
     GhdlBench(QStringList sources, QString top) : m_sources(std::move(sources)), m_top(std::move(top)) {}
 

@@ -8,6 +8,8 @@
 -- from the sampling clock. Output, one line each:
 --   A n      the unit armed; sample n is the first its memory control sees
 --   T n      the memory control took sample n as the segment's trigger
+--   V n      the unit's trigger output (EventOut) rose at the edge that took sample n
+--   v n      it fell at the edge that took sample n
 --   R hex    a row
 --   S        segment end
 --   E count  capture end with the rows of the ended segments
@@ -70,6 +72,7 @@ architecture bench of tb_capture is
    signal ptr_in, ptr_out : std_logic_vector(PW - 1 downto 0);
    signal rd_data   : std_logic_vector(g_TRIG_WIDTH - 1 downto 0);
    signal state     : std_logic_vector(2 downto 0);
+   signal event_out : std_logic;
    signal out_valid, seg_end, cap_end : std_logic;
    signal out_row   : std_logic_vector(g_TRIG_WIDTH - 1 downto 0);
    signal out_count : unsigned(31 downto 0);
@@ -103,7 +106,7 @@ begin
       port map (
          Clk => clk, TrigIn => trig, GroupSel => open, Store => store, WrAddr => wr_addr,
          PtrWr => ptr_wr, PtrData => ptr_in, PtrFull => ptr_full, ExtIn => (others => '0'),
-         EventOut => open, StateCode => state, CoreClk => core_clk, CoreRst => '0',
+         EventOut => event_out, StateCode => state, CoreClk => core_clk, CoreRst => '0',
          CfgData => cfg_data, CfgShift => cfg_shift, CfgLoad => cfg_load, Arm => arm,
          Uncond => uncond, Stop => stop, Reset => reset, RdPos => rd_pos, Armed => open,
          Triggered => open, Done => open, Oflw => oflw);
@@ -202,6 +205,7 @@ begin
       variable lfsr       : unsigned(31 downto 0) := to_unsigned(1, 32);
       variable x          : std_logic_vector(g_TRIG_WIDTH - 1 downto 0);
       variable prev_state : std_logic_vector(2 downto 0) := "000";
+      variable prev_event : std_logic := '0';
       variable n          : integer := 0;
    begin
       wait until started = '1';
@@ -221,7 +225,17 @@ begin
             write(l, n);
             writeline(fout, l);
          end if;
+         if event_out /= prev_event then
+            if event_out = '1' then
+               write(l, string'("V "));
+            else
+               write(l, string'("v "));
+            end if;
+            write(l, n);
+            writeline(fout, l);
+         end if;
          prev_state := state;
+         prev_event := event_out;
          n := n + 1;
          n_now <= n;
       end loop;

@@ -96,6 +96,7 @@ struct Output
 {
     QList<int> arms;
     QList<int> triggers;              // the sample taken as each segment's trigger
+    QList<int> rises, falls;          // samples at whose edges the trigger output rose and fell
     QList<QList<quint64>> segments;   // rows of ended segments
     QList<quint64> open;              // rows after the last segment end
     int captureEnd = -1;
@@ -116,6 +117,10 @@ Output Parse(const QByteArray &text)
             o.arms << line.mid(2).toInt();
         else if (line.startsWith("T "))
             o.triggers << line.mid(2).toInt();
+        else if (line.startsWith("V "))
+            o.rises << line.mid(2).toInt();
+        else if (line.startsWith("v "))
+            o.falls << line.mid(2).toInt();
         else if (line.startsWith("R "))
             o.open << line.mid(2).trimmed().toULongLong(nullptr, 16);
         else if (line.startsWith('S')) {
@@ -287,6 +292,20 @@ void TestCoreCapture::segmentsHoldTheRowsOfTheSources()
             const int k = int(row & 0xFFFF);
             QVERIFY2(k > last && x[k] == row, qPrintable(QString::number(row, 16)));
             last = k;
+        }
+    }
+    // The trigger output, which other units take in, rises on each segment's trigger sample and
+    // falls on the edge that arms the next segment, or at the capture's end: never up while the
+    // unit stores a segment's first rows or is idle. (The restarted cases are left out: the first
+    // capture's output falls after the restart's mark.)
+    if (c.restartAt < 0) {
+        QCOMPARE(out.rises, out.triggers);
+        QCOMPARE(out.falls.size(), out.rises.size());
+        for (int s = 0; s < out.falls.size(); ++s) {
+            if (s + 1 < out.arms.size())
+                QCOMPARE(out.falls.at(s), out.arms.at(s + 1) - 1);
+            else
+                QVERIFY(out.falls.at(s) >= out.rises.at(s) + c.samplesPerSegment - c.triggerPosition - 1);
         }
     }
     // Oflw stays set until Reset.

@@ -7,7 +7,8 @@
 // unit 0's event is checked in time: its trigger row is the sample it took while unit 0's event
 // reached it. Units of very different configuration lengths on one sampling clock, started by one
 // LoadCtrl, all arm on the same sample. A unit's trigger output rises whatever gave the trigger
-// (Uncond too), and a unit on it takes its trigger at a fixed sample after it, on one clock or two.
+// (Uncond too), and a unit on it takes its trigger at a fixed sample after it, on one clock or two,
+// each input pipe of the giving unit adding a sample and each of the taking unit's taking one off.
 
 #include "TopBench.h"
 #include "capture/IPMemoryStat.h"
@@ -414,15 +415,16 @@ const Unit kEventGiver{8, 32};
 const Unit kEventTaker{2, 24};
 
 // The sample unit 1 triggers on when unit 0 triggered on sample t, the unit clocks' first rising
-// edges half a period after 0 (period p0 of unit 0, p1 of unit 1, in ns). A unit's edge k comes at
-// (2k - 1) p / 2 and takes sample k - 2 of its source, so unit 0's output rises at its edge t + 2.
-// Unit 1's first edge j after that takes it, its trigger logic sees it at once on a common clock
-// (sample j - 2), else two edges later through the synchroniser (sample j).
-int Unit1Trigger(int t, int p0, int p1, bool commonClock)
+// edges half a period after 0 (period p0 of unit 0, p1 of unit 1, in ns; pipes0 and pipes1 input
+// pipes). A unit's edge k comes at (2k - 1) p / 2 and presents sample k - 2 of its source at its
+// pins, which its logic takes after its pipes, so unit 0's output rises at its edge t + 2 + pipes0.
+// Unit 1's first edge j after that takes it: its trigger logic sees it at once on a common clock,
+// else two edges later through the synchroniser, beside the sample its pipes hold back.
+int Unit1Trigger(int t, int p0, int p1, bool commonClock, int pipes0, int pipes1)
 {
-    const qint64 rise = qint64(2 * (t + 2) - 1) * p0;   // twice the time, ns
-    const int j = int((rise / p1 + 3) / 2);              // the least j with (2j - 1) p1 > rise
-    return commonClock ? j - 2 : j;
+    const qint64 rise = qint64(2 * (t + 2 + pipes0) - 1) * p0;   // twice the time, ns
+    const int j = int((rise / p1 + 3) / 2);                      // the least j with (2j - 1) p1 > rise
+    return (commonClock ? j : j + 2) - 2 - pipes1;
 }
 
 } // namespace
@@ -725,20 +727,31 @@ void TestCoreCaptureTable::triggerOutputReachesAnotherUnit_data()
 {
     QTest::addColumn<bool>("oneClock");
     QTest::addColumn<int>("period1");
-    QTest::newRow("one clock") << true << kCu0PeriodNs;
-    QTest::newRow("two clocks") << false << kCu1PeriodNs;
+    QTest::addColumn<int>("pipes0");
+    QTest::addColumn<int>("pipes1");
+    QTest::newRow("one clock") << true << kCu0PeriodNs << 0 << 0;
+    QTest::newRow("two clocks") << false << kCu1PeriodNs << 0 << 0;
+    QTest::newRow("one clock, a pipe on unit 0") << true << kCu0PeriodNs << 1 << 0;
+    QTest::newRow("one clock, a pipe on unit 1") << true << kCu0PeriodNs << 0 << 1;
+    QTest::newRow("two clocks, a pipe on each unit") << false << kCu1PeriodNs << 1 << 1;
 }
 
 // EventCaptures in turn, each in a simulation of its clocks: unit 0's trigger output rises on the
 // sample it triggers on, whatever gave the trigger (Uncond on an equation that does not hold, a
 // counted edge), and unit 1's trigger row is the sample its clock takes as the output crosses over
-// (Unit1Trigger): the synchroniser's two edges, none on a common clock.
+// (Unit1Trigger): the synchroniser's two edges, none on a common clock; on one clock unit 0's
+// trigger sample + 3, + 1 on a common clock, each pipe of unit 0 adding a sample and each of unit
+// 1's taking one off.
 void TestCoreCaptureTable::triggerOutputReachesAnotherUnit()
 {
     QFETCH(bool, oneClock);
     QFETCH(int, period1);
-    auto shape = [](CaptureTestProject &p) {
+    QFETCH(int, pipes0);
+    QFETCH(int, pipes1);
+    auto shape = [pipes0, pipes1](CaptureTestProject &p) {
         p.Unit(0)->SetCounterWidth(8);
+        p.Unit(0)->SetNrOfPipes(pipes0);
+        p.Unit(1)->SetNrOfPipes(pipes1);
         p.Sync();
     };
     TopBench b(2, {8, 8, 1});
@@ -800,12 +813,15 @@ void TestCoreCaptureTable::triggerOutputReachesAnotherUnit()
         // Uncond alone triggered unit 0: its equation does not hold there.
         if (c.uncond)
             QVERIFY(((x[trigger[0]] >> 8) & 0xFF) != 0xFF);
-        QVERIFY2(trigger[1] == Unit1Trigger(trigger[0], kCu0PeriodNs, period1, c.commonClock),
-                 qPrintable(QStringLiteral("%1: unit 0 triggered on sample %2, unit 1 on sample %3, want %4")
-                                .arg(QLatin1String(c.name))
-                                .arg(trigger[0])
-                                .arg(trigger[1])
-                                .arg(Unit1Trigger(trigger[0], kCu0PeriodNs, period1, c.commonClock))));
+        const int want = Unit1Trigger(trigger[0], kCu0PeriodNs, period1, c.commonClock, pipes0, pipes1);
+        QVERIFY2(trigger[1] == want, qPrintable(QStringLiteral("%1: unit 0 triggered on sample %2, unit 1 on sample %3, want %4")
+                                                    .arg(QLatin1String(c.name))
+                                                    .arg(trigger[0])
+                                                    .arg(trigger[1])
+                                                    .arg(want)));
+        // On one clock the rule in samples: the synchroniser's two edges after the next one.
+        if (oneClock)
+            QCOMPARE(trigger[1] - trigger[0], (c.commonClock ? 1 : 3) + pipes0 - pipes1);
     }
     QCOMPARE(captures[0].size(), runs.size());
     QCOMPARE(captures[1].size(), runs.size());

@@ -529,7 +529,7 @@ void TestVivadoHdl::packagesAnalyse()
             QProcess ghdl;
             ghdl.setWorkingDirectory(u.Src());
             ghdl.start(QStringLiteral("ghdl"), {"-a", "--std=08", file});
-            QVERIFY(ghdl.waitForFinished(60000));
+            QVERIFY(ghdl.waitForFinished(OutsideTools::StepTimeoutMs));
             QVERIFY2(ghdl.exitCode() == 0, qPrintable(part.part + QStringLiteral(" ") + file + QStringLiteral(": ")
                                                       + QString::fromUtf8(ghdl.readAllStandardError())));
         }

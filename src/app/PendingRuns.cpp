@@ -6,6 +6,18 @@
 #include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
 
 #include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+int s_noticeDelayMs = PendingRuns::kNoticeDelayMs;
+
+} // namespace
+
+void PendingRuns::SetNoticeDelayMs(int ms)
+{
+    s_noticeDelayMs = ms;
+}
 
 PendingRuns::PendingRuns(RunInsertion *insertion, DesignDebugging *debugging, QObject *parent)
     : QObject(parent), m_insertion(insertion), m_debugging(debugging),
@@ -42,8 +54,15 @@ void PendingRuns::WaitForEnd()
         connect(tab, &QObject::destroyed, &loop, check);
         connect(tab, &DesignDebuggingSingleCaptureUnit::State, &loop, [this] { TellWhenTriggerAwaited(); });
     }
-    if (!Settled()) {
+    m_noticeDue = false;
+    QTimer notice;
+    notice.setSingleShot(true);
+    connect(&notice, &QTimer::timeout, &loop, [this] {
+        m_noticeDue = true;
         TellWhenTriggerAwaited();
+    });
+    if (!Settled()) {
+        notice.start(s_noticeDelayMs);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
 
@@ -78,7 +97,7 @@ void PendingRuns::StopCaptures()
 
 void PendingRuns::TellWhenTriggerAwaited()
 {
-    if (m_toldWaiting)
+    if (m_toldWaiting || !m_noticeDue)
         return;
     QStringList names;
     for (int i = 0; i < m_captures.size(); ++i) {

@@ -29,7 +29,8 @@ public:
 
     // Returns at once when nothing goes; else runs the event loop (user input aside) until every
     // run going at the call has ended. A page or tab that goes meanwhile takes its run with it.
-    // While a capture waited for waits for its trigger, Waiting tells so, once.
+    // While a capture waited for still waits for its trigger once the wait has lasted
+    // NoticeDelayMs, Waiting tells so, once (a trigger that comes at once is no news).
     void WaitForEnd();
     // Stops each running capture as the script's stop does, without waiting for its end. (An
     // insertion run ends with the main window, before anything it reports to goes.)
@@ -37,6 +38,10 @@ public:
     // One text per run waited for that failed, was refused or was cancelled; empty when each
     // completed, and before a wait.
     QStringList Failures() const { return m_failures; }
+
+    // How long the wait lasts before Waiting may tell of it; tests shorten it.
+    static constexpr int kNoticeDelayMs = 2000;
+    static void SetNoticeDelayMs(int ms);
 
 signals:
     // What the wait is held by and how to end it: the captures whose trigger has not come.
@@ -57,5 +62,6 @@ private:
     QList<QPointer<DesignDebuggingSingleCaptureUnit>> m_captures;
     QStringList m_captureNames;
     QStringList m_failures;
+    bool m_noticeDue = false;
     bool m_toldWaiting = false;
 };

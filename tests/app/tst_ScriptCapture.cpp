@@ -19,6 +19,8 @@
 #include "devices/I2cPinRules.h"
 #include "support/Waits.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -664,7 +666,14 @@ void ScriptCaptureTest::anExportNotDoneFailsTheRun()
     // Every step of the script was taken.
     for (const QString &line : run.lines)
         QVERIFY2(line.section('\t', 1, 1) == "0", qPrintable(said));
-    QCOMPARE(run.err.split('\n', Qt::SkipEmptyParts), err.replaceInStrings("%3", folder.path()));
+    // A capture left going whose trigger is slow to come may add the program's notice of the wait.
+    QStringList errLines = run.err.split('\n', Qt::SkipEmptyParts);
+    errLines.erase(std::remove_if(errLines.begin(), errLines.end(),
+                              [](const QString &line) {
+                                  return line.startsWith("The script has ended; the program waits for");
+                              }),
+               errLines.end());
+    QCOMPARE(errLines, err.replaceInStrings("%3", folder.path()));
     if (!exported.isEmpty()) {
         QFile file(folder.filePath(exported));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(said));

@@ -28,8 +28,10 @@ class CfgDBProbesDictionary;
 // that kept none is a miss.
 //
 // The cache reads only what lies in it: an entry folder or an item that resolves (through a
-// symbolic link) outside the cache root is never read or reused, and its configuration and
-// information files pass the XML input guard; either is a miss with a log line.
+// symbolic link) outside the cache is never read, reused or written, and its configuration and
+// information files pass the XML input guard; either is a miss with a log line. The cache is
+// judged as it resolves: a cache root or a tool-version folder that a link keeps on another disk
+// is the cache.
 //
 // Vendor classes say what goes into an entry; the cache reports only through Log.
 class IPCache : public QObject
@@ -97,7 +99,8 @@ public:
     // ReadConfiguration.
     bool MatchesConfiguration(const QString &xmlPath, QString *error = nullptr) const;
     // Whether the path, or the nearest folder above it that is there, resolves outside the cache
-    // root (a dangling link counts as outside); true without a cache folder.
+    // root and outside the tool-version folder as they resolve (a dangling link counts as
+    // outside); true without a cache folder.
     bool LeadsOutside(const QString &path) const;
 
     QString CacheFolder() const { return m_cacheFolder; }

@@ -42,6 +42,8 @@ private slots:
     void coreOfOtherTemplatesIsGeneratedAgain();
     void coreOfOtherTriggerProbesOrSwitchesIsGeneratedAgain_data();
     void coreOfOtherTriggerProbesOrSwitchesIsGeneratedAgain();
+    void movedUpstreamLanes_data();
+    void movedUpstreamLanes();
     void vioSwitch_data();
     void vioSwitch();
     void failuresEndTheGeneration_data();
@@ -362,6 +364,45 @@ void TestGeneration::coreOfOtherTriggerProbesOrSwitchesIsGeneratedAgain()
     auto firstAgain = MakeGeneration();
     QVERIFY(firstAgain);
     QCOMPARE(firstAgain->Cache()->CachedCoreNetlist(), stored);
+}
+
+void TestGeneration::movedUpstreamLanes_data()
+{
+    QTest::addColumn<QList<int>>("stored"); // the upstream lanes of the cached core
+    QTest::addColumn<QList<int>>("moved");  // those of the next run, as many
+    QTest::addColumn<int>("receiveLane");   // the downstream link's lane, one of both
+    QTest::addColumn<bool>("hit");
+    QTest::newRow("the receive lane's place among them changes") << QList<int>{0, 1} << QList<int>{1, 2} << 1 << false;
+    QTest::newRow("the receive lane stays the first") << QList<int>{0, 1} << QList<int>{0, 2} << 0 << true;
+}
+
+// Upstream lanes moved but as many compare equal as configurations, yet the core receives on the
+// downstream lane's place among the upstream lanes: a cached core listening on another place is
+// not reused, one whose sources come out the same is.
+void TestGeneration::movedUpstreamLanes()
+{
+    QFETCH(QList<int>, stored);
+    QFETCH(QList<int>, moved);
+    QFETCH(int, receiveLane);
+    QFETCH(bool, hit);
+    CfgDBLinkSettings *link = m_project->CoreInsertion()->LinkSettings();
+    link->Downstream()->SetLinkType(1);
+    const auto setLanes = [&](const QList<int> &upstream) {
+        for (int lane = 0; lane < CfgDBUpstream::NrOfLanes; ++lane) {
+            link->Upstream()->SetEnableMGT(lane, upstream.contains(lane));
+            link->Downstream()->SetEnableMGT(lane, lane == receiveLane);
+        }
+    };
+    setLanes(stored);
+    const QString core = StoreCore();
+    QVERIFY2(!core.isEmpty(), qPrintable(m_recorder->Texts().join('\n')));
+
+    setLanes(moved);
+    NextRun(QStringLiteral("moved-%1").arg(QLatin1String(QTest::currentDataTag())));
+    auto next = MakeGeneration();
+    QVERIFY(next);
+    QVERIFY(next->Cache()->MatchesConfiguration(QFileInfo(core).path() + "/vdr_top.xml"));
+    QCOMPARE(next->Cache()->CachedCoreNetlist(), hit ? core : QString());
 }
 
 void TestGeneration::vioSwitch_data()

@@ -23,9 +23,10 @@ class CfgDBProbesDictionary;
 // a memory netlist of other sources is replaced at the next store. A memory netlist is named by its
 // depth alone, so it also keeps the digest of the parameters its generation was given (the
 // capture memory's port-B width follows the line rate): one made with other parameters is a miss,
-// logged the same way, and replaced at the next store. A core entry keeps the digest of the
-// engineering switches that shape the core (SetCoreParameters) the same way; an entry of a build
-// that kept none is a miss.
+// logged the same way, and replaced at the next store. A core entry keeps the digest of what
+// shapes the core beyond the configuration the lookup compares (SetCoreParameters: the engineering
+// switches and the core's sources as the configuration fills them) the same way; an entry of a
+// build that kept none is a miss.
 //
 // The cache reads only what lies in it: an entry folder or an item that resolves (through a
 // symbolic link) outside the cache is never read, reused or written, and its configuration and
@@ -59,8 +60,8 @@ public:
     // found) until it is set.
     void SetCoreSources(const QString &digest) { m_coreSources = digest; }
     QString CoreSources() const { return m_coreSources; }
-    // The digest of the run's switches that shape the core beyond its configuration and sources;
-    // a core entry is reused only by a run of the same.
+    // The digest of what shapes the run's core beyond the configuration the lookup compares (its
+    // switches, its filled sources); a core entry is reused only by a run of the same.
     void SetCoreParameters(const QString &digest) { m_coreParameters = digest; }
     QString CoreParameters() const { return m_coreParameters; }
 

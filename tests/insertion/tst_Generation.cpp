@@ -4,6 +4,7 @@
 // failures and cancellation.
 
 #include "InsertionTestProject.h"
+#include "MovedUpstreamLanes.h"
 #include "coregen/IPGenVhdl.h"
 #include "devices/FpgaDb.h"
 #include "devices/FpgaDbFilePath.h"
@@ -368,12 +369,7 @@ void TestGeneration::coreOfOtherTriggerProbesOrSwitchesIsGeneratedAgain()
 
 void TestGeneration::movedUpstreamLanes_data()
 {
-    QTest::addColumn<QList<int>>("stored"); // the upstream lanes of the cached core
-    QTest::addColumn<QList<int>>("moved");  // those of the next run, as many
-    QTest::addColumn<int>("receiveLane");   // the downstream link's lane, one of both
-    QTest::addColumn<bool>("hit");
-    QTest::newRow("the receive lane's place among them changes") << QList<int>{0, 1} << QList<int>{1, 2} << 1 << false;
-    QTest::newRow("the receive lane stays the first") << QList<int>{0, 1} << QList<int>{0, 2} << 0 << true;
+    MovedUpstreamLanes::Rows();
 }
 
 // Upstream lanes moved but as many compare equal as configurations, yet the core receives on the
@@ -386,18 +382,11 @@ void TestGeneration::movedUpstreamLanes()
     QFETCH(int, receiveLane);
     QFETCH(bool, hit);
     CfgDBLinkSettings *link = m_project->CoreInsertion()->LinkSettings();
-    link->Downstream()->SetLinkType(1);
-    const auto setLanes = [&](const QList<int> &upstream) {
-        for (int lane = 0; lane < CfgDBUpstream::NrOfLanes; ++lane) {
-            link->Upstream()->SetEnableMGT(lane, upstream.contains(lane));
-            link->Downstream()->SetEnableMGT(lane, lane == receiveLane);
-        }
-    };
-    setLanes(stored);
+    MovedUpstreamLanes::SetLanes(link, stored, receiveLane);
     const QString core = StoreCore();
     QVERIFY2(!core.isEmpty(), qPrintable(m_recorder->Texts().join('\n')));
 
-    setLanes(moved);
+    MovedUpstreamLanes::SetLanes(link, moved, receiveLane);
     NextRun(QStringLiteral("moved-%1").arg(QLatin1String(QTest::currentDataTag())));
     auto next = MakeGeneration();
     QVERIFY(next);

@@ -3,6 +3,7 @@
 // over by other templates, failures and the cancel in the synthesis.
 
 #include "PrivateVivado.h"
+#include "insertion/MovedUpstreamLanes.h"
 #include "coregen/IPGenVhdl.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "foundation/app/ProductInfo.h"
@@ -237,12 +238,7 @@ void TestVivadoGeneration::generationStoresTheCore()
 
 void TestVivadoGeneration::movedUpstreamLanes_data()
 {
-    QTest::addColumn<QList<int>>("stored"); // the upstream lanes of the cached core
-    QTest::addColumn<QList<int>>("moved");  // those of the next run, as many
-    QTest::addColumn<int>("receiveLane");   // the downstream link's lane, one of both
-    QTest::addColumn<bool>("hit");
-    QTest::newRow("the receive lane's place among them changes") << QList<int>{0, 1} << QList<int>{1, 2} << 1 << false;
-    QTest::newRow("the receive lane stays the first") << QList<int>{0, 1} << QList<int>{0, 2} << 0 << true;
+    MovedUpstreamLanes::Rows();
 }
 
 // Upstream lanes moved but as many compare equal as configurations, yet the core receives on the
@@ -255,21 +251,14 @@ void TestVivadoGeneration::movedUpstreamLanes()
     QFETCH(int, receiveLane);
     QFETCH(bool, hit);
     CfgDBLinkSettings *link = m_project->CoreInsertion()->LinkSettings();
-    link->Downstream()->SetLinkType(1);
-    const auto setLanes = [&](const QList<int> &upstream) {
-        for (int lane = 0; lane < CfgDBUpstream::NrOfLanes; ++lane) {
-            link->Upstream()->SetEnableMGT(lane, upstream.contains(lane));
-            link->Downstream()->SetEnableMGT(lane, lane == receiveLane);
-        }
-    };
-    setLanes(stored);
+    MovedUpstreamLanes::SetLanes(link, stored, receiveLane);
     auto gen = MakeGeneration();
     QVERIFY(gen);
     QCOMPARE(gen->Generate(false), 0u);
     QVERIFY(gen->ExportedToCache());
     const QString entry = gen->Cache()->EntryFolder();
 
-    setLanes(moved);
+    MovedUpstreamLanes::SetLanes(link, moved, receiveLane);
     auto next = MakeGeneration();
     QVERIFY(next);
     QVERIFY(next->Cache()->MatchesConfiguration(entry + "/vdr_top.xml"));

@@ -6,7 +6,7 @@
 // system lets go of it when its holder ends in any way, killed included, so it never outlives the
 // process that took it. The file is made when missing and never removed: a file removed while
 // another process waits on it would let a third lock a new file of the same name at the same time.
-// When the file can be neither made nor opened, nothing is locked (IsHeld is false).
+// When the file can be neither made nor opened, nothing is locked.
 class ExclusiveFileLock
 {
 public:
@@ -14,8 +14,6 @@ public:
     ~ExclusiveFileLock();
     ExclusiveFileLock(const ExclusiveFileLock &) = delete;
     ExclusiveFileLock &operator=(const ExclusiveFileLock &) = delete;
-
-    bool IsHeld() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;

@@ -372,9 +372,8 @@ void TestGeneration::movedUpstreamLanes_data()
     MovedUpstreamLanes::Rows();
 }
 
-// Upstream lanes moved but as many compare equal as configurations, yet the core receives on the
-// downstream lane's place among the upstream lanes: a cached core listening on another place is
-// not reused, one whose sources come out the same is.
+// The Quartus core's transceiver package carries the receive lane's place as well: a core cached
+// for another place is passed over, one of the same place is taken.
 void TestGeneration::movedUpstreamLanes()
 {
     QFETCH(QList<int>, stored);

@@ -22,8 +22,11 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSaveFile>
+#include <QSignalBlocker>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -45,6 +48,17 @@ QString SafeEntryPath(const QString &name)
         || cleaned.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(cleaned))
         return {};
     return cleaned;
+}
+
+// Adds the field framed by its length, so that no two lists of fields run into one text.
+void AddFramed(QCryptographicHash &hash, const QByteArray &field)
+{
+    const quint64 size = quint64(field.size());
+    char length[8];
+    for (int i = 0; i < 8; ++i)
+        length[i] = char(size >> (8 * i));
+    hash.addData(length, 8);
+    hash.addData(field);
 }
 
 } // namespace
@@ -134,20 +148,45 @@ QString IPGenVhdl::TemplateDigest(const QString &archive)
         return QString();
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const ZipDirectory::Entry &entry : directory.Entries()) {
-        // Each field is framed by its length, so that no two archives run into one text.
-        const QByteArray name = entry.name.toUtf8();
-        for (const QByteArray &field : {name, entry.data}) {
-            const quint64 size = quint64(field.size());
-            char length[8];
-            for (int i = 0; i < 8; ++i)
-                length[i] = char(size >> (8 * i));
-            hash.addData(length, 8);
-            hash.addData(field);
-        }
+        AddFramed(hash, entry.name.toUtf8());
+        AddFramed(hash, entry.data);
         const char kind = entry.link ? 'l' : entry.directory ? 'd' : 'f';
         hash.addData(&kind, 1);
     }
     return QString::fromLatin1(hash.result().toHex());
+}
+
+QString IPGenVhdl::SourcesDigest(const QString &archive)
+{
+    if (!m_coreInsertion)
+        return QString();
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return QString();
+    // The run makes and reports the same sources again; this pass says nothing.
+    const QSignalBlocker quiet(this);
+    const QString runSources = m_sourceFolder;
+    SetOutputFolder(scratch.path());
+    quint32 status = ExtractTemplates(archive);
+    if (status == 0)
+        status = MakeSources();
+    QStringList files;
+    QDirIterator it(m_sourceFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (status == 0 && it.hasNext())
+        files << it.next().mid(m_sourceFolder.size() + 1);
+    files.sort();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &name : qAsConst(files)) {
+        QFile file(m_sourceFolder + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::ReadOnly)) {
+            status = ExtractFailed;
+            break;
+        }
+        AddFramed(hash, name.toUtf8());
+        AddFramed(hash, file.readAll());
+    }
+    m_sourceFolder = runSources;
+    return status == 0 ? QString::fromLatin1(hash.result().toHex()) : QString();
 }
 
 quint32 IPGenVhdl::ExtractTemplates(const QString &archive)

@@ -66,6 +66,16 @@ public:
     // contents in archive order, so that the packing time does not count. Empty when the archive
     // cannot be read.
     QString TemplateDigest(const QString &archive);
+    // The digest of the core's sources as this configuration makes them: the archive unpacked
+    // into a scratch folder and filled by MakeSources, SHA-256 in hexadecimal over every file's
+    // path and contents in path order. It is taken from the very texts the core is built from, so
+    // every value written into the core (a lane index, a divider, a port width) is in it. Nothing
+    // is reported and the run's source folder is not touched; empty when the sources cannot be
+    // made (the run then fails making them too).
+    QString SourcesDigest(const QString &archive);
+    // Makes the core's sources from the unpacked templates in the source folder, as Run does; 0
+    // or the first failure (logged).
+    virtual quint32 MakeSources() = 0;
     virtual quint32 FillTransceiverTemplates(QByteArray &wrapper);
     virtual quint32 WriteStartupClock();
     virtual QString WrapperAttributes(int indent) = 0;

@@ -194,7 +194,7 @@ quint32 IPGenVhdlAlt::Run(bool cacheHit)
     if (cacheHit) {
         quint32 status = m_templatesExtracted ? 0 : ExtractTemplates(QString::fromLatin1(QuartusArchive));
         if (status == 0)
-            status = ConfigureSources();
+            status = MakeSources();
         SkipUsedCache(step);
         return status;
     }
@@ -202,7 +202,7 @@ quint32 IPGenVhdlAlt::Run(bool cacheHit)
     emit ProgressUpdate(step, ProgressBusy);
     quint32 status = m_templatesExtracted ? 0 : ExtractTemplates(QString::fromLatin1(QuartusArchive));
     if (status == 0)
-        status = ConfigureSources();
+        status = MakeSources();
     if (status == 0)
         status = AddSourcesToProject();
     if (status != 0) {

@@ -35,6 +35,7 @@ public:
 
     // The writers of the configuration in their order; the first error ends them.
     quint32 ConfigureSources();
+    quint32 MakeSources() override { return ConfigureSources(); }
     // "gt_pkg.vhd": 0, 0x8003040b, 0x8003040c, or 0x80030417 (the package is written then too).
     quint32 FillTransceiverPackage();
     // Deletes the sources of other families, editions and line rates and renames the kept variants

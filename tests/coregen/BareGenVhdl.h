@@ -10,5 +10,6 @@ class BareGenVhdl : public IPGenVhdl
 public:
     using IPGenVhdl::IPGenVhdl;
     quint32 Run(bool) override { return 0; }
+    quint32 MakeSources() override { return 0; }
     QString WrapperAttributes(int) override { return {}; }
 };

@@ -4,6 +4,7 @@
 // failures and cancellation.
 
 #include "InsertionTestProject.h"
+#include "MovedUpstreamLanes.h"
 #include "coregen/IPGenVhdl.h"
 #include "devices/FpgaDb.h"
 #include "devices/FpgaDbFilePath.h"
@@ -42,6 +43,8 @@ private slots:
     void coreOfOtherTemplatesIsGeneratedAgain();
     void coreOfOtherTriggerProbesOrSwitchesIsGeneratedAgain_data();
     void coreOfOtherTriggerProbesOrSwitchesIsGeneratedAgain();
+    void movedUpstreamLanes_data();
+    void movedUpstreamLanes();
     void vioSwitch_data();
     void vioSwitch();
     void failuresEndTheGeneration_data();
@@ -362,6 +365,32 @@ void TestGeneration::coreOfOtherTriggerProbesOrSwitchesIsGeneratedAgain()
     auto firstAgain = MakeGeneration();
     QVERIFY(firstAgain);
     QCOMPARE(firstAgain->Cache()->CachedCoreNetlist(), stored);
+}
+
+void TestGeneration::movedUpstreamLanes_data()
+{
+    MovedUpstreamLanes::Rows();
+}
+
+// The Quartus core's transceiver package carries the receive lane's place as well: a core cached
+// for another place is passed over, one of the same place is taken.
+void TestGeneration::movedUpstreamLanes()
+{
+    QFETCH(QList<int>, stored);
+    QFETCH(QList<int>, moved);
+    QFETCH(int, receiveLane);
+    QFETCH(bool, hit);
+    CfgDBLinkSettings *link = m_project->CoreInsertion()->LinkSettings();
+    MovedUpstreamLanes::SetLanes(link, stored, receiveLane);
+    const QString core = StoreCore();
+    QVERIFY2(!core.isEmpty(), qPrintable(m_recorder->Texts().join('\n')));
+
+    MovedUpstreamLanes::SetLanes(link, moved, receiveLane);
+    NextRun(QStringLiteral("moved-%1").arg(QLatin1String(QTest::currentDataTag())));
+    auto next = MakeGeneration();
+    QVERIFY(next);
+    QVERIFY(next->Cache()->MatchesConfiguration(QFileInfo(core).path() + "/vdr_top.xml"));
+    QCOMPARE(next->Cache()->CachedCoreNetlist(), hit ? core : QString());
 }
 
 void TestGeneration::vioSwitch_data()

@@ -46,6 +46,8 @@ private slots:
     void otherSwitchesOrUnreadableTemplatesAreAMiss();
     void refusedFilesAreAMissWithALine_data();
     void refusedFilesAreAMissWithALine();
+    void linkedCacheIsTheCache_data();
+    void linkedCacheIsTheCache();
     void linksOutOfTheCacheAreNotFollowed_data();
     void linksOutOfTheCacheAreNotFollowed();
     void memoryNetlistLinkedOutOfTheCacheIsNotReused();
@@ -65,6 +67,9 @@ private:
                                           const QString &switches = QStringLiteral("switches-a"));
     // The stored entry's core file of the current edition.
     QString StoredCore();
+    // Moves the tool-version folder of the cache to a folder outside it and links it back, as a
+    // user keeping a large cache on another disk: the folder it now lies in, or empty.
+    QString MoveVersionFolderAway();
 
     QTemporaryDir m_dir;
     Environment *m_env = nullptr;
@@ -147,7 +152,13 @@ void TestIPCache::cleanup()
 {
     m_project.reset();
     delete m_env;
-    QDir(IPCache::EditionRoot(QLatin1String(ProductInfo::VendorEdition))).removeRecursively();
+    const QString root = IPCache::EditionRoot(QLatin1String(ProductInfo::VendorEdition));
+    // A cache moved away leaves its link here.
+    if (QFileInfo(root).isSymLink())
+        QFile::remove(root);
+    QDir(root).removeRecursively();
+    QDir(root + "-old").removeRecursively();
+    QDir(m_dir.filePath("other-disk")).removeRecursively();
 }
 
 void TestIPCache::UseEdition(bool pro)
@@ -392,36 +403,112 @@ void TestIPCache::refusedFilesAreAMissWithALine()
     QCOMPARE(m_logged, QStringList{line.arg(EntryName(*m_project))});
 }
 
+QString TestIPCache::MoveVersionFolderAway()
+{
+    QString version;
+    QuartusVersion(version, false);
+    const QString folder = IPCache::EditionRoot(QLatin1String(ProductInfo::VendorEdition)) + '/' + version;
+    const QString disk = m_dir.filePath("other-disk");
+    if (!QDir().mkpath(disk) || !QFile::rename(folder, disk + '/' + version) || !QFile::link(disk + '/' + version, folder))
+        return QString();
+    return disk + '/' + version;
+}
+
+void TestIPCache::linkedCacheIsTheCache_data()
+{
+    QTest::addColumn<bool>("wholeRoot"); // the edition's whole cache moved, else its tool-version folder
+    QTest::newRow("tool-version folder on another disk") << false;
+    QTest::newRow("whole cache on another disk") << true;
+}
+
+// A cache the user moved to another disk and linked back is still the cache: its entry is reused
+// without a line, and the next store writes into it, where the lookup after it finds that entry.
+void TestIPCache::linkedCacheIsTheCache()
+{
+    QFETCH(bool, wholeRoot);
+    const QString core = StoredCore();
+    QVERIFY(!core.isEmpty());
+    QString moved;
+    if (wholeRoot) {
+        const QString root = IPCache::EditionRoot(QLatin1String(ProductInfo::VendorEdition));
+        moved = m_dir.filePath("other-disk/cache");
+        QVERIFY(QDir().mkpath(m_dir.filePath("other-disk")));
+        QVERIFY(QFile::rename(root, moved));
+        QVERIFY(QFile::link(moved, root));
+    } else {
+        moved = MoveVersionFolderAway();
+        QVERIFY(!moved.isEmpty());
+    }
+
+    QCOMPARE(MakeCache(*m_project)->CachedCoreNetlist(), core);
+    QCOMPARE(m_logged, QStringList());
+
+    // Another configuration: a new entry, stored through the link.
+    CfgDB other;
+    InsertionTestProject::MakeValid(other, m_dir.filePath(QStringLiteral("out")));
+    Probes(other, QStringLiteral("count"), true);
+    other.CoreInsertion()->SetUuid(QUuid::createUuid());
+    auto cache = MakeCache(other);
+    QCOMPARE(cache->CachedCoreNetlist(), QString());
+    QCOMPARE(cache->Store(), 0u);
+    QCOMPARE(m_logged, QStringList());
+    const QString stored = IpFolderOf(other) + '/' + EntryName(other) + "/vdr_top.qxp";
+    QVERIFY(QFileInfo(stored).canonicalFilePath().startsWith(QFileInfo(moved).canonicalFilePath() + '/'));
+    QCOMPARE(MakeCache(other)->CachedCoreNetlist(), stored);
+}
+
 void TestIPCache::linksOutOfTheCacheAreNotFollowed_data()
 {
-    QTest::addColumn<QString>("moved");  // of the stored entry, put elsewhere with a link in its place; "": the folder
-    QTest::addColumn<bool>("outside");   // elsewhere is outside the cache root (else a folder of the cache)
+    QTest::addColumn<bool>("linkedVersion"); // the tool-version folder kept on another disk, linked back
+    QTest::addColumn<QString>("moved");      // of the stored entry, put elsewhere with a link in its place; "": the folder
+    QTest::addColumn<QString>("to");         // outside: a folder outside the cache; beside: a folder beside the
+                                             // cache (or the linked tool version) whose name begins with its name;
+                                             // cache: a folder of the cache; nowhere: the link leads to nothing
     QTest::addColumn<bool>("hit");
-    QTest::newRow("entry folder linked outside") << "" << true << false;
-    QTest::newRow("core file linked outside") << "vdr_top.qxp" << true << false;
-    QTest::newRow("configuration linked outside") << "vdr_top.xml" << true << false;
-    QTest::newRow("information file linked outside") << ".vdr_top.info" << true << false;
-    QTest::newRow("entry folder linked within the cache") << "" << false << true;
-    QTest::newRow("information file linked within the cache") << ".vdr_top.info" << false << true;
+    QTest::newRow("entry folder linked outside") << false << "" << "outside" << false;
+    QTest::newRow("core file linked outside") << false << "vdr_top.qxp" << "outside" << false;
+    QTest::newRow("configuration linked outside") << false << "vdr_top.xml" << "outside" << false;
+    QTest::newRow("information file linked outside") << false << ".vdr_top.info" << "outside" << false;
+    QTest::newRow("entry folder linked beside the cache") << false << "" << "beside" << false;
+    QTest::newRow("configuration linked to nothing") << false << "vdr_top.xml" << "nowhere" << false;
+    QTest::newRow("entry folder linked within the cache") << false << "" << "cache" << true;
+    QTest::newRow("information file linked within the cache") << false << ".vdr_top.info" << "cache" << true;
+    QTest::newRow("linked tool version: core file linked outside") << true << "vdr_top.qxp" << "outside" << false;
+    QTest::newRow("linked tool version: entry folder linked beside it") << true << "" << "beside" << false;
+    QTest::newRow("linked tool version: configuration linked to nothing") << true << "vdr_top.xml" << "nowhere" << false;
+    QTest::newRow("linked tool version: information file linked within the cache")
+        << true << ".vdr_top.info" << "cache" << true;
 }
 
 // The lookup takes nothing that a link leads to outside the cache folder (an entry of another
-// user's making, a file the user keeps elsewhere), and the access stamp of a reused core never
-// writes through a link; links that stay within the cache are followed.
+// user's making, a file the user keeps elsewhere, a file that is gone), also when the cache
+// itself lies on another disk, and the access stamp of a reused core never writes through a link;
+// links that stay within the cache are followed.
 void TestIPCache::linksOutOfTheCacheAreNotFollowed()
 {
+    QFETCH(bool, linkedVersion);
     QFETCH(QString, moved);
-    QFETCH(bool, outside);
+    QFETCH(QString, to);
     QFETCH(bool, hit);
     const QString core = StoredCore();
     QVERIFY(!core.isEmpty());
+    const QString version = linkedVersion ? MoveVersionFolderAway() : QString();
+    QVERIFY(!linkedVersion || !version.isEmpty());
     const QString entry = QFileInfo(core).path();
     const QString place = moved.isEmpty() ? entry : entry + '/' + moved;
     QTemporaryDir outsideDir;
-    const QString elsewhere = (outside ? outsideDir.path() : IPCache::EditionRoot(QLatin1String(ProductInfo::VendorEdition)) + "/kept") +
-                              '/' + QFileInfo(place).fileName();
-    QVERIFY(QDir().mkpath(QFileInfo(elsewhere).path()));
-    QVERIFY(QFile::rename(place, elsewhere));
+    const QString root = IPCache::EditionRoot(QLatin1String(ProductInfo::VendorEdition));
+    const QMap<QString, QString> folders{{"outside", outsideDir.path()},
+                                         {"beside", (linkedVersion ? version : root) + "-old"},
+                                         {"cache", root + "/kept"},
+                                         {"nowhere", outsideDir.path() + "/gone"}};
+    const QString elsewhere = folders.value(to) + '/' + QFileInfo(place).fileName();
+    if (to == QLatin1String("nowhere")) {
+        QVERIFY(QFile::remove(place));
+    } else {
+        QVERIFY(QDir().mkpath(QFileInfo(elsewhere).path()));
+        QVERIFY(QFile::rename(place, elsewhere));
+    }
     QVERIFY(QFile::link(elsewhere, place));
     const QMap<QString, QByteArray> before = TestFiles::Tree(QFileInfo(elsewhere).path());
 

@@ -13,6 +13,9 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
+#include <memory>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 
@@ -40,15 +43,36 @@ QString UniqueKey()
 }
 
 // The other instance: "<key> claim <port>" lists ports 3 and 5 and claims one; "<key> hang"
-// blocks inside a refresh (in the parameter read); "<key> count" prints the number of entries.
+// blocks inside a refresh (in the parameter read); "<key> count" prints the number of entries;
+// "<key> open" prints "ready", opens the table when a line comes in and prints "table" or "none";
+// "<key> cycle <n>" does the same n times over, letting go each time, and prints how often it
+// found no table.
 // Each prints a line once it is there and then waits for its input to close.
 int RunChild(const QStringList &args)
 {
     const QString key = args.value(2);
     const QString mode = args.value(3);
-    DevicesSharedMemory table(key, key + "_sem");
     QFile in;
     in.open(stdin, QIODevice::ReadOnly);
+    if (mode == "open" || mode == "cycle") {
+        std::printf("ready\n");
+        std::fflush(stdout);
+        in.readLine();
+        if (mode == "cycle") {
+            const int cycles = args.value(4).toInt();
+            int missed = 0;
+            for (int i = 0; i < cycles; ++i)
+                missed += DevicesSharedMemory(key, key + "_sem").IsAvailable() ? 0 : 1;
+            std::printf("%d of %d without a table\n", missed, cycles);
+        } else {
+            DevicesSharedMemory table(key, key + "_sem");
+            std::printf("%s\n", table.IsAvailable() ? "table" : "none");
+        }
+        std::fflush(stdout);
+        in.readLine();
+        return 0;
+    }
+    DevicesSharedMemory table(key, key + "_sem");
     if (mode == "claim") {
         table.SetParameterReader(FakeParameters);
         table.Refresh({{0x0502, 3}, {0x0502, 5}});
@@ -70,11 +94,42 @@ int RunChild(const QStringList &args)
     return 0;
 }
 
+// What a killed program leaves under the key: a segment of 8 bytes that nobody is attached to,
+// made as Qt makes one (its key file and the System V key derived from it). Its id, or -1. The
+// System V key comes from the key file's inode, so it may be taken by an unrelated segment of
+// another program: the key file is then made anew on another inode (the taken ones kept busy
+// until a free key is found).
+int LeaveSegment(const QString &key)
+{
+    const QString keyFile = QSharedMemory(key).nativeKey();
+    QStringList taken;
+    int id = -1;
+    for (int attempt = 0; attempt < 8 && id == -1; ++attempt) {
+        QFile file(keyFile);
+        if (!file.open(QIODevice::WriteOnly))
+            break;
+        file.close();
+        const key_t unixKey = ftok(QFile::encodeName(keyFile).constData(), 'Q');
+        if (unixKey == -1)
+            break;
+        id = shmget(unixKey, 8, IPC_CREAT | IPC_EXCL | 0600);
+        if (id == -1 && errno == EEXIST && QFile::rename(keyFile, keyFile + QString(".taken%1").arg(attempt)))
+            taken << keyFile + QString(".taken%1").arg(attempt);
+        else if (id == -1)
+            break;
+    }
+    for (const QString &file : qAsConst(taken))
+        QFile::remove(file);
+    return id;
+}
+
 class Child
 {
 public:
     Child(const QString &key, const QStringList &args)
     {
+        // What goes wrong in it shows in the suite's output.
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QCoreApplication::applicationFilePath(), QStringList{"--child", key} + args);
     }
     ~Child()
@@ -95,6 +150,13 @@ public:
         return QString::fromLatin1(m_process.readLine()).trimmed();
     }
     qint64 Pid() const { return m_process.processId(); }
+    void Write(const QByteArray &bytes) { m_process.write(bytes); m_process.waitForBytesWritten(WaitMs); }
+    // Closes its input; whether it then ended.
+    bool End()
+    {
+        m_process.closeWriteChannel();
+        return m_process.waitForFinished(WaitMs) && m_process.exitCode() == 0;
+    }
     void Kill()
     {
         m_process.kill();
@@ -164,7 +226,6 @@ private slots:
         QVERIFY(table.Entries().isEmpty());
     }
 
-    // Texts that fill their fields carry no terminating zero; longer ones are cut.
     // A smaller segment under the table's key (its key file's inode gave another program's key):
     // one nobody holds is replaced by the table; one a running program holds is left alone.
     void otherSegmentUnderTheKey_data()
@@ -184,14 +245,7 @@ private slots:
             QVERIFY(running.create(8));
             std::memset(running.data(), 0x5A, 8);
         } else {
-            // What a killed program leaves: a segment with nobody attached, made as Qt makes it.
-            const QString keyFile = running.nativeKey();
-            QFile file(keyFile);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.close();
-            const key_t unixKey = ftok(QFile::encodeName(keyFile).constData(), 'Q');
-            QVERIFY(unixKey != -1);
-            leftOver = shmget(unixKey, 8, IPC_CREAT | IPC_EXCL | 0600);
+            leftOver = LeaveSegment(key);
             QVERIFY(leftOver != -1);
         }
 
@@ -209,6 +263,7 @@ private slots:
         }
     }
 
+    // Texts that fill their fields carry no terminating zero; longer ones are cut.
     void fullWidthTexts()
     {
         const QString key = UniqueKey();
@@ -263,6 +318,62 @@ private slots:
         QCOMPARE(entries.last().DeviceId, 227);
         table.Refresh({});
         QVERIFY(table.Entries().isEmpty());
+    }
+
+    void programsStartingTogether_data()
+    {
+        QTest::addColumn<bool>("leftOver");
+        QTest::newRow("a smaller segment left under the key") << true;
+        QTest::newRow("nothing under the key") << false;
+    }
+
+    // Two programs that open the table at the same moment both get it, also when one of them
+    // replaces a segment left under the key while the other looks at it. Each round starts both,
+    // lets them open together once both are up, and ends both.
+    void programsStartingTogether()
+    {
+        QFETCH(bool, leftOver);
+        const QString key = UniqueKey();
+        const int rounds = 100;
+        QStringList failures;
+        for (int round = 0; round < rounds; ++round) {
+            if (leftOver)
+                QVERIFY(LeaveSegment(key) != -1);
+            Child a(key, {"open"});
+            Child b(key, {"open"});
+            QCOMPARE(a.Line(), QString("ready"));
+            QCOMPARE(b.Line(), QString("ready"));
+            a.Write("go\n");
+            b.Write("go\n");
+            const QString first = a.Line();
+            const QString second = b.Line();
+            if (first != "table" || second != "table")
+                failures << QString("round %1: %2 and %3").arg(round).arg(first, second);
+            QVERIFY(a.End());
+            QVERIFY(b.End());
+            // The last one to end took the table away, key file and all.
+            QVERIFY(!QFile::exists(QSharedMemory(key).nativeKey()));
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(QString("%1 of %2 rounds: ").arg(failures.size()).arg(rounds) +
+                                                failures.join("; ")));
+    }
+
+    // Programs opening the table and letting it go over and over at the same time: whichever lets
+    // go last removes the segment (and the one that made the segment's own lock removes that), and
+    // the others, opening just then, still get a table.
+    void programsOpeningAndEndingTogether()
+    {
+        const QString key = UniqueKey();
+        const QString cycles = "500";
+        std::vector<std::unique_ptr<Child>> programs;
+        for (int i = 0; i < 4; ++i)
+            programs.push_back(std::make_unique<Child>(key, QStringList{"cycle", cycles}));
+        for (const auto &program : programs)
+            QCOMPARE(program->Line(), QString("ready"));
+        for (const auto &program : programs)
+            program->Write("go\n");
+        for (const auto &program : programs)
+            QCOMPARE(program->Line(), QString("0 of %1 without a table").arg(cycles));
     }
 
     void otherInstanceClaim()

@@ -106,9 +106,7 @@ quint32 IPGenVhdlXil::Run(bool cacheHit)
     if (cacheHit) {
         quint32 status = ExtractTemplates(QLatin1String(VivadoArchive));
         if (status == 0)
-            status = RemoveUnusedSources();
-        if (status == 0)
-            status = ConfigureSources();
+            status = MakeSources();
         SkipUsedCache(row);
         return status;
     }
@@ -116,9 +114,7 @@ quint32 IPGenVhdlXil::Run(bool cacheHit)
     emit ProgressUpdate(row, ProgressBusy);
     quint32 status = ExtractTemplates(QLatin1String(VivadoArchive));
     if (status == 0)
-        status = RemoveUnusedSources();
-    if (status == 0)
-        status = ConfigureSources();
+        status = MakeSources();
     if (status == 0)
         status = AddSourcesToProject();
     if (status != 0) {
@@ -131,6 +127,17 @@ quint32 IPGenVhdlXil::Run(bool cacheHit)
     EmitLog(QStringLiteral("Debug core configured."), LevelInfo, false);
     EndStep(EndDone);
     return 0;
+}
+
+quint32 IPGenVhdlXil::MakeSources()
+{
+    // The model settles which PLL the link takes (the shared quad PLL or the channel's own) when
+    // it works out the link's attributes; the sources kept depend on it, so it is settled first,
+    // as the packages written afterwards find it, whatever an earlier run left in the project.
+    if (MgtXil *model = Model())
+        model->PllAttributesFor(RefClockHz(), LineRateHz());
+    const quint32 status = RemoveUnusedSources();
+    return status != 0 ? status : ConfigureSources();
 }
 
 quint32 IPGenVhdlXil::ConfigureSources()
@@ -235,8 +242,9 @@ quint32 IPGenVhdlXil::RemoveLeftoverSources()
 
 QString IPGenVhdlXil::WrapperAttributes(int indent)
 {
-    QString version;
-    if (m_shell)
+    // The version the generation detected; the shell is asked only without one.
+    QString version = ToolVersion();
+    if (version.isEmpty() && m_shell)
         m_shell->GetVivadoVersion(&version);
     bool isYear = false;
     const int year = version.left(4).toInt(&isYear);

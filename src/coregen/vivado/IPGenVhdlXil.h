@@ -41,6 +41,9 @@ public:
     QString WrapperAttributes(int indent) override;
     quint32 FillLinkPackage(QByteArray &package) override;
 
+    // The link's PLL settled, the sources the part and the PLL do not use removed, then the
+    // configuration written.
+    quint32 MakeSources() override;
     quint32 ConfigureSources();
     // The sources the part and the GT type do not use, before the configuration: 0, or
     // SelectSourcesFailed at the first that cannot be deleted.

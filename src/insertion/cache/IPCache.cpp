@@ -3,6 +3,7 @@
 #include "foundation/app/ProductInfo.h"
 #include "foundation/files/XmlInputGuard.h"
 #include "foundation/messages/ReturnMessages.h"
+#include "insertion/base/IPCacheBounds.h"
 #include "insertion/base/IPCacheFileInfo.h"
 #include "project/CfgDBCoreInsertion.h"
 #include "project/CfgDBProbesDictionary.h"
@@ -83,19 +84,10 @@ void IPCache::SetCacheFolder(const QString &edition, const QString &version)
 
 bool IPCache::LeadsOutside(const QString &path) const
 {
-    const QString root = m_rootFolder.isEmpty() ? QString() : QFileInfo(m_rootFolder).canonicalFilePath();
-    if (root.isEmpty())
+    if (m_rootFolder.isEmpty())
         return true;
-    // A path not there yet is judged by the folder that is to hold it.
-    QFileInfo at(path);
-    while (!at.exists() && !at.isSymLink()) {
-        const QString up = at.absolutePath();
-        if (up == at.absoluteFilePath())
-            return true;
-        at.setFile(up);
-    }
-    const QString resolved = at.canonicalFilePath();
-    return resolved.isEmpty() || (resolved != root && !resolved.startsWith(root + QLatin1Char('/')));
+    // The cache as it resolves: a user may keep it, or this tool version of it, on another disk.
+    return IPCacheBounds(m_rootFolder, {m_cacheFolder}).LeadsOutside(path);
 }
 
 int IPCache::PreparePaths(bool create)

@@ -23,13 +23,16 @@ class CfgDBProbesDictionary;
 // a memory netlist of other sources is replaced at the next store. A memory netlist is named by its
 // depth alone, so it also keeps the digest of the parameters its generation was given (the
 // capture memory's port-B width follows the line rate): one made with other parameters is a miss,
-// logged the same way, and replaced at the next store. A core entry keeps the digest of the
-// engineering switches that shape the core (SetCoreParameters) the same way; an entry of a build
-// that kept none is a miss.
+// logged the same way, and replaced at the next store. A core entry keeps the digest of what
+// shapes the core beyond the configuration the lookup compares (SetCoreParameters: the engineering
+// switches and the core's sources as the configuration fills them) the same way; an entry of a
+// build that kept none is a miss.
 //
 // The cache reads only what lies in it: an entry folder or an item that resolves (through a
-// symbolic link) outside the cache root is never read or reused, and its configuration and
-// information files pass the XML input guard; either is a miss with a log line.
+// symbolic link) outside the cache is never read, reused or written, and its configuration and
+// information files pass the XML input guard; either is a miss with a log line. The cache is
+// judged as it resolves: a cache root or a tool-version folder that a link keeps on another disk
+// is the cache.
 //
 // Vendor classes say what goes into an entry; the cache reports only through Log.
 class IPCache : public QObject
@@ -57,8 +60,8 @@ public:
     // found) until it is set.
     void SetCoreSources(const QString &digest) { m_coreSources = digest; }
     QString CoreSources() const { return m_coreSources; }
-    // The digest of the run's switches that shape the core beyond its configuration and sources;
-    // a core entry is reused only by a run of the same.
+    // The digest of what shapes the run's core beyond the configuration the lookup compares (its
+    // switches, its filled sources); a core entry is reused only by a run of the same.
     void SetCoreParameters(const QString &digest) { m_coreParameters = digest; }
     QString CoreParameters() const { return m_coreParameters; }
 
@@ -97,7 +100,8 @@ public:
     // ReadConfiguration.
     bool MatchesConfiguration(const QString &xmlPath, QString *error = nullptr) const;
     // Whether the path, or the nearest folder above it that is there, resolves outside the cache
-    // root (a dangling link counts as outside); true without a cache folder.
+    // root and outside the tool-version folder as they resolve (a dangling link counts as
+    // outside); true without a cache folder.
     bool LeadsOutside(const QString &path) const;
 
     QString CacheFolder() const { return m_cacheFolder; }

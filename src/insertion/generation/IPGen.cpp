@@ -28,10 +28,16 @@ IPGen::~IPGen()
     delete m_cache;
 }
 
-QString IPGen::CoreParameters() const
+QString IPGen::CoreParameters(const QString &archive) const
 {
-    const QByteArray switches = QByteArrayLiteral("InsertVioErrGen=") + (m_insertVio ? "true" : "false");
-    return QString::fromLatin1(QCryptographicHash::hash(switches, QCryptographicHash::Sha256).toHex());
+    // Every value the configuration writes into the core is in its sources: the key takes them
+    // whole rather than a list of values that a new one could be missing from.
+    const QString sources = m_hdl ? m_hdl->SourcesDigest(archive) : QString();
+    if (sources.isEmpty())
+        return QString();
+    const QByteArray key = QByteArrayLiteral("InsertVioErrGen=") + (m_insertVio ? "true" : "false") +
+                           QByteArrayLiteral("\nsources=") + sources.toLatin1();
+    return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex());
 }
 
 void IPGen::SetConfiguration(CfgDB *project)

@@ -43,9 +43,12 @@ public:
     bool ExportedToCache() const { return m_exportedToCache; }
     bool InsertVio() const { return m_insertVio; }
     // The digest of what shapes the generated core besides its configuration and its template
-    // sources: the InsertVioErrGen switch (the error generator in the core's top). A cached core
-    // is reused only by a run of the same.
-    QString CoreParameters() const;
+    // sources: the InsertVioErrGen switch (the VIO error generator added to the core) and the
+    // core's sources as the configuration fills the archive's templates, which hold every value
+    // written into the core (the receive lane's place among the upstream lanes, say, which the
+    // configuration's comparison leaves out). A cached core is reused only by a run of the same;
+    // empty when the sources cannot be made.
+    QString CoreParameters(const QString &archive) const;
     QString DbgCfgPath() const { return m_dbgCfgPath; }
 
 protected:

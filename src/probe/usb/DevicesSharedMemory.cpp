@@ -2,6 +2,7 @@
 
 #include "probe/usb/DeviceTableEntry.h"
 
+#include "foundation/platform/ExclusiveFileLock.h"
 #include "foundation/platform/SharedMemoryUsers.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,8 @@ void SetField(char *field, int size, const QString &text)
 } // namespace
 
 DevicesSharedMemory::DevicesSharedMemory(const QString &key, const QString &semaphoreKey, QObject *parent)
-    : QObject(parent), m_segment(key), m_semaphore(semaphoreKey, 1, QSystemSemaphore::Open)
+    : QObject(parent), m_segment(std::make_unique<QSharedMemory>(key)),
+      m_semaphore(semaphoreKey, 1, QSystemSemaphore::Open)
 {
     Open();
 }
@@ -44,41 +46,58 @@ DevicesSharedMemory::DevicesSharedMemory(const QString &key, const QString &sema
 DevicesSharedMemory::~DevicesSharedMemory()
 {
     m_table = nullptr;
-    if (m_segment.isAttached())
-        m_segment.detach();
+    // Letting go removes the segment and its key file when this is the last instance attached, and
+    // the segment's own lock when this instance made it: never while another program is in the
+    // middle of opening the table.
+    const ExclusiveFileLock lock(LockPath());
+    m_segment.reset();
+}
+
+QString DevicesSharedMemory::LockPath() const
+{
+    return m_segment->nativeKey() + QStringLiteral(".lock");
 }
 
 bool DevicesSharedMemory::OnlyAttachment() const
 {
     // The segment outlives instances that were killed; when this instance is its only user, what
     // it holds was left by instances that have all ended.
-    return SharedMemoryUsers(m_segment) == 1;
+    return SharedMemoryUsers(*m_segment) == 1;
 }
 
 int DevicesSharedMemory::Open()
 {
-    bool created = m_segment.create(SegmentBytes, QSharedMemory::ReadWrite);
-    if (!created) {
-        if (m_segment.error() != QSharedMemory::AlreadyExists)
+    // Looking at the segment, removing one left over and making the table is one step: a program
+    // starting at the same time could otherwise find the segment gone between the two, or remove
+    // the one this program has just attached to.
+    const ExclusiveFileLock lock(LockPath());
+    bool created = false;
+    for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
+        created = m_segment->create(SegmentBytes, QSharedMemory::ReadWrite);
+        if (created)
+            break;
+        if (m_segment->error() != QSharedMemory::AlreadyExists)
             return -1;
-        if (!m_segment.attach(QSharedMemory::ReadWrite))
+        if (!m_segment->attach(QSharedMemory::ReadWrite))
             return 0;
-        if (m_segment.size() < SegmentBytes) {
-            // Not a probe table: the key is derived from the key file's inode, so a segment left by
-            // any program that was killed can carry it. When nobody holds it, letting go removes
-            // it and the table is made anew.
-            const bool leftOver = OnlyAttachment();
-            m_segment.detach();
-            if (!leftOver || !m_segment.create(SegmentBytes, QSharedMemory::ReadWrite))
-                return 0;
-            created = true;
-        }
+        if (m_segment->size() >= SegmentBytes)
+            break;
+        // Not a probe table: the key is derived from the key file's inode, so a segment left by
+        // any program that was killed can carry it. When nobody holds it, letting go removes it
+        // (key file and all) and the table is made anew, under a key from a new key file, which
+        // may meet yet another such segment.
+        const bool leftOver = OnlyAttachment();
+        m_segment->detach();
+        if (!leftOver)
+            return 0;
     }
-    m_segment.lock();
+    if (!m_segment->isAttached())
+        return 0;
+    m_segment->lock();
     if (created || OnlyAttachment())
-        std::memset(m_segment.data(), 0, SegmentBytes);
-    m_segment.unlock();
-    m_table = static_cast<DeviceTableEntry *>(m_segment.data());
+        std::memset(m_segment->data(), 0, SegmentBytes);
+    m_segment->unlock();
+    m_table = static_cast<DeviceTableEntry *>(m_segment->data());
     return 0;
 }
 
@@ -108,7 +127,7 @@ void DevicesSharedMemory::Refresh(const QList<ProbeUsbDevice> &devices)
     if (!m_table)
         return;
     const bool guarded = m_semaphore.acquire();
-    m_segment.lock();
+    m_segment->lock();
 
     QList<qint32> ports;
     int unlisted = 0;
@@ -151,7 +170,7 @@ void DevicesSharedMemory::Refresh(const QList<ProbeUsbDevice> &devices)
             std::memset(&m_table[j], 0, sizeof m_table[j]);
     }
 
-    m_segment.unlock();
+    m_segment->unlock();
     if (guarded)
         m_semaphore.release();
     if (unlisted > 0)
@@ -164,7 +183,7 @@ QList<DeviceInfo> DevicesSharedMemory::Entries()
     QList<DeviceInfo> entries;
     if (!m_table)
         return entries;
-    m_segment.lock();
+    m_segment->lock();
     const int length = ListLength();
     for (int i = 0; i < length; ++i) {
         const DeviceTableEntry &entry = m_table[i];
@@ -179,7 +198,7 @@ QList<DeviceInfo> DevicesSharedMemory::Entries()
         info.OwnerPid = entry.OwnerPid;
         entries.append(info);
     }
-    m_segment.unlock();
+    m_segment->unlock();
     return entries;
 }
 
@@ -187,7 +206,7 @@ bool DevicesSharedMemory::Claim(qint32 deviceId)
 {
     if (!m_table)
         return false;
-    m_segment.lock();
+    m_segment->lock();
     bool found = false;
     const int length = ListLength();
     for (int i = 0; i < length && !found; ++i) {
@@ -197,7 +216,7 @@ bool DevicesSharedMemory::Claim(qint32 deviceId)
             found = true;
         }
     }
-    m_segment.unlock();
+    m_segment->unlock();
     return found;
 }
 
@@ -205,7 +224,7 @@ void DevicesSharedMemory::Release(qint32 deviceId)
 {
     if (!m_table)
         return;
-    m_segment.lock();
+    m_segment->lock();
     const int length = ListLength();
     for (int i = 0; i < length; ++i) {
         if (m_table[i].DeviceId == deviceId && m_table[i].InUse) {
@@ -213,5 +232,5 @@ void DevicesSharedMemory::Release(qint32 deviceId)
             m_table[i].OwnerPid = 0;
         }
     }
-    m_segment.unlock();
+    m_segment->unlock();
 }

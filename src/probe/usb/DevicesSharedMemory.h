@@ -9,6 +9,7 @@
 #include <QSystemSemaphore>
 
 #include <functional>
+#include <memory>
 
 struct DeviceTableEntry;
 
@@ -16,12 +17,17 @@ struct DeviceTableEntry;
 // segment: which probes exist (by port), what they are (read once from the probe), and which
 // instance has claimed which (by process id). Refreshes are serialised between instances by a
 // system semaphore; every access to the entries takes the segment's lock (semaphore first).
+// Opening and letting go of the segment (which may make, replace or remove it) are serialised by
+// the table's lock file beside the segment's key file ("<native key>.lock"), so programs starting
+// or ending together each find the table.
 class DevicesSharedMemory : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int TableEntries = 128;
     static constexpr int SegmentBytes = 7168;
+    // How many segments left under the key (each met under a new key file) Open removes at most.
+    static constexpr int OpenAttempts = 4;
     static const char *const DefaultKey;
     static const char *const DefaultSemaphoreKey;
 
@@ -47,11 +53,13 @@ signals:
     void Log(QString text, quint32 level, bool showBox);
 
 private:
+    QString LockPath() const;
     int ListLength() const;
     void ReadParameters(DeviceTableEntry &entry);
     bool OnlyAttachment() const;
 
-    QSharedMemory m_segment;
+    // Made and let go of only under the table's lock file: its own lock goes with it.
+    std::unique_ptr<QSharedMemory> m_segment;
     QSystemSemaphore m_semaphore;
     DeviceTableEntry *m_table = nullptr;
     ParameterReader m_reader;

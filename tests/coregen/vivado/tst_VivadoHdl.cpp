@@ -117,6 +117,8 @@ private slots:
     void init();
     void keptSources_data();
     void keptSources();
+    void keptSourcesFollowThePllTheLinkTakes_data();
+    void keptSourcesFollowThePllTheLinkTakes();
     void missingSource();
     void transceiverPackage();
     void clockDivideRatio_data();
@@ -215,6 +217,44 @@ void TestVivadoHdl::keptSources()
                                      "vdr_tx_buffer*", "vdr_pkt_encoder*", "vdr_gt_wrapper*"};
     const QStringList left = QDir(step.SourceFolder()).entryList(related, QDir::Files);
     QCOMPARE(QSet<QString>(left.cbegin(), left.cend()), QSet<QString>(kept.cbegin(), kept.cend()));
+}
+
+void TestVivadoHdl::keptSourcesFollowThePllTheLinkTakes_data()
+{
+    QTest::addColumn<qint64>("refClock");
+    QTest::addColumn<qint64>("lineRate");
+    QTest::addColumn<bool>("before"); // what the project held about the PLL before the run
+    QTest::addColumn<bool>("shared"); // the link takes the shared quad PLL
+    QTest::newRow("10.3125 Gb/s needs the quad PLL, the project held the channel's")
+        << qint64(156250000) << qint64(10312500000LL) << false << true;
+    QTest::newRow("5 Gb/s on the channel's PLL, the project held the quad PLL")
+        << qint64(125000000) << qint64(5000000000LL) << true << false;
+}
+
+// The core's sources are made for the PLL that the link takes, settled before any source is
+// dropped, not for what an earlier run left in the project: the package's choice of the shared
+// PLL and the shared PLL's sources agree.
+void TestVivadoHdl::keptSourcesFollowThePllTheLinkTakes()
+{
+    QFETCH(qint64, refClock);
+    QFETCH(qint64, lineRate);
+    QFETCH(bool, before);
+    QFETCH(bool, shared);
+    Unpacked u;
+    IPGenVhdlXil step(nullptr);
+    // A flip-chip package: its GTX lanes run up to 10.3125 Gb/s.
+    u.Bind(step, Part{"Kintex-7", "xc7k325tffg900-2", "GTX"});
+    CfgDBLinkSettings *link = u.project.CoreInsertion()->LinkSettings();
+    link->RefClock()->SetXilPllType(0);
+    link->RefClock()->SetFrequency(refClock);
+    link->RefClock()->SetLineRate(lineRate);
+    link->Upstream()->SetIpUsesQpll(before);
+    const quint32 status = step.MakeSources();
+    QVERIFY2(status == 0 && u.Errors().isEmpty(), qPrintable(u.Errors().join('\n')));
+    const QByteArray package = TestFiles::Read(u.Src() + "/gt_pkg.vhd");
+    QVERIFY(package.contains(QByteArray("c_USE_SHARED_PLL      : natural range 0 to 1 := ") + (shared ? "1;" : "0;")));
+    for (const char *file : {"shared_pll_gtx.vhd", "shared_pll_reset_ctrl.vhd"})
+        QVERIFY2(QFile::exists(u.Src() + '/' + file) == shared, file);
 }
 
 void TestVivadoHdl::missingSource()

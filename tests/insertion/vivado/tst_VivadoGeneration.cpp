@@ -3,6 +3,7 @@
 // over by other templates, failures and the cancel in the synthesis.
 
 #include "PrivateVivado.h"
+#include "insertion/MovedUpstreamLanes.h"
 #include "coregen/IPGenVhdl.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "foundation/app/ProductInfo.h"
@@ -80,6 +81,8 @@ private slots:
     void init();
     void cleanup();
     void generationStoresTheCore();
+    void movedUpstreamLanes_data();
+    void movedUpstreamLanes();
     void transcripts_data();
     void transcripts();
     void sevenSeriesHitStartsNoVivado();
@@ -231,6 +234,40 @@ void TestVivadoGeneration::generationStoresTheCore()
     const QString line = QStringLiteral("The cached %1 was made from other core sources than this program's; it is not reused.");
     QCOMPARE(m_recorder->Texts().filter(QStringLiteral("other core sources")),
              QStringList({line.arg("VELDRIX IP {" + entry.section('/', -1) + '}'), line.arg("vdr_mem_cu_1024 RAM")}));
+}
+
+void TestVivadoGeneration::movedUpstreamLanes_data()
+{
+    MovedUpstreamLanes::Rows();
+}
+
+// Upstream lanes moved but as many compare equal as configurations, yet the core receives on the
+// downstream lane's place among the upstream lanes: a cached core listening on another place is
+// not reused (the next run says so and generates its own), one whose sources come out the same is.
+void TestVivadoGeneration::movedUpstreamLanes()
+{
+    QFETCH(QList<int>, stored);
+    QFETCH(QList<int>, moved);
+    QFETCH(int, receiveLane);
+    QFETCH(bool, hit);
+    CfgDBLinkSettings *link = m_project->CoreInsertion()->LinkSettings();
+    MovedUpstreamLanes::SetLanes(link, stored, receiveLane);
+    auto gen = MakeGeneration();
+    QVERIFY(gen);
+    QCOMPARE(gen->Generate(false), 0u);
+    QVERIFY(gen->ExportedToCache());
+    const QString entry = gen->Cache()->EntryFolder();
+
+    MovedUpstreamLanes::SetLanes(link, moved, receiveLane);
+    auto next = MakeGeneration();
+    QVERIFY(next);
+    QVERIFY(next->Cache()->MatchesConfiguration(entry + "/vdr_top.xml"));
+    QCOMPARE(next->Cache()->CachedCoreNetlist(), hit ? entry + "/vdr_top.edf" : QString());
+    QCoreApplication::sendPostedEvents();
+    const QString line = QStringLiteral("The cached VELDRIX IP {%1} was made with other parameters than this run's; "
+                                        "it is not reused.")
+                             .arg(entry.section('/', -1));
+    QCOMPARE(m_recorder->Texts().filter(QStringLiteral("other parameters")), hit ? QStringList() : QStringList{line});
 }
 
 void TestVivadoGeneration::transcripts_data()

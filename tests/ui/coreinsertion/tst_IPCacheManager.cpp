@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTreeView>
 #include <QtTest>
@@ -68,8 +69,11 @@ private slots:
     void parsePath();
     void paneForEntriesAndRams();
     void deeplyNestedInformationShowsNoStamps();
+    void informationOnlyFromInsideTheCache_data();
+    void informationOnlyFromInsideTheCache();
     void deleteSelected();
     void deleteCacheKeepsTheRoot();
+    void deleteCacheEmptiesALinkedToolVersion();
     void pageButtonOpensIt();
 
 private:
@@ -82,6 +86,7 @@ void tst_IPCacheManager::init()
     // The suite's own home (tests/support/OwnTestHome.cpp): never the user's cache.
     QVERIFY2(m_root.startsWith(qEnvironmentVariable("VEL_TEST_TMP") + '/'), qPrintable(m_root));
     QDir(m_root).removeRecursively();
+    QDir(m_root + "-old").removeRecursively();
 }
 
 void tst_IPCacheManager::emptyCacheOpensEmpty()
@@ -201,6 +206,58 @@ void tst_IPCacheManager::deeplyNestedInformationShowsNoStamps()
              qPrintable(pane));
 }
 
+void tst_IPCacheManager::informationOnlyFromInsideTheCache_data()
+{
+    QTest::addColumn<bool>("linkedVersion"); // the tool-version folder moved to another disk and linked back
+    QTest::addColumn<QString>("info");       // where the entry's information file is moved to and linked from:
+                                             // "" nowhere; outside; beside (a folder beside the cache, or the
+                                             // linked tool version, whose name begins with its name); cache
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("tool version on another disk") << true << "" << true;
+    QTest::newRow("information linked within the cache") << false << "cache" << true;
+    QTest::newRow("information linked outside") << false << "outside" << false;
+    QTest::newRow("information linked beside the cache") << false << "beside" << false;
+    QTest::newRow("tool version on another disk, information linked beside it") << true << "beside" << false;
+}
+
+// The pane shows the stamps of an information file that lies in the cache as it resolves (a tool
+// version the user keeps on another disk included), and none of one that a link leads to outside.
+void tst_IPCacheManager::informationOnlyFromInsideTheCache()
+{
+    QFETCH(bool, linkedVersion);
+    QFETCH(QString, info);
+    QFETCH(bool, shown);
+    Touch(m_root + "/23.1/10AX048/ip_1.10.3/q-entry/vdr_top.qdb");
+    AppRuntimeSettings::instance()->setValue("Project/FilePath", "/work/p.vpj");
+    IPCacheFileInfo::StampCreation(m_root + "/23.1/10AX048/ip_1.10.3/q-entry");
+    QTemporaryDir disk;
+    QVERIFY(disk.isValid());
+    const QString version = disk.filePath("23.1");
+    if (linkedVersion) {
+        QVERIFY(QFile::rename(m_root + "/23.1", version));
+        QVERIFY(QFile::link(version, m_root + "/23.1"));
+    }
+    const QString infoFile = m_root + "/23.1/10AX048/ip_1.10.3/.q-entry.info";
+    QVERIFY(QFile::exists(infoFile));
+    QTemporaryDir outside;
+    const QMap<QString, QString> folders{{"outside", outside.path()},
+                                         {"beside", (linkedVersion ? version : m_root) + "-old"},
+                                         {"cache", m_root + "/kept"}};
+    if (!info.isEmpty()) {
+        const QString moved = folders.value(info) + "/q-entry.info";
+        QVERIFY(QDir().mkpath(folders.value(info)));
+        QVERIFY(QFile::rename(infoFile, moved));
+        QVERIFY(QFile::link(moved, infoFile));
+    }
+
+    IPCacheManagerDialog dialog;
+    const QModelIndex index = dialog.Model()->index(m_root + "/23.1/10AX048/ip_1.10.3/q-entry");
+    QVERIFY(index.isValid());
+    dialog.findChild<QTreeView *>("dir_treeView")->setCurrentIndex(index);
+    const QString pane = dialog.findChild<QTextBrowser *>("textBrowser")->toPlainText();
+    QVERIFY2(pane.contains("Creation\nProject : /work/p.vpj") == shown, qPrintable(pane));
+}
+
 void tst_IPCacheManager::deleteSelected()
 {
     for (const QString &file : kFiles)
@@ -274,6 +331,33 @@ void tst_IPCacheManager::deleteCacheKeepsTheRoot()
     QVERIFY(!QDir(m_root + "/23.1").exists());
     QVERIFY(QFile::exists(m_root + "/readme.txt"));
     QVERIFY(QDir(m_root).exists());
+}
+
+// A tool version the user keeps on another disk is part of the cache: deleting the cache deletes
+// what it holds there, but not the folder and the link to it (the next cores go there again), nor
+// anything a link inside it leads to.
+void tst_IPCacheManager::deleteCacheEmptiesALinkedToolVersion()
+{
+    for (const QString &file : kFiles)
+        Touch(m_root + "/" + file);
+    QTemporaryDir disk;
+    QVERIFY(disk.isValid());
+    const QString version = disk.filePath("24.1");
+    Touch(version + "/P/ip_1.10.3/e/vdr_top.edf");
+    Touch(version + "/P/rams/local/.ram.info");
+    Touch(disk.filePath("kept/keep"));
+    QVERIFY(QFile::link(disk.filePath("kept"), version + "/P/ip_1.10.3/e/linked"));
+    QVERIFY(QFile::link(version, m_root + "/24.1"));
+
+    IPCacheManagerDialog dialog;
+    VelMsgBox::SetShowDialogs(false);
+    dialog.findChild<QPushButton *>("deleteCache_pushButton")->click();
+    VelMsgBox::SetShowDialogs(true);
+    QVERIFY(!QDir(m_root + "/23.1").exists());
+    QVERIFY(QFileInfo(m_root + "/24.1").isSymLink());
+    QVERIFY(QDir(version).exists());
+    QCOMPARE(QDir(version).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(TestFiles::Read(disk.filePath("kept/keep")), QByteArray("x"));
 }
 
 void tst_IPCacheManager::pageButtonOpensIt()

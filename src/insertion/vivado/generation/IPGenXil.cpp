@@ -59,8 +59,10 @@ quint32 IPGenXil::DetectToolVersion(QString &edition, QString &version)
     if (code != 0)
         return code;
     m_cache->SetCacheFolder(edition, version);
-    m_cache->SetCoreSources(m_hdl->TemplateDigest(QString::fromLatin1(IPGenVhdl::VivadoArchive)));
-    m_cache->SetCoreParameters(CoreParameters());
+    m_hdl->SetToolVersion(edition, version);
+    const QString archive = QString::fromLatin1(IPGenVhdl::VivadoArchive);
+    m_cache->SetCoreSources(m_hdl->TemplateDigest(archive));
+    m_cache->SetCoreParameters(CoreParameters(archive));
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "ui_IPCacheManagerDialog.h"
 
 #include "foundation/messages/VelMsgBox.h"
+#include "insertion/base/IPCacheBounds.h"
 #include "insertion/base/IPCacheFileInfo.h"
 
 #include <QCoreApplication>
@@ -137,7 +138,10 @@ const IPCachePath &IPCacheManagerDialog::ParsePath(const QString &path)
 QString IPCacheManagerDialog::FileInformation(const QString &name) const
 {
     IPCacheFileInfo info;
-    info.Read(IPCacheFileInfo::InfoFilePath(m_current.fullPath));
+    // An information file is read only where the cache itself would read it.
+    const QString infoPath = IPCacheFileInfo::InfoFilePath(m_current.fullPath);
+    if (!IPCacheBounds::WithAllVersions(m_root).LeadsOutside(infoPath))
+        info.Read(infoPath);
     QString html = QStringLiteral("<p><strong>%1 Information</strong></p>").arg(name);
     const auto stamp = [&html](const char *title, const IPCacheFileInfo::Stamp &s) {
         const QString none = QStringLiteral("-");
@@ -195,13 +199,25 @@ void IPCacheManagerDialog::CurrentModelItemChanged(const QModelIndex &current, c
     ui->textBrowser->setHtml(PaneHtml());
 }
 
-void IPCacheManagerDialog::RemoveFolder(const QString &path)
+void IPCacheManagerDialog::RemoveFolder(const QString &path) const
 {
     const QFileInfo info(path);
-    if (info.isSymLink())
+    if (IPCacheBounds::WithAllVersions(m_root).IsLinkedVersionFolder(path)) {
+        // A tool version kept on another disk is the cache there: what it holds goes (links in it
+        // as links), the folder and the link to it stay, so the cache stays where the user put it.
+        const QDir folder(path);
+        for (const QFileInfo &item : folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                          QDir::NoDotAndDotDot)) {
+            if (item.isDir() && !item.isSymLink())
+                QDir(item.filePath()).removeRecursively();
+            else
+                QFile::remove(item.filePath());
+        }
+    } else if (info.isSymLink()) {
         QFile::remove(path);
-    else if (info.isDir())
+    } else if (info.isDir()) {
         QDir(path).removeRecursively();
+    }
 }
 
 void IPCacheManagerDialog::on_deleteCache_pushButton_clicked()

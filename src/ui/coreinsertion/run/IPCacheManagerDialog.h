@@ -48,8 +48,9 @@ public slots:
 
 private:
     QString FileInformation(const QString &name) const;
-    // Removes a folder with its content; a link is removed itself, never what it points to.
-    static void RemoveFolder(const QString &path);
+    // Removes a folder with its content; a link is removed itself, never what it points to, except
+    // a tool-version folder linked to another disk, whose content goes while the link stays.
+    void RemoveFolder(const QString &path) const;
 
     Ui::IPCacheManagerDialog *ui;
     QString m_root;

@@ -266,7 +266,7 @@ void TestMainWindow::commandLineReports_data()
         << QStringList{"VeldrixDashboard", "-project", "/nonexistent/p.vpj"}
         << QStringList{"Error : Failed to open project file in read mode.",
                        "Error : Message id : 0x80010002",
-                       "Info : Failed to open project file \"/nonexistent/p.vpj\"."};
+                       "Error : Failed to open project file \"/nonexistent/p.vpj\"."};
 }
 
 void TestMainWindow::commandLineReports()

@@ -394,7 +394,7 @@ void IPTree::AddItem(const QString &name)
         if (m_units->NrOfCaptureUnits() >= MaxCaptureUnits) {
             VelMsgBox::warning(this, tr("Maximum Number of Capture Units Reached"),
                                tr("The maximum number of capture units has been reached.\n") +
-                                   tr("Consider removing one capure unit."),
+                                   tr("Consider removing one capture unit."),
                                QMessageBox::Ok);
         } else {
             m_units->AddCaptureUnit(true);

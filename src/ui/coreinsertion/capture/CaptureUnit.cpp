@@ -3,6 +3,7 @@
 #include "ui_CaptureUnit.h"
 
 #include "devices/FrequencyValues.h"
+#include "foundation/widgets/WrappedLabelHeight.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBDataGroup.h"
@@ -81,6 +82,11 @@ CaptureUnit::CaptureUnit(QWidget *parent) : QWidget(parent), ui(new Ui::CaptureU
             &CaptureUnit::NrOfDataOnlyProbesChanged);
     ui->SamplingClockFrequency_lineEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("(\\d*|\\d*\\.\\d*)")), this));
+    // The settings stand left of the clock and its advice; in a narrow page the note beside the
+    // frequency wraps rather than widening the page, and a field that does not fit beside its
+    // label goes below it.
+    WrappedLabelHeight::Keep(ui->clockFrequency_label);
+    ui->formLayout->setRowWrapPolicy(QFormLayout::WrapLongRows);
     ShowOperators(0);
 }
 

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 const char *const IPTree::CaptureUnitKind = "Capture Unit";
@@ -54,6 +55,27 @@ IPTree::~IPTree()
         delete takeTopLevelItem(0);
 }
 
+QSize IPTree::minimumSizeHint() const
+{
+    constexpr int formWidth = 250;
+    constexpr int widest = 400;
+    int rows = 0;
+    QList<QPair<QTreeWidgetItem *, int>> items; // with their depth
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        items.append({topLevelItem(i), 0});
+    while (!items.isEmpty()) {
+        const QPair<QTreeWidgetItem *, int> next = items.takeLast();
+        for (int i = 0; i < next.first->childCount(); ++i)
+            items.append({next.first->child(i), next.second + 1});
+        if (const QWidget *row = itemWidget(next.first, 0)) {
+            const int depth = next.second + (rootIsDecorated() ? 1 : 0);
+            rows = qMax(rows, depth * indentation() + row->sizeHint().width());
+        }
+    }
+    const int width = rows + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    return QSize(qBound(formWidth, width, widest), QTreeWidget::minimumSizeHint().height());
+}
+
 IPTreeItem *IPTree::NewRowWidget(const QString &kind, const QString &text, bool hint)
 {
     auto *row = new IPTreeItem(this);
@@ -64,6 +86,7 @@ IPTreeItem *IPTree::NewRowWidget(const QString &kind, const QString &text, bool 
     connect(row, &IPTreeItem::Remove, this, &IPTree::RemoveItem, Qt::DirectConnection);
     connect(row, &IPTreeItem::IsSelected, this, &IPTree::IsItemSelected, Qt::DirectConnection);
     connect(row, &IPTreeItem::CanRemove, this, &IPTree::CanRemove, Qt::DirectConnection);
+    updateGeometry();
     return row;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/debugging/equation/EquationTableView.h"
 
+#include "ui/debugging/capture/UnscrolledWidth.h"
 #include "ui/debugging/equation/EquationOperation.h"
 
 #include "project/CfgDBEquationSignal.h"
@@ -26,6 +27,7 @@ const QString kEnableTip = QStringLiteral("Enable line");
 
 EquationTableView::EquationTableView(QWidget *parent) : QTableView(parent)
 {
+    FollowVerticalScrollBar(this, this);
     tableModel = new QStandardItemModel(0, 3);
     setModel(tableModel);
     tableModel->setHorizontalHeaderLabels({QString(), tr("Signal Name"), tr("Operation")});
@@ -46,7 +48,7 @@ QSize EquationTableView::minimumSizeHint() const
     const QHeaderView *header = horizontalHeader();
     const int operations = qMax(header->sectionSizeHint(2), sizeHintForColumn(2));
     const int width = 2 * frameWidth() + verticalHeader()->sizeHint().width() + columnWidth(0)
-                      + header->sectionSizeHint(1) + operations + verticalScrollBar()->sizeHint().width();
+                      + header->sectionSizeHint(1) + operations + VerticalScrollBarWidth(this);
     return QSize(width, QTableView::minimumSizeHint().height());
 }
 

@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QThread>
+#include <QtMath>
 
 const char *const ConnectProbeDialog::ProbeName = "VELDRIX Probe";
 
@@ -152,13 +153,14 @@ void ConnectProbeDialog::FitColumns()
     constexpr int columns = 7;
     int needs[columns];
     int needed = 0;
-    // A cell's text has the item views' margin on either side.
-    const int margins = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+    // A cell's text has the item views' margin on either side, and a pixel for the rounding of
+    // its glyphs' positions.
+    const int margins = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1) + 1;
     for (int c = 0; c < columns; ++c) {
         needs[c] = tree->header()->sectionSizeHint(c);
         for (int row = 0; row < tree->topLevelItemCount(); ++row) {
             const QTreeWidgetItem *item = tree->topLevelItem(row);
-            needs[c] = qMax(needs[c], QFontMetrics(item->font(c)).horizontalAdvance(item->text(c)) + margins);
+            needs[c] = qMax(needs[c], qCeil(QFontMetricsF(item->font(c)).horizontalAdvance(item->text(c))) + margins);
         }
         needed += needs[c];
     }

@@ -25,6 +25,8 @@ void ClearLayout(QLayout *layout)
 CaptureUnitStatus::CaptureUnitStatus(QWidget *parent) : QWidget(parent), ui(new Ui::CaptureUnitStatus)
 {
     ui->setupUi(this);
+    // Height the box is given beyond its lines' goes below them, not between them.
+    ui->gridLayout->setRowStretch(ui->gridLayout->rowCount(), 1);
 }
 
 CaptureUnitStatus::~CaptureUnitStatus()

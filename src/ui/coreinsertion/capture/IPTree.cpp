@@ -2,6 +2,7 @@
 
 #include "foundation/app/AppPersistentSettings.h"
 #include "foundation/messages/VelMsgBox.h"
+#include "foundation/widgets/UnscrolledWidth.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnits.h"
 #include "project/CfgDBDataGroup.h"
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScrollBar>
 #include <QSignalBlocker>
 
 const char *const IPTree::CaptureUnitKind = "Capture Unit";
@@ -34,6 +34,7 @@ IPTree::IPTree(QWidget *parent) : QTreeWidget(parent)
 {
     header()->hide();
     setIndentation(16);
+    FollowVerticalScrollBar(this, this);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &IPTree::CustomContextMenuRequested);
     m_menu = new QMenu(this);
@@ -72,7 +73,7 @@ QSize IPTree::minimumSizeHint() const
             rows = qMax(rows, depth * indentation() + row->sizeHint().width());
         }
     }
-    const int width = rows + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    const int width = rows + 2 * frameWidth() + VerticalScrollBarWidth(this);
     return QSize(qBound(formWidth, width, widest), QTreeWidget::minimumSizeHint().height());
 }
 

@@ -14,6 +14,7 @@ StatusLine::StatusLine(QWidget *parent) : QWidget(parent), ui(new Ui::StatusLine
     ui->icon_label->setMaximumHeight(side);
     // A long advice wraps in a narrow box, its icon beside the first line.
     WrappedLabelHeight::Keep(ui->text_label);
+    ui->text_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ui->horizontalLayout->setAlignment(ui->icon_label, Qt::AlignTop);
 }
 

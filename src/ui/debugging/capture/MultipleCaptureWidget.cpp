@@ -3,12 +3,12 @@
 
 #include "foundation/app/ImageResources.h"
 #include "foundation/messages/VelMsgBox.h"
+#include "foundation/widgets/UnscrolledWidth.h"
 #include "foundation/widgets/WrappedLabelHeight.h"
 #include "probe/widgets/CircularProgressIndicator.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnits.h"
 #include "ui/debugging/capture/MultipleCaptureWidgetItem.h"
-#include "ui/debugging/capture/UnscrolledWidth.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "ui/debugging/equation/EquationTableView.h"
 
-#include "ui/debugging/capture/UnscrolledWidth.h"
 #include "ui/debugging/equation/EquationOperation.h"
 
+#include "foundation/widgets/UnscrolledWidth.h"
 #include "project/CfgDBEquationSignal.h"
 #include "project/CfgDBProbe.h"
 

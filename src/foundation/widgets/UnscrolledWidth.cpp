@@ -1,4 +1,4 @@
-#include "ui/debugging/capture/UnscrolledWidth.h"
+#include "foundation/widgets/UnscrolledWidth.h"
 
 #include <QEvent>
 #include <QPointer>

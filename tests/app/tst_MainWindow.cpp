@@ -906,22 +906,25 @@ void TestMainWindow::capturePageIsWholeAtTheDesignedSize()
     }
 }
 
-// The probe connection dialog (listing the connected probe "Used by this application", in bold)
-// and the dialog that takes triggers from other capture units, opened as a user does in 9 and 12
-// points: every column title and cell is whole and no column lies beyond the dialog.
+// The probe connection dialog (listing the connected probe "Used by this application", in bold),
+// the dialog that takes triggers from other capture units (both in 9 and 12 points) and the
+// project archive manager with the sample's archive (12 points), opened as a user does: every
+// column title and cell is whole and no column lies beyond the dialog.
 void TestMainWindow::dialogsShowEveryColumnWhole_data()
 {
-    QTest::addColumn<bool>("probeDialog");
+    QTest::addColumn<QString>("dialogName");
     QTest::addColumn<int>("points");
-    QTest::newRow("probe connection, 9 points") << true << 9;
-    QTest::newRow("probe connection, 12 points") << true << 12;
-    QTest::newRow("triggers from other units, 9 points") << false << 9;
-    QTest::newRow("triggers from other units, 12 points") << false << 12;
+    for (const char *name : {"probe connection", "triggers from other units"})
+        for (int points : {9, 12})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 points").arg(QLatin1String(name)).arg(points)))
+                << QString::fromLatin1(name) << points;
+    QTest::newRow("archive manager, 12 points") << QStringLiteral("archive manager") << 12;
 }
 
 void TestMainWindow::dialogsShowEveryColumnWhole()
 {
-    QFETCH(bool, probeDialog);
+    QFETCH(QString, dialogName);
+    const bool probeDialog = dialogName == QLatin1String("probe connection");
     QFETCH(int, points);
     const QFont font = QApplication::font();
     const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
@@ -965,6 +968,26 @@ void TestMainWindow::dialogsShowEveryColumnWhole()
             dialog = probe;
             shot = probe->grab().toImage();
             probe->findChild<QPushButton *>(QStringLiteral("connect_pushButton"))->click(); // disconnects
+        } else if (dialogName == QLatin1String("archive manager")) {
+            ModalDialogs::WhenModal([&](QWidget *modal) {
+                dialog = modal;
+                auto *archives = modal->findChild<QTreeWidget *>();
+                QList<QList<QPair<QString, QFont>>> cells;
+                for (int row = 0; row < archives->topLevelItemCount(); ++row) {
+                    cells << QList<QPair<QString, QFont>>();
+                    for (int c = 0; c < archives->columnCount(); ++c)
+                        cells.last() << qMakePair(archives->topLevelItem(row)->text(c), archives->topLevelItem(row)->font(c));
+                }
+                const int margin = 2 * (archives->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, archives) + 1);
+                cut = cells.isEmpty() ? QStringLiteral("no archive listed") : ColumnsCut(archives->header(), cells, margin);
+                if (!modal->rect().contains(archives->geometry()))
+                    cut += QStringLiteral("; list beyond the dialog");
+                shot = modal->grab().toImage();
+                modal->close();
+            });
+            window.findChild<QAction *>("action_Project_Archive_Manager")->trigger();
+            QVERIFY(dialog);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
         } else {
             window.findChild<QAction *>("action_Design_Debugging")->trigger();
             DesignDebuggingSingleCaptureUnit *tab = window.DebuggingPage()->Tab(0);

@@ -59,7 +59,7 @@ public:
     void SetOrLowerInput(QPoint global);
 
     QSize sizeHint() const override;
-    // Half the drawing's width, and down to the lowest part of the circuit.
+    // LeastScale of the drawing's width, and down to the lowest part of the circuit.
     QSize minimumSizeHint() const override;
 
     // The drawing's width at full size. A narrower diagram draws the circuit narrower, down to

@@ -47,7 +47,7 @@ bool BitstreamHeaderCheck::ReadFile()
 {
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        Ask(Critical, "File Not Found", QString("Cound not file file %1").arg(m_fileName));
+        Ask(Critical, "File Not Found", QString("Could not find file %1").arg(m_fileName));
         return false;
     }
     m_fileData = file.readAll();

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace {
@@ -31,6 +32,7 @@ ArchiveManagerDialog::ArchiveManagerDialog(CfgDB *project, QWidget *parent)
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/images/VeldrixIcon-I.png")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    FitColumns();
 }
 
 ArchiveManagerDialog::~ArchiveManagerDialog()
@@ -84,8 +86,17 @@ void ArchiveManagerDialog::AddRow(const CfgDBArchive *archive)
     for (int column = NrColumn; column < NameColumn; ++column)
         item->setTextAlignment(column, Qt::AlignCenter);
     item->setTextAlignment(NameColumn, Qt::AlignLeft | Qt::AlignVCenter);
-    for (int column = 0; column < ui->treeWidget->columnCount(); ++column)
-        ui->treeWidget->resizeColumnToContents(column);
+    FitColumns();
+}
+
+void ArchiveManagerDialog::FitColumns()
+{
+    // Every column as wide as its title and texts (an empty list's titles too), and the list,
+    // with it the dialog, as wide as all columns: nothing lies beyond the dialog.
+    QTreeWidget *list = ui->treeWidget;
+    for (int column = 0; column < list->columnCount(); ++column)
+        list->resizeColumnToContents(column);
+    list->setMinimumWidth(list->header()->length() + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width());
 }
 
 void ArchiveManagerDialog::Renumber()

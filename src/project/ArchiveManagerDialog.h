@@ -51,6 +51,8 @@ protected:
 
 private:
     void AddRow(const CfgDBArchive *archive);
+    // Column widths and the list's least width (see the definition).
+    void FitColumns();
     void Renumber();
     void StartEditing(QTreeWidgetItem *item);
     void StopEditing();

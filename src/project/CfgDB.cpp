@@ -85,6 +85,12 @@ void CfgDB::StatusLine(const QString &text, int ms) const
     emit m_feedback->ShowStatusMessage(text, ms, true);
 }
 
+void CfgDB::FailureLine(const QString &text, int ms) const
+{
+    emit m_feedback->ShowStatusMessage(text, ms, false);
+    emit m_feedback->ShowLogMessage(text, 2);
+}
+
 void CfgDB::Dialog(const QString &text) const
 {
     emit m_feedback->ShowDialogMessage(DialogTitle, text, UserFeedback::Critical, true);
@@ -110,7 +116,7 @@ quint32 CfgDB::WriteProjectFile(const QString &path)
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        StatusLine(QStringLiteral("Failed to create project file \"%1\"!").arg(path), 3000);
+        FailureLine(QStringLiteral("Failed to create project file \"%1\"!").arg(path), 3000);
         return WriteOpenFailed;
     }
     const bool written = file.write(bytes) == bytes.size();
@@ -130,7 +136,7 @@ quint32 CfgDB::ReadProjectFile(const QString &path, bool quiet)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        StatusLine(QStringLiteral("Failed to open project file \"%1\".").arg(path), 3000);
+        FailureLine(QStringLiteral("Failed to open project file \"%1\".").arg(path), 3000);
         return ReadOpenFailed;
     }
     QDomDocument doc;
@@ -139,7 +145,7 @@ quint32 CfgDB::ReadProjectFile(const QString &path, bool quiet)
     int column = 0;
     if (!XmlInputGuard::SetContent(&doc, &file, {MaxProjectFileBytes}, &error, &line, &column)) {
         Dialog(QStringLiteral("%1\n\nLine : %2\nColumn : %3\n").arg(error).arg(line).arg(column));
-        StatusLine(QStringLiteral("Failed to read project file \"%1\".").arg(path), 3000);
+        FailureLine(QStringLiteral("Failed to read project file \"%1\".").arg(path), 3000);
         return ReadFailed;
     }
     file.close();

@@ -89,6 +89,8 @@ private:
     void BindSections();
     void BringProbesIn(const CfgDBProbesDictionary &source);
     void StatusLine(const QString &text, int ms) const;
+    // A failure: in the status bar like a status line, and logged as an error.
+    void FailureLine(const QString &text, int ms) const;
     void Dialog(const QString &text) const;
 
     QString m_vendorName;

@@ -1,4 +1,14 @@
 #include "app/Banner.h"
+#include "ui/coreinsertion/capture/CaptureUnit.h"
+#include "ui/coreinsertion/capture/CaptureUnits.h"
+#include "ui/coreinsertion/capture/IPTree.h"
+#include "ui/coreinsertion/capture/StatusLine.h"
+#include "ui/debugging/logic/AndOrLogic.h"
+#include "ui/debugging/logic/TULogic.h"
+#include "ui/debugging/trigger/OtherCaptureUnitsDialog.h"
+#include "probe/connection/ConnectProbeDialog.h"
+#include "sim/bus/SimBench.h"
+#include "support/ModalDialogs.h"
 #include "foundation/widgets/ClickableLabel.h"
 #include "app/CoreInsertion.h"
 #include "app/LogWindow.h"
@@ -26,6 +36,14 @@
 #include "support/Waits.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QContextMenuEvent>
@@ -45,6 +63,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QSignalSpy>
+#include <QtMath>
 #include <QtTest>
 
 namespace {
@@ -66,6 +85,90 @@ QString LogBody(MainWindow &window)
     return html.mid(start, end - start);
 }
 
+
+// A widget is whole in sight when no ancestor clips it.
+bool WholeInSight(const QWidget *w)
+{
+    return w->isVisible() && w->visibleRegion() == QRegion(w->rect());
+}
+
+QString Where(const QWidget *w)
+{
+    const QRect seen = w->visibleRegion().boundingRect();
+    return QStringLiteral("%1 %2x%3 in sight %4x%5, wants %6x%7")
+        .arg(w->objectName())
+        .arg(w->width())
+        .arg(w->height())
+        .arg(seen.width())
+        .arg(seen.height())
+        .arg(w->sizeHint().width())
+        .arg(w->sizeHint().height());
+}
+
+// Why a combo box does not show its arrow and its whole current text; empty when it does.
+QString ComboCut(const QComboBox *box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.currentText = box->currentText();
+    const QStyle *style = box->style();
+    const QRect arrow = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+    const QRect field = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    if (!WholeInSight(box))
+        return QStringLiteral("not whole in sight: ") + Where(box);
+    if (arrow.isEmpty() || !box->rect().contains(arrow))
+        return QStringLiteral("arrow outside: ") + Where(box);
+    if (box->fontMetrics().horizontalAdvance(box->currentText()) > field.width())
+        return QStringLiteral("text \"%1\" cut: ").arg(box->currentText()) + Where(box);
+    return QString();
+}
+
+// Why a line edit does not show its whole text; empty when it does.
+QString TextCut(const QLineEdit *edit)
+{
+    if (!WholeInSight(edit))
+        return QStringLiteral("not whole in sight: ") + Where(edit);
+    // The text has 2 pixels of the edit's own on either side, inside its frame and text margins.
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const QMargins margins = edit->textMargins();
+    const int room = edit->contentsRect().width() - 2 * frame - margins.left() - margins.right() - 4;
+    if (edit->fontMetrics().horizontalAdvance(edit->text()) > room)
+        return QStringLiteral("text \"%1\" cut: ").arg(edit->text()) + Where(edit);
+    return QString();
+}
+
+// Why a label does not show all its lines; empty when it does.
+QString LabelCut(const QLabel *label)
+{
+    const int lines = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+    if (lines > label->height() || (!label->wordWrap() && label->sizeHint().width() > label->width()))
+        return QStringLiteral("\"%1\" cut: ").arg(label->text()) + Where(label);
+    return QString();
+}
+
+// Why a header does not show every title and cell of its columns whole, in the font of each
+// text; empty when it does. cells: per row, the texts and fonts of its columns.
+QString ColumnsCut(const QHeaderView *header, const QList<QList<QPair<QString, QFont>>> &cells,
+                   int cellMargin)
+{
+    QStringList cut;
+    const int titleMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int c = 0; c < header->count(); ++c) {
+        const QString title = header->model()->headerData(c, header->orientation()).toString();
+        if (qCeil(QFontMetricsF(header->font()).horizontalAdvance(title)) + titleMargin > header->sectionSize(c))
+            cut << QStringLiteral("title \"%1\" in %2").arg(title).arg(header->sectionSize(c));
+        for (const QList<QPair<QString, QFont>> &row : cells) {
+            const QPair<QString, QFont> &cell = row.value(c);
+            if (qCeil(QFontMetricsF(cell.second).horizontalAdvance(cell.first)) + cellMargin > header->sectionSize(c))
+                cut << QStringLiteral("\"%1\" in %2").arg(cell.first).arg(header->sectionSize(c));
+        }
+    }
+    // No column lies beyond the view: nothing is scrolled out sideways.
+    if (header->length() > header->width())
+        cut << QStringLiteral("columns %1 wide in a view %2 wide").arg(header->length()).arg(header->width());
+    return cut.join(QStringLiteral("; "));
+}
 } // namespace
 
 class UrlRecorder : public QObject
@@ -91,17 +194,24 @@ private slots:
     void shellModeShowsTheConsoleAloneAndSources();
     void helpPages();
     void pagesAndStepButtons();
-    void missingDeviceDatabase();
     void transceiverModelsReadTheProject();
     void probeBenchOpensOnceAndIsDeletedOnce();
     void bothLogTabsShowAtEveryWindowSize_data();
     void bothLogTabsShowAtEveryWindowSize();
     void debuggingPageShowsTheTriggerValueAndTheWholeStatus_data();
     void debuggingPageShowsTheTriggerValueAndTheWholeStatus();
+    void capturePageIsWholeAtTheDesignedSize_data();
+    void capturePageIsWholeAtTheDesignedSize();
+    void dialogsShowEveryColumnWhole_data();
+    void dialogsShowEveryColumnWhole();
+    // Last: the application's quit it waits for makes every later modal loop return at once.
+    void missingDeviceDatabase();
 
 private:
     // Shows the window started without arguments at the size (the designed size when invalid).
     void ShowAtSize(MainWindow &window, const QSize &size);
+    // A copy of the project file in the folder, opened in the window; its path.
+    QString OpenCopy(MainWindow &window, const QTemporaryDir &folder, const QString &source);
 
     AppArguments m_noArguments{QStringList{"VeldrixDashboard"}};
     UrlRecorder m_urls;
@@ -114,6 +224,14 @@ void TestMainWindow::ShowAtSize(MainWindow &window, const QSize &size)
     const QSize wanted = size.isValid() ? size : window.size();
     window.resize(wanted);
     QTRY_COMPARE_WITH_TIMEOUT(window.size(), wanted, Waits::ReplyMs);
+}
+
+QString TestMainWindow::OpenCopy(MainWindow &window, const QTemporaryDir &folder, const QString &source)
+{
+    const QString path = folder.filePath(QFileInfo(source).fileName());
+    if (!QFile::copy(source, path))
+        return QString();
+    return window.OpenProjectFile(path, false, true) == 0 ? path : QString();
 }
 
 void TestMainWindow::initTestCase()
@@ -266,7 +384,7 @@ void TestMainWindow::commandLineReports_data()
         << QStringList{"VeldrixDashboard", "-project", "/nonexistent/p.vpj"}
         << QStringList{"Error : Failed to open project file in read mode.",
                        "Error : Message id : 0x80010002",
-                       "Info : Failed to open project file \"/nonexistent/p.vpj\"."};
+                       "Error : Failed to open project file \"/nonexistent/p.vpj\"."};
 }
 
 void TestMainWindow::commandLineReports()
@@ -558,7 +676,7 @@ void TestMainWindow::debuggingPageShowsTheTriggerValueAndTheWholeStatus()
     QCoreApplication::processEvents();
 
     // A widget is whole in sight when no ancestor clips it.
-    auto whole = [](const QWidget *w) { return w->isVisible() && w->visibleRegion() == QRegion(w->rect()); };
+    const auto whole = WholeInSight;
     auto where = [](const QWidget *w) {
         return QStringLiteral("%1 %2x%3, in sight %4x%5, wants %6")
             .arg(w->objectName()).arg(w->width()).arg(w->height())
@@ -621,6 +739,35 @@ void TestMainWindow::debuggingPageShowsTheTriggerValueAndTheWholeStatus()
     QVERIFY(green("capture_progressBar", 0.25) && green("capture_progressBar", 0.75));
     QVERIFY(green("captureSample_progressBar", 0.25) && !green("captureSample_progressBar", 0.75));
 
+    // Every panel's title is whole in its bar, the bars being as high as the font needs.
+    QList<QLabel *> titles = tab->findChildren<QLabel *>(QStringLiteral("title_label"));
+    titles << page->MultipleCapture()->findChild<QLabel *>(QStringLiteral("title_label"));
+    QStringList titlesCut;
+    for (const QLabel *title : titles)
+        if (title->isVisible() && (!WholeInSight(title) || !LabelCut(title).isEmpty()))
+            titlesCut << Where(title) + QLatin1Char(' ') + LabelCut(title);
+    QVERIFY2(titlesCut.isEmpty(), qPrintable(titlesCut.join(QStringLiteral("; "))));
+    QVERIFY(titles.size() >= 7);
+
+    // The trigger's output logic is whole in sight, drawn narrower where the page is narrow: its
+    // terminal wire is blue where the scaled drawing puts it.
+    TULogic *logic = nullptr;
+    for (TULogic *diagram : tab->findChildren<TULogic *>())
+        if (diagram->isVisible())
+            logic = diagram;
+    QVERIFY(logic);
+    QVERIFY2(WholeInSight(logic) && logic->width() >= qCeil(TULogic::DrawingWidth * logic->Scale()), qPrintable(Where(logic)));
+    const QPoint terminal = logic->Combiner()->OutputPoint() + QPoint(8, 0);
+    const QPoint drawn(qRound(terminal.x() * logic->Scale()), terminal.y());
+    QCOMPARE(shot.pixelColor(logic->mapTo(&window, drawn)), QColor(Qt::blue));
+
+    // The panels above the viewer have the height they need; the viewer, where the captures are
+    // looked at, all the rest.
+    auto *rows = tab->findChild<QSplitter *>(QStringLiteral("splitter_2"), Qt::FindDirectChildrenOnly);
+    auto *above = rows->findChild<QSplitter *>(QStringLiteral("splitter"), Qt::FindDirectChildrenOnly);
+    QTRY_COMPARE(rows->sizes().value(0), above->minimumSizeHint().height());
+    QCOMPARE(rows->sizes().value(1), rows->height() - rows->handleWidth() - rows->sizes().value(0));
+
     // A range shows a second value: its column widens with it.
     QCOMPARE(operation->SetOperationText(QStringLiteral("[...]")), 0);
     QCoreApplication::processEvents();
@@ -631,6 +778,256 @@ void TestMainWindow::debuggingPageShowsTheTriggerValueAndTheWholeStatus()
         }
     }
     QVERIFY(window.grab().save(QStringLiteral(VEL_BINARY_DIR "/MainWindow-debugging-%1-range.png").arg(tag)));
+}
+
+// The capture configuration page at the designed window size, the log window shown, in 9 and 12
+// points, with the sample project and with two units on Cyclone 10 (the second with comparisons,
+// a sampling frequency and a narrow group): the page never scrolls sideways and opens at its top;
+// the units' tree shows its rows whole; the settings' drop-downs show their arrows and whole texts
+// and the count fields their sentences; the advice lines are whole at their width, in sight
+// without scrolling in 9 points and below the settings (reached by scrolling down) in 12.
+void TestMainWindow::capturePageIsWholeAtTheDesignedSize_data()
+{
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("adviceInSight");
+    const QString sample = QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj");
+    const QString cyclone = QStringLiteral(VEL_TEST_FIXTURES "/app/cyclone10-two-units.vpj");
+    QTest::newRow("sample, 9 points") << sample << 0 << 9 << true;
+    QTest::newRow("sample, 12 points") << sample << 0 << 12 << false;
+    QTest::newRow("two units on Cyclone 10, 9 points") << cyclone << 0 << 9 << true;
+    QTest::newRow("two units on Cyclone 10, 12 points") << cyclone << 0 << 12 << false;
+    QTest::newRow("Cyclone 10 unit with comparisons and long advice, 9 points") << cyclone << 1 << 9 << false;
+    QTest::newRow("Cyclone 10 unit with comparisons and long advice, 12 points") << cyclone << 1 << 12 << false;
+}
+
+void TestMainWindow::capturePageIsWholeAtTheDesignedSize()
+{
+    QFETCH(QString, project);
+    QFETCH(int, unit);
+    QFETCH(int, points);
+    QFETCH(bool, adviceInSight);
+    const QFont font = QApplication::font();
+    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
+    QApplication::setFont(QFont(font.family(), points));
+    BoxRecorder boxes;
+    QTemporaryDir folder;
+    MainWindow window;
+    ShowAtSize(window, QSize());
+    if (QTest::currentTestFailed())
+        return;
+    const QSize shown = window.size();
+    QVERIFY(!OpenCopy(window, folder, project).isEmpty());
+    window.findChild<QAction *>("action_Core_Insertion")->trigger();
+    auto *host = window.findChild<CoreInsertion *>();
+    QTest::mouseClick(host->CaptureUnitsButton(), Qt::LeftButton);
+    CaptureUnits *page = host->CaptureUnitsPage();
+    IPTree *tree = page->Tree();
+    tree->setCurrentItem(tree->UnitRow(unit));
+    QTRY_COMPARE(page->CurrentPage(), 0);
+    auto *area = page->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    QWidget *editor = page->CaptureUnitPage();
+
+    // The advice lines keep the height of their lines as the layouts settle.
+    QList<QLabel *> advice;
+    for (StatusLine *line : editor->findChildren<StatusLine *>())
+        advice << line->findChild<QLabel *>(QStringLiteral("text_label"));
+    QVERIFY(advice.size() >= 3);
+    const auto adviceCut = [&] {
+        QStringList cut;
+        for (const QLabel *line : advice)
+            if (!LabelCut(line).isEmpty())
+                cut << LabelCut(line);
+        return cut.join(QStringLiteral("; "));
+    };
+    QTRY_VERIFY2(adviceCut().isEmpty(), qPrintable(adviceCut()));
+    QCOMPARE(window.size(), shown);
+    // The page opens at its top left.
+    QCOMPARE(area->horizontalScrollBar()->value(), 0);
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
+
+    // Everything named is whole once the layouts have settled (the wrapped lines' heights travel
+    // up to the page's least height).
+    const auto cutParts = [&] {
+        QStringList cut;
+        for (int row = 0; row < tree->topLevelItemCount(); ++row) {
+            QList<QTreeWidgetItem *> items{tree->topLevelItem(row)};
+            for (int child = 0; child < items.first()->childCount(); ++child)
+                items << items.first()->child(child);
+            for (QTreeWidgetItem *item : items) {
+                const QWidget *w = tree->itemWidget(item, 0);
+                if (!WholeInSight(w) || w->width() < w->sizeHint().width())
+                    cut << Where(w);
+            }
+        }
+        for (const char *name : {"TriggerUnitType_comboBox", "CounterWidth_comboBox", "SequencerDepth_comboBox",
+                                 "NrOfDataPipes_comboBox", "FifoDepth_comboBox"}) {
+            const QString why = ComboCut(editor->findChild<QComboBox *>(QLatin1String(name)));
+            if (!why.isEmpty())
+                cut << why;
+        }
+        for (const char *name : {"NrOfDataGroups_lineEdit", "NrOfDataProbes_lineEdit", "NrOfDataOnlyProbes_lineEdit",
+                                 "SamplingClockFrequency_lineEdit"}) {
+            const QString why = TextCut(editor->findChild<QLineEdit *>(QLatin1String(name)));
+            if (!why.isEmpty())
+                cut << why;
+        }
+        for (QLabel *line : advice) {
+            // Never beyond the page's width; in sight as it is, or once scrolled down to.
+            if (line->mapTo(area->widget(), QPoint(line->width(), 0)).x() > area->viewport()->width())
+                cut << QStringLiteral("beyond the page: ") + Where(line);
+            if (!adviceInSight)
+                area->ensureWidgetVisible(line, 0, 0);
+            if (!WholeInSight(line))
+                cut << Where(line);
+        }
+        area->verticalScrollBar()->setValue(0);
+        if (area->horizontalScrollBar()->maximum() != 0)
+            cut << QStringLiteral("the page scrolls sideways by %1").arg(area->horizontalScrollBar()->maximum());
+        return cut.join(QStringLiteral("; "));
+    };
+    QTRY_VERIFY2(cutParts().isEmpty(), qPrintable(cutParts()));
+
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("-")).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QImage shot = window.grab().toImage();
+    QVERIFY(shot.save(QStringLiteral(VEL_BINARY_DIR "/MainWindow-capture-%1.png").arg(tag)));
+    // The drop-down arrows are drawn in the boxes: dark ink in the middle of each arrow.
+    for (const char *name : {"TriggerUnitType_comboBox", "FifoDepth_comboBox"}) {
+        auto *box = editor->findChild<QComboBox *>(QLatin1String(name));
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+        int ink = 0;
+        for (int y = arrow.top(); y <= arrow.bottom(); ++y)
+            for (int x = arrow.left(); x <= arrow.right(); ++x)
+                ink += shot.pixelColor(box->mapTo(&window, QPoint(x, y))).lightness() < 128 ? 1 : 0;
+        QVERIFY2(ink > 0, name);
+    }
+}
+
+// The probe connection dialog (listing the connected probe "Used by this application", in bold),
+// the dialog that takes triggers from other capture units (both in 9 and 12 points) and the
+// project archive manager with the sample's archive (12 points), opened as a user does: every
+// column title and cell is whole and no column lies beyond the dialog.
+void TestMainWindow::dialogsShowEveryColumnWhole_data()
+{
+    QTest::addColumn<QString>("dialogName");
+    QTest::addColumn<int>("points");
+    for (const char *name : {"probe connection", "triggers from other units"})
+        for (int points : {9, 12})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 points").arg(QLatin1String(name)).arg(points)))
+                << QString::fromLatin1(name) << points;
+    QTest::newRow("archive manager, 12 points") << QStringLiteral("archive manager") << 12;
+}
+
+void TestMainWindow::dialogsShowEveryColumnWhole()
+{
+    QFETCH(QString, dialogName);
+    const bool probeDialog = dialogName == QLatin1String("probe connection");
+    QFETCH(int, points);
+    const QFont font = QApplication::font();
+    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
+    QApplication::setFont(QFont(font.family(), points));
+    BoxRecorder boxes;
+    if (probeDialog)
+        SimBench::InstallDefault();
+    const auto uninstall = qScopeGuard([probeDialog] {
+        if (probeDialog)
+            SimBench::Uninstall();
+    });
+    QTemporaryDir folder;
+    QString cut;
+    QImage shot;
+    QWidget *dialog = nullptr;
+    {
+        MainWindow window;
+        ShowAtSize(window, QSize());
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!OpenCopy(window, folder, QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj")).isEmpty());
+        if (probeDialog) {
+            auto *connect = window.findChild<QAction *>("action_Connect_Probe");
+            connect->trigger();
+            ConnectProbeDialog *probe = window.ProbeDialog();
+            auto *devices = probe->findChild<QTreeWidget *>(QStringLiteral("devices_treeWidget"));
+            QTRY_COMPARE_WITH_TIMEOUT(devices->topLevelItemCount(), 1, Waits::ReplyMs);
+            auto *button = probe->findChild<QPushButton *>(QStringLiteral("connect_pushButton"));
+            QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), Waits::ReplyMs);
+            button->click();
+            QVERIFY(probe->IsConnected());
+            connect->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(devices->topLevelItemCount() == 1 && devices->topLevelItem(0)->text(6).startsWith(QStringLiteral("Used by this")), Waits::ReplyMs);
+            QVERIFY(devices->topLevelItem(0)->font(6).bold());
+            QList<QList<QPair<QString, QFont>>> cells{{}};
+            for (int c = 0; c < devices->columnCount(); ++c)
+                cells[0] << qMakePair(devices->topLevelItem(0)->text(c), devices->topLevelItem(0)->font(c));
+            const int margin = 2 * (devices->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, devices) + 1);
+            QTRY_VERIFY2(ColumnsCut(devices->header(), cells, margin).isEmpty() && probe->rect().contains(devices->geometry()),
+                         qPrintable(ColumnsCut(devices->header(), cells, margin) + QStringLiteral(" table %1 wide in a dialog %2 wide").arg(devices->geometry().right()).arg(probe->width())));
+            dialog = probe;
+            shot = probe->grab().toImage();
+            probe->findChild<QPushButton *>(QStringLiteral("connect_pushButton"))->click(); // disconnects
+        } else if (dialogName == QLatin1String("archive manager")) {
+            ModalDialogs::WhenModal([&](QWidget *modal) {
+                dialog = modal;
+                auto *archives = modal->findChild<QTreeWidget *>();
+                QList<QList<QPair<QString, QFont>>> cells;
+                for (int row = 0; row < archives->topLevelItemCount(); ++row) {
+                    cells << QList<QPair<QString, QFont>>();
+                    for (int c = 0; c < archives->columnCount(); ++c)
+                        cells.last() << qMakePair(archives->topLevelItem(row)->text(c), archives->topLevelItem(row)->font(c));
+                }
+                const int margin = 2 * (archives->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, archives) + 1);
+                cut = cells.isEmpty() ? QStringLiteral("no archive listed") : ColumnsCut(archives->header(), cells, margin);
+                if (!modal->rect().contains(archives->geometry()))
+                    cut += QStringLiteral("; list beyond the dialog");
+                shot = modal->grab().toImage();
+                modal->close();
+            });
+            window.findChild<QAction *>("action_Project_Archive_Manager")->trigger();
+            QVERIFY(dialog);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        } else {
+            window.findChild<QAction *>("action_Design_Debugging")->trigger();
+            DesignDebuggingSingleCaptureUnit *tab = window.DebuggingPage()->Tab(0);
+            // The trigger's AND editor.
+            QWidget *editor = nullptr;
+            for (QWidget *host : tab->findChildren<QWidget *>(QStringLiteral("andEquation_widget")))
+                if (host->isVisible())
+                    editor = host->findChild<QWidget *>(QStringLiteral("EquationWidget"));
+            QVERIFY(editor);
+            QTest::mouseClick(editor->findChild<QCheckBox *>(QStringLiteral("useOtherCaptureUnits_checkBox")), Qt::LeftButton);
+            ModalDialogs::WhenModal([&](QWidget *modal) {
+                auto *other = qobject_cast<OtherCaptureUnitsDialog *>(modal);
+                if (other == nullptr) {
+                    modal->close();
+                    return;
+                }
+                dialog = other;
+                auto *table = other->findChild<QTableView *>(QStringLiteral("tableView"));
+                QList<QList<QPair<QString, QFont>>> cells;
+                for (int row = 0; row < table->model()->rowCount(); ++row) {
+                    cells << QList<QPair<QString, QFont>>();
+                    for (int c = 0; c < table->model()->columnCount(); ++c) {
+                        const auto *label = qobject_cast<QLabel *>(table->indexWidget(table->model()->index(row, c)));
+                        cells.last() << qMakePair(label ? label->text() : QString(), table->font());
+                    }
+                }
+                cut = ColumnsCut(table->horizontalHeader(), cells, 9);
+                if (!other->rect().contains(table->geometry()))
+                    cut += QStringLiteral("; table beyond the dialog");
+                shot = other->grab().toImage();
+                other->findChild<QPushButton *>(QStringLiteral("cancel_pushButton"))->click();
+            });
+            QTest::mouseClick(editor->findChild<QWidget *>(QStringLiteral("editOtherCaptureUnits_label")), Qt::LeftButton);
+            QVERIFY(dialog);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        }
+        // The window goes without its close question: the project was changed on the way.
+    }
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("-")).replace(QLatin1Char(' '), QLatin1Char('-'));
+    QVERIFY(shot.save(QStringLiteral(VEL_BINARY_DIR "/MainWindow-dialog-%1.png").arg(tag)));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -144,7 +144,7 @@ void TestSystemMessageHandler::flagTexts_data()
                                << "240:0300/0300 241:0000/0000 244:0000/0000";
     QTest::newRow("fan") << quint16(0) << quint16(0x0100)
                          << QStringList{"Received warnings :\nAlert signal driven by on-board temperature monitor device "
-                                        "has changed.\nFan splinning too slowly"}
+                                        "has changed.\nFan spinning too slowly"}
                          << "240:0000/0000 241:0100/0100 244:0000/0000";
     QTest::newRow("both") << quint16(0x0080) << quint16(0x0012)
                           << QStringList{"Received errors :\nOver-temperature detected by the XADC",

@@ -145,7 +145,7 @@ const Expected kExpected[] = {
     {"0x80030408", "Failed to extract source files for VELDRIX IP creation."},
     {"0x80030409", "Failed to select source files for VELDRIX IP creation."},
     {"0x8003040a", "Failed to open configuration package template file."},
-    {"0x8003040b", "Failed to open gigabit transcaiver package template file."},
+    {"0x8003040b", "Failed to open gigabit transceiver package template file."},
     {"0x8003040c", "Failed to write configuration package file."},
     {"0x8003040d", "Failed to open frontend template file."},
     {"0x8003040e", "Failed to create frontend file."},

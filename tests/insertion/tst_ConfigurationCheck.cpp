@@ -251,14 +251,14 @@ void TestConfigurationCheck::firstFaultIsReported()
     QCOMPARE(answers.boxes.first().first, VelMsgBox::Kind::Critical);
     QCOMPARE(answers.boxes.first().second,
              QStringLiteral("No Output Folder Specified. | No output folder defined.\n"
-                            "Please select an output folder before generaring and IP."));
+                            "Please select an output folder before generating an IP."));
 
     m_recorder->lines.clear();
     m_project->CoreInsertion()->RunInsertion()->SetIpInstanceName(QString());
     QCOMPARE(Check(), 0x8003041cu);
     QCOMPARE(answers.boxes.last().second,
              QStringLiteral("No Instance Name Specified. | No VELDRIX IP instance name defined.\n"
-                            "Please specify an instance name before generaring and IP."));
+                            "Please specify an instance name before generating an IP."));
     // The message-box checks log nothing of their own; the step logs the code.
     QCOMPARE(m_recorder->Texts(), (QStringList{"Checking configuration...",
                                                WithId("No instance name defined.", 0x8003041c)}));
@@ -594,7 +594,7 @@ void TestConfigurationCheck::fullOutputFolder()
     QCOMPARE(TestFiles::Read(keep + QStringLiteral("/precious.txt")), QByteArray("keep"));
     if (!emptied)
         QVERIFY(m_recorder->Texts().contains(
-            "The VELDRIX IP generation can not continue without deleting exisitng files from the "
+            "The VELDRIX IP generation can not continue without deleting existing files from the "
             "output folder."));
 }
 

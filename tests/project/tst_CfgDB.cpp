@@ -269,6 +269,7 @@ void TestCfgDB::refusedAndBrokenFiles()
         WriteAll(bad, content);
     QSignalSpy dialogs(UserFeedback::instance(), &UserFeedback::ShowDialogMessage);
     QSignalSpy status(UserFeedback::instance(), &UserFeedback::ShowStatusMessage);
+    QSignalSpy logged(UserFeedback::instance(), &UserFeedback::ShowLogMessage);
     AppPersistentSettings().setValue("Quartus/Path", "/kept");
     QCOMPARE(db.ReadProjectFile(bad, false), quint32(result));
 
@@ -285,6 +286,13 @@ void TestCfgDB::refusedAndBrokenFiles()
     // A file that is not read as XML (no dialog text given, or the depth refused) is named in the
     // status bar too.
     QCOMPARE(status.size(), dialog.isEmpty() || dialog.contains("\nLine : ") ? 1 : 0);
+    // That line is a failure: logged as an error, not as the status bar's information.
+    if (!status.isEmpty()) {
+        QCOMPARE(status.first().at(2).toBool(), false);
+        QCOMPARE(logged.size(), 1);
+        QCOMPARE(logged.first().at(0).toString(), status.first().at(0).toString());
+        QCOMPARE(logged.first().at(1).toUInt(), 2u);
+    }
     // The open project is untouched, and so is the saved tool folder.
     QCOMPARE(db.VendorName(), QStringLiteral("Zevod"));
     QVERIFY(!db.HasChanged(CfgDB::AllSections));

@@ -48,7 +48,7 @@ const QString WarningLines[16] = {
     QStringLiteral("FPGA VccINT level has crossed the programmed threshold.\n"),
     QStringLiteral("FPGA VccBRAM level has crossed the programmed threshold.\n"),
     QStringLiteral("Alert signal driven by on-board temperature monitor device has changed.\n"
-                   "Fan splinning too slowly.\n"),
+                   "Fan spinning too slowly.\n"),
     QString(), QString(), QString(), QString(), QString(), QString(), QString(),
 };
 
@@ -203,16 +203,16 @@ void SystemMessageHandler::ReportMemoryStatus()
 {
     quint16 v = 0;
     if (m_access->Read(72, &v) != 0) {
-        LogText(QStringLiteral("Failed to read memory status regiser."), 2);
+        LogText(QStringLiteral("Failed to read memory status register."), 2);
         return;
     }
     QString lines;
     if ((v & 0x0001) == 0)
         lines += QStringLiteral("Calibration done bit is 0.\n");
     if (v & 0x0002)
-        lines += QStringLiteral("Compare errror.\n");
+        lines += QStringLiteral("Compare error.\n");
     if (v & 0x0004)
-        lines += QStringLiteral("Write errror.\n");
+        lines += QStringLiteral("Write error.\n");
     if (v & 0x0100)
         lines += QStringLiteral("Read busy.\n");
     if (v & 0x0200)
@@ -230,9 +230,9 @@ void SystemMessageHandler::ReportMemoryStatus()
         const char *title;
         const char *failure;
     } registers[] = {
-        {73, "\nMemory full register:\n", "Failed to read memory full regiser."},
-        {74, "\nMemory overflow register:\n", "Failed to read memory overflow regiser."},
-        {75, "\nMemory write error register:\n", "Failed to read memory write error regiser."},
+        {73, "\nMemory full register:\n", "Failed to read memory full register."},
+        {74, "\nMemory overflow register:\n", "Failed to read memory overflow register."},
+        {75, "\nMemory write error register:\n", "Failed to read memory write error register."},
     };
     for (const auto &r : registers) {
         quint16 value = 0;

@@ -171,7 +171,7 @@ const Entry kEntries[] = {
     {0x80030408, "Failed to extract source files for %1 creation.", kIpName},
     {0x80030409, "Failed to select source files for %1 creation.", kIpName},
     {0x8003040a, "Failed to open configuration package template file.", nullptr},
-    {0x8003040b, "Failed to open gigabit transcaiver package template file.", nullptr},
+    {0x8003040b, "Failed to open gigabit transceiver package template file.", nullptr},
     {0x8003040c, "Failed to write configuration package file.", nullptr},
     {0x8003040d, "Failed to open frontend template file.", nullptr},
     {0x8003040e, "Failed to create frontend file.", nullptr},

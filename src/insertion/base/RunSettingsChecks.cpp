@@ -84,7 +84,7 @@ quint32 CheckInstanceName(const CfgDBRunInsertion &run)
     if (instance.isEmpty()) {
         VelMsgBox::critical(nullptr, QStringLiteral("No Instance Name Specified."),
                             QStringLiteral("No %1 instance name defined.\n").arg(IpName)
-                                + QStringLiteral("Please specify an instance name before generaring and IP."),
+                                + QStringLiteral("Please specify an instance name before generating an IP."),
                             QMessageBox::Ok, QMessageBox::NoButton);
         return NoInstanceName;
     }
@@ -142,7 +142,7 @@ quint32 CheckOutputFolder(int flow, const CfgDBRunInsertion &run, const LogFunct
     if (folder.isEmpty()) {
         VelMsgBox::critical(nullptr, QStringLiteral("No Output Folder Specified."),
                             QStringLiteral("No output folder defined.\n")
-                                + QStringLiteral("Please select an output folder before generaring and IP."),
+                                + QStringLiteral("Please select an output folder before generating an IP."),
                             QMessageBox::Ok, QMessageBox::NoButton);
         return NoOutputFolder;
     }
@@ -189,7 +189,7 @@ quint32 CheckOutputFolder(int flow, const CfgDBRunInsertion &run, const LogFunct
             + QStringLiteral("Press No to abort."),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
     if (answer != QMessageBox::Yes) {
-        log(QStringLiteral("The %1 generation can not continue without deleting exisitng files "
+        log(QStringLiteral("The %1 generation can not continue without deleting existing files "
                            "from the output folder.")
                 .arg(IpName),
             2, true);

@@ -24,8 +24,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLayout>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QThread>
+#include <QtMath>
 
 const char *const ConnectProbeDialog::ProbeName = "VELDRIX Probe";
 
@@ -135,10 +139,60 @@ void ConnectProbeDialog::hideEvent(QHideEvent *event)
 void ConnectProbeDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    const double w = m_ui->devices_treeWidget->width() / 9.25;
+    FitColumns();
+}
+
+void ConnectProbeDialog::FitColumns()
+{
+    // The columns share the table's width in the proportions 1, 1, 1.5, 1, 1.25, 1 and 2.5, but
+    // none is narrower than its title and its cells need in the font of the moment: such a column
+    // gets what it needs and the others share the rest. The table, and with it the dialog, is
+    // never narrower than all needs together.
+    QTreeWidget *tree = m_ui->devices_treeWidget;
     const double factors[] = {1, 1, 1.5, 1, 1.25, 1, 2.5};
-    for (int c = 0; c < 7; ++c)
-        m_ui->devices_treeWidget->setColumnWidth(c, int(w * factors[c]));
+    constexpr int columns = 7;
+    int needs[columns];
+    int needed = 0;
+    // A cell's text has the item views' margin on either side, and a pixel for the rounding of
+    // its glyphs' positions.
+    const int margins = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1) + 1;
+    for (int c = 0; c < columns; ++c) {
+        needs[c] = tree->header()->sectionSizeHint(c);
+        for (int row = 0; row < tree->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem *item = tree->topLevelItem(row);
+            needs[c] = qMax(needs[c], qCeil(QFontMetricsF(item->font(c)).horizontalAdvance(item->text(c))) + margins);
+        }
+        needed += needs[c];
+    }
+    const int tableWidth = qMax(TableMinimumWidth, needed + 2 * tree->frameWidth()
+                                                       + tree->verticalScrollBar()->sizeHint().width());
+    if (tree->minimumWidth() != tableWidth) {
+        tree->setMinimumWidth(tableWidth);
+        if (tree->isVisibleTo(this) && layout() != nullptr)
+            setMinimumWidth(qMax(DialogMinimumWidth, layout()->totalMinimumSize().width()));
+    }
+    bool atNeed[columns] = {};
+    int free = 0;
+    double shares = 0;
+    for (bool settled = false; !settled;) {
+        settled = true;
+        free = tree->viewport()->width();
+        shares = 0;
+        for (int c = 0; c < columns; ++c) {
+            if (atNeed[c])
+                free -= needs[c];
+            else
+                shares += factors[c];
+        }
+        for (int c = 0; c < columns; ++c) {
+            if (!atNeed[c] && (shares <= 0 || free * factors[c] / shares < needs[c])) {
+                atNeed[c] = true;
+                settled = false;
+            }
+        }
+    }
+    for (int c = 0; c < columns; ++c)
+        tree->setColumnWidth(c, atNeed[c] ? needs[c] : int(free * factors[c] / shares));
 }
 
 void ConnectProbeDialog::ScanUsb()
@@ -211,6 +265,7 @@ void ConnectProbeDialog::RefreshDeviceTable()
         tree->setCurrentItem(current);
     m_devices = entries;
     m_devicesShown = true;
+    FitColumns();
 }
 
 qint64 ConnectProbeDialog::PidOf(const QString &state)

@@ -88,7 +88,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The form's least widths of the device table and of the dialog.
+    static constexpr int TableMinimumWidth = 900;
+    static constexpr int DialogMinimumWidth = 550;
+
     void RefreshDeviceTable();
+    // Column widths for the table's width: see the definition.
+    void FitColumns();
     void UpdateFeedback();
     void ConnectAction();
     void RunConnectAction();

@@ -69,6 +69,8 @@ private slots:
     void advice_data();
     void advice();
     void dataGroupHints();
+    void emptyDataGroups_data();
+    void emptyDataGroups();
     void rtlCounts();
     void rtlDataOnly();
     void rtlMoreProbesAboveDataOnly();
@@ -283,6 +285,51 @@ void TestCaptureUnit::dataGroupHints()
     CfgDBCaptureUnit empty;
     status.Update(&link, &empty);
     QCOMPARE(Lines(status.DataGroupsLayout()), QStringList({"I All data groups are optimally used."}));
+}
+
+// Groups without probes are never called optimally used: neither beside wider groups nor when no
+// group of the unit has probes.
+void TestCaptureUnit::emptyDataGroups_data()
+{
+    QTest::addColumn<QList<int>>("widths"); // 0: a group without probes
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("one empty group")
+        << QList<int>{0}
+        << QStringList{"P Data Group 1 (0 / 0)", "H Data group \"Data Group 1\" is not optimally used.",
+                       "H Consider adding probes to this data group to use the link bandwidth optimally."};
+    QTest::newRow("two empty groups")
+        << QList<int>{0, 0}
+        << QStringList{"P Data Group 1 (0 / 0)", "P Data Group 2 (0 / 0)",
+                       "H Data groups \"Data Group 1\",\"Data Group 2\" are not optimally used.",
+                       "H Consider adding probes to these data groups to use the link bandwidth optimally."};
+    QTest::newRow("empty beside a full group")
+        << QList<int>{8, 0}
+        << QStringList{"P Data Group 1 (8 / 8)", "P Data Group 2 (0 / 8)",
+                       "H Data group \"Data Group 2\" is not optimally used.",
+                       "H Consider adding probes to this data group to use the link bandwidth optimally."};
+    QTest::newRow("full groups") << QList<int>{8, 8}
+                                 << QStringList{"P Data Group 1 (8 / 8)", "P Data Group 2 (8 / 8)",
+                                                "I All data groups are optimally used."};
+}
+
+void TestCaptureUnit::emptyDataGroups()
+{
+    QFETCH(QList<int>, widths);
+    QFETCH(QStringList, lines);
+    CfgDBLinkSettings link;
+    CfgDBProbesDictionary dictionary;
+    CfgDBCaptureUnit unit;
+    unit.SetProbesDictionary(&dictionary);
+    for (int i = 0; i < widths.size(); ++i) {
+        if (widths.at(i) > 0)
+            Widths(&unit, &dictionary, {widths.at(i)});
+        else
+            unit.AddDataGroup();
+    }
+    CaptureUnitStatus status;
+    status.Update(&link, &unit);
+    QCOMPARE(Lines(status.DataGroupsLayout()), lines);
 }
 
 void TestCaptureUnit::rtlCounts()

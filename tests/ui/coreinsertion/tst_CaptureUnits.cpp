@@ -181,7 +181,7 @@ void TestCaptureUnits::limits_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("capture units") << true << "Maximum Number of Capture Units Reached"
                                    << "The maximum number of capture units has been reached.\n"
-                                      "Consider removing one capure unit.";
+                                      "Consider removing one capture unit.";
     QTest::newRow("data groups") << false << "Maximum Number of Data Groups Reached"
                                  << "The maximum number of data groups has been reached.\n"
                                     "Consider removing one data group.";

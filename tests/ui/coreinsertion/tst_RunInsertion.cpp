@@ -186,7 +186,7 @@ void tst_RunInsertion::summaryHtml_data()
     const QString head = "<p><strong>VELDRIX Core Insert will now:</strong></p><ul>   <li>Synthesize the VELDRIX IP.</li>";
     const QString insert = "   <li>Insert the VELDRIX IP into the target FPGA design loaded in Quartus.</li>";
     const QString noImpl = "<li>Design implementation is not selected. You will have to run it manually.</li>";
-    const QString noBit = "   <li>Bistream generation is not selected. You will have to run it manually.</li>";
+    const QString noBit = "   <li>Bitstream generation is not selected. You will have to run it manually.</li>";
     const QString note = "<p><strong>Note:</strong></p><ul>";
     QTest::newRow("RTL") << 1 << true << true << head + "</ul>";
     QTest::newRow("netlist, no implementation") << 0 << false << false
@@ -259,14 +259,14 @@ void tst_RunInsertion::instanceAndEmptyFolderChecks()
     QCOMPARE(p.page.CheckInstanceName(), 0x8003041cu);
     QCOMPARE(boxes.shown.value(0).kind, VelMsgBox::Kind::Critical);
     QCOMPARE(boxes.shown.value(0).text,
-             QString("No VELDRIX IP instance name defined.\nPlease specify an instance name before generaring and IP."));
+             QString("No VELDRIX IP instance name defined.\nPlease specify an instance name before generating an IP."));
     p.Run()->SetIpInstanceName("u_dbg");
     QCOMPARE(p.page.CheckInstanceName(), 0u);
 
     QCOMPARE(p.page.CheckOutputFolder(), 0x8003041du);
     QCOMPARE(boxes.shown.value(1).title, QString("No Output Folder Specified."));
     QCOMPARE(boxes.shown.value(1).text,
-             QString("No output folder defined.\nPlease select an output folder before generaring and IP."));
+             QString("No output folder defined.\nPlease select an output folder before generating an IP."));
 
     // The netlist flow has no output folder to check.
     Page netlist(0);
@@ -318,7 +318,7 @@ void tst_RunInsertion::nonEmptyOutputFolder()
     QCOMPARE(boxes.shown.value(0).title, QString("Output Folder Isn't Empty."));
     QCOMPARE(logs.size(), 1);
     QCOMPARE(logs[0][0].toString(),
-             QString("The VELDRIX IP generation can not continue without deleting exisitng files from the output folder."));
+             QString("The VELDRIX IP generation can not continue without deleting existing files from the output folder."));
     QCOMPARE(logs[0][1].toUInt(), 2u);
     QVERIFY(QFile::exists(out + "/a.vhd"));
 

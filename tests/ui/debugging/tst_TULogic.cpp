@@ -25,6 +25,9 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtMath>
 #include <QtTest>
 
 #include <functional>
@@ -157,6 +160,8 @@ private slots:
     void InputEnablingWritesTheRecord();
     void PanelTitleNamesTheUnit();
     void FontShrinksToFit();
+    void NarrowDiagramIsDrawnWhole_data();
+    void NarrowDiagramIsDrawnWhole();
 };
 
 void TULogicTest::ClicksSetTheSwitches_data()
@@ -388,7 +393,10 @@ void TULogicTest::PanelTitleNamesTheUnit()
     TULogicWidget panel;
     QCOMPARE(panel.Title(), QStringLiteral("Output Equation"));
     QVERIFY(panel.TULogic() != nullptr);
-    QCOMPARE(panel.TULogic()->minimumSize(), QSize(425, 300));
+    // The title stands above the diagram's scroll area: in sight whatever part of the diagram is.
+    auto *area = panel.findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    QVERIFY(area && area->isAncestorOf(panel.TULogic()));
+    QVERIFY(!area->isAncestorOf(panel.findChild<QWidget *>(QStringLiteral("title_label"))));
 
     CfgDBCaptureUnit unit;
     unit.SetNumber(3);
@@ -408,6 +416,15 @@ void TULogicTest::PanelTitleNamesTheUnit()
     panel.TULogic()->Reload();
     const QString dir = qEnvironmentVariable("VEL_GRAB_DIR", QDir::tempPath());
     panel.grab().save(dir + QStringLiteral("/tulogic-panel.png"));
+
+    // In a panel narrower than 0.4 of the drawing (as narrow as its title lets it be) the diagram
+    // keeps that scale and scrolls.
+    const int narrow = panel.minimumSizeHint().width();
+    QVERIFY(narrow < 170);
+    panel.resize(narrow, 409);
+    QTRY_COMPARE(panel.width(), narrow);
+    QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
+    QCOMPARE(panel.TULogic()->Scale(), 0.4);
 }
 
 void TULogicTest::FontShrinksToFit()
@@ -430,6 +447,48 @@ void TULogicTest::FontShrinksToFit()
     tiny.setPixelSize(12);
     Shape::FitFontToRect(QStringLiteral("QUALIFICATION"), tiny, QRectF(0, 0, 2, 2));
     QCOMPARE(tiny.pixelSize(), 1);
+}
+
+// A diagram narrower than its drawing draws the circuit narrower, down to 0.4 of its width,
+// with the rows' heights kept: every part is in sight and answers clicks where it is drawn.
+void TULogicTest::NarrowDiagramIsDrawnWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("room for the drawing") << 450 << 1.0;
+    QTest::newRow("three quarters") << 319 << 319 / 425.0;
+    QTest::newRow("least scale") << 170 << 0.4;
+}
+
+void TULogicTest::NarrowDiagramIsDrawnWhole()
+{
+    QFETCH(int, width);
+    QFETCH(double, scale);
+    Diagram d(true);
+    d.logic.resize(width, 300);
+    QTRY_COMPARE(d.logic.width(), width);
+    QCOMPARE(d.logic.Scale(), scale);
+    const auto at = [&](QPoint p) { return QPoint(qRound(p.x() * scale), p.y()); };
+
+    QImage image = d.Grab(QStringLiteral("narrow-%1").arg(width));
+    // The terminal wire and the merge, right of the combiner, are drawn where they are scaled to.
+    EXPECT_PIXEL(image, at(TrigTerminalWire), Blue);
+    EXPECT_PIXEL(image, at(Merge), Blue);
+    EXPECT_PIXEL(image, at(AndLinkWire), Blue);
+    // Nothing of the drawing lies right of where the scaled drawing ends.
+    for (int x = qCeil(TULogic::DrawingWidth * scale) + 1; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            QVERIFY2(image.pixelColor(x, y) != Blue, qPrintable(QStringLiteral("blue at (%1, %2)").arg(x).arg(y)));
+
+    // Clicks land on the parts as drawn.
+    d.Click(at(AndGate));
+    QVERIFY(!d.record()->EnableAndInput());
+    d.Click(at(AndGate));
+    QVERIFY(d.record()->EnableAndInput());
+    d.Click(at(OrChoice));
+    QVERIFY(!d.record()->CombineWithAnd());
+    d.Click(at(CombinedTriangle));
+    QVERIFY(d.record()->InvertCombined());
 }
 
 QTEST_MAIN(TULogicTest)

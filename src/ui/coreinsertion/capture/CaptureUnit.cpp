@@ -3,6 +3,7 @@
 #include "ui_CaptureUnit.h"
 
 #include "devices/FrequencyValues.h"
+#include "foundation/widgets/WrappedLabelHeight.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBDataGroup.h"
@@ -14,6 +15,7 @@
 
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 
 namespace {
@@ -86,7 +88,30 @@ CaptureUnit::CaptureUnit(QWidget *parent) : QWidget(parent), ui(new Ui::CaptureU
             &CaptureUnit::NrOfDataOnlyProbesChanged);
     ui->SamplingClockFrequency_lineEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("(\\d*|\\d*\\.\\d*)")), this));
+    // The settings stand left of the clock and its advice; in a narrow page the lists of
+    // operations and the note beside the frequency wrap rather than widening the page, and a
+    // field that does not fit beside its label goes below it.
+    for (QLabel *label : {ui->BitOperations_label, ui->BusOperations_label, ui->clockFrequency_label})
+        WrappedLabelHeight::Keep(label);
+    ui->formLayout->setRowWrapPolicy(QFormLayout::WrapLongRows);
     ShowOperators(0);
+}
+
+QSize CaptureUnit::minimumSizeHint() const
+{
+    // The height the page needs at its present width: the layout's least height counts every
+    // field beside its label and notes of one line, which a narrow page does not have.
+    const QSize least = QWidget::minimumSizeHint();
+    if (layout() == nullptr || !layout()->hasHeightForWidth())
+        return least;
+    return QSize(least.width(), qMax(least.height(), layout()->totalHeightForWidth(width())));
+}
+
+void CaptureUnit::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (event->oldSize().width() != event->size().width())
+        updateGeometry();
 }
 
 CaptureUnit::~CaptureUnit()

@@ -39,6 +39,9 @@ public:
     explicit CaptureUnit(QWidget *parent = nullptr);
     ~CaptureUnit() override;
 
+    // The page's height at its present width (see the definition).
+    QSize minimumSizeHint() const override;
+
     void SetVivadoIntf(VivadoIntf *vivado) { m_vivado = vivado; }
     void SetNetlistExplorer(NetlistExplorer *explorer) { m_explorer = explorer; }
     // Binds the editor (all null unbinds it) and shows the unit.
@@ -93,6 +96,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void ShowOperators(int type);

@@ -25,6 +25,8 @@ void ClearLayout(QLayout *layout)
 CaptureUnitStatus::CaptureUnitStatus(QWidget *parent) : QWidget(parent), ui(new Ui::CaptureUnitStatus)
 {
     ui->setupUi(this);
+    // Height the box is given beyond its lines' goes below them, not between them.
+    ui->gridLayout->setRowStretch(ui->gridLayout->rowCount(), 1);
 }
 
 CaptureUnitStatus::~CaptureUnitStatus()
@@ -115,7 +117,9 @@ void CaptureUnitStatus::UpdateDataGroupsAdvice()
     for (qint32 i = 0; i < m_unit->NrOfDataGroups(); ++i) {
         const CfgDBDataGroup *group = m_unit->DataGroup(i);
         const qint32 w = group->DataWidth();
-        if (w < p)
+        // A group without probes uses nothing of the link, also when no group of the unit has
+        // probes (the unit's width is then 0 as well).
+        if (w < p || w == 0)
             underUsed << group->Name();
         auto *line = new ProgressLine;
         line->SetLeftText(group->Name());

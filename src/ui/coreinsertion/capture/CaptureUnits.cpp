@@ -17,6 +17,8 @@
 CaptureUnits::CaptureUnits(QWidget *parent) : QWidget(parent), ui(new Ui::CaptureUnits)
 {
     ui->setupUi(this);
+    // The tree's own least width (the form's, or its widest row) holds rather than the form's.
+    ui->IPTree_widget->setMinimumWidth(0);
     ui->splitter->setStretchFactor(0, 1);
     ui->splitter->setStretchFactor(1, 2);
     for (QWidget *w : {static_cast<QWidget *>(ui->scrollArea), ui->scrollAreaWidgetContents}) {

@@ -2,6 +2,7 @@
 
 #include "foundation/app/AppPersistentSettings.h"
 #include "foundation/messages/VelMsgBox.h"
+#include "foundation/widgets/UnscrolledWidth.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnits.h"
 #include "project/CfgDBDataGroup.h"
@@ -33,6 +34,7 @@ IPTree::IPTree(QWidget *parent) : QTreeWidget(parent)
 {
     header()->hide();
     setIndentation(16);
+    FollowVerticalScrollBar(this, this);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &IPTree::CustomContextMenuRequested);
     m_menu = new QMenu(this);
@@ -54,6 +56,27 @@ IPTree::~IPTree()
         delete takeTopLevelItem(0);
 }
 
+QSize IPTree::minimumSizeHint() const
+{
+    constexpr int formWidth = 250;
+    constexpr int widest = 400;
+    int rows = 0;
+    QList<QPair<QTreeWidgetItem *, int>> items; // with their depth
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        items.append({topLevelItem(i), 0});
+    while (!items.isEmpty()) {
+        const QPair<QTreeWidgetItem *, int> next = items.takeLast();
+        for (int i = 0; i < next.first->childCount(); ++i)
+            items.append({next.first->child(i), next.second + 1});
+        if (const QWidget *row = itemWidget(next.first, 0)) {
+            const int depth = next.second + (rootIsDecorated() ? 1 : 0);
+            rows = qMax(rows, depth * indentation() + row->sizeHint().width());
+        }
+    }
+    const int width = rows + 2 * frameWidth() + VerticalScrollBarWidth(this);
+    return QSize(qBound(formWidth, width, widest), QTreeWidget::minimumSizeHint().height());
+}
+
 IPTreeItem *IPTree::NewRowWidget(const QString &kind, const QString &text, bool hint)
 {
     auto *row = new IPTreeItem(this);
@@ -64,6 +87,7 @@ IPTreeItem *IPTree::NewRowWidget(const QString &kind, const QString &text, bool 
     connect(row, &IPTreeItem::Remove, this, &IPTree::RemoveItem, Qt::DirectConnection);
     connect(row, &IPTreeItem::IsSelected, this, &IPTree::IsItemSelected, Qt::DirectConnection);
     connect(row, &IPTreeItem::CanRemove, this, &IPTree::CanRemove, Qt::DirectConnection);
+    updateGeometry();
     return row;
 }
 
@@ -394,7 +418,7 @@ void IPTree::AddItem(const QString &name)
         if (m_units->NrOfCaptureUnits() >= MaxCaptureUnits) {
             VelMsgBox::warning(this, tr("Maximum Number of Capture Units Reached"),
                                tr("The maximum number of capture units has been reached.\n") +
-                                   tr("Consider removing one capure unit."),
+                                   tr("Consider removing one capture unit."),
                                QMessageBox::Ok);
         } else {
             m_units->AddCaptureUnit(true);

@@ -66,6 +66,9 @@ public:
 
     // The widget of a row (null while the row is being named).
     IPTreeItem *RowWidget(QTreeWidgetItem *item) const;
+
+    // Wide enough for its rows (the form's 250 pixels at least, 400 at most: a longer name scrolls).
+    QSize minimumSizeHint() const override;
     QTreeWidgetItem *UnitRow(int unit) const { return topLevelItem(unit); }
 
 signals:

@@ -2,6 +2,8 @@
 
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 NrOfItemsLineEdit::NrOfItemsLineEdit(QWidget *parent) : QLineEdit(parent) {}
 
@@ -32,11 +34,31 @@ void NrOfItemsLineEdit::ApplyValue(int value)
     blockSignals(blocked);
 }
 
+QSize NrOfItemsLineEdit::minimumSizeHint() const
+{
+    const QSize least = QLineEdit::minimumSizeHint();
+    if (m_format.isEmpty())
+        return least;
+    // As a line edit measures its text: the text, the edit's own margins and the cursor's pixel,
+    // inside the frame the style draws.
+    const QString widest = QString(m_format)
+                               .replace(QLatin1String("%1"), QString::number(m_maximum))
+                               .replace(QLatin1String("%2"), QString::number(m_maximum));
+    constexpr int textMargin = 2;
+    const QMargins margins = textMargins() + contentsMargins();
+    const int width = fontMetrics().horizontalAdvance(widest) + 2 * textMargin + 1 + margins.left() + margins.right();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize framed = style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, least.height()), this);
+    return QSize(qMax(least.width(), framed.width()), least.height());
+}
+
 void NrOfItemsLineEdit::SetMaximum(int maximum)
 {
     if (maximum == m_maximum)
         return;
     m_maximum = maximum;
+    updateGeometry();
     ApplyValue(qMin(Value(), maximum));
     // The previous validator stays a child until the field goes; one per maximum change.
     delete validator();

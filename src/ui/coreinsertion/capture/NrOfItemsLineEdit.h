@@ -14,7 +14,11 @@ class NrOfItemsLineEdit : public QLineEdit
 public:
     explicit NrOfItemsLineEdit(QWidget *parent = nullptr);
 
-    void SetFormat(const QString &format) { m_format = format; }
+    void SetFormat(const QString &format)
+    {
+        m_format = format;
+        updateGeometry();
+    }
     int Maximum() const { return m_maximum; }
     // A new maximum re-applies the value clamped to it and limits typed text to 1..maximum.
     void SetMaximum(int maximum);
@@ -25,6 +29,9 @@ public:
 
     // The decimal number before the first blank (the whole text without one); 0 when it is none.
     static int ParseLeadingNumber(const QString &text, int *blankPosition = nullptr);
+
+    // Never narrower than the sentence with the largest count.
+    QSize minimumSizeHint() const override;
 
 signals:
     void ValueChanged(int value);

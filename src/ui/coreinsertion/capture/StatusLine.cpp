@@ -2,6 +2,8 @@
 
 #include "ui_StatusLine.h"
 
+#include "foundation/widgets/WrappedLabelHeight.h"
+
 #include <QPixmap>
 
 StatusLine::StatusLine(QWidget *parent) : QWidget(parent), ui(new Ui::StatusLine)
@@ -10,6 +12,10 @@ StatusLine::StatusLine(QWidget *parent) : QWidget(parent), ui(new Ui::StatusLine
     const int side = ui->text_label->sizeHint().height() + 4;
     ui->icon_label->setMaximumWidth(side);
     ui->icon_label->setMaximumHeight(side);
+    // A long advice wraps in a narrow box, its icon beside the first line.
+    WrappedLabelHeight::Keep(ui->text_label);
+    ui->text_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui->horizontalLayout->setAlignment(ui->icon_label, Qt::AlignTop);
 }
 
 StatusLine::~StatusLine()

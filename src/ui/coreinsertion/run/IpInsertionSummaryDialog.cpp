@@ -39,7 +39,7 @@ QString IpInsertionSummaryDialog::SummaryHtml() const
         if (!m_implementDesign)
             html += QStringLiteral("<li>Design implementation is not selected. You will have to run it manually.</li>");
         if (!m_generateBitstream)
-            html += QStringLiteral("   <li>Bistream generation is not selected. You will have to run it manually.</li>");
+            html += QStringLiteral("   <li>Bitstream generation is not selected. You will have to run it manually.</li>");
         html += QStringLiteral("</ul>");
     }
     return html;

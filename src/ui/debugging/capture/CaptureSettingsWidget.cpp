@@ -4,13 +4,15 @@
 #include "capture/control/CaptureProgress.h"
 #include "foundation/app/ImageResources.h"
 #include "foundation/messages/VelMsgBox.h"
+#include "foundation/widgets/UnscrolledWidth.h"
+#include "foundation/widgets/WrappedLabelHeight.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBArchive.h"
 #include "project/CfgDBArchives.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBCaptureUnit.h"
-#include "ui/debugging/capture/UnscrolledWidth.h"
 #include "ui/debugging/capture/chDdCaptureSettings.h"
+#include "ui/debugging/floating/TitleBarHeight.h"
 
 #include <QFileDialog>
 #include <QRegularExpression>
@@ -26,13 +28,15 @@ CaptureSettingsWidget::CaptureSettingsWidget(QWidget *parent) : FloatingWidget(p
 {
     ImageResources::Load();
     ui->setupUi(this);
+    FitTitleBarHeight(ui->title_widget);
     SetDragLabel(ui->title_label);
     ui->stopRun_label->setEnabled(false);
     // The panel shares the page with the trigger editors: in a narrow panel a field goes below its
     // label, a long status wraps and the choices with long texts do not widen the panel (their
     // lists show the whole texts).
     ui->formLayout->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    ui->statusValue_label->setWordWrap(true);
+    WrappedLabelHeight::Keep(ui->statusValue_label);
+    FollowVerticalScrollBar(ui->scrollArea, this);
     ui->status_horizontalLayout->setStretchFactor(ui->statusValue_label, 1);
     // The whole status stays in sight in a low panel too: the status takes the width of its row
     // beside the busy indicator, the progress bars (which show no text) are as high as the counts
@@ -41,7 +45,6 @@ CaptureSettingsWidget::CaptureSettingsWidget(QWidget *parent) : FloatingWidget(p
     ui->capture_progressBar->setFixedHeight(ui->captureValue_label->sizeHint().height());
     ui->captureSample_progressBar->setFixedHeight(ui->captureSampleValue_label->sizeHint().height());
     ui->verticalLayout->setSpacing(ui->formLayout->verticalSpacing());
-    ui->statusValue_label->installEventFilter(this);
     // The panel is never so low that the status goes out of sight: it follows the status's last line.
     ui->captureSampleValue_label->installEventFilter(this);
     for (QComboBox *box : {ui->fileHandling_comboBox, ui->fileFormat_comboBox, ui->radix_comboBox}) {
@@ -403,7 +406,7 @@ void CaptureSettingsWidget::SetRunning(bool running)
     if (running) {
         m_stopAsked = false;
         ui->statusValue_label->setText(QStringLiteral("-"));
-        FitStatusHeight();
+        WrappedLabelHeight::Fit(ui->statusValue_label);
         ui->captureValue_label->setText(QStringLiteral("-"));
         ui->captureSampleValue_label->setText(QStringLiteral("-"));
         ui->running_widget->startAnimation();
@@ -449,7 +452,7 @@ void CaptureSettingsWidget::Progress(CaptureProgress *progress)
     }
     const QString text = mark + (mark.isEmpty() ? QString() : QStringLiteral(" - ")) + progress->StatusText(code);
     ui->statusValue_label->setText(text);
-    FitStatusHeight();
+    WrappedLabelHeight::Fit(ui->statusValue_label);
     emit State(text);
     if (progress->IsFinished())
         SetRunning(false);
@@ -493,22 +496,12 @@ void CaptureSettingsWidget::showEvent(QShowEvent *event)
 
 bool CaptureSettingsWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->statusValue_label && event->type() == QEvent::Resize)
-        FitStatusHeight();
     if (watched == ui->captureSampleValue_label && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
         && StatusHeight() != m_statusHeight) {
         m_statusHeight = StatusHeight();
         updateGeometry();
     }
     return FloatingWidget::eventFilter(watched, event);
-}
-
-void CaptureSettingsWidget::FitStatusHeight()
-{
-    // A label's height for a width is at least its minimum height: that goes first.
-    QLabel *status = ui->statusValue_label;
-    status->setMinimumHeight(0);
-    status->setMinimumHeight(status->heightForWidth(status->width()));
 }
 
 // Script operations.

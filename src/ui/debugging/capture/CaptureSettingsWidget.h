@@ -189,9 +189,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The form gives the wrapped status beside its indicator no more height than one line: the
-    // status asks for the height of its lines at its width.
-    void FitStatusHeight();
     // The panel height that shows everything down to the capture-sample count unscrolled.
     int StatusHeight() const;
 

@@ -3,11 +3,12 @@
 
 #include "foundation/app/ImageResources.h"
 #include "foundation/messages/VelMsgBox.h"
+#include "foundation/widgets/UnscrolledWidth.h"
+#include "foundation/widgets/WrappedLabelHeight.h"
 #include "probe/widgets/CircularProgressIndicator.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnits.h"
 #include "ui/debugging/capture/MultipleCaptureWidgetItem.h"
-#include "ui/debugging/capture/UnscrolledWidth.h"
 
 namespace {
 
@@ -21,8 +22,11 @@ MultipleCaptureWidget::MultipleCaptureWidget(QWidget *parent) : QWidget(parent),
 {
     ImageResources::Load();
     ui->setupUi(this);
-    // The states take the width of the list before they wrap.
+    // The states take the width of the list before they wrap; the title wraps too, so that the
+    // panel leaves the page's width to the capture units' tabs.
     ui->gridLayout->setColumnStretch(1, 1);
+    WrappedLabelHeight::Keep(ui->title_label);
+    FollowVerticalScrollBar(ui->scrollArea, this);
     m_rememberedWidth = 100;
     connect(ui->triggerRun_label, &ClickableLabel::Clicked, this, &MultipleCaptureWidget::TriggerRun_Clicked);
     connect(ui->immediateRun_label, &ClickableLabel::Clicked, this, &MultipleCaptureWidget::ImmediateRun_Clicked);

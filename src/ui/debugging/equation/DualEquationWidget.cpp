@@ -25,6 +25,8 @@ DualEquationWidget::DualEquationWidget(bool trigger, QWidget *parent) : QWidget(
         setObjectName(QStringLiteral("DualEquationWidget"));
     ui = new Ui::DualEquationWidget;
     ui->setupUi(this);
+    ui->splitter_2->setStretchFactor(0, 1);
+    ui->splitter_2->setStretchFactor(1, 0);
 
     andEditor = new EquationWidget(this);
     ui->andEquation_widget->SetFloatingWidget(andEditor);
@@ -70,6 +72,24 @@ DualEquationWidget::DualEquationWidget(bool trigger, QWidget *parent) : QWidget(
     connect(orEditor, &EquationWidget::GetOtherCaptureUnitsCommonClock, this,
             &DualEquationWidget::GetOtherCaptureUnitsCommonClock);
     scriptHandler = new chDdDualEquationWidget(this);
+}
+
+void DualEquationWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (widthsShared)
+        return;
+    // The editors get the width their conditions need, the diagram up to its whole drawing, and
+    // the editors what is left after that; width gained later goes to the editors.
+    layout()->activate();
+    QSplitter *halves = ui->splitter_2;
+    const int width = halves->width() - halves->handleWidth();
+    const int editors = ui->splitter->minimumSizeHint().width();
+    if (width <= editors)
+        return;
+    const int diagram = qMin(width - editors, ui->tuTriggerLogicHost_widget->sizeHint().width());
+    halves->setSizes({width - diagram, diagram});
+    widthsShared = true;
 }
 
 DualEquationWidget::~DualEquationWidget()

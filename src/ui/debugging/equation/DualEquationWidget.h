@@ -63,6 +63,9 @@ public slots:
     void AndOtherCaptureUnits(qint32 &mask);
     void OrOtherCaptureUnits(qint32 &mask);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void UpdateOutputInput();
     void ShowAddSignalsDialog();
@@ -78,6 +81,8 @@ private:
     CfgDBEquation *equation = nullptr;
     EquationWidget *andEditor = nullptr;
     EquationWidget *orEditor = nullptr;
+    // The editors' and the diagram's widths have been shared (once, when first shown).
+    bool widthsShared = false;
     TULogicWidget *outputPanel = nullptr;
     TULogic *outputLogic = nullptr;
     bool currentSideAnd = true;

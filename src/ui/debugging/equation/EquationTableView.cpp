@@ -2,6 +2,7 @@
 
 #include "ui/debugging/equation/EquationOperation.h"
 
+#include "foundation/widgets/UnscrolledWidth.h"
 #include "project/CfgDBEquationSignal.h"
 #include "project/CfgDBProbe.h"
 #include "script/ScriptCmdHandler.h"
@@ -27,6 +28,7 @@ const QString kEnableTip = QStringLiteral("Enable line");
 
 EquationTableView::EquationTableView(QWidget *parent) : QTableView(parent)
 {
+    FollowVerticalScrollBar(this, this);
     tableModel = new QStandardItemModel(0, 3);
     setModel(tableModel);
     tableModel->setHorizontalHeaderLabels({QString(), tr("Signal Name"), tr("Operation")});
@@ -47,7 +49,7 @@ QSize EquationTableView::minimumSizeHint() const
     const QHeaderView *header = horizontalHeader();
     const int operations = qMax(header->sectionSizeHint(2), sizeHintForColumn(2));
     const int width = 2 * frameWidth() + verticalHeader()->sizeHint().width() + columnWidth(0)
-                      + header->sectionSizeHint(1) + operations + verticalScrollBar()->sizeHint().width();
+                      + header->sectionSizeHint(1) + operations + VerticalScrollBarWidth(this);
     return QSize(width, QTableView::minimumSizeHint().height());
 }
 

@@ -5,6 +5,7 @@
 #include "ui/debugging/equation/EquationTableView.h"
 #include "ui/debugging/equation/chDdEquationWidget.h"
 #include "ui/debugging/floating/FloatingWidgetHost.h"
+#include "ui/debugging/floating/TitleBarHeight.h"
 #include "ui/debugging/trigger/OtherCaptureUnitsDialog.h"
 
 #include "foundation/app/ImageResources.h"
@@ -26,6 +27,7 @@ EquationWidget::EquationWidget(QWidget *parent) : FloatingWidget(parent)
     ImageResources::Load();
     ui = new Ui::EquationWidget;
     ui->setupUi(this);
+    FitTitleBarHeight(ui->title_widget);
 
     const QString hover = QStringLiteral("QLabel:hover { background-color: rgb(%1); }").arg(QStringLiteral("255, 207, 162"));
     ui->addSignals_label->setStyleSheet(hover);

@@ -9,6 +9,7 @@
 #include "project/CfgDBDataGroup.h"
 #include "project/CfgDBDesignDebugging.h"
 #include "ui/coreinsertion/remap/DataProbesRemapping.h"
+#include "ui/debugging/floating/TitleBarHeight.h"
 #include "ui/debugging/groups/chDdDataGroupSelection.h"
 #include "ui/debugging/page/NumberChanges.h"
 
@@ -25,6 +26,7 @@ DataGroupSelectionWidget::DataGroupSelectionWidget(QWidget *parent)
     : QWidget(parent), ui(new Ui::DataGroupSelectionWidget)
 {
     ui->setupUi(this);
+    FitTitleBarHeight(ui->title_widget);
     // The combo box and the button stand equally high.
     const int comboHeight = ui->dataGroup_comboBox->sizeHint().height();
     const int buttonHeight = ui->editProbes_pushButton->sizeHint().height();

@@ -11,6 +11,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -171,6 +172,7 @@ void TULogic::PlaceInput(GateChain *chain, bool upper, QPoint global)
     else
         chain->SetLowerInput(local);
     PlaceCombiner();
+    updateGeometry();
     update();
 }
 
@@ -183,6 +185,24 @@ void TULogic::PlaceCombiner()
 QSize TULogic::sizeHint() const
 {
     return QSize(450, 300);
+}
+
+QSize TULogic::minimumSizeHint() const
+{
+    // The combiner's OR choice reaches 10 pixels below its second input.
+    const qreal bottom = std::max({m_and->BoundingRect().bottom(), m_or->BoundingRect().bottom(),
+                                   qreal(m_combiner->Input2Point().y() + 10)});
+    return QSize(qCeil(DrawingWidth * LeastScale), std::max(0, qCeil(bottom) + 2));
+}
+
+double TULogic::Scale() const
+{
+    return qBound(LeastScale, double(width()) / DrawingWidth, 1.0);
+}
+
+QPoint TULogic::ToDrawing(QPoint point) const
+{
+    return QPoint(qRound(point.x() / Scale()), point.y());
 }
 
 void TULogic::Close(int) {}
@@ -241,23 +261,26 @@ void TULogic::AndOrLogicQualified(bool qualified)
 
 void TULogic::mousePressEvent(QMouseEvent *event)
 {
-    m_and->MousePress(event->pos());
-    m_or->MousePress(event->pos());
-    m_combiner->MousePress(event->pos());
+    const QPoint at = ToDrawing(event->pos());
+    m_and->MousePress(at);
+    m_or->MousePress(at);
+    m_combiner->MousePress(at);
     update();
 }
 
 void TULogic::mouseMoveEvent(QMouseEvent *event)
 {
-    m_and->MouseMove(event->pos());
-    m_or->MouseMove(event->pos());
-    m_combiner->MouseMove(event->pos());
+    const QPoint at = ToDrawing(event->pos());
+    m_and->MouseMove(at);
+    m_or->MouseMove(at);
+    m_combiner->MouseMove(at);
     update();
 }
 
 void TULogic::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.scale(Scale(), 1);
     // A change of the mask's visibility moves the output point: lay the combiner out first.
     m_combiner->Layout();
     m_output->SetPosition(m_combiner->OutputPoint());

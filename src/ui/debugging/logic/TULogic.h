@@ -59,6 +59,15 @@ public:
     void SetOrLowerInput(QPoint global);
 
     QSize sizeHint() const override;
+    // LeastScale of the drawing's width, and down to the lowest part of the circuit.
+    QSize minimumSizeHint() const override;
+
+    // The drawing's width at full size. A narrower diagram draws the circuit narrower, down to
+    // LeastScale of it (its heights stay those of the editors' rows), so that it is whole in sight.
+    static constexpr int DrawingWidth = 425;
+    static constexpr double LeastScale = 0.4;
+    // The horizontal scale at the present width: 1 when the drawing fits.
+    double Scale() const;
 
     // The diagram's script handler (output), made and deleted with it.
     chDbTULogic *ScriptHandler() const { return m_scriptHandler; }
@@ -89,6 +98,8 @@ private:
     void PlaceCombiner();
     void DrawConnections(QPainter *painter);
     void UpdateOutputActive();
+    // A point of the widget in the drawing's coordinates.
+    QPoint ToDrawing(QPoint point) const;
 
     CfgDBOutputEquation *m_record = nullptr; // not owned
     CfgDBCaptureUnit *m_unit = nullptr;      // not owned

@@ -1,9 +1,12 @@
 #include "ui/debugging/logic/TULogicWidget.h"
 #include "ui_TULogicWidget.h"
 
+#include "ui/debugging/floating/TitleBarHeight.h"
+
 TULogicWidget::TULogicWidget(QWidget *parent) : FloatingWidget(parent), ui(new Ui::TULogicWidget)
 {
     ui->setupUi(this);
+    FitTitleBarHeight(ui->title_widget);
     SetDragLabel(ui->title_label);
 }
 

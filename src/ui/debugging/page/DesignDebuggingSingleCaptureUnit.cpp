@@ -39,6 +39,9 @@ DesignDebuggingSingleCaptureUnit::DesignDebuggingSingleCaptureUnit(QWidget *pare
     // Of the width the tab gains or loses, the trigger editors take two thirds.
     ui->splitter->setStretchFactor(0, 1);
     ui->splitter->setStretchFactor(1, 2);
+    // Of the height it gains or loses, all goes to the viewer.
+    ui->splitter_2->setStretchFactor(0, 0);
+    ui->splitter_2->setStretchFactor(1, 1);
     m_captureSettings = new CaptureSettingsWidget(this);
     ui->captureSettings_widget->SetFloatingWidget(m_captureSettings);
     ui->captureSettings_widget->SetName(m_captureSettings->Title());
@@ -90,6 +93,23 @@ DesignDebuggingSingleCaptureUnit::DesignDebuggingSingleCaptureUnit(QWidget *pare
     m_scriptHandler->AddChild(m_captureSettings->ScriptHandler());
     m_scriptHandler->AddChild(ui->triggerAndQualification_widget->ScriptHandler());
     m_scriptHandler->AddChild(m_waveViewer->ScriptHandler());
+}
+
+void DesignDebuggingSingleCaptureUnit::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_heightsShared)
+        return;
+    // The panels above the viewer get the height they need to show the selected group, the
+    // conditions and the capture status whole; the viewer, where the captures are looked at, all
+    // the rest.
+    layout()->activate();
+    const int height = ui->splitter_2->height();
+    const int above = ui->splitter->minimumSizeHint().height();
+    if (height <= above + ui->splitter_2->handleWidth())
+        return;
+    ui->splitter_2->setSizes({above, height - above - ui->splitter_2->handleWidth()});
+    m_heightsShared = true;
 }
 
 DesignDebuggingSingleCaptureUnit::~DesignDebuggingSingleCaptureUnit()

@@ -84,6 +84,9 @@ public slots:
     void GetOtherCaptureUnitsCommonClock(qint32 &mask);
     void RefreshDefaultSettingsChanged(void *source);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void UpdateDataGroupPanels(bool open);
     void OpenDataBase();
@@ -101,5 +104,7 @@ private:
     QString m_stateText;
     // Between the engine's close request and its end of encoding the file is being written.
     bool m_engineWriting = false;
+    // The viewer has been given the height the panels above it do not need (once, when first shown).
+    bool m_heightsShared = false;
     chDesignDebuggingSingleCaptureUnit *m_scriptHandler;
 };

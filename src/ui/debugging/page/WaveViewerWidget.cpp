@@ -3,6 +3,7 @@
 
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBWaveViewer.h"
+#include "ui/debugging/floating/TitleBarHeight.h"
 #include "viewer/shell/actions/UserActionQueue.h"
 #include "viewer/shell/actions/UserActionType.h"
 #include "viewer/shell/window/Tolvex.h"
@@ -14,6 +15,7 @@
 WaveViewerWidget::WaveViewerWidget(QWidget *parent) : FloatingWidget(parent), ui(new Ui::WaveViewerWidget)
 {
     ui->setupUi(this);
+    FitTitleBarHeight(ui->title_widget);
     SetDragLabel(ui->title_label);
     m_viewer = new Tolvex(this);
     m_viewer->SetMenuBarVisible(false);

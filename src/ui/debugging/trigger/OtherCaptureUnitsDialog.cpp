@@ -7,8 +7,10 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QSpacerItem>
+#include <QScrollBar>
 #include <QStandardItemModel>
 
 namespace {
@@ -32,9 +34,7 @@ OtherCaptureUnitsDialog::OtherCaptureUnitsDialog(QWidget *parent)
                                         QStringLiteral("Common Clock")});
     m_model->horizontalHeaderItem(UnitColumn)->setToolTip(QStringLiteral("Capture Unit"));
     ui->tableView->setModel(m_model);
-    const int widths[] = {30, 300, 90, 90, 90};
-    for (int column = 0; column < 5; ++column)
-        ui->tableView->setColumnWidth(column, widths[column]);
+    FitColumns();
 }
 
 OtherCaptureUnitsDialog::~OtherCaptureUnitsDialog()
@@ -70,6 +70,27 @@ void OtherCaptureUnitsDialog::FillTable()
         if (HasRow(i))
             AddRow(i, m_captureUnits->CaptureUnit(i)->Name(), enable & Bit(i), invert & Bit(i), common & Bit(i));
     ui->tableView->resizeRowsToContents();
+    FitColumns();
+}
+
+void OtherCaptureUnitsDialog::FitColumns()
+{
+    // A column is as wide as the form makes it, or as its title or its widest cell needs in the
+    // font of the moment; the table, and with it the dialog, as wide as all columns together.
+    QTableView *table = ui->tableView;
+    const QHeaderView *header = table->horizontalHeader();
+    const int formWidths[] = {30, 300, 90, 90, 90};
+    int total = 0;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        int width = qMax(formWidths[column], header->sectionSizeHint(column));
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            if (const QWidget *cell = table->indexWidget(m_model->index(row, column)))
+                width = qMax(width, cell->sizeHint().width());
+        table->setColumnWidth(column, width);
+        total += width;
+    }
+    table->setMinimumWidth(total + table->verticalHeader()->sizeHint().width() + 2 * table->frameWidth()
+                           + table->verticalScrollBar()->sizeHint().width());
 }
 
 void OtherCaptureUnitsDialog::AddRow(int unit, const QString &name, bool enable, bool invert, bool common)

@@ -45,6 +45,8 @@ private:
     void AddRow(int unit, const QString &name, bool enable, bool invert, bool common);
     QWidget *MakeCheckCell(bool checked);
     void StoreChoices();
+    // Every column title and cell whole (see the definition).
+    void FitColumns();
     // Whether unit i has a row.
     bool HasRow(int unit) const;
 

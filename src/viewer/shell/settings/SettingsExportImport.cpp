@@ -418,7 +418,7 @@ int SettingsExportImport::ImportWaveCfg()
     if (intf == nullptr || DatabasePath().isEmpty()) {
         VelMsgBox::information(nullptr, QStringLiteral("Waves Configuration"),
                                QStringLiteral("The waves configuration could not be imported, "
-                                              "because no waves are durrelty displayed."));
+                                              "because no waves are currently displayed."));
         return 0;
     }
     QByteArray bytes;

@@ -109,7 +109,7 @@ void TestGuiSettingsDialog::formAndDefaults()
     QCOMPARE(tabs->tabText(1), QStringLiteral("Keyboard"));
     QVERIFY(dialog.findChild<ShortcutsWidget *>(QStringLiteral("keyboard_widget")) != nullptr);
     QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("resetSettings_pushButton"))->text(),
-             QStringLiteral("Reset Setttings"));
+             QStringLiteral("Reset Settings"));
     QVERIFY(f.done->isDefault());
     QVERIFY(f.done->isEnabled());
     QCOMPARE(f.preset->count(), 3);

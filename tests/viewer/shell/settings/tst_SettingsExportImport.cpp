@@ -551,7 +551,7 @@ void TestSettingsExportImport::withoutDatabaseTheShortcutsStillImport()
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("Waves Configuration"));
     QCOMPARE(boxes.boxes[0].text,
              QStringLiteral("The waves configuration could not be imported, because no waves are "
-                            "durrelty displayed."));
+                            "currently displayed."));
     QCOMPARE(TestFiles::Read(KeyMapStore::KeyMapPath()), QByteArray("[Imported]\n"));
     QVERIFY(!bundle.WaveCfgImported());
 }

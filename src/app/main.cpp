@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/SilentMessageHandler.h"
 #include "app/SimulatorMode.h"
+#include "app/shutdown/SignalExit.h"
 #include "foundation/app/AppArguments.h"
 
 #include <QApplication>
@@ -50,6 +51,8 @@ int main(int argc, char *argv[])
     // only prints its usage or version, or cannot run).
     MainWindow window;
     SimulatorMode::Wire(window);
+    // SIGTERM, SIGINT and SIGHUP end the program with what it started.
+    SignalExit signalExit(&window);
     QRect geometry = window.geometry();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect desktop = screen->availableGeometry();

@@ -1,0 +1,341 @@
+// Closing the main window: with "Confirm close" on (as it is until the user switches it off) the
+// user who closes it is asked first, and the question names what closing would stop (a generation,
+// a capture); closing stops those runs, and no box of theirs outlives the window. Where nobody sees
+// or the dialogs are off, nothing asks.
+
+#include "InsertionRunWindow.h"
+
+#include "app/LogWindow.h"
+#include "capture/control/CaptureProgress.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "support/ModalDialogs.h"
+#include "support/Processes.h"
+#include "ui/debugging/page/DesignDebugging.h"
+#include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+
+using namespace QuartusStandIns;
+
+namespace {
+
+const QString kTitle = QStringLiteral("VELDRIX Dashboard");
+const QString kQuestion = QStringLiteral("Do you want to close VELDRIX Dashboard?");
+
+// Answers every box with the set answer and keeps what it asked and offered.
+class Questions
+{
+public:
+    struct Box
+    {
+        VelMsgBox::Kind kind;
+        QString title;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
+    };
+
+    explicit Questions(QMessageBox::StandardButton answer) : answer(answer)
+    {
+        m_before = VelMsgBox::SetPresenter([this](VelMsgBox::Kind kind, QWidget *, const QString &title,
+                                                  const QString &text, QMessageBox::StandardButtons buttons,
+                                                  QMessageBox::StandardButton defaultButton) {
+            boxes.append({kind, title, text, buttons, defaultButton});
+            return kind == VelMsgBox::Kind::Question ? this->answer : QMessageBox::Ok;
+        });
+    }
+    ~Questions() { VelMsgBox::SetPresenter(m_before); }
+
+    QMessageBox::StandardButton answer;
+    QList<Box> boxes;
+
+private:
+    VelMsgBox::Presenter m_before;
+};
+
+void SetConfirm(const QVariant &confirm)
+{
+    AppPersistentSettings settings;
+    settings.remove(QStringLiteral("OnClose"));
+    if (confirm.isValid())
+        settings.setValue(QStringLiteral("OnClose/Confirm"), confirm);
+}
+
+// Whether the stand-in log shows the synthesis tool started (after the version query).
+bool MappingStarted(const QString &log)
+{
+    for (const Call &call : Starts(ReadLog(log), QStringLiteral("quartus_sh")))
+        if (call.args.value(0) == QLatin1String("-t"))
+            return true;
+    return false;
+}
+
+void CloseByMenu(MainWindow &window)
+{
+    window.findChild<QAction *>(QStringLiteral("action_Close"))->trigger();
+}
+
+QString LogText(MainWindow &window)
+{
+    return window.Log()->TextView()->toPlainText();
+}
+
+} // namespace
+
+class WindowCloseTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void theConfirmOptionAsksTheUser_data();
+    void theConfirmOptionAsksTheUser();
+    void unsavedChangesAreAskedAboutOnce();
+    void theQuestionNamesTheCaptureItStops();
+    void closingStopsTheGenerationItNames();
+    void noBoxOutlivesTheWindow();
+};
+
+void WindowCloseTest::cleanup()
+{
+    SetConfirm(QVariant());
+    VelMsgBox::SetShowDialogs(true);
+    VelMsgBox::SetUnattended(false);
+}
+
+void WindowCloseTest::theConfirmOptionAsksTheUser_data()
+{
+    QTest::addColumn<QVariant>("confirm"); // OnClose/Confirm; invalid: never stored
+    QTest::addColumn<bool>("byUser");      // File > Close, else the program's own close()
+    QTest::addColumn<QString>("dialogs");  // "on", "off" or "unseen"
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closes");
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    QTest::newRow("never chosen, Yes") << QVariant() << true << "on" << yes << true << true;
+    QTest::newRow("never chosen, No") << QVariant() << true << "on" << no << true << false;
+    QTest::newRow("on, No") << QVariant(true) << true << "on" << no << true << false;
+    QTest::newRow("off") << QVariant(false) << true << "on" << no << false << true;
+    QTest::newRow("on, closed by the program") << QVariant(true) << false << "on" << no << false << true;
+    QTest::newRow("on, dialogs off") << QVariant(true) << true << "off" << no << false << true;
+    QTest::newRow("on, nobody sees") << QVariant(true) << true << "unseen" << no << false << true;
+}
+
+void WindowCloseTest::theConfirmOptionAsksTheUser()
+{
+    QFETCH(QVariant, confirm);
+    QFETCH(bool, byUser);
+    QFETCH(QString, dialogs);
+    QFETCH(int, answer);
+    SetConfirm(confirm);
+    const AppArguments noArguments{QStringList{"VeldrixDashboard"}};
+    Questions questions{QMessageBox::StandardButton(answer)};
+    MainWindow window;
+    window.SetCommandLine(&noArguments);
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
+    VelMsgBox::SetShowDialogs(dialogs != "off");
+    VelMsgBox::SetUnattended(dialogs == "unseen");
+
+    if (byUser)
+        CloseByMenu(window);
+    else
+        window.close();
+    QFETCH(bool, asked);
+    QFETCH(bool, closes);
+    QCOMPARE(questions.boxes.size(), asked ? 1 : 0);
+    if (asked) {
+        const Questions::Box &box = questions.boxes.first();
+        QCOMPARE(box.kind, VelMsgBox::Kind::Question);
+        QCOMPARE(box.title, kTitle);
+        QCOMPARE(box.text, kQuestion);
+        QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.defaultButton, QMessageBox::Yes);
+    }
+    QCOMPARE(window.isVisible(), !closes);
+}
+
+void WindowCloseTest::unsavedChangesAreAskedAboutOnce()
+{
+    // With unsaved changes and nothing running, the save-changes question is the one asked.
+    SetConfirm(QVariant());
+    QTemporaryDir folder;
+    const QString project = folder.filePath("demo.vpj");
+    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), project));
+    const AppArguments noArguments{QStringList{"VeldrixDashboard"}};
+    Questions questions{QMessageBox::Yes};
+    MainWindow window;
+    window.SetCommandLine(&noArguments);
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
+    QCOMPARE(window.OpenProjectFile(project, false, true), 0u);
+    CfgDBRunInsertion *run = window.Project()->CoreInsertion()->RunInsertion();
+    run->SetAllowDrcCheck(!run->AllowDrcCheck());
+    const QByteArray before = TestFiles::Read(project);
+
+    QString shown;
+    ModalDialogs::WhenModal([&shown](QWidget *dialog) {
+        shown = dialog->objectName();
+        dialog->findChild<QCheckBox *>("saveProjectFile_checkBox")->setChecked(false);
+        dialog->findChild<QPushButton *>("ok_pushButton")->click();
+    });
+    CloseByMenu(window);
+    QCOMPARE(shown, QStringLiteral("SaveChangesDialog"));
+    QVERIFY(questions.boxes.isEmpty());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(TestFiles::Read(project), before);
+}
+
+void WindowCloseTest::theQuestionNamesTheCaptureItStops()
+{
+    // A unit's capture waiting for its trigger, as the capture engine reports it to the page.
+    SetConfirm(QVariant());
+    QTemporaryDir folder;
+    const QString project = folder.filePath("demo.vpj");
+    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), project));
+    const AppArguments noArguments{QStringList{"VeldrixDashboard"}};
+    Questions questions{QMessageBox::No};
+    MainWindow window;
+    window.SetCommandLine(&noArguments);
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
+    QCOMPARE(window.OpenProjectFile(project, false, true), 0u);
+    DesignDebugging *page = window.DebuggingPage();
+    QVERIFY(page->TabCount() >= 1);
+    DesignDebuggingSingleCaptureUnit *tab = page->Tab(0);
+    tab->SetRunning(true);
+    CaptureProgress progress;
+    progress.SetStatus(CaptureProgress::WaitingForTrigger);
+    progress.SetNrOfCaptures(1);
+    progress.SetNrOfSamples(1024);
+    tab->Progress(&progress);
+    auto idle = qScopeGuard([tab] { tab->SetRunning(false); });
+
+    CloseByMenu(window);
+    QCOMPARE(questions.boxes.size(), 1);
+    QCOMPARE(questions.boxes.first().text,
+             QStringLiteral("Closing stops what is still running:\n- the capture of \"%1\" (Waiting for trigger)\n\n")
+                     .arg(page->TabName(0)) +
+                 kQuestion);
+    // Stopping a run is never the default.
+    QCOMPARE(questions.boxes.first().defaultButton, QMessageBox::No);
+    QVERIFY(window.isVisible());
+    QVERIFY(tab->IsRunning());
+}
+
+void WindowCloseTest::closingStopsTheGenerationItNames()
+{
+    // The synthesis tool hangs with a helper of its own while the user closes the window: first
+    // the question, seen as it is drawn, answered No; then Yes, which stops the run, its tool and
+    // the helper, with no box of the cancelled run.
+    InsertionRunWindow run;
+    QVERIFY(run.Start());
+    Environment env;
+    run.NextTest(env);
+    env.Set("VELDRIX_STANDIN_QUARTUS_SH", "hangtree");
+    QVERIFY(run.OpenArria10());
+    QTest::mouseClick(run.Page()->InsertButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!Starts(ReadLog(run.StandInLog()), "quartus_sh-helper").isEmpty(), Waits::ReplyMs);
+    const qint64 tool = Starts(ReadLog(run.StandInLog()), "quartus_sh").last().pid;
+    const qint64 helper = Starts(ReadLog(run.StandInLog()), "quartus_sh-helper").first().pid;
+    SetConfirm(QVariant());
+    VelMsgBox::SetShowDialogs(true);
+    const QString question = QStringLiteral("Closing stops what is still running:\n- the VELDRIX IP generation\n\n") +
+                             kQuestion;
+
+    // The box as Qt draws it: the whole question in view, No as its default.
+    {
+        const VelMsgBox::Presenter recorder = VelMsgBox::SetPresenter(VelMsgBox::Presenter());
+        auto restore = qScopeGuard([&recorder] { VelMsgBox::SetPresenter(recorder); });
+        QString text;
+        QString focused;
+        QImage shot;
+        QRect label;
+        ModalDialogs::WhenModal([&](QWidget *widget) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box)
+                return;
+            text = box->text();
+            focused = box->defaultButton() ? box->defaultButton()->text() : QString();
+            shot = box->grab().toImage();
+            for (QLabel *l : box->findChildren<QLabel *>())
+                if (l->text() == box->text())
+                    label = QRect(l->mapTo(box, QPoint()), l->size());
+            if (!qEnvironmentVariableIsEmpty("VEL_GRAB_DIR"))
+                shot.save(qEnvironmentVariable("VEL_GRAB_DIR") + "/close-question.png");
+            box->button(QMessageBox::No)->click();
+        });
+        CloseByMenu(*run.Window());
+        QCOMPARE(text, question);
+        QCOMPARE(focused, QStringLiteral("&No"));
+        QVERIFY(!label.isEmpty() && shot.rect().contains(label));
+        // The text is drawn: dark pixels inside the label.
+        int dark = 0;
+        for (int y = label.top(); y <= label.bottom(); ++y)
+            for (int x = label.left(); x <= label.right(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+        QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
+    }
+    QVERIFY(run.Window()->isVisible());
+    QVERIFY(run.Page()->IsRunning());
+    QVERIFY(!Processes::Ended(tool));
+
+    Questions questions{QMessageBox::Yes};
+    // The run has given the project a new core: the save-changes question follows.
+    QVERIFY(run.Window()->ProjectFileChanged());
+    QString shown;
+    ModalDialogs::WhenModal([&shown](QWidget *dialog) {
+        shown = dialog->objectName();
+        dialog->findChild<QPushButton *>("ok_pushButton")->click();
+    });
+    CloseByMenu(*run.Window());
+    QCOMPARE(questions.boxes.size(), 1);
+    QCOMPARE(questions.boxes.first().text, question);
+    QCOMPARE(shown, QStringLiteral("SaveChangesDialog"));
+    QVERIFY(!run.Window()->isVisible());
+    QVERIFY(!run.Page()->IsRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(Processes::Ended(tool) && Processes::Ended(helper), Waits::ReplyMs);
+    QVERIFY(LogText(*run.Window()).contains("VELDRIX IP generation cancelled."));
+    QVERIFY(ModalDialogs::VisibleDialogs().isEmpty());
+}
+
+void WindowCloseTest::noBoxOutlivesTheWindow()
+{
+    // Unsaved changes while a generation runs: after the save-changes question the window goes,
+    // the run with it, and no box of the run stays behind.
+    InsertionRunWindow run;
+    QVERIFY(run.Start());
+    Environment env;
+    run.NextTest(env);
+    env.Set("VELDRIX_STANDIN_QUARTUS_SH", "hang");
+    QVERIFY(run.OpenArria10());
+    QTest::mouseClick(run.Page()->InsertButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(MappingStarted(run.StandInLog()), Waits::ReplyMs);
+    CfgDBRunInsertion *settings = run.Project()->CoreInsertion()->RunInsertion();
+    settings->SetAllowDrcCheck(!settings->AllowDrcCheck());
+    QVERIFY(run.Window()->ProjectFileChanged());
+    // The program's own close (a script's exit): only the save-changes question.
+    SetConfirm(QVariant(true));
+    VelMsgBox::SetShowDialogs(true);
+    Questions questions{QMessageBox::Yes};
+    QString shown;
+    ModalDialogs::WhenModal([&shown](QWidget *dialog) {
+        shown = dialog->objectName();
+        dialog->findChild<QCheckBox *>("saveProjectFile_checkBox")->setChecked(false);
+        dialog->findChild<QPushButton *>("ok_pushButton")->click();
+    });
+    QVERIFY(run.Window()->close());
+    QCOMPARE(shown, QStringLiteral("SaveChangesDialog"));
+    QVERIFY(!run.Page()->IsRunning());
+    QVERIFY(LogText(*run.Window()).contains("VELDRIX IP generation cancelled."));
+    for (const Questions::Box &box : questions.boxes)
+        QVERIFY2(box.kind != VelMsgBox::Kind::Critical, qPrintable(box.text));
+    QVERIFY(ModalDialogs::VisibleDialogs().isEmpty());
+    // The switch the scripts see is as it was.
+    QVERIFY(VelMsgBox::ShowDialogsSwitch());
+}
+
+QTEST_MAIN(WindowCloseTest)
+#include "tst_WindowClose.moc"

@@ -330,8 +330,12 @@ void WindowCloseTest::noBoxOutlivesTheWindow()
     QCOMPARE(shown, QStringLiteral("SaveChangesDialog"));
     QVERIFY(!run.Page()->IsRunning());
     QVERIFY(LogText(*run.Window()).contains("VELDRIX IP generation cancelled."));
+    // The program's own close asks nothing but the save-changes question, and the cancelled run
+    // raises no box of its own.
+    QStringList texts;
     for (const Questions::Box &box : questions.boxes)
-        QVERIFY2(box.kind != VelMsgBox::Kind::Critical, qPrintable(box.text));
+        texts.append(box.text);
+    QVERIFY2(texts.isEmpty(), qPrintable(texts.join('\n')));
     QVERIFY(ModalDialogs::VisibleDialogs().isEmpty());
     // The switch the scripts see is as it was.
     QVERIFY(VelMsgBox::ShowDialogsSwitch());

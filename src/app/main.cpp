@@ -47,12 +47,14 @@ int main(int argc, char *argv[])
     // VELDRIX_USBHOST=sim: the simulated probe bench in place of the USB bridge.
     SimulatorMode::Install(arguments->ProjectFile());
 
+    // SIGTERM, SIGINT and SIGHUP end the program with what it started; one that comes while the
+    // window is made is handled once the event loop runs.
+    SignalExit signalExit;
     // The window shows itself once the command line is handled (or never, when the program
     // only prints its usage or version, or cannot run).
     MainWindow window;
+    signalExit.SetWindow(&window);
     SimulatorMode::Wire(window);
-    // SIGTERM, SIGINT and SIGHUP end the program with what it started.
-    SignalExit signalExit(&window);
     QRect geometry = window.geometry();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect desktop = screen->availableGeometry();

@@ -4,8 +4,13 @@
 // or the dialogs are off, nothing asks.
 
 #include "InsertionRunWindow.h"
+#include "SampleProjectOnSim.h"
 
 #include "app/LogWindow.h"
+#include "probe/connection/ConnectProbeDialog.h"
+#include "script/QtclConsole.h"
+#include "script/TclConsoleWidget.h"
+#include "ui/debugging/capture/CaptureSettingsWidget.h"
 #include "capture/control/CaptureProgress.h"
 #include "foundation/app/AppPersistentSettings.h"
 #include "support/ModalDialogs.h"
@@ -17,6 +22,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QTreeWidget>
 #include <QScopeGuard>
 
 using namespace QuartusStandIns;
@@ -98,6 +105,7 @@ private slots:
     void theQuestionNamesTheCaptureItStops();
     void closingStopsTheGenerationItNames();
     void noBoxOutlivesTheWindow();
+    void closingDuringADownloadKeepsWhatItHas();
 };
 
 void WindowCloseTest::cleanup()
@@ -339,6 +347,46 @@ void WindowCloseTest::noBoxOutlivesTheWindow()
     QVERIFY(ModalDialogs::VisibleDialogs().isEmpty());
     // The switch the scripts see is as it was.
     QVERIFY(VelMsgBox::ShowDialogsSwitch());
+}
+
+void WindowCloseTest::closingDuringADownloadKeepsWhatItHas()
+{
+    // The sample project on the simulated bench, a capture of many captures being downloaded:
+    // closing stops it, and the captures downloaded by then are in the unit's database.
+    SampleProjectOnSim sample;
+    QVERIFY(sample.copied);
+    const AppArguments noArguments{QStringList{"VeldrixDashboard"}};
+    MainWindow window;
+    window.SetCommandLine(&noArguments);
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
+    QCOMPARE(window.OpenProjectFile(sample.project, false, true), 0u);
+    window.findChild<QAction *>("action_Connect_Probe")->trigger();
+    auto *tree = window.ProbeDialog()->findChild<QTreeWidget *>("devices_treeWidget");
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, Waits::ReplyMs);
+    auto *connectButton = window.ProbeDialog()->findChild<QPushButton *>("connect_pushButton");
+    QTRY_VERIFY_WITH_TIMEOUT(connectButton->isEnabled(), Waits::ReplyMs);
+    connectButton->click();
+    QConsole *console = window.Console()->Console();
+    QString reply;
+    QTRY_VERIFY_WITH_TIMEOUT(console->RunCommand("is_link_up", false, false, &reply) && reply == "true", Waits::ReplyMs);
+    for (const char *command : {"select_debugging_cu main", "set_number_of_captures 100000", "start_single_capture"})
+        QVERIFY2(console->RunCommand(command, false, false, &reply), qPrintable(reply));
+    DesignDebuggingSingleCaptureUnit *tab = window.DebuggingPage()->Tab(0);
+    QTRY_VERIFY_WITH_TIMEOUT(tab->CaptureSettings()->PlainStatusText().contains("transferring"), Waits::ReplyMs);
+    QVERIFY(tab->IsRunning());
+
+    // A close the program makes, with the dialogs off: nothing asks, the project is saved.
+    VelMsgBox::SetShowDialogs(false);
+    QVERIFY(window.close());
+    QVERIFY(!tab->IsRunning());
+    QProcess dump;
+    dump.start(QStringLiteral(VEL_BINARY_DIR "/bin/sdfdump"), {sample.folder.filePath("demo/CU0.counters.sdf")});
+    QVERIFY(dump.waitForFinished(Waits::ReplyMs));
+    const QString text = QString::fromUtf8(dump.readAllStandardOutput());
+    QVERIFY2(text.contains("state: finished\n"), qPrintable(text));
+    const QRegularExpression captures(QStringLiteral("\\n  captures (\\d+)\\n"));
+    const QRegularExpressionMatch match = captures.match(text);
+    QVERIFY2(match.hasMatch() && match.captured(1).toInt() > 0, qPrintable(text));
 }
 
 QTEST_MAIN(WindowCloseTest)

@@ -30,9 +30,14 @@ QString Enumeration(const QStringList &items)
 
 } // namespace
 
-SignalExit::SignalExit(MainWindow *window, QObject *parent) : QObject(parent), m_window(window)
+SignalExit::SignalExit(QObject *parent) : QObject(parent)
 {
     connect(&m_signals, &TerminationSignals::Received, this, &SignalExit::End);
+}
+
+void SignalExit::SetWindow(MainWindow *window)
+{
+    m_window = window;
 }
 
 QString SignalExit::Report(const QString &signalName, const QStringList &runs, const QList<ToolProcess::Running> &tools,

@@ -23,7 +23,9 @@ public:
     // How long the runs may take to end once asked to stop; the program ends after it in any case.
     static constexpr int StopWaitMs = 5000;
 
-    explicit SignalExit(MainWindow *window, QObject *parent = nullptr);
+    explicit SignalExit(QObject *parent = nullptr);
+    // The window whose runs a signal stops (none until set).
+    void SetWindow(MainWindow *window);
 
     // The line that says what the signal ended: the runs that were stopped, the tools that were
     // ended, and the work folders, removed (gone now) or not (still there).

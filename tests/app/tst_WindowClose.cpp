@@ -72,19 +72,47 @@ void SetConfirm(const QVariant &confirm)
         settings.setValue(QStringLiteral("OnClose/Confirm"), confirm);
 }
 
-// Whether the stand-in log shows the synthesis tool started (after the version query).
-bool MappingStarted(const QString &log)
+// The main window with the Arria 10 fixture, its generation started and hanging in the synthesis
+// tool, which has started a helper process of its own. False when it did not come that far.
+bool StartHangingGeneration(InsertionRunWindow &run, Environment &env)
 {
-    for (const Call &call : Starts(ReadLog(log), QStringLiteral("quartus_sh")))
-        if (call.args.value(0) == QLatin1String("-t"))
-            return true;
-    return false;
+    if (!run.Start())
+        return false;
+    run.NextTest(env);
+    env.Set("VELDRIX_STANDIN_QUARTUS_SH", "hangtree");
+    if (!run.OpenArria10())
+        return false;
+    QTest::mouseClick(run.Page()->InsertButton(), Qt::LeftButton);
+    return QTest::qWaitFor([&run] { return !Starts(ReadLog(run.StandInLog()), "quartus_sh-helper").isEmpty(); },
+                           Waits::ReplyMs);
 }
 
 void CloseByMenu(MainWindow &window)
 {
     window.findChild<QAction *>(QStringLiteral("action_Close"))->trigger();
 }
+
+// The main window started without arguments, as a user starts it.
+struct StartedWindow
+{
+    StartedWindow() { window.SetCommandLine(&noArguments); }
+    bool Shown()
+    {
+        return QTest::qWaitFor([this] { return window.isVisible(); }, Waits::ReplyMs);
+    }
+    // Opens a copy of the sample project made in the folder; the copy, empty when it did not open.
+    QString OpenSample(const QTemporaryDir &folder)
+    {
+        const QString project = folder.filePath("demo.vpj");
+        if (!QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), project) ||
+            window.OpenProjectFile(project, false, true) != 0)
+            return QString();
+        return project;
+    }
+
+    const AppArguments noArguments{QStringList{"VeldrixDashboard"}};
+    MainWindow window;
+};
 
 QString LogText(MainWindow &window)
 {
@@ -141,11 +169,10 @@ void WindowCloseTest::theConfirmOptionAsksTheUser()
     QFETCH(QString, dialogs);
     QFETCH(int, answer);
     SetConfirm(confirm);
-    const AppArguments noArguments{QStringList{"VeldrixDashboard"}};
     Questions questions{QMessageBox::StandardButton(answer)};
-    MainWindow window;
-    window.SetCommandLine(&noArguments);
-    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
+    StartedWindow started;
+    QVERIFY(started.Shown());
+    MainWindow &window = started.window;
     VelMsgBox::SetShowDialogs(dialogs != "off");
     VelMsgBox::SetUnattended(dialogs == "unseen");
 
@@ -172,14 +199,12 @@ void WindowCloseTest::unsavedChangesAreAskedAboutOnce()
     // With unsaved changes and nothing running, the save-changes question is the one asked.
     SetConfirm(QVariant());
     QTemporaryDir folder;
-    const QString project = folder.filePath("demo.vpj");
-    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), project));
-    const AppArguments noArguments{QStringList{"VeldrixDashboard"}};
     Questions questions{QMessageBox::Yes};
-    MainWindow window;
-    window.SetCommandLine(&noArguments);
-    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
-    QCOMPARE(window.OpenProjectFile(project, false, true), 0u);
+    StartedWindow started;
+    QVERIFY(started.Shown());
+    const QString project = started.OpenSample(folder);
+    QVERIFY(!project.isEmpty());
+    MainWindow &window = started.window;
     CfgDBRunInsertion *run = window.Project()->CoreInsertion()->RunInsertion();
     run->SetAllowDrcCheck(!run->AllowDrcCheck());
     const QByteArray before = TestFiles::Read(project);
@@ -202,14 +227,11 @@ void WindowCloseTest::theQuestionNamesTheCaptureItStops()
     // A unit's capture waiting for its trigger, as the capture engine reports it to the page.
     SetConfirm(QVariant());
     QTemporaryDir folder;
-    const QString project = folder.filePath("demo.vpj");
-    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), project));
-    const AppArguments noArguments{QStringList{"VeldrixDashboard"}};
     Questions questions{QMessageBox::No};
-    MainWindow window;
-    window.SetCommandLine(&noArguments);
-    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
-    QCOMPARE(window.OpenProjectFile(project, false, true), 0u);
+    StartedWindow started;
+    QVERIFY(started.Shown());
+    QVERIFY(!started.OpenSample(folder).isEmpty());
+    MainWindow &window = started.window;
     DesignDebugging *page = window.DebuggingPage();
     QVERIFY(page->TabCount() >= 1);
     DesignDebuggingSingleCaptureUnit *tab = page->Tab(0);
@@ -239,13 +261,8 @@ void WindowCloseTest::closingStopsTheGenerationItNames()
     // the question, seen as it is drawn, answered No; then Yes, which stops the run, its tool and
     // the helper, with no box of the cancelled run.
     InsertionRunWindow run;
-    QVERIFY(run.Start());
     Environment env;
-    run.NextTest(env);
-    env.Set("VELDRIX_STANDIN_QUARTUS_SH", "hangtree");
-    QVERIFY(run.OpenArria10());
-    QTest::mouseClick(run.Page()->InsertButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!Starts(ReadLog(run.StandInLog()), "quartus_sh-helper").isEmpty(), Waits::ReplyMs);
+    QVERIFY(StartHangingGeneration(run, env));
     const qint64 tool = Starts(ReadLog(run.StandInLog()), "quartus_sh").last().pid;
     const qint64 helper = Starts(ReadLog(run.StandInLog()), "quartus_sh-helper").first().pid;
     SetConfirm(QVariant());
@@ -314,13 +331,8 @@ void WindowCloseTest::noBoxOutlivesTheWindow()
     // Unsaved changes while a generation runs: after the save-changes question the window goes,
     // the run with it, and no box of the run stays behind.
     InsertionRunWindow run;
-    QVERIFY(run.Start());
     Environment env;
-    run.NextTest(env);
-    env.Set("VELDRIX_STANDIN_QUARTUS_SH", "hang");
-    QVERIFY(run.OpenArria10());
-    QTest::mouseClick(run.Page()->InsertButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(MappingStarted(run.StandInLog()), Waits::ReplyMs);
+    QVERIFY(StartHangingGeneration(run, env));
     CfgDBRunInsertion *settings = run.Project()->CoreInsertion()->RunInsertion();
     settings->SetAllowDrcCheck(!settings->AllowDrcCheck());
     QVERIFY(run.Window()->ProjectFileChanged());
@@ -355,10 +367,9 @@ void WindowCloseTest::closingDuringADownloadKeepsWhatItHas()
     // closing stops it, and the captures downloaded by then are in the unit's database.
     SampleProjectOnSim sample;
     QVERIFY(sample.copied);
-    const AppArguments noArguments{QStringList{"VeldrixDashboard"}};
-    MainWindow window;
-    window.SetCommandLine(&noArguments);
-    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
+    StartedWindow started;
+    QVERIFY(started.Shown());
+    MainWindow &window = started.window;
     QCOMPARE(window.OpenProjectFile(sample.project, false, true), 0u);
     window.findChild<QAction *>("action_Connect_Probe")->trigger();
     auto *tree = window.ProbeDialog()->findChild<QTreeWidget *>("devices_treeWidget");

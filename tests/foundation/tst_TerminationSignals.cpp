@@ -15,6 +15,7 @@ class TestTerminationSignals : public QObject
 private slots:
     void theFirstSignalReachesTheThread_data();
     void theFirstSignalReachesTheThread();
+    void aSignalIgnoredFromTheStartStaysIgnored();
 };
 
 void TestTerminationSignals::theFirstSignalReachesTheThread_data()
@@ -37,6 +38,23 @@ void TestTerminationSignals::theFirstSignalReachesTheThread()
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, Waits::ReplyMs);
     QCOMPARE(received.first().first().toInt(), signal);
     QTEST(TerminationSignals::Name(signal), "name");
+}
+
+void TestTerminationSignals::aSignalIgnoredFromTheStartStaysIgnored()
+{
+    // As nohup starts a program: SIGHUP ignored.
+    std::signal(SIGHUP, SIG_IGN);
+    {
+        TerminationSignals signals_;
+        QSignalSpy received(&signals_, &TerminationSignals::Received);
+        QCOMPARE(std::raise(SIGHUP), 0);
+        QCOMPARE(std::raise(SIGTERM), 0);
+        // The pipe keeps their order: had SIGHUP been taken, it would have come first.
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, Waits::ReplyMs);
+        QCOMPARE(received.first().first().toInt(), int(SIGTERM));
+    }
+    // Still ignored once the object has gone.
+    QVERIFY(std::signal(SIGHUP, SIG_DFL) == SIG_IGN);
 }
 
 QTEST_GUILESS_MAIN(TestTerminationSignals)

@@ -16,6 +16,8 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 int g_pipe[2] = {-1, -1};
 volatile sig_atomic_t g_received = 0;
+// The signals this object handles: those the program was not started with ignored.
+bool g_handled[NSIG] = {};
 
 // Only async-signal-safe calls here.
 void OnSignal(int signal)
@@ -63,8 +65,13 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::Read);
     Handle(SIGALRM, OnGraceOver);
-    for (int signal : kSignals)
-        Handle(signal, OnSignal);
+    for (int signal : kSignals) {
+        // A signal ignored from the start (nohup ignores SIGHUP) stays ignored.
+        struct sigaction before = {};
+        g_handled[signal] = ::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN;
+        if (g_handled[signal])
+            Handle(signal, OnSignal);
+    }
 #endif
 }
 
@@ -73,8 +80,11 @@ TerminationSignals::~TerminationSignals()
 #ifdef Q_OS_UNIX
     if (!m_notifier)
         return;
-    for (int signal : kSignals)
-        Handle(signal, SIG_DFL);
+    for (int signal : kSignals) {
+        if (g_handled[signal])
+            Handle(signal, SIG_DFL);
+        g_handled[signal] = false;
+    }
     ::alarm(0);
     Handle(SIGALRM, SIG_DFL);
     delete m_notifier;

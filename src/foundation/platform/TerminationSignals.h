@@ -10,8 +10,8 @@ class QSocketNotifier;
 // on the pipe emits Received on this object's thread, where the program can stop what it runs and
 // end. The first signal counts; later ones are ignored while it is handled. Should the program not
 // end within the grace time of that first signal (its thread stuck), it ends at once with
-// 128 + the signal. One object per process; its destructor gives the signals their default
-// handling back.
+// 128 + the signal. A signal the program was started with ignored (SIGHUP under nohup) stays
+// ignored. One object per process; its destructor gives the signals their default handling back.
 class TerminationSignals : public QObject
 {
     Q_OBJECT

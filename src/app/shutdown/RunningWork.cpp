@@ -1,6 +1,7 @@
 #include "app/shutdown/RunningWork.h"
 
 #include "capture/control/SystemControl.h"
+#include "capture/download/SystemGetData.h"
 #include "ui/coreinsertion/run/RunInsertion.h"
 #include "ui/debugging/capture/CaptureSettingsWidget.h"
 #include "ui/debugging/page/DesignDebugging.h"
@@ -45,6 +46,9 @@ QStringList RunningWork::Describe() const
 bool RunningWork::Any() const
 {
     if (m_insertion && m_insertion->IsRunning())
+        return true;
+    // A capture's tab stops running before its download has written the unit's database.
+    if (m_engine && m_engine->GetSystemGetData()->IsBusy())
         return true;
     for (int i = 0; m_debugging && i < m_debugging->TabCount(); ++i) {
         const DesignDebuggingSingleCaptureUnit *tab = m_debugging->Tab(i);

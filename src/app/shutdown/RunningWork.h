@@ -18,6 +18,7 @@ public:
     // One text per run, for a sentence: "the VELDRIX IP generation" (or insertion, in the netlist
     // flow), "the capture of "main" (Waiting for trigger)". Empty when nothing runs.
     QStringList Describe() const;
+    // Also true while a download still writes a unit's database.
     bool Any() const;
     // Asks every run to stop (the insertion run is cancelled, the captures are stopped) and serves
     // the events until each has ended, for at most waitMs. True when nothing runs any more.

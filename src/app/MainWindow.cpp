@@ -13,6 +13,7 @@
 #include "app/version/VersionCheck.h"
 #include "app/WebAddresses.h"
 #include "app/WelcomePane.h"
+#include "app/shutdown/RunningWork.h"
 #include "app/script/chCoreInsertion.h"
 #include "app/script/chMain.h"
 #include "app/script/chProject.h"
@@ -327,7 +328,7 @@ bool MainWindow::CheckFpgaDatabase()
                         tr("FPGA database components are missing.\n") +
                             tr("Please re-install %1.").arg(QLatin1String(ProductInfo::Title)),
                         QMessageBox::Ok);
-    QTimer::singleShot(0, this, &MainWindow::on_action_Close_triggered);
+    QTimer::singleShot(0, this, &QWidget::close);
     return false;
 }
 
@@ -427,7 +428,10 @@ void MainWindow::on_action_Design_Debugging_triggered()
 
 void MainWindow::on_action_Close_triggered()
 {
+    // The user's own close, as one through the window frame.
+    m_userCloses = true;
     close();
+    m_userCloses = false;
 }
 
 void MainWindow::ConsoleExit(int status)
@@ -476,7 +480,7 @@ void MainWindow::HandleCommandLineArguments()
         return;
     const AppArguments *arguments = CommandLine();
     if (arguments->ExitRequested()) {
-        QTimer::singleShot(0, this, &MainWindow::on_action_Close_triggered);
+        QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
     // The single-instance test comes before anything that touches files: a second copy must
@@ -485,8 +489,8 @@ void MainWindow::HandleCommandLineArguments()
         return;
     if (!arguments->ErrorMessage().isEmpty())
         m_logWindow->Log(arguments->ErrorMessage(), 2);
-    if (!arguments->ProjectFile().isEmpty())
-        OpenProjectFile(arguments->ProjectFile(), false, false);
+    if (!arguments->ProjectFile().isEmpty() && !OpenCommandLineProject(arguments->ProjectFile()))
+        return;
     if (arguments->UiMode() == QLatin1String("shell")) {
         // Only the console shows; this window stays hidden.
         DetachConsole();
@@ -495,6 +499,31 @@ void MainWindow::HandleCommandLineArguments()
         show();
     }
     QTimer::singleShot(0, this, &MainWindow::HandleCommandLineSource);
+}
+
+bool MainWindow::OpenCommandLineProject(const QString &file)
+{
+    // The reader's boxes reach the log window through queued calls: they are taken in here, so
+    // that a run nobody watches can tell why the project did not open.
+    QStringList boxes;
+    const QMetaObject::Connection box = connect(
+        VelMsgBox::instance(), &VelMsgBox::Unanswered, this,
+        [&boxes](QWidget *, const QString &title, const QString &text, VelMsgBox::Kind kind, QMessageBox::StandardButton) {
+            if (kind == VelMsgBox::Kind::Critical)
+                boxes.append(title.isEmpty() ? text : QStringLiteral("%1: %2").arg(title, text));
+        });
+    const quint32 status = OpenProjectFile(file, false, false);
+    QCoreApplication::sendPostedEvents(m_logWindow, QEvent::MetaCall);
+    disconnect(box);
+    // On a screen someone sees, the window has said why and stays, without the project.
+    if (status == 0 || !VelMsgBox::Unattended())
+        return true;
+    // Nobody sees: the script must not run on without the project it was given.
+    const QString reason = QStringLiteral("The project file \"%1\" could not be opened: %2")
+                               .arg(QDir::toNativeSeparators(file), ReturnMessages::instance()->GetMessageWithId(status));
+    ConsoleStreams::WriteLine(ConsoleStreams::Error, (QStringList{reason} + boxes).join(QLatin1Char('\n')));
+    QCoreApplication::exit(1);
+    return false;
 }
 
 bool MainWindow::CheckSingleInstance()
@@ -901,11 +930,42 @@ void MainWindow::on_action_Install_Dashboard_Shortcut_triggered()
     }
 }
 
+bool MainWindow::AskBeforeClosing()
+{
+    if (!OptionsDialog::ConfirmCloseSetting() || !VelMsgBox::ShowDialogs())
+        return true;
+    const QStringList running = RunningWork(InsertionRun(), m_designDebuggingPage, m_systemControl).Describe();
+    // Unsaved changes and nothing running: the save-changes question is the one asked.
+    if (running.isEmpty() && !m_projectFile.isEmpty() && ProjectFileChanged())
+        return true;
+    QString question = tr("Do you want to close %1?").arg(QLatin1String(ProductInfo::Title));
+    if (!running.isEmpty()) {
+        QString list;
+        for (const QString &run : running)
+            list += QStringLiteral("\n- ") + run;
+        question = tr("Closing stops what is still running:%1\n\n").arg(list) + question;
+    }
+    // While something runs, only a deliberate Yes stops it.
+    return VelMsgBox::question(this, QLatin1String(ProductInfo::Title), question,
+                               QMessageBox::Yes | QMessageBox::No,
+                               running.isEmpty() ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!ConfirmClose()) {
+    // The confirm-close option asks the user who closes the window; a close the program itself
+    // makes (a script's exit, a start-up that cannot go on) asks about unsaved changes alone.
+    if (((event->spontaneous() || m_userCloses) && !AskBeforeClosing()) || !ConfirmClose()) {
         event->ignore();
         return;
+    }
+    // What still runs ends now, while the window it reports to is whole; a box it would raise
+    // (a cancelled run's) must not outlive the window: its text goes to the log alone.
+    {
+        const bool dialogs = VelMsgBox::ShowDialogsSwitch();
+        VelMsgBox::SetShowDialogs(false);
+        RunningWork(InsertionRun(), m_designDebuggingPage, m_systemControl).StopAndWait(CloseStopWaitMs);
+        VelMsgBox::SetShowDialogs(dialogs);
     }
     m_initClt.NotifyClosing();
     event->accept();
@@ -950,6 +1010,11 @@ void MainWindow::ProbeBenchClosed()
     // Deferred: the bench is still inside its own close handling when it reports Closed.
     m_probeBench->deleteLater();
     m_probeBench = nullptr;
+}
+
+RunInsertion *MainWindow::InsertionRun() const
+{
+    return m_coreInsertionPage ? m_coreInsertionPage->RunInsertionPage() : nullptr;
 }
 
 ProbeBench *MainWindow::Bench() const

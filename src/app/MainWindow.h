@@ -24,6 +24,7 @@ class LinkTransceivers;
 class LogWindow;
 class ProbeBench;
 class ProbeIntf;
+class RunInsertion;
 class SystemControl;
 class TclConsoleWidget;
 class WelcomePane;
@@ -66,6 +67,9 @@ public:
     void SetProjectPaths(const QString &path);
     static QString ProjectFileFilter();
 
+    // How long a close waits for the runs it stops before the window goes on closing.
+    static constexpr int CloseStopWaitMs = 30000;
+
     // The quiet version check runs this long after start-up.
     static constexpr int VersionCheckDelayMs = 1000;
 
@@ -81,6 +85,8 @@ public:
     ProbeIntf *Probe() const { return m_probeIntf; }
     SystemControl *CaptureEngine() const { return m_systemControl; }
     DesignDebugging *DebuggingPage() const { return m_designDebuggingPage; }
+    // The run-insertion page; null when the window has no pages.
+    RunInsertion *InsertionRun() const;
     TclConsoleWidget *Console() const { return m_console; }
     VivadoIntf *Vivado() { return &m_vivadoIntf; }
     InitClt *UdpEndpoint() { return &m_initClt; }
@@ -174,6 +180,12 @@ protected:
 
 private:
     const AppArguments *CommandLine() const;
+    // Opens the project named on the command line. False when it could not be opened where nobody
+    // sees: the reason is on the standard error and the program ends with the status 1.
+    bool OpenCommandLineProject(const QString &file);
+    // The confirm-close question (when the option asks for it), naming what closing would stop.
+    // True when the close may go on.
+    bool AskBeforeClosing();
     // Takes the console out of the tab widget; it becomes a (hidden) window of its own.
     void DetachConsole();
 
@@ -208,6 +220,8 @@ private:
     int m_installerTimeoutMs = ShortcutInstallerTimeoutMs;
     // Set once the destructor runs.
     bool m_closing = false;
+    // Set while the File menu's Close closes the window.
+    bool m_userCloses = false;
     // Set while the command-line script runs where nobody sees: its end ends the program.
     bool m_scriptEndsProgram = false;
     // The status an "exit" of that script asked for.

@@ -23,12 +23,21 @@ const char *const kConfirmCloseKey = "OnClose/Confirm";
 const char *const kSaveProjectKey = "OnClose/SaveProject";
 const char *const kDigitGroupingKey = "Settings/DigitGrouping";
 
-// A box shows its stored value, or its default when the key was never stored.
+// The stored value of a check box's key, or its default when the key was never stored.
+bool StoredCheck(QSettings &settings, const char *key, bool byDefault)
+{
+    return settings.contains(QLatin1String(key)) ? settings.value(QLatin1String(key)).toBool() : byDefault;
+}
+
 void LoadCheck(QSettings &settings, const char *key, QCheckBox *box, bool byDefault = false)
 {
-    box->setChecked(settings.contains(QLatin1String(key)) ? settings.value(QLatin1String(key)).toBool()
-                                                          : byDefault);
+    box->setChecked(StoredCheck(settings, key, byDefault));
 }
+
+// Never stored means never chosen: a close still asks and saves, so that a first OK in the dialog
+// does not switch both off and lose the next unsaved edits.
+constexpr bool kConfirmCloseDefault = true;
+constexpr bool kSaveProjectDefault = true;
 
 } // namespace
 
@@ -50,6 +59,12 @@ OptionsDialog::~OptionsDialog()
     delete ui;
 }
 
+bool OptionsDialog::ConfirmCloseSetting()
+{
+    AppPersistentSettings settings;
+    return StoredCheck(settings, kConfirmCloseKey, kConfirmCloseDefault);
+}
+
 void OptionsDialog::Load()
 {
     AppPersistentSettings settings;
@@ -64,10 +79,8 @@ void OptionsDialog::Load()
     LoadCheck(settings, kConfirmDataGroupKey, ui->confirmRemovingDataGroup_checkBox);
     ui->allowDrcCheck_checkBox->setChecked(
         m_project->CoreInsertion()->RunInsertion()->AllowDrcCheck());
-    // Never stored means never chosen: a close still asks and saves, so that a first OK here
-    // does not switch both off and lose the next unsaved edits.
-    LoadCheck(settings, kConfirmCloseKey, ui->confirmClose_checkBox, true);
-    LoadCheck(settings, kSaveProjectKey, ui->saveProjectFile_checkBox, true);
+    LoadCheck(settings, kConfirmCloseKey, ui->confirmClose_checkBox, kConfirmCloseDefault);
+    LoadCheck(settings, kSaveProjectKey, ui->saveProjectFile_checkBox, kSaveProjectDefault);
     {
         const QSignalBlocker block(ui->hdmiPower_checkBox);
         ui->hdmiPower_checkBox->setChecked(

@@ -22,6 +22,10 @@ public:
     OptionsDialog(CfgDB *project, QWidget *parent = nullptr);
     ~OptionsDialog() override;
 
+    // "Confirm close" as the dialog shows it: whether closing the application asks first
+    // (ticked while never stored).
+    static bool ConfirmCloseSetting();
+
 signals:
     void HdmiOutputPower(qint32 *result, bool enable);
     void VivadoLinkTimeoutChanged(int ms);

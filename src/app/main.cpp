@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/SilentMessageHandler.h"
 #include "app/SimulatorMode.h"
+#include "app/shutdown/SignalExit.h"
 #include "foundation/app/AppArguments.h"
 
 #include <QApplication>
@@ -48,9 +49,13 @@ int main(int argc, char *argv[])
     // VELDRIX_USBHOST=sim: the simulated probe bench in place of the USB bridge.
     SimulatorMode::Install(arguments->ProjectFile());
 
+    // SIGTERM, SIGINT and SIGHUP end the program with what it started; one that comes while the
+    // window is made is handled once the event loop runs.
+    SignalExit signalExit;
     // The window shows itself once the command line is handled (or never, when the program
     // only prints its usage or version, or cannot run).
     MainWindow window;
+    signalExit.SetWindow(&window);
     SimulatorMode::Wire(window);
     QRect geometry = window.geometry();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {

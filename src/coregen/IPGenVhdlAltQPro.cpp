@@ -1,6 +1,7 @@
 #include "coregen/IPGenVhdlAltQPro.h"
 
 #include "foundation/app/DbgCfgIni.h"
+#include "foundation/platform/ToolProcess.h"
 #include "insertion/base/TclFile.h"
 #include "project/CfgDBCoreInsertion.h"
 #include "project/CfgDBRunInsertion.h"
@@ -50,7 +51,7 @@ quint32 IPGenVhdlAltQPro::RunPool(Tool tool, const QString &folder, const QStrin
 {
     const int limit = QsysMaxThreads(DbgCfgPath());
     const QString program = ToolProgram(tool);
-    std::vector<std::unique_ptr<QProcess>> running;
+    std::vector<std::unique_ptr<ToolProcess>> running;
     QStringList failed;
     int next = 0;
     int finished = 0;
@@ -59,7 +60,7 @@ quint32 IPGenVhdlAltQPro::RunPool(Tool tool, const QString &folder, const QStrin
     auto stopAll = [&running] {
         for (const auto &process : running) {
             if (process->state() != QProcess::NotRunning) {
-                process->kill();
+                process->KillGroup();
                 process->waitForFinished(-1);
             }
         }
@@ -69,7 +70,7 @@ quint32 IPGenVhdlAltQPro::RunPool(Tool tool, const QString &folder, const QStrin
     while (finished < names.size()) {
         while (next < names.size() && int(running.size()) < limit) {
             const QString name = names.at(next++);
-            auto process = std::make_unique<QProcess>();
+            auto process = std::make_unique<ToolProcess>();
             process->setObjectName(name);
             process->setWorkingDirectory(folder);
             process->setProcessChannelMode(QProcess::MergedChannels);
@@ -80,7 +81,7 @@ quint32 IPGenVhdlAltQPro::RunPool(Tool tool, const QString &folder, const QStrin
             const QStringList arguments = tool == Tool::Script
                                               ? QStringList{QStringLiteral("--script=%1/%2").arg(folder, name)}
                                               : QStringList{QStringLiteral("%1/%2").arg(folder, name), QStringLiteral("--synthesis")};
-            process->start(program, arguments, QIODevice::ReadWrite | QIODevice::Unbuffered);
+            process->Start(program, arguments, QIODevice::ReadWrite | QIODevice::Unbuffered);
             const bool started = process->waitForStarted(m_startTimeoutMs);
             running.push_back(std::move(process));
             if (!started) {
@@ -91,7 +92,7 @@ quint32 IPGenVhdlAltQPro::RunPool(Tool tool, const QString &folder, const QStrin
         }
 
         for (auto it = running.begin(); it != running.end();) {
-            QProcess *process = it->get();
+            ToolProcess *process = it->get();
             if (process->state() != QProcess::NotRunning) {
                 ++it;
                 continue;

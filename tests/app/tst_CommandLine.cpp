@@ -1,4 +1,5 @@
 #include "app/SingleInstanceGuard.h"
+#include "support/TestFiles.h"
 #include "support/Waits.h"
 
 #include <QDir>
@@ -34,6 +35,9 @@ private slots:
     void run();
     void aRefusedCommandLineOpensNothing();
     void shellModeSourcesAScript();
+    void aProjectThatCannotBeOpenedEndsTheRun_data();
+    void aProjectThatCannotBeOpenedEndsTheRun();
+    void filesAreTakenFromTheStartFolder();
 };
 
 void TestCommandLine::run_data()
@@ -56,8 +60,9 @@ void TestCommandLine::run_data()
     // Without an exit request or a value it cannot read, the program runs its window (and takes
     // the single-instance guard).
     QTest::newRow("no options") << QStringList{} << QString() << true << true << 0 << QString();
-    QTest::newRow("one quoted argument") << QStringList{"-source  -version"} << QString() << true << true << 0
-                                         << QString();
+    // One argument holding a whole option line, with an empty word where the script would be.
+    QTest::newRow("one quoted argument") << QStringList{"-source  -version"} << QString() << true << false << 2
+                                         << "Missing value for argument \"-source\".\n%1";
     // A command line the parser could not read ends the program at once: what it could not read
     // and the usage go to the standard error, and the status is 2.
     QTest::newRow("an invalid mode") << QStringList{"-ui_mode", "foo"} << QString() << true << false << 2
@@ -65,11 +70,23 @@ void TestCommandLine::run_data()
     QTest::newRow("a mode in capitals") << QStringList{"-source", "a.tcl", "-ui_mode", "GUI"} << QString() << true
                                         << false << 2 << "Value \"GUI\" is not valid for argument \"-ui_mode\".\n%1";
     QTest::newRow("no mode") << QStringList{"-ui_mode"} << QString() << true << false << 2
-                             << "Missing value for arguments \"-ui_mode\".\n%1";
+                             << "Missing value for argument \"-ui_mode\".\n%1";
     QTest::newRow("no script") << QStringList{"-ui_mode", "shell", "-source"} << QString() << true << false << 2
-                               << "Missing value for arguments \"-source\".\n%1";
+                               << "Missing value for argument \"-source\".\n%1";
     QTest::newRow("no project") << QStringList{"-project"} << QString() << true << false << 2
-                                << "Missing value for arguments \"-project\".\n%1";
+                                << "Missing value for argument \"-project\".\n%1";
+    // An empty or blank value is as missing as none, and the option after it is not lost in it:
+    // the program does not open a window nobody sees and run on without its script.
+    QTest::newRow("an empty mode") << QStringList{"-ui_mode", "", "-source", "exit3.tcl"} << QString() << true
+                                   << false << 2 << "Missing value for argument \"-ui_mode\".\n%1";
+    QTest::newRow("an empty script") << QStringList{"-source", "", "-ui_mode", "shell"} << QString() << true
+                                     << false << 2 << "Missing value for argument \"-source\".\n%1";
+    QTest::newRow("a blank project") << QStringList{"-project", " ", "-ui_mode", "shell", "-source", "x.tcl"}
+                                     << QString() << true << false << 2
+                                     << "Missing value for argument \"-project\".\n%1";
+    QTest::newRow("an option in place of the script")
+        << QStringList{"-source", "-ui_mode", "shell"} << QString() << true << false << 2
+        << "Missing value for argument \"-source\".\n%1";
     // Nobody sees the offscreen console: the shell mode has nothing to run without a script.
     QTest::newRow("shell mode without a script")
         << QStringList{"-ui_mode", "shell"} << QString() << true << false << 2
@@ -184,6 +201,73 @@ void TestCommandLine::shellModeSourcesAScript()
                                              "*** Procedure does not exist", ""}));
     // The pack's temporary copy is gone with the program.
     QCOMPARE(entries(), before);
+}
+
+void TestCommandLine::aProjectThatCannotBeOpenedEndsTheRun_data()
+{
+    QTest::addColumn<QByteArray>("content"); // of the project file; none: no file
+    QTest::addColumn<QStringList>("reasons");
+    const QByteArray sample = TestFiles::Read(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"));
+    QTest::newRow("missing") << QByteArray() << QStringList{"Failed to open project file in read mode."};
+    QTest::newRow("truncated") << sample.left(sample.size() / 2)
+                               << QStringList{"Failed to read project file.", "Project file error: "};
+    QTest::newRow("not a project") << QByteArray("this is no XML\n")
+                                   << QStringList{"Failed to read project file.", "Project file error: "};
+    QTest::newRow("of another vendor")
+        << QByteArray(sample).replace("VendorName=\"Zevod\"", "VendorName=\"Other\"")
+        << QStringList{"Failed to read project file.",
+                       "Project file error: The project file is targeting Other FPGAs, but the application is "
+                       "targeting Zevod FPGAs."};
+}
+
+void TestCommandLine::aProjectThatCannotBeOpenedEndsTheRun()
+{
+    // Where nobody sees, a project the command line names and the program cannot open ends the
+    // program before the script runs, saying why on the standard error, with the status 1.
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, reasons);
+    QTemporaryDir folder;
+    const QString project = folder.filePath("p.vpj");
+    if (!content.isEmpty())
+        QVERIFY(TestFiles::Write(project, content));
+    const QString script = folder.filePath("x.tcl");
+    QVERIFY(TestFiles::Write(script, "close [open [file join [file dirname [info script]] ran] w]\nexit\n"));
+
+    QProcess program;
+    program.start(kProgram, {"-ui_mode", "shell", "-project", project, "-source", script});
+    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
+    QVERIFY(program.waitForFinished(Waits::ReplyMs));
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY2(err.startsWith(QStringLiteral("The project file \"%1\" could not be opened: ").arg(project)), qPrintable(err));
+    for (const QString &reason : reasons)
+        QVERIFY2(err.contains(reason), qPrintable(err));
+    QVERIFY2(!QFileInfo::exists(folder.filePath("ran")), "the script ran");
+}
+
+void TestCommandLine::filesAreTakenFromTheStartFolder()
+{
+    // The program opens the project first and works in its folder from then on; the script named
+    // beside it is still the one of the folder the program was started in.
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath("p") && QDir(folder.path()).mkpath("s"));
+    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), folder.filePath("p/p.vpj")));
+    QVERIFY(TestFiles::Write(folder.filePath("s/x.tcl"),
+                             "set f [open [file join [file dirname [info script]] ran] w]\n"
+                             "puts $f [pwd]\nclose $f\nexit 3\n"));
+
+    QProcess program;
+    program.setWorkingDirectory(folder.path());
+    program.start(kProgram, {"-ui_mode", "shell", "-project", "p/p.vpj", "-source", "s/x.tcl"});
+    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
+    QVERIFY(program.waitForFinished(Waits::ReplyMs));
+    const QString said = QString::fromLocal8Bit(program.readAllStandardOutput() + program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == 3, qPrintable(said));
+    // The script ran in the project's folder, whose log the opened project started.
+    QCOMPARE(TestFiles::Read(folder.filePath("s/ran")).trimmed(), QDir(folder.filePath("p")).canonicalPath().toUtf8());
+    QVERIFY(QFileInfo(folder.filePath("p/p.html")).isFile());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -379,7 +379,7 @@ void TestMainWindow::commandLineReports_data()
     QTest::addColumn<QStringList>("errors");
 
     QTest::newRow("parse error") << QStringList{"VeldrixDashboard", "-ui_mode"}
-                                 << QStringList{"Error : Missing value for arguments \"-ui_mode\"."};
+                                 << QStringList{"Error : Missing value for argument \"-ui_mode\"."};
     QTest::newRow("missing project")
         << QStringList{"VeldrixDashboard", "-project", "/nonexistent/p.vpj"}
         << QStringList{"Error : Failed to open project file in read mode.",

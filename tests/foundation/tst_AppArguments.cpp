@@ -1,6 +1,7 @@
 #include "foundation/app/AppArguments.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QtTest>
 
 namespace {
@@ -44,6 +45,12 @@ Outcome WithUi(const QString &mode)
     Outcome o;
     o.uiMode = mode;
     return o;
+}
+
+// A file named on the command line, as the parser takes it: from the folder it runs in.
+QString Here(const QString &file)
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(file));
 }
 
 Outcome WithProject(const QString &file)
@@ -96,38 +103,54 @@ void TestAppArguments::parse_data()
         << QStringList{"-ui_mode", "web", "-project", "a.vpj"}
         << WithError("Value \"web\" is not valid for argument \"-ui_mode\".");
     QTest::newRow("mode without value")
-        << QStringList{"-ui_mode"} << WithError("Missing value for arguments \"-ui_mode\".");
+        << QStringList{"-ui_mode"} << WithError("Missing value for argument \"-ui_mode\".");
     QTest::newRow("unknown option and its word are skipped")
         << QStringList{"-mode", "shell"} << Outcome();
     QTest::newRow("unknown words around an option")
-        << QStringList{"foo", "-project", "a.vpj", "bar"} << WithProject("a.vpj");
+        << QStringList{"foo", "-project", "a.vpj", "bar"} << WithProject(Here("a.vpj"));
     QTest::newRow("project without value")
-        << QStringList{"-project"} << WithError("Missing value for arguments \"-project\".");
+        << QStringList{"-project"} << WithError("Missing value for argument \"-project\".");
     QTest::newRow("quoted value is split at its blank")
-        << QStringList{"-project C:/my dir/a.vpj"} << WithProject("C:/my");
+        << QStringList{"-project C:/my dir/a.vpj"} << WithProject(Here("C:/my"));
     QTest::newRow("value of its own keeps its blanks")
         << QStringList{"-project", "/my dir/a b.vpj"} << WithProject("/my dir/a b.vpj");
     QTest::newRow("later option replaces earlier")
-        << QStringList{"-project", "a.vpj", "-project", "b.vpj"} << WithProject("b.vpj");
+        << QStringList{"-project", "a.vpj", "-project", "b.vpj"} << WithProject(Here("b.vpj"));
     QTest::newRow("tab separates nothing") << QStringList{"-ui_mode\tshell"} << Outcome();
     QTest::newRow("option word is trimmed") << QStringList{"-project\t", "\ta.vpj\t"}
-                                            << WithProject("a.vpj");
+                                            << WithProject(Here("a.vpj"));
     {
         Outcome o;
         o.uiMode = "shell";
-        o.error = "Missing value for arguments \"-source\".";
+        o.error = "Missing value for argument \"-source\".";
         QTest::newRow("options before a missing value are kept")
             << QStringList{"-ui_mode", "shell", "-source"} << o;
     }
     {
         Outcome o;
-        o.sourceFile = "run.tcl";
-        o.projectFile = "a.vpj";
-        QTest::newRow("source and project") << QStringList{"-source", "run.tcl", "-project", "a.vpj"}
-                                            << o;
+        o.sourceFile = Here("run.tcl");
+        o.projectFile = Here("../p/a.vpj");
+        QTest::newRow("source and project, from the start folder")
+            << QStringList{"-source", "run.tcl", "-project", "../p/a.vpj"} << o;
     }
-    QTest::newRow("empty source word ends the parse quietly")
-        << QStringList{"-source  -project a.vpj"} << Outcome();
+    // A value that is empty, blank or the next option is missing: an error, and the option after
+    // it is not taken as the value.
+    QTest::newRow("empty source word in one argument")
+        << QStringList{"-source  -project a.vpj"} << WithError("Missing value for argument \"-source\".");
+    QTest::newRow("empty mode") << QStringList{"-ui_mode", "", "-source", "exit3.tcl"}
+                                << WithError("Missing value for argument \"-ui_mode\".");
+    {
+        Outcome o;
+        o.uiMode = "shell";
+        o.error = "Missing value for argument \"-source\".";
+        QTest::newRow("blank source") << QStringList{"-ui_mode", "shell", "-source", " \t"} << o;
+    }
+    QTest::newRow("empty project") << QStringList{"-project", "", "-ui_mode", "shell", "-source", "x.tcl"}
+                                   << WithError("Missing value for argument \"-project\".");
+    QTest::newRow("an option in place of the value")
+        << QStringList{"-source", "-ui_mode", "shell"} << WithError("Missing value for argument \"-source\".");
+    QTest::newRow("a file that looks like no option")
+        << QStringList{"-project", "-p.vpj"} << WithProject(Here("-p.vpj"));
     QTest::newRow("address in capitals is lower-cased")
         << QStringList{"-ip_addr", "MyHost.LOCAL"} << WithAddress("myhost.local", -1);
     QTest::newRow("address and port")
@@ -160,7 +183,7 @@ void TestAppArguments::parse_data()
         o.printed = kVersion + "\n" + kUsage + "\n";
         QTest::newRow("version then usage") << QStringList{"-version", "-h"} << o;
         o.printed = kUsage + "\n";
-        o.projectFile = "a.vpj";
+        o.projectFile = Here("a.vpj");
         QTest::newRow("help does not stop the parse") << QStringList{"-help", "-project", "a.vpj"}
                                                       << o;
     }

@@ -3,6 +3,7 @@
 #include "foundation/app/ProductInfo.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QIODevice>
 
 #include <cstdio>
@@ -10,8 +11,26 @@
 namespace {
 
 const QLatin1String kUiModeOption("-ui_mode");
+const QLatin1String kSourceOption("-source");
+const QLatin1String kProjectOption("-project");
 constexpr int kLowestPort = 1;
 constexpr int kHighestPort = 65535;
+
+// The words the parser reads as options.
+bool IsOptionWord(const QString &word)
+{
+    static const QStringList options = {QStringLiteral("-h"),       QStringLiteral("-help"),   kUiModeOption,
+                                        kSourceOption,               QStringLiteral("-version"), QStringLiteral("-ip_addr"),
+                                        QStringLiteral("-port_nr"), kProjectOption};
+    return options.contains(word);
+}
+
+// A file named on the command line, taken from the folder the program was started in: the program
+// changes its current folder later (to the open project's).
+QString FromStartFolder(const QString &file)
+{
+    return QFileInfo(file).absoluteFilePath();
+}
 
 } // namespace
 
@@ -67,11 +86,11 @@ void AppArguments::Parse(const QStringList &arguments)
                 return;
             }
             m_uiMode = value;
-        } else if (word == QLatin1String("-source")) {
+        } else if (word == kSourceOption) {
             const QString value = NextValue();
             if (value.isEmpty())
                 return;
-            m_sourceFile = value;
+            m_sourceFile = FromStartFolder(value);
         } else if (word == QLatin1String("-version")) {
             ++m_index;
             Print(m_versionText + QLatin1Char('\n'));
@@ -87,11 +106,11 @@ void AppArguments::Parse(const QStringList &arguments)
             const int port = m_arguments.at(m_index++).toLower().trimmed().toInt(&ok, 10);
             // Anything but a usable TCP port means "no port", so an address alone never links.
             m_portNumber = ok && port >= kLowestPort && port <= kHighestPort ? port : NoPort;
-        } else if (word == QLatin1String("-project")) {
+        } else if (word == kProjectOption) {
             const QString value = NextValue();
             if (value.isEmpty())
                 return;
-            m_projectFile = value;
+            m_projectFile = FromStartFolder(value);
         } else {
             ++m_index;
         }
@@ -102,11 +121,15 @@ QString AppArguments::NextValue()
 {
     const QString option = m_arguments.at(m_index).trimmed();
     ++m_index;
-    if (m_index >= m_arguments.size()) {
-        m_errorMessage = QStringLiteral("Missing value for arguments \"%1\".").arg(option);
+    // An empty or blank word is no value, and neither is the next option: taking it as one would
+    // lose that option.
+    const QString value = m_index < m_arguments.size() ? m_arguments.at(m_index).trimmed() : QString();
+    if (value.isEmpty() || IsOptionWord(value)) {
+        m_errorMessage = QStringLiteral("Missing value for argument \"%1\".").arg(option);
         return QString();
     }
-    return m_arguments.at(m_index++).trimmed();
+    ++m_index;
+    return value;
 }
 
 QString AppArguments::Usage() const

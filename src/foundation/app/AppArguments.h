@@ -11,7 +11,10 @@ class QIODevice;
 // -port_nr <port>, -project <file>. Every argument that starts with "-" is split again at each
 // blank before the options are read (an option and its value given as one argument); a value
 // given as an argument of its own keeps its blanks. The usage (-h) and the version (-version)
-// are printed by the parser itself, on standard output, and ask the program to exit.
+// are printed by the parser itself, on standard output, and ask the program to exit. The value of
+// -ui_mode, -source or -project that is missing, empty or blank, or is the next option word, is an
+// error ("Missing value for argument ...") that ends the parse. The files of -source and -project
+// are taken from the folder the program was started in (the current folder at the parse).
 class AppArguments
 {
 public:
@@ -37,6 +40,7 @@ public:
     int PortNumber() const { return m_portNumber; }
     // "gui", "shell" or empty.
     QString UiMode() const { return m_uiMode; }
+    // Absolute paths; empty when absent.
     QString ProjectFile() const { return m_projectFile; }
     QString SourceFile() const { return m_sourceFile; }
     // "VELDRIX Dashboard for Zevod v1.10.3"

@@ -2,6 +2,7 @@
 
 #include "foundation/app/AppPersistentSettings.h"
 #include "foundation/platform/ExecutableName.h"
+#include "foundation/platform/ToolProcess.h"
 #include "project/CfgDBFpga.h"
 
 #include <QProcess>
@@ -58,12 +59,12 @@ quint32 ReadQuartusVersion(QString *version)
         AppPersistentSettings settings;
         folder = settings.value(QStringLiteral("Quartus/Path")).toString();
     }
-    QProcess process;
-    process.start(ExecutablePath(folder, QStringLiteral("quartus_sh.exe")),
-                  {QStringLiteral("-v")}, QIODevice::ReadWrite);
+    ToolProcess process;
+    process.Start(ExecutablePath(folder, QStringLiteral("quartus_sh.exe")), {QStringLiteral("-v")},
+                  QIODevice::ReadWrite);
     if (!process.waitForFinished(g_timeoutMs)) {
         if (process.state() != QProcess::NotRunning) {
-            process.kill();
+            process.KillGroup();
             process.waitForFinished(-1);
         }
         return StartFailed;

@@ -15,11 +15,8 @@ IPGenRunSynthesisAltThread::IPGenRunSynthesisAltThread()
 
 IPGenRunSynthesisAltThread::~IPGenRunSynthesisAltThread()
 {
-    if (m_process) {
-        m_process->kill();
-        m_process->waitForFinished(-1);
-        delete m_process;
-    }
+    // The tool goes with every process it started.
+    delete m_process;
 }
 
 uint IPGenRunSynthesisAltThread::ClassifyLine(QString &line)
@@ -69,7 +66,7 @@ void IPGenRunSynthesisAltThread::Cancel()
 {
     m_cancelled = true;
     if (m_process && m_process->state() != QProcess::NotRunning)
-        m_process->kill();
+        m_process->KillGroup();
 }
 
 void IPGenRunSynthesisAltThread::ReadQuartusPath()
@@ -122,7 +119,7 @@ quint32 IPGenRunSynthesisAltThread::RunProcess(const QString &program, const QSt
     m_normalExit = true;
     m_exitCode = 0;
 
-    m_process = new QProcess;
+    m_process = new ToolProcess;
     m_process->setWorkingDirectory(m_workingFolder.path());
     m_process->setStandardErrorFile(QProcess::nullDevice());
     connect(m_process, &QProcess::started, this, &IPGenRunSynthesisAltThread::ProcessStarted);
@@ -131,7 +128,7 @@ quint32 IPGenRunSynthesisAltThread::RunProcess(const QString &program, const QSt
     connect(m_process, &QProcess::errorOccurred, this, &IPGenRunSynthesisAltThread::ProcessError);
     connect(m_process, &QProcess::readyReadStandardOutput, this,
             &IPGenRunSynthesisAltThread::ReadStandardOutput);
-    m_process->start(program, arguments, QIODevice::ReadWrite | QIODevice::Unbuffered);
+    m_process->Start(program, arguments, QIODevice::ReadWrite | QIODevice::Unbuffered);
 
     QElapsedTimer clock;
     clock.start();
@@ -157,7 +154,7 @@ quint32 IPGenRunSynthesisAltThread::RunProcess(const QString &program, const QSt
     }
     m_process->disconnect(this);
     if (m_process->state() != QProcess::NotRunning) {
-        m_process->kill();
+        m_process->KillGroup();
         m_process->waitForFinished(-1);
     }
     delete m_process;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/platform/ToolProcess.h"
+
 #include <QDir>
 #include <QObject>
 #include <QProcess>
@@ -70,7 +72,7 @@ private:
     QDir m_outputFolder;
     QDir m_quartusFolder;
     QDir m_workingFolder;
-    QProcess *m_process = nullptr;
+    ToolProcess *m_process = nullptr;
     bool m_started = false;
     bool m_startFailed = false;
     bool m_finished = false;

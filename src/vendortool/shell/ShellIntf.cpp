@@ -157,7 +157,7 @@ int ShellIntf::Start()
     if (!QFileInfo(executable).isFile())
         return ExecutableNotFound;
 
-    m_process.start(executable, StartArguments(m_startScript.fileName()), QIODevice::ReadWrite);
+    m_process.Start(executable, StartArguments(m_startScript.fileName()), QIODevice::ReadWrite);
     if (!m_process.waitForStarted(m_timings.processStartMs)) {
         m_server.close();
         return ShellFailedToStart;
@@ -170,7 +170,7 @@ int ShellIntf::Start()
         return 0;
     if (!m_handshakeFailed)
         LogCode(HandshakeFailed);
-    m_process.kill();
+    m_process.KillGroup();
     m_process.waitForFinished(m_timings.closeMs);
     return HandshakeFailed;
 }
@@ -404,9 +404,9 @@ int ShellIntf::ReadVersionFromExecutable(QString *version, bool *started)
     const QString executable = VivadoExecutablePath();
     if (!QFileInfo(executable).isFile())
         return ExecutableNotFound;
-    QProcess process;
+    ToolProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(executable, {QStringLiteral("-version")}, QIODevice::ReadWrite);
+    process.Start(executable, {QStringLiteral("-version")}, QIODevice::ReadWrite);
     if (!process.waitForStarted(m_timings.processStartMs))
         return VersionNotRetrieved;
     *started = true;
@@ -415,7 +415,7 @@ int ShellIntf::ReadVersionFromExecutable(QString *version, bool *started)
         output += process.readAll();
     output += process.readAll();
     if (process.state() != QProcess::NotRunning) {
-        process.kill();
+        process.KillGroup();
         process.waitForFinished(m_timings.closeMs);
     }
     const QString text = UpToNul(QString::fromLocal8Bit(output));

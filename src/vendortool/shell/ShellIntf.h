@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/platform/ToolProcess.h"
+
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -115,7 +117,7 @@ private:
     QString m_clientAddress;
     quint16 m_serverPort = 0;
     QTemporaryFile m_startScript;
-    QProcess m_process;
+    ToolProcess m_process;
     bool m_connected = false;
     bool m_handshakeFailed = false;
     bool m_waiting = false;

@@ -69,6 +69,8 @@ public:
     QString LastFailure() const { return m_lastFailure; }
     // How many runs this page has started (a refused insert starts none).
     quint64 RunsStarted() const { return m_runsStarted; }
+    // The bound project's flow: 0 netlist (a run inserts the core), 1 RTL (a run generates it).
+    int Flow() const;
 
     void SetInstallationFolder(const QString &folder);
     QString InstallationFolder() const;
@@ -155,7 +157,6 @@ private:
     static void WaitUntil(const std::function<bool()> &done);
     // Ends the worker's thread after its run and deletes both.
     void EndThread();
-    int Flow() const;
 
     Ui::RunInsertion *ui;
     CfgDB *m_project = nullptr;                 // not owned

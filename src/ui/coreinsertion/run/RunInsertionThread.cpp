@@ -6,6 +6,7 @@
 #include "coregen/export/IPExportAltQStd.h"
 #include "devices/FpgaDb.h"
 #include "foundation/app/DbgCfgIni.h"
+#include "foundation/files/WorkFolder.h"
 #include "foundation/platform/ExecutableName.h"
 #include "foundation/messages/ReturnMessages.h"
 #include "insertion/base/IPCacheFileInfo.h"
@@ -22,7 +23,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 
@@ -113,9 +113,13 @@ void RunInsertionThread::DeleteSteps()
 quint32 RunInsertionThread::CreateTempFolder()
 {
     RemoveTempFolder();
-    m_tempDir = new QTemporaryDir;
-    QDir(m_tempDir->path()).mkpath(QStringLiteral("scripts"));
-    QDir(m_tempDir->path()).mkpath(QStringLiteral("src"));
+    m_tempDir = new WorkFolder;
+    // A folder that could not be made (or, the program ending, was refused) is not made here
+    // either: the steps fail on it.
+    if (m_tempDir->IsValid()) {
+        QDir(m_tempDir->Path()).mkpath(QStringLiteral("scripts"));
+        QDir(m_tempDir->Path()).mkpath(QStringLiteral("src"));
+    }
     return 0;
 }
 
@@ -142,7 +146,7 @@ void RunInsertionThread::RemoveTempFolder()
     if (!m_tempDir)
         return;
     if (KeepTempDir())
-        CopyFolder(m_tempDir->path(), SavedFolderName(m_tempDir->path()));
+        CopyFolder(m_tempDir->Path(), SavedFolderName(m_tempDir->Path()));
     delete m_tempDir;
     m_tempDir = nullptr;
 }
@@ -161,7 +165,7 @@ void RunInsertionThread::SaveProject()
 
 quint32 RunInsertionThread::RunSteps(int flow, bool *generationEnded)
 {
-    const QString folder = m_tempDir->path();
+    const QString folder = m_tempDir->Path();
     m_gen->SetWorkFolder(folder);
     m_insert->SetWorkFolder(folder);
     m_constraints->SetOutputFolder(folder);

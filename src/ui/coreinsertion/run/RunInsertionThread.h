@@ -13,9 +13,9 @@ class IPConstraintsAlt;
 class IPExport;
 class IPGenAlt;
 class IPInsertAlt;
-class QTemporaryDir;
 class RunImplementation;
 class VivadoIntf;
+class WorkFolder;
 
 // One insertion run on its own thread ("RunInsertionThread"): builds the steps of the installed
 // Quartus edition, checks the configuration, generates the core (or takes it from the IP cache),
@@ -82,7 +82,7 @@ private:
     VivadoIntf *m_vivado = nullptr;
     CfgDBCoreInsertion *m_coreInsertion = nullptr;
     CfgDBRunInsertion *m_runInsertion = nullptr;
-    QTemporaryDir *m_tempDir = nullptr;
+    WorkFolder *m_tempDir = nullptr;
     IPGenAlt *m_gen = nullptr;
     IPInsertAlt *m_insert = nullptr;
     IPConstraintsAlt *m_constraints = nullptr;

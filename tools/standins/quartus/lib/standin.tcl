@@ -15,6 +15,7 @@
 
 namespace eval standin {
     variable tool ""
+    variable library [file normalize [info script]]
     # Set by the Pro installation's stand-ins before they source this file.
     if {![info exists ::standin::installed_edition]} {
         variable installed_edition Standard
@@ -77,6 +78,16 @@ proc standin::slow {} {
 # Waits until the process is killed.
 proc standin::hang {} {
     vwait ::standin::forever
+}
+
+# Starts a helper process of the tool's own, which logs "start <tool>-helper <pid> ..." and waits
+# until it is killed as well, then waits itself: a tool whose children must end with it.
+proc standin::hang_with_helper {} {
+    variable tool
+    variable library
+    set script "source [list $library]\nstandin::start [list $tool-helper]\nstandin::hang\n"
+    exec [info nameofexecutable] << $script >& /dev/null &
+    hang
 }
 
 proc standin::fail {code message} {

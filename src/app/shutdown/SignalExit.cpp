@@ -1,0 +1,98 @@
+#include "app/shutdown/SignalExit.h"
+
+#include "app/CoreInsertion.h"
+#include "app/LogWindow.h"
+#include "app/MainWindow.h"
+#include "app/SingleInstanceGuard.h"
+#include "app/shutdown/RunningWork.h"
+#include "foundation/files/WorkFolder.h"
+#include "foundation/messages/VelMsgBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+// "a", "a and b", "a, b and c".
+QString Enumeration(const QStringList &items)
+{
+    if (items.size() <= 1)
+        return items.value(0);
+    return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           items.last();
+}
+
+} // namespace
+
+SignalExit::SignalExit(QObject *parent) : QObject(parent)
+{
+    connect(&m_signals, &TerminationSignals::Received, this, &SignalExit::End);
+}
+
+void SignalExit::SetWindow(MainWindow *window)
+{
+    m_window = window;
+}
+
+QString SignalExit::Report(const QString &signalName, const QStringList &runs, const QList<ToolProcess::Running> &tools,
+                           const QStringList &folders)
+{
+    QStringList stopped = runs;
+    for (const ToolProcess::Running &tool : tools)
+        stopped.append(QStringLiteral("the tool %1 (process %2)").arg(tool.program).arg(tool.pid));
+    QStringList removed;
+    QStringList kept;
+    for (const QString &folder : folders)
+        (QFileInfo::exists(folder) ? kept : removed).append(QDir::toNativeSeparators(folder));
+
+    QStringList parts;
+    if (!stopped.isEmpty())
+        parts.append(QStringLiteral("stopped ") + Enumeration(stopped));
+    if (!removed.isEmpty())
+        parts.append(QStringLiteral("removed the work folder%1 %2")
+                         .arg(removed.size() > 1 ? QStringLiteral("s") : QString(), Enumeration(removed)));
+    if (!kept.isEmpty())
+        parts.append(QStringLiteral("could not remove the work folder%1 %2")
+                         .arg(kept.size() > 1 ? QStringLiteral("s") : QString(), Enumeration(kept)));
+    if (parts.isEmpty())
+        parts.append(QStringLiteral("nothing was running"));
+    return QStringLiteral("Ended by %1: %2.").arg(signalName, parts.join(QStringLiteral("; ")));
+}
+
+void SignalExit::End(int signal)
+{
+    // Nothing may wait for an answer now: what the ending runs report goes to the log alone.
+    VelMsgBox::SetShowDialogs(false);
+    MainWindow *window = m_window;
+    RunningWork work(window ? window->InsertionRun() : nullptr, window ? window->DebuggingPage() : nullptr,
+                     window ? window->CaptureEngine() : nullptr);
+    const QStringList runs = work.Describe();
+    const QStringList folders = WorkFolder::Paths();
+    // The tools first: a run waiting for its tool ends as soon as the tool has, and none starts
+    // another.
+    const QList<ToolProcess::Running> tools = ToolProcess::StopAll();
+    work.StopAndWait(StopWaitMs);
+    WorkFolder::RemoveAll();
+
+    const QString report = Report(TerminationSignals::Name(signal), runs, tools, folders);
+    if (window && window->Log())
+        window->Log()->Log(report, 1);
+    const QByteArray line = report.toLocal8Bit() + '\n';
+    std::fflush(stdout);
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+    SingleInstanceGuard::instance().Release();
+    // Nothing else is left to wind down that the signal's own ending would not have left either;
+    // the threads still going end with the process.
+#ifdef Q_OS_UNIX
+    ::_exit(128 + signal);
+#else
+    std::_Exit(128 + signal);
+#endif
+}

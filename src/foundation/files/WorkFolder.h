@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A temporary folder a run works in ("VeldrixDashboard-XXXXXX" in the system's temporary folder),
+// removed with its content when the object goes. Every work folder is on a process-wide record
+// while it exists, so that a program told to end can remove them all (RemoveAll) when the runs
+// cannot finish first.
+class WorkFolder
+{
+public:
+    // Makes the folder; after RemoveAll none is made (IsValid false).
+    WorkFolder();
+    ~WorkFolder();
+
+    bool IsValid() const;
+    QString Path() const;
+
+    // The work folders on the record, sorted.
+    static QStringList Paths();
+    // Removes every work folder on the record with its content, and refuses every later one.
+    // Returns the folders it removed.
+    static QStringList RemoveAll();
+
+private:
+    WorkFolder(const WorkFolder &) = delete;
+    WorkFolder &operator=(const WorkFolder &) = delete;
+
+    QTemporaryDir m_folder;
+};

@@ -1,0 +1,404 @@
+// Closing the main window: with "Confirm close" on (as it is until the user switches it off) the
+// user who closes it is asked first, and the question names what closing would stop (a generation,
+// a capture); closing stops those runs, and no box of theirs outlives the window. Where nobody sees
+// or the dialogs are off, nothing asks.
+
+#include "InsertionRunWindow.h"
+#include "SampleProjectOnSim.h"
+
+#include "app/LogWindow.h"
+#include "probe/connection/ConnectProbeDialog.h"
+#include "script/QtclConsole.h"
+#include "script/TclConsoleWidget.h"
+#include "ui/debugging/capture/CaptureSettingsWidget.h"
+#include "capture/control/CaptureProgress.h"
+#include "foundation/app/AppPersistentSettings.h"
+#include "support/ModalDialogs.h"
+#include "support/Processes.h"
+#include "ui/debugging/page/DesignDebugging.h"
+#include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTreeWidget>
+#include <QScopeGuard>
+
+using namespace QuartusStandIns;
+
+namespace {
+
+const QString kTitle = QStringLiteral("VELDRIX Dashboard");
+const QString kQuestion = QStringLiteral("Do you want to close VELDRIX Dashboard?");
+
+// Answers every box with the set answer and keeps what it asked and offered.
+class Questions
+{
+public:
+    struct Box
+    {
+        VelMsgBox::Kind kind;
+        QString title;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
+    };
+
+    explicit Questions(QMessageBox::StandardButton answer) : answer(answer)
+    {
+        m_before = VelMsgBox::SetPresenter([this](VelMsgBox::Kind kind, QWidget *, const QString &title,
+                                                  const QString &text, QMessageBox::StandardButtons buttons,
+                                                  QMessageBox::StandardButton defaultButton) {
+            boxes.append({kind, title, text, buttons, defaultButton});
+            return kind == VelMsgBox::Kind::Question ? this->answer : QMessageBox::Ok;
+        });
+    }
+    ~Questions() { VelMsgBox::SetPresenter(m_before); }
+
+    QMessageBox::StandardButton answer;
+    QList<Box> boxes;
+
+private:
+    VelMsgBox::Presenter m_before;
+};
+
+void SetConfirm(const QVariant &confirm)
+{
+    AppPersistentSettings settings;
+    settings.remove(QStringLiteral("OnClose"));
+    if (confirm.isValid())
+        settings.setValue(QStringLiteral("OnClose/Confirm"), confirm);
+}
+
+// The main window with the Arria 10 fixture, its generation started and hanging in the synthesis
+// tool, which has started a helper process of its own. False when it did not come that far.
+bool StartHangingGeneration(InsertionRunWindow &run, Environment &env)
+{
+    if (!run.Start())
+        return false;
+    run.NextTest(env);
+    env.Set("VELDRIX_STANDIN_QUARTUS_SH", "hangtree");
+    if (!run.OpenArria10())
+        return false;
+    QTest::mouseClick(run.Page()->InsertButton(), Qt::LeftButton);
+    return QTest::qWaitFor([&run] { return !Starts(ReadLog(run.StandInLog()), "quartus_sh-helper").isEmpty(); },
+                           Waits::ReplyMs);
+}
+
+void CloseByMenu(MainWindow &window)
+{
+    window.findChild<QAction *>(QStringLiteral("action_Close"))->trigger();
+}
+
+// The main window started without arguments, as a user starts it.
+struct StartedWindow
+{
+    StartedWindow() { window.SetCommandLine(&noArguments); }
+    bool Shown()
+    {
+        return QTest::qWaitFor([this] { return window.isVisible(); }, Waits::ReplyMs);
+    }
+    // Opens a copy of the sample project made in the folder; the copy, empty when it did not open.
+    QString OpenSample(const QTemporaryDir &folder)
+    {
+        const QString project = folder.filePath("demo.vpj");
+        if (!QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), project) ||
+            window.OpenProjectFile(project, false, true) != 0)
+            return QString();
+        return project;
+    }
+
+    const AppArguments noArguments{QStringList{"VeldrixDashboard"}};
+    MainWindow window;
+};
+
+QString LogText(MainWindow &window)
+{
+    return window.Log()->TextView()->toPlainText();
+}
+
+} // namespace
+
+class WindowCloseTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void theConfirmOptionAsksTheUser_data();
+    void theConfirmOptionAsksTheUser();
+    void unsavedChangesAreAskedAboutOnce();
+    void theQuestionNamesTheCaptureItStops();
+    void closingStopsTheGenerationItNames();
+    void noBoxOutlivesTheWindow();
+    void closingDuringADownloadKeepsWhatItHas();
+};
+
+void WindowCloseTest::cleanup()
+{
+    SetConfirm(QVariant());
+    VelMsgBox::SetShowDialogs(true);
+    VelMsgBox::SetUnattended(false);
+}
+
+void WindowCloseTest::theConfirmOptionAsksTheUser_data()
+{
+    QTest::addColumn<QVariant>("confirm"); // OnClose/Confirm; invalid: never stored
+    QTest::addColumn<bool>("byUser");      // File > Close, else the program's own close()
+    QTest::addColumn<QString>("dialogs");  // "on", "off" or "unseen"
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closes");
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    QTest::newRow("never chosen, Yes") << QVariant() << true << "on" << yes << true << true;
+    QTest::newRow("never chosen, No") << QVariant() << true << "on" << no << true << false;
+    QTest::newRow("on, No") << QVariant(true) << true << "on" << no << true << false;
+    QTest::newRow("off") << QVariant(false) << true << "on" << no << false << true;
+    QTest::newRow("on, closed by the program") << QVariant(true) << false << "on" << no << false << true;
+    QTest::newRow("on, dialogs off") << QVariant(true) << true << "off" << no << false << true;
+    QTest::newRow("on, nobody sees") << QVariant(true) << true << "unseen" << no << false << true;
+}
+
+void WindowCloseTest::theConfirmOptionAsksTheUser()
+{
+    QFETCH(QVariant, confirm);
+    QFETCH(bool, byUser);
+    QFETCH(QString, dialogs);
+    QFETCH(int, answer);
+    SetConfirm(confirm);
+    Questions questions{QMessageBox::StandardButton(answer)};
+    StartedWindow started;
+    QVERIFY(started.Shown());
+    MainWindow &window = started.window;
+    VelMsgBox::SetShowDialogs(dialogs != "off");
+    VelMsgBox::SetUnattended(dialogs == "unseen");
+
+    if (byUser)
+        CloseByMenu(window);
+    else
+        window.close();
+    QFETCH(bool, asked);
+    QFETCH(bool, closes);
+    QCOMPARE(questions.boxes.size(), asked ? 1 : 0);
+    if (asked) {
+        const Questions::Box &box = questions.boxes.first();
+        QCOMPARE(box.kind, VelMsgBox::Kind::Question);
+        QCOMPARE(box.title, kTitle);
+        QCOMPARE(box.text, kQuestion);
+        QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.defaultButton, QMessageBox::Yes);
+    }
+    QCOMPARE(window.isVisible(), !closes);
+}
+
+void WindowCloseTest::unsavedChangesAreAskedAboutOnce()
+{
+    // With unsaved changes and nothing running, the save-changes question is the one asked.
+    SetConfirm(QVariant());
+    QTemporaryDir folder;
+    Questions questions{QMessageBox::Yes};
+    StartedWindow started;
+    QVERIFY(started.Shown());
+    const QString project = started.OpenSample(folder);
+    QVERIFY(!project.isEmpty());
+    MainWindow &window = started.window;
+    CfgDBRunInsertion *run = window.Project()->CoreInsertion()->RunInsertion();
+    run->SetAllowDrcCheck(!run->AllowDrcCheck());
+    const QByteArray before = TestFiles::Read(project);
+
+    QString shown;
+    ModalDialogs::WhenModal([&shown](QWidget *dialog) {
+        shown = dialog->objectName();
+        dialog->findChild<QCheckBox *>("saveProjectFile_checkBox")->setChecked(false);
+        dialog->findChild<QPushButton *>("ok_pushButton")->click();
+    });
+    CloseByMenu(window);
+    QCOMPARE(shown, QStringLiteral("SaveChangesDialog"));
+    QVERIFY(questions.boxes.isEmpty());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(TestFiles::Read(project), before);
+}
+
+void WindowCloseTest::theQuestionNamesTheCaptureItStops()
+{
+    // A unit's capture waiting for its trigger, as the capture engine reports it to the page.
+    SetConfirm(QVariant());
+    QTemporaryDir folder;
+    Questions questions{QMessageBox::No};
+    StartedWindow started;
+    QVERIFY(started.Shown());
+    QVERIFY(!started.OpenSample(folder).isEmpty());
+    MainWindow &window = started.window;
+    DesignDebugging *page = window.DebuggingPage();
+    QVERIFY(page->TabCount() >= 1);
+    DesignDebuggingSingleCaptureUnit *tab = page->Tab(0);
+    tab->SetRunning(true);
+    CaptureProgress progress;
+    progress.SetStatus(CaptureProgress::WaitingForTrigger);
+    progress.SetNrOfCaptures(1);
+    progress.SetNrOfSamples(1024);
+    tab->Progress(&progress);
+    auto idle = qScopeGuard([tab] { tab->SetRunning(false); });
+
+    CloseByMenu(window);
+    QCOMPARE(questions.boxes.size(), 1);
+    QCOMPARE(questions.boxes.first().text,
+             QStringLiteral("Closing stops what is still running:\n- the capture of \"%1\" (Waiting for trigger)\n\n")
+                     .arg(page->TabName(0)) +
+                 kQuestion);
+    // Stopping a run is never the default.
+    QCOMPARE(questions.boxes.first().defaultButton, QMessageBox::No);
+    QVERIFY(window.isVisible());
+    QVERIFY(tab->IsRunning());
+}
+
+void WindowCloseTest::closingStopsTheGenerationItNames()
+{
+    // The synthesis tool hangs with a helper of its own while the user closes the window: first
+    // the question, seen as it is drawn, answered No; then Yes, which stops the run, its tool and
+    // the helper, with no box of the cancelled run.
+    InsertionRunWindow run;
+    Environment env;
+    QVERIFY(StartHangingGeneration(run, env));
+    const qint64 tool = Starts(ReadLog(run.StandInLog()), "quartus_sh").last().pid;
+    const qint64 helper = Starts(ReadLog(run.StandInLog()), "quartus_sh-helper").first().pid;
+    SetConfirm(QVariant());
+    VelMsgBox::SetShowDialogs(true);
+    const QString question = QStringLiteral("Closing stops what is still running:\n- the VELDRIX IP generation\n\n") +
+                             kQuestion;
+
+    // The box as Qt draws it: the whole question in view, No as its default.
+    {
+        const VelMsgBox::Presenter recorder = VelMsgBox::SetPresenter(VelMsgBox::Presenter());
+        auto restore = qScopeGuard([&recorder] { VelMsgBox::SetPresenter(recorder); });
+        QString text;
+        QString focused;
+        QImage shot;
+        QRect label;
+        ModalDialogs::WhenModal([&](QWidget *widget) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box)
+                return;
+            text = box->text();
+            focused = box->defaultButton() ? box->defaultButton()->text() : QString();
+            shot = box->grab().toImage();
+            for (QLabel *l : box->findChildren<QLabel *>())
+                if (l->text() == box->text())
+                    label = QRect(l->mapTo(box, QPoint()), l->size());
+            if (!qEnvironmentVariableIsEmpty("VEL_GRAB_DIR"))
+                shot.save(qEnvironmentVariable("VEL_GRAB_DIR") + "/close-question.png");
+            box->button(QMessageBox::No)->click();
+        });
+        CloseByMenu(*run.Window());
+        QCOMPARE(text, question);
+        QCOMPARE(focused, QStringLiteral("&No"));
+        QVERIFY(!label.isEmpty() && shot.rect().contains(label));
+        // The text is drawn: dark pixels inside the label.
+        int dark = 0;
+        for (int y = label.top(); y <= label.bottom(); ++y)
+            for (int x = label.left(); x <= label.right(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+        QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
+    }
+    QVERIFY(run.Window()->isVisible());
+    QVERIFY(run.Page()->IsRunning());
+    QVERIFY(!Processes::Ended(tool));
+
+    Questions questions{QMessageBox::Yes};
+    // The run has given the project a new core: the save-changes question follows.
+    QVERIFY(run.Window()->ProjectFileChanged());
+    QString shown;
+    ModalDialogs::WhenModal([&shown](QWidget *dialog) {
+        shown = dialog->objectName();
+        dialog->findChild<QPushButton *>("ok_pushButton")->click();
+    });
+    CloseByMenu(*run.Window());
+    QCOMPARE(questions.boxes.size(), 1);
+    QCOMPARE(questions.boxes.first().text, question);
+    QCOMPARE(shown, QStringLiteral("SaveChangesDialog"));
+    QVERIFY(!run.Window()->isVisible());
+    QVERIFY(!run.Page()->IsRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(Processes::Ended(tool) && Processes::Ended(helper), Waits::ReplyMs);
+    QVERIFY(LogText(*run.Window()).contains("VELDRIX IP generation cancelled."));
+    QVERIFY(ModalDialogs::VisibleDialogs().isEmpty());
+}
+
+void WindowCloseTest::noBoxOutlivesTheWindow()
+{
+    // Unsaved changes while a generation runs: after the save-changes question the window goes,
+    // the run with it, and no box of the run stays behind.
+    InsertionRunWindow run;
+    Environment env;
+    QVERIFY(StartHangingGeneration(run, env));
+    CfgDBRunInsertion *settings = run.Project()->CoreInsertion()->RunInsertion();
+    settings->SetAllowDrcCheck(!settings->AllowDrcCheck());
+    QVERIFY(run.Window()->ProjectFileChanged());
+    // The program's own close (a script's exit): only the save-changes question.
+    SetConfirm(QVariant(true));
+    VelMsgBox::SetShowDialogs(true);
+    Questions questions{QMessageBox::Yes};
+    QString shown;
+    ModalDialogs::WhenModal([&shown](QWidget *dialog) {
+        shown = dialog->objectName();
+        dialog->findChild<QCheckBox *>("saveProjectFile_checkBox")->setChecked(false);
+        dialog->findChild<QPushButton *>("ok_pushButton")->click();
+    });
+    QVERIFY(run.Window()->close());
+    QCOMPARE(shown, QStringLiteral("SaveChangesDialog"));
+    QVERIFY(!run.Page()->IsRunning());
+    QVERIFY(LogText(*run.Window()).contains("VELDRIX IP generation cancelled."));
+    // The program's own close asks nothing but the save-changes question, and the cancelled run
+    // raises no box of its own.
+    QStringList texts;
+    for (const Questions::Box &box : questions.boxes)
+        texts.append(box.text);
+    QVERIFY2(texts.isEmpty(), qPrintable(texts.join('\n')));
+    QVERIFY(ModalDialogs::VisibleDialogs().isEmpty());
+    // The switch the scripts see is as it was.
+    QVERIFY(VelMsgBox::ShowDialogsSwitch());
+}
+
+void WindowCloseTest::closingDuringADownloadKeepsWhatItHas()
+{
+    // The sample project on the simulated bench, a capture of many captures being downloaded:
+    // closing stops it, and the captures downloaded by then are in the unit's database.
+    SampleProjectOnSim sample;
+    QVERIFY(sample.copied);
+    StartedWindow started;
+    QVERIFY(started.Shown());
+    MainWindow &window = started.window;
+    QCOMPARE(window.OpenProjectFile(sample.project, false, true), 0u);
+    window.findChild<QAction *>("action_Connect_Probe")->trigger();
+    auto *tree = window.ProbeDialog()->findChild<QTreeWidget *>("devices_treeWidget");
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, Waits::ReplyMs);
+    auto *connectButton = window.ProbeDialog()->findChild<QPushButton *>("connect_pushButton");
+    QTRY_VERIFY_WITH_TIMEOUT(connectButton->isEnabled(), Waits::ReplyMs);
+    connectButton->click();
+    QConsole *console = window.Console()->Console();
+    QString reply;
+    QTRY_VERIFY_WITH_TIMEOUT(console->RunCommand("is_link_up", false, false, &reply) && reply == "true", Waits::ReplyMs);
+    for (const char *command : {"select_debugging_cu main", "set_number_of_captures 100000", "start_single_capture"})
+        QVERIFY2(console->RunCommand(command, false, false, &reply), qPrintable(reply));
+    DesignDebuggingSingleCaptureUnit *tab = window.DebuggingPage()->Tab(0);
+    QTRY_VERIFY_WITH_TIMEOUT(tab->CaptureSettings()->PlainStatusText().contains("transferring"), Waits::ReplyMs);
+    QVERIFY(tab->IsRunning());
+
+    // A close the program makes, with the dialogs off: nothing asks, the project is saved.
+    VelMsgBox::SetShowDialogs(false);
+    QVERIFY(window.close());
+    QVERIFY(!tab->IsRunning());
+    QProcess dump;
+    dump.start(QStringLiteral(VEL_BINARY_DIR "/bin/sdfdump"), {sample.folder.filePath("demo/CU0.counters.sdf")});
+    QVERIFY(dump.waitForFinished(Waits::ReplyMs));
+    const QString text = QString::fromUtf8(dump.readAllStandardOutput());
+    QVERIFY2(text.contains("state: finished\n"), qPrintable(text));
+    const QRegularExpression captures(QStringLiteral("\\n  captures (\\d+)\\n"));
+    const QRegularExpressionMatch match = captures.match(text);
+    QVERIFY2(match.hasMatch() && match.captured(1).toInt() > 0, qPrintable(text));
+}
+
+QTEST_MAIN(WindowCloseTest)
+#include "tst_WindowClose.moc"

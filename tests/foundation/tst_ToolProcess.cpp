@@ -1,0 +1,138 @@
+// The outside tools the program runs end with every process they started, when one is killed, when
+// its object goes, and all together when the program is told to end (after which none starts).
+
+#include "foundation/platform/ToolProcess.h"
+#include "support/Processes.h"
+#include "support/Waits.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using Processes::Ended;
+
+// A shell that starts a process of its own and waits for it; the shell's first output line is the
+// id of that process.
+void StartShellWithChild(ToolProcess &tool)
+{
+    tool.Start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 300 & echo $!; wait")});
+}
+
+qint64 ChildOf(ToolProcess &tool)
+{
+    while (!tool.canReadLine())
+        if (!tool.waitForReadyRead(Waits::ReplyMs))
+            return 0;
+    return tool.readLine().trimmed().toLongLong();
+}
+
+bool OnRecord(qint64 pid)
+{
+    for (const ToolProcess::Running &tool : ToolProcess::RunningTools())
+        if (tool.pid == pid)
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestToolProcess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theToolEndsWithItsChildren_data();
+    void theToolEndsWithItsChildren();
+    void theRecordHoldsTheRunningTools();
+    // Last: after it, no tool starts in this process.
+    void stopAllEndsEveryToolAndStartsNoMore();
+};
+
+void TestToolProcess::theToolEndsWithItsChildren_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("killed") << false;
+    QTest::newRow("its object deleted") << true;
+}
+
+void TestToolProcess::theToolEndsWithItsChildren()
+{
+    QFETCH(bool, deleted);
+    auto tool = std::make_unique<ToolProcess>();
+    StartShellWithChild(*tool);
+    QVERIFY(tool->waitForStarted(Waits::ReplyMs));
+    const qint64 shell = tool->processId();
+    const qint64 child = ChildOf(*tool);
+    QVERIFY(child > 0);
+    QVERIFY(!Ended(child));
+    if (deleted) {
+        tool.reset();
+    } else {
+        tool->KillGroup();
+        QVERIFY(tool->waitForFinished(Waits::ReplyMs));
+        QCOMPARE(tool->exitStatus(), QProcess::CrashExit);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(Ended(child), Waits::ReplyMs);
+    QVERIFY(Ended(shell));
+    QVERIFY(!OnRecord(shell));
+}
+
+void TestToolProcess::theRecordHoldsTheRunningTools()
+{
+    ToolProcess tool;
+    tool.Start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("read line")});
+    QVERIFY(tool.waitForStarted(Waits::ReplyMs));
+    const QList<ToolProcess::Running> running = ToolProcess::RunningTools();
+    QCOMPARE(running.size(), 1);
+    QCOMPARE(running.first().program, QStringLiteral("sh"));
+    QCOMPARE(running.first().pid, tool.processId());
+    // A tool that ends by itself leaves the record.
+    tool.write("done\n");
+    QVERIFY(tool.waitForFinished(Waits::ReplyMs));
+    QCOMPARE(tool.exitCode(), 0);
+    QVERIFY(ToolProcess::RunningTools().isEmpty());
+
+    // So does one that never started.
+    ToolProcess missing;
+    missing.Start(QStringLiteral("/nonexistent/tool"), {});
+    QVERIFY(!missing.waitForStarted(Waits::ReplyMs));
+    QCOMPARE(missing.error(), QProcess::FailedToStart);
+    QVERIFY(ToolProcess::RunningTools().isEmpty());
+}
+
+void TestToolProcess::stopAllEndsEveryToolAndStartsNoMore()
+{
+    ToolProcess first;
+    ToolProcess second;
+    StartShellWithChild(first);
+    second.Start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("read line")});
+    QVERIFY(first.waitForStarted(Waits::ReplyMs) && second.waitForStarted(Waits::ReplyMs));
+    const qint64 child = ChildOf(first);
+    QVERIFY(child > 0);
+
+    QList<qint64> stopped;
+    for (const ToolProcess::Running &tool : ToolProcess::StopAll())
+        stopped.append(tool.pid);
+    std::sort(stopped.begin(), stopped.end());
+    QList<qint64> started{first.processId(), second.processId()};
+    std::sort(started.begin(), started.end());
+    QCOMPARE(stopped, started);
+    QVERIFY(first.waitForFinished(Waits::ReplyMs) && second.waitForFinished(Waits::ReplyMs));
+    QTRY_VERIFY_WITH_TIMEOUT(Ended(child), Waits::ReplyMs);
+
+    // The program is ending: a tool asked for now does not start, and says so.
+    ToolProcess late;
+    QSignalSpy failed(&late, &QProcess::errorOccurred);
+    late.Start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("read line")});
+    QCOMPARE(late.state(), QProcess::NotRunning);
+    QVERIFY(!late.waitForStarted(Waits::ReplyMs));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().value<QProcess::ProcessError>(), QProcess::FailedToStart);
+    QVERIFY(late.errorString().contains("/bin/sh"));
+    QVERIFY(ToolProcess::RunningTools().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestToolProcess)
+#include "tst_ToolProcess.moc"

@@ -368,6 +368,49 @@ void UnseenShellRunTest::theScriptEndsTheRun_data()
     AddEnding("a generation held in its tool, then an error", kHeldGeneration + "error {it broke}\n", 1,
               {"start: Started.\n", "mapping: 1\n"}, {"it broke\n"}, {}, kShell, held);
 
+    // An export asked for and not written fails the run and says why, with the viewer on or off,
+    // automatic or by the export command.
+    const QString nowhere = QStringLiteral("%folder%/no/such/folder");
+    const QString automaticExport = kCaptureReady + QStringLiteral("set_auto_export true\n"
+                                                                   "set_auto_export_file_format comma_separated\n"
+                                                                   "set_auto_export_output_folder {%1}\n"
+                                                                   "set_auto_export_file_name auto\n")
+                                                        .arg(nowhere);
+    const QString captured = QStringLiteral("puts \"start: [start_single_capture]\"\n"
+                                            "for {set i 0} {$i < 1500 && [get_capture_status] ne {Done} && "
+                                            "[get_capture_status] ne {Failed}} {incr i} {after 20}\n");
+    const QString notWritten = QStringLiteral("The automatic export of \"main\" was not written: Cannot create "
+                                              "%1/auto.csv")
+                                   .arg(nowhere);
+    AddEnding("an automatic export not written, the viewer on",
+              automaticExport + "set_disable_wave_viewer false\n" + captured, 1, {}, {notWritten}, {}, kShellOnSim,
+              kOnSim);
+    AddEnding("an automatic export not written, the viewer off",
+              automaticExport + "set_disable_wave_viewer true\n" + captured, 1, {}, {notWritten}, {}, kShellOnSim,
+              kOnSim);
+    AddEnding("an export command not done",
+              kCaptureReady + captured +
+                  QStringLiteral("set_exportwave_outputfolder {%1}\n"
+                                 "set_exportwave_filename wave\n"
+                                 "set_exportwave_format comma_separated_value\n"
+                                 "puts \"export: [export_wave]\"\n"
+                                 "puts {out: after}\n")
+                      .arg(nowhere),
+              1, {}, {"Failed to export the database."}, {"export: Done.", "out: after"}, kShellOnSim, kOnSim);
+
+    // What the command line names: a project that cannot be opened ends the run before its script,
+    // an empty value is refused like a missing one.
+    const QString ran = QStringLiteral("puts {out: ran}\n");
+    AddEnding("a project that cannot be opened", ran, 1, {},
+              {"The project file \"%folder%/missing.vpj\" could not be opened"}, {"out: ran"},
+              {"-ui_mode", "shell", "-project", "%folder%/missing.vpj", "-source", "%script%"});
+    AddEnding("an empty mode", ran, 2, {}, {"Missing value for argument \"-ui_mode\"."}, {"out: ran"},
+              {"-ui_mode", "", "-source", "%script%"});
+    AddEnding("an empty script", ran, 2, {}, {"Missing value for argument \"-source\"."}, {"out: ran"},
+              {"-source", "", "-ui_mode", "shell"});
+    AddEnding("a blank project", ran, 2, {}, {"Missing value for argument \"-project\"."}, {"out: ran"},
+              {"-project", " ", "-ui_mode", "shell", "-source", "%script%"});
+
     // The same where a virtual X server is marked as one that nobody sees.
     AddEnding("marked display: exit inside a caught procedure", caughtProcedure, 0, {"out: working\n"}, {},
               {"failed:"}, kShell, {}, MarkedDisplay);
@@ -409,11 +452,11 @@ void UnseenShellRunTest::theScriptEndsTheRun()
     QFETCH(QStringList, out);
     QFETCH(QStringList, err);
     QFETCH(QStringList, absent);
-    for (const QString &text : out)
+    for (const QString &text : Filled(out, folder))
         QVERIFY2(run.out.contains(text), qPrintable(said));
-    for (const QString &text : err)
+    for (const QString &text : Filled(err, folder))
         QVERIFY2(run.err.contains(text), qPrintable(said));
-    for (const QString &text : absent)
+    for (const QString &text : Filled(absent, folder))
         QVERIFY2(!said.contains(text), qPrintable(said));
     if (err.isEmpty())
         QVERIFY2(run.err.isEmpty(), qPrintable(said));

@@ -3,6 +3,7 @@
 #include "ui/coreinsertion/capture/CaptureUnits.h"
 #include "ui/coreinsertion/capture/IPTree.h"
 #include "ui/coreinsertion/capture/StatusLine.h"
+#include "ui/coreinsertion/link/LinkCfg.h"
 #include "ui/debugging/logic/AndOrLogic.h"
 #include "ui/debugging/logic/TULogic.h"
 #include "ui/debugging/trigger/OtherCaptureUnitsDialog.h"
@@ -38,6 +39,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QStyle>
@@ -90,6 +92,18 @@ QString LogBody(MainWindow &window)
 bool WholeInSight(const QWidget *w)
 {
     return w->isVisible() && w->visibleRegion() == QRegion(w->rect());
+}
+
+// A widget that holds others is whole in sight when no ancestor clips it (its fields, drawn over it,
+// take their area out of its visible region).
+bool UnclippedInSight(const QWidget *w)
+{
+    if (!w->isVisible())
+        return false;
+    for (const QWidget *outer = w->parentWidget(); outer; outer = outer->parentWidget())
+        if (!outer->rect().contains(QRect(w->mapTo(outer, QPoint(0, 0)), w->size())))
+            return false;
+    return true;
 }
 
 QString Where(const QWidget *w)
@@ -204,6 +218,8 @@ private slots:
     void capturePageIsWholeAtTheDesignedSize();
     void dialogsShowEveryColumnWhole_data();
     void dialogsShowEveryColumnWhole();
+    void linkPageIsWholeAtTheDesignedSize_data();
+    void linkPageIsWholeAtTheDesignedSize();
     // Last: the application's quit it waits for makes every later modal loop return at once.
     void missingDeviceDatabase();
 
@@ -1028,6 +1044,151 @@ void TestMainWindow::dialogsShowEveryColumnWhole()
     }
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("-")).replace(QLatin1Char(' '), QLatin1Char('-'));
     QVERIFY(shot.save(QStringLiteral(VEL_BINARY_DIR "/MainWindow-dialog-%1.png").arg(tag)));
+}
+
+// The link configuration page at the designed window size, the log window shown, in 9 and 12
+// points, for parts whose banks, pins and names differ in length, with either downstream link and
+// in both flows: the page never scrolls sideways; in 9 points every box and field is in sight
+// without scrolling, in 12 points every box shows its title as the page opens and each field is
+// whole once scrolled to; the drop-downs show their arrows and whole texts, the fields their
+// whole texts, the labels their whole lines.
+void TestMainWindow::linkPageIsWholeAtTheDesignedSize_data()
+{
+    QTest::addColumn<QString>("project");
+    // Pairs of attribute texts of the project and what they become.
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<bool>("transceiverLink");
+    const QString sample = QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj");
+    const QString cyclone = QStringLiteral(VEL_TEST_FIXTURES "/app/cyclone10-two-units.vpj");
+    const QStringList transceiverLink{QStringLiteral("LinkType=\"0\""), QStringLiteral("LinkType=\"1\""),
+                                      QStringLiteral("<Connector OutputPower=\"0\" Type=\"0\""),
+                                      QStringLiteral("<Connector OutputPower=\"0\" Type=\"1\"")};
+    const QStringList stratix{QStringLiteral("Family=\"Cyclone 10\" Part=\"10CX085YU484E5G\""),
+                              QStringLiteral("Family=\"Stratix 10\" Part=\"1SG280HU2F50E1VG\"")};
+    const QStringList netlist{QStringLiteral("Flow=\"1\""), QStringLiteral("Flow=\"0\"")};
+    struct Row
+    {
+        const char *name;
+        QString project;
+        QStringList edits;
+        bool transceiverLink;
+    };
+    const QList<Row> rows{
+        {"sample on Arria 10", sample, {}, false},
+        {"sample on Arria 10, transceiver link", sample, transceiverLink, true},
+        {"two units on Cyclone 10", cyclone, {}, false},
+        {"Stratix 10, transceiver link", cyclone, stratix + transceiverLink, true},
+        {"Stratix 10, I2C link", cyclone, stratix, false},
+        {"netlist flow on Stratix 10, transceiver link", cyclone, netlist + stratix + transceiverLink, true},
+    };
+    for (const Row &row : rows)
+        for (int points : {9, 12})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 points").arg(QLatin1String(row.name)).arg(points)))
+                << row.project << row.edits << row.transceiverLink;
+}
+
+void TestMainWindow::linkPageIsWholeAtTheDesignedSize()
+{
+    QFETCH(QString, project);
+    QFETCH(QStringList, edits);
+    QFETCH(bool, transceiverLink);
+    const bool small = QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String(" 9 points"));
+    const QFont font = QApplication::font();
+    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
+    QApplication::setFont(QFont(font.family(), small ? 9 : 12));
+    BoxRecorder boxes;
+    QTemporaryDir folder;
+    QByteArray text = TestFiles::Read(project);
+    for (int i = 0; i + 1 < edits.size(); i += 2) {
+        QVERIFY2(text.contains(edits.at(i).toUtf8()), qPrintable(edits.at(i)));
+        text.replace(edits.at(i).toUtf8(), edits.at(i + 1).toUtf8());
+    }
+    const QString path = folder.filePath(QFileInfo(project).fileName());
+    QVERIFY(TestFiles::Write(path, text));
+    MainWindow window;
+    ShowAtSize(window, QSize());
+    if (QTest::currentTestFailed())
+        return;
+    const QSize shown = window.size();
+    QCOMPARE(window.OpenProjectFile(path, false, true), 0u);
+    window.findChild<QAction *>("action_Core_Insertion")->trigger();
+    auto *host = window.findChild<CoreInsertion *>();
+    QTest::mouseClick(host->LinkCfgButton(), Qt::LeftButton);
+    QWidget *page = host->LinkCfgPage();
+    QTRY_VERIFY(page->isVisible());
+    auto *area = page->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    auto *downstream = page->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+    QCOMPARE(downstream->currentWidget()->objectName(),
+             transceiverLink ? QStringLiteral("upstreamTransceiver_page") : QStringLiteral("upstreamI2C_page"));
+    // The lists of the part are filled: its banks, lanes and line rates.
+    for (const char *name : {"upstreamTransceiverBank_comboBox", "refClockTransceiverBank_comboBox"})
+        QVERIFY2(page->findChild<QComboBox *>(QLatin1String(name))->count() > 0, name);
+
+    // Every box and every field on it, as far as it is shown.
+    QList<QWidget *> parts;
+    for (QWidget *w : area->widget()->findChildren<QWidget *>())
+        if (w->isVisibleTo(area->widget()) && !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"))
+            && (qobject_cast<QGroupBox *>(w) || qobject_cast<QLabel *>(w) || qobject_cast<QComboBox *>(w)
+                || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractButton *>(w)))
+            parts << w;
+    QVERIFY(parts.size() > 40);
+    const auto cutParts = [&] {
+        QStringList cut;
+        const auto note = [&cut](const QString &why) {
+            if (!why.isEmpty())
+                cut << why;
+        };
+        for (QWidget *w : qAsConst(parts)) {
+            if (!small)
+                area->ensureWidgetVisible(w, 0, 0);
+            if (auto *box = qobject_cast<QComboBox *>(w))
+                note(ComboCut(box));
+            else if (auto *edit = qobject_cast<QLineEdit *>(w))
+                note(TextCut(edit));
+            else if (qobject_cast<QGroupBox *>(w) ? !UnclippedInSight(w) : !WholeInSight(w))
+                note(QStringLiteral("not whole in sight: ") + Where(w));
+            else if (auto *label = qobject_cast<QLabel *>(w))
+                note(label->pixmap(Qt::ReturnByValue).isNull() ? LabelCut(label) : QString());
+            else if (w->width() < w->minimumSizeHint().width())
+                note(QStringLiteral("narrower than its text: ") + Where(w));
+        }
+        area->verticalScrollBar()->setValue(0);
+        // Every box's title is in sight as the page opens.
+        for (QGroupBox *box : area->widget()->findChildren<QGroupBox *>())
+            if (box->isVisibleTo(area->widget())) {
+                const QRect title(box->mapTo(area->viewport(), QPoint(0, 0)), QSize(box->width(), box->fontMetrics().height()));
+                if (!area->viewport()->rect().contains(title))
+                    cut << QStringLiteral("title of %1 out of sight").arg(box->objectName());
+            }
+        if (area->horizontalScrollBar()->maximum() != 0)
+            cut << QStringLiteral("the page scrolls sideways by %1").arg(area->horizontalScrollBar()->maximum());
+        if (small && area->verticalScrollBar()->maximum() != 0)
+            cut << QStringLiteral("the page scrolls down by %1").arg(area->verticalScrollBar()->maximum());
+        return cut.join(QStringLiteral("; "));
+    };
+    // The layout settles over a few events; the grab is kept whatever the outcome, to be looked at.
+    const bool settled = QTest::qWaitFor([&] { return cutParts().isEmpty(); });
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("-")).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QImage shot = window.grab().toImage();
+    QVERIFY(shot.save(QStringLiteral(VEL_BINARY_DIR "/MainWindow-link-%1.png").arg(tag)));
+    QVERIFY2(settled, qPrintable(cutParts()));
+    QCOMPARE(window.size(), shown);
+    // The drop-down arrows are drawn in the boxes of every column: dark ink in the middle of each arrow.
+    for (const char *name : {"fpgaPart_comboBox", "upstreamTransceiverBank_comboBox", "connector_comboBox",
+                             "refClockLineRate_comboBox", "downLineRateDivision_comboBox"}) {
+        auto *box = page->findChild<QComboBox *>(QLatin1String(name));
+        // A disabled box draws its arrow in grey; in 12 points the page is scrolled away from some.
+        if (!small || !box->isEnabled())
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+        int ink = 0;
+        for (int y = arrow.top(); y <= arrow.bottom(); ++y)
+            for (int x = arrow.left(); x <= arrow.right(); ++x)
+                ink += shot.pixelColor(box->mapTo(&window, QPoint(x, y))).lightness() < 128 ? 1 : 0;
+        QVERIFY2(ink > 0, name);
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

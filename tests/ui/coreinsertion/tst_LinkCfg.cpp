@@ -100,20 +100,24 @@ void tst_LinkCfg::formAsThePageKeepsIt()
                              "pllTypeUsedValue_label", "rxEqualisation_label", "rxEqualisation_comboBox"})
         QVERIFY2(!f.page.findChild<QWidget *>(gone), gone);
 
-    // The grid: group boxes by row and column.
+    // The grid: group boxes by row and column; the reference clock and the downstream rate share
+    // the third column, one above the other, beside the two rows of the others.
     auto *grid = f.page.findChild<QGridLayout *>("gridLayout");
     QVERIFY(grid);
     const QList<QPair<QPoint, QString>> cells = {
         {{0, 0}, "fpgaType_groupBox"},       {{0, 1}, "groupBox"},
-        {{1, 0}, "upstreamLink_groupBox"},   {{1, 1}, "downstreamLink_groupBox"},
-        {{2, 0}, "referenceClock_groupBox"}, {{2, 1}, "downstreamLinkRate_groupBox"}};
+        {{1, 0}, "upstreamLink_groupBox"},   {{1, 1}, "downstreamLink_groupBox"}};
     for (const auto &cell : cells) {
         QLayoutItem *item = grid->itemAtPosition(cell.first.x(), cell.first.y());
         QVERIFY2(item && item->widget() && item->widget()->objectName() == cell.second,
                  qPrintable(cell.second));
     }
-    QCOMPARE(grid->rowStretch(3), 1);
-    QCOMPARE(grid->columnStretch(2), 1);
+    QLayoutItem *third = grid->itemAtPosition(0, 2);
+    QVERIFY(third && third->layout() && third == grid->itemAtPosition(1, 2));
+    QCOMPARE(third->layout()->itemAt(0)->widget()->objectName(), QStringLiteral("referenceClock_groupBox"));
+    QCOMPARE(third->layout()->itemAt(1)->widget()->objectName(), QStringLiteral("downstreamLinkRate_groupBox"));
+    QCOMPARE(grid->rowStretch(2), 1);
+    QCOMPARE(grid->columnStretch(3), 1);
 
     // Titles, labels and fixed lists as the user reads them.
     const QList<QPair<const char *, QString>> titles = {

@@ -967,20 +967,28 @@ void TestMainWindow::dialogsShowEveryColumnWhole()
             connect->trigger();
             ConnectProbeDialog *probe = window.ProbeDialog();
             auto *devices = probe->findChild<QTreeWidget *>(QStringLiteral("devices_treeWidget"));
+            const int margin = 2 * (devices->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, devices) + 1);
+            // The one row's cells whole, and the table inside the dialog.
+            const auto cutTable = [&] {
+                QList<QList<QPair<QString, QFont>>> cells{{}};
+                for (int c = 0; c < devices->columnCount(); ++c)
+                    cells[0] << qMakePair(devices->topLevelItem(0)->text(c), devices->topLevelItem(0)->font(c));
+                QString cut = ColumnsCut(devices->header(), cells, margin);
+                if (!probe->rect().contains(devices->geometry()))
+                    cut += QStringLiteral(" table %1 wide in a dialog %2 wide").arg(devices->geometry().right()).arg(probe->width());
+                return cut;
+            };
+            // As it first lists the probe, free to use: the dialog is as wide as its table.
             QTRY_COMPARE_WITH_TIMEOUT(devices->topLevelItemCount(), 1, Waits::ReplyMs);
             auto *button = probe->findChild<QPushButton *>(QStringLiteral("connect_pushButton"));
             QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), Waits::ReplyMs);
+            QTRY_VERIFY2(cutTable().isEmpty(), qPrintable(QStringLiteral("before connecting: ") + cutTable()));
             button->click();
             QVERIFY(probe->IsConnected());
             connect->trigger();
             QTRY_VERIFY_WITH_TIMEOUT(devices->topLevelItemCount() == 1 && devices->topLevelItem(0)->text(6).startsWith(QStringLiteral("Used by this")), Waits::ReplyMs);
             QVERIFY(devices->topLevelItem(0)->font(6).bold());
-            QList<QList<QPair<QString, QFont>>> cells{{}};
-            for (int c = 0; c < devices->columnCount(); ++c)
-                cells[0] << qMakePair(devices->topLevelItem(0)->text(c), devices->topLevelItem(0)->font(c));
-            const int margin = 2 * (devices->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, devices) + 1);
-            QTRY_VERIFY2(ColumnsCut(devices->header(), cells, margin).isEmpty() && probe->rect().contains(devices->geometry()),
-                         qPrintable(ColumnsCut(devices->header(), cells, margin) + QStringLiteral(" table %1 wide in a dialog %2 wide").arg(devices->geometry().right()).arg(probe->width())));
+            QTRY_VERIFY2(cutTable().isEmpty(), qPrintable(cutTable()));
             dialog = probe;
             shot = probe->grab().toImage();
             probe->findChild<QPushButton *>(QStringLiteral("connect_pushButton"))->click(); // disconnects

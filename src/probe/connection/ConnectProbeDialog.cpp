@@ -166,10 +166,14 @@ void ConnectProbeDialog::FitColumns()
     }
     const int tableWidth = qMax(TableMinimumWidth, needed + 2 * tree->frameWidth()
                                                        + tree->verticalScrollBar()->sizeHint().width());
-    if (tree->minimumWidth() != tableWidth) {
+    if (tree->minimumWidth() != tableWidth)
         tree->setMinimumWidth(tableWidth);
-        if (tree->isVisibleTo(this) && layout() != nullptr)
-            setMinimumWidth(qMax(DialogMinimumWidth, layout()->totalMinimumSize().width()));
+    // The dialog's own least width (which the layout does not raise) follows what it shows; a
+    // dialog sized to its contents while the table was hidden is widened when the table appears.
+    if (layout() != nullptr) {
+        const int least = qMax(DialogMinimumWidth, layout()->totalMinimumSize().width());
+        if (minimumWidth() != least)
+            setMinimumWidth(least);
     }
     bool atNeed[columns] = {};
     int free = 0;

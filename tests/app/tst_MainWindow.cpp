@@ -106,6 +106,19 @@ bool UnclippedInSight(const QWidget *w)
     return true;
 }
 
+// A drop-down's arrow is drawn in a grab of the window: dark ink within the arrow's area.
+bool ArrowDrawn(const QImage &shot, const QWidget *window, const QComboBox *box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+    for (int y = arrow.top(); y <= arrow.bottom(); ++y)
+        for (int x = arrow.left(); x <= arrow.right(); ++x)
+            if (shot.pixelColor(box->mapTo(window, QPoint(x, y))).lightness() < 128)
+                return true;
+    return false;
+}
+
 QString Where(const QWidget *w)
 {
     const QRect seen = w->visibleRegion().boundingRect();
@@ -911,14 +924,7 @@ void TestMainWindow::capturePageIsWholeAtTheDesignedSize()
     // The drop-down arrows are drawn in the boxes: dark ink in the middle of each arrow.
     for (const char *name : {"TriggerUnitType_comboBox", "FifoDepth_comboBox"}) {
         auto *box = editor->findChild<QComboBox *>(QLatin1String(name));
-        QStyleOptionComboBox option;
-        option.initFrom(box);
-        const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
-        int ink = 0;
-        for (int y = arrow.top(); y <= arrow.bottom(); ++y)
-            for (int x = arrow.left(); x <= arrow.right(); ++x)
-                ink += shot.pixelColor(box->mapTo(&window, QPoint(x, y))).lightness() < 128 ? 1 : 0;
-        QVERIFY2(ink > 0, name);
+        QVERIFY2(ArrowDrawn(shot, &window, box), name);
     }
 }
 
@@ -1188,14 +1194,7 @@ void TestMainWindow::linkPageIsWholeAtTheDesignedSize()
         // A disabled box draws its arrow in grey; in 12 points the page is scrolled away from some.
         if (!small || !box->isEnabled())
             continue;
-        QStyleOptionComboBox option;
-        option.initFrom(box);
-        const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
-        int ink = 0;
-        for (int y = arrow.top(); y <= arrow.bottom(); ++y)
-            for (int x = arrow.left(); x <= arrow.right(); ++x)
-                ink += shot.pixelColor(box->mapTo(&window, QPoint(x, y))).lightness() < 128 ? 1 : 0;
-        QVERIFY2(ink > 0, name);
+        QVERIFY2(ArrowDrawn(shot, &window, box), name);
     }
 }
 

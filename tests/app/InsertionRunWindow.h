@@ -42,7 +42,7 @@ public:
         m_boxes = std::make_unique<BoxRecorder>();
         m_window = std::make_unique<MainWindow>();
         m_window->SetCommandLine(&m_noArguments);
-        return QTest::qWaitFor([this] { return m_window->isVisible(); }, Waits::ReplyMs);
+        return ShownOrSaysWhy();
     }
 
     // Ends the window as the program's end does, whatever still runs in it, and opens a new one.
@@ -52,7 +52,17 @@ public:
         m_window.reset();
         m_window = std::make_unique<MainWindow>();
         m_window->SetCommandLine(&m_noArguments);
-        return QTest::qWaitFor([this] { return m_window->isVisible(); }, Waits::ReplyMs);
+        return ShownOrSaysWhy();
+    }
+
+    // Waits for the window to show; when it does not, the boxes it gave instead are logged.
+    bool ShownOrSaysWhy()
+    {
+        if (QTest::qWaitFor([this] { return m_window->isVisible(); }, Waits::ReplyMs))
+            return true;
+        for (const BoxRecorder::Box &box : m_boxes->boxes)
+            qWarning("The window did not show; a box said: %s: %s", qPrintable(box.title), qPrintable(box.text));
+        return false;
     }
 
     ~InsertionRunWindow()

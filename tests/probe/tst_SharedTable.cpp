@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSharedMemory>
 #include <QSignalSpy>
+#include <QSystemSemaphore>
 #include <QThread>
 #include <QtTest>
 
@@ -318,6 +319,24 @@ private slots:
         QCOMPARE(entries.last().DeviceId, 227);
         table.Refresh({});
         QVERIFY(table.Entries().isEmpty());
+    }
+
+    // A system semaphore under the names the table is given, left at nought (by a program killed
+    // long ago whose key file had the same inode, or an unrelated one): a refresh in another
+    // program goes on, and this program sees what it listed and claimed.
+    void aSemaphoreLeftAtNoughtHoldsNothingUp()
+    {
+        const QString key = UniqueKey();
+        QSystemSemaphore leftOver(key + "_sem", 0, QSystemSemaphore::Create);
+        QCOMPARE(leftOver.error(), QSystemSemaphore::NoError);
+        Child child(key, {"claim", "5"});
+        QCOMPARE(child.Line(), QString("ready"));
+        DevicesSharedMemory table(key, key + "_sem");
+        const QList<DeviceInfo> entries = table.Entries();
+        QCOMPARE(entries.size(), 2);
+        QVERIFY(entries.at(1).InUse);
+        QCOMPARE(entries.at(1).OwnerPid, child.Pid());
+        QVERIFY(child.End());
     }
 
     void programsStartingTogether_data()

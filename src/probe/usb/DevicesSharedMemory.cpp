@@ -38,7 +38,7 @@ void SetField(char *field, int size, const QString &text)
 
 DevicesSharedMemory::DevicesSharedMemory(const QString &key, const QString &semaphoreKey, QObject *parent)
     : QObject(parent), m_segment(std::make_unique<QSharedMemory>(key)),
-      m_semaphore(semaphoreKey, 1, QSystemSemaphore::Open)
+      m_refreshLockPath(QSharedMemory(semaphoreKey).nativeKey() + QStringLiteral(".lock"))
 {
     Open();
 }
@@ -93,10 +93,8 @@ int DevicesSharedMemory::Open()
     }
     if (!m_segment->isAttached())
         return 0;
-    m_segment->lock();
     if (created || OnlyAttachment())
         std::memset(m_segment->data(), 0, SegmentBytes);
-    m_segment->unlock();
     m_table = static_cast<DeviceTableEntry *>(m_segment->data());
     return 0;
 }
@@ -126,8 +124,8 @@ void DevicesSharedMemory::Refresh(const QList<ProbeUsbDevice> &devices)
 {
     if (!m_table)
         return;
-    const bool guarded = m_semaphore.acquire();
-    m_segment->lock();
+    const ExclusiveFileLock refreshing(m_refreshLockPath);
+    const ExclusiveFileLock entries(LockPath());
 
     QList<qint32> ports;
     int unlisted = 0;
@@ -170,9 +168,6 @@ void DevicesSharedMemory::Refresh(const QList<ProbeUsbDevice> &devices)
             std::memset(&m_table[j], 0, sizeof m_table[j]);
     }
 
-    m_segment->unlock();
-    if (guarded)
-        m_semaphore.release();
     if (unlisted > 0)
         emit Log(QString("The probe table is full: %1 probe(s) on the bus are not listed.").arg(unlisted), 1,
                  false);
@@ -183,7 +178,7 @@ QList<DeviceInfo> DevicesSharedMemory::Entries()
     QList<DeviceInfo> entries;
     if (!m_table)
         return entries;
-    m_segment->lock();
+    const ExclusiveFileLock lock(LockPath());
     const int length = ListLength();
     for (int i = 0; i < length; ++i) {
         const DeviceTableEntry &entry = m_table[i];
@@ -198,7 +193,6 @@ QList<DeviceInfo> DevicesSharedMemory::Entries()
         info.OwnerPid = entry.OwnerPid;
         entries.append(info);
     }
-    m_segment->unlock();
     return entries;
 }
 
@@ -206,7 +200,7 @@ bool DevicesSharedMemory::Claim(qint32 deviceId)
 {
     if (!m_table)
         return false;
-    m_segment->lock();
+    const ExclusiveFileLock lock(LockPath());
     bool found = false;
     const int length = ListLength();
     for (int i = 0; i < length && !found; ++i) {
@@ -216,7 +210,6 @@ bool DevicesSharedMemory::Claim(qint32 deviceId)
             found = true;
         }
     }
-    m_segment->unlock();
     return found;
 }
 
@@ -224,7 +217,7 @@ void DevicesSharedMemory::Release(qint32 deviceId)
 {
     if (!m_table)
         return;
-    m_segment->lock();
+    const ExclusiveFileLock lock(LockPath());
     const int length = ListLength();
     for (int i = 0; i < length; ++i) {
         if (m_table[i].DeviceId == deviceId && m_table[i].InUse) {
@@ -232,5 +225,4 @@ void DevicesSharedMemory::Release(qint32 deviceId)
             m_table[i].OwnerPid = 0;
         }
     }
-    m_segment->unlock();
 }

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QObject>
 #include <QSharedMemory>
-#include <QSystemSemaphore>
 
 #include <functional>
 #include <memory>
@@ -15,11 +14,13 @@ struct DeviceTableEntry;
 
 // The table of the probes on the bus, shared by every running instance through a shared-memory
 // segment: which probes exist (by port), what they are (read once from the probe), and which
-// instance has claimed which (by process id). Refreshes are serialised between instances by a
-// system semaphore; every access to the entries takes the segment's lock (semaphore first).
-// Opening and letting go of the segment (which may make, replace or remove it) are serialised by
-// the table's lock file beside the segment's key file ("<native key>.lock"), so programs starting
-// or ending together each find the table.
+// instance has claimed which (by process id). Every access to the entries, and opening and letting
+// go of the segment (which may make, replace or remove it), take the table's lock file beside the
+// segment's key file ("<native key>.lock"), so programs starting or ending together each find the
+// table; refreshes are also serialised by the lock file named by the semaphore key (taken first).
+// Lock files, not System V semaphores: the system lets go of them when their holder ends, and
+// their names are their own, where a semaphore's key comes from its key file's inode and can be
+// one that a program killed long ago left at nought, which would hold every refresh up for good.
 class DevicesSharedMemory : public QObject
 {
     Q_OBJECT
@@ -60,7 +61,7 @@ private:
 
     // Made and let go of only under the table's lock file: its own lock goes with it.
     std::unique_ptr<QSharedMemory> m_segment;
-    QSystemSemaphore m_semaphore;
+    QString m_refreshLockPath;
     DeviceTableEntry *m_table = nullptr;
     ParameterReader m_reader;
 };

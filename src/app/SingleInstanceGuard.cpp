@@ -1,23 +1,9 @@
 #include "app/SingleInstanceGuard.h"
 
+#include "foundation/platform/ExclusiveFileLock.h"
 #include "foundation/platform/SharedMemoryUsers.h"
 
 #include <QCryptographicHash>
-
-namespace {
-
-// Holds the system semaphore for one use of the segment.
-class LockHolder
-{
-public:
-    explicit LockHolder(QSystemSemaphore &lock) : m_lock(lock) { m_lock.acquire(); }
-    ~LockHolder() { m_lock.release(); }
-
-private:
-    QSystemSemaphore &m_lock;
-};
-
-} // namespace
 
 SingleInstanceGuard &SingleInstanceGuard::instance()
 {
@@ -37,11 +23,11 @@ SingleInstanceGuard::SingleInstanceGuard()
       m_lockKey(MakeKey(QStringLiteral("_memLockKey"))),
       m_segmentKey(MakeKey(QStringLiteral("_sharedmemKey"))),
       m_segment(m_segmentKey),
-      m_lock(m_lockKey, 1, QSystemSemaphore::Open)
+      m_lockPath(QSharedMemory(m_lockKey).nativeKey() + QStringLiteral(".lock"))
 {
     // A segment left behind by an instance that crashed has no process attached: attaching to
     // it and letting go removes it.
-    LockHolder hold(m_lock);
+    const ExclusiveFileLock hold(m_lockPath);
     QSharedMemory leftOver(m_segmentKey);
     leftOver.attach(QSharedMemory::ReadWrite);
 }
@@ -55,7 +41,7 @@ bool SingleInstanceGuard::IsAnotherRunning()
 {
     if (m_segment.isAttached())
         return false;
-    LockHolder hold(m_lock);
+    const ExclusiveFileLock hold(m_lockPath);
     if (!m_segment.attach(QSharedMemory::ReadWrite))
         return false;
     // A running instance stays attached. A segment that only this look holds was left by one
@@ -78,7 +64,7 @@ bool SingleInstanceGuard::TryToRun()
             return false;
         bool created = false;
         {
-            LockHolder hold(m_lock);
+            const ExclusiveFileLock hold(m_lockPath);
             created = m_segment.create(8, QSharedMemory::ReadWrite);
         }
         if (created)
@@ -92,7 +78,7 @@ bool SingleInstanceGuard::TryToRun()
 
 void SingleInstanceGuard::Release()
 {
-    LockHolder hold(m_lock);
+    const ExclusiveFileLock hold(m_lockPath);
     if (m_segment.isAttached())
         m_segment.detach();
 }

@@ -2,12 +2,13 @@
 
 #include <QSharedMemory>
 #include <QString>
-#include <QSystemSemaphore>
 #include <QUuid>
 
 // Lets one running copy of the program pass: a named shared-memory segment marks the running
-// instance, and a named system semaphore serialises every instance's use of it. Both names derive
-// from one fixed identifier of the program.
+// instance, and a lock file named by the lock key serialises every instance's use of it (the
+// system lets go of a lock file when its holder ends; a System V semaphore's key comes from its
+// key file's inode and can meet one that a killed program left at nought). Both names derive from
+// one fixed identifier of the program.
 class SingleInstanceGuard
 {
 public:
@@ -39,5 +40,5 @@ private:
     QString m_lockKey;
     QString m_segmentKey;
     QSharedMemory m_segment;
-    QSystemSemaphore m_lock;
+    QString m_lockPath;
 };

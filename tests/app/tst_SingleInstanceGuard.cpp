@@ -7,6 +7,7 @@
 #include "support/Waits.h"
 
 #include <QProcess>
+#include <QSystemSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,6 +45,7 @@ private slots:
     void keys();
     void secondInstanceEnds();
     void crashedInstanceLeavesNoLock();
+    void aSemaphoreLeftAtNoughtHoldsNothingUp();
     void leftOverSegmentFoundWhileRunning();
 };
 
@@ -133,6 +135,22 @@ void TestSingleInstanceGuard::crashedInstanceLeavesNoLock()
     QVERIFY(another.waitForFinished(Waits::ReplyMs));
     next.closeWriteChannel();
     QVERIFY(next.waitForFinished(Waits::ReplyMs));
+}
+
+// A System V semaphore under the lock key's name, left at nought (by a program killed long ago
+// whose key file had the same inode): the next instance still starts, and the one after it is
+// refused.
+void TestSingleInstanceGuard::aSemaphoreLeftAtNoughtHoldsNothingUp()
+{
+    QSystemSemaphore leftOver(SingleInstanceGuard::MakeKey(QStringLiteral("_memLockKey")), 0, QSystemSemaphore::Create);
+    QCOMPARE(leftOver.error(), QSystemSemaphore::NoError);
+    QProcess first;
+    QCOMPARE(StartHelper(first, "hold"), QStringLiteral("held"));
+    QProcess second;
+    QCOMPARE(StartHelper(second, "try"), QStringLiteral("refused"));
+    QVERIFY(second.waitForFinished(Waits::ReplyMs));
+    first.closeWriteChannel();
+    QVERIFY(first.waitForFinished(Waits::ReplyMs));
 }
 
 void TestSingleInstanceGuard::leftOverSegmentFoundWhileRunning()

@@ -227,6 +227,14 @@ ScriptRun RunScript(const QProcessEnvironment &environment, const QStringList &a
     return run;
 }
 
+// What a run said, for a failure's message: its status, standard output and standard error.
+QString Said(const ScriptRun &run)
+{
+    return QStringLiteral("exit %1, recorded %2\n%3\n--\n%4")
+        .arg(run.code)
+        .arg(run.recorded ? "yes" : "no", run.output.join('\n'), run.err);
+}
+
 // The program's environment for a generation by script: the simulated bench without a project of
 // its own, the edition told by the installation folder alone and an IP cache under dataHome.
 QProcessEnvironment GenerationEnvironment(const QString &dataHome)
@@ -285,9 +293,9 @@ void ScriptCaptureTest::aCaptureFromAScript()
     const ScriptRun run = RunScript(environment, {"-ui_mode", "shell", "-source", script}, steps);
     QVERIFY2(run.started, qPrintable(run.error));
     const QStringList &lines = run.lines;
-    QVERIFY(run.recorded);
+    QVERIFY2(run.recorded, qPrintable(Said(run)));
     QCOMPARE(run.status, QProcess::NormalExit);
-    QCOMPARE(run.code, 0);
+    QVERIFY2(run.code == 0, qPrintable(Said(run)));
 
     const QStringList expected = {
         "dialogs\t0\tfalse",
@@ -396,9 +404,9 @@ void ScriptCaptureTest::aNewcomersProjectIsGeneratedThenCaptured()
     const ScriptRun run = RunScript(environment, {"-ui_mode", "shell", "-project", sample, "-source", script}, steps);
     QVERIFY2(run.started, qPrintable(run.error));
     const QStringList &lines = run.lines;
-    QVERIFY(run.recorded);
+    QVERIFY2(run.recorded, qPrintable(Said(run)));
     QCOMPARE(run.status, QProcess::NormalExit);
-    QCOMPARE(run.code, 0);
+    QVERIFY2(run.code == 0, qPrintable(Said(run)));
     const QStringList names = {"dialogs", "open_project", "set_part", "get_family", "set_i2c_pins",
                                "set_quartus_installation_folder", "set_output_folder", "start_insertion", "is_running",
                                "get_status", "connect_probe", "is_link_up", "select_debugging_cu",
@@ -454,9 +462,9 @@ void ScriptCaptureTest::aNewProjectGeneratesOnThePinsOfItsPart()
     const ScriptRun run =
         RunScript(GenerationEnvironment(folder.filePath("data")), {"-ui_mode", "shell", "-source", script}, steps);
     QVERIFY2(run.started, qPrintable(run.error));
-    QVERIFY(run.recorded);
+    QVERIFY2(run.recorded, qPrintable(Said(run)));
     QCOMPARE(run.status, QProcess::NormalExit);
-    QCOMPARE(run.code, 0);
+    QVERIFY2(run.code == 0, qPrintable(Said(run)));
     const QString record = run.lines.join('\n');
     for (const char *name : {"dialogs", "new_project", "set_part", "set_family", "set_i2c_pins",
                              "set_up_transceiver_lanes", "select_capture_configuration", "set_nr_of_data_probes", "pins",
@@ -560,9 +568,9 @@ void ScriptCaptureTest::aPinNoPartTakesIsRefusedBeforeAnyTool()
     environment.insert("VELDRIX_STANDIN_LOG", folder.filePath("standin.log"));
     const ScriptRun run = RunScript(environment, {"-ui_mode", "shell", "-source", script}, steps);
     QVERIFY2(run.started, qPrintable(run.error));
-    QVERIFY(run.recorded);
+    QVERIFY2(run.recorded, qPrintable(Said(run)));
     QCOMPARE(run.status, QProcess::NormalExit);
-    QCOMPARE(run.code, 0);
+    QVERIFY2(run.code == 0, qPrintable(Said(run)));
 
     // The steps' replies run over several lines: each step's starts a line with its name.
     const QString record = run.lines.join('\n');
@@ -662,7 +670,8 @@ void ScriptCaptureTest::anExportNotDoneFailsTheRun()
     QVERIFY2(run.started, qPrintable(run.error));
     const QString said = run.lines.join('\n') + "\n--\n" + run.err;
     QCOMPARE(run.status, QProcess::NormalExit);
-    QTEST(run.code, "code");
+    QFETCH(int, code);
+    QVERIFY2(run.code == code, qPrintable(Said(run)));
     // Every step of the script was taken.
     for (const QString &line : run.lines)
         QVERIFY2(line.section('\t', 1, 1) == "0", qPrintable(said));
@@ -673,7 +682,7 @@ void ScriptCaptureTest::anExportNotDoneFailsTheRun()
                                   return line.startsWith("The script has ended; the program waits for");
                               }),
                errLines.end());
-    QCOMPARE(errLines, err.replaceInStrings("%3", folder.path()));
+    QVERIFY2(errLines == err.replaceInStrings("%3", folder.path()), qPrintable(Said(run)));
     if (!exported.isEmpty()) {
         QFile file(folder.filePath(exported));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(said));

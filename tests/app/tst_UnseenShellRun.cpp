@@ -603,6 +603,7 @@ void UnseenShellRunTest::theProgramWaitsForTheGeneration_data()
 void UnseenShellRunTest::theProgramWaitsForTheGeneration()
 {
     QFETCH(QString, installation);
+    QFETCH(int, code);
     QFETCH(QString, end);
     QFETCH(QStringList, out);
     QFETCH(QStringList, err);
@@ -614,7 +615,7 @@ void UnseenShellRunTest::theProgramWaitsForTheGeneration()
         const Run run = RunProgram(OwnOffscreen(folder), {"-ui_mode", "shell", "-source", path});
         const QString said = QStringLiteral("run %1:\n%2%3").arg(i).arg(run.out, run.err);
         QVERIFY2(run.finished, qPrintable(said));
-        QTEST(run.code, "code");
+        QVERIFY2(run.code == code, qPrintable(QStringLiteral("exit %1, %2").arg(run.code).arg(said)));
         for (const QString &text : out)
             QVERIFY2(run.out.contains(text), qPrintable(said));
         for (const QString &text : err)

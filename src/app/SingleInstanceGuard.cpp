@@ -1,7 +1,7 @@
 #include "app/SingleInstanceGuard.h"
 
 #include "foundation/platform/ExclusiveFileLock.h"
-#include "foundation/platform/SharedMemoryUsers.h"
+#include "foundation/platform/SharedSegment.h"
 
 #include <QCryptographicHash>
 
@@ -23,13 +23,13 @@ SingleInstanceGuard::SingleInstanceGuard()
       m_lockKey(MakeKey(QStringLiteral("_memLockKey"))),
       m_segmentKey(MakeKey(QStringLiteral("_sharedmemKey"))),
       m_segment(m_segmentKey),
-      m_lockPath(QSharedMemory(m_lockKey).nativeKey() + QStringLiteral(".lock"))
+      m_lockPath(SharedSegment(m_lockKey).KeyFile() + QStringLiteral(".lock"))
 {
     // A segment left behind by an instance that crashed has no process attached: attaching to
     // it and letting go removes it.
     const ExclusiveFileLock hold(m_lockPath);
-    QSharedMemory leftOver(m_segmentKey);
-    leftOver.attach(QSharedMemory::ReadWrite);
+    SharedSegment leftOver(m_segmentKey);
+    leftOver.Attach();
 }
 
 SingleInstanceGuard::~SingleInstanceGuard()
@@ -39,37 +39,37 @@ SingleInstanceGuard::~SingleInstanceGuard()
 
 bool SingleInstanceGuard::IsAnotherRunning()
 {
-    if (m_segment.isAttached())
+    if (m_segment.IsAttached())
         return false;
     const ExclusiveFileLock hold(m_lockPath);
-    if (!m_segment.attach(QSharedMemory::ReadWrite))
+    if (m_segment.Attach() != SharedSegment::Outcome::Done)
         return false;
     // A running instance stays attached. A segment that only this look holds was left by one
     // that was killed (or, as the key is derived from the key file's inode, by any program whose
     // file happened to get the same key): letting go of it removes it.
-    const bool held = SharedMemoryUsers(m_segment) != 1;
-    m_segment.detach();
+    const bool held = m_segment.Users() != 1;
+    m_segment.Detach();
     return held;
 }
 
 bool SingleInstanceGuard::TryToRun()
 {
     // Asking again while holding the segment must not give it up.
-    if (m_segment.isAttached())
+    if (m_segment.IsAttached())
         return true;
     // The first creation also makes the key file; a left-over segment that is only reachable
     // through it then makes the creation fail, and the second look removes it.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (IsAnotherRunning())
             return false;
-        bool created = false;
+        SharedSegment::Outcome made = SharedSegment::Outcome::Failed;
         {
             const ExclusiveFileLock hold(m_lockPath);
-            created = m_segment.create(8, QSharedMemory::ReadWrite);
+            made = m_segment.Create(8);
         }
-        if (created)
+        if (made == SharedSegment::Outcome::Done)
             return true;
-        if (m_segment.error() != QSharedMemory::AlreadyExists)
+        if (made != SharedSegment::Outcome::AlreadyExists)
             break;
     }
     Release();
@@ -79,6 +79,5 @@ bool SingleInstanceGuard::TryToRun()
 void SingleInstanceGuard::Release()
 {
     const ExclusiveFileLock hold(m_lockPath);
-    if (m_segment.isAttached())
-        m_segment.detach();
+    m_segment.Detach();
 }

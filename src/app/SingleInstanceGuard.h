@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSharedMemory>
+#include "foundation/platform/SharedSegment.h"
+
 #include <QString>
 #include <QUuid>
 
@@ -39,6 +40,6 @@ private:
     QUuid m_identifier;
     QString m_lockKey;
     QString m_segmentKey;
-    QSharedMemory m_segment;
+    SharedSegment m_segment;
     QString m_lockPath;
 };

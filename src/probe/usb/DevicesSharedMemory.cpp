@@ -3,7 +3,7 @@
 #include "probe/usb/DeviceTableEntry.h"
 
 #include "foundation/platform/ExclusiveFileLock.h"
-#include "foundation/platform/SharedMemoryUsers.h"
+#include "foundation/platform/SharedSegment.h"
 
 #include <QCoreApplication>
 
@@ -37,8 +37,8 @@ void SetField(char *field, int size, const QString &text)
 } // namespace
 
 DevicesSharedMemory::DevicesSharedMemory(const QString &key, const QString &semaphoreKey, QObject *parent)
-    : QObject(parent), m_segment(std::make_unique<QSharedMemory>(key)),
-      m_refreshLockPath(QSharedMemory(semaphoreKey).nativeKey() + QStringLiteral(".lock"))
+    : QObject(parent), m_segment(std::make_unique<SharedSegment>(key)),
+      m_refreshLockPath(SharedSegment(semaphoreKey).KeyFile() + QStringLiteral(".lock"))
 {
     Open();
 }
@@ -55,14 +55,14 @@ DevicesSharedMemory::~DevicesSharedMemory()
 
 QString DevicesSharedMemory::LockPath() const
 {
-    return m_segment->nativeKey() + QStringLiteral(".lock");
+    return m_segment->KeyFile() + QStringLiteral(".lock");
 }
 
 bool DevicesSharedMemory::OnlyAttachment() const
 {
     // The segment outlives instances that were killed; when this instance is its only user, what
     // it holds was left by instances that have all ended.
-    return SharedMemoryUsers(*m_segment) == 1;
+    return m_segment->Users() == 1;
 }
 
 int DevicesSharedMemory::Open()
@@ -73,29 +73,30 @@ int DevicesSharedMemory::Open()
     const ExclusiveFileLock lock(LockPath());
     bool created = false;
     for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
-        created = m_segment->create(SegmentBytes, QSharedMemory::ReadWrite);
+        const SharedSegment::Outcome made = m_segment->Create(SegmentBytes);
+        created = made == SharedSegment::Outcome::Done;
         if (created)
             break;
-        if (m_segment->error() != QSharedMemory::AlreadyExists)
+        if (made != SharedSegment::Outcome::AlreadyExists)
             return -1;
-        if (!m_segment->attach(QSharedMemory::ReadWrite))
+        if (m_segment->Attach() != SharedSegment::Outcome::Done)
             return 0;
-        if (m_segment->size() >= SegmentBytes)
+        if (m_segment->Size() >= SegmentBytes)
             break;
         // Not a probe table: the key is derived from the key file's inode, so a segment left by
         // any program that was killed can carry it. When nobody holds it, letting go removes it
         // (key file and all) and the table is made anew, under a key from a new key file, which
         // may meet yet another such segment.
         const bool leftOver = OnlyAttachment();
-        m_segment->detach();
+        m_segment->Detach();
         if (!leftOver)
             return 0;
     }
-    if (!m_segment->isAttached())
+    if (!m_segment->IsAttached())
         return 0;
     if (created || OnlyAttachment())
-        std::memset(m_segment->data(), 0, SegmentBytes);
-    m_table = static_cast<DeviceTableEntry *>(m_segment->data());
+        std::memset(m_segment->Data(), 0, SegmentBytes);
+    m_table = static_cast<DeviceTableEntry *>(m_segment->Data());
     return 0;
 }
 

@@ -5,11 +5,11 @@
 
 #include <QList>
 #include <QObject>
-#include <QSharedMemory>
 
 #include <functional>
 #include <memory>
 
+class SharedSegment;
 struct DeviceTableEntry;
 
 // The table of the probes on the bus, shared by every running instance through a shared-memory
@@ -60,7 +60,7 @@ private:
     bool OnlyAttachment() const;
 
     // Made and let go of only under the table's lock file: its own lock goes with it.
-    std::unique_ptr<QSharedMemory> m_segment;
+    std::unique_ptr<SharedSegment> m_segment;
     QString m_refreshLockPath;
     DeviceTableEntry *m_table = nullptr;
     ParameterReader m_reader;

@@ -1,6 +1,5 @@
 #include "app/shutdown/SignalExit.h"
 
-#include "app/CoreInsertion.h"
 #include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstanceGuard.h"
@@ -69,7 +68,9 @@ void SignalExit::End(int signal)
 {
     // Nothing may wait for an answer now: what the ending runs report goes to the log alone.
     VelMsgBox::SetShowDialogs(false);
-    MainWindow *window = m_window;
+    // A signal that comes while the window is being destroyed must not reach into its pages: what
+    // the window still runs then ends with the process, its tools and work folders as below.
+    MainWindow *window = m_window && !m_window->IsBeingDestroyed() ? m_window.data() : nullptr;
     RunningWork work(window ? window->InsertionRun() : nullptr, window ? window->DebuggingPage() : nullptr,
                      window ? window->CaptureEngine() : nullptr);
     const QStringList runs = work.Describe();

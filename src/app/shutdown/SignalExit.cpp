@@ -6,6 +6,7 @@
 #include "app/shutdown/RunningWork.h"
 #include "foundation/files/WorkFolder.h"
 #include "foundation/messages/VelMsgBox.h"
+#include "foundation/text/ListedInWords.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,19 +16,6 @@
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
-
-namespace {
-
-// "a", "a and b", "a, b and c".
-QString Enumeration(const QStringList &items)
-{
-    if (items.size() <= 1)
-        return items.value(0);
-    return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
-           items.last();
-}
-
-} // namespace
 
 SignalExit::SignalExit(QObject *parent) : QObject(parent)
 {
@@ -50,15 +38,16 @@ QString SignalExit::Report(const QString &signalName, const QStringList &runs, c
     for (const QString &folder : folders)
         (QFileInfo::exists(folder) ? kept : removed).append(QDir::toNativeSeparators(folder));
 
+    const auto inWords = [](const QStringList &items) { return ListedInWords(items, QStringLiteral("and")); };
     QStringList parts;
     if (!stopped.isEmpty())
-        parts.append(QStringLiteral("stopped ") + Enumeration(stopped));
+        parts.append(QStringLiteral("stopped ") + inWords(stopped));
     if (!removed.isEmpty())
         parts.append(QStringLiteral("removed the work folder%1 %2")
-                         .arg(removed.size() > 1 ? QStringLiteral("s") : QString(), Enumeration(removed)));
+                         .arg(removed.size() > 1 ? QStringLiteral("s") : QString(), inWords(removed)));
     if (!kept.isEmpty())
         parts.append(QStringLiteral("could not remove the work folder%1 %2")
-                         .arg(kept.size() > 1 ? QStringLiteral("s") : QString(), Enumeration(kept)));
+                         .arg(kept.size() > 1 ? QStringLiteral("s") : QString(), inWords(kept)));
     if (parts.isEmpty())
         parts.append(QStringLiteral("nothing was running"));
     return QStringLiteral("Ended by %1: %2.").arg(signalName, parts.join(QStringLiteral("; ")));

@@ -87,6 +87,9 @@ public:
     DesignDebugging *DebuggingPage() const { return m_designDebuggingPage; }
     // The run-insertion page; null when the window has no pages.
     RunInsertion *InsertionRun() const;
+    // True once the destructor runs: the pages and the engine may be half gone, though the
+    // destructor still serves events while they stop their threads.
+    bool IsBeingDestroyed() const { return m_closing; }
     TclConsoleWidget *Console() const { return m_console; }
     VivadoIntf *Vivado() { return &m_vivadoIntf; }
     InitClt *UdpEndpoint() { return &m_initClt; }

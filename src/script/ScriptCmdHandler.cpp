@@ -1,5 +1,6 @@
 #include "script/ScriptCmdHandler.h"
 
+#include "foundation/text/ListedInWords.h"
 #include "script/ScriptCmd.h"
 #include "script/ScriptCmdReply.h"
 
@@ -37,9 +38,7 @@ void ScriptCmdHandler::Refuse(ScriptCmd &cmd, ScriptCmdReply &reply, const QStri
 
 QString ScriptCmdHandler::ValueList(const QStringList &values)
 {
-    if (values.size() < 2)
-        return values.join(QString());
-    return values.mid(0, values.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + values.last();
+    return ListedInWords(values, QStringLiteral("or"));
 }
 
 QString ScriptCmdHandler::AcceptedValues(const QStringList &values)

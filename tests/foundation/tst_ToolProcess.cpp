@@ -100,6 +100,15 @@ void TestToolProcess::theRecordHoldsTheRunningTools()
     QVERIFY(!missing.waitForStarted(Waits::ReplyMs));
     QCOMPARE(missing.error(), QProcess::FailedToStart);
     QVERIFY(ToolProcess::RunningTools().isEmpty());
+
+    // Nor one refused within Start itself (no program named): its failure is reported while the
+    // start is under way.
+    ToolProcess unnamed;
+    QSignalSpy failed(&unnamed, &QProcess::errorOccurred);
+    unnamed.Start(QString(), {});
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(unnamed.error(), QProcess::FailedToStart);
+    QVERIFY(ToolProcess::RunningTools().isEmpty());
 }
 
 void TestToolProcess::stopAllEndsEveryToolAndStartsNoMore()

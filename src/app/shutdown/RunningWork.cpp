@@ -2,21 +2,11 @@
 
 #include "capture/control/SystemControl.h"
 #include "capture/download/SystemGetData.h"
+#include "foundation/app/ServeEventsUntil.h"
 #include "ui/coreinsertion/run/RunInsertion.h"
 #include "ui/debugging/capture/CaptureSettingsWidget.h"
 #include "ui/debugging/page/DesignDebugging.h"
 #include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
-
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
-
-namespace {
-
-// How often the wait looks whether the runs have ended.
-constexpr int kPollMs = 5;
-
-} // namespace
 
 RunningWork::RunningWork(RunInsertion *insertion, DesignDebugging *debugging, SystemControl *engine)
     : m_insertion(insertion), m_debugging(debugging), m_engine(engine)
@@ -70,17 +60,6 @@ bool RunningWork::StopAndWait(int waitMs)
     }
     if (m_engine && !units.isEmpty())
         m_engine->StopCapture(units, false);
-    if (!Any())
-        return true;
-
-    QEventLoop loop;
-    QTimer poll;
-    const QDeadlineTimer deadline(waitMs);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop, &deadline] {
-        if (!Any() || deadline.hasExpired())
-            loop.quit();
-    });
-    poll.start(kPollMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return !Any();
+    // Each run reports its end to this thread: the wait serves the events until none is left.
+    return ServeEventsUntil([this] { return !Any(); }, waitMs);
 }

@@ -1,12 +1,12 @@
 #include "app/shutdown/SignalExit.h"
 
-#include "app/CoreInsertion.h"
 #include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/shutdown/RunningWork.h"
 #include "foundation/files/WorkFolder.h"
 #include "foundation/messages/VelMsgBox.h"
+#include "foundation/text/ListedInWords.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,19 +16,6 @@
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
-
-namespace {
-
-// "a", "a and b", "a, b and c".
-QString Enumeration(const QStringList &items)
-{
-    if (items.size() <= 1)
-        return items.value(0);
-    return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
-           items.last();
-}
-
-} // namespace
 
 SignalExit::SignalExit(QObject *parent) : QObject(parent)
 {
@@ -51,15 +38,16 @@ QString SignalExit::Report(const QString &signalName, const QStringList &runs, c
     for (const QString &folder : folders)
         (QFileInfo::exists(folder) ? kept : removed).append(QDir::toNativeSeparators(folder));
 
+    const auto inWords = [](const QStringList &items) { return ListedInWords(items, QStringLiteral("and")); };
     QStringList parts;
     if (!stopped.isEmpty())
-        parts.append(QStringLiteral("stopped ") + Enumeration(stopped));
+        parts.append(QStringLiteral("stopped ") + inWords(stopped));
     if (!removed.isEmpty())
         parts.append(QStringLiteral("removed the work folder%1 %2")
-                         .arg(removed.size() > 1 ? QStringLiteral("s") : QString(), Enumeration(removed)));
+                         .arg(removed.size() > 1 ? QStringLiteral("s") : QString(), inWords(removed)));
     if (!kept.isEmpty())
         parts.append(QStringLiteral("could not remove the work folder%1 %2")
-                         .arg(kept.size() > 1 ? QStringLiteral("s") : QString(), Enumeration(kept)));
+                         .arg(kept.size() > 1 ? QStringLiteral("s") : QString(), inWords(kept)));
     if (parts.isEmpty())
         parts.append(QStringLiteral("nothing was running"));
     return QStringLiteral("Ended by %1: %2.").arg(signalName, parts.join(QStringLiteral("; ")));
@@ -69,7 +57,9 @@ void SignalExit::End(int signal)
 {
     // Nothing may wait for an answer now: what the ending runs report goes to the log alone.
     VelMsgBox::SetShowDialogs(false);
-    MainWindow *window = m_window;
+    // A signal that comes while the window is being destroyed must not reach into its pages: what
+    // the window still runs then ends with the process, its tools and work folders as below.
+    MainWindow *window = m_window && !m_window->IsBeingDestroyed() ? m_window.data() : nullptr;
     RunningWork work(window ? window->InsertionRun() : nullptr, window ? window->DebuggingPage() : nullptr,
                      window ? window->CaptureEngine() : nullptr);
     const QStringList runs = work.Describe();

@@ -10,19 +10,25 @@
 
 namespace {
 
+// The words the parser reads as options.
+const QLatin1String kHelpOption("-h");
+const QLatin1String kLongHelpOption("-help");
 const QLatin1String kUiModeOption("-ui_mode");
 const QLatin1String kSourceOption("-source");
+const QLatin1String kVersionOption("-version");
+const QLatin1String kIpAddressOption("-ip_addr");
+const QLatin1String kPortOption("-port_nr");
 const QLatin1String kProjectOption("-project");
 constexpr int kLowestPort = 1;
 constexpr int kHighestPort = 65535;
 
-// The words the parser reads as options.
 bool IsOptionWord(const QString &word)
 {
-    static const QStringList options = {QStringLiteral("-h"),       QStringLiteral("-help"),   kUiModeOption,
-                                        kSourceOption,               QStringLiteral("-version"), QStringLiteral("-ip_addr"),
-                                        QStringLiteral("-port_nr"), kProjectOption};
-    return options.contains(word);
+    for (const QLatin1String &option : {kHelpOption, kLongHelpOption, kUiModeOption, kSourceOption, kVersionOption,
+                                        kIpAddressOption, kPortOption, kProjectOption})
+        if (word == option)
+            return true;
+    return false;
 }
 
 // A file named on the command line, taken from the folder the program was started in: the program
@@ -72,7 +78,7 @@ void AppArguments::Parse(const QStringList &arguments)
     m_index = 1;
     while (m_index < m_arguments.size()) {
         const QString word = m_arguments.at(m_index).trimmed();
-        if (word == QLatin1String("-h") || word == QLatin1String("-help")) {
+        if (word == kHelpOption || word == kLongHelpOption) {
             m_helpRequested = true;
             PrintUsage();
             ++m_index;
@@ -91,15 +97,15 @@ void AppArguments::Parse(const QStringList &arguments)
             if (value.isEmpty())
                 return;
             m_sourceFile = FromStartFolder(value);
-        } else if (word == QLatin1String("-version")) {
+        } else if (word == kVersionOption) {
             ++m_index;
             Print(m_versionText + QLatin1Char('\n'));
             m_exitRequested = true;
-        } else if (word == QLatin1String("-ip_addr")) {
+        } else if (word == kIpAddressOption) {
             if (++m_index >= m_arguments.size())
                 return;
             m_ipAddress = m_arguments.at(m_index++).toLower().trimmed();
-        } else if (word == QLatin1String("-port_nr")) {
+        } else if (word == kPortOption) {
             if (++m_index >= m_arguments.size())
                 return;
             bool ok = false;

@@ -30,8 +30,10 @@ WorkFolder::WorkFolder()
         m_folder.remove();
         return;
     }
-    if (m_folder.isValid())
+    if (m_folder.isValid()) {
+        m_path = m_folder.path();
         record.folders.insert(&m_folder);
+    }
 }
 
 WorkFolder::~WorkFolder()
@@ -45,12 +47,12 @@ WorkFolder::~WorkFolder()
 
 bool WorkFolder::IsValid() const
 {
-    return m_folder.isValid() && QDir(m_folder.path()).exists();
+    return !m_path.isEmpty() && QDir(m_path).exists();
 }
 
 QString WorkFolder::Path() const
 {
-    return m_folder.path();
+    return m_path;
 }
 
 QStringList WorkFolder::Paths()

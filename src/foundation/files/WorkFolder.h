@@ -15,7 +15,10 @@ public:
     WorkFolder();
     ~WorkFolder();
 
+    // False once the folder is gone (RemoveAll); the path stays, so a run still going fails on
+    // a missing folder instead of working in the current one.
     bool IsValid() const;
+    // Empty when no folder was made.
     QString Path() const;
 
     // The work folders on the record, sorted.
@@ -29,4 +32,7 @@ private:
     WorkFolder &operator=(const WorkFolder &) = delete;
 
     QTemporaryDir m_folder;
+    // Read by the owner's thread without the record's lock: RemoveAll, on another thread, changes
+    // the state of m_folder alone.
+    QString m_path;
 };

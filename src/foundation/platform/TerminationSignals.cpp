@@ -45,7 +45,13 @@ void Handle(int signal, void (*handler)(int))
 {
     struct sigaction action = {};
     action.sa_handler = handler;
+    // Each handler runs with the others held back: the first signal's test-and-set in OnSignal
+    // is never interrupted by a second one, which would write its number too and end the program
+    // with a status other than the first's.
     sigemptyset(&action.sa_mask);
+    for (int held : kSignals)
+        sigaddset(&action.sa_mask, held);
+    sigaddset(&action.sa_mask, SIGALRM);
     action.sa_flags = SA_RESTART;
     ::sigaction(signal, &action, nullptr);
 }

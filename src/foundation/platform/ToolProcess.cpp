@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QMutex>
 #include <QMutexLocker>
+#include <QRecursiveMutex>
 
 #ifdef Q_OS_UNIX
 #include <signal.h>
@@ -13,10 +13,12 @@
 
 namespace {
 
-// The tools that run, from every thread.
+// The tools that run, from every thread. The mutex is recursive: Start holds it while QProcess
+// starts the tool, and a start refused at once (no program, no fork) reports FailedToStart from
+// within, which takes the tool off the record under the same mutex.
 struct Record
 {
-    QMutex mutex;
+    QRecursiveMutex mutex;
     QHash<const ToolProcess *, ToolProcess::Running> running;
     bool stopped = false;
 };

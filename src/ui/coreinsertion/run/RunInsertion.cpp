@@ -4,6 +4,7 @@
 
 #include "foundation/app/ImageResources.h"
 #include "foundation/app/ProductInfo.h"
+#include "foundation/app/ServeEventsUntil.h"
 #include "foundation/messages/ReturnMessages.h"
 #include "foundation/messages/VelMsgBox.h"
 #include "insertion/base/RunSettingsChecks.h"
@@ -19,13 +20,11 @@
 #include "ui/coreinsertion/run/RunInsertionThread.h"
 #include "ui/coreinsertion/run/chCiRunInsertion.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QThread>
-#include <QTimer>
 
 namespace {
 
@@ -63,25 +62,11 @@ RunInsertion::~RunInsertion()
         connect(m_worker, &RunInsertionThread::AutoSaveProjectFile, m_worker,
                 &RunInsertionThread::AutoSaveProjectFileDone, Qt::DirectConnection);
         QMetaObject::invokeMethod(m_worker, &RunInsertionThread::Cancel, Qt::QueuedConnection);
-        WaitUntil([this] { return m_runEnded.load(); });
+        ServeEventsUntil([this] { return m_runEnded.load(); });
         EndThread();
     }
     delete m_waitDialog;
     delete ui;
-}
-
-void RunInsertion::WaitUntil(const std::function<bool()> &done)
-{
-    if (done())
-        return;
-    QEventLoop loop;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [&done, &loop] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(5);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void RunInsertion::CancelAndWait()
@@ -90,7 +75,7 @@ void RunInsertion::CancelAndWait()
         return;
     CancelInsertion();
     // The run's end (ThreadDone, queued from the worker's thread) deletes the worker.
-    WaitUntil([this] { return !IsRunning(); });
+    ServeEventsUntil([this] { return !IsRunning(); });
 }
 
 void RunInsertion::SetRunOptions(const QString &dbgCfgPath, int synthesisStartMs, int implementationPollMs)

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 
 class CfgDB;
@@ -153,8 +152,6 @@ private:
     quint32 Refuse(const QString &reason, quint32 code);
     void CancelInsertion();
     void EndCancelWait();
-    // Runs the event loop (user input aside) until done answers true.
-    static void WaitUntil(const std::function<bool()> &done);
     // Ends the worker's thread after its run and deletes both.
     void EndThread();
 

@@ -399,8 +399,7 @@ void SimCaptureUnits::LoadCtrl(const quint8 *runControl, const QByteArray *shift
                 u.endOfCapture = true;
             }
         } else if (nibble & 0x0A) {
-            const quint64 period = m_geometry.units[unit].period;
-            StartUnit(unit, (nibble & 0x08) != 0, shift[unit], memoryCtrl[unit], m_now / period + (m_now % period != 0));
+            StartUnit(unit, (nibble & 0x08) != 0, shift[unit], memoryCtrl[unit], EdgesBefore(unit, m_now));
         }
     }
 }
@@ -614,6 +613,12 @@ quint64 SimCaptureUnits::EdgeTime(int unit, quint64 edge) const
     return __builtin_mul_overflow(edge, m_geometry.units[unit].period, &t) ? std::numeric_limits<quint64>::max() : t;
 }
 
+quint64 SimCaptureUnits::EdgesBefore(int unit, quint64 time) const
+{
+    const quint64 period = m_geometry.units[unit].period;
+    return time / period + (time % period != 0);
+}
+
 bool SimCaptureUnits::TriggerOutput(int unit, int taker, quint64 sample)
 {
     // The taker's logic takes the sample at its edge e (after its pipes). With the unit's ExtSync
@@ -634,8 +639,7 @@ bool SimCaptureUnits::OutputBefore(int unit, quint64 time)
     // uses up budget, so this ends), unless its own step is the one asking, directly or through
     // another unit.
     if (!((m_stepping >> unit) & 1)) {
-        const quint64 period = m_geometry.units[unit].period;
-        const quint64 edges = time / period + (time % period != 0);
+        const quint64 edges = EdgesBefore(unit, time);
         const quint64 until = edges > pipes ? edges - pipes : 0;
         while (u.state != Idle && u.next < until)
             Step(unit, until - u.next, false);

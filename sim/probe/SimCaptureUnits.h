@@ -178,6 +178,8 @@ private:
     static void RaiseEvent(Unit &u, quint64 sample);
     static void EndEvent(Unit &u);
     quint64 EdgeTime(int unit, quint64 edge) const;
+    // How many edges of the unit's clock come before `time`: the number of the first at or after it.
+    quint64 EdgesBefore(int unit, quint64 time) const;
     bool TriggerOutput(int unit, int taker, quint64 sample);
     bool OutputBefore(int unit, quint64 time);
     void StartUnit(int unit, bool immediate, const QByteArray &shift, const QByteArray &memoryCtrl, quint64 at);

@@ -436,10 +436,11 @@ quint32 BlocksToSamples::Finish(bool abort)
     // export, told before the end of the download (the capture itself may still be in the
     // database).
     const bool exportAsked = m_exporter != nullptr;
-    const bool exported = CloseAutoExport(!abort);
+    QString exportFailure;
+    const bool exported = CloseAutoExport(!abort, &exportFailure);
     if (exportAsked && !exported && !abort)
-        emit AutoExportFailed(m_unit, m_exportFailure.isEmpty() ? QStringLiteral("The export file was not written.")
-                                                                : m_exportFailure);
+        emit AutoExportFailed(m_unit, exportFailure.isEmpty() ? QStringLiteral("The export file was not written.")
+                                                              : exportFailure);
     // Without a database the export is the capture: when it was not written, nothing was kept.
     const bool lost = viewerDisabled && !exported;
     if (lost && !abort)
@@ -478,7 +479,6 @@ quint32 BlocksToSamples::OpenAutoExport()
 {
     // One left open by a download that never finished is dropped.
     CloseAutoExport(false);
-    m_exportFailure.clear();
     if (!m_captureSettings || !m_captureSettings->AutoExportEnable() || !m_exportMaker)
         return 0;
     m_exporter = m_exportMaker();
@@ -490,15 +490,15 @@ quint32 BlocksToSamples::OpenAutoExport()
     return status;
 }
 
-bool BlocksToSamples::CloseAutoExport(bool keep)
+bool BlocksToSamples::CloseAutoExport(bool keep, QString *failure)
 {
     if (!m_exporter)
         return false;
     bool written = false;
     if (keep) {
         written = m_exporter->Close();
-        if (!written)
-            m_exportFailure = m_exporter->ErrorText();
+        if (!written && failure != nullptr)
+            *failure = m_exporter->ErrorText();
     } else {
         m_exporter->Cancel();
     }

@@ -90,8 +90,8 @@ private:
     void DeleteEncoder();
     quint32 OpenAutoExport();
     // Ends the automatic export, keeping its file or dropping it. True when an export was open,
-    // kept and written whole; when it was not written, m_exportFailure says why.
-    bool CloseAutoExport(bool keep);
+    // kept and written whole; when a kept one was not written, failure (if given) says why.
+    bool CloseAutoExport(bool keep, QString *failure = nullptr);
     bool ViewerDisabled() const;
 
     quint32 m_unit = 0;
@@ -103,7 +103,6 @@ private:
 
     CaptureExportMaker m_exportMaker;
     CaptureExport *m_exporter = nullptr;
-    QString m_exportFailure;
     SamplesEncoder *m_encoder = nullptr;
     SamplesInfo *m_samplesInfo = nullptr;
     EncSignalDefinitionList *m_definitions = nullptr;

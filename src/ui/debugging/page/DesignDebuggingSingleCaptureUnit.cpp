@@ -22,8 +22,6 @@
 #include "ui/debugging/trigger/TriggerAndQualificationWidget.h"
 #include "ui/debugging/trigger/chDdTriggerAndQualificationWidget.h"
 #include "viewer/config/SdfIntf.h"
-#include "viewer/shell/actions/UserActionQueue.h"
-#include "viewer/shell/actions/UserActionType.h"
 #include "viewer/shell/export/dialogs/SdfExportDialog.h"
 #include "viewer/shell/window/Tolvex.h"
 #include "viewer/shell/window/chTolvex.h"
@@ -81,10 +79,7 @@ DesignDebuggingSingleCaptureUnit::DesignDebuggingSingleCaptureUnit(QWidget *pare
 
     // The capture's data is stored once the viewer has opened the database the engine wrote.
     Tolvex *viewer = m_waveViewer->Viewer();
-    connect(viewer->Queue(), &UserActionQueue::ActionDone, this, [this](int type) {
-        if (type == UserActionType::LoadFile)
-            UpdateDataLoading();
-    });
+    connect(viewer, &Tolvex::LoadEnded, this, &DesignDebuggingSingleCaptureUnit::UpdateDataLoading);
     // A script's export of the unit's waves takes the capture's data once it is stored.
     viewer->ExportDialog()->SetDataWait([this] { return WaitForCaptureData(); });
 
@@ -116,7 +111,7 @@ DesignDebuggingSingleCaptureUnit::~DesignDebuggingSingleCaptureUnit()
 {
     // The viewer's queue runs out while it goes: nothing it reports reaches this tab any more.
     Tolvex *viewer = m_waveViewer->Viewer();
-    disconnect(viewer->Queue(), nullptr, this, nullptr);
+    disconnect(viewer, &Tolvex::LoadEnded, this, nullptr);
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     viewer->ExportDialog()->SetDataWait({});
     m_captureSettings->blockSignals(true);

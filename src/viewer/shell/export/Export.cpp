@@ -55,12 +55,14 @@ QString Export::TargetFile() const
     return writer->FileName();
 }
 
-QString Export::KeptFileNote(const QString &path)
+QString Export::WithKeptFileNote(const QString &reason) const
 {
+    const QString path = TargetFile();
     if (path.isEmpty() || !QFileInfo(path).isFile())
-        return QString();
-    return tr("The file %1 that is there is an older one, left as it was: it does not hold this export.")
-        .arg(QDir::toNativeSeparators(path));
+        return reason;
+    const QString note = tr("The file %1 that is there is an older one, left as it was: it does not hold this export.")
+                             .arg(QDir::toNativeSeparators(path));
+    return reason.isEmpty() ? note : reason + QLatin1Char('\n') + note;
 }
 
 void Export::PrepareSpec()

@@ -37,12 +37,11 @@ public:
 
     // The writer of a file format (0 raw, 1 and 2 CSV, 3 VCD); null for any other code.
     static ExImFileIntf *MakeWriter(int fileFormat);
-    // The file the export writes with these settings (of a raw export, its data file); empty for
-    // a format without a writer.
-    QString TargetFile() const;
-    // What a failed export adds when a file of its name is there: that file is an older one, left
-    // as it was. Empty when there is none.
-    static QString KeptFileNote(const QString &path);
+    // Why the last export failed or was refused; empty while nothing failed.
+    QString ErrorText() const { return m_errorText; }
+    // The reason of a failure, followed (on a line of its own) by a note when a file of the
+    // export's name is there: that file is an older one, left as it was.
+    QString WithKeptFileNote(const QString &reason) const;
 
 protected:
     // Clears the description and copies the settings into it.
@@ -52,8 +51,13 @@ protected:
     bool CreateWriter();
 
     ExportFileSpec m_spec;
+    QString m_errorText;
 
 private:
+    // The file the export writes with these settings (of a raw export, its data file); empty for
+    // a format without a writer.
+    QString TargetFile() const;
+
     std::unique_ptr<ExImFileIntf> m_writer;
     QString m_outputFolder;
     QString m_fileName = QStringLiteral("export");

@@ -43,10 +43,7 @@ void ExportSamples::BuildSignalList()
 
 void ExportSamples::Failed(const QString &reason)
 {
-    m_errorText = reason;
-    const QString note = KeptFileNote(TargetFile());
-    if (!note.isEmpty())
-        m_errorText += QLatin1Char('\n') + note;
+    m_errorText = WithKeptFileNote(reason);
     emit UserFeedback::instance()->ShowLogMessage(QStringLiteral("Export: %1").arg(m_errorText), 2);
 }
 

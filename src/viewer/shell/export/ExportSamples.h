@@ -29,9 +29,8 @@ public:
     bool Close();
     // Drops what was written: no file is left, an older one of that name stays.
     void Cancel();
-    // Why the file was not written, with a note on an older file of its name that stays; empty
-    // while nothing failed.
-    QString ErrorText() const { return m_errorText; }
+    // ErrorText: why the file was not written, with a note on an older file of its name that
+    // stays.
 
 private:
     void BuildSignalList();
@@ -42,7 +41,6 @@ private:
     ExImDataSignals m_handle;
     QVector<SampleBitField> m_fields;
     QByteArray m_scratch;
-    QString m_errorText;
     bool m_open = false;
     bool m_first = true;
 };

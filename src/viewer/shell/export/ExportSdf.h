@@ -72,7 +72,6 @@ public:
     int Run();
 
     quint64 Total() const { return m_total; }
-    QString ErrorText() const { return m_errorText; }
 
 signals:
     void Progress(double percent);
@@ -115,5 +114,4 @@ private:
     int m_rangeType = 0;
     int m_selection = 0;
     quint64 m_total = 0;
-    QString m_errorText;
 };

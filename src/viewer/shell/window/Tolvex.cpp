@@ -58,6 +58,15 @@ Tolvex::Tolvex(QWidget *parent) : QMainWindow(parent)
     connect(panel, &WavePanel::DefaultSettingsChanged, this, &Tolvex::DefaultSettingsChanged);
 
     queue = new UserActionQueue(rootHandler);
+    // Of the actions the worker has handled (every mouse move and repaint among them), only the
+    // end of an opening goes on, and is picked out on the worker's own thread.
+    connect(
+        queue, &UserActionQueue::ActionDone, this,
+        [this](int type) {
+            if (type == UserActionType::LoadFile)
+                emit LoadEnded();
+        },
+        Qt::DirectConnection);
     connect(menu, &MainMenu::UserActionEvent, queue, &UserActionQueue::Add);
     connect(toolbar, &MainToolbar::UserActionEvent, queue, &UserActionQueue::Add);
 
@@ -126,10 +135,7 @@ QString Tolvex::WaitForLoads()
     for (;;) {
         // Connected before the look: an opening that ends in between still wakes the loop.
         QEventLoop loop;
-        connect(queue, &UserActionQueue::ActionDone, &loop, [&loop](int type) {
-            if (type == UserActionType::LoadFile)
-                loop.quit();
-        });
+        connect(this, &Tolvex::LoadEnded, &loop, &QEventLoop::quit);
         if (!LoadPending())
             return QString();
         // A loop that ends with another code was ended by the program's exit.

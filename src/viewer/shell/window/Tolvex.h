@@ -70,6 +70,8 @@ public:
 
 signals:
     void DataBaseChanged(const QString &fileName);
+    // An opening of a database has ended (emitted on the queue's worker thread).
+    void LoadEnded();
     void DefaultSettingsChanged(void *panel);
 
 public slots:

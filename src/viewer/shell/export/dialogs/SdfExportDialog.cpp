@@ -197,12 +197,7 @@ int SdfExportDialog::RunExport()
         const QString failed = tr("Failed to export the database.");
         // A failure says so in the box that follows, and names the file of that name that is
         // there already: it is no part of this export.
-        const auto fail = [&](const QString &reason) {
-            m_failureText = reason;
-            const QString note = Export::KeptFileNote(job.TargetFile());
-            if (!note.isEmpty())
-                m_failureText += (m_failureText.isEmpty() ? QString() : QStringLiteral("\n")) + note;
-        };
+        const auto fail = [&](const QString &reason) { m_failureText = job.WithKeptFileNote(reason); };
 
         if (m_sdf == nullptr || !m_sdf->IsOpen()) {
             // Without a database there are no samples to check a range against.

@@ -5,6 +5,7 @@
 
 #include "foundation/app/DbgCfgIni.h"
 #include "foundation/messages/ReturnMessages.h"
+#include "foundation/files/WorkFolder.h"
 #include "foundation/files/ZipDirectory.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "project/CfgDB.h"
@@ -26,7 +27,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QSignalBlocker>
-#include <QTemporaryDir>
 
 #include <functional>
 
@@ -160,13 +160,14 @@ QString IPGenVhdl::SourcesDigest(const QString &archive)
 {
     if (!m_coreInsertion)
         return QString();
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
+    // A work folder of its own: a program told to end removes it with the run's.
+    WorkFolder scratch;
+    if (!scratch.IsValid())
         return QString();
     // The run makes and reports the same sources again; this pass says nothing.
     const QSignalBlocker quiet(this);
     const QString runSources = m_sourceFolder;
-    SetOutputFolder(scratch.path());
+    SetOutputFolder(scratch.Path());
     quint32 status = ExtractTemplates(archive);
     if (status == 0)
         status = MakeSources();

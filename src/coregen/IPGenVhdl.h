@@ -67,11 +67,12 @@ public:
     // cannot be read.
     QString TemplateDigest(const QString &archive);
     // The digest of the core's sources as this configuration makes them: the archive unpacked
-    // into a scratch folder and filled by MakeSources, SHA-256 in hexadecimal over every file's
-    // path and contents in path order. It is taken from the very texts the core is built from, so
-    // every value written into the core (a lane index, a divider, a port width) is in it. Nothing
-    // is reported and the run's source folder is not touched; empty when the sources cannot be
-    // made (the run then fails making them too).
+    // into a WorkFolder of its own and filled by MakeSources, SHA-256 in hexadecimal over every
+    // file's path and contents in path order. It is taken from the very texts the core is built
+    // from, so every value written into the core (a lane index, a divider, a port width) is in it.
+    // Nothing is reported and the run's source folder is not touched; empty when the sources
+    // cannot be made (the run then fails making them too) or no work folder can be made (the
+    // program is ending).
     QString SourcesDigest(const QString &archive);
     // Makes the core's sources from the unpacked templates in the source folder, as Run does; 0
     // or the first failure (logged).

@@ -72,11 +72,17 @@ QList<FpgaPin *> Fpga::UserIoPins()
     return result;
 }
 
+FpgaPin *Fpga::IoPinAt(const QString &location)
+{
+    RequestPins();
+    FpgaPin *pin = PinByLocation(location);
+    return pin && !dynamic_cast<FpgaPinMgt *>(pin) ? pin : nullptr;
+}
+
 bool Fpga::IsIoPinLocation(const QString &location)
 {
-    const QList<FpgaPin *> pins = UserIoPins();
-    return std::any_of(pins.cbegin(), pins.cend(),
-                       [&location](const FpgaPin *pin) { return pin->Location() == location; });
+    const FpgaPin *pin = IoPinAt(location);
+    return pin && !IsDedicated(*pin);
 }
 
 bool Fpga::HasMgtPins()

@@ -43,6 +43,9 @@ public:
     // The pins a signal of the user's design can be placed on: the non-transceiver pins less those
     // dedicated to another block (the analog monitor's inputs, the processor system's pins).
     QList<FpgaPin *> UserIoPins();
+    // The non-transceiver pin at the location (letter case significant; a part has one pin a
+    // location), null when there is none.
+    FpgaPin *IoPinAt(const QString &location);
     // Whether the location (letter case significant) is that of one of UserIoPins.
     bool IsIoPinLocation(const QString &location);
     bool HasMgtPins();

@@ -15,11 +15,9 @@ namespace {
 // pin, or a pin dedicated to another block (named, so that the user sees why).
 QString NotAnIoPin(Fpga &part, const QString &line, const QString &pin)
 {
-    QString text = QStringLiteral("The I2C %1 pin \"%2\" is not an I/O pin of the part %3").arg(line, pin, part.Part());
-    for (const FpgaPin *ioPin : part.IoPins()) {
-        if (ioPin->Location() == pin)
-            return text + QStringLiteral(": it is the dedicated pin %1.\n").arg(ioPin->Name());
-    }
+    const QString text = QStringLiteral("The I2C %1 pin \"%2\" is not an I/O pin of the part %3").arg(line, pin, part.Part());
+    if (const FpgaPin *dedicated = part.IoPinAt(pin))
+        return text + QStringLiteral(": it is the dedicated pin %1.\n").arg(dedicated->Name());
     return text + QStringLiteral(".\n");
 }
 

@@ -4,6 +4,7 @@
 #include "devices/FpgaDb.h"
 #include "devices/FpgaFamily.h"
 #include "devices/FpgaPinMgt.h"
+#include "devices/I2cPinRules.h"
 #include "foundation/messages/ReturnMessages.h"
 #include "foundation/text/TclQuote.h"
 #include "insertion/base/InsertionStepIds.h"
@@ -82,19 +83,6 @@ bool IPConstraints::IsNetlistFlow() const
 QString IPConstraints::FormatSignificant(double value)
 {
     return QString::number(value, 'g', 6);
-}
-
-bool IPConstraints::IsPackagePinName(const QString &pin)
-{
-    if (pin.isEmpty())
-        return false;
-    for (const QChar c : pin) {
-        const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        if (!letter && !digit)
-            return false;
-    }
-    return true;
 }
 
 quint32 IPConstraints::Run()
@@ -212,7 +200,8 @@ quint32 IPConstraints::WriteI2cConstraints()
     const CfgDBDownstream *down = m_linkSettings->Downstream();
     if (down->LinkType() != 0)
         return 0;
-    // The pin texts end up in a Tcl script: anything but a package-pin name is refused here.
+    // The pin texts end up in a Tcl script: anything but a ball name (the rule the configuration
+    // check applies before any tool runs) is refused here as well.
     const struct {
         const char *name;
         QString pin;
@@ -220,8 +209,8 @@ quint32 IPConstraints::WriteI2cConstraints()
     } pins[] = {{"SCL", down->SclPin(), down->SclIoStandardName()},
                 {"SDA", down->SdaPin(), down->SdaIoStandardName()}};
     for (const auto &p : pins) {
-        if (!IsPackagePinName(p.pin)) {
-            EmitLog(QStringLiteral("The I2C %1 pin \"%2\" is not a package pin name (letters and digits only).")
+        if (!I2cPinRules::IsBallName(p.pin)) {
+            EmitLog(QStringLiteral("The I2C %1 pin \"%2\" is not a package pin name (capital letters, then digits).")
                         .arg(QLatin1String(p.name), p.pin),
                     LevelError, false);
             return PinoutFileFailed;

@@ -64,8 +64,6 @@ public:
     // A period or frequency with six significant digits, plain unless the decimal exponent is
     // below -4 or at least 6, trailing zeros dropped (8, 6.4, 1.55152).
     static QString FormatSignificant(double value);
-    // A package-pin name as the tools take it: letters and digits only.
-    static bool IsPackagePinName(const QString &pin);
 
 protected:
     // The message of a failure: in the netlist flow followed by the tool's last reply.

@@ -3,6 +3,23 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+// Whether the resolved path is the folder or lies below it (a folder whose name only begins with
+// the folder's is beside it, not in it).
+bool IsWithin(const QString &resolved, const QString &folder)
+{
+    if (resolved.isEmpty() || folder.isEmpty())
+        return false;
+    if (resolved == folder)
+        return true;
+    // A folder "/" (a cache linked to the file system's root) ends in its separator already.
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return resolved.startsWith(prefix);
+}
+
+} // namespace
+
 IPCacheBounds::IPCacheBounds(const QString &root, const QStringList &versionFolders)
 {
     const QString resolvedRoot = root.isEmpty() ? QString() : QFileInfo(root).canonicalFilePath();
@@ -27,17 +44,6 @@ IPCacheBounds IPCacheBounds::WithAllVersions(const QString &root)
     for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted))
         versions << dir.filePath(name);
     return IPCacheBounds(root, versions);
-}
-
-bool IPCacheBounds::IsWithin(const QString &resolved, const QString &folder)
-{
-    if (resolved.isEmpty() || folder.isEmpty())
-        return false;
-    if (resolved == folder)
-        return true;
-    // A folder "/" (a cache linked to the file system's root) ends in its separator already.
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    return resolved.startsWith(prefix);
 }
 
 bool IPCacheBounds::LeadsOutside(const QString &path) const

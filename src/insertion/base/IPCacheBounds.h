@@ -22,10 +22,6 @@ public:
     // Whether the path is a tool-version folder that a link keeps elsewhere.
     bool IsLinkedVersionFolder(const QString &path) const;
 
-    // Whether the resolved path is the folder or lies below it (a folder whose name only begins
-    // with the folder's is beside it, not in it).
-    static bool IsWithin(const QString &resolved, const QString &folder);
-
 private:
     QStringList m_folders; // resolved: the root first, then the version folders
 };

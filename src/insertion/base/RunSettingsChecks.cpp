@@ -3,6 +3,7 @@
 #include "devices/Fpga.h"
 #include "devices/FpgaDb.h"
 #include "devices/FpgaFamily.h"
+#include "foundation/files/FolderEntry.h"
 #include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDBLinkSettings.h"
 #include "project/CfgDBRunInsertion.h"
@@ -198,8 +199,7 @@ quint32 CheckOutputFolder(int flow, const CfgDBRunInsertion &run, const LogFunct
     bool allRemoved = true;
     for (const QFileInfo &entry : entries) {
         // A link is removed itself: the folder it points to is not the output folder's content.
-        const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
-                                                                 : QFile::remove(entry.filePath());
+        const bool removed = RemoveFolderEntry(entry);
         allRemoved = allRemoved && removed;
     }
     return allRemoved ? 0 : OutputFolderNotEmptied;

@@ -84,9 +84,8 @@ void IPCache::SetCacheFolder(const QString &edition, const QString &version)
 
 bool IPCache::LeadsOutside(const QString &path) const
 {
-    if (m_rootFolder.isEmpty())
-        return true;
     // The cache as it resolves: a user may keep it, or this tool version of it, on another disk.
+    // Without a root everything leads outside.
     return IPCacheBounds(m_rootFolder, {m_cacheFolder}).LeadsOutside(path);
 }
 

@@ -40,6 +40,15 @@ QString IPGen::CoreParameters(const QString &archive) const
     return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex());
 }
 
+void IPGen::KeyCache(const QString &edition, const QString &version, const char *archive)
+{
+    m_cache->SetCacheFolder(edition, version);
+    m_hdl->SetToolVersion(edition, version);
+    const QString templates = QString::fromLatin1(archive);
+    m_cache->SetCoreSources(m_hdl->TemplateDigest(templates));
+    m_cache->SetCoreParameters(CoreParameters(templates));
+}
+
 void IPGen::SetConfiguration(CfgDB *project)
 {
     m_coreInsertion = project->CoreInsertion();

@@ -52,6 +52,10 @@ public:
     QString DbgCfgPath() const { return m_dbgCfgPath; }
 
 protected:
+    // After the tool version is known: the cache's folder for it, and the core's sources made for
+    // it (the files kept depend on the edition) keyed by the template archive's digest and by
+    // CoreParameters.
+    void KeyCache(const QString &edition, const QString &version, const char *archive);
     // Logs a code's text with its message id, level Error, with a message box.
     void LogFailure(quint32 code);
     // The sub-steps both editions run alike: the memories and the synthesis (skipped on a cache

@@ -85,12 +85,7 @@ quint32 IPGenAlt::DetectToolVersion(QString &edition, QString &version)
     if (code != 0)
         LogFailure(code);
     EmitLog(QStringLiteral("Detected Quartus version %1.").arg(version), 0);
-    m_cache->SetCacheFolder(edition, version);
-    // The sources depend on the edition (the files kept for it).
-    m_hdl->SetToolVersion(edition, version);
-    const QString archive = QString::fromLatin1(IPGenVhdl::QuartusArchive);
-    m_cache->SetCoreSources(m_hdl->TemplateDigest(archive));
-    m_cache->SetCoreParameters(CoreParameters(archive));
+    KeyCache(edition, version, IPGenVhdl::QuartusArchive);
     return code;
 }
 

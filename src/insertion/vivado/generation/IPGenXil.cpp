@@ -58,11 +58,7 @@ quint32 IPGenXil::DetectToolVersion(QString &edition, QString &version)
     const quint32 code = quint32(m_shell.GetVivadoVersion(&version));
     if (code != 0)
         return code;
-    m_cache->SetCacheFolder(edition, version);
-    m_hdl->SetToolVersion(edition, version);
-    const QString archive = QString::fromLatin1(IPGenVhdl::VivadoArchive);
-    m_cache->SetCoreSources(m_hdl->TemplateDigest(archive));
-    m_cache->SetCoreParameters(CoreParameters(archive));
+    KeyCache(edition, version, IPGenVhdl::VivadoArchive);
     return 0;
 }
 

@@ -269,7 +269,7 @@ void CaptureUnit::on_FifoDepth_comboBox_currentIndexChanged(int index)
 {
     if (!m_unit || index < 0)
         return;
-    m_unit->SetFifoDepth(1024 << index);
+    m_unit->SetFifoDepth(FifoDepths().value(index));
     emit CfgUpdated();
 }
 

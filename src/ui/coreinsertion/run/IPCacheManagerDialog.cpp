@@ -2,6 +2,7 @@
 
 #include "ui_IPCacheManagerDialog.h"
 
+#include "foundation/files/FolderEntry.h"
 #include "foundation/messages/VelMsgBox.h"
 #include "insertion/base/IPCacheBounds.h"
 #include "insertion/base/IPCacheFileInfo.h"
@@ -201,23 +202,17 @@ void IPCacheManagerDialog::CurrentModelItemChanged(const QModelIndex &current, c
 
 void IPCacheManagerDialog::RemoveFolder(const QString &path) const
 {
-    const QFileInfo info(path);
     if (IPCacheBounds::WithAllVersions(m_root).IsLinkedVersionFolder(path)) {
         // A tool version kept on another disk is the cache there: what it holds goes (links in it
         // as links), the folder and the link to it stay, so the cache stays where the user put it.
-        const QDir folder(path);
-        for (const QFileInfo &item : folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                          QDir::NoDotAndDotDot)) {
-            if (item.isDir() && !item.isSymLink())
-                QDir(item.filePath()).removeRecursively();
-            else
-                QFile::remove(item.filePath());
-        }
-    } else if (info.isSymLink()) {
-        QFile::remove(path);
-    } else if (info.isDir()) {
-        QDir(path).removeRecursively();
+        for (const QFileInfo &item :
+             QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            RemoveFolderEntry(item);
+        return;
     }
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isDir())
+        RemoveFolderEntry(info);
 }
 
 void IPCacheManagerDialog::on_deleteCache_pushButton_clicked()

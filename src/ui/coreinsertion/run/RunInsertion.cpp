@@ -284,7 +284,8 @@ quint32 RunInsertion::StartInsertion()
     if (!unconfirmed.isEmpty())
         ConsoleStreams::WriteLine(ConsoleStreams::Output, QStringLiteral("Warning : ") + unconfirmed);
 
-    // The rows of the last run go at once, so that its last step is not taken for this run's.
+    // The rows of the last run go here, before the run exists, so that its last step is never
+    // taken for this run's (the run reports its first step only after it has started).
     ui->insertionProgress_widget->Reset();
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("RunInsertionThread"));
@@ -442,7 +443,6 @@ void RunInsertion::SetButtonCancel()
                                    : flow == 1 ? tr("Cancel Generation     ")
                                                : QString());
     ui->insert_pushButton->setIcon(QIcon(QStringLiteral(":/images/CoreInsertion/Stop.png")));
-    ui->insertionProgress_widget->Reset();
 }
 
 void RunInsertion::on_vivadoInstallationFolder_lineEdit_textChanged(const QString &text)

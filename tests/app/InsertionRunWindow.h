@@ -23,6 +23,7 @@
 
 #include <QDirIterator>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -62,6 +63,9 @@ public:
             return true;
         for (const BoxRecorder::Box &box : m_boxes->boxes)
             qWarning("The window did not show; a box said: %s: %s", qPrintable(box.title), qPrintable(box.text));
+        // With the boxes off, what they would have said goes to the log window.
+        for (const QPlainTextEdit *log : m_window->findChildren<QPlainTextEdit *>())
+            qWarning("The window did not show; its log says:\n%s", qPrintable(log->toPlainText()));
         return false;
     }
 

@@ -128,7 +128,8 @@ void SignalExitTest::theReportSaysWhatWasStopped()
     const QString folder = folderKept ? kept.path() : kept.filePath("gone");
     const QStringList folders = pids.isEmpty() ? QStringList{} : QStringList{folder};
     QFETCH(QString, report);
-    QCOMPARE(SignalExit::Report(QStringLiteral("SIGTERM"), runs, tools, folders), report.arg(folder));
+    QCOMPARE(SignalExit::Report(QStringLiteral("SIGTERM"), runs, tools, folders),
+             report.contains(QLatin1String("%1")) ? report.arg(folder) : report);
 }
 
 void SignalExitTest::aSignalDuringAGenerationEndsItsTools_data()
@@ -163,8 +164,9 @@ void SignalExitTest::aSignalDuringAGenerationEndsItsTools()
         QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
 
         const QString log = folder.filePath("standin.log");
-        QTRY_VERIFY_WITH_TIMEOUT(!QuartusStandIns::Starts(QuartusStandIns::ReadLog(log), "quartus_sh-helper").isEmpty(),
-                                 Waits::ReplyMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(!QuartusStandIns::Starts(QuartusStandIns::ReadLog(log), "quartus_sh-helper").isEmpty(),
+                                  qPrintable(QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError())),
+                                  Waits::ReplyMs);
         const QList<QuartusStandIns::Call> calls = QuartusStandIns::ReadLog(log);
         const QuartusStandIns::Call tool = QuartusStandIns::Starts(calls, "quartus_sh").last();
         const QuartusStandIns::Call helper = QuartusStandIns::Starts(calls, "quartus_sh-helper").first();

@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/SingleInstanceGuard.h"
 #include "foundation/app/AppArguments.h"
-#include "foundation/platform/SharedMemoryUsers.h"
+#include "foundation/platform/SharedSegment.h"
 #include "foundation/messages/VelMsgBox.h"
 #include "support/TestFiles.h"
 #include "support/Waits.h"
@@ -165,16 +165,16 @@ void TestSingleInstanceGuard::leftOverSegmentFoundWhileRunning()
     crashed.kill();
     QVERIFY(crashed.waitForFinished(Waits::ReplyMs));
     const QSharedMemory segment(guard.SegmentKey());
-    QTRY_COMPARE_WITH_TIMEOUT(SharedMemoryUsers(segment), 0, Waits::ReplyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(SharedSegment::UsersOf(segment.nativeKey()), 0, Waits::ReplyMs);
 
     QVERIFY(!guard.IsAnotherRunning());
     QVERIFY(guard.TryToRun());
-    QCOMPARE(SharedMemoryUsers(segment), 1);
+    QCOMPARE(SharedSegment::UsersOf(segment.nativeKey()), 1);
     QProcess another;
     QCOMPARE(StartHelper(another, "try"), QStringLiteral("refused"));
     QVERIFY(another.waitForFinished(Waits::ReplyMs));
     guard.Release();
-    QCOMPARE(SharedMemoryUsers(segment), -1);
+    QCOMPARE(SharedSegment::UsersOf(segment.nativeKey()), -1);
 }
 
 QTEST_MAIN(TestSingleInstanceGuard)

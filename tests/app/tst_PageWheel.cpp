@@ -8,6 +8,7 @@
 #include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "foundation/app/AppArguments.h"
+#include "support/AppFontSize.h"
 #include "support/BoxRecorder.h"
 #include "support/ModalDialogs.h"
 #include "support/Waits.h"
@@ -26,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -190,10 +190,7 @@ void PageWheelTest::theWheelScrollsThePageAndChangesNothing()
 {
     QFETCH(QString, page);
     QFETCH(int, points);
-    const QFont font = QApplication::font();
-    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
-    if (points > 0)
-        QApplication::setFont(QFont(font.family(), points));
+    const AppFontSize fontSize(points);
     BoxRecorder boxes;
     QTemporaryDir folder;
     MainWindow window;

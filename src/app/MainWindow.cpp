@@ -27,6 +27,7 @@
 #include "foundation/messages/MainAppDbgLog.h"
 #include "foundation/app/ProductInfo.h"
 #include "foundation/messages/ReturnMessages.h"
+#include "foundation/widgets/InputWheelGuard.h"
 #include "foundation/widgets/StyleHelpers.h"
 #include "foundation/messages/UserFeedback.h"
 #include "foundation/messages/VelMsgBox.h"
@@ -94,6 +95,8 @@ void OpenWebPage(const char *address)
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow())
 {
     ImageResources::Load();
+    // The wheel changes no setting whose input the user has not clicked or tabbed into.
+    InputWheelGuard::Install();
     // Where nobody sees this window or its console, their texts go to the standard streams too.
     if (VelMsgBox::Unattended())
         ConsoleStreams::SetEnabled(true);

@@ -32,6 +32,7 @@
 #include "foundation/messages/VelMsgBox.h"
 #include "script/QtclConsole.h"
 #include "script/TclConsoleWidget.h"
+#include "support/AppFontSize.h"
 #include "support/BoxRecorder.h"
 #include "support/TestFiles.h"
 #include "support/Waits.h"
@@ -672,10 +673,7 @@ void TestMainWindow::debuggingPageShowsTheTriggerValueAndTheWholeStatus()
     QFETCH(QSize, size);
     QFETCH(int, points);
     QFETCH(bool, rangeInSight);
-    const QFont font = QApplication::font();
-    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
-    if (points > 0)
-        QApplication::setFont(QFont(font.family(), points));
+    const AppFontSize fontSize(points);
     BoxRecorder boxes;
     QTemporaryDir folder;
     const QString project = folder.filePath(QStringLiteral("demo.vpj"));
@@ -837,9 +835,7 @@ void TestMainWindow::capturePageIsWholeAtTheDesignedSize()
     QFETCH(int, unit);
     QFETCH(int, points);
     QFETCH(bool, adviceInSight);
-    const QFont font = QApplication::font();
-    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
-    QApplication::setFont(QFont(font.family(), points));
+    const AppFontSize fontSize(points);
     BoxRecorder boxes;
     QTemporaryDir folder;
     MainWindow window;
@@ -948,9 +944,7 @@ void TestMainWindow::dialogsShowEveryColumnWhole()
     QFETCH(QString, dialogName);
     const bool probeDialog = dialogName == QLatin1String("probe connection");
     QFETCH(int, points);
-    const QFont font = QApplication::font();
-    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
-    QApplication::setFont(QFont(font.family(), points));
+    const AppFontSize fontSize(points);
     BoxRecorder boxes;
     if (probeDialog)
         SimBench::InstallDefault();
@@ -1107,9 +1101,7 @@ void TestMainWindow::linkPageIsWholeAtTheDesignedSize()
     QFETCH(QStringList, edits);
     QFETCH(bool, transceiverLink);
     const bool small = QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String(" 9 points"));
-    const QFont font = QApplication::font();
-    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
-    QApplication::setFont(QFont(font.family(), small ? 9 : 12));
+    const AppFontSize fontSize(small ? 9 : 12);
     BoxRecorder boxes;
     QTemporaryDir folder;
     QByteArray text = TestFiles::Read(project);

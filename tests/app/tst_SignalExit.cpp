@@ -1,6 +1,9 @@
 // SIGTERM, SIGINT and SIGHUP end the program (as a job scheduler, a terminal or kill does): what it
 // runs is stopped, every outside tool it started ends with the processes that tool started, its
-// work folder goes, the standard error says what was stopped, and the status is 128 + the signal.
+// work folder goes, the standard error says what was stopped, and the status is 128 + the signal,
+// also while the program waits on work that does not end by itself.
+
+#include "SimCaptureScripts.h"
 
 #include "app/shutdown/SignalExit.h"
 #include "foundation/app/ProductInfo.h"
@@ -9,11 +12,13 @@
 #include "support/Processes.h"
 #include "support/QuartusStandIns.h"
 #include "support/TestFiles.h"
+#include "support/WaitVerify.h"
 #include "support/Waits.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -96,6 +101,8 @@ private slots:
     void aSignalDuringAGenerationEndsItsTools_data();
     void aSignalDuringAGenerationEndsItsTools();
     void aSignalWhileTheScriptWaits();
+    void aSignalEndsTheWaitForACapture_data();
+    void aSignalEndsTheWaitForACapture();
 };
 
 void SignalExitTest::theReportSaysWhatWasStopped_data()
@@ -164,9 +171,9 @@ void SignalExitTest::aSignalDuringAGenerationEndsItsTools()
         QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
 
         const QString log = folder.filePath("standin.log");
-        QTRY_VERIFY2_WITH_TIMEOUT(!QuartusStandIns::Starts(QuartusStandIns::ReadLog(log), "quartus_sh-helper").isEmpty(),
-                                  qPrintable(QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError())),
-                                  Waits::ReplyMs);
+        VEL_WAIT_VERIFY2(!QuartusStandIns::Starts(QuartusStandIns::ReadLog(log), "quartus_sh-helper").isEmpty(),
+                         qPrintable(QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError())),
+                         Waits::ReplyMs);
         const QList<QuartusStandIns::Call> calls = QuartusStandIns::ReadLog(log);
         const QuartusStandIns::Call tool = QuartusStandIns::Starts(calls, "quartus_sh").last();
         const QuartusStandIns::Call helper = QuartusStandIns::Starts(calls, "quartus_sh-helper").first();
@@ -186,7 +193,7 @@ void SignalExitTest::aSignalDuringAGenerationEndsItsTools()
                                          .arg(work)),
                  qPrintable(said));
         QVERIFY(Processes::Ended(tool.pid));
-        QTRY_VERIFY2_WITH_TIMEOUT(Processes::Ended(helper.pid), qPrintable(said), Waits::ReplyMs);
+        VEL_WAIT_VERIFY2(Processes::Ended(helper.pid), qPrintable(said), Processes::EndsWithinMs);
         QVERIFY2(WorkFolders(folder).isEmpty(), qPrintable(WorkFolders(folder).join(',')));
     }
 }
@@ -202,11 +209,65 @@ void SignalExitTest::aSignalWhileTheScriptWaits()
     program.setProcessEnvironment(RunEnvironment(folder));
     program.start(kProgram, {"-ui_mode", "shell", "-source", script});
     QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder.filePath("waiting")), Waits::ReplyMs);
+    VEL_WAIT_VERIFY(QFileInfo::exists(folder.filePath("waiting")), Waits::ReplyMs);
     const Ending ending = Signal(program, SIGTERM);
     QVERIFY2(ending.finished, qPrintable(ending.err));
     QCOMPARE(ending.code, 143);
     QCOMPARE(ending.err, QStringLiteral("Ended by SIGTERM: nothing was running.\n"));
+}
+
+void SignalExitTest::aSignalEndsTheWaitForACapture_data()
+{
+    // The script's last lines, once its capture waits for a trigger that never comes; what the
+    // standard error says before the program is sent the signal.
+    QTest::addColumn<QString>("lastLines");
+    QTest::addColumn<QString>("waiting");
+    QTest::newRow("the script waits") << "close [open [file join [file dirname [info script]] waiting] w]\n"
+                                         "after 600000\n"
+                                      << QString();
+    QTest::newRow("the script has ended") << QString()
+                                          << "The script has ended; the program waits for the capture of \"main\"";
+}
+
+void SignalExitTest::aSignalEndsTheWaitForACapture()
+{
+    // The sample project on the simulated bench: the capture is stopped, and the status is still
+    // the signal's, not the stopped capture's.
+    QFETCH(QString, lastLines);
+    QFETCH(QString, waiting);
+    QTemporaryDir folder;
+    const QString project = folder.filePath("demo.vpj");
+    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), project));
+    const QString script = folder.filePath("x.tcl");
+    QVERIFY(TestFiles::Write(script, (SimCaptureScripts::kTriggerNeverComes + lastLines).toUtf8()));
+    QProcessEnvironment environment = RunEnvironment(folder);
+    environment.insert("VELDRIX_USBHOST", "sim");
+    environment.insert("VELDRIX_SIM_PROJECT", project);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(kProgram, {"-ui_mode", "shell", "-project", project, "-source", script});
+    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
+    const auto ended = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished(Waits::ReplyMs);
+    });
+
+    QString out;
+    QString err;
+    const auto waits = [&] {
+        out += QString::fromUtf8(program.readAllStandardOutput());
+        err += QString::fromUtf8(program.readAllStandardError());
+        if (program.state() == QProcess::NotRunning || !out.contains(SimCaptureScripts::kWaitingForTrigger))
+            return false;
+        return waiting.isEmpty() ? QFileInfo::exists(folder.filePath("waiting")) : err.contains(waiting);
+    };
+    VEL_WAIT_VERIFY2(waits(), qPrintable(out + err), Waits::ReplyMs);
+    const Ending ending = Signal(program, SIGTERM);
+    const QString said = out + ending.err;
+    QVERIFY2(ending.finished, qPrintable(said));
+    QVERIFY2(ending.code == 143, qPrintable(QStringLiteral("status %1\n").arg(ending.code) + said));
+    QVERIFY2(ending.err.contains("Ended by SIGTERM: stopped the capture of \"main\" (Waiting for trigger).\n"),
+             qPrintable(said));
 }
 
 QTEST_GUILESS_MAIN(SignalExitTest)

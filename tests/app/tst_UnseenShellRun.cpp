@@ -11,6 +11,8 @@
 // the display, the console stays open as before, and "exit" ends the program with its status.
 // Closing the window while a run goes ends the run first, its last report in the project log.
 
+#include "SimCaptureScripts.h"
+
 #include "support/QuartusStandIns.h"
 #include "support/Waits.h"
 
@@ -192,23 +194,7 @@ constexpr int kRepeats = 10;
 // The runs of a case that checks one more thing on a road the cases above repeat.
 constexpr int kFewRepeats = 3;
 
-// The sample project's unit "main" on the simulated bench, connected, its link up.
-const QString kCaptureReady = QStringLiteral("connect_probe\n"
-                                             "for {set i 0} {$i < 1500 && ![is_link_up]} {incr i} {after 20}\n"
-                                             "select_debugging_cu main\n");
-// Then a capture that waits for a trigger that never holds: the unit's condition on the counter
-// (1234) and state 0, which the simulated core never shows together (its state is D whenever the
-// counter is 1234).
-const QString kTriggerNeverComes =
-    kCaptureReady + QStringLiteral("select_debugging_data_group counters\n"
-                                   "add_trigger_and_signal {state[3..0]}\n"
-                                   "select_trigger_and_signal {state[3..0]}\n"
-                                   "set_trigger_and_operation == 0 {}\n"
-                                   "puts \"start: [start_capture]\"\n"
-                                   "for {set i 0} {$i < 1500 && [get_capture_status] ne {Waiting for trigger}} "
-                                   "{incr i} {after 20}\n"
-                                   "puts \"status: [get_capture_status]\"\n");
-const QString kWaitingForTrigger = QStringLiteral("status: Waiting for trigger\n");
+using namespace SimCaptureScripts;
 
 // A generation of the Pro stand-ins held in the tool that maps the core (until it is killed).
 const QString kHeldGeneration =

@@ -1,7 +1,7 @@
 // Closing the main window: with "Confirm close" on (as it is until the user switches it off) the
-// user who closes it is asked first, and the question names what closing would stop (a generation,
-// a capture); closing stops those runs, and no box of theirs outlives the window. Where nobody sees
-// or the dialogs are off, nothing asks.
+// user who closes it (by File > Close or by the window's frame) is asked first, and the question
+// names what closing would stop (a generation, a capture); closing stops those runs, and no box of
+// theirs outlives the window. Where nobody sees or the dialogs are off, nothing asks.
 
 #include "InsertionRunWindow.h"
 #include "SampleProjectOnSim.h"
@@ -15,6 +15,7 @@
 #include "foundation/app/AppPersistentSettings.h"
 #include "support/ModalDialogs.h"
 #include "support/Processes.h"
+#include "support/WaitVerify.h"
 #include "ui/debugging/page/DesignDebugging.h"
 #include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
 
@@ -25,6 +26,8 @@
 #include <QProcess>
 #include <QTreeWidget>
 #include <QScopeGuard>
+
+#include <qpa/qwindowsysteminterface.h>
 
 using namespace QuartusStandIns;
 
@@ -92,6 +95,33 @@ void CloseByMenu(MainWindow &window)
     window.findChild<QAction *>(QStringLiteral("action_Close"))->trigger();
 }
 
+// As the window manager closes the window when the user clicks its frame's close button.
+void CloseByFrame(MainWindow &window)
+{
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window.windowHandle());
+}
+
+// The user closes the window by File > Close ("menu") or by its frame ("frame"); else the program
+// closes it itself (a script's exit).
+void Close(MainWindow &window, const QString &how)
+{
+    if (how == QLatin1String("menu"))
+        CloseByMenu(window);
+    else if (how == QLatin1String("frame"))
+        CloseByFrame(window);
+    else
+        window.close();
+}
+
+// Fills in the save-changes dialog (when it is the one shown): the project saved or not, Ok.
+void AnswerSaveChanges(QWidget *dialog, bool save)
+{
+    if (auto *saveFile = dialog->findChild<QCheckBox *>(QStringLiteral("saveProjectFile_checkBox")))
+        saveFile->setChecked(save);
+    if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("ok_pushButton")))
+        ok->click();
+}
+
 // The main window started without arguments, as a user starts it.
 struct StartedWindow
 {
@@ -130,6 +160,7 @@ private slots:
     void theConfirmOptionAsksTheUser_data();
     void theConfirmOptionAsksTheUser();
     void unsavedChangesAreAskedAboutOnce();
+    void theQuestionNamesTheCaptureItStops_data();
     void theQuestionNamesTheCaptureItStops();
     void closingStopsTheGenerationItNames();
     void noBoxOutlivesTheWindow();
@@ -146,26 +177,29 @@ void WindowCloseTest::cleanup()
 void WindowCloseTest::theConfirmOptionAsksTheUser_data()
 {
     QTest::addColumn<QVariant>("confirm"); // OnClose/Confirm; invalid: never stored
-    QTest::addColumn<bool>("byUser");      // File > Close, else the program's own close()
+    QTest::addColumn<QString>("how");      // "menu", "frame" or "program" (see Close)
     QTest::addColumn<QString>("dialogs");  // "on", "off" or "unseen"
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("closes");
     const int yes = QMessageBox::Yes;
     const int no = QMessageBox::No;
-    QTest::newRow("never chosen, Yes") << QVariant() << true << "on" << yes << true << true;
-    QTest::newRow("never chosen, No") << QVariant() << true << "on" << no << true << false;
-    QTest::newRow("on, No") << QVariant(true) << true << "on" << no << true << false;
-    QTest::newRow("off") << QVariant(false) << true << "on" << no << false << true;
-    QTest::newRow("on, closed by the program") << QVariant(true) << false << "on" << no << false << true;
-    QTest::newRow("on, dialogs off") << QVariant(true) << true << "off" << no << false << true;
-    QTest::newRow("on, nobody sees") << QVariant(true) << true << "unseen" << no << false << true;
+    QTest::newRow("never chosen, Yes") << QVariant() << "menu" << "on" << yes << true << true;
+    QTest::newRow("never chosen, No") << QVariant() << "menu" << "on" << no << true << false;
+    QTest::newRow("on, No") << QVariant(true) << "menu" << "on" << no << true << false;
+    QTest::newRow("off") << QVariant(false) << "menu" << "on" << no << false << true;
+    QTest::newRow("never chosen, closed by its frame, Yes") << QVariant() << "frame" << "on" << yes << true << true;
+    QTest::newRow("on, closed by its frame, No") << QVariant(true) << "frame" << "on" << no << true << false;
+    QTest::newRow("off, closed by its frame") << QVariant(false) << "frame" << "on" << no << false << true;
+    QTest::newRow("on, closed by the program") << QVariant(true) << "program" << "on" << no << false << true;
+    QTest::newRow("on, dialogs off") << QVariant(true) << "menu" << "off" << no << false << true;
+    QTest::newRow("on, nobody sees") << QVariant(true) << "menu" << "unseen" << no << false << true;
 }
 
 void WindowCloseTest::theConfirmOptionAsksTheUser()
 {
     QFETCH(QVariant, confirm);
-    QFETCH(bool, byUser);
+    QFETCH(QString, how);
     QFETCH(QString, dialogs);
     QFETCH(int, answer);
     SetConfirm(confirm);
@@ -176,10 +210,7 @@ void WindowCloseTest::theConfirmOptionAsksTheUser()
     VelMsgBox::SetShowDialogs(dialogs != "off");
     VelMsgBox::SetUnattended(dialogs == "unseen");
 
-    if (byUser)
-        CloseByMenu(window);
-    else
-        window.close();
+    Close(window, how);
     QFETCH(bool, asked);
     QFETCH(bool, closes);
     QCOMPARE(questions.boxes.size(), asked ? 1 : 0);
@@ -210,10 +241,9 @@ void WindowCloseTest::unsavedChangesAreAskedAboutOnce()
     const QByteArray before = TestFiles::Read(project);
 
     QString shown;
-    ModalDialogs::WhenModal([&shown](QWidget *dialog) {
+    const ModalDialogs::Watch answer([&shown](QWidget *dialog) {
         shown = dialog->objectName();
-        dialog->findChild<QCheckBox *>("saveProjectFile_checkBox")->setChecked(false);
-        dialog->findChild<QPushButton *>("ok_pushButton")->click();
+        AnswerSaveChanges(dialog, false);
     });
     CloseByMenu(window);
     QCOMPARE(shown, QStringLiteral("SaveChangesDialog"));
@@ -222,9 +252,17 @@ void WindowCloseTest::unsavedChangesAreAskedAboutOnce()
     QCOMPARE(TestFiles::Read(project), before);
 }
 
+void WindowCloseTest::theQuestionNamesTheCaptureItStops_data()
+{
+    QTest::addColumn<QString>("how"); // see Close
+    QTest::newRow("File > Close") << "menu";
+    QTest::newRow("the window's frame") << "frame";
+}
+
 void WindowCloseTest::theQuestionNamesTheCaptureItStops()
 {
     // A unit's capture waiting for its trigger, as the capture engine reports it to the page.
+    QFETCH(QString, how);
     SetConfirm(QVariant());
     QTemporaryDir folder;
     Questions questions{QMessageBox::No};
@@ -243,7 +281,7 @@ void WindowCloseTest::theQuestionNamesTheCaptureItStops()
     tab->Progress(&progress);
     auto idle = qScopeGuard([tab] { tab->SetRunning(false); });
 
-    CloseByMenu(window);
+    Close(window, how);
     QCOMPARE(questions.boxes.size(), 1);
     QCOMPARE(questions.boxes.first().text,
              QStringLiteral("Closing stops what is still running:\n- the capture of \"%1\" (Waiting for trigger)\n\n")
@@ -278,7 +316,8 @@ void WindowCloseTest::closingStopsTheGenerationItNames()
         QString focused;
         QImage shot;
         QRect label;
-        ModalDialogs::WhenModal([&](QWidget *widget) {
+        const ModalDialogs::Watch answer([&](QWidget *widget) {
+            // Any other dialog is turned down by the watch: the close goes no further.
             auto *box = qobject_cast<QMessageBox *>(widget);
             if (!box)
                 return;
@@ -290,7 +329,8 @@ void WindowCloseTest::closingStopsTheGenerationItNames()
                     label = QRect(l->mapTo(box, QPoint()), l->size());
             if (!qEnvironmentVariableIsEmpty("VEL_GRAB_DIR"))
                 shot.save(qEnvironmentVariable("VEL_GRAB_DIR") + "/close-question.png");
-            box->button(QMessageBox::No)->click();
+            if (QAbstractButton *no = box->button(QMessageBox::No))
+                no->click();
         });
         CloseByMenu(*run.Window());
         QCOMPARE(text, question);
@@ -311,9 +351,10 @@ void WindowCloseTest::closingStopsTheGenerationItNames()
     // The run has given the project a new core: the save-changes question follows.
     QVERIFY(run.Window()->ProjectFileChanged());
     QString shown;
-    ModalDialogs::WhenModal([&shown](QWidget *dialog) {
+    const ModalDialogs::Watch answer([&shown](QWidget *dialog) {
         shown = dialog->objectName();
-        dialog->findChild<QPushButton *>("ok_pushButton")->click();
+        if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("ok_pushButton")))
+            ok->click();
     });
     CloseByMenu(*run.Window());
     QCOMPARE(questions.boxes.size(), 1);
@@ -321,7 +362,7 @@ void WindowCloseTest::closingStopsTheGenerationItNames()
     QCOMPARE(shown, QStringLiteral("SaveChangesDialog"));
     QVERIFY(!run.Window()->isVisible());
     QVERIFY(!run.Page()->IsRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(Processes::Ended(tool) && Processes::Ended(helper), Waits::ReplyMs);
+    VEL_WAIT_VERIFY(Processes::Ended(tool) && Processes::Ended(helper), Processes::EndsWithinMs);
     QVERIFY(LogText(*run.Window()).contains("VELDRIX IP generation cancelled."));
     QVERIFY(ModalDialogs::VisibleDialogs().isEmpty());
 }
@@ -341,10 +382,9 @@ void WindowCloseTest::noBoxOutlivesTheWindow()
     VelMsgBox::SetShowDialogs(true);
     Questions questions{QMessageBox::Yes};
     QString shown;
-    ModalDialogs::WhenModal([&shown](QWidget *dialog) {
+    const ModalDialogs::Watch answer([&shown](QWidget *dialog) {
         shown = dialog->objectName();
-        dialog->findChild<QCheckBox *>("saveProjectFile_checkBox")->setChecked(false);
-        dialog->findChild<QPushButton *>("ok_pushButton")->click();
+        AnswerSaveChanges(dialog, false);
     });
     QVERIFY(run.Window()->close());
     QCOMPARE(shown, QStringLiteral("SaveChangesDialog"));
@@ -373,17 +413,17 @@ void WindowCloseTest::closingDuringADownloadKeepsWhatItHas()
     QCOMPARE(window.OpenProjectFile(sample.project, false, true), 0u);
     window.findChild<QAction *>("action_Connect_Probe")->trigger();
     auto *tree = window.ProbeDialog()->findChild<QTreeWidget *>("devices_treeWidget");
-    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, Waits::ReplyMs);
+    VEL_WAIT_COMPARE(tree->topLevelItemCount(), 1, Waits::ReplyMs);
     auto *connectButton = window.ProbeDialog()->findChild<QPushButton *>("connect_pushButton");
-    QTRY_VERIFY_WITH_TIMEOUT(connectButton->isEnabled(), Waits::ReplyMs);
+    VEL_WAIT_VERIFY(connectButton->isEnabled(), Waits::ReplyMs);
     connectButton->click();
     QConsole *console = window.Console()->Console();
     QString reply;
-    QTRY_VERIFY_WITH_TIMEOUT(console->RunCommand("is_link_up", false, false, &reply) && reply == "true", Waits::ReplyMs);
+    VEL_WAIT_VERIFY(console->RunCommand("is_link_up", false, false, &reply) && reply == "true", Waits::ReplyMs);
     for (const char *command : {"select_debugging_cu main", "set_number_of_captures 100000", "start_single_capture"})
         QVERIFY2(console->RunCommand(command, false, false, &reply), qPrintable(reply));
     DesignDebuggingSingleCaptureUnit *tab = window.DebuggingPage()->Tab(0);
-    QTRY_VERIFY_WITH_TIMEOUT(tab->CaptureSettings()->PlainStatusText().contains("transferring"), Waits::ReplyMs);
+    VEL_WAIT_VERIFY(tab->CaptureSettings()->PlainStatusText().contains("transferring"), Waits::ReplyMs);
     QVERIFY(tab->IsRunning());
 
     // A close the program makes, with the dialogs off: nothing asks, the project is saved.

@@ -1,12 +1,42 @@
-// The signals that end the program reach its GUI thread as a Qt signal, once.
+// The signals that end the program reach its GUI thread as a Qt signal, once; a program whose
+// thread never comes back to its events still ends, with 128 + the signal, after the grace time.
 
 #include "foundation/platform/TerminationSignals.h"
 #include "support/Waits.h"
 
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kStuckGraceSeconds = 1;
+// The stuck program ends a second after the signal, whatever the machine's load; one that has not
+// ended long after that never will, and its row fails then rather than after a reply's wait.
+constexpr int kStuckEndsWithinMs = 20000;
+
+// The program whose thread is stuck: it takes the signals with a short grace time, says "ready"
+// and never again serves its events.
+int RunStuck()
+{
+    // As a program is started: the signals' own handling (a test run may have been started with
+    // one of them ignored).
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, SIG_DFL);
+    TerminationSignals signals_(nullptr, kStuckGraceSeconds);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+} // namespace
 
 class TestTerminationSignals : public QObject
 {
@@ -16,6 +46,8 @@ private slots:
     void theFirstSignalReachesTheThread_data();
     void theFirstSignalReachesTheThread();
     void aSignalIgnoredFromTheStartStaysIgnored();
+    void aStuckProgramEndsAfterTheGraceTime_data();
+    void aStuckProgramEndsAfterTheGraceTime();
 };
 
 void TestTerminationSignals::theFirstSignalReachesTheThread_data()
@@ -57,5 +89,36 @@ void TestTerminationSignals::aSignalIgnoredFromTheStartStaysIgnored()
     QVERIFY(std::signal(SIGHUP, SIG_DFL) == SIG_IGN);
 }
 
-QTEST_GUILESS_MAIN(TestTerminationSignals)
+void TestTerminationSignals::aStuckProgramEndsAfterTheGraceTime_data()
+{
+    theFirstSignalReachesTheThread_data();
+}
+
+void TestTerminationSignals::aStuckProgramEndsAfterTheGraceTime()
+{
+    QFETCH(int, signal);
+    QProcess stuck;
+    stuck.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    stuck.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--stuck")});
+    const auto ended = qScopeGuard([&stuck] {
+        stuck.kill();
+        stuck.waitForFinished(Waits::ReplyMs);
+    });
+    while (!stuck.canReadLine())
+        QVERIFY(stuck.waitForReadyRead(Waits::ReplyMs));
+    QCOMPARE(stuck.readLine().trimmed(), QByteArray("ready"));
+    QCOMPARE(::kill(pid_t(stuck.processId()), signal), 0);
+    QVERIFY(stuck.waitForFinished(kStuckEndsWithinMs));
+    QCOMPARE(stuck.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(stuck.exitCode(), 128 + signal);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--stuck") == 0)
+        return RunStuck();
+    TestTerminationSignals test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_TerminationSignals.moc"

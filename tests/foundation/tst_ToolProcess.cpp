@@ -1,8 +1,11 @@
 // The outside tools the program runs end with every process they started, when one is killed, when
 // its object goes, and all together when the program is told to end (after which none starts).
+// Each row kills what it started when it ends, and a call that waits on a tool that does not end
+// is cut short: a failing row fails at once and leaves nothing for the next.
 
 #include "foundation/platform/ToolProcess.h"
 #include "support/Processes.h"
+#include "support/WaitVerify.h"
 #include "support/Waits.h"
 
 #include <QtTest>
@@ -12,6 +15,8 @@
 namespace {
 
 using Processes::Ended;
+using Processes::EndsWithinMs;
+using Processes::Reaper;
 
 // A shell that starts a process of its own and waits for it; the shell's first output line is the
 // id of that process.
@@ -61,20 +66,24 @@ void TestToolProcess::theToolEndsWithItsChildren()
 {
     QFETCH(bool, deleted);
     auto tool = std::make_unique<ToolProcess>();
+    // Goes before the tool's object: what the row started is gone before that object waits on it.
+    Reaper reaper;
     StartShellWithChild(*tool);
     QVERIFY(tool->waitForStarted(Waits::ReplyMs));
     const qint64 shell = tool->processId();
+    reaper.Add(shell);
     const qint64 child = ChildOf(*tool);
+    reaper.Add(child);
     QVERIFY(child > 0);
     QVERIFY(!Ended(child));
     if (deleted) {
-        tool.reset();
+        QVERIFY(reaper.ReturnsWithin(EndsWithinMs, [&tool] { tool.reset(); }));
     } else {
         tool->KillGroup();
-        QVERIFY(tool->waitForFinished(Waits::ReplyMs));
+        QVERIFY(tool->waitForFinished(EndsWithinMs));
         QCOMPARE(tool->exitStatus(), QProcess::CrashExit);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(Ended(child), Waits::ReplyMs);
+    VEL_WAIT_VERIFY(Ended(child), EndsWithinMs);
     QVERIFY(Ended(shell));
     QVERIFY(!OnRecord(shell));
 }
@@ -82,15 +91,17 @@ void TestToolProcess::theToolEndsWithItsChildren()
 void TestToolProcess::theRecordHoldsTheRunningTools()
 {
     ToolProcess tool;
+    Reaper reaper;
     tool.Start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("read line")});
     QVERIFY(tool.waitForStarted(Waits::ReplyMs));
+    reaper.Add(tool.processId());
     const QList<ToolProcess::Running> running = ToolProcess::RunningTools();
     QCOMPARE(running.size(), 1);
     QCOMPARE(running.first().program, QStringLiteral("sh"));
     QCOMPARE(running.first().pid, tool.processId());
     // A tool that ends by itself leaves the record.
     tool.write("done\n");
-    QVERIFY(tool.waitForFinished(Waits::ReplyMs));
+    QVERIFY(tool.waitForFinished(EndsWithinMs));
     QCOMPARE(tool.exitCode(), 0);
     QVERIFY(ToolProcess::RunningTools().isEmpty());
 
@@ -115,10 +126,15 @@ void TestToolProcess::stopAllEndsEveryToolAndStartsNoMore()
 {
     ToolProcess first;
     ToolProcess second;
+    ToolProcess late;
+    Reaper reaper;
     StartShellWithChild(first);
     second.Start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("read line")});
     QVERIFY(first.waitForStarted(Waits::ReplyMs) && second.waitForStarted(Waits::ReplyMs));
+    reaper.Add(first.processId());
+    reaper.Add(second.processId());
     const qint64 child = ChildOf(first);
+    reaper.Add(child);
     QVERIFY(child > 0);
 
     QList<qint64> stopped;
@@ -128,13 +144,13 @@ void TestToolProcess::stopAllEndsEveryToolAndStartsNoMore()
     QList<qint64> started{first.processId(), second.processId()};
     std::sort(started.begin(), started.end());
     QCOMPARE(stopped, started);
-    QVERIFY(first.waitForFinished(Waits::ReplyMs) && second.waitForFinished(Waits::ReplyMs));
-    QTRY_VERIFY_WITH_TIMEOUT(Ended(child), Waits::ReplyMs);
+    QVERIFY(first.waitForFinished(EndsWithinMs) && second.waitForFinished(EndsWithinMs));
+    VEL_WAIT_VERIFY(Ended(child), EndsWithinMs);
 
     // The program is ending: a tool asked for now does not start, and says so.
-    ToolProcess late;
     QSignalSpy failed(&late, &QProcess::errorOccurred);
     late.Start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("read line")});
+    reaper.Add(late.processId());
     QCOMPARE(late.state(), QProcess::NotRunning);
     QVERIFY(!late.waitForStarted(Waits::ReplyMs));
     QCOMPARE(failed.size(), 1);

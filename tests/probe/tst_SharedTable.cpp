@@ -409,6 +409,65 @@ private slots:
         QCOMPARE(entries.at(1).Serial, QString("SN-5"));
     }
 
+    // What a program that claimed port 3 leaves when it ends, as the program opening the table next
+    // finds it (and lists it after its first refresh, as the connection dialog does). The table
+    // stays with the programs still running, a second one's claim on port 5 included; the ended
+    // program's probe is free, whether it let go or crashed: at once when it was the last program,
+    // at the next refresh while another runs.
+    void whatAnEndedProgramLeaves_data()
+    {
+        QTest::addColumn<bool>("crashed");   // else it ends as a program does, letting go of the table
+        QTest::addColumn<bool>("otherRuns"); // a second program holds port 5 throughout
+        QTest::newRow("ends while another runs") << false << true;
+        QTest::newRow("crashes while another runs") << true << true;
+        QTest::newRow("ends, the last one") << false << false;
+        QTest::newRow("crashes, the last one") << true << false;
+    }
+
+    void whatAnEndedProgramLeaves()
+    {
+        QFETCH(bool, crashed);
+        QFETCH(bool, otherRuns);
+        const QString key = UniqueKey();
+        std::unique_ptr<Child> other;
+        if (otherRuns) {
+            other = std::make_unique<Child>(key, QStringList{"claim", "5"});
+            QCOMPARE(other->Line(), QString("ready"));
+        }
+        {
+            Child ending(key, {"claim", "3"});
+            QCOMPARE(ending.Line(), QString("ready"));
+            if (crashed)
+                ending.Kill();
+            else
+                QVERIFY(ending.End());
+        }
+
+        DevicesSharedMemory table(key, key + "_sem");
+        const auto claimOf5 = [&](const QList<DeviceInfo> &entries) {
+            for (const DeviceInfo &entry : entries)
+                if (entry.DeviceId == 5)
+                    return entry.InUse ? entry.OwnerPid : qint64(0);
+            return qint64(-1);
+        };
+        QList<DeviceInfo> entries = table.Entries();
+        if (otherRuns) {
+            QCOMPARE(entries.size(), 2);
+            QCOMPARE(claimOf5(entries), other->Pid());
+        } else {
+            QCOMPARE(entries.size(), 0);
+        }
+
+        table.SetParameterReader(FakeParameters);
+        table.Refresh({{0x0502, 3}, {0x0502, 5}});
+        entries = table.Entries();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.at(0).DeviceId, 3);
+        QVERIFY(!entries.at(0).InUse);
+        QCOMPARE(entries.at(0).OwnerPid, 0);
+        QCOMPARE(claimOf5(entries), otherRuns ? other->Pid() : qint64(0));
+    }
+
     // An instance killed in the middle of a refresh does not block the others, and once every
     // instance has ended, the next one starts from an empty table.
     void killedDuringRefresh()

@@ -8,6 +8,8 @@
 #include "script/TclCommandTable.h"
 #include "script/TclInterp.h"
 #include "script/TclInterpThread.h"
+#include "support/WaitVerify.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -295,7 +297,8 @@ void TestTclInterp::exitTellsItsStatus_data()
         << "after 20 {exit 5}; after 3000 {set stop 1}; while {![info exists stop]} { update }; puts {not reached}"
         << 0 << "Exiting..." << QList<int>{5};
     QTest::newRow("from a procedure an event calls")
-        << "proc later {} { catch { exit 6 } }; after 20 later; vwait ::done; puts {not reached}"
+        << "proc later {} { catch { exit 6 } }; after 20 later; after 3000 {set ::done 1}; vwait ::done; "
+           "puts {not reached}"
         << 0 << "Exiting..." << QList<int>{6};
     QTest::newRow("through uplevel and eval")
         << "proc p {} { uplevel #0 { eval { exit 7 } } }; catch p; puts {not reached}" << 0 << "Exiting..."
@@ -410,15 +413,15 @@ void TestTclInterp::standardChannelsReachTheConsole()
                        "puts {}; puts [string repeat \u00e9 3000]\u20ac"),
         &code);
     QCOMPARE(code, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(texts.mid(0, 3), (QStringList{"out", "err", "a"}), 60000);
-    QTRY_COMPARE_WITH_TIMEOUT(texts.mid(3).join(QString()), longText, 60000);
+    VEL_WAIT_COMPARE(texts.mid(0, 3), (QStringList{"out", "err", "a"}), Waits::ReplyMs);
+    VEL_WAIT_COMPARE(texts.mid(3).join(QString()), longText, Waits::ReplyMs);
 
     // The channels stay open.
     QCOMPARE(Run(interp, "list [catch {close stdout} m] $m"), QStringLiteral("1 {invalid argument}"));
 
     QSignalSpy clears(&interp, &TclInterp::ClearConsole);
     QCOMPARE(Run(interp, "clear", &code), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(clears.count(), 1, 60000);
+    VEL_WAIT_COMPARE(clears.count(), 1, Waits::ReplyMs);
 }
 
 void TestTclInterp::messagesOfTheRootAreRelayed()

@@ -16,6 +16,7 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 int g_pipe[2] = {-1, -1};
 volatile sig_atomic_t g_received = 0;
+volatile sig_atomic_t g_graceSeconds = TerminationSignals::GraceSeconds;
 // The signals this object handles: those the program was not started with ignored.
 bool g_handled[NSIG] = {};
 
@@ -32,7 +33,7 @@ void OnSignal(int signal)
         ::_exit(128 + signal);
     }
     // The last resort, should the handling never come to an end.
-    ::alarm(TerminationSignals::GraceSeconds);
+    ::alarm(unsigned(g_graceSeconds));
     errno = saved;
 }
 
@@ -59,9 +60,10 @@ void Handle(int signal, void (*handler)(int))
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
+TerminationSignals::TerminationSignals(QObject *parent, int graceSeconds) : QObject(parent)
 {
 #ifdef Q_OS_UNIX
+    g_graceSeconds = qMax(1, graceSeconds);
     // Closed on exec: the tools the program starts never hold the pipe.
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         g_pipe[0] = g_pipe[1] = -1;
@@ -78,6 +80,8 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
         if (g_handled[signal])
             Handle(signal, OnSignal);
     }
+#else
+    Q_UNUSED(graceSeconds);
 #endif
 }
 

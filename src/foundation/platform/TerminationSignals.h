@@ -19,7 +19,8 @@ class TerminationSignals : public QObject
 public:
     static constexpr int GraceSeconds = 20;
 
-    explicit TerminationSignals(QObject *parent = nullptr);
+    // graceSeconds: the grace time (tests shorten it).
+    explicit TerminationSignals(QObject *parent = nullptr, int graceSeconds = GraceSeconds);
     ~TerminationSignals() override;
 
     // False when the handlers could not be installed (no pipe).

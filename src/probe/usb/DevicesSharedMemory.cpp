@@ -3,6 +3,7 @@
 #include "probe/usb/DeviceTableEntry.h"
 
 #include "foundation/platform/ExclusiveFileLock.h"
+#include "foundation/platform/ProcessAlive.h"
 #include "foundation/platform/SharedSegment.h"
 
 #include <QCoreApplication>
@@ -167,6 +168,15 @@ void DevicesSharedMemory::Refresh(const QList<ProbeUsbDevice> &devices)
         }
         if (j == TableEntries - 1 && m_table[j].Valid == 1)
             std::memset(&m_table[j], 0, sizeof m_table[j]);
+    }
+
+    // A program that ended without letting go of its probe (it crashed, it was killed) holds it no
+    // longer: the probe is free to the programs still running.
+    for (int k = 0; k < TableEntries && m_table[k].Valid == 1; ++k) {
+        if (m_table[k].InUse && !ProcessAlive(m_table[k].OwnerPid)) {
+            m_table[k].InUse = 0;
+            m_table[k].OwnerPid = 0;
+        }
     }
 
     if (unlisted > 0)

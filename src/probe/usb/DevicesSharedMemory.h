@@ -14,13 +14,16 @@ struct DeviceTableEntry;
 
 // The table of the probes on the bus, shared by every running instance through a shared-memory
 // segment: which probes exist (by port), what they are (read once from the probe), and which
-// instance has claimed which (by process id). Every access to the entries, and opening and letting
-// go of the segment (which may make, replace or remove it), take the table's lock file beside the
-// segment's key file ("<native key>.lock"), so programs starting or ending together each find the
-// table; refreshes are also serialised by the lock file named by the semaphore key (taken first).
-// Lock files, not System V semaphores: the system lets go of them when their holder ends, and
-// their names are their own, where a semaphore's key comes from its key file's inode and can be
-// one that a program killed long ago left at nought, which would hold every refresh up for good.
+// instance has claimed which (by process id). A claim lasts while its program runs: an instance
+// that opens the table when every other has ended starts from an empty one, and a refresh frees
+// the probes of programs that ended without letting go. Every access to the entries, and opening
+// and letting go of the segment (which may make, replace or remove it), take the table's lock
+// file beside the segment's key file ("<native key>.lock"), so programs starting or ending
+// together each find the table; refreshes are also serialised by the lock file named by the
+// semaphore key (taken first). Lock files, not System V semaphores: the system lets go of them
+// when their holder ends, and their names are their own, where a semaphore's key comes from its
+// key file's inode and can be one that a program killed long ago left at nought, which would
+// hold every refresh up for good.
 class DevicesSharedMemory : public QObject
 {
     Q_OBJECT

@@ -9,10 +9,12 @@
 #include "viewer/views/sample/WaveView.h"
 #include "viewer/views/sample/WaveViewDrawingWidget.h"
 
+#include "foundation/widgets/InputWheelGuard.h"
 #include "sigdb/read/SdfFileLocal.h"
 #include "support/PixelBlend.h"
 #include "support/ViewerTestCfg.h"
 #include "support/ViewerTestDb.h"
+#include "support/WheelOver.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -92,6 +94,7 @@ private slots:
     void horizontalModel_data();
     void horizontalModel();
     void scrollBarAndStepsMoveWindow();
+    void theWheelOverTheScrollBarsScrolls();
     void dragPansWindowAndRows_data();
     void dragPansWindowAndRows();
     void dragBelowOneSampleAccumulates();
@@ -209,6 +212,26 @@ void tst_WaveView::scrollBarAndStepsMoveWindow()
     f.view->SetVisibleSamples(890, 989, true);
     f.view->ScrollHorizontally(false, 5);
     QCOMPARE(f.view->LastVisibleSample(), quint64(999));
+}
+
+void tst_WaveView::theWheelOverTheScrollBarsScrolls()
+{
+    // The program's guard keeps the wheel from drop-downs, spin boxes and sliders not in use; the
+    // view's own scroll bars are no such inputs: the wheel over either moves the view.
+    InputWheelGuard::Install();
+    Fixture f(&m_sdf, 400, 75);
+    f.Show(100, 199);
+    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    QCOMPARE(f.view->VerticalScrollBar()->value(), 0);
+    f.actions.clear();
+    QVERIFY(WheelOver::Turn(f.view->VerticalScrollBar(), -1));
+    QVERIFY(f.view->VerticalScrollBar()->value() > 0);
+    auto *scroll = f.Last<UserActionScrollVertical>();
+    QVERIFY(scroll);
+    QCOMPARE(scroll->GetOffset(), f.view->VerticalScrollBar()->value());
+    const quint64 first = f.view->FirstVisibleSample();
+    QVERIFY(WheelOver::Turn(f.view->HorizontalScrollBar(), -1));
+    QVERIFY(f.view->FirstVisibleSample() > first);
 }
 
 void tst_WaveView::dragPansWindowAndRows_data()

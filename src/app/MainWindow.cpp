@@ -461,7 +461,13 @@ void MainWindow::ConsoleExit(int status)
         return;
     }
     if (UiMode() != QLatin1String("shell")) {
-        close();
+        // The window closes as the program's own close does (it may still ask about unsaved
+        // changes, and stays open when told to). Its closing ends the event loop with 0: the
+        // exit's status stands in its place.
+        if (close()) {
+            QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
+            QCoreApplication::exit(status);
+        }
         return;
     }
     QCoreApplication::exit(status);

@@ -144,11 +144,11 @@ quint32 FirmwarePackageCheck::CheckProbeFirmware()
     FirmwareUpdateDialog dialog;
     // Nobody can watch the probe's flash being written, nor say yes to it: the firmware stays as
     // it is, and the probe cannot be used without the update.
+    const QString plainNote = note.isEmpty() ? QString() : " " + QTextDocumentFragment::fromHtml(note).toPlainText();
     if (!VelMsgBox::MayOpenDialog(nullptr, dialog.windowTitle(),
                                   QString("An updated firmware version is available: the probe runs the %1 firmware "
                                           "%2, the firmware package holds %3.%4\nUpdate the probe's firmware?")
-                                      .arg(runningType.toLower(), m_probe.Text(), update,
-                                           note.isEmpty() ? QString() : " " + QTextDocumentFragment::fromHtml(note).toPlainText()),
+                                      .arg(runningType.toLower(), m_probe.Text(), update, plainNote),
                                   QString("Cancel; the firmware is not updated, and %1 does not connect to the probe "
                                           "without the update. Update it in the window (Tools > Connect Device).")
                                       .arg(Product))) {

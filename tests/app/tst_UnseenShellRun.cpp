@@ -844,8 +844,8 @@ void UnseenShellRunTest::exitEndsTheRunWhileADialogIsOpen_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("code");
     QTest::newRow("shell mode") << "shell" << 7;
-    // The window's mode: its exit closes the window (the status is the window's, see ConsoleExit).
-    QTest::newRow("gui mode") << "gui" << -1;
+    // The window's mode: the exit closes the window, and the program ends with the exit's status.
+    QTest::newRow("gui mode") << "gui" << 7;
 }
 
 void UnseenShellRunTest::exitEndsTheRunWhileADialogIsOpen()
@@ -883,9 +883,7 @@ void UnseenShellRunTest::exitEndsTheRunWhileADialogIsOpen()
     }
     QVERIFY2(finished, "the program did not end while the dialog was open");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QFETCH(int, code);
-    if (code >= 0)
-        QCOMPARE(program.exitCode(), code);
+    QTEST(program.exitCode(), "code");
     // The offer was closed unanswered: the check went on, and no archive was restored.
     QVERIFY(TestFiles::Read(log).contains("VELDRIX IP revision : 0x0104."));
     QVERIFY(!TestFiles::Read(log).contains("Successfully restored archive"));

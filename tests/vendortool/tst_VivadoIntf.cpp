@@ -382,7 +382,7 @@ void TestVivadoIntf::notRespondingNobodySees()
     QCOMPARE(watchdog.Opened(), QStringList());
     QVERIFY(!answer);
     QVERIFY(link.IsResuming());
-    QTRY_COMPARE_WITH_TIMEOUT(unanswered.count(), 1, Waits::ReplyMs);
+    QCOMPARE(unanswered.count(), 1);
     QCOMPARE(unanswered[0][1].toString(), QStringLiteral("Vivado not Responding"));
     QCOMPARE(unanswered[0][2].toString(),
              QStringLiteral("Vivado is not responding. Try to resume the link, or confirm that it is aborted?\n"

@@ -53,6 +53,7 @@
 #include "ui/debugging/page/DesignDebugging.h"
 #include "ui/debugging/page/chDesignDebugging.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -199,6 +200,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
             &SystemControl::DownloadData);
     connect(m_designDebuggingPage, qOverload<QString, quint32, bool>(&DesignDebugging::Log), m_logWindow,
             qOverload<const QString &, uint, bool>(&LogWindow::Log));
+    connect(m_systemControl, &SystemControl::CaptureOffReason, m_designDebuggingPage,
+            &DesignDebugging::SetCaptureOffReason);
     connect(m_systemControl, &SystemControl::SetCaptureEnable, m_designDebuggingPage, &DesignDebugging::EnableDebugging);
     connect(m_systemControl, &SystemControl::Progress, m_designDebuggingPage, &DesignDebugging::Progress);
     connect(m_systemControl, &SystemControl::CloseSdfDataBase, m_designDebuggingPage, &DesignDebugging::CloseSdfDataBase);
@@ -437,8 +440,23 @@ void MainWindow::on_action_Close_triggered()
     m_userCloses = false;
 }
 
+void MainWindow::CloseModalDialogs()
+{
+    // Innermost first, each as its title bar's close button would: a dialog decides itself what
+    // closing unanswered means (no archive restored, no firmware written). One that refuses (it is
+    // writing the probe's flash) stays, and so do those below it.
+    while (QWidget *modal = QApplication::activeModalWidget()) {
+        if (modal == this || !modal->close() || modal->isVisible())
+            return;
+    }
+}
+
 void MainWindow::ConsoleExit(int status)
 {
+    // A dialog that something other than the script opened while it ran (the link's archive offer,
+    // a tool's question, a box the user left open) must not hold the end: its nested loop would
+    // keep the script's own caller from ever going on.
+    CloseModalDialogs();
     // The script of the command line where nobody sees ends the program itself, in either mode,
     // once it has returned (HandleCommandLineSource).
     if (m_scriptEndsProgram) {
@@ -446,7 +464,13 @@ void MainWindow::ConsoleExit(int status)
         return;
     }
     if (UiMode() != QLatin1String("shell")) {
-        close();
+        // The window closes as the program's own close does (it may still ask about unsaved
+        // changes, and stays open when told to). Its closing ends the event loop with 0: the
+        // exit's status stands in its place.
+        if (close()) {
+            QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
+            QCoreApplication::exit(status);
+        }
         return;
     }
     QCoreApplication::exit(status);
@@ -587,10 +611,12 @@ bool MainWindow::NobodySees()
 void MainWindow::ReportUnansweredBox(QWidget *parent, const QString &title, const QString &text,
                                      VelMsgBox::Kind kind, QMessageBox::StandardButton answer)
 {
+    // A box that asked something, and a dialog of the program's own (whose text says the answer
+    // it took), go to the standard error with the answer taken: the run went on without the user.
     QString report = text;
-    if (answer != QMessageBox::Ok)
+    if (answer != QMessageBox::Ok && answer != QMessageBox::NoButton)
         report += QStringLiteral("\nNobody can answer this box: it took %1.").arg(VelMsgBox::ButtonName(answer));
-    ConsoleStreams::WriteLine(ConsoleStreams::Output,
+    ConsoleStreams::WriteLine(answer == QMessageBox::Ok ? ConsoleStreams::Output : ConsoleStreams::Error,
                               title.isEmpty() ? report : QStringLiteral("%1: %2").arg(title, report));
     // A box of the log window's own shows what it has just logged.
     if (!m_logWindow || parent == m_logWindow)
@@ -745,8 +771,13 @@ int MainWindow::SaveProjectFile(bool *saved)
 
 int MainWindow::SaveProjectFileAs(bool *saved)
 {
-    const QString file = QFileDialog::getSaveFileName(this, tr("Save Project File"), m_projectFile,
-                                                      ProjectFileFilter());
+    // A run's automatic save of a project without a file asks for one too.
+    const QString caption = tr("Save Project File");
+    const QString file =
+        VelMsgBox::MayOpenDialog(this, caption, tr("Under which file should the project be saved?"),
+                                 tr("Cancel; the project is not saved."))
+            ? QFileDialog::getSaveFileName(this, caption, m_projectFile, ProjectFileFilter())
+            : QString();
     return SaveProjectFileAs(file, saved);
 }
 

@@ -125,8 +125,9 @@ public slots:
     void HandleCommandLineArguments();
     bool CheckSingleInstance();
     void HandleCommandLineSource();
-    // A box nobody could see (VelMsgBox::Unanswered): its text, and the answer it took when that
-    // was not Ok, on the standard output and in the log.
+    // A box nobody could see (VelMsgBox::Unanswered), and one of the program's own dialogs that did
+    // not open there: its text in the log and on the standard output; one that took another answer
+    // than Ok (it asked something) says that answer and goes to the standard error instead.
     void ReportUnansweredBox(QWidget *parent, const QString &title, const QString &text, VelMsgBox::Kind kind,
                              QMessageBox::StandardButton answer);
     bool ConfirmClose();
@@ -191,6 +192,8 @@ private:
     bool AskBeforeClosing();
     // Takes the console out of the tab widget; it becomes a (hidden) window of its own.
     void DetachConsole();
+    // Closes the modal dialogs open now, innermost first, as their close buttons would.
+    void CloseModalDialogs();
 
     Ui::MainWindow *ui = nullptr;
     WelcomePane *m_welcomePage = nullptr;

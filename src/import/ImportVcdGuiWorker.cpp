@@ -9,12 +9,22 @@
 
 namespace {
 
+QString OverwriteTitle()
+{
+    return QStringLiteral("Overwrite File");
+}
+
+QString OverwriteText(const QString& target)
+{
+    return QStringLiteral("Are you sure you want to overwrite file %1?").arg(target);
+}
+
 ImportVcdGuiWorker::OverwriteAnswer AskOverwrite(const QString& target)
 {
     QMessageBox box;
-    box.setWindowTitle(QStringLiteral("Overwrite File"));
+    box.setWindowTitle(OverwriteTitle());
     box.setIcon(QMessageBox::Question);
-    box.setText(QStringLiteral("Are you sure you want to overwrite file %1?").arg(target));
+    box.setText(OverwriteText(target));
     QPushButton* saveAs = box.addButton(QStringLiteral("Save As"), QMessageBox::YesRole);
     box.addButton(QMessageBox::No);
     QPushButton* yes = box.addButton(QMessageBox::Yes);
@@ -65,7 +75,13 @@ void ImportVcdGuiWorker::CheckSdfFile(QString* target, qint32* result, std::atom
     done->load();
     *result = 0;
     if (QFile::exists(*target)) {
-        const OverwriteAnswer answer = Question() ? Question()(*target) : AskOverwrite(*target);
+        // Nobody to ask where nobody sees: the file stays, and nothing is imported over it.
+        const OverwriteAnswer answer =
+            Question() ? Question()(*target)
+            : VelMsgBox::MayOpenDialog(nullptr, OverwriteTitle(), OverwriteText(*target),
+                                       QStringLiteral("No; the file is kept and nothing is imported."))
+                ? AskOverwrite(*target)
+                : OverwriteAnswer::No;
         switch (answer) {
         case OverwriteAnswer::Yes:
             if (!QFile::remove(*target)) {

@@ -2,6 +2,7 @@
 
 #include "foundation/app/AppRuntimeSettings.h"
 #include "foundation/messages/ReturnMessages.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "maintenance/Firmware.h"
 #include "maintenance/FirmwareUpdateDialog.h"
 #include "maintenance/PackageArchive.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTextDocumentFragment>
 
 namespace {
 
@@ -129,11 +131,6 @@ quint32 FirmwarePackageCheck::CheckProbeFirmware()
     if (m_upToDate)
         return 0;
 
-    FirmwareUpdateDialog dialog;
-    m_dialog = &dialog;
-    connect(&dialog, &FirmwareUpdateDialog::UpdateFirmware, this, &FirmwarePackageCheck::UpdateFirmware);
-    const QMetaObject::Connection status =
-        connect(m_flash, &SPIFlash::Status, &dialog, &FirmwareUpdateDialog::Status);
     QString update;
     if (m_updateFactory)
         update = m_packageFactory.Text() + " (fallback)";
@@ -142,7 +139,27 @@ quint32 FirmwarePackageCheck::CheckProbeFirmware()
             update += ", ";
         update += m_packageApplication.Text() + " (application)";
     }
-    dialog.SetVersions(m_runningKind == 1 ? "Fallback" : "Application", m_probe.Text(), update, note);
+    const QString runningType = m_runningKind == 1 ? "Fallback" : "Application";
+
+    FirmwareUpdateDialog dialog;
+    // Nobody can watch the probe's flash being written, nor say yes to it: the firmware stays as
+    // it is, and the probe cannot be used without the update.
+    const QString plainNote = note.isEmpty() ? QString() : " " + QTextDocumentFragment::fromHtml(note).toPlainText();
+    if (!VelMsgBox::MayOpenDialog(nullptr, dialog.windowTitle(),
+                                  QString("An updated firmware version is available: the probe runs the %1 firmware "
+                                          "%2, the firmware package holds %3.%4\nUpdate the probe's firmware?")
+                                      .arg(runningType.toLower(), m_probe.Text(), update, plainNote),
+                                  QString("Cancel; the firmware is not updated, and %1 does not connect to the probe "
+                                          "without the update. Update it in the window (Tools > Connect Device).")
+                                      .arg(Product))) {
+        emit Log(ReturnMessages::instance()->GetMessageWithId(quint32(FirmwareUpdateDialog::UserAborted)), 2, false);
+        return quint32(FirmwareUpdateDialog::UserAborted);
+    }
+    m_dialog = &dialog;
+    connect(&dialog, &FirmwareUpdateDialog::UpdateFirmware, this, &FirmwarePackageCheck::UpdateFirmware);
+    const QMetaObject::Connection status =
+        connect(m_flash, &SPIFlash::Status, &dialog, &FirmwareUpdateDialog::Status);
+    dialog.SetVersions(runningType, m_probe.Text(), update, note);
     dialog.exec();
     const qint32 result = dialog.Result();
     disconnect(status);

@@ -67,6 +67,15 @@ void ArchiveManagerDialog::SetMode(int mode, const QList<CfgDBArchive *> *choice
     ui->deleteArchive_ushButton->setEnabled(mode == FullMode);
 }
 
+QString ArchiveManagerDialog::ArchiveText(const CfgDBArchive *archive)
+{
+    QString text;
+    if (!archive->Name().isEmpty())
+        text += QLatin1Char('"') + archive->Name() + QStringLiteral("\", ");
+    return text + tr("dated ") + DateTimeText(archive) + QLatin1Char(' ') + tr("with IP uuid ") +
+           archive->CoreInsertion()->Uuid().toString(QUuid::WithoutBraces);
+}
+
 QString ArchiveManagerDialog::DateTimeText(const CfgDBArchive *archive)
 {
     return QStringLiteral("%1 - %2").arg(archive->Date().toString(QStringLiteral("yyyy.MM.dd")),
@@ -181,13 +190,7 @@ void ArchiveManagerDialog::on_restoreArchive_pushButton_clicked()
     if (!archive)
         return;
     emit UpdateCfg();
-    QString text = tr("Successfully restored archive ");
-    if (!archive->Name().isEmpty())
-        text += QLatin1Char('"') + archive->Name() + QStringLiteral("\", ");
-    text += tr("dated ") + item->text(DateColumn) + QLatin1Char(' ');
-    text += tr("with IP uuid ") + archive->CoreInsertion()->Uuid().toString(QUuid::WithoutBraces) +
-            QLatin1Char('.');
-    emit Log(text, 0, true);
+    emit Log(tr("Successfully restored archive ") + ArchiveText(archive) + QLatin1Char('.'), 0, true);
     m_restored = archive;
     close();
 }

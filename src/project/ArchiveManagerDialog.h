@@ -28,6 +28,10 @@ public:
 
     // Call once before exec.
     void SetMode(int mode, const QList<CfgDBArchive *> *choices);
+    // The archive as the restore message names it: its name in quotes (when it has one), the date
+    // and time of its row and its core's Uuid ("\"Base\", dated 2023.01.09 - 14:03:05 with IP uuid
+    // 5d0f...").
+    static QString ArchiveText(const CfgDBArchive *archive);
     CfgDBArchive *RestoredArchive() const { return m_restored; }
 
 signals:

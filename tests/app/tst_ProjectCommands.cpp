@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QFileDialog>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -90,6 +91,7 @@ private slots:
     void noRecentFiles();
     void saveAppendsTheExtension_data();
     void saveAppendsTheExtension();
+    void aSaveWithoutAFileNobodySees();
     void createProjectFlow_data();
     void createProjectFlow();
     void createProjectReportsAFailedSave();
@@ -351,6 +353,29 @@ void TestProjectCommands::saveAppendsTheExtension()
     saved = true;
     QCOMPARE(window->SaveProjectFileAs(&saved), 0);
     QVERIFY(!saved);
+}
+
+void TestProjectCommands::aSaveWithoutAFileNobodySees()
+{
+    // A save that needs a file name (a run's automatic save of a project without a file) asks with
+    // the file dialog; where nobody sees, none opens and nothing is written.
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    QSignalSpy unanswered(VelMsgBox::instance(), &VelMsgBox::Unanswered);
+    ModalDialogs::Watchdog watchdog;
+    VelMsgBox::SetUnattended(true);
+    bool saved = true;
+    const int result = window->SaveProjectFile(&saved);
+    VelMsgBox::SetUnattended(false);
+    QCOMPARE(watchdog.Opened(), QStringList());
+    QCOMPARE(result, 0);
+    QVERIFY(!saved);
+    QCOMPARE(window->ProjectFile(), QString());
+    QCOMPARE(unanswered.count(), 1);
+    QCOMPARE(unanswered[0][1].toString(), QStringLiteral("Save Project File"));
+    QCOMPARE(unanswered[0][2].toString(), QStringLiteral("Under which file should the project be saved?\n"
+                                                         "Nobody can answer this dialog: Cancel; the project is not "
+                                                         "saved."));
 }
 
 void TestProjectCommands::createProjectFlow_data()

@@ -1,19 +1,22 @@
 // The program in shell mode where nobody sees its windows (the offscreen platform here, a virtual X
 // server that ./run.sh marks with VELDRIX_UNSEEN_DISPLAY=1): what the console shows reaches the
 // standard output (results, script output) and the standard error (errors), a message box takes
-// its default answer and says so on the standard output and in the project log, and the program
-// ends with the script of its command line, in the gui mode too. Its first "exit" ends it at once
-// wherever it runs (a caught procedure, a catch, an event while the script waits), with the exit's
-// status; an error ends it with 1. Either stops what the script left going: a capture waiting for
-// its trigger, a generation with its tool. At the script's plain end a generation or a capture
-// the script left going is waited for (a capture whose trigger has not come says so), and a
-// failed one fails the program too; a capture the script stopped is no failure. Where someone sees
-// the display, the console stays open as before, and "exit" ends the program with its status.
-// Closing the window while a run goes ends the run first, its last report in the project log.
+// its default answer and says so on the standard output and in the project log (on the standard
+// error when it asked something), no dialog opens (it says on the standard error what it would have
+// asked and the answer taken), and the program ends with the script of its command line, in the gui
+// mode too. Its first "exit" ends it at once wherever it runs (a caught procedure, a catch, an event
+// while the script waits), with the exit's status; an error ends it with 1. Either stops what the
+// script left going: a capture waiting for its trigger, a generation with its tool. At the script's
+// plain end a generation or a capture the script left going is waited for (a capture whose trigger
+// has not come says so), and a failed one fails the program too; a capture the script stopped is no
+// failure. Where someone sees the display, the console stays open as before, and "exit" ends the
+// program with its status, a dialog open meanwhile too. Closing the window while a run goes ends
+// the run first, its last report in the project log.
 
 #include "SimCaptureScripts.h"
 
 #include "support/QuartusStandIns.h"
+#include "support/TestFiles.h"
 #include "support/Waits.h"
 
 #include <QDir>
@@ -189,6 +192,10 @@ const QStringList kGenerated = {
     "vdr_top_wrapper.vo", "vdr_top_wrapper_module.v", "vdr_top_wrapper_pkg.vhd", "vdr_xcvr_fpll.ip",
     "vdr_xcvr_rst.ip", "vdr_xcvr_startup_clock.vhd", "vdr_xcvr_top.vhd", "vdr_xcvr_tx.ip", "xcvr_rx_align.vhd"};
 
+// What a generation's summary says where nobody sees it (it only informs, the run starts).
+const QString kSummary = QStringLiteral("VELDRIX Core Inserter: VELDRIX Core Insert will now:\nSynthesize the VELDRIX IP.\n"
+                                        "Nobody can answer this dialog: Ok; the run starts.\n");
+
 // The program runs of a case that must all behave alike (a fault that shows now and then).
 constexpr int kRepeats = 10;
 // The runs of a case that checks one more thing on a road the cases above repeat.
@@ -216,6 +223,39 @@ const QStringList kOnSim = {"VELDRIX_USBHOST=sim", "VELDRIX_SIM_PROJECT=%project
 
 // Where a case runs: offscreen, or on a virtual X server marked as one that nobody sees.
 enum Display { OffscreenDisplay, MarkedDisplay };
+
+// The sample project's core generated again and the FPGA not programmed with it yet: the copy
+// <folder>/regen.vpj is the sample with another core Uuid, while the simulated FPGA holds the
+// sample's core (kOnSim), which the sample's archive knows as inserted.
+const QStringList kRegenOnSim = {"-ui_mode", "shell", "-project", "%folder%/regen.vpj", "-source", "%script%"};
+bool WriteRegenerated(const QTemporaryDir &folder)
+{
+    QByteArray text = TestFiles::Read(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"));
+    // The project's own core comes first; its archive's stays.
+    const QByteArray core = "<CoreInsertion Uuid=\"{5d0f3a7e-1b2c-4d3e-9f40-a1b2c3d4e5f6}\">";
+    const int at = text.indexOf(core);
+    if (at < 0)
+        return false;
+    text.replace(at, core.size(), "<CoreInsertion Uuid=\"{11111111-2222-4333-8444-555555555555}\">");
+    return TestFiles::Write(folder.filePath("regen.vpj"), text);
+}
+
+// What the program says where nobody sees the archive offer at link-up.
+const QString kArchiveOffer = QStringLiteral(
+    "Project Archive Manager: The current configuration doesn't match the detected IP: the FPGA holds the VELDRIX IP "
+    "of the project's archive dated 2026.12.15 - 09:03:03 with IP uuid 5d0f3a7e-1b2c-4d3e-9f40-a1b2c3d4e5f6, not "
+    "the project's current one (uuid 11111111-2222-4333-8444-555555555555).\n"
+    "Restore the archive to run captures with it?\n"
+    "Nobody can answer this dialog: No; no archive is restored and captures stay off. To capture, restore the "
+    "archive in the window (File > Project Archive Manager), or program the FPGA with the project's current "
+    "VELDRIX IP.\n");
+
+// Connects the probe and waits up to 20 s for the link to the core; then ends with 20.
+const QString kWaitForTheLink = QStringLiteral(
+    "puts \"connect: [connect_probe]\"\n"
+    "set up 0\n"
+    "for {set i 0} {$i < 1000} {incr i} { if {[is_link_up]} { set up 1; break }; after 20 }\n"
+    "puts [expr {$up ? {link up} : {link not up after 20 s, giving up}}]\n");
 
 // %folder% is the case's own temporary folder, %script% its script file and %project% the copy
 // of the sample project there.
@@ -278,6 +318,10 @@ private slots:
     void theProgramWaitsForTheCapture();
     void theProgramSaysWhatItWaitsFor();
     void closingTheWindowEndsTheRunFirst();
+    void noDialogOpensWhereNobodySees_data();
+    void noDialogOpensWhereNobodySees();
+    void exitEndsTheRunWhileADialogIsOpen_data();
+    void exitEndsTheRunWhileADialogIsOpen();
 };
 
 namespace {
@@ -350,7 +394,7 @@ void UnseenShellRunTest::theScriptEndsTheRun_data()
               started + QStringList{"stop: Stopped capture.\n"}, {}, noFailure, kShellOnSim, kOnSim);
     const QStringList held{"VELDRIX_STANDIN_QUARTUS_SH=hang"};
     AddEnding("a generation held in its tool, then exit", kHeldGeneration + "exit 3\n", 3,
-              {"start: Started.\n", "mapping: 1\n"}, {}, {"failed"}, kShell, held);
+              {"start: Started.\n", "mapping: 1\n"}, {kSummary}, {"failed"}, kShell, held);
     AddEnding("a generation held in its tool, then an error", kHeldGeneration + "error {it broke}\n", 1,
               {"start: Started.\n", "mapping: 1\n"}, {"it broke\n"}, {}, kShell, held);
 
@@ -384,6 +428,32 @@ void UnseenShellRunTest::theScriptEndsTheRun_data()
                       .arg(nowhere),
               1, {}, {"Failed to export the database."}, {"export: Done.", "out: after"}, kShellOnSim, kOnSim);
 
+    // The core generated again and the FPGA not programmed yet: where nobody sees, the archive offer
+    // at link-up opens no dialog. It says once which archived core the FPGA holds and that captures
+    // stay off; the link is up, nothing is restored, and the script's exit ends the run.
+    const QString waitThenExit = kWaitForTheLink + "puts \"changed: [project_changed]\"\nexit 20\n";
+    const QStringList linkUp{"connect: Connected.\n", "link up\n"};
+    const QStringList notRestored = linkUp + QStringList{"changed: false\n"};
+    const QStringList givingUp{"giving up"};
+    AddEnding("an archived core in the FPGA", waitThenExit, 20, notRestored, {kArchiveOffer}, givingUp, kRegenOnSim,
+              kOnSim);
+    QStringList regenInGui = kRegenOnSim;
+    regenInGui[1] = "gui";
+    AddEnding("an archived core in the FPGA, gui mode", waitThenExit, 20, notRestored, {kArchiveOffer}, givingUp,
+              regenInGui, kOnSim);
+    // A capture is refused with the same reason, whatever checks the page made meanwhile.
+    AddEnding("an archived core in the FPGA, then a capture",
+              kWaitForTheLink + "select_design_debugging\nselect_debugging_cu main\nputs \"start: [start_capture]\"\n",
+              1, linkUp,
+              {kArchiveOffer,
+               "Failed to start capture.\n"
+               "Captures are off: the FPGA holds the VELDRIX IP of the project's archive dated 2026.12.15 - 09:03:03 "
+               "with IP uuid 5d0f3a7e-1b2c-4d3e-9f40-a1b2c3d4e5f6, not the project's current one (uuid "
+               "11111111-2222-4333-8444-555555555555).\n"
+               "To capture, restore the archive in the window (File > Project Archive Manager), or program the "
+               "FPGA with the project's current VELDRIX IP.\n"},
+              {"start:"}, kRegenOnSim, kOnSim);
+
     // What the command line names: a project that cannot be opened ends the run before its script,
     // an empty value is refused like a missing one.
     const QString ran = QStringLiteral("puts {out: ran}\n");
@@ -405,6 +475,8 @@ void UnseenShellRunTest::theScriptEndsTheRun_data()
     AddEnding("marked display: exit after gui", afterGui, 3, {"out: shown\n"}, {}, after, kShell, {},
               MarkedDisplay);
     AddEnding("marked display: gui mode: exit", inGui, 5, {"out: one\n"}, {}, after, kGui, {}, MarkedDisplay);
+    AddEnding("marked display: an archived core in the FPGA", waitThenExit, 20, notRestored, {kArchiveOffer},
+              givingUp, kRegenOnSim, kOnSim, MarkedDisplay);
 }
 
 void UnseenShellRunTest::theScriptEndsTheRun()
@@ -415,6 +487,7 @@ void UnseenShellRunTest::theScriptEndsTheRun()
     QFETCH(int, display);
     QTemporaryDir folder;
     QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), folder.filePath("demo.vpj")));
+    QVERIFY(WriteRegenerated(folder));
     WriteScript(folder, Filled(script, folder));
     QProcessEnvironment base = OwnOffscreen(folder);
     base.insert("VELDRIX_STANDIN_LOG", folder.filePath("standin.log"));
@@ -440,8 +513,9 @@ void UnseenShellRunTest::theScriptEndsTheRun()
     QFETCH(QStringList, absent);
     for (const QString &text : Filled(out, folder))
         QVERIFY2(run.out.contains(text), qPrintable(said));
+    // Each said once.
     for (const QString &text : Filled(err, folder))
-        QVERIFY2(run.err.contains(text), qPrintable(said));
+        QVERIFY2(run.err.count(text) == 1, qPrintable(said));
     for (const QString &text : Filled(absent, folder))
         QVERIFY2(!said.contains(text), qPrintable(said));
     if (err.isEmpty())
@@ -578,11 +652,11 @@ void UnseenShellRunTest::theProgramWaitsForTheGeneration_data()
     QTest::newRow("a generation") << kPro << QString() << 0
                                   << QStringList{"start: Started.\n",
                                                  "VELDRIX Dashboard: VELDRIX IP generation completed successfully.\n"}
-                                  << QStringList{} << kGenerated << kRepeats;
+                                  << QStringList{kSummary} << kGenerated << kRepeats;
     // An exit does not wait: its status stands, whether the generation had failed by then or was
     // still going (then it is cancelled: see theScriptEndsTheRun).
     QTest::newRow("a refused generation, then exit")
-        << kStandard << "exit 0\n" << 0 << QStringList{"start: Started.\n"} << QStringList{} << QStringList{}
+        << kStandard << "exit 0\n" << 0 << QStringList{"start: Started.\n"} << QStringList{kSummary} << QStringList{}
         << kFewRepeats;
 }
 
@@ -688,6 +762,117 @@ void UnseenShellRunTest::closingTheWindowEndsTheRunFirst()
         const QString text = QString::fromUtf8(log.readAll());
         QVERIFY2(text.contains("Info : VELDRIX IP generation cancelled."), qPrintable(text));
     }
+}
+
+void UnseenShellRunTest::noDialogOpensWhereNobodySees_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QStringList>("kept");
+
+    // A generation started by the script: the summary of what the run will do, which only informs.
+    QTest::newRow("the insertion summary")
+        << GenerationScript(QStringLiteral("%folder%"), kPro) << kShell << 0
+        << QStringList{"start: Started.\n", "VELDRIX Dashboard: VELDRIX IP generation completed successfully.\n"}
+        << kSummary << QStringList{};
+    // The project names a VCD file for the unit's viewer whose signal database is already there: the
+    // import asks before it replaces that file, and an export waits for the viewer meanwhile.
+    QTest::newRow("the VCD import's overwrite question")
+        << QStringLiteral("select_debugging_cu main\n"
+                          "set_exportwave_outputfolder {%folder%}\n"
+                          "set_exportwave_filename wave\n"
+                          "set_exportwave_format comma_separated_value\n"
+                          "puts \"export: [catch {export_wave} e] $e\"\n")
+        << QStringList{"-ui_mode", "shell", "-project", "%folder%/viewer.vpj", "-source", "%script%"} << 0
+        << QStringList{"export: 1 Failed to export the database.\nNo signal database is open.\n"}
+        << QStringLiteral("Overwrite File: Are you sure you want to overwrite file %folder%/old.sdf?\n"
+                          "Nobody can answer this dialog: No; the file is kept and nothing is imported.\n")
+        << QStringList{"old.sdf"};
+}
+
+void UnseenShellRunTest::noDialogOpensWhereNobodySees()
+{
+    // A dialog that a script, a link, a tool or a timer reaches without a click does not open where
+    // nobody sees it: it says once on the standard error what it would have asked and the answer
+    // taken, one that changes and loses nothing, and the run ends. (The archive offer at link-up:
+    // theScriptEndsTheRun.)
+    QFETCH(QString, script);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, out);
+    QFETCH(QString, dialog);
+    QFETCH(QStringList, kept);
+    QTemporaryDir folder;
+    // The sample project whose unit "main" shows old.vcd, whose database old.sdf is there.
+    QByteArray project = TestFiles::Read(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"));
+    project.replace(project.indexOf("<WaveViewer SdfFile=\"\"/>"), int(qstrlen("<WaveViewer SdfFile=\"\"/>")),
+                    "<WaveViewer SdfFile=\"" + folder.filePath("old.vcd").toUtf8() + "\"/>");
+    QVERIFY(TestFiles::Write(folder.filePath("viewer.vpj"), project));
+    QVERIFY(QFile::copy(QStringLiteral(VEL_TEST_FIXTURES "/vcd/ghdl.vcd"), folder.filePath("old.vcd")));
+    QVERIFY(TestFiles::Write(folder.filePath("old.sdf"), "a database the user keeps"));
+    WriteScript(folder, Filled(script, folder));
+    const Run run = RunProgram(OwnOffscreen(folder), Filled(arguments, folder), Waits::ReplyMs);
+    const QString said = run.out + run.err;
+    QVERIFY2(run.finished, qPrintable(said));
+    QTEST(run.code, "code");
+    for (const QString &text : out)
+        QVERIFY2(run.out.contains(text), qPrintable(said));
+    QVERIFY2(run.err.count(Filled(dialog, folder)) == 1, qPrintable(said));
+    for (const QString &file : kept)
+        QCOMPARE(TestFiles::Read(folder.filePath(file)), QByteArray("a database the user keeps"));
+    ToolsLeftRunning(folder.filePath("standin.log"));
+}
+
+void UnseenShellRunTest::exitEndsTheRunWhileADialogIsOpen_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("code");
+    QTest::newRow("shell mode") << "shell" << 7;
+    // The window's mode: the exit closes the window, and the program ends with the exit's status.
+    QTest::newRow("gui mode") << "gui" << 7;
+}
+
+void UnseenShellRunTest::exitEndsTheRunWhileADialogIsOpen()
+{
+    // On a screen somebody may see, the archive offer opens when the link comes up, and nobody
+    // answers it; the script's exit comes while it is open and ends the program all the same.
+    REQUIRE_XVFB();
+    QFETCH(QString, mode);
+    VirtualDisplay screen;
+    QVERIFY2(screen.Start(), qPrintable(screen.Error()));
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), folder.filePath("demo.vpj")));
+    QVERIFY(WriteRegenerated(folder));
+    // The script exits once the test has seen the link come up (the offer opens right after).
+    WriteScript(folder, Filled("connect_probe\n"
+                               "for {set i 0} {$i < 2500 && ![file exists {%folder%/go}]} {incr i} {after 20}\n"
+                               "exit 7\n",
+                               folder));
+    QProcessEnvironment environment = screen.Environment(OwnOffscreen(folder), false);
+    for (const QString &setting : Filled(kOnSim, folder))
+        environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    QStringList arguments = Filled(kRegenOnSim, folder);
+    arguments[1] = mode;
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(kProgram, arguments);
+    QVERIFY(program.waitForStarted(Waits::ReplyMs));
+    const QString log = folder.filePath("regen.html");
+    QVERIFY(QTest::qWaitFor([&] { return TestFiles::Read(log).contains("Connected to VELDRIX IP"); }, Waits::ReplyMs));
+    QVERIFY(TestFiles::Write(folder.filePath("go"), QByteArray()));
+    const bool finished = program.waitForFinished(Waits::ReplyMs);
+    if (!finished) {
+        program.kill();
+        program.waitForFinished(Waits::ReplyMs);
+    }
+    QVERIFY2(finished, "the program did not end while the dialog was open");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QTEST(program.exitCode(), "code");
+    // The offer was closed unanswered: the check went on, and no archive was restored.
+    QVERIFY(TestFiles::Read(log).contains("VELDRIX IP revision : 0x0104."));
+    QVERIFY(!TestFiles::Read(log).contains("Successfully restored archive"));
 }
 
 QTEST_GUILESS_MAIN(UnseenShellRunTest)

@@ -3,6 +3,7 @@
 // switch and the events that drive the check.
 
 #include "LinkBench.h"
+#include "support/ModalDialogs.h"
 #include "capture/link/SystemConfiguration.h"
 #include "foundation/messages/VelMsgBox.h"
 #include "project/ArchiveManagerDialog.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -29,6 +31,8 @@ struct ConfigBench : LinkBench
     QList<bool> boxes;
     QStringList shownBoxes;
     QList<bool> enables;
+    // Why captures are off, as told before each enable.
+    QStringList reasons;
     int reconfigs = 0;
     int updates = 0;
     int inits = 0;
@@ -55,6 +59,8 @@ struct ConfigBench : LinkBench
                              boxes << box;
                          });
         QObject::connect(check.get(), &SystemConfiguration::SetCaptureEnable, [this](bool on) { enables << on; });
+        QObject::connect(check.get(), &SystemConfiguration::CaptureOffReason,
+                         [this](const QString &reason) { reasons << reason; });
         QObject::connect(check.get(), &SystemConfiguration::ReconfigProbe, [this] { ++reconfigs; });
         QObject::connect(check.get(), &SystemConfiguration::UpdateCfg, [this] { ++updates; });
         QObject::connect(check.get(), &SystemConfiguration::InitProbe, [this] { ++inits; });
@@ -73,6 +79,7 @@ struct ConfigBench : LinkBench
 
     ~ConfigBench()
     {
+        VelMsgBox::SetUnattended(false);
         VelMsgBox::SetPresenter(nullptr);
         AppRuntimeSettings::instance()->remove("IP/Rom/DisableCheck");
     }
@@ -105,6 +112,7 @@ private slots:
     void checkAtLinkUp_data();
     void checkAtLinkUp();
     void matchingArchiveOffered();
+    void archiveOfferNobodySees();
     void romReadFailure();
     void disableSwitch_data();
     void disableSwitch();
@@ -213,6 +221,10 @@ void TestSystemConfiguration::matchingArchiveOffered()
     QCOMPARE(b.enables, QList<bool>{false});
     QCOMPARE(b.reconfigs, 0);
     QVERIFY(b.shownBoxes.isEmpty());
+    // Captures stay off, and the capture commands can tell why.
+    QCOMPARE(b.reasons.size(), 1);
+    QVERIFY2(b.reasons[0].startsWith("Captures are off: the FPGA holds the VELDRIX IP of the project's archive dated "),
+             qPrintable(b.reasons[0]));
 
     // Restoring the archive enables captures and reconfigures the probe for it.
     onDialog([](ArchiveManagerDialog *dialog, QTreeWidget *tree) {
@@ -221,11 +233,64 @@ void TestSystemConfiguration::matchingArchiveOffered()
     });
     b.check->HandleEvent(SystemConfiguration::PageShown);
     QCOMPARE(b.enables, (QList<bool>{false, true}));
+    QCOMPARE(b.reasons.last(), QString());
     QCOMPARE(b.reconfigs, 1);
     QCOMPARE(b.updates, 1);
     QCOMPARE(b.cfg.CoreInsertion()->Uuid(), built);
     QVERIFY(b.logged.last().startsWith("Successfully restored archive "));
     QCOMPARE(b.boxes.last(), true);
+}
+
+void TestSystemConfiguration::archiveOfferNobodySees()
+{
+    // Where nobody sees, the offer of the matching archive opens no dialog: it says once, while the
+    // link stays up, which archived core the FPGA holds and that captures stay off; nothing is
+    // restored.
+    ConfigBench b;
+    QVERIFY(b.Open());
+    b.cfg.ArchiveCurrent(true);
+    b.cfg.Archives()->Archive(0)->SetName("Base");
+    const QUuid built = b.cfg.CoreInsertion()->Uuid();
+    const QUuid current = QUuid::createUuid();
+    b.cfg.CoreInsertion()->SetUuid(current);
+    VelMsgBox::SetUnattended(true);
+    QSignalSpy unanswered(VelMsgBox::instance(), &VelMsgBox::Unanswered);
+    ModalDialogs::Watchdog watchdog;
+
+    b.check->IpLinkStateChange(true);
+    QCOMPARE(watchdog.Opened(), QStringList());
+    QCOMPARE(unanswered.count(), 1);
+    QCOMPARE(unanswered[0][1].toString(), QStringLiteral("Project Archive Manager"));
+    const QString holds = QStringLiteral("the FPGA holds the VELDRIX IP of the project's archive \"Base\", dated %1 "
+                                         "with IP uuid %2, not the project's current one (uuid %3)")
+                              .arg(b.cfg.Archives()->Archive(0)->Date().toString("yyyy.MM.dd") + " - " +
+                                       b.cfg.Archives()->Archive(0)->Time().toString(Qt::TextDate),
+                                   built.toString(QUuid::WithoutBraces), current.toString(QUuid::WithoutBraces));
+    const QString goOn = QStringLiteral("To capture, restore the archive in the window (File > Project Archive "
+                                        "Manager), or program the FPGA with the project's current VELDRIX IP.");
+    QCOMPARE(unanswered[0][2].toString(),
+             QStringLiteral("The current configuration doesn't match the detected IP: %1.\n"
+                            "Restore the archive to run captures with it?\n"
+                            "Nobody can answer this dialog: No; no archive is restored and captures stay off. ")
+                     .arg(holds) + goOn);
+    QCOMPARE(b.enables, QList<bool>{false});
+    QCOMPARE(b.reasons, QStringList{QStringLiteral("Captures are off: %1.\n").arg(holds) + goOn});
+    QCOMPARE(b.cfg.CoreInsertion()->Uuid(), current);
+    QCOMPARE(b.updates, 0);
+
+    // The checks that follow while the link stays up take the same answer in silence.
+    b.check->HandleEvent(SystemConfiguration::PageShown);
+    b.check->HandleEvent(SystemConfiguration::ProjectOpened);
+    QCOMPARE(unanswered.count(), 1);
+    QCOMPARE(b.enables, (QList<bool>{false, false, false}));
+    QCOMPARE(b.reasons.last(), b.reasons.first());
+    // The link comes up again: said again.
+    b.check->IpLinkStateChange(false);
+    QCOMPARE(b.reasons.last(), QString());
+    b.check->IpLinkStateChange(true);
+    QCOMPARE(unanswered.count(), 2);
+    QCOMPARE(watchdog.Opened(), QStringList());
+    QCOMPARE(b.cfg.CoreInsertion()->Uuid(), current);
 }
 
 void TestSystemConfiguration::romReadFailure()

@@ -294,15 +294,47 @@ private slots:
         QVERIFY(m_shown.isEmpty());
     }
 
-    void checkShowDialogsSendsTheTextOnlyWhenOff()
+    void aDialogOpensOnlyWhereItIsSeen_data()
     {
-        QSignalSpy channel(VelMsgBox::instance(), &VelMsgBox::MessageChannel);
-        QVERIFY(VelMsgBox::CheckShowDialogs(QStringLiteral("a")));
-        QCOMPARE(channel.count(), 0);
-        VelMsgBox::SetShowDialogs(false);
-        QVERIFY(!VelMsgBox::CheckShowDialogs(QStringLiteral("b")));
-        QCOMPARE(channel.count(), 1);
-        QCOMPARE(channel[0][0].toString(), QStringLiteral("b"));
+        QTest::addColumn<bool>("dialogs");
+        QTest::addColumn<bool>("unattended");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QString>("unanswered");
+        const QString seen = QStringLiteral("Restore?\nNobody can answer this dialog: No; nothing restored.");
+        QTest::newRow("seen") << true << false << true << QString() << QString();
+        QTest::newRow("dialogs switched off")
+            << false << false << false << QStringLiteral("T: Restore?\nDialogs are switched off: No; nothing restored.")
+            << QString();
+        // Where nobody sees, the answer taken reaches the run's report whatever the switch says.
+        QTest::newRow("nobody sees") << true << true << false << QString() << seen;
+        QTest::newRow("nobody sees, dialogs switched off") << false << true << false << QString() << seen;
+    }
+
+    void aDialogOpensOnlyWhereItIsSeen()
+    {
+        QFETCH(bool, dialogs);
+        QFETCH(bool, unattended);
+        QFETCH(QString, channel);
+        QFETCH(QString, unanswered);
+        QSignalSpy channelSpy(VelMsgBox::instance(), &VelMsgBox::MessageChannel);
+        QSignalSpy unansweredSpy(VelMsgBox::instance(), &VelMsgBox::Unanswered);
+        VelMsgBox::SetShowDialogs(dialogs);
+        VelMsgBox::SetUnattended(unattended);
+        QTEST(VelMsgBox::MayOpenDialog(nullptr, QStringLiteral("T"), QStringLiteral("Restore?"),
+                                       QStringLiteral("No; nothing restored.")),
+              "opens");
+        QCOMPARE(channelSpy.count(), channel.isEmpty() ? 0 : 1);
+        if (!channel.isEmpty())
+            QCOMPARE(channelSpy[0][0].toString(), channel);
+        QCOMPARE(unansweredSpy.count(), unanswered.isEmpty() ? 0 : 1);
+        if (!unanswered.isEmpty()) {
+            QCOMPARE(unansweredSpy[0][1].toString(), QStringLiteral("T"));
+            QCOMPARE(unansweredSpy[0][2].toString(), unanswered);
+            // No button: the text says the answer taken.
+            QCOMPARE(unansweredSpy[0][4].toInt(), int(QMessageBox::NoButton));
+        }
+        QVERIFY(m_shown.isEmpty());
     }
 };
 

@@ -262,6 +262,38 @@ private slots:
         QVERIFY(bench.flash->ErasedSectors().isEmpty());
     }
 
+    // Where nobody sees, no update dialog opens and nothing is written: the check says what it would
+    // have asked and that the probe is not connected without the update, and ends as a cancel does.
+    void nobodySeesNoUpdate()
+    {
+        Bench bench;
+        PackageSpec spec;
+        spec.appBuild = 8;
+        VelMsgBox::SetUnattended(true);
+        QSignalSpy unanswered(VelMsgBox::instance(), &VelMsgBox::Unanswered);
+        bool shown = false;
+        WhenDialog driver([&shown](FirmwareUpdateDialog *d) {
+            shown = true;
+            d->done(0);
+        });
+        const quint32 status = bench.Check(WritePackage(bench.dir.filePath("package.fu"), spec));
+        VelMsgBox::SetUnattended(false);
+        QCOMPARE(status, 0x80020B07u);
+        QVERIFY(!shown);
+        QVERIFY(bench.questions.isEmpty());
+        QCOMPARE(unanswered.count(), 1);
+        QCOMPARE(unanswered[0][1].toString(), QString("Firmware Update"));
+        QCOMPARE(unanswered[0][2].toString(),
+                 QString("An updated firmware version is available: the probe runs the application firmware 2.3.7, "
+                         "the firmware package holds 2.3.8 (application). The application firmware needs to be "
+                         "updated.\nUpdate the probe's firmware?\n"
+                         "Nobody can answer this dialog: Cancel; the firmware is not updated, and VELDRIX Dashboard "
+                         "does not connect to the probe without the update. Update it in the window (Tools > Connect "
+                         "Device)."));
+        QCOMPARE(bench.checkLogs.last().text, QString("User aborted firmware update.\nMessage id : 0x80020b07"));
+        QVERIFY(bench.flash->ErasedSectors().isEmpty());
+    }
+
     void downgrade_data()
     {
         QTest::addColumn<bool>("allow");

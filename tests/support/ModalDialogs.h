@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -106,5 +107,28 @@ inline QList<QDialog *> VisibleDialogs()
                 dialogs.append(d);
     return dialogs;
 }
+
+// While it lives, a modal window that opens is closed at the first turn of its own event loop and
+// its title remembered: a test of "no dialog opens" fails instead of waiting on one.
+class Watchdog
+{
+public:
+    Watchdog()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                m_opened << modal->windowTitle();
+                modal->close();
+            }
+        });
+        m_timer.start(0);
+    }
+    // The titles of the modal windows that opened.
+    QStringList Opened() const { return m_opened; }
+
+private:
+    QTimer m_timer;
+    QStringList m_opened;
+};
 
 } // namespace ModalDialogs

@@ -1,4 +1,5 @@
 #include "foundation/app/AppPersistentSettings.h"
+#include "foundation/messages/VelMsgBox.h"
 #include "support/ModalDialogs.h"
 #include "support/VivadoStandIn.h"
 #include "vendortool/link/TclConsole.h"
@@ -28,6 +29,7 @@ private slots:
     void connectToNobody();
     void retryWaitsOnWithoutSendingAgain();
     void abortGivesTheTimeOut();
+    void timeOutNobodySees();
     void lineBreakIsNeverSent_data();
     void lineBreakIsNeverSent();
     void trailingLineFeedEndsTheLine();
@@ -217,6 +219,32 @@ void TestTclConsole::abortGivesTheTimeOut()
     QCOMPARE(m_console->Send("set b next", &reply, 0, false), 0);
     QCOMPARE(reply, QStringLiteral("next"));
     QCOMPARE(m_standIn->Received(), QStringList({"set a late", "set b next"}));
+}
+
+void TestTclConsole::timeOutNobodySees()
+{
+    // Where nobody sees, the time-out opens no dialog: the command is aborted, the time-out stays
+    // as it is, and the report says so.
+    QVERIFY(Ready());
+    QVERIFY(m_standIn->Switch("late 300"));
+    QSignalSpy unanswered(VelMsgBox::instance(), &VelMsgBox::Unanswered);
+    ModalDialogs::Watchdog watchdog;
+    VelMsgBox::SetUnattended(true);
+    QString reply;
+    const qint32 result = m_console->Send("set a late", &reply, 100, true);
+    VelMsgBox::SetUnattended(false);
+    QCOMPARE(watchdog.Opened(), QStringList());
+    QCOMPARE(result, TclConsole::ReplyTimedOut);
+    QCOMPARE(unanswered.count(), 1);
+    QCOMPARE(unanswered[0][1].toString(), QStringLiteral("Vivado Timeout"));
+    QCOMPARE(unanswered[0][2].toString(),
+             QStringLiteral("The Link With Vivado Timed Out: Vivado did not answer a command in time. Retry with "
+                            "another time-out (the time-out is 15 minutes), or abort?\n"
+                            "Nobody can answer this dialog: Abort; the command fails and the time-out stays 15 "
+                            "minutes."));
+    QCOMPARE(m_console->DefaultTimeout(), 900000);
+    QVERIFY(!AppPersistentSettings().contains("VivadoInt/DefaultTimeout"));
+    QCOMPARE(m_standIn->Received(), QStringList({"set a late"}));
 }
 
 void TestTclConsole::lineBreakIsNeverSent_data()

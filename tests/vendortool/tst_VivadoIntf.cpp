@@ -68,6 +68,7 @@ private slots:
     void checkLinkWhileDown();
     void notRespondingClosesWhenTheLinkComesBack();
     void abortLinkTakesTheLinkDown();
+    void notRespondingNobodySees();
     void commandsOnTheDialogsThreadAreBusy();
     void guiThreadWaitingForTheLockServesTheDialog();
 
@@ -363,6 +364,34 @@ void TestVivadoIntf::abortLinkTakesTheLinkDown()
     QTRY_VERIFY_WITH_TIMEOUT(m_standIn->Transcript().join("\n").contains("event conn1: closed"),
                              Waits::ReplyMs);
     QVERIFY(!link.IsLinkUp());
+}
+
+void TestVivadoIntf::notRespondingNobodySees()
+{
+    // Where nobody sees, the question opens no dialog; the link is not aborted and stays resuming,
+    // and the report says so.
+    QVERIFY2(m_standIn->Start(), qPrintable(m_standIn->Error()));
+    VivadoIntf link(&m_project);
+    QVERIFY(LinkThenLoseIt(link));
+    QSignalSpy unanswered(VelMsgBox::instance(), &VelMsgBox::Unanswered);
+    ModalDialogs::Watchdog watchdog;
+    VelMsgBox::SetUnattended(true);
+    bool answer = true;
+    QVERIFY(ThreadRun::Run([&] { answer = link.CheckLink(true); }, true));
+    VelMsgBox::SetUnattended(false);
+    QCOMPARE(watchdog.Opened(), QStringList());
+    QVERIFY(!answer);
+    QVERIFY(link.IsResuming());
+    QCOMPARE(unanswered.count(), 1);
+    QCOMPARE(unanswered[0][1].toString(), QStringLiteral("Vivado not Responding"));
+    QCOMPARE(unanswered[0][2].toString(),
+             QStringLiteral("Vivado is not responding. Try to resume the link, or confirm that it is aborted?\n"
+                            "Nobody can answer this dialog: Try to Resume; the link comes back when Vivado answers "
+                            "again."));
+    // It does.
+    QVERIFY(m_standIn->Switch("normal"));
+    QTRY_VERIFY_WITH_TIMEOUT(link.IsLinkUp(), Waits::ReplyMs);
+    link.Disconnect();
 }
 
 void TestVivadoIntf::commandsOnTheDialogsThreadAreBusy()

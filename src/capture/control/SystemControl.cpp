@@ -84,6 +84,7 @@ SystemControl::SystemControl(CfgDB *project, ProbeIntf *probe)
     // 1. Errors of the probe interface.
     connect(probe, &ProbeIntf::Error, m_error, &SystemError::Error);
     // 2. Configuration check.
+    connect(m_configuration, &SystemConfiguration::CaptureOffReason, this, &SystemControl::CaptureOffReason);
     connect(m_configuration, &SystemConfiguration::SetCaptureEnable, this, &SystemControl::SetCaptureEnable);
     connect(m_configuration, qOverload<QString, quint32, bool>(&SystemConfiguration::Log), this, logBox);
     connect(m_configuration, &SystemConfiguration::UpdateCfg, this, &SystemControl::UpdateCfg);

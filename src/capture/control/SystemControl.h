@@ -75,6 +75,8 @@ signals:
     void UpdateCfg();
     void Log(QString text, quint32 level, bool showBox);
     void Log(QString text, quint32 level);
+    // Why captures are off (SystemConfiguration::CaptureOffReason), before SetCaptureEnable.
+    void CaptureOffReason(const QString &reason);
     void SetCaptureEnable(bool enable);
     void IpLinkStateChange(bool up);
     // The link to the debug core has not come up in the first rounds of its check.

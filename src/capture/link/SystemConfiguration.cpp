@@ -10,6 +10,7 @@
 #include "project/CfgDB.h"
 #include "project/CfgDBArchive.h"
 #include "project/CfgDBConnector.h"
+#include "project/CfgDBCoreInsertion.h"
 #include "project/CfgDBLinkSettings.h"
 
 namespace {
@@ -59,6 +60,7 @@ QString SystemConfiguration::VersionLines() const
 
 SystemConfiguration::Result SystemConfiguration::Check()
 {
+    m_offReason.clear();
     if (!m_linkUp)
         return {};
     if (AppRuntimeSettings::instance()->value(DisableCheckKey, false).toBool())
@@ -110,14 +112,43 @@ SystemConfiguration::Result SystemConfiguration::OfferArchives()
                             QMessageBox::Ok);
         return {};
     }
+    // The FPGA holds a core that the project archived (typically: the core was generated again and
+    // the FPGA not programmed yet). Until one of these archives is restored, captures stay off.
+    QStringList held;
+    for (const CfgDBArchive *archive : matching)
+        held << ArchiveManagerDialog::ArchiveText(archive);
+    const QString fpgaHolds =
+        QStringLiteral("the FPGA holds the %1 of the project's %2 %3, not the project's current one (uuid %4)")
+            .arg(IpName, matching.size() == 1 ? QStringLiteral("archive") : QStringLiteral("archives"),
+                 held.join(QStringLiteral("; ")),
+                 m_project->CoreInsertion()->Uuid().toString(QUuid::WithoutBraces));
+    const QString goOn = QStringLiteral("To capture, restore the archive in the window (File > Project Archive "
+                                        "Manager), or program the FPGA with the project's current %1.")
+                             .arg(IpName);
+    m_offReason = QStringLiteral("Captures are off: %1.\n%2").arg(fpgaHolds, goOn);
+    const QString title = QStringLiteral("Project Archive Manager");
+    const QString asks = QStringLiteral("The current configuration doesn't match the detected IP: %1.\n"
+                                        "Restore the archive to run captures with it?")
+                             .arg(fpgaHolds);
+    // Where nobody sees the dialog, it is said once while the link stays up; the checks that follow
+    // (a project opened again, the page shown) take the same answer in silence.
+    if (!VelMsgBox::ShowDialogs() && asks == m_unseenOffer)
+        return {};
+    if (!VelMsgBox::MayOpenDialog(nullptr, title, asks,
+                                  QStringLiteral("No; no archive is restored and captures stay off. ") + goOn)) {
+        m_unseenOffer = asks;
+        return {};
+    }
     ArchiveManagerDialog dialog(m_project, nullptr);
     dialog.SetMode(ArchiveManagerDialog::ChoiceMode, &matching);
     connect(&dialog, &ArchiveManagerDialog::Log, this,
             [this](const QString &text, quint32 type, bool msgBox) { emit Log(text, type, msgBox); });
     connect(&dialog, &ArchiveManagerDialog::UpdateCfg, this, &SystemConfiguration::UpdateCfg);
     dialog.exec();
-    if (dialog.RestoredArchive() != nullptr)
+    if (dialog.RestoredArchive() != nullptr) {
+        m_offReason.clear();
         return {true, true};
+    }
     return {};
 }
 
@@ -125,6 +156,7 @@ void SystemConfiguration::SetResult(bool ok, bool reconfigure)
 {
     if (ok && reconfigure)
         emit ReconfigProbe();
+    emit CaptureOffReason(ok ? QString() : m_offReason);
     emit SetCaptureEnable(ok);
 }
 
@@ -146,6 +178,7 @@ void SystemConfiguration::HandleEvent(int event)
         break;
     }
     case ProjectClosed:
+        m_offReason.clear();
         SetResult(false);
         break;
     case ProbeStarted:
@@ -155,6 +188,8 @@ void SystemConfiguration::HandleEvent(int event)
     case ProbeStopped:
         m_probeInitialised = false;
         m_linkUp = false;
+        m_offReason.clear();
+        m_unseenOffer.clear();
         SetResult(false);
         break;
     case LinkUp: {
@@ -166,6 +201,8 @@ void SystemConfiguration::HandleEvent(int event)
     }
     case LinkDown:
         m_linkUp = false;
+        m_offReason.clear();
+        m_unseenOffer.clear();
         SetResult(false);
         break;
     default:

@@ -34,6 +34,9 @@ public:
     bool LinkIsUp() const { return m_linkUp; }
 
 signals:
+    // Why captures are off, before SetCaptureEnable(false) (empty: no reason beyond the check's
+    // own message, and before SetCaptureEnable(true)).
+    void CaptureOffReason(const QString &reason);
     void SetCaptureEnable(bool enable);
     void UpdateCfg();
     void InitProbe();
@@ -63,4 +66,8 @@ private:
     IPIdRom *m_rom;
     bool m_probeInitialised = false;
     bool m_linkUp = false;
+    // Why the last check left captures off, when it knows more than its message said.
+    QString m_offReason;
+    // The archive offer said where nobody sees it, once for each time the link is up.
+    QString m_unseenOffer;
 };

@@ -165,11 +165,19 @@ void VelMsgBox::SetShowDialogs(bool show)
     g_showDialogs.store(show);
 }
 
-bool VelMsgBox::CheckShowDialogs(const QString &text)
+bool VelMsgBox::MayOpenDialog(QWidget *parent, const QString &title, const QString &asks, const QString &answer)
 {
     if (ShowDialogs())
         return true;
-    emit instance()->MessageChannel(text);
+    // Where nobody sees, this is said on the road of the boxes nobody answers whatever the switch:
+    // the answer taken must reach the one who reads the run's report.
+    if (Unattended()) {
+        emit instance()->Unanswered(parent, title, asks + QStringLiteral("\nNobody can answer this dialog: ") + answer,
+                                    Kind::Question, QMessageBox::NoButton);
+        return false;
+    }
+    const QString text = asks + QStringLiteral("\nDialogs are switched off: ") + answer;
+    emit instance()->MessageChannel(title.isEmpty() ? text : QStringLiteral("%1: %2").arg(title, text));
     return false;
 }
 

@@ -76,8 +76,13 @@ public:
     // The show-dialogs switch (the scripts' "dialogs" property).
     static bool ShowDialogsSwitch();
     static void SetShowDialogs(bool show);
-    // Returns ShowDialogs; when that is false, first sends the text out on MessageChannel.
-    static bool CheckShowDialogs(const QString &text);
+    // Asked before one of the program's own dialogs opens (one that a script, a link, a tool or a
+    // timer may raise, not only a click): true when it may open. Where nobody can see it
+    // (Unattended) it must not: what it asks (its title and text) and the answer the caller takes
+    // in its place (a sentence: "no archive was restored") go out once on Unanswered, with no
+    // button. With the show-dialogs switch off the same text goes out on MessageChannel. The answer
+    // the caller takes is the one that changes nothing and loses nothing.
+    static bool MayOpenDialog(QWidget *parent, const QString &title, const QString &asks, const QString &answer);
     // Nobody can see a box: set once at start, before any box, for the whole run.
     static void SetUnattended(bool on);
     static bool Unattended();
@@ -121,7 +126,9 @@ signals:
                      QMessageBox::StandardButton defaultButton,
                      QMessageBox::StandardButton *answer, VelMsgBoxHandOver *done);
     void Log(const QString &text, VelLog::MessageType type = VelLog::Info, bool msgBox = false);
-    // A box nobody could see, with the answer it took (Unattended); from the asking thread.
+    // A box nobody could see, with the answer it took (Unattended); from the asking thread. A dialog
+    // of the program's own (MayOpenDialog) comes with the answer NoButton: its text ends with the
+    // answer taken.
     void Unanswered(QWidget *parent, const QString &title, const QString &text, VelMsgBox::Kind kind,
                     QMessageBox::StandardButton answer);
 

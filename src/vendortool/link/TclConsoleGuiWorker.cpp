@@ -11,10 +11,17 @@ TclConsoleGuiWorker::TclConsoleGuiWorker(QObject *parent) : QObject(parent) {}
 TclConsoleGuiWorker::RetryChoice TclConsoleGuiWorker::AskRetry(int currentTimeoutMs)
 {
     RetryChoice choice;
-    if (!VelMsgBox::CheckShowDialogs(tr("The Link With Vivado Timed Out")))
-        return choice;
     VivadoTimeoutDialog dialog(nullptr);
     dialog.SetTimeout(currentTimeoutMs);
+    QString timeout = dialog.TimeoutText(currentTimeoutMs);
+    if (timeout.isEmpty())
+        timeout = tr("%1 ms").arg(currentTimeoutMs);
+    if (!VelMsgBox::MayOpenDialog(nullptr, dialog.windowTitle(),
+                                  tr("The Link With Vivado Timed Out: Vivado did not answer a command in time. "
+                                     "Retry with another time-out (the time-out is %1), or abort?")
+                                      .arg(timeout),
+                                  tr("Abort; the command fails and the time-out stays %1.").arg(timeout)))
+        return choice;
     dialog.exec();
     choice.retry = dialog.IsRetry();
     choice.timeoutMs = dialog.SelectedTimeout();

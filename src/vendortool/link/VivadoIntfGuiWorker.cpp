@@ -10,9 +10,12 @@ VivadoIntfGuiWorker::VivadoIntfGuiWorker(VivadoIntf *link) : m_link(link) {}
 
 bool VivadoIntfGuiWorker::AskNotResponding()
 {
-    if (!VelMsgBox::CheckShowDialogs(tr("Vivado is not responding.")))
-        return false;
     VivadoNotRespondingDialog dialog(nullptr);
+    if (!VelMsgBox::MayOpenDialog(nullptr, dialog.windowTitle(),
+                                  tr("Vivado is not responding. Try to resume the link, or confirm that it is "
+                                     "aborted?"),
+                                  tr("Try to Resume; the link comes back when Vivado answers again.")))
+        return false;
     connect(m_link, qOverload<bool, const QString &, bool>(&VivadoIntf::VivadoConnected), &dialog,
             [&dialog](bool connected) { dialog.VivadoConnected(connected); });
     // The link state changes on this thread only: one that came back before the dialog was

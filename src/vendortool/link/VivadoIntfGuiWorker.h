@@ -13,7 +13,8 @@ class VivadoIntfGuiWorker : public QObject
 public:
     explicit VivadoIntfGuiWorker(VivadoIntf *link);
 
-    // On the GUI thread. False at once when the link is no longer resuming.
+    // On the GUI thread. False at once when the link is no longer resuming, or when the dialog may
+    // not open (dialogs off, nobody sees it).
     bool AskNotResponding();
     // From any thread; false (not aborted) when there is no GUI application to ask.
     bool AskNotRespondingFromAnyThread();

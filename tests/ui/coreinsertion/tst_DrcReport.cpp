@@ -51,6 +51,7 @@ private slots:
     void redSections();
     void buttons();
     void pageShowsOrLogs();
+    void nobodySeesTheReport();
 };
 
 void tst_DrcReport::redSections()
@@ -137,6 +138,34 @@ void tst_DrcReport::pageShowsOrLogs()
     page.DisplayDrcReport(dir.filePath("missing.rpt"));
     QCOMPARE(shown, QString());
     QCOMPARE(closed[2][0].toBool(), false);
+}
+
+void tst_DrcReport::nobodySeesTheReport()
+{
+    // Where nobody sees, the report opens no dialog: the question and the answer taken (abort) go
+    // to the run's report, the report itself to the log.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("drc.rpt");
+    QVERIFY(TestFiles::Write(path, kReport.toUtf8()));
+    RunInsertion page;
+    QSignalSpy closed(&page, &RunInsertion::DrcReportClosed);
+    QSignalSpy logs(&page, &RunInsertion::Log);
+    QSignalSpy unanswered(VelMsgBox::instance(), &VelMsgBox::Unanswered);
+    ModalDialogs::Watchdog watchdog;
+    VelMsgBox::SetUnattended(true);
+    page.DisplayDrcReport(path);
+    VelMsgBox::SetUnattended(false);
+    QCOMPARE(watchdog.Opened(), QStringList());
+    QCOMPARE(unanswered.size(), 1);
+    QCOMPARE(unanswered[0][1].toString(), QStringLiteral("Design Rule Check Report"));
+    QCOMPARE(unanswered[0][2].toString(),
+             QStringLiteral("Errors were detected during design rules check (DRC). The implementation usually fails "
+                            "when DRC errors exist. Ignore them and proceed, or abort?\n"
+                            "Nobody can answer this dialog: Abort; the insertion stops. The report is in the log."));
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(closed[0][0].toBool(), false);
+    QCOMPARE(logs.size(), 1);
+    QCOMPARE(logs[0][0].toString(), kReport);
 }
 
 QTEST_MAIN(tst_DrcReport)

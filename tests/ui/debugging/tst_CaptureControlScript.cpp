@@ -62,6 +62,8 @@ private slots:
     void runsGoThroughThePanel();
     void capturesOffStartNothing_data();
     void capturesOffStartNothing();
+    void aStartSaysWhyCapturesAreOff_data();
+    void aStartSaysWhyCapturesAreOff();
     void aRunThePanelRefusesFails_data();
     void aRunThePanelRefusesFails();
     void dataSettings();
@@ -173,6 +175,39 @@ void CaptureControlScriptTest::capturesOffStartNothing()
     u.page.EnableDebugging(true);
     QCOMPARE(ways.value(way)(), 0);
     QCOMPARE(starts.count(), 1);
+}
+
+void CaptureControlScriptTest::aStartSaysWhyCapturesAreOff_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("message");
+    const QString unknown = QStringLiteral("Failed to start capture.\nCaptures are off until the VELDRIX IP is "
+                                           "identified as the one of the open project.");
+    QTest::newRow("the core is not identified") << QString() << unknown;
+    // The engine knows more: the FPGA holds an archived core of the project.
+    const QString archived = QStringLiteral("Captures are off: the FPGA holds the VELDRIX IP of the project's archive "
+                                            "dated 2026.12.15 - 09:03:03 with IP uuid 5d0f, not the project's current "
+                                            "one (uuid 1111).\nTo capture, restore the archive in the window.");
+    QTest::newRow("an archived core") << archived << "Failed to start capture.\n" + archived;
+}
+
+void CaptureControlScriptTest::aStartSaysWhyCapturesAreOff()
+{
+    QFETCH(QString, reason);
+    QFETCH(QString, message);
+    Unit u;
+    // The engine tells the reason before it turns captures off.
+    u.page.SetCaptureOffReason(reason);
+    u.page.EnableDebugging(false);
+    for (const QString &command : {QStringLiteral("start"), QStringLiteral("single")}) {
+        const ScriptAnswer answer = Exec(u.Root(), Cc + command);
+        QCOMPARE(answer.code, -1);
+        QCOMPARE(answer.message, message);
+    }
+    // Captures on and off again without a reason: the reason is gone with the state it explained.
+    u.page.EnableDebugging(true);
+    u.page.EnableDebugging(false);
+    QVERIFY(Exec(u.Root(), Cc + "start").message.endsWith("identified as the one of the open project."));
 }
 
 void CaptureControlScriptTest::aRunThePanelRefusesFails_data()

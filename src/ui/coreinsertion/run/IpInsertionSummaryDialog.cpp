@@ -6,6 +6,8 @@
 #include "foundation/app/ImageResources.h"
 #include "foundation/messages/VelMsgBox.h"
 
+#include <QTextDocumentFragment>
+
 IpInsertionSummaryDialog::IpInsertionSummaryDialog(QWidget *parent)
     : QDialog(parent), ui(new Ui::IpInsertionSummaryDialog)
 {
@@ -52,7 +54,9 @@ int IpInsertionSummaryDialog::exec()
         if (settings.contains(QLatin1String(ShowSummaryKey)) && !settings.value(QLatin1String(ShowSummaryKey)).toBool())
             return 0;
     }
-    if (!VelMsgBox::ShowDialogs())
+    // It only informs; where nobody sees it, what it says goes to the run's report instead.
+    if (!VelMsgBox::MayOpenDialog(this, windowTitle(), QTextDocumentFragment::fromHtml(SummaryHtml()).toPlainText(),
+                                  tr("Ok; the run starts.")))
         return 0;
     ui->text_label->setText(SummaryHtml());
     return QDialog::exec();

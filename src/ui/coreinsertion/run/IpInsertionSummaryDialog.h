@@ -9,7 +9,7 @@ class IpInsertionSummaryDialog;
 
 // What an insertion run is about to do, and which implementation steps are left to the user.
 // It only informs: the run starts however it is closed. Not shown when the user switched it off
-// ("IpInsertion/ShowSummary") or message boxes are off.
+// ("IpInsertion/ShowSummary"), message boxes are off or nobody sees it (its text is reported then).
 class IpInsertionSummaryDialog : public QDialog
 {
     Q_OBJECT

@@ -495,8 +495,11 @@ void RunInsertion::DisplayDrcReport(const QString &reportFile)
         report = QString::fromUtf8(bytes);
     }
     bool ignore = false;
-    if (VelMsgBox::ShowDialogs()) {
-        DrcErrorsDialog dialog;
+    DrcErrorsDialog dialog;
+    if (VelMsgBox::MayOpenDialog(this, dialog.windowTitle(),
+                                 tr("Errors were detected during design rules check (DRC). The implementation usually "
+                                    "fails when DRC errors exist. Ignore them and proceed, or abort?"),
+                                 tr("Abort; the insertion stops. The report is in the log."))) {
         dialog.SetReport(report);
         dialog.exec();
         ignore = dialog.IgnoreErrors();

@@ -383,9 +383,10 @@ void CaptureSettingsWidget::DownloadData_Clicked()
     emit DownloadData();
 }
 
-void CaptureSettingsWidget::EnableCapture(bool enable)
+void CaptureSettingsWidget::EnableCapture(bool enable, const QString &offReason)
 {
     m_captureEnabled = enable;
+    m_captureOffReason = enable ? QString() : offReason;
     UpdateRunButtons(IsRunning());
 }
 

@@ -47,10 +47,13 @@ public:
                           CfgDBUpstream *upstream, quint64 memoryShare);
     // Loads every field from the bound record.
     void Refresh();
-    void EnableCapture(bool enable);
+    // offReason: why captures are off, when more is known than that the core is not identified
+    // (the FPGA holds an archived core of the project).
+    void EnableCapture(bool enable, const QString &offReason = QString());
     // False while the page keeps captures off (no link, or a debug core that is not the
     // project's): the run buttons are off and no run starts, from the page or a script.
     bool CaptureEnabled() const { return m_captureEnabled; }
+    QString CaptureOffReason() const { return m_captureOffReason; }
     void DownloadStarted();
     void SetRunning(bool running);
     bool IsRunning() const;
@@ -253,6 +256,7 @@ private:
     QLabel *m_streamNotice = nullptr;
     QLabel *m_triggerNotice = nullptr;
     bool m_captureEnabled = false;
+    QString m_captureOffReason;
     QString m_startRefusal;
     bool m_downloadPending = false;
     bool m_stopAsked = false;

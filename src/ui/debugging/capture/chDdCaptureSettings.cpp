@@ -104,11 +104,15 @@ void chDdCaptureSettings::Run(ScriptCmd &cmd, ScriptCmdReply &reply, const QStri
         command == QLatin1String("start") ? widget->StartFromScript() : widget->SingleFromScript();
     if (status == 0)
         return Answer(cmd, reply, QStringLiteral("Started capture."));
-    if (!widget->CaptureEnabled())
+    if (!widget->CaptureEnabled()) {
+        const QString why = widget->CaptureOffReason();
         return Refuse(cmd, reply,
-                      QStringLiteral("Failed to start capture.\n"
-                                     "Captures are off until the %1 is identified as the one of the open project.")
-                          .arg(QStringLiteral("VELDRIX IP")));
+                      QStringLiteral("Failed to start capture.\n") +
+                          (why.isEmpty() ? QStringLiteral("Captures are off until the %1 is identified as the one of "
+                                                          "the open project.")
+                                               .arg(QStringLiteral("VELDRIX IP"))
+                                         : why));
+    }
     // The reason the panel's own check gave in its message box.
     const QString why = widget->StartRefusal();
     Refuse(cmd, reply, QStringLiteral("Failed to start capture.") + (why.isEmpty() ? QString() : QLatin1Char('\n') + why));

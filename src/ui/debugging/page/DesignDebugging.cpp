@@ -208,7 +208,7 @@ void DesignDebugging::AddCaptureUnitTabs(const QList<int> &numbers)
         connect(tab, qOverload<QString, quint32, bool>(&DesignDebuggingSingleCaptureUnit::Log), this,
                 qOverload<QString, quint32, bool>(&DesignDebugging::Log));
         // A tab added later follows the engine's enable state like the others.
-        tab->EnableCapture(m_captureEnabled);
+        tab->EnableCapture(m_captureEnabled, m_captureOffReason);
         ++position;
     }
 }
@@ -292,12 +292,19 @@ void DesignDebugging::MultiCaptureWidthChanged()
 // Replies of the capture engine. A position that names no tab is ignored; the close request's
 // flag is set on every path, since the engine waits for it.
 
+void DesignDebugging::SetCaptureOffReason(const QString &reason)
+{
+    m_captureOffReason = reason;
+}
+
 void DesignDebugging::EnableDebugging(bool enable)
 {
     m_captureEnabled = enable;
+    if (enable)
+        m_captureOffReason.clear();
     ui->multipleCapture_widget->SetCaptureEnabled(enable);
     for (int i = 0; i < TabCount(); ++i)
-        Tab(i)->EnableCapture(enable);
+        Tab(i)->EnableCapture(enable, m_captureOffReason);
 }
 
 void DesignDebugging::Progress(int unit, CaptureProgress *progress)

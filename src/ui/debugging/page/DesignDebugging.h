@@ -64,6 +64,8 @@ signals:
     void RequestSelect();
 
 public slots:
+    // Why captures are off, for the next EnableDebugging(false) (the engine tells it first).
+    void SetCaptureOffReason(const QString &reason);
     void EnableDebugging(bool enable);
     void CloseSdfDataBase(quint32 unit, bool *done);
     void SdfEncodingDone(quint32 unit, bool ok);
@@ -101,6 +103,7 @@ private:
     // Tabs taken out and not yet deleted; the page deletes what is left when it goes.
     QList<QPointer<DesignDebuggingSingleCaptureUnit>> m_removedTabs;
     bool m_captureEnabled = false;
+    QString m_captureOffReason;
     QStringList m_exportFailures;
     chDesignDebugging *m_scriptHandler;
 };

@@ -210,9 +210,9 @@ void DesignDebuggingSingleCaptureUnit::DataGroupChanged(int index)
     UpdateDataGroupPanels(true);
 }
 
-void DesignDebuggingSingleCaptureUnit::EnableCapture(bool enable)
+void DesignDebuggingSingleCaptureUnit::EnableCapture(bool enable, const QString &offReason)
 {
-    m_captureSettings->EnableCapture(enable);
+    m_captureSettings->EnableCapture(enable, offReason);
 }
 
 void DesignDebuggingSingleCaptureUnit::SetRunning(bool running)

@@ -36,7 +36,8 @@ public:
     void Unbind();
     // Reloads the panels and opens, when the viewer shows nothing, the selected group's database.
     void Refresh();
-    void EnableCapture(bool enable);
+    // offReason: CaptureSettingsWidget::EnableCapture.
+    void EnableCapture(bool enable, const QString &offReason = QString());
     void SetRunning(bool running);
     void DownloadStarted();
     // The engine has written (or given up) the unit's database: the viewer opens the recorded one.

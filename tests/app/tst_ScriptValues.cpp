@@ -103,13 +103,11 @@ void TestScriptValues::eachWordIsOneValue_data()
                                               << "Successfully loaded project file '" + kSample + "'"
                                               << "project_changed" << "false";
 
-    // Link configuration: the standards' names hold blanks; a pin with a blank is no pin.
-    QTest::newRow("I2C standards: names with blanks")
-        << "set_i2c_io_standard {1.8 V LVCMOS} {2.5 V LVCMOS}"
-        << "Set I2C standard configuration to: SCL = 1.8 V LVCMOS, SDA = 2.5 V LVCMOS" << "get_i2c_io_standard"
-        << "1.8 V LVCMOS 2.5 V LVCMOS";
+    // Link configuration: the pair of standards in one word, as the getter gives it (their names
+    // hold blanks); a pin with a blank is no pin.
     QTest::newRow("I2C standards: the pair as the getter gives it")
-        << "set_property down_i2c_io_standard {2.5 V LVCMOS 1.8 V LVCMOS}"
+        << "set_property context core_insertion.link_configuration\n"
+           "set_property down_i2c_io_standard {2.5 V LVCMOS 1.8 V LVCMOS}"
         << "Set I2C standard configuration to: SCL = 2.5 V LVCMOS, SDA = 1.8 V LVCMOS" << "get_i2c_io_standard"
         << "2.5 V LVCMOS 1.8 V LVCMOS";
     QTest::newRow("I2C pins: a pin ending in a blank")

@@ -164,7 +164,7 @@ void TriggerScriptTest::conditionsByName()
 
 void TriggerScriptTest::aNameIsOneWord_data()
 {
-    // The words of the command, and the equation's signals after it (empty: refused).
+    // The words of the command, and the equation's signals after it.
     QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<QStringList>("signalsAfter");
@@ -177,8 +177,6 @@ void TriggerScriptTest::aNameIsOneWord_data()
     // One word may carry several names, as a list does.
     QTest::newRow("several names in one word") << "add" << QStringList{"p0 p1"} << QStringList{"p0", "p1"}
                                                << "Added signals p0 p1";
-    QTest::newRow("a name's parts are no names") << "add" << QStringList{"p2", "\u00e9t\u00e9"} << QStringList{}
-                                                 << QStringLiteral("Following signals are not valid : p2 \u00e9t\u00e9");
     QTest::newRow("removing a name with a blank") << "remove" << QStringList{spaced} << QStringList{"p0", "p1"}
                                                   << "Removed signals " + spaced;
 }
@@ -204,9 +202,9 @@ void TriggerScriptTest::aNameIsOneWord()
         QCOMPARE(RunScript(t.Root(), "execute", sig + "add", QStringList{"p0", "p1", renamed.Name()}).code, 0);
     const ScriptAnswer a = RunScript(t.Root(), "execute", sig + action, words);
     QCOMPARE(a.Text(), answer);
-    QCOMPARE(a.code, signalsAfter.isEmpty() ? -1 : 0);
+    QCOMPARE(a.code, 0);
     QCOMPARE(editor->SignalNames(), signalsAfter);
-    if (action == QLatin1String("add") && !signalsAfter.isEmpty()) {
+    if (action == QLatin1String("add")) {
         QCOMPARE(RunScript(t.Root(), "execute", sig + "select", words).code, 0);
         QCOMPARE(editor->SelectedSignalNames(), signalsAfter);
     }

@@ -1,10 +1,13 @@
 #include "script/QtclConsole.h"
 
+#include "script/ScriptErrorText.h"
 #include "script/TclWord.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <tcl.h>
 
 namespace {
 
@@ -80,7 +83,10 @@ QString QtclConsole::EvaluateCommand(const QString &command, int &code)
     }
     const QByteArray script = expanded.toUtf8();
     QString result;
-    code = m_interp.Eval(script.constData(), result);
+    QString errorInfo;
+    code = m_interp.Eval(script.constData(), result, errorInfo);
+    if (code == TCL_ERROR)
+        result = ScriptErrorText(result, errorInfo);
     QConsole::EvaluateCommand(expanded, code);
     m_busy.unlock();
     return result;

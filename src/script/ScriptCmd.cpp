@@ -5,8 +5,13 @@ const int registered = qRegisterMetaType<ScriptCmd>("ScriptCmd");
 }
 
 ScriptCmd::ScriptCmd(const QString &action, const QString &path, const QString &arguments)
-    : m_action(action), m_path(path.split(QLatin1Char('.'), Qt::KeepEmptyParts)),
-      m_arguments(arguments)
+    : ScriptCmd(action, path,
+                arguments.isEmpty() ? QStringList() : arguments.split(QLatin1Char(' '), Qt::KeepEmptyParts))
+{
+}
+
+ScriptCmd::ScriptCmd(const QString &action, const QString &path, const QStringList &values)
+    : m_action(action), m_path(path.split(QLatin1Char('.'), Qt::KeepEmptyParts)), m_values(values)
 {
     Q_UNUSED(registered)
 }

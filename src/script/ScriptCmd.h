@@ -5,16 +5,22 @@
 #include <QStringList>
 
 // One script command on its way down the handler tree: an action ("get_property", "set_property",
-// "execute"), a dotted context path, the level of the path element being looked at, the argument
-// text, and whether a handler answered it.
+// "execute"), a dotted context path, the level of the path element being looked at, the values,
+// and whether a handler answered it.
 class ScriptCmd
 {
 public:
     ScriptCmd() = default;
+    // The values as one text: words separated by single blanks (no words for an empty text).
     ScriptCmd(const QString &action, const QString &path, const QString &arguments);
+    // The values as a script gave them, one per word, each kept whole with its blanks.
+    ScriptCmd(const QString &action, const QString &path, const QStringList &values);
 
     QString Action() const { return m_action; }
-    QString Arguments() const { return m_arguments; }
+    // The values joined by single blanks: the one value of a property that takes one.
+    QString Arguments() const { return m_values.join(QLatin1Char(' ')); }
+    // The values one by one, for a command that takes several.
+    QStringList Values() const { return m_values; }
     QString Path() const { return m_path.join(QLatin1Char('.')); }
     // The elements from the current level on, joined with ".".
     QString RemainingPath() const;
@@ -33,7 +39,7 @@ private:
     QString m_action;
     QStringList m_path;
     qint32 m_level = 0;
-    QString m_arguments;
+    QStringList m_values;
     bool m_handled = false;
 };
 

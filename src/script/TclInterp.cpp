@@ -32,6 +32,7 @@ TclInterp::TclInterp() : m_worker(TclInterpThread::Instance()), m_thread(new QTh
     connect(this, &TclInterp::StartTread, m_worker, &TclInterpThread::Start);
     connect(this, &TclInterp::StopTread, m_worker, &TclInterpThread::Stop);
     connect(this, &TclInterp::EvalSignal, m_worker, &TclInterpThread::Eval);
+    connect(m_worker, &TclInterpThread::TclErrorInfo, this, &TclInterp::TclErrorInfo);
     connect(m_worker, &TclInterpThread::TclCmdDone, this, &TclInterp::TclCmdDone);
     connect(m_worker, &TclInterpThread::AppendText, this, &TclInterp::AppendText);
     connect(m_worker, &TclInterpThread::ThreadStopped, this, &TclInterp::ThreadStopped);
@@ -79,6 +80,12 @@ void TclInterp::SetHistory(const QStringList *history)
 
 int TclInterp::Eval(const char *script, QString &result)
 {
+    QString errorInfo;
+    return Eval(script, result, errorInfo);
+}
+
+int TclInterp::Eval(const char *script, QString &result, QString &errorInfo)
+{
     Pending pending;
     m_pending.append(&pending);
     m_worker->EvalPosted();
@@ -88,6 +95,7 @@ int TclInterp::Eval(const char *script, QString &result)
     while (!pending.done)
         QCoreApplication::processEvents(kWaitFlags);
     result = pending.result;
+    errorInfo = pending.errorInfo;
     return pending.code;
 }
 
@@ -120,6 +128,13 @@ void TclInterp::ExecuteVeldrixCmd(const ScriptCmd &command, ScriptCmdReply &repl
     }
     m_worker->ReplyWritten();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TclInterp::TclErrorInfo(const QString &errorInfo)
+{
+    // It comes just before the end of the evaluation it belongs to.
+    if (!m_pending.isEmpty())
+        m_pending.first()->errorInfo = errorInfo;
 }
 
 void TclInterp::ThreadStopped()

@@ -34,6 +34,8 @@ public:
     // TCL_ERROR 1, ...) with the result text. The GUI thread serves timers, posted events and
     // queued calls meanwhile, but no user input.
     int Eval(const char *script, QString &result);
+    // The same, with Tcl's error info of a failure (empty when the script succeeded).
+    int Eval(const char *script, QString &result, QString &errorInfo);
     // Non-zero when the text is a complete Tcl command; runs on the calling thread.
     int CommandComplete(const char *text);
 
@@ -58,6 +60,7 @@ public slots:
     // The command is the interpreter thread's (it waits meanwhile); the root gets a copy.
     void ExecuteVeldrixCmd(const ScriptCmd &command, ScriptCmdReply &reply);
     void TclCmdDone(int code, const QString &result);
+    void TclErrorInfo(const QString &errorInfo);
     void ThreadStopped();
     void Exit(int status);
 
@@ -67,6 +70,7 @@ private:
         bool done = false;
         int code = 0;
         QString result;
+        QString errorInfo;
     };
 
     TclInterpThread *m_worker;

@@ -156,7 +156,24 @@ void TclInterpThread::Eval(const char *script)
         emit TclCmdDone(TCL_OK, GetString());
         return;
     }
+    if (code == TCL_ERROR)
+        emit TclErrorInfo(ErrorInfo());
     emit TclCmdDone(code, GetString());
+}
+
+QString TclInterpThread::ErrorInfo()
+{
+    Tcl_Obj *options = Tcl_GetReturnOptions(m_interp, TCL_ERROR);
+    Tcl_IncrRefCount(options);
+    Tcl_Obj *key = Tcl_NewStringObj("-errorinfo", -1);
+    Tcl_IncrRefCount(key);
+    Tcl_Obj *info = nullptr;
+    QString text;
+    if (Tcl_DictObjGet(nullptr, options, key, &info) == TCL_OK && info)
+        text = QString::fromUtf8(Tcl_GetString(info));
+    Tcl_DecrRefCount(key);
+    Tcl_DecrRefCount(options);
+    return text;
 }
 
 void TclInterpThread::ForgetExit()
@@ -203,9 +220,9 @@ void TclInterpThread::ChannelOutput(int channel, const char *bytes, int count)
 }
 
 qint32 TclInterpThread::ScriptCommand(const QString &action, const QString &path,
-                                      const QString &arguments, QString &text)
+                                      const QStringList &values, QString &text)
 {
-    const ScriptCmd cmd(action, path, arguments);
+    const ScriptCmd cmd(action, path, values);
     ScriptCmdReply reply;
     text.clear();
     m_commands.fetch_add(1, std::memory_order_release);
@@ -217,14 +234,12 @@ qint32 TclInterpThread::ScriptCommand(const QString &action, const QString &path
 
 int TclInterpThread::Bridge(const char *action, Tcl_Interp *interp, int argc, const char *argv[])
 {
-    QString arguments;
-    for (int i = 2; i < argc; ++i) {
-        if (i > 2)
-            arguments += QLatin1Char(' ');
-        arguments += QString::fromUtf8(argv[i]);
-    }
+    // Each word is one value, blanks and all: a path or a name with blanks stays one value.
+    QStringList values;
+    for (int i = 2; i < argc; ++i)
+        values << QString::fromUtf8(argv[i]);
     QString text;
-    const qint32 code = ScriptCommand(QLatin1String(action), QString::fromUtf8(argv[1]), arguments,
+    const qint32 code = ScriptCommand(QLatin1String(action), QString::fromUtf8(argv[1]), values,
                                       text);
     SetResult(interp, text);
     return code != 0 ? TCL_ERROR : TCL_OK;

@@ -30,9 +30,10 @@ public:
     // evaluation; none until the console attaches it.
     void SetHistory(const QStringList *history) { m_history = history; }
 
-    // Sends one command to the GUI thread and waits for its reply. Returns the reply's code;
-    // text becomes its message when the code is not 0, else its result.
-    qint32 ScriptCommand(const QString &action, const QString &path, const QString &arguments,
+    // Sends one command with its values (one per Tcl word) to the GUI thread and waits for its
+    // reply. Returns the reply's code; text becomes its message when the code is not 0, else its
+    // result.
+    qint32 ScriptCommand(const QString &action, const QString &path, const QStringList &values,
                          QString &text);
 
     // The built-in commands, registered through the class's command table.
@@ -73,6 +74,9 @@ signals:
     void AppendText(const QString &text);
     // Blocking: the command stays on this thread's stack while the GUI thread executes it.
     void ExecuteVeldrixCmd(const ScriptCmd &cmd, ScriptCmdReply &reply);
+    // Before TclCmdDone of an evaluation that failed: Tcl's error info of the failure (the
+    // message, then the commands, procedures and files it came through, with their lines).
+    void TclErrorInfo(const QString &errorInfo);
     void TclCmdDone(int code, const QString &result);
     // "exit" ran: the program is to end with the status (0 when none was given).
     void Exit(int status);
@@ -85,6 +89,8 @@ private:
     // Makes the interpreter usable again after an evaluation that "exit" unwound.
     void ForgetExit();
     int Bridge(const char *action, Tcl_Interp *interp, int argc, const char *argv[]);
+    // The "-errorinfo" of the interpreter's return options after a failure.
+    QString ErrorInfo();
     void CreateChannel(int standard, const char *name);
 
     Tcl_Interp *m_interp = nullptr;

@@ -682,7 +682,14 @@ void ScriptCaptureTest::anExportNotDoneFailsTheRun()
                                   return line.startsWith("The script has ended; the program waits for");
                               }),
                errLines.end());
-    QVERIFY2(errLines == err.replaceInStrings("%3", folder.path()), qPrintable(Said(run)));
+    // A failed command of the script is followed by where it failed: the command, the procedure
+    // and the script's line.
+    err.replaceInStrings("%3", folder.path());
+    if (errLines.size() > err.size() && errLines.at(err.size()) == QLatin1String("    while executing")) {
+        QVERIFY2(errLines.last().startsWith("    (file \"" + script + "\" line "), qPrintable(Said(run)));
+        errLines = errLines.mid(0, err.size());
+    }
+    QVERIFY2(errLines == err, qPrintable(Said(run)));
     if (!exported.isEmpty()) {
         QFile file(folder.filePath(exported));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(said));

@@ -322,6 +322,8 @@ private slots:
     void noDialogOpensWhereNobodySees();
     void exitEndsTheRunWhileADialogIsOpen_data();
     void exitEndsTheRunWhileADialogIsOpen();
+    void aScriptErrorSaysWhereItFailed_data();
+    void aScriptErrorSaysWhereItFailed();
 };
 
 namespace {
@@ -873,6 +875,78 @@ void UnseenShellRunTest::exitEndsTheRunWhileADialogIsOpen()
     // The offer was closed unanswered: the check went on, and no archive was restored.
     QVERIFY(TestFiles::Read(log).contains("VELDRIX IP revision : 0x0104."));
     QVERIFY(!TestFiles::Read(log).contains("Successfully restored archive"));
+}
+
+void UnseenShellRunTest::aScriptErrorSaysWhereItFailed_data()
+{
+    // The script, a second file beside it (%folder%/lib.tcl, none when empty), the command line,
+    // and the whole standard error: the message, then where it failed, as tclsh says it.
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("err");
+
+    const QString top = "puts {out: one}\nset a 1\nerror {it broke}\nputs {out: after}\n";
+    const QString topErr = "it broke\n    while executing\n\"error {it broke}\"\n    (file \"%script%\" line 3)\n";
+    QTest::newRow("at the top of the script") << top << "" << kShell << topErr;
+    QTest::newRow("gui mode: at the top of the script") << top << "" << kGui << topErr;
+    const QString procedure = "proc check {v} {\n    if {$v > 1} {\n        error \"too big: $v\"\n    }\n}\n"
+                              "check 1\ncheck 2\n";
+    QTest::newRow("in a procedure")
+        << procedure << "" << kShell
+        << "too big: 2\n    while executing\n\"error \"too big: $v\"\"\n    (procedure \"check\" line 3)\n"
+           "    invoked from within\n\"check 2\"\n    (file \"%script%\" line 7)\n";
+    QTest::newRow("in a file the script sources")
+        << "set here [file dirname [info script]]\nsource [file join $here lib.tcl]\n"
+        << "proc f {} { return 1 }\nnothing_here\n" << kShell
+        << "invalid command name \"nothing_here\"\n    while executing\n\"nothing_here\"\n"
+           "    (file \"%folder%/lib.tcl\" line 2)\n    invoked from within\n"
+           "\"source [file join $here lib.tcl]\"\n    (file \"%script%\" line 2)\n";
+    // A command of the program's refused in a procedure of the pack: its message, then the pack's
+    // procedure and the script's line.
+    QTest::newRow("a refused command of the pack")
+        << "puts {out: asking}\nopen_project {%folder%/none.vpj}\n" << "" << kShell
+        << "~Failed to load project file '%folder%/none.vpj'\n    while executing\n"
+           "\"execute open $path\"\n    (procedure \"open_project\" line 3)\n    invoked from within\n"
+           "\"open_project {%folder%/none.vpj}\"\n    (file \"%script%\" line 2)\n";
+}
+
+void UnseenShellRunTest::aScriptErrorSaysWhereItFailed()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, library);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, err);
+    QTemporaryDir folder;
+    const QString path = WriteScript(folder, Filled(script, folder));
+    if (!library.isEmpty()) {
+        QFile file(folder.filePath("lib.tcl"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(library.toUtf8());
+    }
+    const Run run = RunProgram(OwnOffscreen(folder), Filled(arguments, folder), Waits::ReplyMs);
+    QVERIFY2(run.finished, qPrintable(run.out + run.err));
+    QCOMPARE(run.code, 1);
+    const QString expected = Filled(err, folder);
+    if (expected.startsWith('~'))
+        QVERIFY2(run.err.contains(expected.mid(1)), qPrintable(run.err));
+    else
+        QCOMPARE(run.err, expected);
+    QVERIFY2(!run.out.contains("out: after"), qPrintable(run.out));
+
+    // A script of plain Tcl fails under tclsh with the same words.
+    if (expected.startsWith('~'))
+        return;
+    const QString tclsh = QStandardPaths::findExecutable("tclsh");
+    if (tclsh.isEmpty()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL("tclsh is missing");
+        QSKIP("tclsh is missing");
+    }
+    QProcess shell;
+    shell.start(tclsh, {path});
+    QVERIFY(shell.waitForFinished(Waits::ReplyMs));
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardError()), run.err);
 }
 
 QTEST_GUILESS_MAIN(UnseenShellRunTest)

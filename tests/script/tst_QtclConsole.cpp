@@ -128,6 +128,8 @@ private slots:
     void commandOfSeveralLinesWithNulIsRefusedWhole_data();
     void commandOfSeveralLinesWithNulIsRefusedWhole();
     void pastingKeepsLinuxFileNames();
+    void aScriptErrorSaysWhereItFailed_data();
+    void aScriptErrorSaysWhereItFailed();
 
 private:
     QtclConsole *m_console = nullptr;
@@ -564,6 +566,77 @@ void TestQtclConsole::pastingKeepsLinuxFileNames()
     m_console->moveCursor(QTextCursor::Start);
     m_console->paste();
     QCOMPARE(m_console->document()->characterCount(), before);
+}
+
+void TestQtclConsole::aScriptErrorSaysWhereItFailed_data()
+{
+    // Script files written before the row ({tmp}/name, then its text), the line typed, and the
+    // red text the console shows.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("shown");
+
+    const QString proc = "set a 1\nproc check {v} {\n    if {$v > 0} {\n        error \"bad value $v\"\n"
+                         "    }\n}\ncheck 2\n";
+    QTest::newRow("at the top of the file")
+        << QStringList{"x.tcl", "set a 1\nset b 2\nerror {it broke}\nset c 3\n"} << "source {tmp}/x.tcl"
+        << "it broke\n    while executing\n\"error {it broke}\"\n    (file \"{tmp}/x.tcl\" line 3)";
+    QTest::newRow("in a procedure of the file")
+        << QStringList{"p.tcl", proc} << "source {tmp}/p.tcl"
+        << "bad value 2\n    while executing\n\"error \"bad value $v\"\"\n    (procedure \"check\" line 3)\n"
+           "    invoked from within\n\"check 2\"\n    (file \"{tmp}/p.tcl\" line 7)";
+    QTest::newRow("in a file the file sources")
+        << QStringList{"outer.tcl", "set here [file dirname [info script]]\nsource [file join $here {in ner.tcl}]\n",
+                       "in ner.tcl", "\n\nnothing_here 1\n"}
+        << "source {tmp}/outer.tcl"
+        << "invalid command name \"nothing_here\"\n    while executing\n\"nothing_here 1\"\n"
+           "    (file \"{tmp}/in ner.tcl\" line 3)\n    invoked from within\n"
+           "\"source [file join $here {in ner.tcl}]\"\n    (file \"{tmp}/outer.tcl\" line 2)";
+    // The message stays first, over its lines, then where it came from.
+    QTest::newRow("a message of two lines")
+        << QStringList{"m.tcl", "error \"first\\nsecond\"\n"} << "source {tmp}/m.tcl"
+        << "first\nsecond\n    while executing\n\"error \"first\\nsecond\"\"\n    (file \"{tmp}/m.tcl\" line 1)";
+    // A script that gives its own error info keeps it, below the message.
+    QTest::newRow("a script's own error info")
+        << QStringList{"i.tcl", "error boom {where: step 4}\n"} << "source {tmp}/i.tcl"
+        << "boom\nwhere: step 4\n    (file \"{tmp}/i.tcl\" line 1)";
+    // As at tclsh's prompt, a command typed on its own shows its message alone.
+    QTest::newRow("a typed command") << QStringList{} << "error {it broke}" << "it broke";
+    QTest::newRow("a typed procedure") << QStringList{} << "proc f {} { error boom }; f" << "boom";
+    QTest::newRow("a file that is not there")
+        << QStringList{} << "source {tmp}/none.tcl"
+        << "couldn't read file \"{tmp}/none.tcl\": no such file or directory";
+}
+
+void TestQtclConsole::aScriptErrorSaysWhereItFailed()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, command);
+    QFETCH(QString, shown);
+    const QString tmp = m_temp.path();
+    auto filled = [&tmp](QString text) { return text.replace("{tmp}", tmp); };
+    for (int i = 0; i + 1 < files.size(); i += 2) {
+        QFile file(tmp + '/' + files.at(i));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(filled(files.at(i + 1)).toUtf8());
+    }
+    // Typed as the user types it, and sourced as the program sources a script of its command line.
+    QString output;
+    QVERIFY(!m_console->RunCommand(filled(command).replace(tmp, TclWord(tmp)), true, true, &output));
+    QCOMPARE(output, filled(shown));
+    const QStringList lines = Lines(m_console);
+    const QStringList expected = filled(shown).split('\n');
+    QCOMPARE(lines.mid(lines.size() - 1 - expected.size(), expected.size()), expected);
+    QTextBlock first = m_console->document()->findBlockByNumber(m_console->document()->blockCount() - 1 -
+                                                                 expected.size());
+    QCOMPARE(first.begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+
+    if (command.startsWith("source ")) {
+        const QString file = filled(command.mid(7));
+        QVERIFY(!m_console->SourceFile(file, false, true));
+        const QStringList after = Lines(m_console);
+        QCOMPARE(after.mid(after.size() - 1 - expected.size(), expected.size()), expected);
+    }
 }
 
 QTEST_MAIN(TestQtclConsole)

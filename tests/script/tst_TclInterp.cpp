@@ -42,6 +42,7 @@ public:
     void Execute(ScriptCmd &cmd, ScriptCmdReply &reply) override
     {
         calls.append({cmd.Action(), cmd.Path(), cmd.Arguments()});
+        values.append(cmd.Values());
         reply.SetCode(code);
         reply.SetResult(result);
         reply.SetMessage(message);
@@ -51,6 +52,7 @@ public:
     }
 
     QList<Call> calls;
+    QList<QStringList> values;
     qint32 code = 0;
     QString result, message, relay;
 
@@ -117,6 +119,9 @@ private slots:
     void tableDispatchesByInvokedName();
     void bridgeCommands_data();
     void bridgeCommands();
+    void eachWordIsOneValue_data();
+    void eachWordIsOneValue();
+    void aFailureCarriesItsErrorInfo();
     void exitTellsItsStatus_data();
     void exitTellsItsStatus();
     void helpAndHistory();
@@ -261,6 +266,54 @@ void TestTclInterp::bridgeCommands()
     QCOMPARE(exits, script.contains(QLatin1String("exit")) ? 1 : 0);
     // The interpreter goes on with the next evaluation.
     QCOMPARE(Run(interp, "set after 1"), QStringLiteral("1"));
+}
+
+void TestTclInterp::eachWordIsOneValue_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("values");
+
+    QTest::newRow("a path with blanks") << "execute project.new rtl np {/p/sp ace/np dir}"
+                                        << QStringList{"rtl", "np", "/p/sp ace/np dir"};
+    QTest::newRow("non-ASCII letters and a blank")
+        << QStringLiteral("execute project.open {/tmp/\u00e9t\u00e9 \u00fc/\u03a9mega \u65e5\u672c.vpj}")
+        << QStringList{QStringLiteral("/tmp/\u00e9t\u00e9 \u00fc/\u03a9mega \u65e5\u672c.vpj")};
+    QTest::newRow("a value ending in a blank") << "set_property down_i2c_pins {A4 } A5" << QStringList{"A4 ", "A5"};
+    QTest::newRow("blanks in a row") << "execute a {x  y}" << QStringList{"x  y"};
+    QTest::newRow("an empty value") << "set_property x {}" << QStringList{""};
+    QTest::newRow("an empty value, then one with a blank") << "execute a {} {b c}" << QStringList{"", "b c"};
+    QTest::newRow("a blank and a line break") << "execute a \"x y\nz\"" << QStringList{"x y\nz"};
+    QTest::newRow("a list expanded into words") << "execute get_nets {*}{-hier {a b}}"
+                                                << QStringList{"-hier", "a b"};
+}
+
+void TestTclInterp::eachWordIsOneValue()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, values);
+    RecordingRoot root;
+    TclInterp interp;
+    interp.SetRootHandler(&root);
+    int code = -1;
+    Run(interp, script, &code);
+    QCOMPARE(code, 0);
+    QCOMPARE(root.values, QList<QStringList>{values});
+    // One value is its word as it is; several read as one text are joined by single blanks.
+    QCOMPARE(root.calls.value(0).arguments, values.join(' '));
+}
+
+void TestTclInterp::aFailureCarriesItsErrorInfo()
+{
+    TclInterp interp;
+    QString result;
+    QString info;
+    QCOMPARE(interp.Eval("proc f {} {\n    error boom\n}\nf", result, info), 1);
+    QCOMPARE(result, QStringLiteral("boom"));
+    QCOMPARE(info, QStringLiteral("boom\n    while executing\n\"error boom\"\n    (procedure \"f\" line 2)\n"
+                                  "    invoked from within\n\"f\""));
+    // A success after it carries none.
+    QCOMPARE(interp.Eval("set a 1", result, info), 0);
+    QCOMPARE(info, QString());
 }
 
 void TestTclInterp::exitTellsItsStatus_data()

@@ -14,12 +14,6 @@ const char *const kGet = "get_property";
 const char *const kSet = "set_property";
 const char *const kExecute = "execute";
 
-// The argument text's words, split at single blanks (empty words kept; no words for no text).
-QStringList Words(const QString &arguments)
-{
-    return arguments.isEmpty() ? QStringList() : arguments.split(QLatin1Char(' '));
-}
-
 // A register address, value or mask typed in hexadecimal.
 bool ParseHex(const QString &word, quint32 *value)
 {
@@ -156,7 +150,7 @@ void chMain::WriteRegister(ScriptCmd &cmd, ScriptCmdReply &reply)
 {
     if (cmd.Action() != QLatin1String(kExecute) || !m_registers)
         return NotSupported(cmd, reply);
-    const QStringList words = Words(cmd.Arguments());
+    const QStringList words = cmd.Values();
     if (words.size() < 2 || words.size() > 3)
         return Fail(cmd, reply,
                     QStringLiteral("This command take 2 to 3 arguments: register address, value "
@@ -179,7 +173,7 @@ void chMain::ReadRegister(ScriptCmd &cmd, ScriptCmdReply &reply)
 {
     if (cmd.Action() != QLatin1String(kExecute) || !m_registers)
         return NotSupported(cmd, reply);
-    const QStringList words = Words(cmd.Arguments());
+    const QStringList words = cmd.Values();
     if (words.size() != 1)
         return Fail(cmd, reply,
                     QStringLiteral("This command takes exactly 1 argument : the register address."));
@@ -206,7 +200,7 @@ void chMain::OscillatorStep(ScriptCmd &cmd, ScriptCmdReply &reply)
     if (action == QLatin1String(kGet) && property == QLatin1String("frequency"))
         return Answer(cmd, reply, QStringLiteral("%1 MHz").arg(m_oscillator->FrequencyText()));
     if (action == QLatin1String(kSet) && property == QLatin1String("frequency")) {
-        const QStringList words = cmd.Arguments().split(QLatin1Char(' '));
+        const QStringList words = cmd.Values();
         if (words.size() != 1)
             return Fail(cmd, reply,
                         QStringLiteral("Missing parameters.\n") +

@@ -60,7 +60,8 @@ void chProject::Execute(ScriptCmd &cmd, ScriptCmdReply &reply)
 
 void chProject::New(ScriptCmd &cmd, ScriptCmdReply &reply)
 {
-    const QStringList parts = cmd.Arguments().split(QLatin1Char(' '));
+    // Each value is one word of the script: a folder or a name may hold blanks.
+    const QStringList parts = cmd.Values();
     if (parts.size() != 3)
         return Refuse(cmd, reply,
                     QStringLiteral("Missing parameters.\n") +
@@ -73,6 +74,13 @@ void chProject::New(ScriptCmd &cmd, ScriptCmdReply &reply)
     const QString &folder = parts.at(2);
     if (type != QLatin1String("rtl"))
         return Refuse(cmd, reply, QStringLiteral("Error: project_type must be rtl"));
+    // The name names the file in the folder, and no other place.
+    if (name.trimmed().isEmpty())
+        return Refuse(cmd, reply, QStringLiteral("Error: project_name is empty."));
+    if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
+        return Refuse(cmd, reply,
+                      QStringLiteral("Error: project_name '%1' is no file name: the folder is destination_folder.")
+                          .arg(name));
     if (!QFileInfo::exists(folder))
         return Refuse(cmd, reply, QStringLiteral("Error: destination_folder '%1' does not exist.").arg(folder));
     // A new project never takes the place of a file that is there.

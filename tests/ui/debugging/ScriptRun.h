@@ -9,6 +9,7 @@
 #include "script/ScriptCmdReply.h"
 
 #include <QString>
+#include <QStringList>
 
 struct ScriptAnswer
 {
@@ -25,6 +26,16 @@ inline ScriptAnswer RunScript(ScriptCmdHandler *handler, const QString &action, 
                               const QString &arguments = QString())
 {
     ScriptCmd cmd(action, path, arguments);
+    ScriptCmdReply reply;
+    handler->Execute(cmd, reply);
+    return {cmd.IsHandled(), reply.Code(), reply.Result(), reply.Message(), cmd.Level()};
+}
+
+// The same with the values as a script's words give them, each whole.
+inline ScriptAnswer RunScript(ScriptCmdHandler *handler, const QString &action, const QString &path,
+                              const QStringList &values)
+{
+    ScriptCmd cmd(action, path, values);
     ScriptCmdReply reply;
     handler->Execute(cmd, reply);
     return {cmd.IsHandled(), reply.Code(), reply.Result(), reply.Message(), cmd.Level()};

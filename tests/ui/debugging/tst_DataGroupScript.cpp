@@ -62,6 +62,8 @@ private slots:
     void parametersAreCheckedFirst();
     void editsAndTheirStatuses();
     void filesInTheWayApplyNothing();
+    void aNameIsOneWord_data();
+    void aNameIsOneWord();
     void noUnitOrNoGroup();
 };
 
@@ -135,8 +137,8 @@ void DataGroupScriptTest::parametersAreCheckedFirst()
 void DataGroupScriptTest::editsAndTheirStatuses()
 {
     Group g;
-    // Several blanks count as one.
-    ScriptAnswer a = Exec(g.Root(), Edit + "make_bus", QStringLiteral("4  8   addr"));
+    // The values as a script's words give them (the blanks between words are Tcl's).
+    ScriptAnswer a = RunScript(g.Root(), QStringLiteral("execute"), Edit + "make_bus", QStringList{"4", "8", "addr"});
     QCOMPARE(a.code, 0);
     QCOMPARE(g.Probes().size(), 5);
     const QString bus = g.Probes().at(4);
@@ -180,6 +182,41 @@ void DataGroupScriptTest::editsAndTheirStatuses()
              QStringLiteral("Split bus %1 at offset 6.").arg(busName));
     QCOMPARE(g.Probes().size(), 12);
     QCOMPARE(g.Probes().at(6), QStringLiteral("addr[2]"));
+}
+
+void DataGroupScriptTest::aNameIsOneWord_data()
+{
+    // The command's words; the answer; the name the edited probe has after it (empty: refused,
+    // the group as it was).
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("name");
+    const QString spaced = QStringLiteral("my b\u00fcs 2");
+    QTest::newRow("a bus named with blanks") << "make_bus" << QStringList{"4", "8", spaced}
+                                             << "Created bus " + spaced + " at offset 4 from 8 probes." << spaced;
+    QTest::newRow("a probe renamed with blanks") << "rename" << QStringList{"3", spaced}
+                                                 << "Renamed offset 3 to " + spaced + "." << spaced;
+    QTest::newRow("an empty bus name") << "make_bus" << QStringList{"4", "8", ""}
+                                       << "The name parameter is empty." << "";
+    QTest::newRow("a blank name") << "rename" << QStringList{"3", " "} << "The name parameter is empty." << "";
+}
+
+void DataGroupScriptTest::aNameIsOneWord()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, words);
+    QFETCH(QString, answer);
+    QFETCH(QString, name);
+    Group g;
+    const QStringList before = g.Probes();
+    const ScriptAnswer a = RunScript(g.Root(), QStringLiteral("execute"), Edit + command, words);
+    QCOMPARE(a.Text(), answer);
+    QCOMPARE(a.code, name.isEmpty() ? -1 : 0);
+    if (name.isEmpty())
+        QCOMPARE(g.Probes(), before);
+    else
+        QCOMPARE(g.Probes().at(command == QLatin1String("rename") ? 3 : 4), name);
 }
 
 void DataGroupScriptTest::filesInTheWayApplyNothing()

@@ -3,6 +3,9 @@
 // adding and removing), the refusals of wrong names, counts and keywords, and the output logic's
 // switches. Each path reaches its own tab's own equation.
 
+#include "project/CfgDBCaptureUnitSignal.h"
+#include "project/CfgDBProbe.h"
+#include "project/CfgDBProbesDictionary.h"
 #include "ui/debugging/equation/DualEquationWidget.h"
 #include "ui/debugging/equation/EquationWidget.h"
 #include "ui/debugging/logic/TULogic.h"
@@ -63,6 +66,8 @@ private slots:
     void conditionsByName_data();
     void conditionsByName();
     void emptySelection();
+    void aNameIsOneWord_data();
+    void aNameIsOneWord();
     void operationAndRadix();
     void outputSwitches_data();
     void outputSwitches();
@@ -155,6 +160,54 @@ void TriggerScriptTest::conditionsByName()
         for (const char *otherHalf : {"and", "or"})
             if (QLatin1String(otherTab) != tab || QLatin1String(otherHalf) != half)
                 QVERIFY(t.Editor(QLatin1String(otherTab), QLatin1String(otherHalf))->SignalNames().isEmpty());
+}
+
+void TriggerScriptTest::aNameIsOneWord_data()
+{
+    // The words of the command, and the equation's signals after it.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QStringList>("signalsAfter");
+    QTest::addColumn<QString>("answer");
+    const QString spaced = QStringLiteral("p2 \u00e9t\u00e9");
+    QTest::newRow("a name with a blank") << "add" << QStringList{spaced} << QStringList{spaced}
+                                         << "Added signals " + spaced;
+    QTest::newRow("names in words of their own") << "add" << QStringList{"p1", spaced} << QStringList{"p1", spaced}
+                                                 << "Added signals p1 " + spaced;
+    // One word may carry several names, as a list does.
+    QTest::newRow("several names in one word") << "add" << QStringList{"p0 p1"} << QStringList{"p0", "p1"}
+                                               << "Added signals p0 p1";
+    QTest::newRow("removing a name with a blank") << "remove" << QStringList{spaced} << QStringList{"p0", "p1"}
+                                                  << "Removed signals " + spaced;
+}
+
+void TriggerScriptTest::aNameIsOneWord()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, signalsAfter);
+    QFETCH(QString, answer);
+    Trigger t;
+    // The probe p2 renamed to a name with a blank and non-ASCII letters, as a design may name it.
+    CfgDBProbe renamed = *t.project.db.ProbesDictionary()->FindProbe(QStringLiteral("p2"), 1);
+    renamed.SetName(QStringLiteral("p2 \u00e9t\u00e9"));
+    t.project.db.ProbesDictionary()->StoreProbe(renamed);
+    for (CfgDBCaptureUnitSignal *signal : t.project.Unit(0)->DataGroup(0)->Signals())
+        if (signal->ProbeId() == renamed.Id())
+            signal->SetProbe(&renamed);
+    t.page.Refresh();
+    const QString sig = Cu + QStringLiteral("trigger.and.signal.");
+    EquationWidget *editor = t.Editor(QStringLiteral("trigger"), QStringLiteral("and"));
+    if (action == QLatin1String("remove"))
+        QCOMPARE(RunScript(t.Root(), "execute", sig + "add", QStringList{"p0", "p1", renamed.Name()}).code, 0);
+    const ScriptAnswer a = RunScript(t.Root(), "execute", sig + action, words);
+    QCOMPARE(a.Text(), answer);
+    QCOMPARE(a.code, 0);
+    QCOMPARE(editor->SignalNames(), signalsAfter);
+    if (action == QLatin1String("add")) {
+        QCOMPARE(RunScript(t.Root(), "execute", sig + "select", words).code, 0);
+        QCOMPARE(editor->SelectedSignalNames(), signalsAfter);
+    }
 }
 
 void TriggerScriptTest::emptySelection()

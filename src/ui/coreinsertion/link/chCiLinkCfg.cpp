@@ -241,11 +241,15 @@ void chCiLinkCfg::SetUpLanes(ScriptCmd &cmd, ScriptCmdReply &reply)
 void chCiLinkCfg::SetPinPair(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &name)
 {
     const bool pins = name == QLatin1String("down_i2c_pins");
-    const QString arg = cmd.Arguments();
-    QStringList parts = arg.split(QLatin1Char(' '));
     QStringList names;
     for (int index = 0; !CfgDBDownstream::IoStandardName(index).isEmpty(); ++index)
         names << CfgDBDownstream::IoStandardName(index);
+    // Two values: SCL's and SDA's, each whole, blanks and all. Otherwise the values are read as
+    // one text holding the pair as the getter writes it ("A3 A4").
+    QStringList parts = cmd.Values();
+    const QString arg = cmd.Arguments();
+    if (parts.size() != 2)
+        parts = arg.split(QLatin1Char(' '));
     if (!pins && parts.size() != 2) {
         // The standards' names hold blanks ("1.8 V LVCMOS"), as the getter reports them: the
         // pair is split at the blank where both halves are names of standards.

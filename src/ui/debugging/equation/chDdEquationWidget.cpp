@@ -64,14 +64,18 @@ void chDdEquationWidget::Execute(ScriptCmd &cmd, ScriptCmdReply &reply)
 void chDdEquationWidget::Signal(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &item)
 {
     const QString action = cmd.Action();
+    // Operators, values and radices hold no blanks: the words are split at them.
     const QStringList words = cmd.Arguments().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (action == QLatin1String(kExecute) && item == QLatin1String("select"))
-        return Select(cmd, reply, words);
+        return Select(cmd, reply, Names(cmd.Values(), false));
     if (action == QLatin1String(kExecute) && item == QLatin1String("add"))
-        return Add(cmd, reply, words);
+        return Add(cmd, reply, Names(cmd.Values(), true));
     // Named signals are removed whatever the selection; without names the selection goes.
-    if (action == QLatin1String(kExecute) && item == QLatin1String("remove") && !words.isEmpty())
-        return Remove(cmd, reply, words);
+    if (action == QLatin1String(kExecute) && item == QLatin1String("remove")) {
+        const QStringList removed = Names(cmd.Values(), false);
+        if (!removed.isEmpty())
+            return Remove(cmd, reply, removed);
+    }
 
     const bool get = action == QLatin1String(kGet);
     const bool set = action == QLatin1String(kSet);
@@ -122,6 +126,22 @@ void chDdEquationWidget::Signal(ScriptCmd &cmd, ScriptCmdReply &reply, const QSt
     if (item == QLatin1String("operation"))
         return SetOperation(cmd, reply, words);
     SetRadix(cmd, reply, words);
+}
+
+QStringList chDdEquationWidget::Names(const QStringList &values, bool ofDataGroup) const
+{
+    QStringList names;
+    for (const QString &value : values) {
+        QStringList invalid;
+        const bool known = ofDataGroup ? widget->CheckSignalsOfDataGroup({value}, invalid)
+                                       : widget->CheckSignalNames({value}, invalid);
+        if (known || !value.contains(QLatin1Char(' ')))
+            names << value;
+        else
+            names << value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    names.removeAll(QString());
+    return names;
 }
 
 void chDdEquationWidget::Select(ScriptCmd &cmd, ScriptCmdReply &reply, const QStringList &names)

@@ -21,6 +21,10 @@ public:
 
 private:
     void Signal(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &item);
+    // The signal names the values give: each value is one name, blanks and all; a value that
+    // names no signal of the equation (of its data group, for adding) but holds blanks is a list
+    // of names, as one word carries several.
+    QStringList Names(const QStringList &values, bool ofDataGroup) const;
     void Select(ScriptCmd &cmd, ScriptCmdReply &reply, const QStringList &names);
     void Add(ScriptCmd &cmd, ScriptCmdReply &reply, const QStringList &names);
     void Remove(ScriptCmd &cmd, ScriptCmdReply &reply, const QStringList &names);

@@ -100,7 +100,8 @@ void chDdDataGroupSelection::EditProbes(ScriptCmd &cmd, ScriptCmdReply &reply, c
     if (edit == nullptr)
         return;
 
-    const QStringList parts = cmd.Arguments().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // One value per word: a name may hold blanks.
+    const QStringList parts = cmd.Values();
     if (parts.size() != edit->parameters)
         return Refuse(cmd, reply, QLatin1String(edit->usage));
     const int offset = Integer(parts.at(0), 0);
@@ -111,6 +112,9 @@ void chDdDataGroupSelection::EditProbes(ScriptCmd &cmd, ScriptCmdReply &reply, c
         problems << QStringLiteral("The offset parameters is not a valid positive integer value.");
     if (width < 0)
         problems << QStringLiteral("The width parameters is not a valid positive integer value.");
+    const int nameAt = makeBus ? 2 : command == QLatin1String("rename") ? 1 : -1;
+    if (nameAt >= 0 && parts.at(nameAt).trimmed().isEmpty())
+        problems << QStringLiteral("The name parameter is empty.");
     if (!problems.isEmpty())
         return Refuse(cmd, reply, problems.join(QLatin1Char('\n')));
 

@@ -63,7 +63,8 @@ void chSdfExportDialog::Execute(ScriptCmd &cmd, ScriptCmdReply &reply)
         bool done = true;
         if (item == QLatin1String("samples") || item == QLatin1String("file_format")) {
             const bool samples = item == QLatin1String("samples");
-            const QStringList parts = args.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+            // One value, whole: a word holding a blank is a value no list has.
+            const QStringList parts = cmd.Values();
             if (parts.size() != 1) {
                 Fail(cmd, reply,
                      samples ? QStringLiteral("Missing parameter.\nThe samples command requires "

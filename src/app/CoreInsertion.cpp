@@ -131,6 +131,8 @@ void CoreInsertion::SetConfiguration(CfgDB *project, bool fillLinkPage)
 {
     m_project = project;
     m_linkCfg->SetConfiguration(project ? project->CoreInsertion()->LinkSettings() : nullptr, fillLinkPage);
+    if (project)
+        m_linkCfg->SetFlow(project->Flow());
     m_runInsertion->SetConfiguration(project);
     if (project)
         m_captureUnits->SetConfiguration(project);

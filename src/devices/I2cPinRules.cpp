@@ -7,6 +7,8 @@
 #include <QPair>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace I2cPinRules {
 
 namespace {
@@ -21,11 +23,18 @@ QString NotAnIoPin(Fpga &part, const QString &line, const QString &pin)
     return text + QStringLiteral(".\n");
 }
 
+const TakenBall *FindTaken(const TakenBalls &taken, const QString &pin)
+{
+    const auto it = std::find_if(taken.cbegin(), taken.cend(), [&pin](const TakenBall &ball) { return ball.location == pin; });
+    return it != taken.cend() ? &*it : nullptr;
+}
+
 } // namespace
 
 bool IsBallName(const QString &text)
 {
-    static const QRegularExpression ball(QStringLiteral("^[A-Z]{1,3}[0-9]{1,3}$"));
+    // The whole text: "$" would also match before a final line break.
+    static const QRegularExpression ball(QStringLiteral("\\A[A-Z]{1,3}[0-9]{1,3}\\z"));
     return ball.match(text).hasMatch();
 }
 
@@ -46,14 +55,14 @@ Pins DefaultPins(Fpga &part)
     return {locations.at(0), locations.at(1)};
 }
 
-bool IsAccepted(Fpga *part, const QString &pin)
+bool IsAccepted(Fpga *part, const QString &pin, const TakenBalls &taken)
 {
-    if (!part || !IsBallName(pin))
+    if (!part || !IsBallName(pin) || FindTaken(taken, pin))
         return false;
     return part->PinTableAuthored() || part->IsIoPinLocation(pin);
 }
 
-QString Refusal(Fpga *part, const Pins &pins)
+QString Refusal(Fpga *part, const Pins &pins, const TakenBalls &taken)
 {
     QString message;
     for (const auto &pin : {qMakePair(QStringLiteral("SCL"), pins.scl), qMakePair(QStringLiteral("SDA"), pins.sda)}) {
@@ -63,6 +72,9 @@ QString Refusal(Fpga *part, const Pins &pins)
             message += QStringLiteral("The I2C %1 pin \"%2\" is not a ball name (capital letters, then digits, "
                                       "as in A4 or AB12).\n")
                            .arg(pin.first, pin.second);
+        else if (const TakenBall *ball = FindTaken(taken, pin.second))
+            message += QStringLiteral("The I2C %1 pin \"%2\" is taken: the core's pin-out places %3 on it.\n")
+                           .arg(pin.first, pin.second, ball->signal);
         else if (part && !part->PinTableAuthored() && !part->IsIoPinLocation(pin.second))
             message += NotAnIoPin(*part, pin.first, pin.second);
     }
@@ -72,9 +84,9 @@ QString Refusal(Fpga *part, const Pins &pins)
     return message;
 }
 
-QString AuthoredTableWarning(Fpga *part, const Pins &pins)
+QString AuthoredTableWarning(Fpga *part, const Pins &pins, const TakenBalls &taken)
 {
-    if (!part || !part->PinTableAuthored() || !Refusal(part, pins).isEmpty())
+    if (!part || !part->PinTableAuthored() || !Refusal(part, pins, taken).isEmpty())
         return QString();
     return QStringLiteral("The I2C pins SCL \"%1\" and SDA \"%2\" are taken as given: the pin table of the part %3 "
                           "is not the vendor's and cannot confirm them. Check them against the vendor's pin-out.")

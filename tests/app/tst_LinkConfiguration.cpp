@@ -96,6 +96,8 @@ private slots:
     void storedValuesOutsideThePageOpenSafely_data();
     void storedValuesOutsideThePageOpenSafely();
     void bothDownstreamVariantsAsDrawn();
+    void theProjectsFlowDecidesWhichReceivePinIsTaken_data();
+    void theProjectsFlowDecidesWhichReceivePinIsTaken();
 
 private:
     // The window on a new project, the link page shown.
@@ -602,6 +604,42 @@ void TestLinkConfiguration::bothDownstreamVariantsAsDrawn()
         }
     }
     QVERIFY(m_boxes->boxes.isEmpty());
+}
+
+void TestLinkConfiguration::theProjectsFlowDecidesWhichReceivePinIsTaken_data()
+{
+    QTest::addColumn<QString>("flow"); // in the project file
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("RTL flow: the core receives nothing over the I2C link") << "1" << false;
+    QTest::newRow("netlist flow: the core's pin-out places lane 0's receive pin") << "0" << true;
+}
+
+// The page judges the I2C pins against the pin-out of the project it shows: a project file of
+// the netlist flow, opened after an RTL one, makes the ball of lane 0's receive pin one the
+// pin-out takes.
+void TestLinkConfiguration::theProjectsFlowDecidesWhichReceivePinIsTaken()
+{
+    QFETCH(QString, flow);
+    QFETCH(bool, refused);
+    QVERIFY(NewProject());
+    QVERIFY(m_page->SetFamily("Cyclone 10"));
+    QVERIFY(m_page->SetUpTransceiverLanes("000001"));
+    m_window->findChild<QAction *>("action_Save_Project")->trigger();
+    m_window->findChild<QAction *>("action_Close_Project")->trigger();
+    QString text = QString::fromUtf8(TestFiles::Read(m_file));
+    QVERIFY(text.contains("Flow=\"1\""));
+    text.replace("Flow=\"1\"", "Flow=\"" + flow + "\"");
+    QVERIFY(TestFiles::Write(m_file, text.toUtf8()));
+    QCOMPARE(m_window->OpenProjectFile(m_file, true, false), 0u);
+    QCOMPARE(m_window->Project()->Flow(), flow.toInt());
+
+    const QString before = Link()->Downstream()->SclPin();
+    QComboBox *scl = Combo("sclPackagePin_comboBox");
+    QTest::keyClick(scl->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(scl->lineEdit(), "C7");
+    QCOMPARE(Link()->Downstream()->SclPin(), refused ? before : QStringLiteral("C7"));
+    QCOMPARE(RedPixels(scl) > 0, refused);
+    QCOMPARE(W<QLabel>("i2cPinRefusal_label")->isVisible(), refused);
 }
 
 QTEST_MAIN(TestLinkConfiguration)

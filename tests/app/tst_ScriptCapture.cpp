@@ -503,6 +503,17 @@ void ScriptCaptureTest::aNewProjectGeneratesOnThePinsOfItsPart()
     }
     for (const QString &pin : pins)
         QVERIFY2(constraints.contains("set_location_assignment PIN_" + pin + " -to "), qPrintable(pin));
+    // No ball carries two of the core's signals.
+    QMap<QString, QStringList> ports;
+    const QRegularExpression location(QStringLiteral("set_location_assignment PIN_(\\S+) -to (\\S+)"));
+    for (auto it = location.globalMatch(constraints); it.hasNext();) {
+        const QRegularExpressionMatch line = it.next();
+        if (!ports[line.captured(1)].contains(line.captured(2)))
+            ports[line.captured(1)] << line.captured(2);
+    }
+    QVERIFY(ports.size() > 2);
+    for (auto it = ports.cbegin(); it != ports.cend(); ++it)
+        QVERIFY2(it.value().size() == 1, qPrintable(it.key() + ": " + it.value().join(' ')));
 }
 
 void ScriptCaptureTest::aPinNoPartTakesIsRefusedBeforeAnyTool_data()
@@ -526,10 +537,34 @@ void ScriptCaptureTest::aPinNoPartTakesIsRefusedBeforeAnyTool_data()
     QTest::newRow("one pin for both lines, Cyclone 10")
         << "step set_part {set_part 10CX220YF780I5G}" << "10CX220YF780I5G" << "B3 B3" << "C7 C7" << shared.arg("C7")
         << shared.arg("B3");
+    // Lanes 0 and 1 on: the pin-out gives their transmit pins and the reference clock's pair balls
+    // of the part's table, which neither set_i2c_pins nor a project file may give SCL or SDA.
+    const auto taken = [](const char *line, const char *pin, const QString &signal) {
+        return QStringLiteral("The I2C %1 pin \"%2\" is taken: the core's pin-out places %3 on it.").arg(line, pin, signal);
+    };
+    const QString lanes = QStringLiteral("step set_up_transceiver_lanes {set_up_transceiver_lanes 000011}");
+    const QString transmitPins = taken("SCL", "A1", "GXBL1C_TX_CH0p (MGT_TxP0)") + '\n' +
+                                 taken("SDA", "E1", "GXBL1C_TX_CH1p (MGT_TxP1)");
+    const struct {
+        const char *family;
+        QString device;
+        const char *part;
+        const char *clock;
+    } families[] = {{"Arria 10", lanes, "10AX048H2F34E2SG", "REFCLK_GXBL1C_CHBp"},
+                    {"Cyclone 10", "step set_part {set_part 10CX220YF780I5G}\n" + lanes, "10CX220YF780I5G",
+                     "REFCLK_GXBL1C_CHBp"},
+                    {"Stratix 10", "step set_family {set_family {Stratix 10}}\n" + lanes, "1SG280LU2F50E1VG",
+                     "REFCLK_GXBL1C_CH0p"}};
+    for (const auto &family : families) {
+        QTest::addRow("the core's transceiver balls, %s", family.family)
+            << family.device << family.part << "AE1 B1" << "A1 E1" << transmitPins
+            << taken("SCL", "AE1", QStringLiteral("%1 (MGT_REFCLK_P0)").arg(QLatin1String(family.clock))) + '\n' +
+                   taken("SDA", "B1", "GXBL1C_TX_CH0n (MGT_TxP0)");
+    }
 }
 
 // A project whose stored I2C pins cannot be placed (a text that is no ball name, one pin for both
-// lines) stays so when its part changes; a script's set_i2c_pins of such pins is refused with the
+// lines, a ball the core's pin-out gives a transceiver or reference-clock pin) stays so when its part changes; a script's set_i2c_pins of such pins is refused with the
 // reason and changes neither pin; the script's start is refused with the reason, and the status
 // tells it, before any stand-in tool starts and before the output folder is emptied.
 void ScriptCaptureTest::aPinNoPartTakesIsRefusedBeforeAnyTool()

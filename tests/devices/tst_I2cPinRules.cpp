@@ -45,6 +45,8 @@ private slots:
     void ballNames();
     void pinsOnAPart_data();
     void pinsOnAPart();
+    void ballsOfTheCoresPinoutAreTaken_data();
+    void ballsOfTheCoresPinoutAreTaken();
     void everyPartTakesTheDefaultPinsItOffers();
 };
 
@@ -65,6 +67,7 @@ void tst_I2cPinRules::ballNames_data()
     QTest::newRow("a constraint appended") << "A4;x" << false;
     QTest::newRow("a Tcl command") << "A4[exit]" << false;
     QTest::newRow("a line break") << "A4\nB5" << false;
+    QTest::newRow("a line break after the ball") << "BN2\n" << false;
     QTest::newRow("a trailing blank") << "A4 " << false;
     QTest::newRow("small letters") << "a4" << false;
     QTest::newRow("digits first") << "4A" << false;
@@ -141,8 +144,8 @@ void tst_I2cPinRules::pinsOnAPart()
     QVERIFY(part.isEmpty() || fpga);
     if (QTest::currentDataTag() == QByteArray("authored: balls the table lacks"))
         QVERIFY(!fpga->PinByLocation(scl) && !fpga->PinByLocation(sda) && !fpga->Pins().isEmpty());
-    QCOMPARE(I2cPinRules::Refusal(fpga, {scl, sda}), refusal);
-    const QString warning = I2cPinRules::AuthoredTableWarning(fpga, {scl, sda});
+    QCOMPARE(I2cPinRules::Refusal(fpga, {scl, sda}, {}), refusal);
+    const QString warning = I2cPinRules::AuthoredTableWarning(fpga, {scl, sda}, {});
     if (!warned) {
         QCOMPARE(warning, QString());
     } else {
@@ -153,7 +156,56 @@ void tst_I2cPinRules::pinsOnAPart()
     }
     // A pin on its own: what the link page takes as typed.
     const bool sclFault = refusal.contains("SCL pin") || refusal.contains("No I2C SCL");
-    QCOMPARE(I2cPinRules::IsAccepted(fpga, scl), fpga && !sclFault);
+    QCOMPARE(I2cPinRules::IsAccepted(fpga, scl, {}), fpga && !sclFault);
+}
+
+void tst_I2cPinRules::ballsOfTheCoresPinoutAreTaken_data()
+{
+    QTest::addColumn<QString>("part"); // empty: no part
+    QTest::addColumn<QString>("scl");
+    QTest::addColumn<QString>("sda");
+    QTest::addColumn<QString>("refusal"); // empty: taken, with the authored table's warning
+    const auto taken = [](const char *line, const char *pin, const char *signal) {
+        return QStringLiteral("The I2C %1 pin \"%2\" is taken: the core's pin-out places %3 on it.\n").arg(line, pin, signal);
+    };
+    const char *stratix = "1SG280LU2F50E1VG";
+    const char *kintex = "xc7k70tfbg484-1";
+    QTest::newRow("authored: SCL on a transmit pin") << stratix << "A1" << "H12"
+                                                     << taken("SCL", "A1", "GXBL1C_TX_CH0p (MGT_TxP0)");
+    QTest::newRow("authored: SDA on a negative leg") << stratix << "H12" << "B1"
+                                                     << taken("SDA", "B1", "GXBL1C_TX_CH0n (MGT_TxP0)");
+    QTest::newRow("authored: both on the core's balls")
+        << stratix << "E1" << "AE1"
+        << taken("SCL", "E1", "GXBL1C_TX_CH1p (MGT_TxP1)") + taken("SDA", "AE1", "REFCLK_GXBL1C_CH0p (MGT_REFCLK_P0)");
+    QTest::newRow("authored: transceiver balls the core leaves free") << stratix << "C1" << "AG1" << "";
+    QTest::newRow("converted: an I/O pin the core's pin-out takes") << kintex << "A8" << "AA9"
+                                                                    << taken("SCL", "A8", "X (MGT_TxP0)");
+    QTest::newRow("no part: a ball the core's pin-out takes") << "" << "H12" << "A1"
+                                                              << taken("SDA", "A1", "GXBL1C_TX_CH0p (MGT_TxP0)");
+    QTest::newRow("authored: small letters of a taken ball")
+        << stratix << "a1" << "H12"
+        << "The I2C SCL pin \"a1\" is not a ball name (capital letters, then digits, as in A4 or AB12).\n";
+}
+
+// On every part, a ball that the core's pin-out gives another of its signals is refused for SCL
+// and SDA, naming that signal; the balls it leaves free are judged as before.
+void tst_I2cPinRules::ballsOfTheCoresPinoutAreTaken()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, scl);
+    QFETCH(QString, sda);
+    QFETCH(QString, refusal);
+    const I2cPinRules::TakenBalls taken{{"A1", "GXBL1C_TX_CH0p (MGT_TxP0)"},
+                                        {"B1", "GXBL1C_TX_CH0n (MGT_TxP0)"},
+                                        {"E1", "GXBL1C_TX_CH1p (MGT_TxP1)"},
+                                        {"AE1", "REFCLK_GXBL1C_CH0p (MGT_REFCLK_P0)"},
+                                        {"A8", "X (MGT_TxP0)"}};
+    Fpga *fpga = part.isEmpty() ? nullptr : Part(part);
+    QVERIFY(part.isEmpty() || fpga);
+    QCOMPARE(I2cPinRules::Refusal(fpga, {scl, sda}, taken), refusal);
+    QCOMPARE(I2cPinRules::IsAccepted(fpga, scl, taken), fpga && !refusal.contains("SCL pin"));
+    QCOMPARE(I2cPinRules::IsAccepted(fpga, sda, taken), fpga && !refusal.contains("SDA pin"));
+    QCOMPARE(I2cPinRules::AuthoredTableWarning(fpga, {scl, sda}, taken).isEmpty(), !fpga || !refusal.isEmpty());
 }
 
 // Every part offers I/O pins for the link, and a link nobody set up is taken on the part: its
@@ -172,7 +224,7 @@ void tst_I2cPinRules::everyPartTakesTheDefaultPinsItOffers()
             }
             const I2cPinRules::Pins pins = I2cPinRules::DefaultPins(*fpga);
             QCOMPARE(QStringList({pins.scl, pins.sda}), offered.mid(0, 2));
-            QVERIFY2(I2cPinRules::Refusal(fpga, pins).isEmpty(), qPrintable(fpga->Part()));
+            QVERIFY2(I2cPinRules::Refusal(fpga, pins, {}).isEmpty(), qPrintable(fpga->Part()));
         }
     }
     QVERIFY(parts > 100);

@@ -79,6 +79,8 @@ private slots:
     void flowDecidesWhatIsChecked();
     void i2cPinsOfThePart_data();
     void i2cPinsOfThePart();
+    void i2cPinsOnTheBallsOfTheCoresPinout_data();
+    void i2cPinsOnTheBallsOfTheCoresPinout();
 
     void missingOutputFolder_data();
     void missingOutputFolder();
@@ -445,6 +447,8 @@ void TestConfigurationCheck::i2cPinsOfThePart_data()
     QTest::newRow("authored: SCL and SDA on one pin")
         << cyclone << 0 << "B3" << "B3"
         << "The I2C SCL and SDA pins are both \"B3\": one pin cannot carry both lines.\n" + select << false;
+    QTest::newRow("authored: a line break after the ball") << cyclone << 0 << "BN2\n" << "B3"
+                                                           << noBall.arg("SCL", "BN2\n") + select << false;
     QTest::newRow("authored: SCL unset") << cyclone << 0 << "" << "B3" << "No I2C SCL pin is chosen.\n" + select << false;
     QTest::newRow("transceiver link: the I2C pins are not used") << cyclone << 1 << "A4;x" << "A4;x" << "" << false;
     // The Kintex-7's table is the vendor's: a ball it does not list as an I/O pin is refused.
@@ -487,8 +491,8 @@ void TestConfigurationCheck::i2cPinsOfThePart()
                                 "is not the vendor's and cannot confirm them. Check them against the vendor's pin-out.")
                      .arg(scl, sda, part)
                : QString();
-    QCOMPARE(IPInsert::I2cPinRefusal(*link), reason);
-    QCOMPARE(IPInsert::I2cPinWarning(*link), warning);
+    QCOMPARE(IPInsert::I2cPinRefusal(*link, m_project->Flow()), reason);
+    QCOMPARE(IPInsert::I2cPinWarning(*link, m_project->Flow()), warning);
     if (!intel)
         return;
 
@@ -513,6 +517,87 @@ void TestConfigurationCheck::i2cPinsOfThePart()
     QCOMPARE(m_recorder->Texts(), expected);
     QCOMPARE(m_recorder->lines.at(1).type, 2u);
     QVERIFY(m_recorder->lines.at(1).msgBox);
+}
+
+void TestConfigurationCheck::i2cPinsOnTheBallsOfTheCoresPinout_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<int>("flow");
+    QTest::addColumn<QString>("lanes");  // the upstream lanes on, lane 0 first, in bank GXBL1C
+    QTest::addColumn<int>("refClock");   // the reference-clock input of bank GXBL1C
+    QTest::addColumn<QString>("scl");
+    QTest::addColumn<QString>("sda");
+    QTest::addColumn<QStringList>("taken"); // the refused pins' signals; empty: the pins are taken
+    const int netlist = 0;
+    const int rtl = 1;
+    const QList<QPair<QString, QString>> families{{"Arria 10", "10AX048H2F34E2SG"},
+                                                  {"Cyclone 10", "10CX220YF780I5G"},
+                                                  {"Stratix 10", "1SG280LU2F50E1VG"}};
+    for (const auto &family : families) {
+        const QByteArray tag = family.first.toUtf8();
+        const char *name = tag.constData();
+        const QString clock = family.first == "Stratix 10" ? "REFCLK_GXBL1C_CH0p" : "REFCLK_GXBL1C_CHBp";
+        QTest::addRow("%s: SCL and SDA on the transmit pins of lanes 0 and 1", name)
+            << family.second << rtl << "11" << 0 << "A1" << "E1"
+            << QStringList{"SCL|A1|GXBL1C_TX_CH0p (MGT_TxP0)", "SDA|E1|GXBL1C_TX_CH1p (MGT_TxP1)"};
+        QTest::addRow("%s: SDA on the reference clock", name)
+            << family.second << rtl << "1" << 0 << "H12" << "AE1" << QStringList{"SDA|AE1|" + clock + " (MGT_REFCLK_P0)"};
+        QTest::addRow("%s: SCL on the negative leg of lane 0, netlist flow", name)
+            << family.second << netlist << "1" << 0 << "B1" << "H12" << QStringList{"SCL|B1|GXBL1C_TX_CH0n (MGT_TxP0)"};
+    }
+    const QString cyclone = "10CX220YF780I5G";
+    QTest::newRow("Cyclone 10: the receive pin of lane 0, netlist flow")
+        << cyclone << netlist << "1" << 0 << "C1" << "H12" << QStringList{"SCL|C1|GXBL1C_RX_CH0p (MGT_RxP0)"};
+    QTest::newRow("Cyclone 10: the receive pin of lane 0, RTL flow over the I2C link")
+        << cyclone << rtl << "1" << 0 << "C1" << "H12" << QStringList();
+    QTest::newRow("Cyclone 10: the transmit pin of a lane that is off") << cyclone << rtl << "1" << 0 << "E1" << "H12"
+                                                                        << QStringList();
+    QTest::newRow("Cyclone 10: the second reference-clock input")
+        << cyclone << rtl << "1" << 1 << "AG1" << "AE1" << QStringList{"SCL|AG1|REFCLK_GXBL1C_CHTp (MGT_REFCLK_P1)"};
+    QTest::newRow("Cyclone 10: a lane's transmit pin, lane 5 on its own")
+        << cyclone << rtl << "000001" << 0 << "AA1" << "A1" << QStringList{"SCL|AA1|GXBL1C_TX_CH5p (MGT_TxP5)"};
+}
+
+// On a part whose pin table is authored any ball name is taken, but not a ball that the core's
+// pin-out gives one of its transceiver or reference-clock pins in the project's flow: the check
+// refuses it before any tool runs, naming the pin-out's signal. Balls the pin-out leaves free are
+// taken with the warning.
+void TestConfigurationCheck::i2cPinsOnTheBallsOfTheCoresPinout()
+{
+    QFETCH(QString, part);
+    QFETCH(int, flow);
+    QFETCH(QString, lanes);
+    QFETCH(int, refClock);
+    QFETCH(QString, scl);
+    QFETCH(QString, sda);
+    QFETCH(QStringList, taken);
+    m_project->SetFlow(flow);
+    CfgDBLinkSettings *link = m_project->CoreInsertion()->LinkSettings();
+    link->Fpga()->SetFamily(FpgaDb::Instance()->FamilyOfPart(part)->Name());
+    QCOMPARE(link->Fpga()->SetPart(part), 0u);
+    link->Upstream()->SetBank(QStringLiteral("GXBL1C"));
+    for (int lane = 0; lane < CfgDBUpstream::NrOfLanes; ++lane)
+        link->Upstream()->SetEnableMGT(lane, lane < lanes.size() && lanes.at(lane) == '1');
+    link->RefClock()->SetBank(QStringLiteral("GXBL1C"));
+    link->RefClock()->SetRefClock(refClock);
+    link->Downstream()->SetSclPin(scl);
+    link->Downstream()->SetSdaPin(sda);
+    QString reason;
+    for (const QString &pin : taken)
+        reason += QStringLiteral("The I2C %1 pin \"%2\" is taken: the core's pin-out places %3 on it.\n")
+                      .arg(pin.section('|', 0, 0), pin.section('|', 1, 1), pin.section('|', 2));
+    if (!reason.isEmpty())
+        reason += QStringLiteral("Please select the I2C pins on the link configuration page.\n");
+    QCOMPARE(IPInsert::I2cPinRefusal(*link, flow), reason);
+    QCOMPARE(IPInsert::I2cPinWarning(*link, flow).isEmpty(), !reason.isEmpty());
+
+    Answers answers(QMessageBox::Yes);
+    QCOMPARE(Check(), reason.isEmpty() ? 0u : IPInsert::DownstreamError);
+    if (!reason.isEmpty())
+        QVERIFY2(m_recorder->Texts().contains(WithId(reason + '\n' + ReturnMessages::instance()->GetMessage(
+                                                                           IPInsert::DownstreamError),
+                                                     IPInsert::DownstreamError)),
+                 qPrintable(m_recorder->Texts().join('\n')));
 }
 
 void TestConfigurationCheck::missingOutputFolder_data()

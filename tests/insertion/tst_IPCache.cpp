@@ -57,6 +57,8 @@ private slots:
     void configurationNamesUsedProbesOnly();
     void storeNeverLeavesTheCacheRoot_data();
     void storeNeverLeavesTheCacheRoot();
+    void aVersionFolderHoldingTheRootIsNoCache_data();
+    void aVersionFolderHoldingTheRootIsNoCache();
 
 private:
     void UseEdition(bool pro);
@@ -631,6 +633,36 @@ void TestIPCache::storeNeverLeavesTheCacheRoot()
                         QDirIterator::Subdirectories);
         QVERIFY2(!it.hasNext(), qPrintable(it.hasNext() ? it.next() : QString()));
     }
+}
+
+void TestIPCache::aVersionFolderHoldingTheRootIsNoCache_data()
+{
+    QTest::addColumn<QString>("target"); // of the tool-version folder's link, relative to the cache root
+    QTest::newRow("the root's parent") << "..";
+    QTest::newRow("the folder above that") << "../..";
+}
+
+// A tool-version folder linked to a folder that holds the cache root is not a cache kept on
+// another disk: nothing is stored through it (it would land beside the root) and nothing is
+// found there.
+void TestIPCache::aVersionFolderHoldingTheRootIsNoCache()
+{
+    QFETCH(QString, target);
+    const QString root = IPCache::EditionRoot(QLatin1String(ProductInfo::VendorEdition));
+    QString version;
+    QuartusVersion(version, false);
+    const QString holder = QDir::cleanPath(root + '/' + target);
+    QVERIFY2(holder.startsWith(qEnvironmentVariable("VEL_TEST_TMP") + '/'), qPrintable(holder));
+    QVERIFY(QDir().mkpath(root));
+    QVERIFY(QFile::link(holder, root + '/' + version));
+    FillWorkFolder({"vdr_xcvr_fpll", "vdr_xcvr_rst", "vdr_xcvr_tx", "vdr_refclk_div"});
+    auto cache = MakeCache(*m_project);
+    QVERIFY(cache->Store() != 0);
+    QCOMPARE(cache->CachedCoreNetlist(), QString());
+    QDirIterator it(holder, {"vdr_top.xml", ".vdr_top.info", "vdr_top.qxp"}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    QVERIFY2(!it.hasNext(), qPrintable(it.hasNext() ? it.next() : QString()));
+    QDir(holder + '/' + m_project->CoreInsertion()->LinkSettings()->Fpga()->Part()).removeRecursively();
 }
 
 void TestIPCache::failedStoreIsNeverAHit()

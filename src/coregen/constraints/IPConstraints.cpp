@@ -1,8 +1,6 @@
 #include "coregen/constraints/IPConstraints.h"
 
-#include "devices/Fpga.h"
-#include "devices/FpgaDb.h"
-#include "devices/FpgaFamily.h"
+#include "coregen/CorePinout.h"
 #include "devices/FpgaPinMgt.h"
 #include "devices/I2cPinRules.h"
 #include "foundation/messages/ReturnMessages.h"
@@ -11,35 +9,17 @@
 #include "project/CfgDB.h"
 #include "project/CfgDBCoreInsertion.h"
 #include "project/CfgDBDownstream.h"
-#include "project/CfgDBFpga.h"
 #include "project/CfgDBLinkSettings.h"
-#include "project/CfgDBRefClock.h"
 #include "project/CfgDBRunInsertion.h"
-#include "project/CfgDBUpstream.h"
 #include "vendortool/link/VivadoIntf.h"
 
 #include <QFile>
-#include <QHash>
 #include <QTextStream>
 
 namespace {
 
 constexpr int LevelInfo = 0;
 constexpr int LevelError = 2;
-constexpr int NrOfLanes = 6;
-
-// The transceiver pins of a bank of the project's part, in ascending lane order.
-QList<FpgaPin *> BankMgtPins(const CfgDBFpga &fpga, const QString &bank)
-{
-    FpgaFamily *family = FpgaDb::Instance()->FindFamily(fpga.Family());
-    Fpga *part = family ? family->FindPart(fpga.Part(), false) : nullptr;
-    return part ? part->MgtPinsOfBank(bank) : QList<FpgaPin *>();
-}
-
-QString LegLetter(const FpgaPinDiff &pin)
-{
-    return pin.Polarity() == 0 ? QStringLiteral("p") : QStringLiteral("n");
-}
 
 } // namespace
 
@@ -232,55 +212,21 @@ quint32 IPConstraints::WriteTransceiverConstraints(bool withClock)
     out << "\n#\n" << "# MGT data\n" << "#\n";
 
     const CfgDBDownstream *down = m_linkSettings->Downstream();
-    const CfgDBUpstream *up = m_linkSettings->Upstream();
-    const int linkType = down->LinkType();
-    const bool rtl = !IsNetlistFlow();
     const QString wrapper = WrapperName();
-
-    QHash<int, int> laneNumbers;
-    for (FpgaPin *base : BankMgtPins(*m_linkSettings->Fpga(), up->Bank())) {
-        const auto *pin = dynamic_cast<const FpgaPinMgt *>(base);
-        if (!pin)
-            continue;
-        const bool receive = pin->MgtPinType() == FpgaPinMgt::Receive;
-        if (pin->MgtPinType() != FpgaPinMgt::Transmit && !receive)
-            continue;
-        const int lane = pin->MgtPinIndex();
-        if (lane < 0 || lane >= NrOfLanes || !up->EnableMGT(lane))
-            continue;
-        int number = laneNumbers.value(lane, -1);
-        if (number < 0) {
-            number = laneNumbers.size();
-            laneNumbers.insert(lane, number);
-        }
-        if (rtl && receive && (linkType == 0 || (linkType == 1 && !down->EnableMGT(lane))))
-            continue;
-        if (pin->Polarity() == 1)
-            continue;
-        // The core has a single receive lane in the RTL flow.
-        if (rtl && receive)
-            number = 0;
-        const QString port = QStringLiteral("%1_%2_%3_%4")
-                                 .arg(wrapper, receive ? QStringLiteral("gt_RX") : QStringLiteral("gt_TX"))
-                                 .arg(number)
-                                 .arg(LegLetter(*pin));
-        out << PinLocationLine(pin->Location(), port);
+    for (const CorePinout::Signal &signal : CorePinout::LaneSignals(*m_linkSettings, IsNetlistFlow())) {
+        const QString port = QStringLiteral("%1_%2").arg(wrapper, signal.port);
+        out << PinLocationLine(signal.positive->Location(), port);
         TransceiverIoConstraints(out, port);
-        if (m_reconfigGroupLines && down->EnableMGT(lane))
+        if (m_reconfigGroupLines && down->EnableMGT(signal.lane))
             out << QStringLiteral("set_instance_assignment -name XCVR_RECONFIG_GROUP MERGE_TX_RX -to %1\n").arg(TclQuote(port));
         out << "\n";
     }
 
     if (withClock) {
         out << "\n#\n" << "# MGT clock\n" << "#\n";
-        const CfgDBRefClock *refClock = m_linkSettings->RefClock();
-        for (FpgaPin *base : BankMgtPins(*m_linkSettings->Fpga(), refClock->Bank())) {
-            const auto *pin = dynamic_cast<const FpgaPinMgt *>(base);
-            if (!pin || pin->MgtPinType() != FpgaPinMgt::RefClock || pin->Polarity() == 1
-                || pin->MgtPinIndex() != refClock->RefClock())
-                continue;
-            const QString port = QStringLiteral("%1_%2_%3").arg(wrapper, QStringLiteral("gt_RefClk"), LegLetter(*pin));
-            out << PinLocationLine(pin->Location(), port);
+        for (const CorePinout::Signal &signal : CorePinout::RefClockSignals(*m_linkSettings)) {
+            const QString port = QStringLiteral("%1_%2").arg(wrapper, signal.port);
+            out << PinLocationLine(signal.positive->Location(), port);
             RefClockIoConstraints(out, port);
         }
     }

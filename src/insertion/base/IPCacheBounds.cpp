@@ -18,6 +18,34 @@ bool IsWithin(const QString &resolved, const QString &folder)
     return resolved.startsWith(prefix);
 }
 
+// The path's components after the file system's root, as written: "." and ".." stay, since
+// after a link they are steps from where the link leads, not from the link.
+QStringList Components(const QString &path)
+{
+    const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    return absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+// The path as the file system resolves it: the longest leading part that is there, resolved with
+// its links, then the rest, which names nothing yet and is taken as text. Empty when a link on the
+// way leads nowhere.
+QString Resolved(const QStringList &components)
+{
+    for (int length = components.size(); length >= 0; --length) {
+        const QFileInfo there(QLatin1Char('/') + components.mid(0, length).join(QLatin1Char('/')));
+        if (there.exists()) {
+            const QStringList rest = components.mid(length);
+            const QString resolved = there.canonicalFilePath();
+            if (resolved.isEmpty())
+                return QString();
+            return rest.isEmpty() ? resolved : QDir::cleanPath(resolved + QLatin1Char('/') + rest.join(QLatin1Char('/')));
+        }
+        if (there.isSymLink())
+            return QString();
+    }
+    return QString();
+}
+
 } // namespace
 
 IPCacheBounds::IPCacheBounds(const QString &root, const QStringList &versionFolders)
@@ -32,8 +60,11 @@ IPCacheBounds::IPCacheBounds(const QString &root, const QStringList &versionFold
         if (QFileInfo(version.absolutePath()).canonicalFilePath() != resolvedRoot)
             continue;
         const QString resolved = version.canonicalFilePath();
-        if (!resolved.isEmpty() && version.isDir() && !m_folders.contains(resolved))
-            m_folders << resolved;
+        // A folder that holds the root (its parent, the user's home) would make everything around
+        // the cache part of it.
+        if (resolved.isEmpty() || !version.isDir() || IsWithin(resolvedRoot, resolved) || m_folders.contains(resolved))
+            continue;
+        m_folders << resolved;
     }
 }
 
@@ -46,25 +77,31 @@ IPCacheBounds IPCacheBounds::WithAllVersions(const QString &root)
     return IPCacheBounds(root, versions);
 }
 
+bool IPCacheBounds::IsInside(const QString &resolved) const
+{
+    for (const QString &folder : m_folders) {
+        if (IsWithin(resolved, folder))
+            return true;
+    }
+    return false;
+}
+
 bool IPCacheBounds::LeadsOutside(const QString &path) const
 {
     if (m_folders.isEmpty())
         return true;
-    // A path not there yet is judged by the folder that is to hold it; a link is judged by where it
-    // leads, so a dangling one leads nowhere inside.
-    QFileInfo at(path);
-    while (!at.exists() && !at.isSymLink()) {
-        const QString up = at.absolutePath();
-        if (up == at.absoluteFilePath())
-            return true;
-        at.setFile(up);
-    }
-    const QString resolved = at.canonicalFilePath();
-    for (const QString &folder : m_folders) {
-        if (IsWithin(resolved, folder))
-            return false;
-    }
-    return true;
+    return !IsInside(Resolved(Components(path)));
+}
+
+bool IPCacheBounds::RemovalStaysInside(const QString &path) const
+{
+    QStringList components = Components(path);
+    if (m_folders.isEmpty() || components.isEmpty())
+        return false;
+    const QString name = components.takeLast();
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return IsInside(Resolved(components));
 }
 
 bool IPCacheBounds::IsLinkedVersionFolder(const QString &path) const

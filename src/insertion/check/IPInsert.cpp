@@ -1,8 +1,6 @@
 #include "insertion/check/IPInsert.h"
 
-#include "devices/Fpga.h"
-#include "devices/FpgaDb.h"
-#include "devices/FpgaFamily.h"
+#include "coregen/CorePinout.h"
 #include "devices/I2cPinRules.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "devices/transceivers/link/Mgt.h"
@@ -106,10 +104,7 @@ namespace {
 // The part of the link settings when the I2C link is used; null otherwise or without a part.
 Fpga *I2cLinkPart(const CfgDBLinkSettings &link)
 {
-    if (link.Downstream()->LinkType() != 0)
-        return nullptr;
-    const FpgaFamily *family = FpgaDb::Instance()->FindFamily(link.Fpga()->Family());
-    return family ? family->FindPart(link.Fpga()->Part(), false) : nullptr;
+    return link.Downstream()->LinkType() == 0 ? CorePinout::PartOf(link) : nullptr;
 }
 
 I2cPinRules::Pins I2cPins(const CfgDBLinkSettings &link)
@@ -119,26 +114,29 @@ I2cPinRules::Pins I2cPins(const CfgDBLinkSettings &link)
 
 } // namespace
 
-QString IPInsert::I2cPinRefusal(const CfgDBLinkSettings &link)
+QString IPInsert::I2cPinRefusal(const CfgDBLinkSettings &link, int flow)
 {
     Fpga *part = I2cLinkPart(link);
-    const QString message = part ? I2cPinRules::Refusal(part, I2cPins(link)) : QString();
+    const QString message =
+        part ? I2cPinRules::Refusal(part, I2cPins(link), CorePinout::TakenBalls(link, flow == 0)) : QString();
     if (message.isEmpty())
         return QString();
     return message + QStringLiteral("Please select the I2C pins on the link configuration page.\n");
 }
 
-QString IPInsert::I2cPinWarning(const CfgDBLinkSettings &link)
+QString IPInsert::I2cPinWarning(const CfgDBLinkSettings &link, int flow)
 {
-    return I2cPinRules::AuthoredTableWarning(I2cLinkPart(link), I2cPins(link));
+    Fpga *part = I2cLinkPart(link);
+    return part ? I2cPinRules::AuthoredTableWarning(part, I2cPins(link), CorePinout::TakenBalls(link, flow == 0))
+                : QString();
 }
 
 quint32 IPInsert::CheckDownstream()
 {
-    const QString pins = I2cPinRefusal(*m_linkSettings);
+    const QString pins = I2cPinRefusal(*m_linkSettings, m_project->Flow());
     if (!pins.isEmpty())
         return ReportCheck(pins, DownstreamError);
-    const QString unconfirmed = I2cPinWarning(*m_linkSettings);
+    const QString unconfirmed = I2cPinWarning(*m_linkSettings, m_project->Flow());
     if (!unconfirmed.isEmpty())
         EmitLog(unconfirmed, 1, false);
     if (m_downstream->LinkType() != 1 || m_downstream->NrOfLinks() != 0)

@@ -60,16 +60,17 @@ public:
     virtual quint32 Insert(const QString &coreNetlist) = 0;
     virtual void SetCancelled(bool cancelled) = 0;
 
-    // Why the core's I2C port cannot be placed as the link settings say (I2cPinRules::Refusal on
-    // the project's part: a pin unset, a text that is no ball name, SCL and SDA on one pin, or on a
-    // part with the vendor's pin table a ball that is not one of its I/O pins), with the way out.
-    // Empty when the pins are taken, for any other link, and when no part of the database is chosen
-    // (the device check reports that). The run-insertion page asks it before a run starts any tool,
-    // on the thread that loads the part's pins.
-    static QString I2cPinRefusal(const CfgDBLinkSettings &link);
+    // Why the core's I2C port cannot be placed as the link settings say in the project's flow
+    // (I2cPinRules::Refusal on the project's part: a pin unset, a text that is no ball name, SCL
+    // and SDA on one pin, a ball the flow's pin-out gives a transceiver or reference-clock pin of
+    // the core, or on a part with the vendor's pin table a ball that is not one of its I/O pins),
+    // with the way out. Empty when the pins are taken, for any other link, and when no part of the
+    // database is chosen (the device check reports that). The run-insertion page asks it before a
+    // run starts any tool, on the thread that loads the part's pins.
+    static QString I2cPinRefusal(const CfgDBLinkSettings &link, int flow);
     // With the I2C link on a part whose pin table is authored: the warning line that the pins are
     // taken unconfirmed. Empty otherwise.
-    static QString I2cPinWarning(const CfgDBLinkSettings &link);
+    static QString I2cPinWarning(const CfgDBLinkSettings &link, int flow);
 
     // Every probed bit of every capture unit with the core pin it feeds.
     QList<ProbeConnection> ProbeNetMap() const;

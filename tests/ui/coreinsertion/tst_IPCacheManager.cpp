@@ -3,6 +3,7 @@
 
 #include "foundation/app/AppRuntimeSettings.h"
 #include "foundation/messages/VelMsgBox.h"
+#include "insertion/base/IPCacheBounds.h"
 #include "insertion/base/IPCacheFileInfo.h"
 #include "support/TestFiles.h"
 #include "support/ModalDialogs.h"
@@ -74,6 +75,12 @@ private slots:
     void deleteSelected();
     void deleteCacheKeepsTheRoot();
     void deleteCacheEmptiesALinkedToolVersion();
+    void deleteSelectedNeverLeavesTheCache_data();
+    void deleteSelectedNeverLeavesTheCache();
+    void deleteCacheNeverEmptiesAFolderThatHoldsTheRoot_data();
+    void deleteCacheNeverEmptiesAFolderThatHoldsTheRoot();
+    void pathsAreJudgedAsTheyResolve_data();
+    void pathsAreJudgedAsTheyResolve();
     void pageButtonOpensIt();
 
 private:
@@ -358,6 +365,150 @@ void tst_IPCacheManager::deleteCacheEmptiesALinkedToolVersion()
     QVERIFY(QDir(version).exists());
     QCOMPARE(QDir(version).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(TestFiles::Read(disk.filePath("kept/keep")), QByteArray("x"));
+}
+
+void tst_IPCacheManager::deleteSelectedNeverLeavesTheCache_data()
+{
+    QTest::addColumn<QString>("selected"); // below the root
+    QTest::addColumn<QString>("removed");  // what goes, below the root; empty: nothing
+    QTest::addColumn<QString>("kept");     // what the user is told was left, below the root; empty: no box
+    QTest::newRow("a netlist below a part folder linked elsewhere")
+        << "23.1/LP/ip_1.10.3/e/vdr_top.edf" << "" << "23.1/LP/ip_1.10.3/e";
+    QTest::newRow("an entry below an IP folder linked elsewhere") << "23.1/10AX048/ip_9.9.9/e" << ""
+                                                                  << "23.1/10AX048/ip_9.9.9/e";
+    QTest::newRow("a RAM netlist below a part folder linked elsewhere") << "23.1/LP/rams/local/r.edn" << ""
+                                                                        << "23.1/LP/rams/local/r.edn";
+    QTest::newRow("the linked part folder itself") << "23.1/LP" << "23.1/LP" << "";
+    QTest::newRow("the linked IP folder itself") << "23.1/10AX048/ip_9.9.9" << "23.1/10AX048/ip_9.9.9" << "";
+    QTest::newRow("an entry of a tool version kept on another disk") << "24.1/P/ip_1.10.3/e/vdr_top.edf"
+                                                                     << "24.1/P/ip_1.10.3/e" << "";
+}
+
+// A part or IP folder the user linked to a folder outside the cache is not the cache: deleting an
+// item below it removes nothing there and says so; the link itself goes as a link. A tool version
+// kept on another disk is the cache, and its items go.
+void tst_IPCacheManager::deleteSelectedNeverLeavesTheCache()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, removed);
+    QFETCH(QString, kept);
+    for (const QString &file : kFiles)
+        Touch(m_root + "/" + file);
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    for (const char *file : {"P/ip_1.10.3/e/vdr_top.edf", "P/ip_1.10.3/e/vdr_top.xml", "P/rams/local/r.edn",
+                             "P/rams/local/.r.info", "ip/e/vdr_top.edf", "24.1/P/ip_1.10.3/e/vdr_top.edf"})
+        Touch(elsewhere.filePath(file));
+    QVERIFY(QFile::link(elsewhere.filePath("P"), m_root + "/23.1/LP"));
+    QVERIFY(QFile::link(elsewhere.filePath("ip"), m_root + "/23.1/10AX048/ip_9.9.9"));
+    QVERIFY(QFile::link(elsewhere.filePath("24.1"), m_root + "/24.1"));
+    QMap<QString, QByteArray> expected = TestFiles::Tree(elsewhere.path());
+    if (removed.startsWith("24.1/")) {
+        for (const QString &file : expected.keys()) {
+            if (file.startsWith(removed + '/') || file == removed)
+                expected.remove(file);
+        }
+    }
+
+    Boxes boxes;
+    IPCacheManagerDialog dialog;
+    auto *view = dialog.findChild<QTreeView *>("dir_treeView");
+    const QModelIndex index = dialog.Model()->index(m_root + "/" + selected);
+    QVERIFY2(index.isValid(), qPrintable(selected));
+    view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    dialog.findChild<QPushButton *>("deleteSelected_pushButton")->click();
+
+    // Nothing outside the cache went, but what lies in the tool version kept on another disk.
+    QCOMPARE(TestFiles::Tree(elsewhere.path()), expected);
+    const QFileInfo after(m_root + "/" + (removed.isEmpty() ? selected : removed));
+    QCOMPARE(after.exists() || after.isSymLink(), removed.isEmpty());
+    QVERIFY(QFileInfo(m_root + "/24.1").isSymLink());
+    QVERIFY(QFileInfo::exists(m_root + "/23.1/10AX048/ip_1.10.3/q-entry/vdr_top.qdb"));
+    if (kept.isEmpty()) {
+        QCOMPARE(boxes.texts.size(), 1);
+    } else {
+        QCOMPARE(boxes.texts.size(), 2);
+        QCOMPARE(boxes.texts.last(), QStringLiteral("These items lie outside the IP cache, where a link in it leads; they "
+                                                    "were not deleted:\n\n%1\n\nDelete the link to take them out of the "
+                                                    "cache.")
+                                         .arg(m_root + "/" + kept));
+    }
+}
+
+void tst_IPCacheManager::deleteCacheNeverEmptiesAFolderThatHoldsTheRoot_data()
+{
+    QTest::addColumn<QString>("target"); // of a link in the root, relative to the root
+    QTest::newRow("the root's parent") << "..";
+    QTest::newRow("the folder above that") << "../..";
+    QTest::newRow("the root itself") << ".";
+}
+
+// A link in the root to a folder that holds the root (made by hand, or by a tool that took the
+// data folder for a version) is no tool version kept elsewhere: deleting the cache removes the
+// link as a link and leaves what lies beside the root.
+void tst_IPCacheManager::deleteCacheNeverEmptiesAFolderThatHoldsTheRoot()
+{
+    QFETCH(QString, target);
+    for (const QString &file : kFiles)
+        Touch(m_root + "/" + file);
+    const QString beside = QDir::cleanPath(m_root + "/../beside/keep");
+    const QString above = QDir::cleanPath(m_root + "/../../above/keep");
+    for (const QString &file : {beside, above}) {
+        // Only ever in the suite's own home.
+        QVERIFY2(file.startsWith(qEnvironmentVariable("VEL_TEST_TMP") + '/'), qPrintable(file));
+        Touch(file);
+    }
+    QVERIFY(QFile::link(QDir::cleanPath(m_root + "/" + target), m_root + "/up"));
+    IPCacheManagerDialog dialog;
+    VelMsgBox::SetShowDialogs(false);
+    dialog.findChild<QPushButton *>("deleteCache_pushButton")->click();
+    VelMsgBox::SetShowDialogs(true);
+    QCOMPARE(TestFiles::Read(beside), QByteArray("x"));
+    QCOMPARE(TestFiles::Read(above), QByteArray("x"));
+    QVERIFY(QDir(m_root).exists());
+    QVERIFY(!QFileInfo(m_root + "/up").isSymLink());
+    QVERIFY(!QDir(m_root + "/23.1").exists());
+    QDir(QDir::cleanPath(m_root + "/../beside")).removeRecursively();
+    QDir(QDir::cleanPath(m_root + "/../../above")).removeRecursively();
+}
+
+void tst_IPCacheManager::pathsAreJudgedAsTheyResolve_data()
+{
+    QTest::addColumn<QString>("path");  // below the root; "out" leads outside, "in" to an entry of the cache,
+                                        // "gone" nowhere
+    QTest::addColumn<bool>("outside");   // IPCacheBounds::LeadsOutside
+    QTest::addColumn<bool>("removable"); // IPCacheBounds::RemovalStaysInside
+    QTest::newRow("\"..\" after a link out of the cache, a name not there yet") << "23.1/out/../x" << true << false;
+    QTest::newRow("\"..\" after a link out of the cache, a folder that is there") << "23.1/out/.." << true << false;
+    QTest::newRow("\"..\" after a link within the cache, a name not there yet")
+        << "23.1/in/../../../../x" << false << true;
+    QTest::newRow("a name not there yet below a link out") << "23.1/out/x/y" << true << false;
+    QTest::newRow("a name not there yet in the cache") << "23.1/x/y" << false << true;
+    QTest::newRow("the link out itself") << "23.1/out" << true << true;
+    QTest::newRow("a dangling link on the way") << "23.1/gone/x" << true << false;
+    QTest::newRow("the dangling link itself") << "23.1/gone" << true << true;
+    QTest::newRow("\"..\" as the last name") << "23.1/P/.." << false << false;
+    QTest::newRow("the root") << "" << false << false;
+}
+
+// The cache's bounds take a path as the file system resolves it: a ".." after a link steps up
+// from where the link leads, whether or not the rest is there yet.
+void tst_IPCacheManager::pathsAreJudgedAsTheyResolve()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, outside);
+    QFETCH(bool, removable);
+    Touch(m_root + "/23.1/P/ip_1.10.3/e/vdr_top.edf");
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QVERIFY(QDir().mkpath(elsewhere.filePath("a/P")));
+    QVERIFY(QFile::link(elsewhere.filePath("a/P"), m_root + "/23.1/out"));
+    QVERIFY(QFile::link(m_root + "/23.1/P/ip_1.10.3/e", m_root + "/23.1/in"));
+    QVERIFY(QFile::link(elsewhere.filePath("nothing"), m_root + "/23.1/gone"));
+    const QString full = path.isEmpty() ? m_root : m_root + "/" + path;
+    const IPCacheBounds bounds = IPCacheBounds::WithAllVersions(m_root);
+    QCOMPARE(bounds.LeadsOutside(full), outside);
+    QCOMPARE(bounds.RemovalStaysInside(full), removable);
 }
 
 void tst_IPCacheManager::pageButtonOpensIt()

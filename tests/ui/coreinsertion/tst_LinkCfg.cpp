@@ -69,6 +69,8 @@ private slots:
     void i2cPinsFollowThePartUnlessChosen();
     void typedI2cPins_data();
     void typedI2cPins();
+    void i2cPinsOnTheCoresBallsAreRefused_data();
+    void i2cPinsOnTheCoresBallsAreRefused();
     void referenceClockRange_data();
     void referenceClockRange();
     void lineRateSetterComparesExactValues();
@@ -398,6 +400,71 @@ void tst_LinkCfg::typedI2cPins()
                 ->grab()
                 .save(grabs + "/linkcfg_i2c_" + QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_")
                       + ".png"));
+}
+
+void tst_LinkCfg::i2cPinsOnTheCoresBallsAreRefused_data()
+{
+    QTest::addColumn<PageAction>("before"); // on the Cyclone 10 (table authored), bank GXBL1C, lane 0 on
+    QTest::addColumn<QString>("typed");     // into the SCL pin
+    QTest::addColumn<PageAction>("after");
+    QTest::addColumn<QString>("stored");    // the record's SCL pin afterwards
+    QTest::addColumn<QString>("reason");    // shown under the pins; empty: none, and the pin not red
+    const PageAction nothing = [](Fixture &) {};
+    const auto taken = [](const char *pin, const char *signal) {
+        return QStringLiteral("The I2C SCL pin \"%1\" is taken: the core's pin-out places %2 on it.").arg(pin, signal);
+    };
+    QTest::newRow("lane 0's transmit pin") << nothing << "A7" << nothing << "D20"
+                                           << taken("A7", "GXBL1C_TX_CH0p (MGT_TxP0)");
+    QTest::newRow("the negative leg of the reference clock") << nothing << "AF7" << nothing << "D20"
+                                                             << taken("AF7", "REFCLK_GXBL1C_CHBn (MGT_REFCLK_P0)");
+    QTest::newRow("lane 1's transmit pin, lane 1 off") << nothing << "E7" << nothing << "E7" << "";
+    QTest::newRow("lane 1 switched on under the pin")
+        << nothing << "E7" << PageAction([](Fixture &f) { LinkPage::Click(f.TxBox(1)); }) << "E7"
+        << taken("E7", "GXBL1C_TX_CH1p (MGT_TxP1)");
+    QTest::newRow("the second clock input chosen under the pin")
+        << nothing << "AG7" << PageAction([](Fixture &f) { LinkPage::Click(f.Box("MGTRefClkP1_checkBox")); }) << "AG7"
+        << taken("AG7", "REFCLK_GXBL1C_CHTp (MGT_REFCLK_P1)");
+    QTest::newRow("lane 0's receive pin, netlist flow") << nothing << "C7" << nothing << "D20"
+                                                        << taken("C7", "GXBL1C_RX_CH0p (MGT_RxP0)");
+    QTest::newRow("lane 0's receive pin, RTL flow")
+        << PageAction([](Fixture &f) { f.page.SetFlow(1); }) << "C7" << nothing << "C7" << "";
+    QTest::newRow("the project turned netlist under the receive pin")
+        << PageAction([](Fixture &f) { f.page.SetFlow(1); }) << "C7"
+        << PageAction([](Fixture &f) { f.page.SetFlow(0); }) << "C7" << taken("C7", "GXBL1C_RX_CH0p (MGT_RxP0)");
+}
+
+// On the page, a ball that the core's pin-out gives one of its transceiver or reference-clock
+// pins (by the lanes, the clock input and the flow) is not taken as an I2C pin: it is red, the
+// reason shows under the pins, and the record keeps its pin. A pin that becomes such a ball when
+// a lane or the clock input changes turns red with the reason at once.
+void tst_LinkCfg::i2cPinsOnTheCoresBallsAreRefused()
+{
+    QFETCH(PageAction, before);
+    QFETCH(QString, typed);
+    QFETCH(PageAction, after);
+    QFETCH(QString, stored);
+    QFETCH(QString, reason);
+    Fixture f;
+    QVERIFY(f.page.SetFamily("Cyclone 10"));
+    QCOMPARE(f.page.UpTransceiverBank(), QStringLiteral("GXBL1C"));
+    QVERIFY(f.page.SetUpTransceiverLanes("000001"));
+    before(f);
+    QComboBox *scl = f.Combo("sclPackagePin_comboBox");
+    QTest::keyClick(scl->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(scl->lineEdit(), typed);
+    after(f);
+    QCOMPARE(f.link.Downstream()->SclPin(), stored);
+    QCOMPARE(LinkPage::RedPixels(scl) > 0, !reason.isEmpty());
+    QCOMPARE(LinkPage::RedPixels(f.Combo("sdaPackagePin_comboBox")), 0);
+    QLabel *shown = f.Label("i2cPinRefusal_label");
+    QCOMPARE(shown->isVisible(), !reason.isEmpty());
+    QCOMPARE(shown->text(), reason);
+    const QString grabs = QStringLiteral(VEL_BINARY_DIR "/grabs");
+    QVERIFY(QDir().mkpath(grabs));
+    QVERIFY(f.Find<QGroupBox>("downstreamLink_groupBox")
+                ->grab()
+                .save(grabs + "/linkcfg_i2c_taken_" +
+                      QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_") + ".png"));
 }
 
 void tst_LinkCfg::referenceClockRange_data()

@@ -278,6 +278,10 @@ void tst_chCiLinkCfg::i2cPinsBothOrNeither_data()
     QTest::newRow("authored: balls its table lacks") << true << "J5 K5" << "";
     QTest::newRow("authored: a constraint after the ball") << true << "J5 K5;x" << noBall.arg("SDA", "K5;x");
     QTest::newRow("authored: a Tcl command") << true << "[exit] K5" << noBall.arg("SCL", "[exit]");
+    QTest::newRow("authored: the two balls of the core's reference clock")
+        << true << "AE7 AF7"
+        << "The I2C SCL pin \"AE7\" is taken: the core's pin-out places REFCLK_GXBL1C_CHBp (MGT_REFCLK_P0) on it.\n"
+           "The I2C SDA pin \"AF7\" is taken: the core's pin-out places REFCLK_GXBL1C_CHBn (MGT_REFCLK_P0) on it.";
 }
 
 // set_i2c_pins takes both pins or neither: a pair the part does not take is refused with the

@@ -2,6 +2,7 @@
 
 #include "ui_LinkCfg.h"
 
+#include "coregen/CorePinout.h"
 #include "devices/EditionFamilies.h"
 #include "devices/Fpga.h"
 #include "devices/FpgaDb.h"
@@ -177,6 +178,7 @@ LinkCfg::LinkCfg(QWidget *parent) : QWidget(parent), ui(new Ui::LinkCfg)
     ui->refClkFrequency_lineEdit->setValidator(m_frequencyValidator);
 
     ui->ioVoltageWarning_label->hide();
+    ui->i2cPinRefusal_label->hide();
     LoadFpgaDb();
     ui->fpgaTypeAutoDetect_pushButton->hide();
 
@@ -217,6 +219,12 @@ void LinkCfg::SetConfiguration(CfgDBLinkSettings *linkSettings, bool reset)
     m_i2cPinsPart = nullptr;
     if (reset && m_link)
         SelectDefaultDevice();
+}
+
+void LinkCfg::SetFlow(int flow)
+{
+    m_flow = flow;
+    MarkI2cPins();
 }
 
 void LinkCfg::Select()
@@ -564,6 +572,8 @@ void LinkCfg::SetUpstreamLane(int lane, bool on)
         m_link->Upstream()->SetEnableMGT(lane, on);
     }
     UpdateLinkRate();
+    // The lane's pins enter or leave the pin-out.
+    MarkI2cPins();
 }
 
 void LinkCfg::UpstreamLaneClicked(int lane, bool checked)
@@ -724,16 +734,27 @@ void LinkCfg::MarkI2cPins()
     const QString scl = ui->sclPackagePin_comboBox->currentText();
     const QString sda = ui->sdaPackagePin_comboBox->currentText();
     const bool shared = !scl.isEmpty() && scl == sda;
-    const auto mark = [](QComboBox *combo, bool taken) {
-        combo->setStyleSheet(taken ? QString() : QString::fromLatin1(InvalidPinStyle));
+    const I2cPinRules::TakenBalls taken = TakenBalls();
+    Fpga *part = ShownPart();
+    const auto mark = [&](QComboBox *combo, const QString &pin) {
+        const bool accepted = !shared && I2cPinRules::IsAccepted(part, pin, taken);
+        combo->setStyleSheet(accepted ? QString() : QString::fromLatin1(InvalidPinStyle));
     };
-    mark(ui->sclPackagePin_comboBox, !shared && IsI2cPinAccepted(scl));
-    mark(ui->sdaPackagePin_comboBox, !shared && IsI2cPinAccepted(sda));
+    mark(ui->sclPackagePin_comboBox, scl);
+    mark(ui->sdaPackagePin_comboBox, sda);
+    const QString refusal = part ? I2cPinRules::Refusal(part, {scl, sda}, taken).trimmed() : QString();
+    ui->i2cPinRefusal_label->setText(refusal);
+    ui->i2cPinRefusal_label->setVisible(!refusal.isEmpty());
+}
+
+I2cPinRules::TakenBalls LinkCfg::TakenBalls() const
+{
+    return m_link ? CorePinout::TakenBalls(*m_link, m_flow == 0) : I2cPinRules::TakenBalls();
 }
 
 bool LinkCfg::IsI2cPinAccepted(const QString &text) const
 {
-    return I2cPinRules::IsAccepted(ShownPart(), text);
+    return I2cPinRules::IsAccepted(ShownPart(), text, TakenBalls());
 }
 
 void LinkCfg::StoreI2cPin(const QString &text, void (CfgDBDownstream::*store)(const QString &))
@@ -1051,6 +1072,7 @@ void LinkCfg::SelectRefClockInput(int input)
         ui->MGTRefClkP1_checkBox->setChecked(input == 1);
     }
     m_link->RefClock()->SetRefClock(input);
+    MarkI2cPins();
 }
 
 void LinkCfg::on_MGTRefClkP0_checkBox_clicked()
@@ -1385,7 +1407,7 @@ bool LinkCfg::SetDownI2cPins(const QString &scl, const QString &sda, QString *re
 {
     Fpga *part = ShownPart();
     const QString refusal = !m_link ? tr("No link settings are open.\n")
-                            : part  ? I2cPinRules::Refusal(part, {scl, sda})
+                            : part  ? I2cPinRules::Refusal(part, {scl, sda}, TakenBalls())
                                     : tr("No FPGA part is chosen.\n");
     if (!refusal.isEmpty()) {
         if (reason)

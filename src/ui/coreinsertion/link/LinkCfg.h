@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/FpgaPinGroup.h"
+#include "devices/I2cPinRules.h"
 
 #include <QList>
 #include <QString>
@@ -53,6 +54,9 @@ public:
     // The widgets are reloaded by Refresh.
     void SetConfiguration(CfgDBLinkSettings *linkSettings, bool reset);
     CfgDBLinkSettings *LinkSettings() const { return m_link; }
+    // The project's flow (0 netlist, 1 RTL): which transceiver pins its pin-out places, and so
+    // which balls the I2C pins may not take.
+    void SetFlow(int flow);
     // Reloads every widget from the bound record (nothing while none is bound).
     void Refresh();
     // Asks the owner to bring this page to the front.
@@ -84,7 +88,8 @@ public:
     bool SetConnectorType(int index);
     void DownI2cPins(QString &scl, QString &sda) const;
     // Both pins or neither: false, with the reason in *reason, when the part does not take them
-    // (I2cPinRules::Refusal), and the pins shown and stored stay as they were.
+    // beside the balls the core's pin-out gives its transceiver pins (I2cPinRules::Refusal), and
+    // the pins shown and stored stay as they were.
     bool SetDownI2cPins(const QString &scl, const QString &sda, QString *reason = nullptr);
     void DownI2cIoStandard(QString &scl, QString &sda) const;
     bool SetDownI2cIoStandard(const QString &scl, const QString &sda);
@@ -223,9 +228,13 @@ private:
     void UseTransceiverLink(bool announce);
     // Fills the pin lists with the part's I/O pins; pins nobody chose follow a change of part.
     void UpdateI2cPins(Fpga *part);
+    // The balls the core's pin-out gives its transceiver and reference-clock pins on the record's
+    // lanes and banks in the project's flow.
+    I2cPinRules::TakenBalls TakenBalls() const;
     // Whether the shown part takes the text as an I2C pin (I2cPinRules::IsAccepted).
     bool IsI2cPinAccepted(const QString &text) const;
-    // Red text for a pin the part does not take, and for both when they are one pin.
+    // Red text for a pin the part does not take, and for both when they are one pin; the reason
+    // below them.
     void MarkI2cPins();
     // Stores a pin the part takes as the user's choice.
     void StoreI2cPin(const QString &text, void (CfgDBDownstream::*store)(const QString &));
@@ -264,4 +273,5 @@ private:
     std::unique_ptr<chCiLinkCfg> m_scriptHandler;
     // The part the I2C pins were last shown for (null for a record just given to the page).
     Fpga *m_i2cPinsPart = nullptr;
+    int m_flow = 0;
 };

@@ -200,9 +200,9 @@ void IPCacheManagerDialog::CurrentModelItemChanged(const QModelIndex &current, c
     ui->textBrowser->setHtml(PaneHtml());
 }
 
-void IPCacheManagerDialog::RemoveFolder(const QString &path) const
+void IPCacheManagerDialog::RemoveFolder(const QString &path, const IPCacheBounds &bounds, QStringList &kept) const
 {
-    if (IPCacheBounds::WithAllVersions(m_root).IsLinkedVersionFolder(path)) {
+    if (bounds.IsLinkedVersionFolder(path)) {
         // A tool version kept on another disk is the cache there: what it holds goes (links in it
         // as links), the folder and the link to it stay, so the cache stays where the user put it.
         for (const QFileInfo &item :
@@ -211,8 +211,45 @@ void IPCacheManagerDialog::RemoveFolder(const QString &path) const
         return;
     }
     const QFileInfo info(path);
-    if (info.isSymLink() || info.isDir())
-        RemoveFolderEntry(info);
+    if (!info.isSymLink() && !info.isDir())
+        return;
+    // Below a link that leads out of the cache (a part folder kept elsewhere) lies what the user
+    // keeps there, not the cache.
+    if (!bounds.RemovalStaysInside(path)) {
+        kept << path;
+        return;
+    }
+    RemoveFolderEntry(info);
+}
+
+void IPCacheManagerDialog::RemoveRamNetlist(const QString &path, const IPCacheBounds &bounds, QStringList &kept) const
+{
+    const QFileInfo info(path);
+    QString base = info.fileName();
+    if (base.startsWith(QLatin1Char('.')))
+        base.remove(0, 1);
+    const int edn = base.lastIndexOf(QLatin1String(".edn"));
+    if (edn >= 0)
+        base.truncate(edn);
+    const QString folder = info.absolutePath();
+    const QStringList files{QStringLiteral("%1/%2.edn").arg(folder, base), QStringLiteral("%1/.%2.info").arg(folder, base)};
+    if (!bounds.RemovalStaysInside(files.first()) || !bounds.RemovalStaysInside(files.last())) {
+        kept << path;
+        return;
+    }
+    for (const QString &file : files)
+        QFile::remove(file);
+}
+
+void IPCacheManagerDialog::ReportKept(const QStringList &kept)
+{
+    if (kept.isEmpty())
+        return;
+    QString text = tr("These items lie outside the IP cache, where a link in it leads; they were not deleted:\n\n");
+    for (const QString &path : kept)
+        text += QStringLiteral("%1\n").arg(QDir::toNativeSeparators(path));
+    text += tr("\nDelete the link to take them out of the cache.");
+    VelMsgBox::warning(this, tr("Not Deleted"), text);
 }
 
 void IPCacheManagerDialog::on_deleteCache_pushButton_clicked()
@@ -220,8 +257,11 @@ void IPCacheManagerDialog::on_deleteCache_pushButton_clicked()
     if (VelMsgBox::question(this, tr("Confirm Delete"), tr("Are you sure you want to completely delete the IP cache?"),
                             QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton) != QMessageBox::Yes)
         return;
+    const IPCacheBounds bounds = IPCacheBounds::WithAllVersions(m_root);
+    QStringList kept;
     for (const QString &name : QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-        RemoveFolder(QStringLiteral("%1/%2").arg(m_root, name));
+        RemoveFolder(QStringLiteral("%1/%2").arg(m_root, name), bounds, kept);
+    ReportKept(kept);
 }
 
 void IPCacheManagerDialog::on_deleteSelected_pushButton_clicked()
@@ -241,27 +281,23 @@ void IPCacheManagerDialog::on_deleteSelected_pushButton_clicked()
                             QMessageBox::NoButton) != QMessageBox::Yes)
         return;
 
+    // The cache's bounds as they were when the user asked: a link removed on the way changes
+    // nothing about where the other items lie.
+    const IPCacheBounds bounds = IPCacheBounds::WithAllVersions(m_root);
+    QStringList kept;
     for (const QString &path : qAsConst(paths)) {
         const QFileInfo info(path);
         if (!info.exists() && !info.isSymLink())
             continue;
         const int level = ParsePath(path).level;
-        if (level == 4) {
-            RemoveFolder(info.absolutePath());
-        } else if (level == 7 || level == 9 || level == 11) {
-            QString base = info.fileName();
-            if (base.startsWith(QLatin1Char('.')))
-                base.remove(0, 1);
-            const int edn = base.lastIndexOf(QLatin1String(".edn"));
-            if (edn >= 0)
-                base.truncate(edn);
-            const QString folder = info.absolutePath();
-            QFile::remove(QStringLiteral("%1/%2.edn").arg(folder, base));
-            QFile::remove(QStringLiteral("%1/.%2.info").arg(folder, base));
-        } else {
-            RemoveFolder(path);
-        }
+        if (level == 4)
+            RemoveFolder(info.absolutePath(), bounds, kept);
+        else if (level == 7 || level == 9 || level == 11)
+            RemoveRamNetlist(path, bounds, kept);
+        else
+            RemoveFolder(path, bounds, kept);
     }
+    ReportKept(kept);
 }
 
 void IPCacheManagerDialog::on_close_pushButton_clicked()

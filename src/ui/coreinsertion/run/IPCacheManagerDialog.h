@@ -4,6 +4,7 @@
 #include <QModelIndex>
 #include <QString>
 
+class IPCacheBounds;
 class QFileSystemModel;
 namespace Ui {
 class IPCacheManagerDialog;
@@ -49,8 +50,13 @@ public slots:
 private:
     QString FileInformation(const QString &name) const;
     // Removes a folder with its content; a link is removed itself, never what it points to, except
-    // a tool-version folder linked to another disk, whose content goes while the link stays.
-    void RemoveFolder(const QString &path) const;
+    // a tool-version folder linked to another disk, whose content goes while the link stays. A path
+    // that a link inside the cache leads out of it is not touched: it goes to kept.
+    void RemoveFolder(const QString &path, const IPCacheBounds &bounds, QStringList &kept) const;
+    // Removes a RAM netlist and its information file, as RemoveFolder keeps what lies outside.
+    void RemoveRamNetlist(const QString &path, const IPCacheBounds &bounds, QStringList &kept) const;
+    // Tells the user which items were left because they lie outside the cache.
+    void ReportKept(const QStringList &kept);
 
     Ui::IPCacheManagerDialog *ui;
     QString m_root;

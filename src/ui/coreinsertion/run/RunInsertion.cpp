@@ -280,7 +280,7 @@ quint32 RunInsertion::StartInsertion()
     }
     // I2C pins that the part's authored pin table cannot confirm: the run's check step logs the
     // warning; where nobody sees the log, it goes to the standard output as well.
-    const QString unconfirmed = IPInsert::I2cPinWarning(*m_project->CoreInsertion()->LinkSettings());
+    const QString unconfirmed = IPInsert::I2cPinWarning(*m_project->CoreInsertion()->LinkSettings(), Flow());
     if (!unconfirmed.isEmpty())
         ConsoleStreams::WriteLine(ConsoleStreams::Output, QStringLiteral("Warning : ") + unconfirmed);
 
@@ -405,7 +405,7 @@ quint32 RunInsertion::CheckDevice()
     const QString family = IPInsertAlt::FamilyRefusal(*link.Fpga());
     if (!family.isEmpty())
         return Refuse(family, IPInsertAlt::EditionFamilyError);
-    const QString pins = IPInsert::I2cPinRefusal(link);
+    const QString pins = IPInsert::I2cPinRefusal(link, Flow());
     if (!pins.isEmpty())
         return Refuse(pins, IPInsert::DownstreamError);
     return 0;

@@ -37,6 +37,7 @@ private slots:
     void shellModeSourcesAScript();
     void aProjectThatCannotBeOpenedEndsTheRun_data();
     void aProjectThatCannotBeOpenedEndsTheRun();
+    void whatAProjectCannotKeepIsSaid();
     void filesAreTakenFromTheStartFolder();
 };
 
@@ -205,31 +206,50 @@ void TestCommandLine::shellModeSourcesAScript()
 
 void TestCommandLine::aProjectThatCannotBeOpenedEndsTheRun_data()
 {
-    QTest::addColumn<QByteArray>("content"); // of the project file; none: no file
+    // What stands at the project's path: "file" with the content, "none", "folder", or "below a
+    // file" (the path runs through a file).
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("reasons");
     const QByteArray sample = TestFiles::Read(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"));
-    QTest::newRow("missing") << QByteArray() << QStringList{"Failed to open project file in read mode."};
-    QTest::newRow("truncated") << sample.left(sample.size() / 2)
-                               << QStringList{"Failed to read project file.", "Project file error: "};
-    QTest::newRow("not a project") << QByteArray("this is no XML\n")
-                                   << QStringList{"Failed to read project file.", "Project file error: "};
+    QTest::newRow("missing") << "none" << QByteArray()
+                             << QStringList{"Failed to open project file in read mode. No such file or directory.\n"
+                                            "Message id : 0x80010002"};
+    QTest::newRow("a folder") << "folder" << QByteArray()
+                              << QStringList{"Failed to open project file in read mode. The path names a folder, not "
+                                             "a file.\nMessage id : 0x80010002"};
+    QTest::newRow("below a file") << "below a file" << QByteArray()
+                                  << QStringList{"Failed to open project file in read mode. Not a directory.\n"};
+    QTest::newRow("truncated") << "file" << sample.left(sample.size() / 2)
+                               << QStringList{"Failed to read project file. ", " at line "};
+    QTest::newRow("not XML") << "file" << QByteArray("this is no XML\n")
+                             << QStringList{"Failed to read project file. ", " at line 1, column "};
+    QTest::newRow("XML that is no project")
+        << "file" << QByteArray("<html><body><p>x</p></body></html>\n")
+        << QStringList{"Failed to read project file. The file is not a project file: its root element is <html>.\n"};
     QTest::newRow("of another vendor")
-        << QByteArray(sample).replace("VendorName=\"Zevod\"", "VendorName=\"Other\"")
-        << QStringList{"Failed to read project file.",
-                       "Project file error: The project file is targeting Other FPGAs, but the application is "
-                       "targeting Zevod FPGAs."};
+        << "file" << QByteArray(sample).replace("VendorName=\"Zevod\"", "VendorName=\"Other\"")
+        << QStringList{"Failed to read project file. The project file is targeting Other FPGAs, but the application "
+                       "is targeting Zevod FPGAs.\n"};
 }
 
 void TestCommandLine::aProjectThatCannotBeOpenedEndsTheRun()
 {
     // Where nobody sees, a project the command line names and the program cannot open ends the
     // program before the script runs, saying why on the standard error, with the status 1.
+    QFETCH(QString, kind);
     QFETCH(QByteArray, content);
     QFETCH(QStringList, reasons);
     QTemporaryDir folder;
-    const QString project = folder.filePath("p.vpj");
-    if (!content.isEmpty())
+    QString project = folder.filePath("p.vpj");
+    if (kind == "file")
         QVERIFY(TestFiles::Write(project, content));
+    else if (kind == "folder")
+        QVERIFY(QDir(folder.path()).mkpath("p.vpj"));
+    else if (kind == "below a file") {
+        QVERIFY(TestFiles::Write(project, "x"));
+        project += "/p.vpj";
+    }
     const QString script = folder.filePath("x.tcl");
     QVERIFY(TestFiles::Write(script, "close [open [file join [file dirname [info script]] ran] w]\nexit\n"));
 
@@ -244,6 +264,28 @@ void TestCommandLine::aProjectThatCannotBeOpenedEndsTheRun()
     for (const QString &reason : reasons)
         QVERIFY2(err.contains(reason), qPrintable(err));
     QVERIFY2(!QFileInfo::exists(folder.filePath("ran")), "the script ran");
+}
+
+void TestCommandLine::whatAProjectCannotKeepIsSaid()
+{
+    // Where nobody sees, the project opens and the script runs, and what the device database does
+    // not know of it is said on the standard error.
+    QTemporaryDir folder;
+    const QString project = folder.filePath("p.vpj");
+    QVERIFY(TestFiles::Write(project, TestFiles::Read(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"))
+                                          .replace("Family=\"Arria 10\"", "Family=\"Arria 99\"")));
+    const QString script = folder.filePath("x.tcl");
+    QVERIFY(TestFiles::Write(script, "close [open [file join [file dirname [info script]] ran] w]\nexit 4\n"));
+
+    QProcess program;
+    program.start(kProgram, {"-ui_mode", "shell", "-project", project, "-source", script});
+    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
+    QVERIFY(program.waitForFinished(Waits::ReplyMs));
+    QCOMPARE(program.exitCode(), 4);
+    QVERIFY(QFileInfo::exists(folder.filePath("ran")));
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
+             QStringLiteral("Warning : The family \"Arria 99\" of the project is not in the device database. "
+                            "Please choose a family on the link configuration page.\n"));
 }
 
 void TestCommandLine::filesAreTakenFromTheStartFolder()

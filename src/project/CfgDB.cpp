@@ -197,14 +197,16 @@ quint32 CfgDB::ReadProjectFile(const QString &path, bool quiet)
     const QString vendor = root.hasAttribute(QStringLiteral("VendorName")) ? root.attribute(QStringLiteral("VendorName"))
                                                                            : QStringLiteral("Xilinx");
     if (vendor.isEmpty()) {
-        m_readFailure = QStringLiteral("The project file does not name the FPGA vendor it targets, but the application is targeting %1 FPGAs.")
+        m_readFailure = QStringLiteral("The project file does not name the FPGA vendor it targets, but the "
+                                       "application is targeting %1 FPGAs.")
                             .arg(vendorEdition);
         Dialog(m_readFailure);
         return ReadFailed;
     }
     if (vendor != vendorEdition) {
-        m_readFailure = QStringLiteral("The project file is targeting ") + vendor + QStringLiteral(" FPGAs, ")
-                        + QStringLiteral("but the application is targeting ") + vendorEdition + QStringLiteral(" FPGAs.");
+        m_readFailure =
+            QStringLiteral("The project file is targeting %1 FPGAs, but the application is targeting %2 FPGAs.")
+                .arg(vendor, vendorEdition);
         Dialog(m_readFailure);
         return ReadFailed;
     }

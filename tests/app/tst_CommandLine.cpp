@@ -24,6 +24,29 @@ QString Usage()
     return QString::fromLocal8Bit(program.readAllStandardOutput()).chopped(1);
 }
 
+// A shell-mode run where nobody sees, on the project, of a script in the folder that leaves the
+// file "ran" beside itself and ends with the command given.
+struct ProjectRun
+{
+    bool ended = false;
+    int code = -1;
+    QString err;
+};
+
+ProjectRun RunOnProject(const QTemporaryDir &folder, const QString &project, const QByteArray &end)
+{
+    ProjectRun run;
+    const QString script = folder.filePath("x.tcl");
+    if (!TestFiles::Write(script, "close [open [file join [file dirname [info script]] ran] w]\n" + end + "\n"))
+        return run;
+    QProcess program;
+    program.start(kProgram, {"-ui_mode", "shell", "-project", project, "-source", script});
+    run.ended = program.waitForFinished(Waits::ReplyMs) && program.exitStatus() == QProcess::NormalExit;
+    run.code = program.exitCode();
+    run.err = QString::fromLocal8Bit(program.readAllStandardError());
+    return run;
+}
+
 } // namespace
 
 class TestCommandLine : public QObject
@@ -250,19 +273,13 @@ void TestCommandLine::aProjectThatCannotBeOpenedEndsTheRun()
         QVERIFY(TestFiles::Write(project, "x"));
         project += "/p.vpj";
     }
-    const QString script = folder.filePath("x.tcl");
-    QVERIFY(TestFiles::Write(script, "close [open [file join [file dirname [info script]] ran] w]\nexit\n"));
-
-    QProcess program;
-    program.start(kProgram, {"-ui_mode", "shell", "-project", project, "-source", script});
-    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
-    QVERIFY(program.waitForFinished(Waits::ReplyMs));
-    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 1);
-    QVERIFY2(err.startsWith(QStringLiteral("The project file \"%1\" could not be opened: ").arg(project)), qPrintable(err));
+    const ProjectRun run = RunOnProject(folder, project, "exit");
+    QVERIFY(run.ended);
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("The project file \"%1\" could not be opened: ").arg(project)),
+             qPrintable(run.err));
     for (const QString &reason : reasons)
-        QVERIFY2(err.contains(reason), qPrintable(err));
+        QVERIFY2(run.err.contains(reason), qPrintable(run.err));
     QVERIFY2(!QFileInfo::exists(folder.filePath("ran")), "the script ran");
 }
 
@@ -274,16 +291,11 @@ void TestCommandLine::whatAProjectCannotKeepIsSaid()
     const QString project = folder.filePath("p.vpj");
     QVERIFY(TestFiles::Write(project, TestFiles::Read(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"))
                                           .replace("Family=\"Arria 10\"", "Family=\"Arria 99\"")));
-    const QString script = folder.filePath("x.tcl");
-    QVERIFY(TestFiles::Write(script, "close [open [file join [file dirname [info script]] ran] w]\nexit 4\n"));
-
-    QProcess program;
-    program.start(kProgram, {"-ui_mode", "shell", "-project", project, "-source", script});
-    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
-    QVERIFY(program.waitForFinished(Waits::ReplyMs));
-    QCOMPARE(program.exitCode(), 4);
+    const ProjectRun run = RunOnProject(folder, project, "exit 4");
+    QVERIFY(run.ended);
+    QCOMPARE(run.code, 4);
     QVERIFY(QFileInfo::exists(folder.filePath("ran")));
-    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
+    QCOMPARE(run.err,
              QStringLiteral("Warning : The family \"Arria 99\" of the project is not in the device database. "
                             "Please choose a family on the link configuration page.\n"));
 }

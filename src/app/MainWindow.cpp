@@ -530,25 +530,13 @@ void MainWindow::HandleCommandLineArguments()
 
 bool MainWindow::OpenCommandLineProject(const QString &file)
 {
-    // The reader's boxes reach the log window through queued calls: they are taken in here, so
-    // that a run nobody watches can tell why the project did not open.
-    QStringList boxes;
-    const QMetaObject::Connection box = connect(
-        VelMsgBox::instance(), &VelMsgBox::Unanswered, this,
-        [&boxes](QWidget *, const QString &title, const QString &text, VelMsgBox::Kind kind, QMessageBox::StandardButton) {
-            if (kind == VelMsgBox::Kind::Critical)
-                boxes.append(title.isEmpty() ? text : QStringLiteral("%1: %2").arg(title, text));
-        });
     const quint32 status = OpenProjectFile(file, false, false);
-    QCoreApplication::sendPostedEvents(m_logWindow, QEvent::MetaCall);
-    disconnect(box);
     // On a screen someone sees, the window has said why and stays, without the project.
     if (status == 0 || !VelMsgBox::Unattended())
         return true;
     // Nobody sees: the script must not run on without the project it was given.
-    const QString reason = QStringLiteral("The project file \"%1\" could not be opened: %2")
-                               .arg(QDir::toNativeSeparators(file), ReturnMessages::instance()->GetMessageWithId(status));
-    ConsoleStreams::WriteLine(ConsoleStreams::Error, (QStringList{reason} + boxes).join(QLatin1Char('\n')));
+    ConsoleStreams::WriteLine(ConsoleStreams::Error, QStringLiteral("The project file \"%1\" could not be opened: %2")
+                                                         .arg(QDir::toNativeSeparators(file), OpenFailureText(status)));
     QCoreApplication::exit(1);
     return false;
 }
@@ -683,9 +671,15 @@ quint32 MainWindow::OpenProjectFile(const QString &path, bool addToRecent, bool 
     const quint32 status = m_project.ReadProjectFile(file, quiet);
     if (status != 0) {
         if (!quiet)
-            m_logWindow->Log(ReturnMessages::instance()->GetMessageWithId(status), 2);
+            m_logWindow->Log(OpenFailureText(status), 2);
         return status;
     }
+    // What the file holds that the program cannot take (a family or part the device database does
+    // not know, ...) is logged by the reader; where nobody sees the log it goes to the standard
+    // error too.
+    if (VelMsgBox::Unattended())
+        for (const QString &warning : m_project.ReadWarnings())
+            ConsoleStreams::WriteLine(ConsoleStreams::Error, QStringLiteral("Warning : ") + warning);
     m_projectFile = file;
     SetProjectPaths(file);
     m_logWindow->SetLogFile(true, file);
@@ -707,10 +701,15 @@ quint32 MainWindow::OpenProjectFile(const QString &path, bool addToRecent, bool 
     return 0;
 }
 
+QString MainWindow::OpenFailureText(quint32 status) const
+{
+    return ReturnMessages::instance()->GetMessageWithId(status, m_project.ReadFailure());
+}
+
 void MainWindow::CloseProject()
 {
-    // A run still going would write its results (or, cancelled, the old Uuid) into the cleared
-    // project: it is cancelled and ends first.
+    // A run still going would write its results (or, cancelled, the SymLink flag it kept) into the
+    // cleared project: it is cancelled and ends first.
     m_coreInsertionPage->RunInsertionPage()->CancelAndWait();
     m_project.Clear();
     m_coreInsertionPage->Clear();

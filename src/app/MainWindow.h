@@ -62,6 +62,9 @@ public:
     // Reads the project file into the model and binds the window to it. A file that cannot be
     // read leaves the open project as it was. Returns the reader's status (0 on success).
     quint32 OpenProjectFile(const QString &path, bool addToRecent, bool quiet);
+    // The text of a failed open's status with its reason (a missing file, a folder, no right to
+    // read, a document that is no project, ...), then the message id.
+    QString OpenFailureText(quint32 status) const;
     void CloseProject();
     // Makes the file's folder the current directory and stores "Project/Name|Path|FilePath".
     void SetProjectPaths(const QString &path);

@@ -84,7 +84,7 @@ void IPGenIdRom::Build()
     if (m_project == nullptr)
         return;
     const CfgDBCoreInsertion *core = m_project->CoreInsertion();
-    const QList<quint8> uuid = UuidToBytes(core->Uuid());
+    const QList<quint8> uuid = UuidToBytes(m_uuid.value_or(core->Uuid()));
     for (int i = 0; i < uuid.size() && i < 16; ++i)
         rom[UuidFirst + i] = uuid.at(i);
 

@@ -2,7 +2,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QUuid>
 #include <QVarLengthArray>
+
+#include <optional>
 
 class CfgDB;
 
@@ -27,6 +30,9 @@ public:
     // Binds the project (not owned) and sizes the content.
     void SetConfiguration(CfgDB *project);
     void SetVendor(const int &vendor) { m_vendor = vendor; }
+    // The Uuid the ROM carries: that of the core an insertion run is making, which the project
+    // takes only once the core is made. Until one is set, the project's own.
+    void SetUuid(const QUuid &uuid) { m_uuid = uuid; }
 
     // Sizes the content and returns the depth, 128 or 256.
     int Depth();
@@ -48,6 +54,7 @@ private:
     QString MifText() const;
 
     CfgDB *m_project = nullptr;
+    std::optional<QUuid> m_uuid;
     QVarLengthArray<quint8, LargeDepth> m_content;
     int m_vendor = -1;
 };

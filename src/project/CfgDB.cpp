@@ -1,5 +1,6 @@
 #include "project/CfgDB.h"
 
+#include "devices/FpgaDb.h"
 #include "foundation/app/AppPersistentSettings.h"
 #include "foundation/app/ProductInfo.h"
 #include "foundation/messages/UserFeedback.h"
@@ -17,6 +18,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 
@@ -25,6 +27,33 @@
 namespace {
 
 const QString DialogTitle = QStringLiteral("Project file error");
+
+// The sections a project file holds; a root element with one of them is a project's.
+const QStringList SectionTags = {QStringLiteral("ProbesDictionary"), QStringLiteral("CoreInsertion"),
+                                 QStringLiteral("DesignDebugging"), QStringLiteral("System"),
+                                 QStringLiteral("Archives")};
+
+bool IsProjectRoot(const QDomElement &root)
+{
+    if (root.tagName() == QLatin1String("Cfg"))
+        return true;
+    for (QDomElement c = root.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        if (SectionTags.contains(c.tagName()))
+            return true;
+    return false;
+}
+
+// The system's or the parser's text with a capital first and no full stop at its end.
+QString Capitalized(QString text)
+{
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    if (text.isEmpty())
+        return QStringLiteral("Unknown error");
+    text[0] = text.at(0).toUpper();
+    return text;
+}
 
 // Calls f for every condition of both equations of every data group of the section.
 void ForEachCondition(CfgDBDesignDebugging *section, const std::function<void(CfgDBEquationSignal *)> &f)
@@ -134,8 +163,11 @@ quint32 CfgDB::WriteProjectFile(const QString &path)
 
 quint32 CfgDB::ReadProjectFile(const QString &path, bool quiet)
 {
+    m_readFailure.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        m_readFailure = QFileInfo(path).isDir() ? QStringLiteral("The path names a folder, not a file.")
+                                                : Capitalized(file.errorString()) + QLatin1Char('.');
         FailureLine(QStringLiteral("Failed to open project file \"%1\".").arg(path), 3000);
         return ReadOpenFailed;
     }
@@ -144,6 +176,7 @@ quint32 CfgDB::ReadProjectFile(const QString &path, bool quiet)
     int line = 0;
     int column = 0;
     if (!XmlInputGuard::SetContent(&doc, &file, {MaxProjectFileBytes}, &error, &line, &column)) {
+        m_readFailure = QStringLiteral("%1 at line %2, column %3.").arg(Capitalized(error)).arg(line).arg(column);
         Dialog(QStringLiteral("%1\n\nLine : %2\nColumn : %3\n").arg(error).arg(line).arg(column));
         FailureLine(QStringLiteral("Failed to read project file \"%1\".").arg(path), 3000);
         return ReadFailed;
@@ -152,17 +185,29 @@ quint32 CfgDB::ReadProjectFile(const QString &path, bool quiet)
     CfgDBXml::DropUnwritableCharacters(doc);
 
     const QDomElement root = doc.firstChildElement();
+    // The root's name is not checked (a project's root may carry another name), but a document
+    // that names no vendor and holds none of a project's parts is some other XML file: it is no
+    // project of another vendor.
+    if (!root.hasAttribute(QStringLiteral("VendorName")) && !IsProjectRoot(root)) {
+        m_readFailure = QStringLiteral("The file is not a project file: its root element is <%1>.").arg(root.tagName());
+        Dialog(m_readFailure);
+        return ReadFailed;
+    }
     const QString vendorEdition = QString::fromLatin1(ProductInfo::VendorEdition);
     const QString vendor = root.hasAttribute(QStringLiteral("VendorName")) ? root.attribute(QStringLiteral("VendorName"))
                                                                            : QStringLiteral("Xilinx");
     if (vendor.isEmpty()) {
-        Dialog(QStringLiteral("The project file does not name the FPGA vendor it targets, but the application is targeting %1 FPGAs.")
-                   .arg(vendorEdition));
+        m_readFailure = QStringLiteral("The project file does not name the FPGA vendor it targets, but the "
+                                       "application is targeting %1 FPGAs.")
+                            .arg(vendorEdition);
+        Dialog(m_readFailure);
         return ReadFailed;
     }
     if (vendor != vendorEdition) {
-        Dialog(QStringLiteral("The project file is targeting ") + vendor + QStringLiteral(" FPGAs, ")
-               + QStringLiteral("but the application is targeting ") + vendorEdition + QStringLiteral(" FPGAs."));
+        m_readFailure =
+            QStringLiteral("The project file is targeting %1 FPGAs, but the application is targeting %2 FPGAs.")
+                .arg(vendor, vendorEdition);
+        Dialog(m_readFailure);
         return ReadFailed;
     }
 
@@ -188,6 +233,13 @@ quint32 CfgDB::ReadProjectFile(const QString &path, bool quiet)
         else if (tag == QLatin1String("Archives"))
             read.m_archives.ReadXml(c, &warnings);
     }
+    // A family the device database does not know is kept as the file names it (and written back
+    // so), but no page shows it: the user is told which it is.
+    const QString family = read.m_coreInsertion.LinkSettings()->Fpga()->Family();
+    if (!family.isEmpty() && !FpgaDb::Instance()->FindFamily(family))
+        CfgDBXml::Warn(&warnings, QStringLiteral("The family \"%1\" of the project is not in the device database. "
+                                                 "Please choose a family on the link configuration page.")
+                                      .arg(family));
 
     Clear();
     m_vendorName = read.m_vendorName;

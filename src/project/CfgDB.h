@@ -61,6 +61,10 @@ public:
     quint32 ReadProjectFile(const QString &path, bool quiet);
     // What the last successful read could not keep as written (also logged as warnings).
     QStringList ReadWarnings() const { return m_readWarnings; }
+    // Why the last read failed, as a sentence (empty after a successful one): the system's reason
+    // the file could not be opened, a folder in its place, the parser's error and where, the
+    // vendor refused, or a document that is no project file.
+    QString ReadFailure() const { return m_readFailure; }
 
     void StoreSavedCopy();
     static bool IsEqual(const CfgDB &project, int flags, const CfgDBProbesDictionary *dictionary,
@@ -103,4 +107,5 @@ private:
     SavedCopy m_saved;
     UserFeedback *m_feedback;
     QStringList m_readWarnings;
+    QString m_readFailure;
 };

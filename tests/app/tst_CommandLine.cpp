@@ -24,6 +24,29 @@ QString Usage()
     return QString::fromLocal8Bit(program.readAllStandardOutput()).chopped(1);
 }
 
+// A shell-mode run where nobody sees, on the project, of a script in the folder that leaves the
+// file "ran" beside itself and ends with the command given.
+struct ProjectRun
+{
+    bool ended = false;
+    int code = -1;
+    QString err;
+};
+
+ProjectRun RunOnProject(const QTemporaryDir &folder, const QString &project, const QByteArray &end)
+{
+    ProjectRun run;
+    const QString script = folder.filePath("x.tcl");
+    if (!TestFiles::Write(script, "close [open [file join [file dirname [info script]] ran] w]\n" + end + "\n"))
+        return run;
+    QProcess program;
+    program.start(kProgram, {"-ui_mode", "shell", "-project", project, "-source", script});
+    run.ended = program.waitForFinished(Waits::ReplyMs) && program.exitStatus() == QProcess::NormalExit;
+    run.code = program.exitCode();
+    run.err = QString::fromLocal8Bit(program.readAllStandardError());
+    return run;
+}
+
 } // namespace
 
 class TestCommandLine : public QObject
@@ -37,6 +60,7 @@ private slots:
     void shellModeSourcesAScript();
     void aProjectThatCannotBeOpenedEndsTheRun_data();
     void aProjectThatCannotBeOpenedEndsTheRun();
+    void whatAProjectCannotKeepIsSaid();
     void filesAreTakenFromTheStartFolder();
 };
 
@@ -205,45 +229,75 @@ void TestCommandLine::shellModeSourcesAScript()
 
 void TestCommandLine::aProjectThatCannotBeOpenedEndsTheRun_data()
 {
-    QTest::addColumn<QByteArray>("content"); // of the project file; none: no file
+    // What stands at the project's path: "file" with the content, "none", "folder", or "below a
+    // file" (the path runs through a file).
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("reasons");
     const QByteArray sample = TestFiles::Read(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"));
-    QTest::newRow("missing") << QByteArray() << QStringList{"Failed to open project file in read mode."};
-    QTest::newRow("truncated") << sample.left(sample.size() / 2)
-                               << QStringList{"Failed to read project file.", "Project file error: "};
-    QTest::newRow("not a project") << QByteArray("this is no XML\n")
-                                   << QStringList{"Failed to read project file.", "Project file error: "};
+    QTest::newRow("missing") << "none" << QByteArray()
+                             << QStringList{"Failed to open project file in read mode. No such file or directory.\n"
+                                            "Message id : 0x80010002"};
+    QTest::newRow("a folder") << "folder" << QByteArray()
+                              << QStringList{"Failed to open project file in read mode. The path names a folder, not "
+                                             "a file.\nMessage id : 0x80010002"};
+    QTest::newRow("below a file") << "below a file" << QByteArray()
+                                  << QStringList{"Failed to open project file in read mode. Not a directory.\n"};
+    QTest::newRow("truncated") << "file" << sample.left(sample.size() / 2)
+                               << QStringList{"Failed to read project file. ", " at line "};
+    QTest::newRow("not XML") << "file" << QByteArray("this is no XML\n")
+                             << QStringList{"Failed to read project file. ", " at line 1, column "};
+    QTest::newRow("XML that is no project")
+        << "file" << QByteArray("<html><body><p>x</p></body></html>\n")
+        << QStringList{"Failed to read project file. The file is not a project file: its root element is <html>.\n"};
     QTest::newRow("of another vendor")
-        << QByteArray(sample).replace("VendorName=\"Zevod\"", "VendorName=\"Other\"")
-        << QStringList{"Failed to read project file.",
-                       "Project file error: The project file is targeting Other FPGAs, but the application is "
-                       "targeting Zevod FPGAs."};
+        << "file" << QByteArray(sample).replace("VendorName=\"Zevod\"", "VendorName=\"Other\"")
+        << QStringList{"Failed to read project file. The project file is targeting Other FPGAs, but the application "
+                       "is targeting Zevod FPGAs.\n"};
 }
 
 void TestCommandLine::aProjectThatCannotBeOpenedEndsTheRun()
 {
     // Where nobody sees, a project the command line names and the program cannot open ends the
     // program before the script runs, saying why on the standard error, with the status 1.
+    QFETCH(QString, kind);
     QFETCH(QByteArray, content);
     QFETCH(QStringList, reasons);
     QTemporaryDir folder;
-    const QString project = folder.filePath("p.vpj");
-    if (!content.isEmpty())
+    QString project = folder.filePath("p.vpj");
+    if (kind == "file")
         QVERIFY(TestFiles::Write(project, content));
-    const QString script = folder.filePath("x.tcl");
-    QVERIFY(TestFiles::Write(script, "close [open [file join [file dirname [info script]] ran] w]\nexit\n"));
-
-    QProcess program;
-    program.start(kProgram, {"-ui_mode", "shell", "-project", project, "-source", script});
-    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
-    QVERIFY(program.waitForFinished(Waits::ReplyMs));
-    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 1);
-    QVERIFY2(err.startsWith(QStringLiteral("The project file \"%1\" could not be opened: ").arg(project)), qPrintable(err));
+    else if (kind == "folder")
+        QVERIFY(QDir(folder.path()).mkpath("p.vpj"));
+    else if (kind == "below a file") {
+        QVERIFY(TestFiles::Write(project, "x"));
+        project += "/p.vpj";
+    }
+    const ProjectRun run = RunOnProject(folder, project, "exit");
+    QVERIFY(run.ended);
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("The project file \"%1\" could not be opened: ").arg(project)),
+             qPrintable(run.err));
     for (const QString &reason : reasons)
-        QVERIFY2(err.contains(reason), qPrintable(err));
+        QVERIFY2(run.err.contains(reason), qPrintable(run.err));
     QVERIFY2(!QFileInfo::exists(folder.filePath("ran")), "the script ran");
+}
+
+void TestCommandLine::whatAProjectCannotKeepIsSaid()
+{
+    // Where nobody sees, the project opens and the script runs, and what the device database does
+    // not know of it is said on the standard error.
+    QTemporaryDir folder;
+    const QString project = folder.filePath("p.vpj");
+    QVERIFY(TestFiles::Write(project, TestFiles::Read(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"))
+                                          .replace("Family=\"Arria 10\"", "Family=\"Arria 99\"")));
+    const ProjectRun run = RunOnProject(folder, project, "exit 4");
+    QVERIFY(run.ended);
+    QCOMPARE(run.code, 4);
+    QVERIFY(QFileInfo::exists(folder.filePath("ran")));
+    QCOMPARE(run.err,
+             QStringLiteral("Warning : The family \"Arria 99\" of the project is not in the device database. "
+                            "Please choose a family on the link configuration page.\n"));
 }
 
 void TestCommandLine::filesAreTakenFromTheStartFolder()

@@ -1,14 +1,20 @@
 // Whole generation runs in the real main window on the Arria 10 fixture with Quartus Standard:
 // the first run stores the core in the IP cache, saves the project and exports the user's files;
 // later runs reuse the entry, or make new ones; a cancel in mapping leaves the project as it was
-// and, with KeepTempDir on, keeps a copy of the work folder.
+// and, with KeepTempDir on, keeps a copy of the work folder. The project takes a new core's Uuid
+// only once the generation has made it: what is saved meanwhile names the core of the last
+// completed generation.
 
 #include "InsertionRunWindow.h"
 #include "insertion/base/IPCacheFileInfo.h"
+#include "script/QtclConsole.h"
+#include "script/TclConsoleWidget.h"
 #include "support/OutsideTools.h"
 
+#include <QAction>
 #include <QDomDocument>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 using namespace QuartusStandIns;
@@ -32,10 +38,19 @@ private slots:
 
     void generationStoresThenReuses();
     void cancelInMappingKeepsTheWorkFolder();
+    void aSaveDuringTheRunNamesTheLastCore_data();
+    void aSaveDuringTheRunNamesTheLastCore();
     void closingOrReplacingTheProjectEndsTheRun_data();
     void closingOrReplacingTheProjectEndsTheRun();
 
 private:
+    // The Uuid of the project file's core; null when the file cannot be read.
+    static QUuid SavedUuid(const QString &file)
+    {
+        CfgDB saved;
+        return saved.ReadProjectFile(file, true) == 0 ? saved.CoreInsertion()->Uuid() : QUuid();
+    }
+
     InsertionRunWindow m_run;
     std::unique_ptr<Environment> m_env;
 };
@@ -194,6 +209,61 @@ void TestInsertionRun::cancelInMappingKeepsTheWorkFolder()
     }
 }
 
+void TestInsertionRun::aSaveDuringTheRunNamesTheLastCore_data()
+{
+    QTest::addColumn<bool>("byScript"); // save_project and stop_insertion, else File > Save and Cancel
+    QTest::addColumn<bool>("fails");    // the synthesis fails, else the run is stopped
+    QTest::newRow("File > Save, then Cancel") << false << false;
+    QTest::newRow("save_project, then stop_insertion") << true << false;
+    QTest::newRow("File > Save, then the synthesis fails") << false << true;
+}
+
+// The project is saved while the synthesis tool holds the run, then the run is stopped or the tool
+// fails: the file, and the project, name the core they named before the run.
+void TestInsertionRun::aSaveDuringTheRunNamesTheLastCore()
+{
+    QFETCH(bool, byScript);
+    QFETCH(bool, fails);
+    const QString gate = m_run.Folder() + "/gate";
+    QFile::remove(gate);
+    m_env->Set("VELDRIX_STANDIN_QUARTUS_SH", "gate,error");
+    m_env->Set("VELDRIX_STANDIN_GATE", gate.toUtf8());
+    QVERIFY(m_run.OpenArria10());
+    const QUuid before = m_run.Project()->CoreInsertion()->Uuid();
+    QVERIFY(!before.isNull());
+    QStringList lines;
+    connect(m_run.Page(), &RunInsertion::Log, this, [&lines](const QString &text) { lines << text; });
+    auto forget = qScopeGuard([this] { disconnect(m_run.Page(), &RunInsertion::Log, this, nullptr); });
+    QTest::mouseClick(m_run.Page()->InsertButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QList<Call> calls = Starts(ReadLog(m_run.StandInLog()), "quartus_sh");
+            return !calls.isEmpty() && calls.last().args.contains("-t");
+        },
+        Waits::ReplyMs));
+
+    QConsole *console = m_run.Window()->Console()->Console();
+    QString reply;
+    if (byScript)
+        QVERIFY2(console->RunCommand("save_project", false, false, &reply), qPrintable(reply));
+    else
+        m_run.Window()->findChild<QAction *>("action_Save_Project")->trigger();
+    QCOMPARE(SavedUuid(m_run.ProjectFile()), before);
+
+    if (fails)
+        QVERIFY(TestFiles::Write(gate, QByteArray()));
+    else if (byScript)
+        QVERIFY2(console->RunCommand("stop_insertion", false, false, &reply), qPrintable(reply));
+    else
+        QTest::mouseClick(m_run.Page()->InsertButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([this] { return !m_run.Page()->IsRunning(); }, Waits::ReplyMs));
+    QVERIFY2(lines.last().endsWith(fails ? "VELDRIX IP generation failed." : "VELDRIX IP generation cancelled."),
+             qPrintable(lines.last()));
+    QCOMPARE(m_run.Project()->CoreInsertion()->Uuid(), before);
+    QCOMPARE(SavedUuid(m_run.ProjectFile()), before);
+    QCOMPARE(m_run.CacheListing(), QStringList());
+}
+
 void TestInsertionRun::closingOrReplacingTheProjectEndsTheRun_data()
 {
     QTest::addColumn<bool>("openAnother");
@@ -202,8 +272,8 @@ void TestInsertionRun::closingOrReplacingTheProjectEndsTheRun_data()
 }
 
 // The run works on the open project: closing it, or opening another, cancels the run and waits for
-// its end first, so that the cancelled run's restore (the old Uuid, the SymLink flag) never lands
-// in the cleared or newly read project.
+// its end first, so that the cancelled run's restore (the SymLink flag) never lands in the cleared
+// or newly read project.
 void TestInsertionRun::closingOrReplacingTheProjectEndsTheRun()
 {
     QFETCH(bool, openAnother);

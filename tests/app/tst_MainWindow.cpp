@@ -412,7 +412,7 @@ void TestMainWindow::commandLineReports_data()
                                  << QStringList{"Error : Missing value for argument \"-ui_mode\"."};
     QTest::newRow("missing project")
         << QStringList{"VeldrixDashboard", "-project", "/nonexistent/p.vpj"}
-        << QStringList{"Error : Failed to open project file in read mode.",
+        << QStringList{"Error : Failed to open project file in read mode. No such file or directory.",
                        "Error : Message id : 0x80010002",
                        "Error : Failed to open project file \"/nonexistent/p.vpj\"."};
 }

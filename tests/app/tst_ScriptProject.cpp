@@ -128,13 +128,19 @@ void TestScriptProject::commands_data()
     QTest::newRow("close") << exec << "project.close" << "ignored" << 0 << "Project closed." << "" << "";
     QTest::newRow("save without a project file") << exec << "project.save" << "" << -1
                                                  << "Failed to save project file ''" << "" << "";
-    QTest::newRow("open a missing file") << exec << "project.open" << "%F/none.vpj" << openFailed
-                                         << "Failed to load project file '%F/none.vpj'" << "" << "";
+    // A failed open says why.
+    const QString missing = "Failed to load project file '%F/none.vpj': Failed to open project file in read mode. No "
+                            "such file or directory.\nMessage id : 0x80010002";
+    QTest::newRow("open a missing file") << exec << "project.open" << "%F/none.vpj" << openFailed << missing << ""
+                                         << "";
+    QTest::newRow("open a folder") << exec << "project.open" << "%F/blocked.vpj" << openFailed
+                                   << "Failed to load project file '%F/blocked.vpj': Failed to open project file in "
+                                      "read mode. The path names a folder, not a file.\nMessage id : 0x80010002"
+                                   << "" << "";
     QTest::newRow("open") << exec << "project.open" << "%F/demo.vpj" << 0
                           << "Successfully loaded project file '%F/demo.vpj'" << "" << "demo";
     QTest::newRow("open keeps the project on a failure") << exec << "project.open" << "%F/none.vpj" << openFailed
-                                                         << "Failed to load project file '%F/none.vpj'" << ""
-                                                         << "demo";
+                                                         << missing << "" << "demo";
     QTest::newRow("close again") << exec << "project.close" << "" << 0 << "Project closed." << "" << "";
 }
 

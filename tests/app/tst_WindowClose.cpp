@@ -163,6 +163,8 @@ private slots:
     void theQuestionNamesTheCaptureItStops_data();
     void theQuestionNamesTheCaptureItStops();
     void closingStopsTheGenerationItNames();
+    void closingDuringAGenerationSavesTheLastCore_data();
+    void closingDuringAGenerationSavesTheLastCore();
     void noBoxOutlivesTheWindow();
     void closingDuringADownloadKeepsWhatItHas();
 };
@@ -348,7 +350,7 @@ void WindowCloseTest::closingStopsTheGenerationItNames()
     QVERIFY(!Processes::Ended(tool));
 
     Questions questions{QMessageBox::Yes};
-    // The run has given the project a new core: the save-changes question follows.
+    // The run has turned the downstream link's SymLink flag on: the save-changes question follows.
     QVERIFY(run.Window()->ProjectFileChanged());
     QString shown;
     const ModalDialogs::Watch answer([&shown](QWidget *dialog) {
@@ -365,6 +367,49 @@ void WindowCloseTest::closingStopsTheGenerationItNames()
     VEL_WAIT_VERIFY(Processes::Ended(tool) && Processes::Ended(helper), Processes::EndsWithinMs);
     QVERIFY(LogText(*run.Window()).contains("VELDRIX IP generation cancelled."));
     QVERIFY(ModalDialogs::VisibleDialogs().isEmpty());
+}
+
+void WindowCloseTest::closingDuringAGenerationSavesTheLastCore_data()
+{
+    QTest::addColumn<bool>("confirm"); // OnClose/Confirm
+    QTest::newRow("Confirm close on: Yes, then Save") << true;
+    QTest::newRow("Confirm close off: saved without a question") << false;
+}
+
+void WindowCloseTest::closingDuringAGenerationSavesTheLastCore()
+{
+    // The project has unsaved changes while a generation runs (the run has turned the SymLink
+    // flag on). Closing saves them, after the questions or, with "Confirm close" off, as the
+    // save-changes dialog's choices say: the file names the core of the last completed
+    // generation, not the one the stopped run was making.
+    QFETCH(bool, confirm);
+    InsertionRunWindow run;
+    Environment env;
+    QVERIFY(StartHangingGeneration(run, env));
+    const QByteArray before = TestFiles::Read(run.ProjectFile());
+    CfgDB opened;
+    QCOMPARE(opened.ReadProjectFile(run.ProjectFile(), true), 0u);
+    QVERIFY(run.Window()->ProjectFileChanged());
+    SetConfirm(confirm);
+    VelMsgBox::SetShowDialogs(true);
+    Questions questions{QMessageBox::Yes};
+    QString shown;
+    if (confirm)
+        ModalDialogs::WhenModal([&shown](QWidget *dialog) {
+            shown = dialog->objectName();
+            dialog->findChild<QPushButton *>("ok_pushButton")->click();
+        });
+
+    CloseByMenu(*run.Window());
+    QVERIFY(!run.Window()->isVisible());
+    QVERIFY(!run.Page()->IsRunning());
+    QCOMPARE(questions.boxes.size(), confirm ? 1 : 0);
+    QCOMPARE(shown, confirm ? QStringLiteral("SaveChangesDialog") : QString());
+    // Saved, and naming the core it named before the run.
+    QVERIFY(TestFiles::Read(run.ProjectFile()) != before);
+    CfgDB saved;
+    QCOMPARE(saved.ReadProjectFile(run.ProjectFile(), true), 0u);
+    QCOMPARE(saved.CoreInsertion()->Uuid(), opened.CoreInsertion()->Uuid());
 }
 
 void WindowCloseTest::noBoxOutlivesTheWindow()

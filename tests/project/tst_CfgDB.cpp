@@ -149,6 +149,8 @@ private slots:
     void readingConventions_data();
     void readingConventions();
     void unreadableDetailsAreKeptAndReported();
+    void aFamilyTheDatabaseDoesNotKnowIsNamed_data();
+    void aFamilyTheDatabaseDoesNotKnowIsNamed();
     void quietAndToolPath();
     void unusedProbesArePruned();
     void failedSaveKeepsThePreviousFile_data();
@@ -231,23 +233,36 @@ void TestCfgDB::refusedAndBrokenFiles_data()
     QTest::addColumn<bool>("missing");
     QTest::addColumn<uint>("result");
     QTest::addColumn<QString>("dialog");      // start of the dialog text, empty: no dialog
+    QTest::addColumn<QString>("reason");      // the start of the failure's reason (ReadFailure)
 
+    const QString xilinx = "The project file is targeting Xilinx FPGAs, but the application is targeting Zevod FPGAs.";
     QTest::newRow("Xilinx project") << QByteArray(R"(<Cfg VendorName="Xilinx" Flow="0"/>)") << false << 0x80010003u
-                                    << "The project file is targeting Xilinx FPGAs, but the application is targeting Zevod FPGAs.";
+                                    << xilinx << xilinx;
     QTest::newRow("no VendorName") << QByteArray(R"(<Cfg Flow="0"><ProbesDictionary/></Cfg>)") << false << 0x80010003u
-                                   << "The project file is targeting Xilinx FPGAs, but the application is targeting Zevod FPGAs.";
+                                   << xilinx << xilinx;
+    // A root of another name holding a project's section is a project's root.
+    QTest::newRow("no VendorName, root of another name")
+        << QByteArray(R"(<Project Flow="0"><CoreInsertion/></Project>)") << false << 0x80010003u << xilinx << xilinx;
     QTest::newRow("other case") << QByteArray(R"(<Cfg VendorName="zevod"/>)") << false << 0x80010003u
-                                << "The project file is targeting zevod FPGAs, but the application is targeting Zevod FPGAs.";
+                                << "The project file is targeting zevod FPGAs, but the application is targeting Zevod FPGAs."
+                                << "The project file is targeting zevod FPGAs";
     QTest::newRow("empty VendorName") << QByteArray(R"(<Cfg VendorName=""/>)") << false << 0x80010003u
+                                      << "The project file does not name the FPGA vendor"
                                       << "The project file does not name the FPGA vendor";
+    QTest::newRow("XML that is no project") << QByteArray("<html><body><p>text</p></body></html>") << false
+                                            << 0x80010003u
+                                            << "The file is not a project file: its root element is <html>."
+                                            << "The file is not a project file: its root element is <html>.";
     QTest::newRow("truncated") << QByteArray(R"(<Cfg VendorName="Zevod"><ProbesDictionary><Probe Name="a" Id="0")")
-                               << false << 0x80010003u << "";
-    QTest::newRow("not XML") << QByteArray("\x89PNG\r\n\x1a\n\0\0garbage", 16) << false << 0x80010003u << "";
-    QTest::newRow("empty file") << QByteArray() << false << 0x80010003u << "";
+                               << false << 0x80010003u << "" << "Unexpected end of file at line 1, column ";
+    QTest::newRow("not XML") << QByteArray("\x89PNG\r\n\x1a\n\0\0garbage", 16) << false << 0x80010003u << ""
+                             << "";
+    QTest::newRow("empty file") << QByteArray() << false << 0x80010003u << "" << "";
     // Deeper than QDom's parser and tree take on the stack: refused before it is parsed.
     QTest::newRow("30000 levels") << R"(<Cfg VendorName="Zevod">)" + QByteArray("<a>").repeated(30000)
-                                  << false << 0x80010003u << "elements nested deeper than 256 levels\n\nLine : 1\nColumn : ";
-    QTest::newRow("no file") << QByteArray() << true << 0x80010002u << "";
+                                  << false << 0x80010003u << "elements nested deeper than 256 levels\n\nLine : 1\nColumn : "
+                                  << "Elements nested deeper than 256 levels at line 1, column ";
+    QTest::newRow("no file") << QByteArray() << true << 0x80010002u << "" << "No such file or directory.";
 }
 
 void TestCfgDB::refusedAndBrokenFiles()
@@ -256,6 +271,7 @@ void TestCfgDB::refusedAndBrokenFiles()
     QFETCH(bool, missing);
     QFETCH(uint, result);
     QFETCH(QString, dialog);
+    QFETCH(QString, reason);
 
     CfgDB db;
     BuildFullProject(db);
@@ -272,6 +288,10 @@ void TestCfgDB::refusedAndBrokenFiles()
     QSignalSpy logged(UserFeedback::instance(), &UserFeedback::ShowLogMessage);
     AppPersistentSettings().setValue("Quartus/Path", "/kept");
     QCOMPARE(db.ReadProjectFile(bad, false), quint32(result));
+    // The reason is said: the parser's error says where it stopped.
+    QVERIFY2(db.ReadFailure().startsWith(reason), qPrintable(db.ReadFailure()));
+    if (reason.isEmpty())
+        QVERIFY2(db.ReadFailure().contains(QRegularExpression(" at line \\d+, column \\d+\\.$")), qPrintable(db.ReadFailure()));
 
     QCOMPARE(dialogs.size(), missing ? 0 : 1);
     if (!missing) {
@@ -397,6 +417,48 @@ void TestCfgDB::unreadableDetailsAreKeptAndReported()
     QVERIFY(written.contains(R"(ProbeId="9")"));
     QVERIFY(written.contains(R"(ProbeId="12")"));
     QVERIFY(written.contains(R"(Part="10AX000NOPE")"));
+}
+
+void TestCfgDB::aFamilyTheDatabaseDoesNotKnowIsNamed_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("archivedFamily");
+    QTest::addColumn<QStringList>("warnings");
+    const QString unknown = "The family \"Arria 99\" of the project is not in the device database. Please choose a "
+                            "family on the link configuration page.";
+    QTest::newRow("a family the database does not know") << "Arria 99" << "10AX048H2F34E2SG" << "Arria 10"
+                                                         << QStringList{unknown};
+    QTest::newRow("that family without a part") << "Arria 99" << "" << "Arria 10"
+                                                << QStringList{"No FPGA part is chosen in the link settings.", unknown};
+    // An archive keeps what an earlier core was made for; the project's own family is the one the
+    // pages show.
+    QTest::newRow("an archive of that family") << "Arria 10" << "10AX048H2F34E2SG" << "Arria 99" << QStringList();
+}
+
+void TestCfgDB::aFamilyTheDatabaseDoesNotKnowIsNamed()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, part);
+    QFETCH(QString, archivedFamily);
+    QFETCH(QStringList, warnings);
+    const QString fpga = QStringLiteral(R"(<LinkSettings><Fpga Family="%1" Part="%2"/></LinkSettings>)");
+    const QString content =
+        QStringLiteral(R"(<Cfg VendorName="Zevod" Flow="1"><CoreInsertion>%1</CoreInsertion><Archives>)"
+                       R"(<Archive Date="2023.01.09" Time="14:03:05" Implemented="1"><CoreInsertion>%2</CoreInsertion>)"
+                       R"(</Archive></Archives></Cfg>)")
+            .arg(fpga.arg(family, part), fpga.arg(archivedFamily, QStringLiteral("10AX048H2F34E2SG")));
+    const QString path = m_dir.filePath("family.vpj");
+    WriteAll(path, content.toUtf8());
+    CfgDB db;
+    QSignalSpy logs(UserFeedback::instance(), &UserFeedback::ShowLogMessage);
+    QCOMPARE(db.ReadProjectFile(path, true), 0u);
+    QCOMPARE(db.ReadWarnings(), warnings);
+    QCOMPARE(logs.size(), warnings.size());
+    // The family is kept as the file names it.
+    QCOMPARE(db.CoreInsertion()->LinkSettings()->Fpga()->Family(), family);
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+    QVERIFY(ReadAll(path).contains(QStringLiteral(R"(Family="%1")").arg(family).toUtf8()));
 }
 
 void TestCfgDB::quietAndToolPath()

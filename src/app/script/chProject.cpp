@@ -114,7 +114,10 @@ void chProject::Open(ScriptCmd &cmd, ScriptCmdReply &reply)
     const QString path = cmd.Arguments();
     const int status = int(m_window->OpenProjectFile(path, true, true));
     if (status != 0)
-        return RefuseWith(cmd, reply, QStringLiteral("Failed to load project file '%1'").arg(path), status);
+        return RefuseWith(cmd, reply,
+                          QStringLiteral("Failed to load project file '%1': %2")
+                              .arg(path, m_window->OpenFailureText(quint32(status))),
+                          status);
     Answer(cmd, reply, QStringLiteral("Successfully loaded project file '%1'").arg(path));
 }
 

@@ -353,10 +353,14 @@ QString ReturnMessages::GetMessage(quint32 code) const
 
 QString ReturnMessages::GetMessageWithId(quint32 code) const
 {
+    return GetMessageWithId(code, QString());
+}
+
+QString ReturnMessages::GetMessageWithId(quint32 code, const QString &reason) const
+{
     const auto it = m_texts.constFind(code);
-    if (it == m_texts.constEnd())
-        return QStringLiteral("Unexpected message.") + IdLine(code);
-    return it.value() + IdLine(code);
+    const QString text = it == m_texts.constEnd() ? QStringLiteral("Unexpected message.") : it.value();
+    return (reason.isEmpty() ? text : text + QLatin1Char(' ') + reason) + IdLine(code);
 }
 
 bool ReturnMessages::Contains(quint32 code) const

@@ -20,6 +20,8 @@ public:
     virtual QString GetMessage(quint32 code) const;
     // The code's text followed by "\nMessage id : 0x%1", or the fallback text.
     virtual QString GetMessageWithId(quint32 code) const;
+    // The same with the reason the code has this time after the code's text (nothing when empty).
+    QString GetMessageWithId(quint32 code, const QString &reason) const;
     // Whether the table holds the code.
     bool Contains(quint32 code) const;
 

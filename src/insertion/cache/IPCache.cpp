@@ -114,7 +114,11 @@ int IPCache::PreparePaths(bool create)
                             .arg(ProductInfo::VersionMajor)
                             .arg(ProductInfo::VersionMinor)
                             .arg(ProductInfo::VersionPatch));
-    QString uuid = m_coreInsertion ? m_coreInsertion->Uuid().toString() : QString();
+    QString uuid;
+    if (m_coreUuid)
+        uuid = m_coreUuid->toString();
+    else if (m_coreInsertion)
+        uuid = m_coreInsertion->Uuid().toString();
     uuid.remove('{').remove('}');
     m_entryFolder = folder(m_ipFolder + '/' + uuid);
     // The memory folders are those the cache manager lists; nothing is created for them here.
@@ -322,7 +326,7 @@ quint32 IPCache::WriteConfiguration(const QString &xmlPath)
     document.appendChild(root);
     used.WriteXml(document, root);
     QDomElement core = document.createElement(QStringLiteral("CoreInsertion"));
-    core.setAttribute(QStringLiteral("Uuid"), m_coreInsertion->Uuid().toString());
+    core.setAttribute(QStringLiteral("Uuid"), m_coreUuid.value_or(m_coreInsertion->Uuid()).toString());
     m_coreInsertion->LinkSettings()->WriteXml(document, core);
     m_coreInsertion->CaptureUnits()->WriteXml(document, core);
     root.appendChild(core);

@@ -2,6 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QUuid>
+
+#include <optional>
 
 class CfgDBCoreInsertion;
 class CfgDBProbesDictionary;
@@ -48,6 +51,9 @@ public:
 
     // Binds the project's records (not owned).
     void SetConfiguration(CfgDBProbesDictionary *probesDictionary, CfgDBCoreInsertion *coreInsertion);
+    // The Uuid of the core being made, which names its entry and its configuration file; the
+    // project takes it only once the core is made. Until one is set, the bound record's.
+    void SetCoreUuid(const QUuid &uuid) { m_coreUuid = uuid; }
     void SetWorkFolder(const QString &folder) { m_workFolder = folder; }
     // cacheFolder = <app data>/ipcache/<edition>/<version>, created when missing; left empty (with a
     // log line) when the edition or the version is not one plain folder name.
@@ -136,6 +142,7 @@ protected:
 
     CfgDBProbesDictionary *m_probesDictionary = nullptr;
     CfgDBCoreInsertion *m_coreInsertion = nullptr;
+    std::optional<QUuid> m_coreUuid;
     QString m_rootFolder;
     QString m_cacheFolder;
     QString m_partFolder;

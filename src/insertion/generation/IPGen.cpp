@@ -60,6 +60,17 @@ void IPGen::SetConfiguration(CfgDB *project)
         m_memories->SetConfiguration(project, m_cache);
     if (m_cache)
         m_cache->SetConfiguration(project->ProbesDictionary(), m_coreInsertion);
+    if (m_coreUuid)
+        SetCoreUuid(*m_coreUuid);
+}
+
+void IPGen::SetCoreUuid(const QUuid &uuid)
+{
+    m_coreUuid = uuid;
+    if (m_memories)
+        m_memories->SetCoreUuid(uuid);
+    if (m_cache)
+        m_cache->SetCoreUuid(uuid);
 }
 
 void IPGen::SetWorkFolder(const QString &folder)

@@ -3,6 +3,9 @@
 #include "insertion/base/IpInsertBase.h"
 
 #include <QString>
+#include <QUuid>
+
+#include <optional>
 
 class CfgDB;
 class CfgDBCaptureUnits;
@@ -30,6 +33,10 @@ public:
     ~IPGen() override;
 
     virtual void SetConfiguration(CfgDB *project);
+    // The Uuid of the core this generation makes, for its identification ROM and its cache entry.
+    // The project keeps its own until the run has made the core; without this call the core
+    // carries the project's.
+    void SetCoreUuid(const QUuid &uuid);
     void SetWorkFolder(const QString &folder);
     // The tool's edition and version text; 0 or the version read's failure. Also gives the cache
     // its folder and the digest of the core sources this edition's template archive holds.
@@ -73,6 +80,7 @@ protected:
     IPGenVio *m_vio = nullptr;
     IPGenRunSynthesis *m_synthesis = nullptr;
     IPCache *m_cache = nullptr;
+    std::optional<QUuid> m_coreUuid;
     bool m_insertVio = false;
     bool m_exportedToCache = false;
     QString m_dbgCfgPath;

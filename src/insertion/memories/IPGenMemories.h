@@ -28,6 +28,8 @@ public:
 
     // Binds the project's records (not owned) and the IP cache (only the Vivado memories use it).
     void SetConfiguration(CfgDB *project, IPCache *cache);
+    // The Uuid the identification ROM carries (IPGenIdRom::SetUuid).
+    void SetCoreUuid(const QUuid &uuid) { m_idRom.SetUuid(uuid); }
     // The work folder: the source folder is "<folder>/src".
     virtual void SetOutputFolder(const QString &folder);
     // Generates every memory; 0 or the first failure's status (the row then shows Error).

@@ -163,7 +163,7 @@ void RunInsertionThread::SaveProject()
     m_autoSaveDone = false;
 }
 
-quint32 RunInsertionThread::RunSteps(int flow, bool *generationEnded)
+quint32 RunInsertionThread::RunSteps(int flow)
 {
     const QString folder = m_tempDir->Path();
     m_gen->SetWorkFolder(folder);
@@ -189,6 +189,10 @@ quint32 RunInsertionThread::RunSteps(int flow, bool *generationEnded)
         return status;
     m_constraints->SetToolVersion(version);
     const QString cached = m_runInsertion->UseCache() ? m_gen->Cache()->CachedCoreNetlist() : QString();
+    // The Uuid of the core this run makes. The project takes it only once the core is made: until
+    // then a save, an archive or a capture sees the core of the last completed generation, never
+    // one that a failure or a cancel leaves unmade.
+    QUuid coreUuid = m_newUuid;
     if (!cached.isEmpty()) {
         // A reused core keeps the project's Uuid unless the project's archive of that Uuid holds
         // another core (the configuration changed since that core was made): the Uuid would lead
@@ -196,19 +200,18 @@ quint32 RunInsertionThread::RunSteps(int flow, bool *generationEnded)
         // own.
         bool uuidFound = false;
         qint32 index = -1;
-        if (!m_project->FindArchiveOfCurrentIp(&uuidFound, &index) && uuidFound)
-            m_coreInsertion->SetUuid(m_newUuid);
+        if (m_project->FindArchiveOfCurrentIp(&uuidFound, &index) || !uuidFound)
+            coreUuid = m_coreInsertion->Uuid();
         IPCacheFileInfo::StampAccess(cached);
-        emit Log(QStringLiteral("Reused %1 %2 from cache.").arg(QLatin1String(IpName), m_coreInsertion->Uuid().toString()), 0, false);
+        emit Log(QStringLiteral("Reused %1 %2 from cache.").arg(QLatin1String(IpName), coreUuid.toString()), 0, false);
     }
     if (m_cancelled)
         return 0;
-    if (cached.isEmpty())
-        m_coreInsertion->SetUuid(m_newUuid);
+    m_gen->SetCoreUuid(coreUuid);
     status = m_gen->Generate(!cached.isEmpty());
     if (status != 0 || m_cancelled)
         return status;
-    *generationEnded = true;
+    m_coreInsertion->SetUuid(coreUuid);
     // A core taken from the cache gets an archive too when this project holds none of it (a copy
     // of the project without its archives, or another project of the same configuration): the
     // capture page needs the archive of the core in the FPGA.
@@ -272,7 +275,6 @@ void RunInsertionThread::Start()
     m_cancelled = false;
     TakeBoxErrors();
     CreateSteps();
-    const QUuid keptUuid = m_coreInsertion->Uuid();
     m_newUuid = QUuid::createUuid();
     const int flow = m_project->Flow();
     const bool implement = flow == 0 && m_runInsertion->Implementation()->Enable();
@@ -294,11 +296,7 @@ void RunInsertionThread::Start()
     m_running = true;
 
     CreateTempFolder();
-    bool generationEnded = false;
-    quint32 status = RunSteps(flow, &generationEnded);
-    // Up to the end of the generation a failed or cancelled run leaves the configuration as it was.
-    if (!generationEnded && (status != 0 || m_cancelled))
-        m_coreInsertion->SetUuid(keptUuid);
+    quint32 status = RunSteps(flow);
     RemoveTempFolder();
 
     const QString what = QStringLiteral("%1 %2").arg(QLatin1String(IpName), flow == 1 ? QStringLiteral("generation")

@@ -70,7 +70,8 @@ private:
     void RemoveTempFolder();
     bool KeepTempDir() const;
     void SaveProject();
-    quint32 RunSteps(int flow, bool *generationEnded);
+    // The steps of one run; the project takes the new core's Uuid once the generation made it.
+    quint32 RunSteps(int flow);
     // True when an error line of the run already holds every line of the text.
     bool ErrorLogged(const QString &text) const;
     // The errors a step asked a box for, in the order they came; the run's errors start afresh.

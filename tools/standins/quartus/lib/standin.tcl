@@ -80,6 +80,15 @@ proc standin::hang {} {
     vwait ::standin::forever
 }
 
+# Waits until the file named by $VELDRIX_STANDIN_GATE is there: a test holds the tool while it does
+# what it does during the run, then opens the gate and the tool goes on as its other switches say.
+proc standin::wait_for_gate {} {
+    set gate [env VELDRIX_STANDIN_GATE]
+    while {$gate ne "" && ![file exists $gate]} {
+        after 10
+    }
+}
+
 # Starts a helper process of the tool's own, which logs "start <tool>-helper <pid> ..." and waits
 # until it is killed as well, then waits itself: a tool whose children must end with it.
 proc standin::hang_with_helper {} {

@@ -576,8 +576,9 @@ private slots:
         CfgDBCaptureSettings *s = b.Settings(u);
         s->SetQualificationCounterEnable(qualificationCounter > 0);
         s->SetQualificationCounterValue(qualificationCounter);
+        // The giver's 32 rows keep its output up while the taker stores its 16.
         for (int k = 0; k <= u; ++k) {
-            b.Settings(k)->SetSamplesPerSegmentBurst(16);
+            b.Settings(k)->SetSamplesPerSegmentBurst(k == u ? 16 : 32);
             b.Settings(k)->SetTriggerPosition(4);
             b.Settings(k)->SetNumberOfSegments(1);
         }

@@ -435,6 +435,8 @@ QVector<QList<quint64>> SimulatedRows(const SimCaptureGeometry &geometry, const 
                                       const QVector<QByteArray> &streams, const QVector<QByteArray> &memory)
 {
     SimCaptureUnits units(geometry);
+    // A unit that has not triggered within 64 searches of 256 samples is left waiting.
+    units.SetSearchLimit(256);
     units.SetSampleSource([&x, offset](int, int, int signal, quint64 sample) -> quint64 {
         const quint64 v = x.value(int(quint64(offset) + sample));
         return signal == 0 ? v & 0xFF : signal == 1 ? (v >> 8) & 0xFF : (v >> 16) & 1;

@@ -18,6 +18,12 @@ constexpr quint8 CapturesHighRegister = 77;
 constexpr quint8 EndOfCaptureRegister = 78;
 constexpr quint16 StartTransferBit = 0x0010;
 constexpr quint16 AbortTransferBit = 0x0008;
+// The unit's clock edges from a capture's last row to the edge that ends it (trigger output down):
+// the generated core queues the segment's end with its last rows, its reader takes them, and the
+// reader's position comes back through a two-stage synchroniser before the capture-end mark goes.
+// The whole core of the benches (10 ns core clock, 40 ns sampling clock, a 32-row segment) takes
+// 15; the figure grows with the rows still queued and with a slower core clock or link.
+constexpr quint64 LastRowsLeaveEdges = 15;
 
 quint64 Mask(int bits)
 {
@@ -433,7 +439,6 @@ void SimCaptureUnits::StartUnit(int unit, bool immediate, const QByteArray &shif
     u.pre.clear();
     u.rows.clear();
     u.hits = 0;
-    u.qualificationHits = 0;
     u.triggerRow = -1;
     u.events.clear();
     u.eventUp = false;
@@ -542,17 +547,24 @@ void SimCaptureUnits::RowWords(int unit, int group, quint64 sample, quint16 *wor
 bool SimCaptureUnits::Qualifies(int unit, quint64 sample)
 {
     const SimCaptureGeometry::Unit &g = m_geometry.units[unit];
-    Unit &u = m_units[unit];
+    const Unit &u = m_units[unit];
     if (!g.storageQualification || u.config.units.size() < 2)
         return true;
+    // Trigger unit 1's combination alone decides, other units' outputs included; its counter
+    // takes no part in it.
     const QVector<quint64> now = TriggerVector(unit, u.config.group, sample);
     const QVector<quint64> before = sample == 0 ? now : TriggerVector(unit, u.config.group, sample - 1);
-    if (!u.config.Evaluate(1, now.constData(), before.constData(), nullptr))
-        return false;
-    if (++u.qualificationHits < u.config.units[1].count + 1)
-        return false;
-    u.qualificationHits = 0;
-    return true;
+    bool ext[32] = {};
+    const quint32 extEnable = OtherOutputs(unit, u.config.units[1].extEnable, sample, ext);
+    return u.config.Evaluate(1, now.constData(), before.constData(), extEnable != 0 ? ext : nullptr);
+}
+
+quint32 SimCaptureUnits::OtherOutputs(int unit, quint32 extEnable, quint64 sample, bool *ext)
+{
+    for (int n = 0; n < m_units.size() && n < 32; ++n)
+        if ((extEnable >> n) & 1)
+            ext[n] = TriggerOutput(n, unit, sample);
+    return extEnable;
 }
 
 bool SimCaptureUnits::Triggers(int unit, quint64 sample, bool qualifies)
@@ -569,10 +581,7 @@ bool SimCaptureUnits::Triggers(int unit, quint64 sample, bool qualifies)
     else
         before = TriggerVector(unit, u.config.group, sample - 1);
     bool ext[32] = {};
-    const quint32 extEnable = u.config.units.isEmpty() ? 0 : u.config.units[0].extEnable;
-    for (int n = 0; n < m_units.size() && n < 32; ++n)
-        if ((extEnable >> n) & 1)
-            ext[n] = TriggerOutput(n, unit, sample);
+    const quint32 extEnable = OtherOutputs(unit, u.config.units.isEmpty() ? 0 : u.config.units[0].extEnable, sample, ext);
     const bool hit = !u.config.units.isEmpty()
                      && u.config.Evaluate(0, now.constData(), before.constData(), extEnable != 0 ? ext : nullptr);
     u.lastSample = sample;
@@ -634,8 +643,8 @@ bool SimCaptureUnits::OutputBefore(int unit, quint64 time)
     Unit &u = m_units[unit];
     const quint64 pipes = quint64(m_geometry.units[unit].pipes);
     // The output as the unit's edges before `time` left it (one at the same instant is not seen
-    // yet): set on the edge of the trigger sample, cleared on the edge of the sample after the
-    // segment's end. A unit that has not taken all those samples is moved on first (every step
+    // yet): set on the edge of the trigger sample, cleared on the edge that arms the next segment
+    // or ends the capture. A unit that has not taken all those samples is moved on first (every step
     // uses up budget, so this ends), unless its own step is the one asking, directly or through
     // another unit.
     if (!((m_stepping >> unit) & 1)) {
@@ -665,12 +674,15 @@ void SimCaptureUnits::FinishSegment(Unit &u)
     u.pre.clear();
     u.hits = 0;
     u.triggerRow = -1;
-    EndEvent(u);
     if (quint64(u.captured.size()) >= u.segments) {
+        // The unit's clock runs on while the last rows leave; its output stays up until then.
+        u.next += LastRowsLeaveEdges - 1;
+        EndEvent(u);
         u.state = Idle;
         u.done = true;
         u.endOfCapture = true;
     } else {
+        EndEvent(u);
         u.state = Prefetching;
     }
 }
@@ -708,9 +720,12 @@ void SimCaptureUnits::StepUnit(int unit, quint64 budget, bool toNextState)
             const bool q = Qualifies(unit, s);
             // Uncond gives the first segment's trigger on the first sample it waits for.
             if (std::exchange(u.uncond, false) || Triggers(unit, s, q)) {
+                // A trigger on a sample the qualification rejects is not stored: the first
+                // qualifying sample after it takes the trigger row.
                 u.rows = QVector<quint64>(u.pre.begin(), u.pre.end());
                 u.triggerRow = u.rows.size();
-                u.rows.append(s);
+                if (q)
+                    u.rows.append(s);
                 u.pre.clear();
                 u.state = Capturing;
                 RaiseEvent(u, s);

@@ -27,8 +27,9 @@ class SimProbe;
 // probed signals come from a sample source, a pure function of unit, data group, signal (its index
 // in the group's list) and sample number. A started unit prefetches TriggerPosition samples, waits
 // for its trigger, captures the rest of the segment and transfers it; under storage qualification
-// only qualifying samples are stored. Each segment's rows are kept (Captured), so tests compare a
-// downloaded file with what the core saw.
+// only samples on which trigger unit 1's combination holds are stored (its counter is not used), and
+// a trigger on a sample it rejects makes the next qualifying sample the trigger row. Each segment's
+// rows are kept (Captured), so tests compare a downloaded file with what the core saw.
 //
 // Time is virtual, counted in each unit's samples: every read of a unit's latched memory status
 // moves that unit one step (to its next state, or a set number of its samples); Advance and RunToEnd
@@ -39,8 +40,10 @@ class SimProbe;
 // TriggerPosition rows and triggers on the next sample whatever its equation says; the segments
 // after it wait for their trigger.
 //
-// A unit's trigger output, which other units' equations take in, is its trigger: from the sample
-// it triggered on until its segment ends; never while it is idle or arming again. It reaches
+// A unit's trigger output, which other units' equations (trigger and qualification) take in, is
+// its trigger: from the sample it triggered on until it arms its next segment or, after the last,
+// until the capture's last rows have left, some edges of its clock after the last row; never while
+// it stores a segment's first rows or once it is idle. It reaches
 // another unit as it does in the generated core, in time: each unit runs on its sampling clock
 // (SimCaptureGeometry) and its logic takes sample k at edge k + its input pipes. A unit that takes
 // unit n's output with bit n of its ExtSync field sees it at its first edge after the one that set
@@ -154,7 +157,6 @@ private:
         QVector<quint64> rows;           // samples of the segment being captured
         int triggerRow = -1;
         quint64 hits = 0;
-        quint64 qualificationHits = 0;
         quint64 transferLeft = 0;
         QVector<QVector<quint64>> captured; // completed segments (sample numbers)
         QVector<int> capturedTrigger;
@@ -187,6 +189,9 @@ private:
     void FinishSegment(Unit &u);
     QVector<quint64> TriggerVector(int unit, int group, quint64 sample) const;
     bool Qualifies(int unit, quint64 sample);
+    // Fills ext[n] with unit n's output as this unit takes it beside `sample`, for each bit n of
+    // extEnable; returns extEnable.
+    quint32 OtherOutputs(int unit, quint32 extEnable, quint64 sample, bool *ext);
     bool Triggers(int unit, quint64 sample, bool qualifies);
     void RowWords(int unit, int group, quint64 sample, quint16 *words, int wordCount) const;
     void StartDownload(int unit);

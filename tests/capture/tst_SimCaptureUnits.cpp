@@ -1,7 +1,8 @@
 // The simulated core's capture units driven by the program's own register classes over the
 // simulated probe: the configuration stream and memory control as the core reads them, segments
 // around the trigger (trigger position, counter, storage qualification, immediate runs, several
-// segments, stream mode), another unit's trigger output in a unit's equation, states on the
+// segments, stream mode), another unit's trigger output in a unit's equation and qualification
+// and how long it stays up after the capture's last row, states on the
 // virtual clock, Stop, the probe's capture registers, and a download whose blocks the
 // block-to-sample conversion turns into a database that holds exactly the rows the core captured.
 
@@ -525,6 +526,128 @@ private slots:
             QCOMPARE(c.segments[0].triggerRow, 4);
             QCOMPARE(c.segments[0].samples.at(4), quint64(giverTrigger));
         }
+    }
+
+    // What the core stores under storage qualification. Signal 0 counts the samples. The stored
+    // rows run from `first` every `step` samples; row 4, the trigger row, holds sample `trigger`.
+    // Trigger unit 1's counter does not thin the stored rows out; a trigger on a sample the
+    // qualification rejects makes the next qualifying sample the trigger row, the rejected one is
+    // not stored; a qualification on another unit's trigger output stores nothing before that
+    // output reaches the unit (unit 0 triggers on sample 0x10, the synchroniser adds 3).
+    void storageQualification_data()
+    {
+        QTest::addColumn<QString>("qualification"); // on signal 0; empty: on unit 0's output alone
+        QTest::addColumn<int>("qualificationCounter");
+        QTest::addColumn<int>("condition");         // signal 0 == condition; -1: Uncond, -2: none
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("trigger");
+        QTest::newRow("qualification counter unused") << "XXXXXX00" << 3 << 0x34 << 0x24 << 4 << 0x34;
+        QTest::newRow("trigger on a rejected sample") << "XXXXXXX0" << 0 << 0x35 << 0x2E << 2 << 0x36;
+        QTest::newRow("Uncond on a rejected sample") << "XXXXXXX0" << 0 << -1 << 0x00 << 2 << 0x08;
+        QTest::newRow("qualified by unit 0's trigger output") << QString() << 0 << -2 << 0x13 << 1 << 0x17;
+    }
+
+    void storageQualification()
+    {
+        QFETCH(QString, qualification);
+        QFETCH(int, qualificationCounter);
+        QFETCH(int, condition);
+        QFETCH(int, first);
+        QFETCH(int, step);
+        QFETCH(int, trigger);
+        const bool onOther = qualification.isEmpty();
+        const int u = onOther ? 1 : 0;
+        Bench b(onOther ? 2 : 1, {8, 8});
+        b.project.Unit(u)->SetCounterWidth(4);
+        b.project.Unit(u)->SetStorageQualification(true);
+        b.project.Unit(u)->SetNrOfTriggerUnits(2);
+        b.project.Sync();
+        CfgDBEquation *q = b.project.Settings(u)->DataGroups()->DataGroupSettings(0)->TriggerSettings()->QualificationEquation();
+        if (onOther) {
+            b.project.Condition(0, 0, false, 0, Bin8(0x10));
+            q->AndEquation()->OtherCaptureUnits()->SetEnable(true);
+            q->AndEquation()->OtherCaptureUnits()->SetCaptureUnitEnable(0b01);
+        } else {
+            AddQualification(b.project, u, qualification);
+        }
+        if (condition >= 0)
+            b.project.Condition(u, 0, false, 0, Bin8(quint8(condition)));
+        CfgDBCaptureSettings *s = b.Settings(u);
+        s->SetQualificationCounterEnable(qualificationCounter > 0);
+        s->SetQualificationCounterValue(qualificationCounter);
+        // The giver's 32 rows keep its output up while the taker stores its 16.
+        for (int k = 0; k <= u; ++k) {
+            b.Settings(k)->SetSamplesPerSegmentBurst(k == u ? 16 : 32);
+            b.Settings(k)->SetTriggerPosition(4);
+            b.Settings(k)->SetNumberOfSegments(1);
+        }
+        b.Build();
+        for (int k = 0; k <= u; ++k)
+            b.Configure(k);
+        if (onOther) {
+            b.Arm({0, 1}, false);
+        } else {
+            b.Arm({0}, condition == -1);
+        }
+        b.units->RunToEnd();
+        QVERIFY(b.units->IsDone(u));
+        const SimCaptureUnits::Capture c = b.units->Captured(u);
+        QCOMPARE(c.segments.size(), 1);
+        QVector<quint64> want;
+        for (int k = 0; k < 16; ++k)
+            want << quint64(first + k * step);
+        QCOMPARE(c.segments[0].samples, want);
+        QCOMPARE(c.segments[0].triggerRow, 4);
+        QCOMPARE(c.segments[0].samples.at(4), quint64(trigger));
+        QCOMPARE(c.segments[0].rows.size(), 16);
+    }
+
+    // The giver's output stays up after its capture's last row until the rows have left, 15 of
+    // its edges later: a taker on that output and on signal 0 == condition triggers on the
+    // condition while it sees the output. The giver
+    // triggers on sample 0x10 and stores 32 rows from 0x0C: its last row is 0x2B. Between two
+    // segments the output falls where the giver arms the next one.
+    void outputAfterTheLastRow_data()
+    {
+        QTest::addColumn<int>("segments");
+        QTest::addColumn<int>("condition");
+        QTest::addColumn<int>("trigger");         // -1: the taker keeps waiting
+        QTest::newRow("9 samples after the last row") << 1 << 0x2B + 9 << 0x2B + 9;
+        // It falls on the giver's edge 0x2B + 15, which the taker's synchroniser takes in two
+        // edges later.
+        QTest::newRow("the last sample that sees it") << 1 << 0x2B + 17 << 0x2B + 17;
+        QTest::newRow("the first that does not") << 1 << 0x2B + 18 << -1;
+        // The output falls at 0x2C, where the second segment arms; that segment, the last,
+        // triggers on 0x110 and ends at 0x12B.
+        QTest::newRow("the giver arms its next segment") << 2 << 0x2B + 9 << 0x100 + 0x2B + 9;
+    }
+
+    void outputAfterTheLastRow()
+    {
+        QFETCH(int, segments);
+        QFETCH(int, condition);
+        QFETCH(int, trigger);
+        Bench b(2, {8, 8});
+        b.project.Sync();
+        b.project.Condition(0, 0, false, 0, Bin8(0x10));
+        b.project.Condition(1, 0, false, 0, Bin8(quint8(condition)));
+        CfgDBOtherCaptureUnits *others = b.project.Trigger(1)->AndEquation()->OtherCaptureUnits();
+        others->SetEnable(true);
+        others->SetCaptureUnitEnable(0b01);
+        for (int u = 0; u < 2; ++u) {
+            b.Settings(u)->SetSamplesPerSegmentBurst(32);
+            b.Settings(u)->SetTriggerPosition(4);
+            b.Settings(u)->SetNumberOfSegments(u == 0 ? quint64(segments) : 1);
+        }
+        b.Build();
+        b.Configure(0);
+        b.Configure(1);
+        b.Arm({0, 1}, false);
+        b.ExpectTrigger(1, trigger);
+        const SimCaptureUnits::Capture c = b.units->Captured(0);
+        QVERIFY(!c.segments.isEmpty());
+        QCOMPARE(c.segments[0].samples.last(), quint64(0x2B));
     }
 
     // Each status read moves the unit to its next state; the program reads them as the core

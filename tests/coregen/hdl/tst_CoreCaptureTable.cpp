@@ -16,6 +16,7 @@
 #include "insertion/base/InsertionStepIds.h"
 #include "sim/core/SimCaptureConfig.h"
 #include "sim/core/SimCaptureGeometry.h"
+#include "sim/probe/SimCaptureUnits.h"
 #include "support/OutsideTools.h"
 
 #include <QStandardPaths>
@@ -427,6 +428,35 @@ int Unit1Trigger(int t, int p0, int p1, bool commonClock, int pipes0, int pipes1
     return (commonClock ? j : j + 2) - 2 - pipes1;
 }
 
+// The simulated core's capture of the units started by one LoadCtrl with these streams, on the
+// bench's source from sample `offset` on (sample k of the simulation is the bench's offset + k):
+// each unit's rows as source values, empty where the unit did not end its capture.
+QVector<QList<quint64>> SimulatedRows(const SimCaptureGeometry &geometry, const QVector<quint64> &x, int offset,
+                                      const QVector<QByteArray> &streams, const QVector<QByteArray> &memory)
+{
+    SimCaptureUnits units(geometry);
+    // A unit that has not triggered within 64 searches of 256 samples is left waiting.
+    units.SetSearchLimit(256);
+    units.SetSampleSource([&x, offset](int, int, int signal, quint64 sample) -> quint64 {
+        const quint64 v = x.value(int(quint64(offset) + sample));
+        return signal == 0 ? v & 0xFF : signal == 1 ? (v >> 8) & 0xFF : (v >> 16) & 1;
+    });
+    quint8 run[8] = {};
+    for (int u = 0; u < streams.size(); ++u)
+        run[u / 2] |= quint8(0x02 << (4 * (u % 2)));
+    units.LoadCtrl(run, streams.constData(), memory.constData());
+    units.RunToEnd();
+    QVector<QList<quint64>> rows(streams.size());
+    for (int u = 0; u < streams.size(); ++u) {
+        const SimCaptureUnits::Capture c = units.Captured(u);
+        if (!units.IsDone(u) || c.segments.size() != 1)
+            continue;
+        for (const quint64 k : c.segments[0].samples)
+            rows[u] << x.value(int(quint64(offset) + k));
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestCoreCaptureTable : public QObject
@@ -440,6 +470,8 @@ private slots:
     void unitsStartedTogetherArmOnOneSample();
     void triggerOutputReachesAnotherUnit_data();
     void triggerOutputReachesAnotherUnit();
+    void simulatedCoreStoresTheSame_data();
+    void simulatedCoreStoresTheSame();
 };
 
 void TestCoreCaptureTable::initTestCase()
@@ -825,6 +857,111 @@ void TestCoreCaptureTable::triggerOutputReachesAnotherUnit()
     }
     QCOMPARE(captures[0].size(), runs.size());
     QCOMPARE(captures[1].size(), runs.size());
+}
+
+// The simulated core against the generated core, one simulation per case, both units on one
+// clock and started together: unit 0 triggers on cnt low byte == 0x55 (8 rows before, 32 in all,
+// the last at its trigger + 23), unit 1 stores 24 rows, 2 of them before its trigger, with storage
+// qualification. For one arming sample, the simulated core's rows of both units are the
+// generated core's rows: unit 1 qualified by unit 0's trigger output alone; its qualification
+// counter set (the core does not use it); its trigger on a sample the qualification rejects; its
+// trigger on unit 0's output and on a value that comes after unit 0's last row, while the core
+// still holds the output up for its last rows to leave, and when it no longer does.
+void TestCoreCaptureTable::simulatedCoreStoresTheSame_data()
+{
+    QTest::addColumn<QString>("qualification");  // on cnt's low byte; "unit 0": its output; empty: none
+    QTest::addColumn<int>("qualificationCounter");
+    QTest::addColumn<int>("condition");           // unit 1: cnt low byte == condition; -1: none
+    QTest::addColumn<bool>("onUnit0");            // unit 1's trigger also takes unit 0's output
+    QTest::addColumn<bool>("unit1Triggers");
+    QTest::newRow("unit 1 qualified by unit 0's output") << QStringLiteral("unit 0") << 0 << -1 << false << true;
+    QTest::newRow("qualification counter unused") << QStringLiteral("XXXXXX00") << 3 << 0x34 << false << true;
+    QTest::newRow("trigger on a rejected sample") << QStringLiteral("XXXXXXX0") << 0 << 0x35 << false << true;
+    for (int after : {9, 17, 18})
+        QTest::addRow("unit 0's output, %d samples after its last row", after)
+            << QString() << 0 << (0x55 + 23 + after) << true << (after <= 17);
+}
+
+void TestCoreCaptureTable::simulatedCoreStoresTheSame()
+{
+    QFETCH(QString, qualification);
+    QFETCH(int, qualificationCounter);
+    QFETCH(int, condition);
+    QFETCH(bool, onUnit0);
+    QFETCH(bool, unit1Triggers);
+    auto shape = [](CaptureTestProject &p) {
+        p.Unit(1)->SetCounterWidth(4);
+        p.Unit(1)->SetStorageQualification(true);
+        p.Unit(1)->SetNrOfTriggerUnits(2);
+        p.Sync();
+    };
+    TopBench b(2, {8, 8, 1});
+    shape(b.p);
+    QVERIFY(b.Make(1, false));
+
+    CaptureTestProject q(2, {8, 8, 1});
+    shape(q);
+    q.Condition(0, 0, false, 0, Bin(0x55, 8));
+    CfgDBEquation *qualify = Qualification(q, 1);
+    if (qualification == QLatin1String("unit 0")) {
+        qualify->AndEquation()->OtherCaptureUnits()->SetEnable(true);
+        qualify->AndEquation()->OtherCaptureUnits()->SetCaptureUnitEnable(1);
+    } else if (!qualification.isEmpty()) {
+        Condition(q, qualify->AndEquation(), q.Probe(1, 0), 0, qualification);
+    }
+    q.Settings(1)->CaptureSettings()->SetQualificationCounterEnable(qualificationCounter > 0);
+    q.Settings(1)->CaptureSettings()->SetQualificationCounterValue(qualificationCounter);
+    if (condition >= 0)
+        q.Condition(1, 0, false, 0, Bin(condition, 8));
+    if (onUnit0) {
+        q.Trigger(1)->AndEquation()->OtherCaptureUnits()->SetEnable(true);
+        q.Trigger(1)->AndEquation()->OtherCaptureUnits()->SetCaptureUnitEnable(1);
+    }
+    OneSegment(q, 0, Unit{8, 32});
+    OneSegment(q, 1, Unit{2, 24});
+    QVector<QByteArray> memory(2);
+    QList<int> before;
+    for (int u = 0; u < 2; ++u)
+        before << b.road.core->WrittenTo(quint8(0x20 + u)).size();
+    QList<QByteArray> streams;
+    QVERIFY(StartCaptures(b, q, {0, 1}, {}, &streams));
+    for (int u = 0; u < 2; ++u)
+        memory[u] = b.road.core->WrittenTo(quint8(0x20 + u)).mid(before.at(u));
+    const int loadStop = Transactions(b) - 1;
+    QVERIFY(ResetCaptures(b, 2, {0, 1}, 40));
+    QVector<QList<Capture>> captures;
+    QList<int> stops[2];
+    QString error;
+    QVERIFY2(RunTwoUnits(b, 1,
+                         {QStringLiteral("g_CU_PERIOD_NS=%1").arg(kCu0PeriodNs),
+                          QStringLiteral("g_CU1_PERIOD_NS=%1").arg(kCu0PeriodNs), QStringLiteral("g_ONE_CLOCK=true")},
+                         &captures, stops, &error),
+             qPrintable(error));
+    QCOMPARE(captures[0].size(), 1);
+    QCOMPARE(captures[1].size(), unit1Triggers ? 1 : 0);
+    QVector<QList<quint64>> core(2);
+    for (int u = 0; u < 2; ++u)
+        if (!captures[u].isEmpty())
+            core[u] = captures[u].first().rows;
+    QCOMPARE(core[0].size(), 32);
+    QCOMPARE(int(core[0].at(8) & 0xFF), 0x55);
+    QCOMPARE(stops[0].at(loadStop), stops[1].at(loadStop));
+
+    const QVector<quint64> x = BenchSources(kWidth, kSamples);
+    const SimCaptureGeometry geometry = SimCaptureGeometry::From(b.p.core, 8192);
+    const QVector<QByteArray> sent{streams.at(0), streams.at(1)};
+    const int start = stops[0].at(loadStop);
+    bool same = false;
+    QVector<QList<quint64>> sim;
+    for (int d = -8; d <= kMaxArmDelay && !same; ++d) {
+        sim = SimulatedRows(geometry, x, start + d, sent, memory);
+        same = sim == core;
+    }
+    QVERIFY2(same, qPrintable(QStringLiteral("unit 1: the core stored %1 rows from cnt 0x%2, the simulated core %3 rows from 0x%4")
+                                  .arg(core[1].size())
+                                  .arg(core[1].value(0) & 0xFFFF, 0, 16)
+                                  .arg(sim[1].size())
+                                  .arg(sim[1].value(0) & 0xFFFF, 0, 16)));
 }
 
 QTEST_GUILESS_MAIN(TestCoreCaptureTable)

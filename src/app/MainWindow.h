@@ -8,6 +8,7 @@
 #include "vendortool/netlist/NetlistExplorer.h"
 #include "vendortool/udp/InitClt.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -27,6 +28,7 @@ class ProbeIntf;
 class RunInsertion;
 class SystemControl;
 class TclConsoleWidget;
+class VersionCheck;
 class WelcomePane;
 class chMain;
 class chProject;
@@ -150,8 +152,12 @@ public slots:
     void on_action_Options_triggered();
     void on_action_Project_Archive_Manager_triggered();
     void on_action_Check_for_updates_triggered();
+    // Starts a version check and returns at once; the check shows its outcome when its download
+    // has ended.
     void CheckNewSwVersion(bool interactive);
     void CheckNewSwVersion();
+    // The version checks still going.
+    QList<VersionCheck *> VersionChecks() const;
     void on_action_Install_Dashboard_Shortcut_triggered();
 
     void on_tabWidget_currentChanged(int index);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -96,6 +97,7 @@ private slots:
     void aSignalDuringAGenerationEndsItsTools_data();
     void aSignalDuringAGenerationEndsItsTools();
     void aSignalWhileTheScriptWaits();
+    void aSignalDuringTheVersionCheck();
 };
 
 void SignalExitTest::theReportSaysWhatWasStopped_data()
@@ -207,6 +209,36 @@ void SignalExitTest::aSignalWhileTheScriptWaits()
     QVERIFY2(ending.finished, qPrintable(ending.err));
     QCOMPARE(ending.code, 143);
     QCOMPARE(ending.err, QStringLiteral("Ended by SIGTERM: nothing was running.\n"));
+}
+
+void SignalExitTest::aSignalDuringTheVersionCheck()
+{
+    // The program's version check asks a server that takes the request and never answers; a signal
+    // then ends the program at once, and the check leaves nothing in the temporary folder.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    int asked = 0;
+    connect(&server, &QTcpServer::newConnection, this, [&server, &asked] {
+        while (server.nextPendingConnection())
+            ++asked;
+    });
+    QTemporaryDir folder;
+    const QString script = folder.filePath("x.tcl");
+    QVERIFY(TestFiles::Write(script, "close [open [file join [file dirname [info script]] waiting] w]\n"
+                                     "after 600000\n"));
+    QProcessEnvironment environment = RunEnvironment(folder);
+    environment.insert("VELDRIX_VERSION_URL", QStringLiteral("http://127.0.0.1:%1/versions.xml").arg(server.serverPort()));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(kProgram, {"-ui_mode", "shell", "-source", script});
+    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder.filePath("waiting")) && asked == 1, Waits::ReplyMs);
+    const Ending ending = Signal(program, SIGTERM);
+    QVERIFY2(ending.finished, qPrintable(ending.err));
+    QCOMPARE(ending.code, 143);
+    QCOMPARE(ending.err, QStringLiteral("Ended by SIGTERM: nothing was running.\n"));
+    const QStringList left = QDir(folder.filePath("tmpdir")).entryList({"VeldrixDashboard*"}, QDir::AllEntries | QDir::Hidden);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(',')));
 }
 
 QTEST_GUILESS_MAIN(SignalExitTest)

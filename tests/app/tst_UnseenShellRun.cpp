@@ -228,8 +228,10 @@ const QStringList kGui = {"-ui_mode", "gui", "-source", "%script%"};
 const QStringList kShellOnSim = {"-ui_mode", "shell", "-project", "%project%", "-source", "%script%"};
 const QStringList kOnSim = {"VELDRIX_USBHOST=sim", "VELDRIX_SIM_PROJECT=%project%"};
 
-// Where a case runs: offscreen, or on a virtual X server marked as one that nobody sees.
-enum Display { OffscreenDisplay, MarkedDisplay };
+// Where a case runs: offscreen, or on a virtual X server marked as one that nobody sees, or on one
+// not marked (somebody may see it: the console keeps its texts, and the window stays after the
+// script's plain end).
+enum Display { OffscreenDisplay, MarkedDisplay, SeenDisplay };
 
 // %folder% is the case's own temporary folder, %script% its script file and %project% the copy
 // of the sample project there.
@@ -367,6 +369,10 @@ void UnseenShellRunTest::theScriptEndsTheRun_data()
               {"start: Started.\n", "mapping: 1\n"}, {}, {"failed"}, kShell, held);
     AddEnding("a generation held in its tool, then an error", kHeldGeneration + "error {it broke}\n", 1,
               {"start: Started.\n", "mapping: 1\n"}, {"it broke\n"}, {}, kShell, held);
+    // A generation the script stops did what the script asked of it, as a stopped capture did.
+    AddEnding("a generation stopped by the script", kHeldGeneration + "puts \"stop: [stop_insertion]\"\n", 0,
+              {"start: Started.\n", "mapping: 1\n", "stop: Stopping, this can take a while....\n"},
+              {}, {"failed"}, kShell, held);
 
     // An export asked for and not written fails the run and says why, with the viewer on or off,
     // automatic or by the export command.
@@ -410,6 +416,12 @@ void UnseenShellRunTest::theScriptEndsTheRun_data()
               {"-source", "", "-ui_mode", "shell"});
     AddEnding("a blank project", ran, 2, {}, {"Missing value for argument \"-project\"."}, {"out: ran"},
               {"-project", " ", "-ui_mode", "shell", "-source", "%script%"});
+    AddEnding("an option in place of the port", ran, 2, {}, {"Missing value for argument \"-port_nr\"."},
+              {"out: ran"}, {"-ui_mode", "shell", "-port_nr", "-source", "%script%"});
+    // A word that is no option is said, and the script runs.
+    AddEnding("a word that is no option", ran + "exit 3\n", 3, {"out: ran\n"},
+              {"Argument \"--verbose\" is not an option and is ignored.\n"}, {},
+              {"-ui_mode", "shell", "--verbose", "-source", "%script%"});
 
     // The same where a virtual X server is marked as one that nobody sees.
     AddEnding("marked display: exit inside a caught procedure", caughtProcedure, 0, {"out: working\n"}, {},
@@ -419,6 +431,12 @@ void UnseenShellRunTest::theScriptEndsTheRun_data()
     AddEnding("marked display: exit after gui", afterGui, 3, {"out: shown\n"}, {}, after, kShell, {},
               MarkedDisplay);
     AddEnding("marked display: gui mode: exit", inGui, 5, {"out: one\n"}, {}, after, kGui, {}, MarkedDisplay);
+
+    // Where somebody may see the window, the script's exit closes it and its status is the
+    // program's, in either mode.
+    AddEnding("seen display: gui mode: exit", "puts {out: one}\nafter 1500\nexit 5\n", 5, {}, {}, {}, kGui, {},
+              SeenDisplay);
+    AddEnding("seen display: exit after gui", "gui\nexit 4\n", 4, {}, {}, {}, kShell, {}, SeenDisplay);
 }
 
 void UnseenShellRunTest::theScriptEndsTheRun()
@@ -435,10 +453,10 @@ void UnseenShellRunTest::theScriptEndsTheRun()
     for (const QString &setting : Filled(environment, folder))
         base.insert(setting.section('=', 0, 0), setting.section('=', 1));
     VirtualDisplay screen;
-    if (display == MarkedDisplay) {
+    if (display != OffscreenDisplay) {
         REQUIRE_XVFB();
         QVERIFY2(screen.Start(), qPrintable(screen.Error()));
-        base = screen.Environment(base, true);
+        base = screen.Environment(base, display == MarkedDisplay);
     }
 
     // A tool a failed case left running goes with the case.
@@ -510,8 +528,8 @@ void UnseenShellRunTest::aBoxTakesItsDefault()
 
 void UnseenShellRunTest::anotherInstanceStopsTheRun()
 {
-    // The single-instance box nobody sees: its text on the standard output, and a status that
-    // says the script did not run.
+    // The single-instance refusal nobody sees: its text on the standard error, as every refusal's,
+    // and a status that says the script did not run.
     QProcess holder;
     holder.start(kGuardHelper, {"hold"});
     QVERIFY(holder.waitForStarted(Waits::ReplyMs) && holder.waitForReadyRead(Waits::ReplyMs));
@@ -522,10 +540,9 @@ void UnseenShellRunTest::anotherInstanceStopsTheRun()
     QVERIFY(holder.waitForFinished(Waits::ReplyMs));
     QVERIFY2(run.finished, qPrintable(run.out + run.err));
     QCOMPARE(run.code, 1);
-    QVERIFY2(run.out.contains("Instance Limit Reached: Another instance of VELDRIX Dashboard is already running.\n"
-                              "The application will now close.\n"),
-             qPrintable(run.out));
-    QVERIFY2(!run.out.contains("out: ran"), qPrintable(run.out));
+    QCOMPARE(run.err, QStringLiteral("Instance Limit Reached: Another instance of VELDRIX Dashboard is already "
+                                     "running.\nThe application will now close.\n"));
+    QVERIFY2(!run.out.contains("Instance Limit") && !run.out.contains("out: ran"), qPrintable(run.out));
 }
 
 void UnseenShellRunTest::aMarkedVirtualDisplay_data()

@@ -445,9 +445,13 @@ void MainWindow::ConsoleExit(int status)
         return;
     }
     // The window closes as File > Close does, asking about unsaved changes; once it has closed, the
-    // program ends with the status the script asked for, as in the shell mode.
-    if (UiMode() != QLatin1String("shell") && !close())
-        return;
+    // program ends with the status the script asked for, as in the shell mode. (The last window's
+    // close has queued a quit with 0, which would come first.)
+    if (UiMode() != QLatin1String("shell")) {
+        if (!close())
+            return;
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
+    }
     QCoreApplication::exit(status);
 }
 

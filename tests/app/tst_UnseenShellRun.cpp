@@ -24,6 +24,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -228,10 +230,8 @@ const QStringList kGui = {"-ui_mode", "gui", "-source", "%script%"};
 const QStringList kShellOnSim = {"-ui_mode", "shell", "-project", "%project%", "-source", "%script%"};
 const QStringList kOnSim = {"VELDRIX_USBHOST=sim", "VELDRIX_SIM_PROJECT=%project%"};
 
-// Where a case runs: offscreen, or on a virtual X server marked as one that nobody sees, or on one
-// not marked (somebody may see it: the console keeps its texts, and the window stays after the
-// script's plain end).
-enum Display { OffscreenDisplay, MarkedDisplay, SeenDisplay };
+// Where a case runs: offscreen, or on a virtual X server marked as one that nobody sees.
+enum Display { OffscreenDisplay, MarkedDisplay };
 
 // %folder% is the case's own temporary folder, %script% its script file and %project% the copy
 // of the sample project there.
@@ -289,6 +289,8 @@ private slots:
     void anotherInstanceStopsTheRun();
     void aMarkedVirtualDisplay_data();
     void aMarkedVirtualDisplay();
+    void theExitsStatusWhereSomebodySees_data();
+    void theExitsStatusWhereSomebodySees();
     void theProgramWaitsForTheGeneration_data();
     void theProgramWaitsForTheGeneration();
     void theProgramWaitsForTheCapture();
@@ -431,12 +433,6 @@ void UnseenShellRunTest::theScriptEndsTheRun_data()
     AddEnding("marked display: exit after gui", afterGui, 3, {"out: shown\n"}, {}, after, kShell, {},
               MarkedDisplay);
     AddEnding("marked display: gui mode: exit", inGui, 5, {"out: one\n"}, {}, after, kGui, {}, MarkedDisplay);
-
-    // Where somebody may see the window, the script's exit closes it and its status is the
-    // program's, in either mode.
-    AddEnding("seen display: gui mode: exit", "puts {out: one}\nafter 1500\nexit 5\n", 5, {}, {}, {}, kGui, {},
-              SeenDisplay);
-    AddEnding("seen display: exit after gui", "gui\nexit 4\n", 4, {}, {}, {}, kShell, {}, SeenDisplay);
 }
 
 void UnseenShellRunTest::theScriptEndsTheRun()
@@ -453,10 +449,10 @@ void UnseenShellRunTest::theScriptEndsTheRun()
     for (const QString &setting : Filled(environment, folder))
         base.insert(setting.section('=', 0, 0), setting.section('=', 1));
     VirtualDisplay screen;
-    if (display != OffscreenDisplay) {
+    if (display == MarkedDisplay) {
         REQUIRE_XVFB();
         QVERIFY2(screen.Start(), qPrintable(screen.Error()));
-        base = screen.Environment(base, display == MarkedDisplay);
+        base = screen.Environment(base, true);
     }
 
     // A tool a failed case left running goes with the case.
@@ -576,6 +572,54 @@ void UnseenShellRunTest::aMarkedVirtualDisplay()
     QTEST(run.code, "code");
     QCOMPARE(run.out.contains("out: seen\n"), streamed);
     QCOMPARE(run.err.contains("it broke\n"), streamed);
+}
+
+void UnseenShellRunTest::theExitsStatusWhereSomebodySees_data()
+{
+    QTest::addColumn<QStringList>("mode");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("code");
+    QTest::newRow("gui mode") << QStringList{"-ui_mode", "gui"} << "puts one\nafter 1500\nexit 5\n" << 5;
+    QTest::newRow("gui called in the shell mode") << QStringList{"-ui_mode", "shell"} << "gui\nexit 4\n" << 4;
+}
+
+void UnseenShellRunTest::theExitsStatusWhereSomebodySees()
+{
+    // On a display that is not marked, the script's exit closes the main window; the status it
+    // asked for is the program's, as in the shell mode: the window's close must not turn it to 0.
+    // Programs side by side on one display, each with a guard of its own (its temporary folder),
+    // keep the display busy, where a quit queued by the close can come first.
+    REQUIRE_XVFB();
+    QFETCH(QStringList, mode);
+    QFETCH(QString, script);
+    QFETCH(int, code);
+    VirtualDisplay screen;
+    QVERIFY2(screen.Start(), qPrintable(screen.Error()));
+    constexpr int kSideBySide = 4;
+    for (int round = 0; round < kFewRepeats; ++round) {
+        QTemporaryDir folder;
+        const QString path = WriteScript(folder, script);
+        std::vector<std::unique_ptr<QProcess>> programs;
+        for (int i = 0; i < kSideBySide; ++i) {
+            QProcessEnvironment environment = screen.Environment(OwnOffscreen(folder), false);
+            const QString own = folder.filePath(QStringLiteral("tmp%1").arg(i));
+            QVERIFY(QDir().mkpath(own));
+            environment.insert("TMPDIR", own);
+            programs.push_back(std::make_unique<QProcess>());
+            programs.back()->setProcessEnvironment(environment);
+            programs.back()->start(kProgram, mode + QStringList{"-source", path});
+        }
+        for (int i = 0; i < kSideBySide; ++i) {
+            QProcess &program = *programs.at(size_t(i));
+            const bool finished = program.waitForFinished(Waits::ReplyMs);
+            if (!finished)
+                program.kill();
+            const QString said = QStringLiteral("round %1, program %2: %3").arg(round).arg(i).arg(
+                QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError()));
+            QVERIFY2(finished && program.exitStatus() == QProcess::NormalExit, qPrintable(said));
+            QVERIFY2(program.exitCode() == code, qPrintable(QStringLiteral("status %1, %2").arg(program.exitCode()).arg(said)));
+        }
+    }
 }
 
 void UnseenShellRunTest::theProgramWaitsForTheGeneration_data()

@@ -541,9 +541,11 @@ void TestVersionCheck::theCheckNeverHoldsTheWindowUp()
 
 void TestVersionCheck::aCancelledCheckEndsItsDownload()
 {
-    // A cancel (the window's end) lets the server go at once, and the check says nothing.
+    // A cancel (the window's end) lets the server go at once, long before the download's time-out,
+    // and the check says nothing.
     VersionServer server(VersionServer::Silent);
     VersionCheck::SetVersionFileUrl(server.Url());
+    VersionCheck::SetDownloadTimeout(10 * Waits::ReplyMs);
     VersionCheck check;
     QSignalSpy finished(&check, &VersionCheck::Finished);
     QSignalSpy logged(&check, qOverload<const QString &, quint32, bool>(&VersionCheck::Log));
@@ -552,7 +554,7 @@ void TestVersionCheck::aCancelledCheckEndsItsDownload()
     QTRY_COMPARE_WITH_TIMEOUT(server.open, 1, Waits::ReplyMs);
     check.Cancel();
     QVERIFY(!check.IsGoing());
-    QTRY_COMPARE_WITH_TIMEOUT(server.open, 0, Waits::ReplyMs);
+    QVERIFY(QTest::qWaitFor([&server] { return server.open == 0; }, Waits::ReplyMs));
     QCOMPARE(finished.size(), 0);
     QCOMPARE(logged.size(), 0);
     QVERIFY(ModalDialogs::VisibleDialogs().isEmpty());
@@ -630,11 +632,12 @@ void TestVersionCheck::aScriptEndsWhileTheServerIsSilent()
     program.setProcessEnvironment(environment);
     program.start(kProgram, mode + QStringList{"-source", script});
     QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(server.requests == 1 || program.state() == QProcess::NotRunning, Waits::ReplyMs);
+    QVERIFY(QTest::qWaitFor([&] { return server.requests == 1 || program.state() == QProcess::NotRunning; },
+                            Waits::ReplyMs));
     QVERIFY(TestFiles::Write(asked, ""));
     QElapsedTimer clock;
     clock.start();
-    QTRY_VERIFY_WITH_TIMEOUT(program.state() == QProcess::NotRunning, Waits::ReplyMs);
+    QVERIFY(QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, Waits::ReplyMs));
     const QString said = QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
     QVERIFY2(server.requests == 1, qPrintable(said));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -658,9 +661,12 @@ void TestVersionCheck::aNewerReleaseWhereNobodySees()
     program.start(kProgram, {"-ui_mode", "shell", "-source", script});
     QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
     QString said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError()),
-                              said.contains(kNewerSummary) || program.state() == QProcess::NotRunning),
-                             Waits::ReplyMs);
+    QTest::qWaitFor(
+        [&] {
+            said += QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+            return said.contains(kNewerSummary) || program.state() == QProcess::NotRunning;
+        },
+        Waits::ReplyMs);
     QVERIFY2(said.contains("Software Updates: " + kNewerSummary + "\n"), qPrintable(said));
     QVERIFY(TestFiles::Write(seen, ""));
     QVERIFY(program.waitForFinished(Waits::ReplyMs));

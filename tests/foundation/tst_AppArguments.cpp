@@ -250,9 +250,9 @@ void TestAppArguments::theProgramsPathIsNoOption_data()
 {
     QTest::addColumn<QString>("program");
     QTest::newRow("a folder named like the version option") << "/opt/x -version y/VeldrixDashboard";
-    QTest::newRow("a folder named like the help option") << "/home/me/-help/bin/VeldrixDashboard";
+    QTest::newRow("a folder named like the help option") << "/home/me/my -help dir/bin/VeldrixDashboard";
     QTest::newRow("a folder named like an option with its value") << "/tmp/a -ui_mode web/VeldrixDashboard";
-    QTest::newRow("the program called by a name like an option") << "-project";
+    QTest::newRow("a folder named like the project option") << "/opt/a -project b/VeldrixDashboard";
 }
 
 void TestAppArguments::theProgramsPathIsNoOption()

@@ -111,6 +111,9 @@ public:
     // could not run, else 0.
     static bool NobodySees();
 
+    // The version checks still going (each goes once it has ended).
+    QList<VersionCheck *> VersionChecks() const;
+
     // "gui" while the console is a tab of this window, "shell" while it is a window of its own.
     QString UiMode() const;
     // "shell" shows the console alone (centred) and hides this window; "gui" puts it back as
@@ -156,8 +159,6 @@ public slots:
     // has ended.
     void CheckNewSwVersion(bool interactive);
     void CheckNewSwVersion();
-    // The version checks still going.
-    QList<VersionCheck *> VersionChecks() const;
     void on_action_Install_Dashboard_Shortcut_triggered();
 
     void on_tabWidget_currentChanged(int index);

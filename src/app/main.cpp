@@ -16,6 +16,7 @@ namespace {
 // The status of a command line the program cannot run.
 constexpr int kCommandLineRefused = 2;
 
+// The text on the standard error, at once.
 void WriteError(const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();

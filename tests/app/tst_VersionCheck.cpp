@@ -661,15 +661,16 @@ void TestVersionCheck::aNewerReleaseWhereNobodySees()
     program.start(kProgram, {"-ui_mode", "shell", "-source", script});
     QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
     QString said;
-    QTest::qWaitFor(
+    const bool told = QTest::qWaitFor(
         [&] {
             said += QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
             return said.contains(kNewerSummary) || program.state() == QProcess::NotRunning;
         },
         Waits::ReplyMs);
-    QVERIFY2(said.contains("Software Updates: " + kNewerSummary + "\n"), qPrintable(said));
+    QVERIFY2(told && said.contains("Software Updates: " + kNewerSummary + "\n"), qPrintable(said));
     QVERIFY(TestFiles::Write(seen, ""));
     QVERIFY(program.waitForFinished(Waits::ReplyMs));
+    said += QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
     QCOMPARE(program.exitCode(), 3);
     QCOMPARE(said.count("Software Updates"), 1);
 }

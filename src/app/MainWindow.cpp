@@ -260,8 +260,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     m_scriptRoot->AddChild(m_coreInsertionPage->ScriptHandler());
     m_console->SetRootHandler(m_scriptRoot);
     // "exit" typed in the window's console closes the window the way File > Exit does, with
-    // the question about unsaved changes; the console window of the shell mode ends the program
-    // at once with the exit's status.
+    // the question about unsaved changes, and the program ends with the exit's status once it has
+    // closed; the console window of the shell mode ends the program at once with that status.
     m_console->Console()->Interp()->SetOwnerHandlesExit(true);
     connect(m_console->Console(), &QtclConsole::ExitRequested, this, &MainWindow::ConsoleExit);
     // The design-debugging page's context is the root's last child.
@@ -287,6 +287,8 @@ MainWindow::~MainWindow()
     // Pages stop worker threads while they go and process events meanwhile: the start-up timers
     // that are still due must not run on the half-destroyed window.
     m_closing = true;
+    // A version check still downloading ends unseen: the program's end waits for no server.
+    qDeleteAll(VersionChecks());
     // An insertion run still going ends first, while everything it reports to exists: it is
     // cancelled and waited for, and what it queued for the windows (log lines, its box) arrives
     // before its end does.
@@ -463,15 +465,13 @@ void MainWindow::ConsoleExit(int status)
         m_exitStatus = status;
         return;
     }
+    // The window closes as File > Close does, asking about unsaved changes; once it has closed, the
+    // program ends with the status the script asked for, as in the shell mode. (The last window's
+    // close has queued a quit with 0, which would come first.)
     if (UiMode() != QLatin1String("shell")) {
-        // The window closes as the program's own close does (it may still ask about unsaved
-        // changes, and stays open when told to). Its closing ends the event loop with 0: the
-        // exit's status stands in its place.
-        if (close()) {
-            QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
-            QCoreApplication::exit(status);
-        }
-        return;
+        if (!close())
+            return;
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
     }
     QCoreApplication::exit(status);
 }
@@ -545,15 +545,20 @@ bool MainWindow::CheckSingleInstance()
 {
     if (SingleInstanceGuard::instance().TryToRun())
         return true;
-    VelMsgBox::information(this, tr("Instance Limit Reached"),
-                           tr("Another instance of %1 is already running.\n")
-                                   .arg(QLatin1String(ProductInfo::Title)) +
-                               tr("The application will now close."),
-                           QMessageBox::Ok);
+    const QString title = tr("Instance Limit Reached");
+    const QString text = tr("Another instance of %1 is already running.\n").arg(QLatin1String(ProductInfo::Title)) +
+                         tr("The application will now close.");
+    if (!VelMsgBox::Unattended()) {
+        VelMsgBox::information(this, title, text, QMessageBox::Ok);
+        close();
+        return false;
+    }
+    // A run nobody watches is refused on the standard error, as every other refusal there is, and
+    // its status says that its script did not run.
+    ConsoleStreams::WriteLine(ConsoleStreams::Error, QStringLiteral("%1: %2").arg(title, text));
+    m_logWindow->Log(text, 2);
     close();
-    // A run nobody watches says that its script did not run.
-    if (VelMsgBox::Unattended())
-        QCoreApplication::exit(1);
+    QCoreApplication::exit(1);
     return false;
 }
 
@@ -923,10 +928,18 @@ void MainWindow::CheckNewSwVersion(bool interactive)
 {
     if (m_closing)
         return;
-    VersionCheck check(this);
-    connect(&check, qOverload<const QString &, quint32, bool>(&VersionCheck::Log), m_logWindow,
+    // The check downloads while the program goes on, and goes when it has ended (its time-out at
+    // the latest) or with this window.
+    auto *check = new VersionCheck(this);
+    connect(check, qOverload<const QString &, quint32, bool>(&VersionCheck::Log), m_logWindow,
             qOverload<const QString &, uint, bool>(&LogWindow::Log));
-    check.Check(interactive);
+    connect(check, &VersionCheck::Finished, check, &QObject::deleteLater);
+    check->Start(interactive);
+}
+
+QList<VersionCheck *> MainWindow::VersionChecks() const
+{
+    return findChildren<VersionCheck *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void MainWindow::on_action_Check_for_updates_triggered()

@@ -8,6 +8,7 @@
 #include "vendortool/netlist/NetlistExplorer.h"
 #include "vendortool/udp/InitClt.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -27,6 +28,7 @@ class ProbeIntf;
 class RunInsertion;
 class SystemControl;
 class TclConsoleWidget;
+class VersionCheck;
 class WelcomePane;
 class chMain;
 class chProject;
@@ -112,6 +114,9 @@ public:
     // could not run, else 0.
     static bool NobodySees();
 
+    // The version checks still going (each goes once it has ended).
+    QList<VersionCheck *> VersionChecks() const;
+
     // "gui" while the console is a tab of this window, "shell" while it is a window of its own.
     QString UiMode() const;
     // "shell" shows the console alone (centred) and hides this window; "gui" puts it back as
@@ -154,6 +159,8 @@ public slots:
     void on_action_Options_triggered();
     void on_action_Project_Archive_Manager_triggered();
     void on_action_Check_for_updates_triggered();
+    // Starts a version check and returns at once; the check shows its outcome when its download
+    // has ended.
     void CheckNewSwVersion(bool interactive);
     void CheckNewSwVersion();
     void on_action_Install_Dashboard_Shortcut_triggered();

@@ -67,7 +67,8 @@ void PendingRuns::WaitForEnd()
     }
 
     const bool insertionRan = m_insertion && (m_waitsForInsertion || m_insertion->RunsStarted() != m_insertionRunsBefore);
-    if (insertionRan && !m_insertion->LastFailure().isEmpty())
+    // A run the script (or the user) stopped completed what was asked of it, as a stopped capture.
+    if (insertionRan && !m_insertion->LastFailure().isEmpty() && !m_insertion->LastRunCancelled())
         m_failures.append(m_insertion->LastFailure());
     for (int i = 0; i < m_captures.size(); ++i) {
         if (!m_captures.at(i))

@@ -14,10 +14,10 @@ class RunInsertion;
 // export). WaitForEnd takes those going and returns once each has ended, woken by their own end
 // signals; Failures then tells which of them did not complete, and why. An insertion run started
 // since this object was made counts as well when it had already ended at the wait: whether it
-// failed must not depend on how fast it failed. A capture stopped on request (the script's stop,
-// the Stop button) completed what was asked of it; one stopped by a fault did not. An automatic
-// export that was not written since then counts as a failure too, whether or not its capture was
-// still going at the wait.
+// failed must not depend on how fast it failed. A run stopped on request (the script's stop, the
+// Stop or Cancel button) completed what was asked of it; a capture stopped by a fault did not. An
+// automatic export that was not written since then counts as a failure too, whether or not its
+// capture was still going at the wait.
 class PendingRuns : public QObject
 {
     Q_OBJECT
@@ -35,8 +35,8 @@ public:
     // Stops each running capture as the script's stop does, without waiting for its end. (An
     // insertion run ends with the main window, before anything it reports to goes.)
     void StopCaptures();
-    // One text per run waited for that failed, was refused or was cancelled; empty when each
-    // completed, and before a wait.
+    // One text per run waited for that failed or was refused; empty when each completed or was
+    // stopped on request, and before a wait.
     QStringList Failures() const { return m_failures; }
 
     // How long the wait lasts before Waiting may tell of it; tests shorten it.

@@ -16,12 +16,18 @@ namespace {
 // The status of a command line the program cannot run.
 constexpr int kCommandLineRefused = 2;
 
-// Says on the standard error why the command line cannot run; its status.
-int RefuseCommandLine(const QString &text)
+// The text on the standard error, at once.
+void WriteError(const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
+}
+
+// Says on the standard error why the command line cannot run; its status.
+int RefuseCommandLine(const QString &text)
+{
+    WriteError(text);
     return kCommandLineRefused;
 }
 
@@ -32,14 +38,27 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(SilentMessageHandler);
     QApplication app(argc, argv);
     const AppArguments *arguments = AppArguments::instance();
+    // Words that are no option are skipped, but said, so that a mistyped option never leaves its
+    // script unrun without a word.
+    const QString ignored = arguments->IgnoredText();
     // A command line the parser could not read is said, with the usage, before anything opens.
     if (!arguments->ErrorMessage().isEmpty())
-        return RefuseCommandLine(arguments->ErrorMessage() + QLatin1Char('\n') + arguments->Usage());
+        return RefuseCommandLine(ignored + arguments->ErrorMessage() + QLatin1Char('\n') + arguments->Usage());
     // Nothing can be typed into a console nobody sees: the shell mode there runs a script or nothing.
     if (!arguments->ExitRequested() && arguments->UiMode() == QLatin1String("shell") &&
         arguments->SourceFile().isEmpty() && MainWindow::NobodySees())
-        return RefuseCommandLine(QStringLiteral("The shell mode needs a script (-source <file>) where nobody sees "
-                                                "its console: nothing can be typed into it.\n"));
+        return RefuseCommandLine(ignored + QStringLiteral("The shell mode needs a script (-source <file>) where nobody "
+                                                          "sees its console: nothing can be typed into it.\n"));
+    if (!ignored.isEmpty()) {
+        // A window nobody sees, opened for a command line that named something the program did not
+        // take, would only wait to be killed.
+        if (!arguments->ExitRequested() && arguments->SourceFile().isEmpty() && MainWindow::NobodySees())
+            return RefuseCommandLine(ignored +
+                                     QStringLiteral("Nothing is left to run: no script (-source <file>) is given, and "
+                                                    "nobody sees the window.\n") +
+                                     arguments->Usage());
+        WriteError(arguments->HelpRequested() ? ignored : ignored + arguments->Usage());
+    }
     // A run that nobody can see never waits on a box (MainWindow::NobodySees): the shell mode, and a
     // script of the command line in either mode, which then ends the program.
     if ((arguments->UiMode() == QLatin1String("shell") || !arguments->SourceFile().isEmpty()) &&

@@ -62,6 +62,9 @@ private slots:
     void aProjectThatCannotBeOpenedEndsTheRun();
     void whatAProjectCannotKeepIsSaid();
     void filesAreTakenFromTheStartFolder();
+    void aValueNamesTheFileTheShellOpens_data();
+    void aValueNamesTheFileTheShellOpens();
+    void theProgramsPathIsNoOption();
 };
 
 void TestCommandLine::run_data()
@@ -116,6 +119,33 @@ void TestCommandLine::run_data()
         << QStringList{"-ui_mode", "shell"} << QString() << true << false << 2
         << "The shell mode needs a script (-source <file>) where nobody sees its console: nothing can be typed "
            "into it.\n";
+    // The address and the port take their values as the other options do.
+    QTest::newRow("an option in place of the port")
+        << QStringList{"-port_nr", "-source", "x.tcl"} << QString() << true << false << 2
+        << "Missing value for argument \"-port_nr\".\n%1";
+    QTest::newRow("no address") << QStringList{"-ui_mode", "shell", "-source", "x.tcl", "-ip_addr"} << QString()
+                                << true << false << 2 << "Missing value for argument \"-ip_addr\".\n%1";
+    // A word that is no option is named; where nobody sees, a window without a script would only
+    // wait to be killed.
+    const QString nothingToRun =
+        "Nothing is left to run: no script (-source <file>) is given, and nobody sees the window.\n%1";
+    QTest::newRow("a long help option") << QStringList{"--help"} << QString() << true << false << 2
+                                        << "Argument \"--help\" is not an option and is ignored.\n" + nothingToRun;
+    QTest::newRow("long options") << QStringList{"--ui_mode", "shell", "--source", "x.tcl"} << QString() << true
+                                  << false << 2
+                                  << "Argument \"--ui_mode\" is not an option and is ignored.\n"
+                                     "Argument \"shell\" is not an option and is ignored.\n"
+                                     "Argument \"--source\" is not an option and is ignored.\n"
+                                     "Argument \"x.tcl\" is not an option and is ignored.\n" +
+                                         nothingToRun;
+    QTest::newRow("a mistyped option in the shell mode")
+        << QStringList{"-ui_mode", "shell", "-sourc", "x.tcl"} << QString() << true << false << 2
+        << "Argument \"-sourc\" is not an option and is ignored.\n"
+           "Argument \"x.tcl\" is not an option and is ignored.\n"
+           "The shell mode needs a script (-source <file>) where nobody sees its console: nothing can be typed "
+           "into it.\n";
+    QTest::newRow("a word beside the version") << QStringList{"-version", "-verbose"} << version << true << false << 0
+                                               << "Argument \"-verbose\" is not an option and is ignored.\n%1";
 }
 
 void TestCommandLine::run()
@@ -322,6 +352,71 @@ void TestCommandLine::filesAreTakenFromTheStartFolder()
     // The script ran in the project's folder, whose log the opened project started.
     QCOMPARE(TestFiles::Read(folder.filePath("s/ran")).trimmed(), QDir(folder.filePath("p")).canonicalPath().toUtf8());
     QVERIFY(QFileInfo(folder.filePath("p/p.html")).isFile());
+}
+
+void TestCommandLine::aValueNamesTheFileTheShellOpens_data()
+{
+    // The start folder holds the scripts ":x.tcl" and "x.tcl", the project ":demo.vpj", the project
+    // folder "p" (with p.vpj and a ":x.tcl" of its own) and the link "ln" to t/inner (t holds x.tcl).
+    // Each script says who it is and ends the program with 3.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("ran");
+    QTest::newRow("a script named with a colon")
+        << QStringList{"-project", "p/p.vpj", "-source", ":x.tcl"} << "the start folder's :x.tcl";
+    QTest::newRow("a project named with a colon")
+        << QStringList{"-project", ":demo.vpj", "-source", "x.tcl"} << "the start folder's x.tcl";
+    QTest::newRow("a script up from a linked folder")
+        << QStringList{"-source", "ln/../x.tcl"} << "x.tcl beside the link's target";
+}
+
+void TestCommandLine::aValueNamesTheFileTheShellOpens()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir folder;
+    // (QTemporaryDir::filePath takes a name beginning with ":" for a resource and gives nothing.)
+    const QString here = folder.path() + "/";
+    const QString demo = QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj");
+    QVERIFY(QDir(folder.path()).mkpath("p") && QDir(folder.path()).mkpath("t/inner"));
+    QVERIFY(QFile::copy(demo, here + "p/p.vpj") && QFile::copy(demo, here + ":demo.vpj"));
+    QVERIFY(QFile::link(folder.filePath("t/inner"), folder.filePath("ln")));
+    const QString said = folder.filePath("ran");
+    const auto script = [&said](const QString &who) {
+        return QStringLiteral("set f [open {%1} w]\nputs $f {%2}\nclose $f\nexit 3\n").arg(said, who).toUtf8();
+    };
+    QVERIFY(TestFiles::Write(here + ":x.tcl", script("the start folder's :x.tcl")));
+    QVERIFY(TestFiles::Write(folder.filePath("x.tcl"), script("the start folder's x.tcl")));
+    QVERIFY(TestFiles::Write(here + "p/:x.tcl", script("the project folder's :x.tcl")));
+    QVERIFY(TestFiles::Write(folder.filePath("t/x.tcl"), script("x.tcl beside the link's target")));
+
+    QProcess program;
+    program.setWorkingDirectory(folder.path());
+    program.start(kProgram, QStringList{"-ui_mode", "shell"} + arguments);
+    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
+    QVERIFY(program.waitForFinished(Waits::ReplyMs));
+    const QString output = QString::fromLocal8Bit(program.readAllStandardOutput() + program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == 3, qPrintable(output));
+    QTEST(QString::fromUtf8(TestFiles::Read(said)).trimmed(), "ran");
+}
+
+void TestCommandLine::theProgramsPathIsNoOption()
+{
+    // The program installed in a folder whose name holds an option word runs its script: its path
+    // is no option.
+    QTemporaryDir folder;
+    const QString installed = folder.filePath("x -version y");
+    QVERIFY(QDir().mkpath(installed));
+    QVERIFY(QFile::link(kProgram, installed + "/VeldrixDashboard"));
+    const QString script = folder.filePath("x.tcl");
+    QVERIFY(TestFiles::Write(script, "puts ran\nexit 3\n"));
+    QProcess program;
+    program.start(installed + "/VeldrixDashboard", {"-ui_mode", "shell", "-source", script});
+    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
+    QVERIFY(program.waitForFinished(Waits::ReplyMs));
+    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == 3, qPrintable(out));
+    QVERIFY2(out.contains("ran\n") && !out.contains("v1.10.3"), qPrintable(out));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -103,6 +104,7 @@ private slots:
     void aSignalWhileTheScriptWaits();
     void aSignalEndsTheWaitForACapture_data();
     void aSignalEndsTheWaitForACapture();
+    void aSignalDuringTheVersionCheck();
 };
 
 void SignalExitTest::theReportSaysWhatWasStopped_data()
@@ -268,6 +270,41 @@ void SignalExitTest::aSignalEndsTheWaitForACapture()
     QVERIFY2(ending.code == 143, qPrintable(QStringLiteral("status %1\n").arg(ending.code) + said));
     QVERIFY2(ending.err.contains("Ended by SIGTERM: stopped the capture of \"main\" (Waiting for trigger).\n"),
              qPrintable(said));
+}
+
+void SignalExitTest::aSignalDuringTheVersionCheck()
+{
+    // The program's version check asks a server that takes the request and never answers; a signal
+    // then ends the program at once, and the check leaves nothing in the temporary folder.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    int asked = 0;
+    connect(&server, &QTcpServer::newConnection, this, [&server, &asked] {
+        while (server.nextPendingConnection())
+            ++asked;
+    });
+    QTemporaryDir folder;
+    const QString script = folder.filePath("x.tcl");
+    QVERIFY(TestFiles::Write(script, "close [open [file join [file dirname [info script]] waiting] w]\n"
+                                     "after 600000\n"));
+    QProcessEnvironment environment = RunEnvironment(folder);
+    environment.insert("VELDRIX_VERSION_URL", QStringLiteral("http://127.0.0.1:%1/versions.xml").arg(server.serverPort()));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(kProgram, {"-ui_mode", "shell", "-source", script});
+    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
+    const auto ended = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished(Waits::ReplyMs);
+    });
+    VEL_WAIT_VERIFY2(QFileInfo::exists(folder.filePath("waiting")) && asked == 1, "the script or the check did not start",
+                     Waits::ReplyMs);
+    const Ending ending = Signal(program, SIGTERM);
+    QVERIFY2(ending.finished, qPrintable(ending.err));
+    QCOMPARE(ending.code, 143);
+    QCOMPARE(ending.err, QStringLiteral("Ended by SIGTERM: nothing was running.\n"));
+    const QStringList left = QDir(folder.filePath("tmpdir")).entryList({"VeldrixDashboard*"}, QDir::AllEntries | QDir::Hidden);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(',')));
 }
 
 QTEST_GUILESS_MAIN(SignalExitTest)

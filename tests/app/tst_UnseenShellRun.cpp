@@ -29,6 +29,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -313,6 +315,8 @@ private slots:
     void anotherInstanceStopsTheRun();
     void aMarkedVirtualDisplay_data();
     void aMarkedVirtualDisplay();
+    void theExitsStatusWhereSomebodySees_data();
+    void theExitsStatusWhereSomebodySees();
     void theProgramWaitsForTheGeneration_data();
     void theProgramWaitsForTheGeneration();
     void theProgramWaitsForTheCapture();
@@ -399,6 +403,10 @@ void UnseenShellRunTest::theScriptEndsTheRun_data()
               {"start: Started.\n", "mapping: 1\n"}, {kSummary}, {"failed"}, kShell, held);
     AddEnding("a generation held in its tool, then an error", kHeldGeneration + "error {it broke}\n", 1,
               {"start: Started.\n", "mapping: 1\n"}, {"it broke\n"}, {}, kShell, held);
+    // A generation the script stops did what the script asked of it, as a stopped capture did.
+    AddEnding("a generation stopped by the script", kHeldGeneration + "puts \"stop: [stop_insertion]\"\n", 0,
+              {"start: Started.\n", "mapping: 1\n", "stop: Stopping, this can take a while....\n"},
+              {}, {"failed"}, kShell, held);
 
     // An export asked for and not written fails the run and says why, with the viewer on or off,
     // automatic or by the export command.
@@ -468,6 +476,12 @@ void UnseenShellRunTest::theScriptEndsTheRun_data()
               {"-source", "", "-ui_mode", "shell"});
     AddEnding("a blank project", ran, 2, {}, {"Missing value for argument \"-project\"."}, {"out: ran"},
               {"-project", " ", "-ui_mode", "shell", "-source", "%script%"});
+    AddEnding("an option in place of the port", ran, 2, {}, {"Missing value for argument \"-port_nr\"."},
+              {"out: ran"}, {"-ui_mode", "shell", "-port_nr", "-source", "%script%"});
+    // A word that is no option is said, and the script runs.
+    AddEnding("a word that is no option", ran + "exit 3\n", 3, {"out: ran\n"},
+              {"Argument \"--verbose\" is not an option and is ignored.\n"}, {},
+              {"-ui_mode", "shell", "--verbose", "-source", "%script%"});
 
     // The same where a virtual X server is marked as one that nobody sees.
     AddEnding("marked display: exit inside a caught procedure", caughtProcedure, 0, {"out: working\n"}, {},
@@ -572,8 +586,8 @@ void UnseenShellRunTest::aBoxTakesItsDefault()
 
 void UnseenShellRunTest::anotherInstanceStopsTheRun()
 {
-    // The single-instance box nobody sees: its text on the standard output, and a status that
-    // says the script did not run.
+    // The single-instance refusal nobody sees: its text on the standard error, as every refusal's,
+    // and a status that says the script did not run.
     QProcess holder;
     holder.start(kGuardHelper, {"hold"});
     QVERIFY(holder.waitForStarted(Waits::ReplyMs) && holder.waitForReadyRead(Waits::ReplyMs));
@@ -584,10 +598,9 @@ void UnseenShellRunTest::anotherInstanceStopsTheRun()
     QVERIFY(holder.waitForFinished(Waits::ReplyMs));
     QVERIFY2(run.finished, qPrintable(run.out + run.err));
     QCOMPARE(run.code, 1);
-    QVERIFY2(run.out.contains("Instance Limit Reached: Another instance of VELDRIX Dashboard is already running.\n"
-                              "The application will now close.\n"),
-             qPrintable(run.out));
-    QVERIFY2(!run.out.contains("out: ran"), qPrintable(run.out));
+    QCOMPARE(run.err, QStringLiteral("Instance Limit Reached: Another instance of VELDRIX Dashboard is already "
+                                     "running.\nThe application will now close.\n"));
+    QVERIFY2(!run.out.contains("Instance Limit") && !run.out.contains("out: ran"), qPrintable(run.out));
 }
 
 void UnseenShellRunTest::aMarkedVirtualDisplay_data()
@@ -621,6 +634,54 @@ void UnseenShellRunTest::aMarkedVirtualDisplay()
     QTEST(run.code, "code");
     QCOMPARE(run.out.contains("out: seen\n"), streamed);
     QCOMPARE(run.err.contains("it broke\n"), streamed);
+}
+
+void UnseenShellRunTest::theExitsStatusWhereSomebodySees_data()
+{
+    QTest::addColumn<QStringList>("mode");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("code");
+    QTest::newRow("gui mode") << QStringList{"-ui_mode", "gui"} << "puts one\nafter 1500\nexit 5\n" << 5;
+    QTest::newRow("gui called in the shell mode") << QStringList{"-ui_mode", "shell"} << "gui\nexit 4\n" << 4;
+}
+
+void UnseenShellRunTest::theExitsStatusWhereSomebodySees()
+{
+    // On a display that is not marked, the script's exit closes the main window; the status it
+    // asked for is the program's, as in the shell mode: the window's close must not turn it to 0.
+    // Programs side by side on one display, each with a guard of its own (its temporary folder),
+    // keep the display busy, where a quit queued by the close can come first.
+    REQUIRE_XVFB();
+    QFETCH(QStringList, mode);
+    QFETCH(QString, script);
+    QFETCH(int, code);
+    VirtualDisplay screen;
+    QVERIFY2(screen.Start(), qPrintable(screen.Error()));
+    constexpr int kSideBySide = 4;
+    for (int round = 0; round < kFewRepeats; ++round) {
+        QTemporaryDir folder;
+        const QString path = WriteScript(folder, script);
+        std::vector<std::unique_ptr<QProcess>> programs;
+        for (int i = 0; i < kSideBySide; ++i) {
+            QProcessEnvironment environment = screen.Environment(OwnOffscreen(folder), false);
+            const QString own = folder.filePath(QStringLiteral("tmp%1").arg(i));
+            QVERIFY(QDir().mkpath(own));
+            environment.insert("TMPDIR", own);
+            programs.push_back(std::make_unique<QProcess>());
+            programs.back()->setProcessEnvironment(environment);
+            programs.back()->start(kProgram, mode + QStringList{"-source", path});
+        }
+        for (int i = 0; i < kSideBySide; ++i) {
+            QProcess &program = *programs.at(size_t(i));
+            const bool finished = program.waitForFinished(Waits::ReplyMs);
+            if (!finished)
+                program.kill();
+            const QString said = QStringLiteral("round %1, program %2: %3").arg(round).arg(i).arg(
+                QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError()));
+            QVERIFY2(finished && program.exitStatus() == QProcess::NormalExit, qPrintable(said));
+            QVERIFY2(program.exitCode() == code, qPrintable(QStringLiteral("status %1, %2").arg(program.exitCode()).arg(said)));
+        }
+    }
 }
 
 void UnseenShellRunTest::theProgramWaitsForTheGeneration_data()

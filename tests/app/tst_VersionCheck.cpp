@@ -19,7 +19,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -44,6 +47,8 @@ public:
                     socket->deleteLater();
                     continue;
                 }
+                ++open;
+                connect(socket, &QTcpSocket::disconnected, this, [this] { --open; });
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                     socket->readAll();
                     if (m_mode == Silent)
@@ -65,6 +70,8 @@ public:
         return QUrl(QStringLiteral("http://127.0.0.1:%1/versions.xml").arg(m_server.serverPort()));
     }
     int requests = 0;
+    // The connections the program has not closed.
+    int open = 0;
 
 private:
     Mode m_mode;
@@ -95,6 +102,58 @@ QUrl ClosedPort()
 }
 
 QDateTime g_now;
+
+// Runs one check to its end (a dialog it shows is answered by what the test set up) and returns its
+// status; a check that never ends gives 0xFFFFFFFF.
+quint32 RunCheck(VersionCheck &check, bool interactive)
+{
+    QSignalSpy finished(&check, &VersionCheck::Finished);
+    check.Start(interactive);
+    if (finished.isEmpty() && !finished.wait(Waits::ReplyMs))
+        return 0xFFFFFFFFu;
+    return finished.first().first().toUInt();
+}
+
+// Closes every modal dialog that opens while it exists, and counts them.
+class DialogCloser
+{
+public:
+    DialogCloser()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                ++closed;
+                modal->close();
+            }
+        });
+        m_timer.start();
+    }
+    int closed = 0;
+
+private:
+    QTimer m_timer;
+};
+
+// The dialog's content as the check says it where the dialog may not open.
+const QString kNewerSummary = QStringLiteral("Current version : 1.10.3 (Build 230109)\n"
+                                             "Newest version : 1.11.0 (Build 5)\n"
+                                             "Status : New version available.\n"
+                                             "The newest software version can be downloaded at "
+                                             "https://www.veldrix.example/dashboard/download.");
+
+const QString kProgram = QStringLiteral(VEL_BINARY_DIR "/bin/VeldrixDashboard");
+
+// The program's environment: its version check asks the server, and its temporary folder (where
+// its single-instance guard lives) is its own: this suite's windows hold the suite's guard.
+QProcessEnvironment ProgramEnvironment(const QTemporaryDir &folder, const QUrl &versionFile)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VELDRIX_VERSION_URL", versionFile.toString());
+    QDir().mkpath(folder.filePath("tmp"));
+    environment.insert("TMPDIR", folder.filePath("tmp"));
+    return environment;
+}
 
 } // namespace
 
@@ -130,7 +189,13 @@ private slots:
     void quietCheckNewRelease();
     void failures_data();
     void failures();
-    void silentServerEndsAtTheTimeOut();
+    void theCheckNeverHoldsTheWindowUp();
+    void aCancelledCheckEndsItsDownload();
+    void noDialogWhereItMayNotOpen_data();
+    void noDialogWhereItMayNotOpen();
+    void aScriptEndsWhileTheServerIsSilent_data();
+    void aScriptEndsWhileTheServerIsSilent();
+    void aNewerReleaseWhereNobodySees();
     void dialogShowsVersions();
 
 private:
@@ -292,7 +357,7 @@ void TestVersionCheck::newerRelease()
         dialog->close();
     });
     VersionCheck check;
-    QCOMPARE(check.Check(true), 0u);
+    QCOMPARE(RunCheck(check, true), 0u);
     QCOMPARE(server.requests, 1);
     QCOMPARE(check.NewestRelease(), release);
     QCOMPARE(check.NewestBuild(), build);
@@ -371,7 +436,7 @@ void TestVersionCheck::quietCheckAnnouncedRelease()
                 QVERIFY(!box);
                 lines.append({text, type});
             });
-    QCOMPARE(check.Check(false), 0u);
+    QCOMPARE(RunCheck(check, false), 0u);
     QVERIFY(check.Newer());
     QVERIFY(!check.Announce());
     QCOMPARE(lines.size(), 1);
@@ -396,7 +461,7 @@ void TestVersionCheck::quietCheckNewRelease()
         dialog->close();
     });
     VersionCheck check;
-    QCOMPARE(check.Check(false), 0u);
+    QCOMPARE(RunCheck(check, false), 0u);
     QVERIFY(check.Announce());
     QVERIFY(shown);
     AppPersistentSettings settings;
@@ -433,7 +498,7 @@ void TestVersionCheck::failures()
         int logged = 0;
         connect(&check, qOverload<const QString &, quint32, bool>(&VersionCheck::Log), this,
                 [&] { ++logged; });
-        QCOMPARE(check.Check(false), quint32(status));
+        QCOMPARE(RunCheck(check, false), quint32(status));
         QCOMPARE(logged, 0);
         QVERIFY(!QApplication::activeModalWidget());
     }
@@ -445,12 +510,12 @@ void TestVersionCheck::failures()
         dialog->close();
     });
     VersionCheck check;
-    QCOMPARE(check.Check(true), quint32(status));
+    QCOMPARE(RunCheck(check, true), quint32(status));
     QCOMPARE(status_, QStringLiteral("<font color='red'>Unable to retrieve version information.</font>"));
     QCOMPARE(newest, QStringLiteral("???"));
 }
 
-void TestVersionCheck::silentServerEndsAtTheTimeOut()
+void TestVersionCheck::theCheckNeverHoldsTheWindowUp()
 {
     VersionServer server(VersionServer::Silent);
     VersionCheck::SetVersionFileUrl(server.Url());
@@ -459,29 +524,155 @@ void TestVersionCheck::silentServerEndsAtTheTimeOut()
     MainWindow window;
     window.SetCommandLine(&noArguments);
     QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), Waits::ReplyMs);
-    // The window's own check a second after start-up asks the server too: let it end first (on a
-    // busy machine it would otherwise fall inside the check below and count twice).
+    // The window's own check a second after start-up asks the server too: let it end first.
     QTRY_COMPARE_WITH_TIMEOUT(server.requests, 1, Waits::ReplyMs);
-    QElapsedTimer clock;
-    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(window.VersionChecks().isEmpty(), Waits::ReplyMs);
+
+    // The check returns at once, its download still waiting for the server, and ends at its
+    // time-out without a word.
     window.CheckNewSwVersion(false);
-    QVERIFY(clock.elapsed() >= 250);
-    QVERIFY(clock.elapsed() < 10000);
-    QCOMPARE(server.requests, 2);
+    QCOMPARE(window.VersionChecks().size(), 1);
+    QVERIFY(window.VersionChecks().first()->IsGoing());
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests, 2, Waits::ReplyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window.VersionChecks().isEmpty(), Waits::ReplyMs);
     QVERIFY(!window.Log()->TextView()->toPlainText().contains("Warning"));
     QVERIFY(window.close());
+}
 
-    // A quit asked for while the download waits ends the wait at once.
-    VersionCheck::SetDownloadTimeout(60000);
-    QTimer::singleShot(50, [] { QCoreApplication::quit(); });
-    clock.restart();
+void TestVersionCheck::aCancelledCheckEndsItsDownload()
+{
+    // A cancel (the window's end) lets the server go at once, long before the download's time-out,
+    // and the check says nothing.
+    VersionServer server(VersionServer::Silent);
+    VersionCheck::SetVersionFileUrl(server.Url());
+    VersionCheck::SetDownloadTimeout(10 * Waits::ReplyMs);
     VersionCheck check;
-    QCOMPARE(check.Check(false), VersionFileParser::NotLoaded);
-    QVERIFY(clock.elapsed() < 10000);
-    // Every event loop of this thread now returns at once until the application's own loop has
-    // run again.
-    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
-    QCoreApplication::exec();
+    QSignalSpy finished(&check, &VersionCheck::Finished);
+    QSignalSpy logged(&check, qOverload<const QString &, quint32, bool>(&VersionCheck::Log));
+    check.Start(true);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests, 1, Waits::ReplyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(server.open, 1, Waits::ReplyMs);
+    check.Cancel();
+    QVERIFY(!check.IsGoing());
+    QVERIFY(QTest::qWaitFor([&server] { return server.open == 0; }, Waits::ReplyMs));
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(logged.size(), 0);
+    QVERIFY(ModalDialogs::VisibleDialogs().isEmpty());
+}
+
+void TestVersionCheck::noDialogWhereItMayNotOpen_data()
+{
+    QTest::addColumn<bool>("unattended"); // else: the dialogs switched off
+    QTest::addColumn<bool>("interactive");
+    QTest::newRow("nobody sees: a new release") << true << false;
+    QTest::newRow("nobody sees: asked for") << true << true;
+    QTest::newRow("dialogs switched off: a new release") << false << false;
+}
+
+void TestVersionCheck::noDialogWhereItMayNotOpen()
+{
+    // The dialog's content goes where a box's goes there, and the reminder period does not restart.
+    QFETCH(bool, unattended);
+    QFETCH(bool, interactive);
+    VersionServer server(VersionServer::Xml, VersionFile("1.11.0", "5"));
+    VersionCheck::SetVersionFileUrl(server.Url());
+    QStringList said;
+    const QMetaObject::Connection unanswered =
+        connect(VelMsgBox::instance(), &VelMsgBox::Unanswered, this,
+                [&said](QWidget *, const QString &title, const QString &text, VelMsgBox::Kind, QMessageBox::StandardButton) {
+                    said.append(title + ": " + text);
+                });
+    const QMetaObject::Connection channel = connect(VelMsgBox::instance(), &VelMsgBox::MessageChannel, this,
+                                                    [&said](const QString &text) { said.append(text); });
+    const auto restore = qScopeGuard([&] {
+        disconnect(unanswered);
+        disconnect(channel);
+        VelMsgBox::SetUnattended(false);
+        VelMsgBox::SetShowDialogs(true);
+    });
+    if (unattended)
+        VelMsgBox::SetUnattended(true);
+    else
+        VelMsgBox::SetShowDialogs(false);
+
+    DialogCloser closer;
+    VersionCheck check;
+    QCOMPARE(RunCheck(check, interactive), 0u);
+    QCOMPARE(closer.closed, 0);
+    QCOMPARE(said, QStringList{unattended ? "Software Updates: " + kNewerSummary : kNewerSummary});
+    QVERIFY(!AppPersistentSettings().contains("Version/Reminder/Last"));
+    // The release counts as announced all the same: the next quiet check logs its line.
+    QCOMPARE(AppPersistentSettings().value("Version/Reminder/FromVersion").toString(), QStringLiteral("1.11.0 Build 5"));
+}
+
+void TestVersionCheck::aScriptEndsWhileTheServerIsSilent_data()
+{
+    QTest::addColumn<QStringList>("mode");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("code");
+    QTest::newRow("exit") << QStringList{"-ui_mode", "shell"} << "exit 5\n" << 5;
+    QTest::newRow("the script's end") << QStringList{"-ui_mode", "shell"} << "puts done\n" << 0;
+    QTest::newRow("gui mode: exit") << QStringList{"-ui_mode", "gui"} << "exit 4\n" << 4;
+}
+
+void TestVersionCheck::aScriptEndsWhileTheServerIsSilent()
+{
+    // Where nobody sees, the script waits until the program's version check has asked the server,
+    // which never answers; the script's end ends the program then, long before the check's own
+    // time-out.
+    QFETCH(QStringList, mode);
+    QFETCH(QString, end);
+    VersionServer server(VersionServer::Silent);
+    QTemporaryDir folder;
+    const QString asked = folder.filePath("asked");
+    const QString script = folder.filePath("x.tcl");
+    QVERIFY(TestFiles::Write(script, QStringLiteral("while {![file exists {%1}]} { after 20 }\n%2").arg(asked, end).toUtf8()));
+    const QProcessEnvironment environment = ProgramEnvironment(folder, server.Url());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(kProgram, mode + QStringList{"-source", script});
+    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
+    QVERIFY(QTest::qWaitFor([&] { return server.requests == 1 || program.state() == QProcess::NotRunning; },
+                            Waits::ReplyMs));
+    QVERIFY(TestFiles::Write(asked, ""));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, Waits::ReplyMs));
+    const QString said = QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+    QVERIFY2(server.requests == 1, qPrintable(said));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QTEST(program.exitCode(), "code");
+    // Well within the time-out, which the check would otherwise have waited for.
+    QVERIFY2(clock.elapsed() < VersionFileDownload::DefaultTimeoutMs * 4 / 5, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestVersionCheck::aNewerReleaseWhereNobodySees()
+{
+    // The program's quiet check finds a new release where nobody sees: no dialog waits for an
+    // answer, its content is said, and the script goes on to its end.
+    VersionServer server(VersionServer::Xml, VersionFile("1.11.0", "5"));
+    QTemporaryDir folder;
+    const QString seen = folder.filePath("seen");
+    const QString script = folder.filePath("x.tcl");
+    QVERIFY(TestFiles::Write(script, QStringLiteral("while {![file exists {%1}]} { after 20 }\nexit 3\n").arg(seen).toUtf8()));
+    const QProcessEnvironment environment = ProgramEnvironment(folder, server.Url());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(kProgram, {"-ui_mode", "shell", "-source", script});
+    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
+    QString said;
+    const bool told = QTest::qWaitFor(
+        [&] {
+            said += QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+            return said.contains(kNewerSummary) || program.state() == QProcess::NotRunning;
+        },
+        Waits::ReplyMs);
+    QVERIFY2(told && said.contains("Software Updates: " + kNewerSummary + "\n"), qPrintable(said));
+    QVERIFY(TestFiles::Write(seen, ""));
+    QVERIFY(program.waitForFinished(Waits::ReplyMs));
+    said += QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+    QCOMPARE(program.exitCode(), 3);
+    QCOMPARE(said.count("Software Updates"), 1);
 }
 
 void TestVersionCheck::dialogShowsVersions()
@@ -504,7 +695,7 @@ void TestVersionCheck::dialogShowsVersions()
         dialog->findChild<QPushButton *>("close_pushButton")->click();
     });
     VersionCheck check;
-    check.Check(true);
+    RunCheck(check, true);
     QCOMPARE(current, QStringLiteral("1.10.3 (Build 230109)"));
     QCOMPARE(newest, QStringLiteral("1.11.0 (Build 5)"));
     QCOMPARE(reminderIndex, 2);

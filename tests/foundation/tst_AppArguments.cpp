@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -35,6 +37,7 @@ struct Outcome
     QString ipAddress;
     int port = -1;
     QString error;
+    QStringList ignored;
     bool help = false;
     bool exit = false;
     QString printed;
@@ -75,6 +78,14 @@ Outcome WithAddress(const QString &address, int port)
     return o;
 }
 
+Outcome Ignoring(const QStringList &words, Outcome o = Outcome())
+{
+    o.ignored = words;
+    return o;
+}
+
+const QString kProgram = QStringLiteral("/opt/veldrix/VeldrixDashboard");
+
 } // namespace
 
 Q_DECLARE_METATYPE(Outcome)
@@ -86,6 +97,10 @@ class TestAppArguments : public QObject
 private slots:
     void parse_data();
     void parse();
+    void theProgramsPathIsNoOption_data();
+    void theProgramsPathIsNoOption();
+    void aFileIsTheOneTheShellOpens_data();
+    void aFileIsTheOneTheShellOpens();
 };
 
 void TestAppArguments::parse_data()
@@ -105,18 +120,25 @@ void TestAppArguments::parse_data()
     QTest::newRow("mode without value")
         << QStringList{"-ui_mode"} << WithError("Missing value for argument \"-ui_mode\".");
     QTest::newRow("unknown option and its word are skipped")
-        << QStringList{"-mode", "shell"} << Outcome();
+        << QStringList{"-mode", "shell"} << Ignoring({"-mode", "shell"});
     QTest::newRow("unknown words around an option")
-        << QStringList{"foo", "-project", "a.vpj", "bar"} << WithProject(Here("a.vpj"));
+        << QStringList{"foo", "-project", "a.vpj", "bar"} << Ignoring({"foo", "bar"}, WithProject(Here("a.vpj")));
+    // Words the user meant as options are skipped all the same, and kept to be told.
+    QTest::newRow("a long help option") << QStringList{"--help"} << Ignoring({"--help"});
+    QTest::newRow("long options")
+        << QStringList{"--ui_mode", "shell", "--source", "x.tcl"} << Ignoring({"--ui_mode", "shell", "--source", "x.tcl"});
+    QTest::newRow("a mistyped option")
+        << QStringList{"-sourc", "x.tcl", "-ui_mode", "shell"} << Ignoring({"-sourc", "x.tcl"}, WithUi("shell"));
+    QTest::newRow("an empty word is no word") << QStringList{"", "-ui_mode", "gui", " "} << WithUi("gui");
     QTest::newRow("project without value")
         << QStringList{"-project"} << WithError("Missing value for argument \"-project\".");
     QTest::newRow("quoted value is split at its blank")
-        << QStringList{"-project C:/my dir/a.vpj"} << WithProject(Here("C:/my"));
+        << QStringList{"-project C:/my dir/a.vpj"} << Ignoring({"dir/a.vpj"}, WithProject(Here("C:/my")));
     QTest::newRow("value of its own keeps its blanks")
         << QStringList{"-project", "/my dir/a b.vpj"} << WithProject("/my dir/a b.vpj");
     QTest::newRow("later option replaces earlier")
         << QStringList{"-project", "a.vpj", "-project", "b.vpj"} << WithProject(Here("b.vpj"));
-    QTest::newRow("tab separates nothing") << QStringList{"-ui_mode\tshell"} << Outcome();
+    QTest::newRow("tab separates nothing") << QStringList{"-ui_mode\tshell"} << Ignoring({"-ui_mode\tshell"});
     QTest::newRow("option word is trimmed") << QStringList{"-project\t", "\ta.vpj\t"}
                                             << WithProject(Here("a.vpj"));
     {
@@ -163,10 +185,22 @@ void TestAppArguments::parse_data()
     QTest::newRow("port beyond range") << QStringList{"-port_nr", "65536"} << WithAddress("", -1);
     QTest::newRow("later invalid port replaces a valid one")
         << QStringList{"-port_nr", "9900", "-port_nr", "x"} << WithAddress("", -1);
-    QTest::newRow("address without value ends the parse quietly")
-        << QStringList{"-ip_addr"} << Outcome();
-    QTest::newRow("port without value ends the parse quietly")
-        << QStringList{"-ip_addr", "host", "-port_nr"} << WithAddress("host", -1);
+    // The address and the port take their values as the other options do.
+    QTest::newRow("address without value")
+        << QStringList{"-ip_addr"} << WithError("Missing value for argument \"-ip_addr\".");
+    {
+        Outcome o = WithAddress("host", -1);
+        o.error = "Missing value for argument \"-port_nr\".";
+        QTest::newRow("port without value") << QStringList{"-ip_addr", "host", "-port_nr"} << o;
+    }
+    QTest::newRow("an option in place of the port")
+        << QStringList{"-port_nr", "-source", "x.tcl"} << WithError("Missing value for argument \"-port_nr\".");
+    QTest::newRow("an option in place of the address")
+        << QStringList{"-ip_addr", "-project", "a.vpj"} << WithError("Missing value for argument \"-ip_addr\".");
+    QTest::newRow("an empty address")
+        << QStringList{"-ip_addr", "", "-port_nr", "9900"} << WithError("Missing value for argument \"-ip_addr\".");
+    QTest::newRow("a blank port")
+        << QStringList{"-port_nr", " ", "-ui_mode", "shell"} << WithError("Missing value for argument \"-port_nr\".");
     {
         Outcome o;
         o.exit = true;
@@ -196,7 +230,7 @@ void TestAppArguments::parse()
 
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    const AppArguments parsed(QStringList{"/opt/veldrix/VeldrixDashboard"} + arguments, &out);
+    const AppArguments parsed(QStringList{kProgram} + arguments, &out);
 
     QCOMPARE(parsed.UiMode(), outcome.uiMode);
     QCOMPARE(parsed.ProjectFile(), outcome.projectFile);
@@ -204,11 +238,72 @@ void TestAppArguments::parse()
     QCOMPARE(parsed.IpAddress(), outcome.ipAddress);
     QCOMPARE(parsed.PortNumber(), outcome.port);
     QCOMPARE(parsed.ErrorMessage(), outcome.error);
+    QCOMPARE(parsed.IgnoredWords(), outcome.ignored);
     QCOMPARE(parsed.HelpRequested(), outcome.help);
     QCOMPARE(parsed.ExitRequested(), outcome.exit);
     QCOMPARE(QString::fromLocal8Bit(out.data()), outcome.printed);
     QCOMPARE(parsed.UsageText(), outcome.help ? kUsage : QString());
     QCOMPARE(parsed.VersionText(), kVersion);
+}
+
+void TestAppArguments::theProgramsPathIsNoOption_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("a folder named like the version option") << "/opt/x -version y/VeldrixDashboard";
+    QTest::newRow("a folder named like the help option") << "/home/me/my -help dir/bin/VeldrixDashboard";
+    QTest::newRow("a folder named like an option with its value") << "/tmp/a -ui_mode web/VeldrixDashboard";
+    QTest::newRow("a folder named like the project option") << "/opt/a -project b/VeldrixDashboard";
+}
+
+void TestAppArguments::theProgramsPathIsNoOption()
+{
+    // Whatever the folders the program is installed in are called, the options are the arguments.
+    QFETCH(QString, program);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const AppArguments parsed({program, "-source", "x.tcl"}, &out);
+    QCOMPARE(parsed.SourceFile(), Here("x.tcl"));
+    QCOMPARE(parsed.ExitRequested(), false);
+    QCOMPARE(parsed.HelpRequested(), false);
+    QCOMPARE(parsed.ErrorMessage(), QString());
+    QCOMPARE(parsed.UiMode(), QString());
+    QCOMPARE(parsed.ProjectFile(), QString());
+    QCOMPARE(parsed.IgnoredWords(), QStringList());
+    QCOMPARE(out.data(), QByteArray());
+}
+
+void TestAppArguments::aFileIsTheOneTheShellOpens_data()
+{
+    // In the start folder: the folders a/b and the link "ln" to a/b. Each row names the path the
+    // system opens for the value, relative to the start folder.
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("a plain name") << "x.tcl" << "x.tcl";
+    QTest::newRow("a name beginning with a colon") << ":x.tcl" << ":x.tcl";
+    QTest::newRow("a folder beginning with a colon") << ":c/x.tcl" << ":c/x.tcl";
+    QTest::newRow("up from a linked folder") << "ln/../x.tcl" << "a/x.tcl";
+    QTest::newRow("up twice from a linked folder") << "ln/../../ln/./x.tcl" << "ln/x.tcl";
+    QTest::newRow("up from a real folder") << "a/b/../../x.tcl" << "x.tcl";
+    QTest::newRow("up from a folder that is not there") << "none/../x.tcl" << "none/../x.tcl";
+    // A linked folder is not resolved where nothing leads up from it: the name stays the user's.
+    QTest::newRow("through a linked folder") << "ln/x.tcl" << "ln/x.tcl";
+}
+
+void TestAppArguments::aFileIsTheOneTheShellOpens()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, opened);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString start = QDir(folder.path()).canonicalPath();
+    QVERIFY(QDir(start).mkpath("a/b"));
+    QVERIFY(QFile::link(start + "/a/b", start + "/ln"));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(start));
+    const AppArguments parsed({kProgram, "-source", value, "-project", value});
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(parsed.SourceFile(), start + "/" + opened);
+    QCOMPARE(parsed.ProjectFile(), start + "/" + opened);
 }
 
 QTEST_GUILESS_MAIN(TestAppArguments)

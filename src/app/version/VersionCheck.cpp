@@ -9,6 +9,7 @@
 #include "app/WebAddresses.h"
 #include "foundation/app/AppPersistentSettings.h"
 #include "foundation/app/ProductInfo.h"
+#include "foundation/messages/VelMsgBox.h"
 
 #include <QStringList>
 #include <QTemporaryFile>
@@ -32,6 +33,11 @@ int &TimeoutOverride()
 } // namespace
 
 VersionCheck::VersionCheck(QObject *parent) : QObject(parent) {}
+
+VersionCheck::~VersionCheck()
+{
+    Cancel();
+}
 
 void VersionCheck::SetVersionFileUrl(const QUrl &url)
 {
@@ -62,26 +68,49 @@ quint32 VersionCheck::PackRelease(const QString &release)
     return (parts.at(0).toUInt() << 16) | (parts.at(1).toUInt() << 8) | parts.at(2).toUInt();
 }
 
-quint32 VersionCheck::Check(bool interactive)
+void VersionCheck::Start(bool interactive)
 {
+    Cancel();
+    m_interactive = interactive;
+    m_going = true;
+    m_newer = false;
+    m_announce = false;
+    m_newestRelease.clear();
+    m_newestBuild.clear();
+    if (!m_download) {
+        m_download = new VersionFileDownload(this);
+        connect(m_download, &VersionFileDownload::downloaded, this, &VersionCheck::Judge);
+    }
+    m_download->SetTimeout(TimeoutOverride() > 0 ? TimeoutOverride() : VersionFileDownload::DefaultTimeoutMs);
+    m_download->Get(VersionFileUrl());
+}
+
+void VersionCheck::Cancel()
+{
+    m_going = false;
+    if (m_download)
+        m_download->Cancel();
+}
+
+void VersionCheck::Judge()
+{
+    if (!m_going)
+        return;
     AppPersistentSettings settings;
     VersionTree tree;
-    QTemporaryFile file;
     quint32 result = 0;
-    if (!file.open()) {
-        file.close();
-        result = TemporaryFileFailed;
-    } else {
-        {
-            VersionFileDownload download(this);
-            download.SetFileName(file.fileName());
-            if (TimeoutOverride() > 0)
-                download.SetTimeout(TimeoutOverride());
-            download.Get(VersionFileUrl());
+    {
+        // The body goes through a temporary file that is gone again before anything is shown, so
+        // that no ending of the program (a signal's included) finds it.
+        QTemporaryFile file;
+        if (!file.open()) {
+            result = TemporaryFileFailed;
+        } else {
+            file.write(m_download->Data());
+            file.flush();
+            VersionFileParser parser(&tree);
+            result = parser.ParseFile(file.fileName());
         }
-        VersionFileParser parser(&tree);
-        result = parser.ParseFile(file.fileName());
-        file.close();
     }
     const OsInfo os;
     if (result == 0) {
@@ -107,7 +136,7 @@ quint32 VersionCheck::Check(bool interactive)
         }
     }
     const bool due = VersionReminder().IsReminderDue();
-    if (interactive) {
+    if (m_interactive) {
         ShowDialog();
     } else if (m_newer) {
         if (m_announce || due)
@@ -117,11 +146,34 @@ quint32 VersionCheck::Check(bool interactive)
                          .arg(QLatin1String(ProductInfo::Title), m_newestRelease, m_newestBuild),
                      1, false);
     }
-    return result;
+    m_going = false;
+    emit Finished(result);
+}
+
+QString VersionCheck::Summary() const
+{
+    const QString newest = m_newestRelease.isEmpty() ? QStringLiteral("???")
+                           : m_newestBuild.isEmpty() ? m_newestRelease
+                                                     : QStringLiteral("%1 (Build %2)").arg(m_newestRelease, m_newestBuild);
+    const QString status = m_newestRelease.isEmpty() ? QStringLiteral("Unable to retrieve version information.")
+                           : m_newer                 ? QStringLiteral("New version available.")
+                                                     : QStringLiteral("Up to date.");
+    QString text = QStringLiteral("Current version : %1 (%2)\nNewest version : %3\nStatus : %4")
+                       .arg(ProductInfo::VersionString(), ProductInfo::BuildText(), newest, status);
+    if (m_newer)
+        text += QStringLiteral("\nThe newest software version can be downloaded at %1.")
+                    .arg(QLatin1String(WebAddresses::Download));
+    return text;
 }
 
 void VersionCheck::ShowDialog()
 {
+    // Nobody may see the dialog (a run nobody watches, or the scripts' "dialogs false"): its content
+    // goes out as a box's would, and the reminder period does not restart.
+    if (!VelMsgBox::ShowDialogs()) {
+        VelMsgBox::information(nullptr, QStringLiteral("Software Updates"), Summary());
+        return;
+    }
     VersionInfoDialog dialog(nullptr);
     dialog.SetUpToDate(!m_newer);
     dialog.SetCurrentVersion(ProductInfo::VersionString());

@@ -1,59 +1,68 @@
 #include "app/version/VersionFileDownload.h"
 
-#include <QEventLoop>
-#include <QFile>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
-#include <QTimer>
 
 VersionFileDownload::VersionFileDownload(QObject *parent) : QObject(parent)
 {
-    connect(&m_manager, &QNetworkAccessManager::finished, this,
-            &VersionFileDownload::fileDownloaded);
+    connect(&m_manager, &QNetworkAccessManager::finished, this, &VersionFileDownload::fileDownloaded);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        Drop();
+        emit downloaded();
+    });
 }
 
-int VersionFileDownload::Get(const QUrl &url)
+VersionFileDownload::~VersionFileDownload()
 {
-    m_done = false;
-    m_data.clear();
-    QPointer<QNetworkReply> reply = m_manager.get(QNetworkRequest(url));
-    QEventLoop loop;
-    connect(this, &VersionFileDownload::downloaded, &loop, &QEventLoop::quit);
+    Cancel();
+}
+
+void VersionFileDownload::Get(const QUrl &url)
+{
+    Cancel();
+    m_reply = m_manager.get(QNetworkRequest(url));
     // A body beyond the bound is not a version file: stop reading it.
-    connect(reply.data(), &QNetworkReply::downloadProgress, &loop, [reply](qint64 received, qint64) {
-        if (received > MaxBodyBytes && reply)
+    QNetworkReply *reply = m_reply;
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
+        if (received > MaxBodyBytes)
             reply->abort();
     });
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timeout.start(m_timeoutMs);
-    if (!m_done)
-        loop.exec();
-    if (!m_done && reply) {
-        // Time-out or quit: the abort finishes the reply with an error and an empty body.
+    m_timer.start(m_timeoutMs);
+}
+
+bool VersionFileDownload::IsGoing() const
+{
+    return !m_reply.isNull();
+}
+
+void VersionFileDownload::Cancel()
+{
+    Drop();
+}
+
+void VersionFileDownload::Drop()
+{
+    m_timer.stop();
+    m_data.clear();
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    if (reply && reply->isRunning())
         reply->abort();
-    }
-    if (!m_done)
-        fileDownloaded(nullptr);
-    return 0;
 }
 
 void VersionFileDownload::fileDownloaded(QNetworkReply *reply)
 {
-    if (m_done)
+    reply->deleteLater();
+    // A reply dropped at a time-out or a cancel finishes here too.
+    if (reply != m_reply)
         return;
-    m_data = reply ? reply->readAll() : QByteArray();
+    m_timer.stop();
+    m_reply = nullptr;
+    // Neither the error nor the HTTP status is looked at: whatever body the reply carries is the
+    // version file, as far as it goes.
+    m_data = reply->readAll();
     if (m_data.size() > MaxBodyBytes)
         m_data.clear();
-    if (reply)
-        reply->deleteLater();
     emit downloaded();
-    QFile file(m_fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(m_data);
-        file.close();
-    }
-    m_done = true;
 }

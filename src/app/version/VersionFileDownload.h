@@ -3,13 +3,15 @@
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QObject>
-#include <QString>
+#include <QPointer>
+#include <QTimer>
 
 class QNetworkReply;
 class QUrl;
 
-// Fetches the version file into a file. The wait runs a local event loop and ends when the reply
-// is finished, when the time-out runs out, or when the application is asked to quit.
+// Fetches the version file while the event loop goes on: Get returns at once, and downloaded()
+// follows once, when the reply is finished or the time-out has run out (then with an empty body).
+// Cancel, or the object's end, ends a download still going without a word.
 class VersionFileDownload : public QObject
 {
     Q_OBJECT
@@ -20,12 +22,16 @@ public:
     static constexpr qint64 MaxBodyBytes = 1024 * 1024;
 
     explicit VersionFileDownload(QObject *parent = nullptr);
+    ~VersionFileDownload() override;
 
-    void SetFileName(const QString &fileName) { m_fileName = fileName; }
+    // For the next Get.
     void SetTimeout(int ms) { m_timeoutMs = ms; }
-    // Sends one GET and returns 0 once whatever body the reply carried has been written (an
-    // empty one after a failure, a time-out or a quit).
-    int Get(const QUrl &url);
+    // Sends one GET (a download still going is cancelled first).
+    void Get(const QUrl &url);
+    void Cancel();
+    // True from Get until downloaded() or Cancel.
+    bool IsGoing() const;
+    // The body of the last reply: empty after a failure, a time-out or a cancel.
     QByteArray Data() const { return m_data; }
 
 signals:
@@ -35,9 +41,12 @@ public slots:
     void fileDownloaded(QNetworkReply *reply);
 
 private:
-    QString m_fileName;
+    // Takes the reply going off this download and aborts it (its finish is no longer ours).
+    void Drop();
+
     QNetworkAccessManager m_manager;
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_timer;
     QByteArray m_data;
-    bool m_done = false;
     int m_timeoutMs = DefaultTimeoutMs;
 };

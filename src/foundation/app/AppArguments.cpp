@@ -3,6 +3,7 @@
 #include "foundation/app/ProductInfo.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
 
@@ -31,11 +32,28 @@ bool IsOptionWord(const QString &word)
     return false;
 }
 
-// A file named on the command line, taken from the folder the program was started in: the program
-// changes its current folder later (to the open project's).
-QString FromStartFolder(const QString &file)
+// A file named on the command line: the file the shell would open for the name, from the folder the
+// program was started in (the program changes its current folder later, to the open project's). A
+// name beginning with ":" is a file like any other, not one of the program's resources. ".." after
+// a linked folder leads above the link's target, so the folder up to the last ".." is resolved as
+// the system resolves it, and only the rest is cleaned as text; a folder that is not there keeps
+// its parts as given from the first missing one on. Links elsewhere keep their names.
+QString FromStartFolder(const QString &name)
 {
-    return QFileInfo(file).absoluteFilePath();
+    const QString given = name.startsWith(QLatin1Char(':')) ? QStringLiteral("./") + name : name;
+    const QString path = QFileInfo(given).isAbsolute() ? given : QDir::currentPath() + QLatin1Char('/') + given;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    const int lastUp = parts.lastIndexOf(QStringLiteral(".."));
+    if (lastUp < 0)
+        return QDir::cleanPath(path);
+    for (int known = lastUp + 1; known > 1; --known) {
+        const QString resolved = QFileInfo(parts.mid(0, known).join(QLatin1Char('/'))).canonicalFilePath();
+        if (resolved.isEmpty())
+            continue;
+        const QString rest = resolved + QLatin1Char('/') + parts.mid(known).join(QLatin1Char('/'));
+        return known == lastUp + 1 ? QDir::cleanPath(rest) : rest;
+    }
+    return path;
 }
 
 } // namespace
@@ -55,13 +73,14 @@ AppArguments::AppArguments(const QStringList &arguments, QIODevice *out)
 
 QStringList AppArguments::SplitArguments(const QStringList &arguments)
 {
-    // An argument that starts with an option word may hold a whole option line and is split at
-    // its blanks. Any other argument is a value the caller passed on its own (the shell already
-    // split the line): it stays whole, so a file name with blanks reaches the program as it is.
+    // The program's path comes first and is never an option, whatever its folders are called. An
+    // argument that starts with an option word may hold a whole option line and is split at its
+    // blanks. Any other argument is a value the caller passed on its own (the shell already split
+    // the line): it stays whole, so a file name with blanks reaches the program as it is.
     QStringList words;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        if (i > 0 && !argument.startsWith(QLatin1Char('-')))
+        if (i == 0 || !argument.startsWith(QLatin1Char('-')))
             words += argument;
         else
             words += argument.split(QLatin1Char(' '), Qt::KeepEmptyParts);
@@ -102,14 +121,16 @@ void AppArguments::Parse(const QStringList &arguments)
             Print(m_versionText + QLatin1Char('\n'));
             m_exitRequested = true;
         } else if (word == kIpAddressOption) {
-            if (++m_index >= m_arguments.size())
+            const QString value = NextValue();
+            if (value.isEmpty())
                 return;
-            m_ipAddress = m_arguments.at(m_index++).toLower().trimmed();
+            m_ipAddress = value.toLower();
         } else if (word == kPortOption) {
-            if (++m_index >= m_arguments.size())
+            const QString value = NextValue();
+            if (value.isEmpty())
                 return;
             bool ok = false;
-            const int port = m_arguments.at(m_index++).toLower().trimmed().toInt(&ok, 10);
+            const int port = value.toInt(&ok, 10);
             // Anything but a usable TCP port means "no port", so an address alone never links.
             m_portNumber = ok && port >= kLowestPort && port <= kHighestPort ? port : NoPort;
         } else if (word == kProjectOption) {
@@ -118,6 +139,9 @@ void AppArguments::Parse(const QStringList &arguments)
                 return;
             m_projectFile = FromStartFolder(value);
         } else {
+            // Not an option: skipped, but told (a blank word is none).
+            if (!word.isEmpty())
+                m_ignoredWords.append(word);
             ++m_index;
         }
     }
@@ -136,6 +160,14 @@ QString AppArguments::NextValue()
     }
     ++m_index;
     return value;
+}
+
+QString AppArguments::IgnoredText() const
+{
+    QString text;
+    for (const QString &word : m_ignoredWords)
+        text += QStringLiteral("Argument \"%1\" is not an option and is ignored.\n").arg(word);
+    return text;
 }
 
 QString AppArguments::Usage() const

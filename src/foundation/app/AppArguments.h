@@ -8,13 +8,15 @@ class QIODevice;
 // The parsed command line of the process.
 //
 // Options: -h | -help, -ui_mode gui|shell, -source <file>, -version, -ip_addr <address>,
-// -port_nr <port>, -project <file>. Every argument that starts with "-" is split again at each
-// blank before the options are read (an option and its value given as one argument); a value
-// given as an argument of its own keeps its blanks. The usage (-h) and the version (-version)
-// are printed by the parser itself, on standard output, and ask the program to exit. The value of
-// -ui_mode, -source or -project that is missing, empty or blank, or is the next option word, is an
-// error ("Missing value for argument ...") that ends the parse. The files of -source and -project
-// are taken from the folder the program was started in (the current folder at the parse).
+// -port_nr <port>, -project <file>. Every argument after the program's path that starts with "-"
+// is split again at each blank before the options are read (an option and its value given as one
+// argument); a value given as an argument of its own keeps its blanks, and so does the program's
+// path, which is never read as an option. The usage (-h) and the version (-version) are printed by
+// the parser itself, on standard output, and ask the program to exit. A value of an option that is
+// missing, empty or blank, or is the next option word, is an error ("Missing value for argument
+// ...") that ends the parse. A word that is no option is skipped and kept in IgnoredWords. The
+// files of -source and -project are the files the shell would open for them in the folder the
+// program was started in (the current folder at the parse).
 class AppArguments
 {
 public:
@@ -47,6 +49,10 @@ public:
     QString VersionText() const { return m_versionText; }
     // The last parse error; empty when none.
     QString ErrorMessage() const { return m_errorMessage; }
+    // The words the parse skipped as no option, in their order.
+    QStringList IgnoredWords() const { return m_ignoredWords; }
+    // One line per ignored word that says so; empty when none was.
+    QString IgnoredText() const;
     // Set once the usage or the version was printed: the program closes instead of running.
     bool ExitRequested() const { return m_exitRequested; }
 
@@ -71,6 +77,7 @@ private:
     QString m_sourceFile;
     QString m_versionText;
     QString m_errorMessage;
+    QStringList m_ignoredWords;
     bool m_exitRequested = false;
     QIODevice *m_out = nullptr;
 };

@@ -267,6 +267,7 @@ void RunInsertion::LogCheck(const QString &text, quint32 type, bool box)
 quint32 RunInsertion::StartInsertion()
 {
     m_lastFailure.clear();
+    m_lastCancelled = false;
     m_refusal.clear();
     quint32 status = CheckInstanceName();
     if (status == 0)
@@ -307,7 +308,10 @@ quint32 RunInsertion::StartInsertion()
     connect(m_worker, &RunInsertionThread::CancelDone, this, &RunInsertion::CancelInsertionDone);
     connect(m_worker, &RunInsertionThread::Done, this, &RunInsertion::ThreadDone);
     connect(m_worker, &RunInsertionThread::CoreGenerated, this, &RunInsertion::CoreGenerated);
-    connect(m_worker, &RunInsertionThread::Ended, this, [this](const QString &failure) { m_lastFailure = failure; });
+    connect(m_worker, &RunInsertionThread::Ended, this, [this](const QString &failure, bool cancelled) {
+        m_lastFailure = failure;
+        m_lastCancelled = cancelled;
+    });
     connect(m_worker, &RunInsertionThread::ErrorBox, this, &RunInsertion::ShowErrorBox);
     connect(m_worker, &RunInsertionThread::Log, this,
             [this](const QString &text, quint32 type, bool box) { emit Log(text, type, box); });

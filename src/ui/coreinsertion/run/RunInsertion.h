@@ -66,6 +66,9 @@ public:
     // Why the last insert ran no run, or how the last run failed or was cancelled (the text of its
     // message); empty before any and after a run that completed. A new insert clears it.
     QString LastFailure() const { return m_lastFailure; }
+    // Whether the last run ended because it was asked to stop (the Cancel button, the script's stop,
+    // the window's close): it did what was asked of it, though LastFailure says it was cancelled.
+    bool LastRunCancelled() const { return m_lastCancelled; }
     // How many runs this page has started (a refused insert starts none).
     quint64 RunsStarted() const { return m_runsStarted; }
     // The bound project's flow: 0 netlist (a run inserts the core), 1 RTL (a run generates it).
@@ -167,6 +170,7 @@ private:
     QProgressDialog *m_waitDialog = nullptr;
     std::atomic<bool> m_runEnded{false}; // set on the worker's thread by its Done
     QString m_lastFailure;
+    bool m_lastCancelled = false;
     QString m_refusal; // the last error the checks before a run logged
     QString m_dbgCfgPath;
     quint64 m_runsStarted = 0;

@@ -284,7 +284,7 @@ void RunInsertionThread::Start()
         emit Log(missing, 2, true);
         DeleteSteps();
         emit SetButtonInsert();
-        emit Ended(missing);
+        emit Ended(missing, false);
         emit Done();
         return;
     }
@@ -355,7 +355,7 @@ void RunInsertionThread::Start()
     if (status != 0 || m_cancelled)
         downstream->SetSymLink(keptSymLink);
     emit SetButtonInsert();
-    emit Ended(failure);
+    emit Ended(failure, m_cancelled);
     emit Done();
 }
 

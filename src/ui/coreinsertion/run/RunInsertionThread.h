@@ -46,8 +46,9 @@ signals:
     void Done();
     // The run generated the debug core and completed its steps (before any implementation).
     void CoreGenerated();
-    // Before Done: empty when the run completed, else the text of its failed or cancelled message.
-    void Ended(const QString &failure);
+    // Before Done: empty when the run completed, else the text of its failed or cancelled message;
+    // cancelled when the run ended because it was asked to stop.
+    void Ended(const QString &failure, bool cancelled);
     // The one error box of a run: the errors its steps asked a box for and, on a failure, how it ended.
     void ErrorBox(const QString &text);
     void Log(const QString &text, quint32 type, bool msgBox);

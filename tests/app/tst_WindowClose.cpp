@@ -561,7 +561,14 @@ void WindowCloseTest::theProjectStaysWhileItsGenerationRuns()
     const QString project = run.Window()->GetProjectFile();
     VelMsgBox::SetShowDialogs(true);
     Questions questions{QMessageBox::No};
+    // No other dialog may come (the save-changes question of a project that goes).
+    QStringList dialogs;
+    ModalDialogs::WhenModal([&dialogs](QWidget *dialog) {
+        dialogs << dialog->objectName();
+        dialog->close();
+    });
     run.Window()->findChild<QAction *>("action_Close_Project")->trigger();
+    QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.join(',')));
     QCOMPARE(questions.boxes.size(), 1);
     QCOMPARE(questions.boxes.first().text,
              QStringLiteral("Closing the project stops what is still running:\n- the VELDRIX IP generation\n\n"

@@ -116,6 +116,28 @@ struct StartedWindow
     {
         return QTest::qWaitFor([this] { return window.isVisible(); }, Waits::ReplyMs);
     }
+    // Opens the project on the simulated bench and connects the probe, the link to the core up.
+    // Empty, or the step that failed.
+    QString OpenAndConnect(const QString &project)
+    {
+        // The program's flags of the connections of a window before this one are not this one's.
+        AppRuntimeSettings::instance()->setValue(QStringLiteral("Probe/Connected"), false);
+        AppRuntimeSettings::instance()->setValue(QStringLiteral("IP/Connected"), false);
+        if (window.OpenProjectFile(project, false, true) != 0)
+            return QStringLiteral("project not opened");
+        window.findChild<QAction *>("action_Connect_Probe")->trigger();
+        auto *tree = window.ProbeDialog()->findChild<QTreeWidget *>("devices_treeWidget");
+        auto *button = window.ProbeDialog()->findChild<QPushButton *>("connect_pushButton");
+        if (!QTest::qWaitFor([&] { return tree->topLevelItemCount() == 1 && button->isEnabled(); }, Waits::ReplyMs))
+            return QStringLiteral("no probe to connect");
+        button->click();
+        QString reply;
+        if (!QTest::qWaitFor(
+                [&] { return window.Console()->Console()->RunCommand("is_link_up", false, false, &reply) && reply == "true"; },
+                Waits::ReplyMs))
+            return QStringLiteral("link not up");
+        return QString();
+    }
     // Opens a copy of the sample project made in the folder; the copy, empty when it did not open.
     QString OpenSample(const QTemporaryDir &folder)
     {
@@ -389,16 +411,9 @@ void WindowCloseTest::closingDuringADownloadKeepsWhatItHas()
     StartedWindow started;
     QVERIFY(started.Shown());
     MainWindow &window = started.window;
-    QCOMPARE(window.OpenProjectFile(sample.project, false, true), 0u);
-    window.findChild<QAction *>("action_Connect_Probe")->trigger();
-    auto *tree = window.ProbeDialog()->findChild<QTreeWidget *>("devices_treeWidget");
-    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, Waits::ReplyMs);
-    auto *connectButton = window.ProbeDialog()->findChild<QPushButton *>("connect_pushButton");
-    QTRY_VERIFY_WITH_TIMEOUT(connectButton->isEnabled(), Waits::ReplyMs);
-    connectButton->click();
+    QCOMPARE(started.OpenAndConnect(sample.project), QString());
     QConsole *console = window.Console()->Console();
     QString reply;
-    QTRY_VERIFY_WITH_TIMEOUT(console->RunCommand("is_link_up", false, false, &reply) && reply == "true", Waits::ReplyMs);
     for (const char *command : {"select_debugging_cu main", "set_number_of_captures 100000", "start_single_capture"})
         QVERIFY2(console->RunCommand(command, false, false, &reply), qPrintable(reply));
     DesignDebuggingSingleCaptureUnit *tab = window.DebuggingPage()->Tab(0);
@@ -466,9 +481,6 @@ void WindowCloseTest::theProjectStaysWhileItCapturesUnlessTheUserStopsIt()
     QFETCH(bool, stays);
     SampleProjectOnSim sample;
     QVERIFY(sample.copied);
-    // The program's flags of the connections the window of the row before made are not this one's.
-    AppRuntimeSettings::instance()->setValue(QStringLiteral("Probe/Connected"), false);
-    AppRuntimeSettings::instance()->setValue(QStringLiteral("IP/Connected"), false);
     {
         // The sample is the one recent project.
         AppPersistentSettings settings;
@@ -478,16 +490,9 @@ void WindowCloseTest::theProjectStaysWhileItCapturesUnlessTheUserStopsIt()
     StartedWindow started;
     QVERIFY(started.Shown());
     MainWindow &window = started.window;
-    QCOMPARE(window.OpenProjectFile(sample.project, false, true), 0u);
-    window.findChild<QAction *>("action_Connect_Probe")->trigger();
-    auto *tree = window.ProbeDialog()->findChild<QTreeWidget *>("devices_treeWidget");
-    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, Waits::ReplyMs);
-    auto *connectButton = window.ProbeDialog()->findChild<QPushButton *>("connect_pushButton");
-    QTRY_VERIFY_WITH_TIMEOUT(connectButton->isEnabled(), Waits::ReplyMs);
-    connectButton->click();
+    QCOMPARE(started.OpenAndConnect(sample.project), QString());
     QConsole *console = window.Console()->Console();
     QString reply;
-    QTRY_VERIFY_WITH_TIMEOUT(console->RunCommand("is_link_up", false, false, &reply) && reply == "true", Waits::ReplyMs);
     // Every signal of the bench holds the complement of the unit's last condition on the counter:
     // the trigger never comes.
     CfgDBCaptureUnitSettings *entry = window.Project()->DesignDebugging()->CaptureUnitSettings(0);

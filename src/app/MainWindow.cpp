@@ -669,8 +669,8 @@ void MainWindow::SetProjectPaths(const QString &path)
 quint32 MainWindow::OpenProjectFile(const QString &path, bool addToRecent, bool quiet)
 {
     const QString file = QFileInfo(path).absoluteFilePath();
-    // An insertion run works on the open project: it ends before another one takes its place.
-    m_coreInsertionPage->RunInsertionPage()->CancelAndWait();
+    // The runs work on the open project: they end before another one takes its place.
+    StopProjectRuns();
     // The model takes the file over only when all of it could be read; until then the open
     // project keeps its file, paths, title and log, so nothing lands beside the wrong project.
     const quint32 status = m_project.ReadProjectFile(file, quiet);
@@ -713,9 +713,8 @@ QString MainWindow::OpenFailureText(quint32 status) const
 
 void MainWindow::CloseProject()
 {
-    // A run still going would write its results (or, cancelled, the SymLink flag it kept) into the
-    // cleared project: it is cancelled and ends first.
-    m_coreInsertionPage->RunInsertionPage()->CancelAndWait();
+    // A run still going would write its results into the cleared project: it ends first.
+    StopProjectRuns();
     m_project.Clear();
     m_coreInsertionPage->Clear();
     SetConfiguration(true);
@@ -820,7 +819,9 @@ int MainWindow::CreateProject(const QString &flow, const QString &folder, const 
 
 void MainWindow::on_action_New_Project_triggered()
 {
-    if (!ConfirmClose())
+    if (!AskToStopProjectRuns(tr("A new project stops what the open one still runs:%1"),
+                              tr("Do you want to create a new project?")) ||
+        !ConfirmClose())
         return;
     CloseProject();
     NewProjectDialog dialog(&m_project, this);
@@ -834,7 +835,7 @@ void MainWindow::on_action_New_Project_triggered()
 
 void MainWindow::on_action_Open_Project_triggered()
 {
-    if (!ConfirmClose())
+    if (!AskToStopProjectRuns(OpeningStops(), OpeningQuestion()) || !ConfirmClose())
         return;
     const QString start = !m_projectFile.isEmpty()
                               ? m_projectFile
@@ -859,7 +860,7 @@ void MainWindow::on_action_Open_Recent_Project_triggered()
                                                          UserFeedback::Information, true);
         return;
     }
-    if (!ConfirmClose())
+    if (!AskToStopProjectRuns(OpeningStops(), OpeningQuestion()) || !ConfirmClose())
         return;
     RecentCfgFileDialog dialog;
     dialog.SetFiles(files);
@@ -880,8 +881,20 @@ void MainWindow::on_action_Save_Project_As_triggered()
 
 void MainWindow::on_action_Close_Project_triggered()
 {
-    if (ConfirmClose())
+    if (AskToStopProjectRuns(tr("Closing the project stops what is still running:%1"),
+                             tr("Do you want to close the project?")) &&
+        ConfirmClose())
         CloseProject();
+}
+
+QString MainWindow::OpeningStops()
+{
+    return tr("Opening another project stops what is still running:%1");
+}
+
+QString MainWindow::OpeningQuestion()
+{
+    return tr("Do you want to open another project?");
 }
 
 void MainWindow::on_action_About_triggered()
@@ -985,16 +998,37 @@ bool MainWindow::AskBeforeClosing()
     if (running.isEmpty() && !m_projectFile.isEmpty() && ProjectFileChanged())
         return true;
     QString question = tr("Do you want to close %1?").arg(QLatin1String(ProductInfo::Title));
-    if (!running.isEmpty()) {
-        QString list;
-        for (const QString &run : running)
-            list += QStringLiteral("\n- ") + run;
-        question = tr("Closing stops what is still running:%1\n\n").arg(list) + question;
-    }
+    if (!running.isEmpty())
+        question = tr("Closing stops what is still running:%1\n\n").arg(RunningWork::Listed(running)) + question;
     // While something runs, only a deliberate Yes stops it.
     return VelMsgBox::question(this, QLatin1String(ProductInfo::Title), question,
                                QMessageBox::Yes | QMessageBox::No,
                                running.isEmpty() ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
+}
+
+QStringList MainWindow::ProjectRuns() const
+{
+    return RunningWork(InsertionRun(), m_designDebuggingPage, m_systemControl).Describe();
+}
+
+bool MainWindow::AskToStopProjectRuns(const QString &stops, const QString &question)
+{
+    const QStringList running = ProjectRuns();
+    if (running.isEmpty())
+        return true;
+    // Only a deliberate Yes stops a run; nobody who sees it answers No.
+    return VelMsgBox::question(this, QLatin1String(ProductInfo::Title),
+                               stops.arg(RunningWork::Listed(running)) + QStringLiteral("\n\n") + question,
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void MainWindow::StopProjectRuns()
+{
+    // An insertion run would write its results (or, cancelled, the SymLink flag it kept) into the
+    // project that goes; a capture, its database and export beside it: each ends first.
+    if (m_coreInsertionPage != nullptr)
+        m_coreInsertionPage->RunInsertionPage()->CancelAndWait();
+    RunningWork(InsertionRun(), m_designDebuggingPage, m_systemControl).StopAndWait(CloseStopWaitMs);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

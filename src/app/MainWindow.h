@@ -68,6 +68,9 @@ public:
     // read, a document that is no project, ...), then the message id.
     QString OpenFailureText(quint32 status) const;
     void CloseProject();
+    // What the open project still runs (a generation, captures), one text each: closing it, or
+    // opening or creating another, stops them.
+    QStringList ProjectRuns() const;
     // Makes the file's folder the current directory and stores "Project/Name|Path|FilePath".
     void SetProjectPaths(const QString &path);
     static QString ProjectFileFilter();
@@ -200,6 +203,15 @@ private:
     // The confirm-close question (when the option asks for it), naming what closing would stop.
     // True when the close may go on.
     bool AskBeforeClosing();
+    // Before the open project goes (closed, or another opened or created) while it still runs
+    // something: the question names the runs ("stops" takes their list as %1), No its default.
+    // True when nothing runs or the user lets them be stopped.
+    bool AskToStopProjectRuns(const QString &stops, const QString &question);
+    static QString OpeningStops();
+    static QString OpeningQuestion();
+    // Ends what the open project runs, before it goes: the generation is cancelled, the captures
+    // stopped, a download writing a database is waited for (at most CloseStopWaitMs).
+    void StopProjectRuns();
     // Takes the console out of the tab widget; it becomes a (hidden) window of its own.
     void DetachConsole();
     // Closes the modal dialogs open now, innermost first, as their close buttons would.

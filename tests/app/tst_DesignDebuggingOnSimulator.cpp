@@ -3,6 +3,7 @@
 // dialog, each tab's viewer opens its unit's new database, and a unit's automatic export writes
 // its file beside the database.
 
+#include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "app/PendingRuns.h"
 #include "capture/control/SystemControl.h"
@@ -31,6 +32,7 @@
 #include "sim/probe/SimCaptureUnits.h"
 #include "support/ModalDialogs.h"
 #include "support/ScriptRows.h"
+#include "support/TestFiles.h"
 #include "support/Waits.h"
 #include "ui/coreinsertion/run/RunInsertion.h"
 #include "ui/debugging/capture/CaptureSettingsWidget.h"
@@ -56,6 +58,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QRegularExpression>
@@ -152,25 +155,30 @@ struct Bench
         CfgDBCaptureUnitSettings *entry = window->Project()->DesignDebugging()->CaptureUnitSettings(unit);
         return entry->DataGroups()->DataGroupSettings(entry->DataGroup())->WaveViewer();
     }
-    // Tab 0's automatic export as a CSV file into a folder that does not exist, the viewer
-    // disabled (the export is the capture's only copy, and it cannot be written) or not; or
-    // neither.
+    // Tab 0's automatic export as a CSV file into a folder that cannot be made when the capture
+    // comes (a file took the place of its first folder after it was set), the viewer disabled or
+    // not; or no automatic export.
     void ExportToNowhere(bool on, bool viewerDisabled)
     {
         CaptureSettingsWidget *panel = page->Tab(0)->CaptureSettings();
+        const QString blocked = folder.path() + "/no";
+        QFile::remove(blocked);
         panel->SetAutoExportEnabled(on);
-        panel->SetExportOutputFolder(folder.path() + "/no/such/folder");
+        QCOMPARE(panel->SetExportOutputFolder(blocked + "/such/folder"), 0);
         panel->SetExportFileName("capture");
         panel->SetFileFormat(1);
         panel->SetDisableWaveViewer(on && viewerDisabled);
+        QVERIFY(TestFiles::Write(blocked, "in the way"));
     }
-    // Why such an export was not written, as the end of a script tells it.
+    // Why such an export was not written, and where the capture is kept, as the end of a script
+    // tells it.
     QString NowhereFailure() const
     {
-        const QString nowhere = folder.path() + "/no/such/folder";
-        return QStringLiteral("The automatic export of \"main\" was not written: Cannot create %1/capture.csv: the "
-                              "folder %1 does not exist.")
-            .arg(nowhere);
+        const QString blocked = folder.path() + "/no";
+        return QStringLiteral("The automatic export of \"main\" was not written: Cannot make the folder %1/such/folder: "
+                              "%1 is a file, not a folder.\nThe capture is kept in %2, from where the wave viewer "
+                              "exports it again.")
+            .arg(blocked, Data() + "/CU0.counters.sdf");
     }
     // The database folder of the project: "<folder>/demo".
     QString Data() const { return folder.path() + "/demo"; }
@@ -250,6 +258,14 @@ private slots:
         QSignalSpy opened(viewer, &Tolvex::DataBaseChanged);
         const QImage empty = bench.page->Tab(0)->grab().toImage();
 
+        // "Done" comes with the stored capture.
+        QList<int> storedAtDone;
+        CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
+        connect(bench.page->Tab(0), &DesignDebuggingSingleCaptureUnit::State, &guard, [&](const QString &s) {
+            if (s == QLatin1String("Done"))
+                storedAtDone << panel->StoredCaptures();
+        });
+
         QTest::mouseClick(bench.Button(0, "immediateRun_label"), Qt::LeftButton);
         const QString sdf = bench.Data() + "/CU0.counters.sdf";
         QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, Waits::ReplyMs);
@@ -257,6 +273,7 @@ private slots:
         QCOMPARE(bench.Record(0)->SdfFile(), sdf);
         QVERIFY(!viewer->FileName().isEmpty());
         QVERIFY2(states.contains("Done"), qPrintable(states.join('|')));
+        QCOMPARE(storedAtDone, QList<int>{int(panel->NumberOfCaptures())});
         QCOMPARE(dialogs.titles.filter("Processing"), QStringList{"Processing Capture Unit 1 Data"});
         QVERIFY(!bench.page->Tab(0)->IsRunning());
         QVERIFY(bench.Button(0, "immediateRun_label")->isEnabled());
@@ -306,7 +323,7 @@ private slots:
     }
 
     // The automatic export writes the capture beside the database; with the viewer disabled
-    // there is no database, and the export is the capture.
+    // the database goes once the export holds the capture.
     void automaticExport_data()
     {
         QTest::addColumn<int>("format");
@@ -380,9 +397,10 @@ private slots:
             QVERIFY(bench.page->Tab(0)->WaveViewer()->Viewer()->FileName().isEmpty());
     }
 
-    // With the viewer disabled the export is the only copy: when it cannot be written the
-    // capture does not end as done.
-    void anExportThatFailsWithTheViewerDisabledIsNoSuccess()
+    // With the viewer disabled the database stands in for the export until the export is written:
+    // when the export cannot be written, the capture ends done all the same, kept in its database,
+    // which the viewer opens; the viewer's export writes it whole.
+    void anExportNotWrittenKeepsTheCaptureForTheViewer()
     {
         Bench &bench = *m_bench;
         CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
@@ -396,9 +414,31 @@ private slots:
         connect(bench.window->CaptureEngine(), &SystemControl::SdfEncodingDone, &guard, [&](uint, bool ok) { ends << ok; });
         QCOMPARE(panel->SingleFromScript(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, Waits::ReplyMs);
-        QCOMPARE(ends.at(0), false);
-        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && !bench.page->Tab(0)->IsRunning(), Waits::ReplyMs);
-        QVERIFY2(!states.contains("Done"), qPrintable(states.join('|')));
+        QCOMPARE(ends.at(0), true);
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.page->Tab(0)->IsRunning(), Waits::ReplyMs);
+        QCOMPARE(states.last(), QStringLiteral("Done"));
+        const QString sdf = bench.Data() + "/CU0.counters.sdf";
+        // The viewer shows it (its configuration beside it).
+        QCOMPARE(bench.page->Tab(0)->WaveViewer()->Viewer()->FileName(), bench.Data() + "/CU0.counters.cfg");
+        QCOMPARE(bench.page->ExportFailures().last(), bench.NowhereFailure());
+        QVERIFY(bench.window->Log()->TextView()->toPlainText().contains(
+            QStringLiteral("Capture unit 0: the automatic export was not written. The capture is kept in %1").arg(sdf)));
+
+        chDesignDebugging *root = bench.page->ScriptHandler();
+        const QString exportWaves = QStringLiteral("design_debugging.capture_unit.wave_viewer.export_waves.");
+        for (const auto &set : QList<QPair<QString, QString>>{{"samples", "all_samples"},
+                                                               {"output_folder", bench.folder.path()},
+                                                               {"file_name", "again"},
+                                                               {"file_format", "comma_separated_value"}})
+            QCOMPARE(ScriptRows::Run(root, ScriptRows::Set, exportWaves + set.first, set.second).value(0), "0");
+        QCOMPARE(ScriptRows::Run(root, ScriptRows::Exec, exportWaves + "export"), ScriptRows::Ok("Done."));
+        const quint64 samples = bench.Settings(0)->SamplesPerSegment() * bench.Settings(0)->NumberOfSegments();
+        QFile csv(bench.folder.filePath("again.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        quint64 rows = 0;
+        for (const QByteArray &line : csv.readAll().split('\n'))
+            rows += !line.isEmpty() && !line.startsWith('#') ? 1 : 0;
+        QCOMPARE(rows, samples);
     }
 
     // What the end of a script that nobody watches waits for: the capture going on a tab, through
@@ -412,8 +452,8 @@ private slots:
         QTest::addColumn<bool>("endedFirst"); // the capture ended before the script did
         QTest::addColumn<QStringList>("failures"); // %1: the export's failure
         QTest::newRow("a capture") << false << false << false << QStringList{};
-        QTest::newRow("a capture whose only copy cannot be written")
-            << true << true << false << QStringList{"The capture of \"main\" ended with the status \"Failed\".", "%1"};
+        QTest::newRow("a capture whose export cannot be written, the viewer disabled")
+            << true << true << false << QStringList{"%1"};
         QTest::newRow("a capture whose export cannot be written") << true << false << false << QStringList{"%1"};
         QTest::newRow("a capture whose export cannot be written, waited for by the script")
             << true << false << true << QStringList{"%1"};
@@ -437,8 +477,8 @@ private slots:
         if (endedFirst)
             QTRY_VERIFY_WITH_TIMEOUT(!bench.page->Tab(0)->IsRunning(), Waits::ReplyMs);
         runs.WaitForEnd();
-        // The download ended before the wait did.
-        QCOMPARE(ends, QList<bool>{!(exportFails && viewerDisabled)});
+        // The download ended before the wait did; the database kept the capture.
+        QCOMPARE(ends, QList<bool>{true});
         QVERIFY(!bench.page->Tab(0)->IsRunning());
         failures.replaceInStrings(QRegularExpression("^%1$"), bench.NowhereFailure());
         QCOMPARE(runs.Failures(), failures);
@@ -452,7 +492,7 @@ private slots:
     // A script's export asked for right after its capture, while the capture's data is still on
     // its way (the download held in the probe, or the viewer's opening of the new database held),
     // waits for it and exports the whole capture; until the data may be read the stored-captures
-    // count says none.
+    // count says none, and the run has not said "Done".
     void anExportAskedForWhileTheDataIsStoredWaitsForIt_data()
     {
         QTest::addColumn<bool>("holdDownload"); // else the viewer's opening is held
@@ -506,9 +546,17 @@ private slots:
         if (!holdDownload)
             hold.Hold();
 
+        int downloaded = 0;
+        QObject ends; // the connection goes with the case
+        connect(bench.window->CaptureEngine(), &SystemControl::SdfEncodingDone, &ends, [&] { ++downloaded; });
         QCOMPARE(panel->SingleFromScript(), 0);
-        const QString held = holdDownload ? QStringLiteral("Transferring and Encoding Data") : QStringLiteral("Done");
+        // "Done" waits for the data, which is on its way: in the probe, or written and not opened.
+        const QString held = QStringLiteral("Transferring and Encoding Data");
         QTRY_COMPARE_WITH_TIMEOUT(panel->PlainStatusText(), held, Waits::ReplyMs);
+        if (!holdDownload)
+            QTRY_COMPARE_WITH_TIMEOUT(downloaded, 1, Waits::ReplyMs);
+        QCOMPARE(panel->PlainStatusText(), held);
+        QVERIFY(bench.page->Tab(0)->IsRunning());
         const QString captures = QString::number(panel->NumberOfCaptures());
         QCOMPARE(ScriptRows::Run(root, ScriptRows::Get, stored), ScriptRows::Ok("0 of " + captures));
         QObject guard; // the release goes with the case

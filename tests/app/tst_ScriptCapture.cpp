@@ -254,6 +254,35 @@ bool WriteScript(const QString &path, const QString &text)
     return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
 }
 
+// The steps (after kSteps) run where nobody sees on a copy of the sample project in the folder
+// (%3 in them), the probe connected, the link up and the unit "main" selected first.
+ScriptRun RunOnTheSample(const QTemporaryDir &folder, const QString &steps)
+{
+    const QString project = folder.filePath("demo.vpj");
+    ScriptRun refused;
+    if (!QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), project)) {
+        refused.error = QStringLiteral("the sample project could not be copied");
+        return refused;
+    }
+    const QString record = folder.filePath("steps.txt");
+    const QString script = folder.filePath("steps.tcl");
+    const QString text = QString::fromLatin1(kSteps) +
+                         QStringLiteral("step connect_probe {connect_probe}\n"
+                                        "step is_link_up {poll is_link_up true}\n"
+                                        "step select_debugging_cu {select_debugging_cu main}\n") +
+                         steps + QStringLiteral("close $out\n");
+    if (!WriteScript(script, QString(text).replace("%2", record).replace("%3", folder.path()))) {
+        refused.error = QStringLiteral("the script could not be written");
+        return refused;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VELDRIX_USBHOST", "sim");
+    environment.insert("VELDRIX_SIM_PROJECT", project);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.remove("VELDRIX_UNSEEN_DISPLAY");
+    return RunScript(environment, {"-ui_mode", "shell", "-project", project, "-source", script}, record);
+}
+
 } // namespace
 
 class ScriptCaptureTest : public QObject
@@ -270,6 +299,8 @@ private slots:
     void aPinNoPartTakesIsRefusedBeforeAnyTool();
     void anExportNotDoneFailsTheRun_data();
     void anExportNotDoneFailsTheRun();
+    void doneComesWithTheStoredCaptures_data();
+    void doneComesWithTheStoredCaptures();
 };
 
 void ScriptCaptureTest::aCaptureFromAScript()
@@ -639,45 +670,59 @@ void ScriptCaptureTest::aPinNoPartTakesIsRefusedBeforeAnyTool()
 
 // Where nobody sees, an export that was asked for and not written fails the run (status 1) and
 // says why on the standard error: an automatic export with the viewer on or off, whether the
-// script left the capture going or waited for it, and an export command. An export command right
-// after the capture's data is stored writes the whole capture. %3 in the steps and the texts is
-// the test's folder; the sample project comes from the command line.
+// script left the capture going or waited for it, and an export command. The automatic export
+// makes the folders it names that are not there yet; one whose folder cannot be made any more
+// when the capture comes (a file took its place) is not written, and the capture stays in its
+// database, which the end names: the viewer opens it and exports it again, also with the viewer
+// switched off. An export command right after the capture's data is stored writes the whole
+// capture. %3 in the steps and the texts is the test's folder; the sample project comes from the
+// command line.
 void ScriptCaptureTest::anExportNotDoneFailsTheRun_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<int>("code");
     QTest::addColumn<QStringList>("err"); // the standard error's lines, in order
     QTest::addColumn<QString>("exported"); // a file the run writes, with a row for every sample
-    const QString nowhere = QStringLiteral("Cannot create %3/no/such/folder/auto.csv: the folder %3/no/such/folder does "
-                                           "not exist.");
+    QTest::addColumn<bool>("folderMade"); // the run leaves the folder %3/no
     const QString automatic = QStringLiteral("step set_auto_export {set_auto_export true}\n"
                                              "step format {set_auto_export_file_format comma_separated}\n"
                                              "step folder {set_auto_export_output_folder {%3/no/such/folder}}\n"
                                              "step name {set_auto_export_file_name auto}\n");
+    // Once the folder was taken, a file takes the place of its first folder not there.
+    const QString blocked = QStringLiteral("step block {close [open {%3/no} w]}\n");
     const QString start = QStringLiteral("step start_single_capture {start_single_capture}\n");
     const QString waitDone = QStringLiteral("step get_capture_status {poll get_capture_status Done}\n");
-    const QString notWritten = "The automatic export of \"main\" was not written: " + nowhere;
-    QTest::newRow("automatic export, viewer on, capture left going")
-        << automatic + "step viewer {set_disable_wave_viewer false}\n" + start << 1 << QStringList{notWritten}
-        << QString();
-    QTest::newRow("automatic export, viewer on, capture waited for")
-        << automatic + "step viewer {set_disable_wave_viewer false}\n" + start + waitDone << 1
-        << QStringList{notWritten} << QString();
-    QTest::newRow("automatic export, viewer off, capture left going")
-        << automatic + "step viewer {set_disable_wave_viewer true}\n" + start << 1
-        << QStringList{"The capture of \"main\" ended with the status \"Failed\".", notWritten} << QString();
+    const QString viewerOn = QStringLiteral("step viewer {set_disable_wave_viewer false}\n");
+    const QString viewerOff = QStringLiteral("step viewer {set_disable_wave_viewer true}\n");
+    const QStringList notWritten{
+        "The automatic export of \"main\" was not written: Cannot make the folder %3/no/such/folder: %3/no is a file, "
+        "not a folder.",
+        "The capture is kept in %3/demo/CU0.counters.sdf, from where the wave viewer exports it again."};
     const QString exportTo = QStringLiteral("step stored {poll get_stored_captures {1 of 1}}\n"
                                             "set_exportwave_outputfolder {%1}\n"
                                             "set_exportwave_filename race\n"
                                             "set_exportwave_format comma_separated_value\n"
                                             "puts \"export: [export_wave]\"\n");
+    QTest::newRow("automatic export into folders not there yet")
+        << automatic + viewerOn + start + waitDone << 0 << QStringList{} << "no/such/folder/auto.csv" << true;
+    QTest::newRow("automatic export into folders not there yet, viewer off")
+        << automatic + viewerOff + start + waitDone << 0 << QStringList{} << "no/such/folder/auto.csv" << true;
+    QTest::newRow("automatic export not written, viewer on, capture left going")
+        << automatic + blocked + viewerOn + start << 1 << notWritten << QString() << false;
+    QTest::newRow("automatic export not written, viewer on, capture waited for")
+        << automatic + blocked + viewerOn + start + waitDone << 1 << notWritten << QString() << false;
+    QTest::newRow("automatic export not written, viewer off, capture left going")
+        << automatic + blocked + viewerOff + start << 1 << notWritten << QString() << false;
+    QTest::newRow("automatic export not written, viewer off, exported again")
+        << automatic + blocked + viewerOff + start + waitDone + exportTo.arg("%3") << 1 << notWritten << "race.csv"
+        << false;
     QTest::newRow("export command into a folder that does not exist")
         << start + exportTo.arg("%3/no/such/folder") << 1
         << QStringList{"Failed to export the database.",
                        "Cannot create %3/no/such/folder/race.csv: the folder %3/no/such/folder does not exist."}
-        << QString();
-    QTest::newRow("export command right after the capture")
-        << start + exportTo.arg("%3") << 0 << QStringList{} << "race.csv";
+        << QString() << false;
+    QTest::newRow("export command right after the capture") << start + exportTo.arg("%3") << 0 << QStringList{}
+                                                            << "race.csv" << false;
 }
 
 void ScriptCaptureTest::anExportNotDoneFailsTheRun()
@@ -686,22 +731,7 @@ void ScriptCaptureTest::anExportNotDoneFailsTheRun()
     QFETCH(QStringList, err);
     QFETCH(QString, exported);
     QTemporaryDir folder;
-    const QString project = folder.filePath("demo.vpj");
-    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), project));
-    const QString record = folder.filePath("steps.txt");
-    const QString script = folder.filePath("export.tcl");
-    const QString text = QString::fromLatin1(kSteps) +
-                         QStringLiteral("step connect_probe {connect_probe}\n"
-                                        "step is_link_up {poll is_link_up true}\n"
-                                        "step select_debugging_cu {select_debugging_cu main}\n") +
-                         steps + QStringLiteral("close $out\n");
-    QVERIFY(WriteScript(script, QString(text).replace("%2", record).replace("%3", folder.path())));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("VELDRIX_USBHOST", "sim");
-    environment.insert("VELDRIX_SIM_PROJECT", project);
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.remove("VELDRIX_UNSEEN_DISPLAY");
-    const ScriptRun run = RunScript(environment, {"-ui_mode", "shell", "-project", project, "-source", script}, record);
+    const ScriptRun run = RunOnTheSample(folder, steps);
     QVERIFY2(run.started, qPrintable(run.error));
     const QString said = run.lines.join('\n') + "\n--\n" + run.err;
     QCOMPARE(run.status, QProcess::NormalExit);
@@ -734,7 +764,42 @@ void ScriptCaptureTest::anExportNotDoneFailsTheRun()
         // The sample project's unit "main": one capture of 256 samples.
         QCOMPARE(rows, 256);
     }
-    QVERIFY2(!QFileInfo::exists(folder.filePath("no")), "the export made the folder it was refused");
+    // An export command never makes a folder; the automatic export makes the one it needs.
+    QFETCH(bool, folderMade);
+    QCOMPARE(QFileInfo(folder.filePath("no")).isDir(), folderMade);
+}
+
+// "Done" is said once the run's captures are stored: right at "Done" the stored-captures count
+// holds them, run after run, with the wave viewer on or off (then the database stands in for the
+// automatic export until the export is written).
+void ScriptCaptureTest::doneComesWithTheStoredCaptures_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::newRow("the viewer on") << QString();
+    QTest::newRow("the viewer off") << QStringLiteral("step set_auto_export {set_auto_export true}\n"
+                                                      "step folder {set_auto_export_output_folder {%3/exports}}\n"
+                                                      "step name {set_auto_export_file_name auto}\n"
+                                                      "step viewer {set_disable_wave_viewer true}\n");
+}
+
+void ScriptCaptureTest::doneComesWithTheStoredCaptures()
+{
+    QFETCH(QString, settings);
+    const int runs = 4;
+    QTemporaryDir folder;
+    const ScriptRun run = RunOnTheSample(folder, settings + QStringLiteral("for {set i 0} {$i < %1} {incr i} {\n"
+                                                                           "    step start {start_single_capture}\n"
+                                                                           "    step done {poll get_capture_status Done}\n"
+                                                                           "    step stored {get_stored_captures}\n"
+                                                                           "}\n")
+                                                                .arg(runs));
+    QVERIFY2(run.started, qPrintable(run.error));
+    QVERIFY2(run.code == 0, qPrintable(Said(run)));
+    const QStringList stored = run.lines.filter(QRegularExpression("^stored\t"));
+    QCOMPARE(stored.size(), runs);
+    for (const QString &line : stored)
+        QVERIFY2(line == "stored\t0\t1 of 1", qPrintable(run.lines.join('\n')));
+    QCOMPARE(run.lines.filter(QRegularExpression("^done\t0\tDone$")).size(), runs);
 }
 
 QTEST_GUILESS_MAIN(ScriptCaptureTest)

@@ -7,6 +7,22 @@
 #include "SampleProjectOnSim.h"
 
 #include "app/LogWindow.h"
+#include "app/RecentCfgFiles.h"
+#include "foundation/app/AppRuntimeSettings.h"
+#include "app/shutdown/RunningWork.h"
+#include "capture/control/SystemCaptureProgress.h"
+#include "capture/control/SystemControl.h"
+#include "sim/bus/SimBench.h"
+#include "sim/core/SimDebugCore.h"
+#include "sim/probe/SimCaptureUnits.h"
+#include "project/CfgDBAndOrEquation.h"
+#include "project/CfgDBCaptureUnitSettings.h"
+#include "project/CfgDBDataGroupSettings.h"
+#include "project/CfgDBDataGroupSettingsList.h"
+#include "project/CfgDBDesignDebugging.h"
+#include "project/CfgDBEquation.h"
+#include "project/CfgDBEquationSignal.h"
+#include "project/CfgDBTriggerSettings.h"
 #include "probe/connection/ConnectProbeDialog.h"
 #include "script/QtclConsole.h"
 #include "script/TclConsoleWidget.h"
@@ -130,6 +146,28 @@ struct StartedWindow
     {
         return QTest::qWaitFor([this] { return window.isVisible(); }, Waits::ReplyMs);
     }
+    // Opens the project on the simulated bench and connects the probe, the link to the core up.
+    // Empty, or the step that failed.
+    QString OpenAndConnect(const QString &project)
+    {
+        // The program's flags of the connections of a window before this one are not this one's.
+        AppRuntimeSettings::instance()->setValue(QStringLiteral("Probe/Connected"), false);
+        AppRuntimeSettings::instance()->setValue(QStringLiteral("IP/Connected"), false);
+        if (window.OpenProjectFile(project, false, true) != 0)
+            return QStringLiteral("project not opened");
+        window.findChild<QAction *>("action_Connect_Probe")->trigger();
+        auto *tree = window.ProbeDialog()->findChild<QTreeWidget *>("devices_treeWidget");
+        auto *button = window.ProbeDialog()->findChild<QPushButton *>("connect_pushButton");
+        if (!QTest::qWaitFor([&] { return tree->topLevelItemCount() == 1 && button->isEnabled(); }, Waits::ReplyMs))
+            return QStringLiteral("no probe to connect");
+        button->click();
+        QString reply;
+        if (!QTest::qWaitFor(
+                [&] { return window.Console()->Console()->RunCommand("is_link_up", false, false, &reply) && reply == "true"; },
+                Waits::ReplyMs))
+            return QStringLiteral("link not up");
+        return QString();
+    }
     // Opens a copy of the sample project made in the folder; the copy, empty when it did not open.
     QString OpenSample(const QTemporaryDir &folder)
     {
@@ -167,6 +205,9 @@ private slots:
     void closingDuringAGenerationSavesTheLastCore();
     void noBoxOutlivesTheWindow();
     void closingDuringADownloadKeepsWhatItHas();
+    void theProjectStaysWhileItCapturesUnlessTheUserStopsIt_data();
+    void theProjectStaysWhileItCapturesUnlessTheUserStopsIt();
+    void theProjectStaysWhileItsGenerationRuns();
 };
 
 void WindowCloseTest::cleanup()
@@ -455,16 +496,9 @@ void WindowCloseTest::closingDuringADownloadKeepsWhatItHas()
     StartedWindow started;
     QVERIFY(started.Shown());
     MainWindow &window = started.window;
-    QCOMPARE(window.OpenProjectFile(sample.project, false, true), 0u);
-    window.findChild<QAction *>("action_Connect_Probe")->trigger();
-    auto *tree = window.ProbeDialog()->findChild<QTreeWidget *>("devices_treeWidget");
-    VEL_WAIT_COMPARE(tree->topLevelItemCount(), 1, Waits::ReplyMs);
-    auto *connectButton = window.ProbeDialog()->findChild<QPushButton *>("connect_pushButton");
-    VEL_WAIT_VERIFY(connectButton->isEnabled(), Waits::ReplyMs);
-    connectButton->click();
+    QCOMPARE(started.OpenAndConnect(sample.project), QString());
     QConsole *console = window.Console()->Console();
     QString reply;
-    VEL_WAIT_VERIFY(console->RunCommand("is_link_up", false, false, &reply) && reply == "true", Waits::ReplyMs);
     for (const char *command : {"select_debugging_cu main", "set_number_of_captures 100000", "start_single_capture"})
         QVERIFY2(console->RunCommand(command, false, false, &reply), qPrintable(reply));
     DesignDebuggingSingleCaptureUnit *tab = window.DebuggingPage()->Tab(0);
@@ -483,6 +517,159 @@ void WindowCloseTest::closingDuringADownloadKeepsWhatItHas()
     const QRegularExpression captures(QStringLiteral("\\n  captures (\\d+)\\n"));
     const QRegularExpressionMatch match = captures.match(text);
     QVERIFY2(match.hasMatch() && match.captured(1).toInt() > 0, qPrintable(text));
+}
+
+// The project goes (closed, another opened or created, from the menu or by a script) while the
+// sample project captures on the simulated bench, the trigger never coming: the menu asks as
+// closing the window does, naming the capture, No the default; only Yes stops the capture before
+// the project goes. Where nobody sees, the question takes its default. A script never stops a run
+// that way: its command is refused, naming the run.
+void WindowCloseTest::theProjectStaysWhileItCapturesUnlessTheUserStopsIt_data()
+{
+    QTest::addColumn<QString>("how");    // the action triggered, or the script command
+    QTest::addColumn<QString>("seen");   // "seen", or "unseen" (nobody sees the window)
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("told");   // the question or the refusal; %1 the sample's project file
+    QTest::addColumn<bool>("stays");
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    const QString capture = QStringLiteral("\n- the capture of \"main\" (Waiting for trigger)");
+    const QString closing = "Closing the project stops what is still running:" + capture +
+                            "\n\nDo you want to close the project?";
+    const QString opening = "Opening another project stops what is still running:" + capture +
+                            "\n\nDo you want to open another project?";
+    const QString refused = "\nThe open project still runs:" + capture +
+                            "\nStop it first (stop_capture, stop_insertion) or wait until it ends.";
+    QTest::newRow("Close Project, No") << "action_Close_Project" << "seen" << no << closing << true;
+    QTest::newRow("Close Project, Yes") << "action_Close_Project" << "seen" << yes << closing << false;
+    QTest::newRow("Close Project, nobody sees") << "action_Close_Project" << "unseen" << yes << QString() << true;
+    QTest::newRow("Open Project, No") << "action_Open_Project" << "seen" << no << opening << true;
+    QTest::newRow("Open Recent Project, No") << "action_Open_Recent_Project" << "seen" << no << opening << true;
+    QTest::newRow("New Project, No")
+        << "action_New_Project" << "seen" << no
+        << "A new project stops what the open one still runs:" + capture + "\n\nDo you want to create a new project?"
+        << true;
+    QTest::newRow("close_project") << "close_project" << "seen" << yes << "Failed to close the project." + refused
+                                   << true;
+    QTest::newRow("open_project") << "open_project {%1}" << "seen" << yes
+                                  << "Failed to load project file '%1'" + refused << true;
+    QTest::newRow("new_project") << "new_project rtl fresh {%2}" << "unseen" << yes
+                                 << "Failed to create rtl project 'fresh' in folder %2" + refused << true;
+}
+
+void WindowCloseTest::theProjectStaysWhileItCapturesUnlessTheUserStopsIt()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, seen);
+    QFETCH(int, answer);
+    QFETCH(QString, told);
+    QFETCH(bool, stays);
+    SampleProjectOnSim sample;
+    QVERIFY(sample.copied);
+    {
+        // The sample is the one recent project.
+        AppPersistentSettings settings;
+        RecentCfgFiles::Add(settings, sample.project);
+    }
+    Questions questions{QMessageBox::StandardButton(answer)};
+    StartedWindow started;
+    QVERIFY(started.Shown());
+    MainWindow &window = started.window;
+    QCOMPARE(started.OpenAndConnect(sample.project), QString());
+    QConsole *console = window.Console()->Console();
+    QString reply;
+    // Every signal of the bench holds the complement of the unit's last condition on the counter:
+    // the trigger never comes.
+    CfgDBCaptureUnitSettings *entry = window.Project()->DesignDebugging()->CaptureUnitSettings(0);
+    const CfgDBEquationSignal *condition = entry->DataGroups()->DataGroupSettings(entry->DataGroup())
+                                               ->TriggerSettings()->TriggerEquation()->AndEquation()
+                                               ->Signals().last();
+    const quint64 never = condition->Value1().toULongLong(nullptr, 16) ^ 0xFFFF;
+    auto units = std::dynamic_pointer_cast<SimCaptureUnits>(SimBench::InstalledCore()->CaptureHooksOf());
+    QVERIFY(units);
+    units->SetSampleSource([never](int, int, int, quint64) { return never; });
+    const auto source = qScopeGuard([&] { units->SetSampleSource({}); });
+    for (const char *command : {"select_debugging_cu main", "start_capture"})
+        QVERIFY2(console->RunCommand(command, false, false, &reply), qPrintable(command + (": " + reply)));
+    DesignDebuggingSingleCaptureUnit *tab = window.DebuggingPage()->Tab(0);
+    VEL_WAIT_COMPARE(tab->CaptureSettings()->PlainStatusText(), QStringLiteral("Waiting for trigger"), Waits::ReplyMs);
+    const auto idle = qScopeGuard([&] {
+        if (window.DebuggingPage()->TabCount() > 0 && window.DebuggingPage()->Tab(0)->IsRunning()) {
+            window.DebuggingPage()->Tab(0)->CaptureSettings()->StopFromScript();
+            if (!QTest::qWaitFor([&] { return !window.DebuggingPage()->Tab(0)->IsRunning(); }, Waits::ReplyMs))
+                qWarning("the capture did not stop");
+        }
+    });
+
+    QTemporaryDir elsewhere;
+    told.replace("%1", sample.project).replace("%2", elsewhere.path());
+    VelMsgBox::SetUnattended(seen == "unseen");
+    // Neither a file dialog nor the new-project dialog may come: the question comes first.
+    QStringList dialogs;
+    ModalDialogs::WhenModal([&dialogs](QWidget *dialog) {
+        dialogs << dialog->metaObject()->className();
+        dialog->close();
+    });
+    if (how.startsWith("action_")) {
+        window.findChild<QAction *>(how)->trigger();
+        QStringList texts;
+        for (const Questions::Box &box : questions.boxes)
+            texts << box.text;
+        QCOMPARE(texts, told.isEmpty() ? QStringList() : QStringList{told});
+        if (!told.isEmpty())
+            QCOMPARE(questions.boxes.first().defaultButton, QMessageBox::No);
+    } else {
+        QVERIFY(!console->RunCommand(how.replace("%1", sample.project).replace("%2", elsewhere.path()), false, false,
+                                     &reply));
+        QCOMPARE(reply, told);
+        QVERIFY(questions.boxes.isEmpty());
+    }
+    VelMsgBox::SetUnattended(false);
+    if (stays) {
+        QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.join(',')));
+        QCOMPARE(window.GetProjectFile(), sample.project);
+        QVERIFY(tab->IsRunning());
+        QCOMPARE(tab->CaptureSettings()->PlainStatusText(), QStringLiteral("Waiting for trigger"));
+        QCOMPARE(units->StateOf(0), int(SimCaptureUnits::Waiting));
+    } else {
+        // The capture was stopped, in the probe too, before the project went.
+        QVERIFY(window.GetProjectFile().isEmpty());
+        QCOMPARE(units->StateOf(0), int(SimCaptureUnits::Idle));
+        QVERIFY(!window.CaptureEngine()->GetSystemCaptureProgress()->CaptureProgressOf(0)->IsActive());
+        QVERIFY(!RunningWork(window.InsertionRun(), window.DebuggingPage(), window.CaptureEngine()).Any());
+    }
+}
+
+// A generation that hangs in its tool: Close Project names it (answered No) and close_project is
+// refused naming it; the run and the project stay.
+void WindowCloseTest::theProjectStaysWhileItsGenerationRuns()
+{
+    InsertionRunWindow run;
+    Environment env;
+    QVERIFY(StartHangingGeneration(run, env));
+    const QString project = run.Window()->GetProjectFile();
+    VelMsgBox::SetShowDialogs(true);
+    Questions questions{QMessageBox::No};
+    // No other dialog may come (the save-changes question of a project that goes).
+    QStringList dialogs;
+    ModalDialogs::WhenModal([&dialogs](QWidget *dialog) {
+        dialogs << dialog->objectName();
+        dialog->close();
+    });
+    run.Window()->findChild<QAction *>("action_Close_Project")->trigger();
+    QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.join(',')));
+    QCOMPARE(questions.boxes.size(), 1);
+    QCOMPARE(questions.boxes.first().text,
+             QStringLiteral("Closing the project stops what is still running:\n- the VELDRIX IP generation\n\n"
+                            "Do you want to close the project?"));
+    QString reply;
+    QVERIFY(!run.Window()->Console()->Console()->RunCommand("close_project", false, false, &reply));
+    QCOMPARE(reply, QStringLiteral("Failed to close the project.\nThe open project still runs:\n- the VELDRIX IP "
+                                   "generation\nStop it first (stop_capture, stop_insertion) or wait until it ends."));
+    QCOMPARE(questions.boxes.size(), 1);
+    QVERIFY(run.Page()->IsRunning());
+    QCOMPARE(run.Window()->GetProjectFile(), project);
+    QVERIFY(!project.isEmpty());
 }
 
 QTEST_MAIN(WindowCloseTest)

@@ -318,35 +318,49 @@ private slots:
         QCOMPARE(unit.conv.Finish(false), 0x80010302u);
     }
 
-    // Automatic export gets every row the database gets, also with the viewer switched off (then no
-    // database is written and the download ends ok only when the export was written). Switching
-    // the viewer off belongs to the export: without it the database is written as always. An
-    // export that was not written is told, with its reason, before the end of the download (also
-    // when the database holds the capture); an aborted download drops its export.
+    // Automatic export gets every row the database gets, also with the viewer switched off (then
+    // the database stands in for the export until the export is written whole, and is removed
+    // then). Switching the viewer off belongs to the export: without it the database is written
+    // as always. An export that was not written is told, with its reason and the database that
+    // keeps the capture, before the end of the download; only when the database cannot be written
+    // either is the capture lost. An aborted download drops its export.
     void automaticExportGetsEveryRow_data()
     {
         QTest::addColumn<bool>("exportOn");
         QTest::addColumn<bool>("viewerDisabled");
         QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("databaseFails"); // the project folder cannot be made
         QTest::addColumn<bool>("abort");
         QTest::addColumn<bool>("ok");
-        QTest::addColumn<QStringList>("ends");
+        QTest::addColumn<QStringList>("ends"); // %1: the database
         const QStringList done{"done"};
+        const QStringList keptThenDone{"export failed: disk full\nThe capture is kept in %1, from where the wave viewer "
+                                       "exports it again.",
+                                       "done"};
         const QStringList failedThenDone{"export failed: disk full", "done"};
-        QTest::newRow("with the database") << true << false << true << false << true << done;
-        QTest::newRow("viewer disabled") << true << true << true << false << true << done;
-        QTest::newRow("viewer disabled, export not written") << true << true << false << false << false << failedThenDone;
-        QTest::newRow("export not written, database kept") << true << false << false << false << true << failedThenDone;
-        QTest::newRow("viewer off without the export") << false << true << true << false << true << done;
-        QTest::newRow("aborted download") << true << false << true << true << false << done;
+        QTest::newRow("with the database") << true << false << true << false << false << true << done;
+        QTest::newRow("viewer disabled") << true << true << true << false << false << true << done;
+        QTest::newRow("viewer disabled, export not written") << true << true << false << false << false << true
+                                                             << keptThenDone;
+        QTest::newRow("export not written, database kept") << true << false << false << false << false << true
+                                                           << keptThenDone;
+        QTest::newRow("viewer disabled, database not written") << true << true << true << true << false << true << done;
+        QTest::newRow("viewer disabled, neither written") << true << true << false << true << false << false
+                                                          << failedThenDone;
+        QTest::newRow("viewer off without the export") << false << true << true << false << false << true << done;
+        QTest::newRow("aborted download") << true << false << true << false << true << false << done;
     }
     void automaticExportGetsEveryRow()
     {
         QFETCH(bool, exportOn);
         QFETCH(bool, viewerDisabled);
         QFETCH(bool, written);
+        QFETCH(bool, databaseFails);
         QFETCH(bool, abort);
         QFETCH(bool, ok);
+        QFETCH(QStringList, ends);
+        if (databaseFails)
+            AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Path"), QStringLiteral("/proc/veldrix-none"));
         struct Export : CaptureExport
         {
             QByteArray *rows;
@@ -383,12 +397,12 @@ private slots:
             return e;
         });
         QSignalSpy done(&unit.conv, &BlocksToSamples::SdfEncodingDone);
-        QStringList ends;
-        connect(&unit.conv, &BlocksToSamples::AutoExportFailed, this, [&ends](uint unit, const QString &reason) {
+        QStringList told;
+        connect(&unit.conv, &BlocksToSamples::AutoExportFailed, this, [&told](uint unit, const QString &reason) {
             QCOMPARE(unit, 0u);
-            ends << "export failed: " + reason;
+            told << "export failed: " + reason;
         });
-        connect(&unit.conv, &BlocksToSamples::SdfEncodingDone, this, [&ends] { ends << "done"; });
+        connect(&unit.conv, &BlocksToSamples::SdfEncodingDone, this, [&told] { told << "done"; });
         unit.Open(2, 40);
         QRandomGenerator rng(5);
         const QVector<Row> rows = RandomRows(rng, 40, 2);
@@ -409,12 +423,12 @@ private slots:
         }
         QCOMPARE(done.size(), 1);
         QCOMPARE(done[0][1].toBool(), ok);
-        QTEST(ends, "ends");
-        if (abort || (exportOn && viewerDisabled))
+        QCOMPARE(told, ends.replaceInStrings("%1", unit.viewer.SdfFile()));
+        if (abort || databaseFails || (exportOn && viewerDisabled && written))
             QVERIFY(!QFileInfo::exists(unit.viewer.SdfFile()));
         else
             CheckDatabase(unit.viewer.SdfFile(), rows, 2, 0);
-        QCOMPARE(unit.logs.join('\n').contains(QStringLiteral("no file holds this capture")), exportOn && viewerDisabled && !ok);
+        QCOMPARE(unit.logs.join('\n').contains(QStringLiteral("no file holds this capture")), databaseFails && !written);
     }
 
     // Signals that do not fit the unit's sample words, or a file that cannot be created: the

@@ -1,6 +1,7 @@
 #include "app/script/chProject.h"
 
 #include "app/MainWindow.h"
+#include "app/shutdown/RunningWork.h"
 #include "foundation/messages/VelMsgBox.h"
 #include "script/ScriptCmd.h"
 #include "script/ScriptCmdReply.h"
@@ -49,6 +50,8 @@ void chProject::Execute(ScriptCmd &cmd, ScriptCmdReply &reply)
         if (name == QLatin1String("save_as"))
             return SaveAs(cmd, reply);
         if (name == QLatin1String("close")) {
+            if (RefusedWhileRunning(cmd, reply, QStringLiteral("Failed to close the project.")))
+                return;
             m_window->CloseProject();
             return Answer(cmd, reply, QStringLiteral("Project closed."));
         }
@@ -87,6 +90,9 @@ void chProject::New(ScriptCmd &cmd, ScriptCmdReply &reply)
     const QString file = MainWindow::NewProjectFilePath(folder, name);
     if (QFileInfo::exists(file))
         return Refuse(cmd, reply, QStringLiteral("Error: project file '%1' already exists.").arg(file));
+    if (RefusedWhileRunning(cmd, reply,
+                            QStringLiteral("Failed to create %1 project '%2' in folder %3").arg(type, name, folder)))
+        return;
     // Unsaved changes of the open project get the question of File > New; a script that runs
     // without dialogs cannot answer it and is refused instead.
     if (!m_window->GetProjectFile().isEmpty() && m_window->ProjectFileChanged()) {
@@ -112,6 +118,8 @@ void chProject::New(ScriptCmd &cmd, ScriptCmdReply &reply)
 void chProject::Open(ScriptCmd &cmd, ScriptCmdReply &reply)
 {
     const QString path = cmd.Arguments();
+    if (RefusedWhileRunning(cmd, reply, QStringLiteral("Failed to load project file '%1'").arg(path)))
+        return;
     const int status = int(m_window->OpenProjectFile(path, true, true));
     if (status != 0)
         return RefuseWith(cmd, reply,
@@ -119,6 +127,19 @@ void chProject::Open(ScriptCmd &cmd, ScriptCmdReply &reply)
                               .arg(path, m_window->OpenFailureText(quint32(status))),
                           status);
     Answer(cmd, reply, QStringLiteral("Successfully loaded project file '%1'").arg(path));
+}
+
+bool chProject::RefusedWhileRunning(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &failure)
+{
+    const QStringList runs = m_window->ProjectRuns();
+    if (runs.isEmpty())
+        return false;
+    Refuse(cmd, reply,
+           failure + QStringLiteral("\nThe open project still runs:%1\n").arg(RunningWork::Listed(runs)) +
+               (runs.size() == 1 ? QStringLiteral("Stop it first (stop_capture, stop_insertion) or wait until it ends.")
+                                 : QStringLiteral("Stop them first (stop_capture, stop_insertion) or wait until they "
+                                                  "end.")));
+    return true;
 }
 
 void chProject::Save(ScriptCmd &cmd, ScriptCmdReply &reply)

@@ -20,6 +20,9 @@ private:
     void Open(ScriptCmd &cmd, ScriptCmdReply &reply);
     void Save(ScriptCmd &cmd, ScriptCmdReply &reply);
     void SaveAs(ScriptCmd &cmd, ScriptCmdReply &reply);
+    // A script never stops a run by letting the project go: while the project runs something the
+    // command is refused (true), the failure followed by the runs it would stop.
+    bool RefusedWhileRunning(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &failure);
 
     MainWindow *m_window;
 };

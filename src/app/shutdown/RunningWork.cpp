@@ -33,6 +33,14 @@ QStringList RunningWork::Describe() const
     return texts;
 }
 
+QString RunningWork::Listed(const QStringList &runs)
+{
+    QString list;
+    for (const QString &run : runs)
+        list += QStringLiteral("\n- ") + run;
+    return list;
+}
+
 bool RunningWork::Any() const
 {
     if (m_insertion && m_insertion->IsRunning())

@@ -18,6 +18,8 @@ public:
     // One text per run, for a sentence: "the VELDRIX IP generation" (or insertion, in the netlist
     // flow), "the capture of "main" (Waiting for trigger)". Empty when nothing runs.
     QStringList Describe() const;
+    // The runs as the lines of a question or a refusal: "\n- <run>" each.
+    static QString Listed(const QStringList &runs);
     // Also true while a download still writes a unit's database.
     bool Any() const;
     // Asks every run to stop (the insertion run is cancelled, the captures are stopped) and serves

@@ -85,9 +85,8 @@ bool BlocksToSamples::ViewerDisabled() const
 
 quint32 BlocksToSamples::Open()
 {
-    const bool viewerDisabled = ViewerDisabled();
     quint32 result = 0;
-    if (m_encoder && !viewerDisabled) {
+    if (m_encoder) {
         emit Log(Text(kEncoderAlreadyOpen), 2, false);
         result = kEncoderAlreadyOpen;
     }
@@ -100,8 +99,9 @@ quint32 BlocksToSamples::Open()
 
     ChooseFiles();
     OpenAutoExport();
-    if (!viewerDisabled)
-        OpenEncoder();
+    // With the viewer disabled the database is written all the same: it holds the capture until
+    // the export is written, and keeps it when the export fails.
+    OpenEncoder();
 
     m_buffer.Init(quint32(qMax(1, m_sampleWords)), quint32(qMax<int>(m_blockRows, int(kMaxBlockRows))));
     m_buffer.Reset();
@@ -419,7 +419,7 @@ quint32 BlocksToSamples::Finish(bool abort)
     while (m_busy.load())
         QThread::yieldCurrentThread();
     const bool viewerDisabled = ViewerDisabled();
-    if (!m_encoder && !viewerDisabled) {
+    if (!m_encoder) {
         emit Log(Text(kEncoderAlreadyClosed), 2, false);
         return kEncoderAlreadyClosed;
     }
@@ -433,27 +433,37 @@ quint32 BlocksToSamples::Finish(bool abort)
     }
     CloseEncoder(abort);
     // An aborted download keeps no export either; one that could not be written fails the
-    // export, told before the end of the download (the capture itself may still be in the
-    // database).
+    // export, told before the end of the download, with the database that keeps the capture.
     const bool exportAsked = m_exporter != nullptr;
     QString exportFailure;
     const bool exported = CloseAutoExport(!abort, &exportFailure);
-    if (exportAsked && !exported && !abort)
-        emit AutoExportFailed(m_unit, exportFailure.isEmpty() ? QStringLiteral("The export file was not written.")
-                                                              : exportFailure);
-    // Without a database the export is the capture: when it was not written, nothing was kept.
-    const bool lost = viewerDisabled && !exported;
-    if (lost && !abort)
-        emit Log(QStringLiteral("Capture unit %1: the automatic export could not be written and the wave viewer is "
-                                "disabled, so no file holds this capture.")
-                     .arg(m_unit),
-                 2, false);
+    const QString database = m_waveViewer ? m_waveViewer->SdfFile() : QString();
+    const bool kept = !abort && !m_encoderFailed && !database.isEmpty();
+    if (exportAsked && !exported && !abort) {
+        QString reason = exportFailure.isEmpty() ? QStringLiteral("The export file was not written.") : exportFailure;
+        if (kept) {
+            const QString where = QStringLiteral("The capture is kept in %1, from where the wave viewer exports it again.")
+                                      .arg(QDir::toNativeSeparators(database));
+            emit Log(QStringLiteral("Capture unit %1: the automatic export was not written. %2").arg(m_unit).arg(where), 1,
+                     false);
+            reason += QLatin1Char('\n') + where;
+        } else {
+            emit Log(QStringLiteral("Capture unit %1: neither the automatic export nor the database could be written, "
+                                    "so no file holds this capture.")
+                         .arg(m_unit),
+                     2, false);
+        }
+        emit AutoExportFailed(m_unit, reason);
+    }
     // Neither an aborted download nor a database the encoder could not write whole (a block or
-    // a closing section missing: it would never open) leaves a file behind.
-    if ((abort || m_encoderFailed) && m_waveViewer)
-        QFile::remove(m_waveViewer->SdfFile());
+    // a closing section missing: it would never open) leaves a file behind; with the viewer
+    // disabled the database goes once the export holds the capture.
+    const bool standIn = viewerDisabled && exported;
+    if ((abort || m_encoderFailed || standIn) && !database.isEmpty())
+        QFile::remove(database);
     m_stopped.store(true);
-    const bool ok = !abort && status == 0 && !m_encoderFailed && AllSamplesReceived() && !lost;
+    // A database that only stood in for a written export does not fail the download.
+    const bool ok = !abort && status == 0 && (standIn || !m_encoderFailed) && AllSamplesReceived();
     emit SdfEncodingDone(m_unit, ok);
     return status;
 }

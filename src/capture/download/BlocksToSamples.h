@@ -57,10 +57,12 @@ public:
     // fails a check is reported and still converted.
     quint32 Packet_DDR3(const PacketType *packet);
     // Closes the database (and removes it after an abort or an encoder failure) and the
-    // automatic export (dropped after an abort; AutoExportFailed when it was not written) and
-    // emits SdfEncodingDone, whose ok is false after an abort, an encoder failure, missing rows or
-    // a block left unfinished. 0, 0x80010302
-    // (nothing open) or 0x80010304 (a block was left unfinished; the rows before it are kept).
+    // automatic export (dropped after an abort; AutoExportFailed when it was not written, saying
+    // where the database keeps the capture) and emits SdfEncodingDone, whose ok is false after an
+    // abort, an encoder failure, missing rows or a block left unfinished. With the wave viewer
+    // disabled the database is written too, and removed once the export is written whole (its
+    // own failure then fails nothing). 0, 0x80010302 (nothing open) or 0x80010304 (a block was
+    // left unfinished; the rows before it are kept).
     quint32 Finish(bool abort);
 
     quint64 SamplesProduced() const { return m_samplesProduced; }

@@ -16,8 +16,10 @@
 #include "capture/control/CaptureProgress.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "support/BoxRecorder.h"
+#include "support/TestFiles.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -419,10 +421,21 @@ void CaptureControlScriptTest::autoExportTexts()
     Unit u;
     const QString folder = Cc + "auto_export.output_folder";
     const QString file = Cc + "auto_export.file_name";
-    QCOMPARE(Set(u.Root(), folder, QString()).Text(), QStringLiteral("Set export output folder to \"\"."));
-    QCOMPARE(Get(u.Root(), folder).Text(), QString());
     QCOMPARE(Set(u.Root(), folder, QStringLiteral("/tmp/out dir")).Text(),
              QStringLiteral("Set export output folder to \"/tmp/out dir\"."));
+    QCOMPARE(Get(u.Root(), folder).Text(), QStringLiteral("/tmp/out dir"));
+    // A folder that cannot take files is refused with its reason; the folder in use stays.
+    QTemporaryDir dir;
+    QVERIFY(TestFiles::Write(dir.filePath("file"), "x"));
+    const QString below = dir.filePath("file/out");
+    const ScriptAnswer refused = Set(u.Root(), folder, below);
+    QCOMPARE(refused.code, -1);
+    QCOMPARE(refused.Text(), QStringLiteral("Failed to set export output folder to \"%1\".\nThe folder \"%1\" cannot take "
+                                            "the exported captures: %2 is a file, not a folder.")
+                                 .arg(below, dir.filePath("file")));
+    QCOMPARE(Set(u.Root(), folder, QString()).Text(),
+             QStringLiteral("Failed to set export output folder to \"\".\nThe folder \"\" cannot take the exported "
+                            "captures: no folder is given."));
     QCOMPARE(Get(u.Root(), folder).Text(), QStringLiteral("/tmp/out dir"));
     QCOMPARE(Set(u.Root(), file, QStringLiteral("run 1")).Text(), QStringLiteral("Set export file name to \"run 1\"."));
     QCOMPARE(Get(u.Root(), file).Text(), QStringLiteral("run 1"));

@@ -4,6 +4,8 @@
 #include "ui/debugging/capture/CaptureSettingsWidget.h"
 
 #include "DebuggingTestProject.h"
+#include "support/LockedFolder.h"
+#include "support/TestFiles.h"
 #include "capture/control/CaptureProgress.h"
 #include "foundation/widgets/ClickableLabel.h"
 #include "foundation/messages/VelMsgBox.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -186,6 +189,74 @@ private slots:
         QVERIFY(panel.Record()->DisableWaveViewer());
         QCOMPARE(panel.widget.SetAutoExportEnabled(false), 0);
         QCOMPARE(enabled(), QStringLiteral("0000000"));
+    }
+
+    // The automatic export's folder is judged when it is set, by the script's setter and in the
+    // field: one that is there or can be made is taken (and not made yet: the export makes it
+    // when it needs it); one that cannot take files is refused with its reason, in a box for the
+    // field, and the folder in use stays.
+    void theExportFolderIsJudgedWhenSet_data()
+    {
+        QTest::addColumn<QString>("folder"); // %1: the test's folder
+        QTest::addColumn<QString>("reason"); // empty: taken; else how the reason starts
+        QTest::newRow("there") << "%1" << "";
+        QTest::newRow("not there yet") << "%1/new" << "";
+        QTest::newRow("not there yet, three deep") << "%1/a/b/c" << "";
+        QTest::newRow("a file in its path") << "%1/file/x" << "%1/file is a file, not a folder.";
+        QTest::newRow("a file as the folder") << "%1/file" << "%1/file is a file, not a folder.";
+        QTest::newRow("below a folder nobody may write in") << "%1/locked/x" << "no file can be written in %1/locked (";
+        QTest::newRow("in a folder nobody may write in") << "%1/locked" << "no file can be written in %1/locked (";
+        QTest::newRow("no folder") << "" << "no folder is given.";
+    }
+    void theExportFolderIsJudgedWhenSet()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(TestFiles::Write(dir.filePath("file"), "x"));
+        LockedFolder locked(dir.filePath("locked"));
+        if (folder.contains("locked") && !locked.Locked())
+            QSKIP("no folder can be locked here");
+        folder.replace("%1", dir.path());
+        reason.replace("%1", dir.path());
+        const QString refusal = QStringLiteral("The folder \"%1\" cannot take the exported captures: ").arg(folder) + reason;
+        const QString inUse = dir.filePath("in use");
+        for (const bool typed : {false, true}) {
+            Boxes boxes;
+            Panel panel;
+            panel.Record()->SetOutputFolder(inUse);
+            panel.widget.Refresh();
+            auto *field = panel.Find<QLineEdit>("outputFolder_lineEdit");
+            QString why;
+            int result = 0;
+            if (typed) {
+                field->setText(folder);
+                emit field->editingFinished();
+            } else {
+                result = panel.widget.SetExportOutputFolder(folder, &why);
+            }
+            const QString way = typed ? "typed" : "set";
+            if (reason.isEmpty()) {
+                QCOMPARE(result, 0);
+                QCOMPARE(panel.Record()->OutputFolder(), folder);
+                QCOMPARE(field->text(), folder);
+                QVERIFY2(boxes.texts.isEmpty(), qPrintable(way));
+                QCOMPARE(QFileInfo::exists(folder), folder == dir.path());
+                continue;
+            }
+            QCOMPARE(panel.Record()->OutputFolder(), inUse);
+            QCOMPARE(field->text(), inUse);
+            if (typed) {
+                QCOMPARE(boxes.shown.size(), 1);
+                QCOMPARE(boxes.shown.first(), qMakePair(VelMsgBox::Kind::Warning, QStringLiteral("Export Folder")));
+                why = boxes.texts.first();
+            } else {
+                QCOMPARE(result, -1);
+                QVERIFY(boxes.texts.isEmpty());
+            }
+            QVERIFY2(why.startsWith(refusal), qPrintable(way + ": " + why));
+            QVERIFY2(why.endsWith('.'), qPrintable(why));
+        }
     }
 
     void runButtonsFollowTheRunAndTheEngine()
@@ -434,6 +505,66 @@ private slots:
             for (int x = stop.left(); x <= stop.right(); ++x)
                 redPixels += red(running.pixelColor(x, y)) ? 1 : 0;
         QVERIFY(redPixels > 20);
+    }
+
+    // The end of a run is told once its data may be read: a "Done" that comes while the data is
+    // still being stored (the viewer has yet to open the new database) waits for it; the run goes
+    // on until then and the stored captures count none. Any other end, and a "Done" whose data is
+    // stored, shows at once.
+    void theEndOfARunWaitsForItsData_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("loading"); // the data is still being stored at the report
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("stored"); // the stored captures once the data is stored
+        QTest::newRow("done, the database being opened") << int(CaptureProgress::Done) << true << true << "Done" << 4;
+        QTest::newRow("done after an overflow, the database being opened")
+            << int(CaptureProgress::LinkOverflow | CaptureProgress::Done) << true << true
+            << "<font color='red'>Link Overflow</font> - Done" << 4;
+        QTest::newRow("done, the data stored") << int(CaptureProgress::Done) << false << false << "Done" << 4;
+        QTest::newRow("failed, the database being opened")
+            << int(CaptureProgress::Failed) << true << false << "Failed" << 0;
+    }
+    void theEndOfARunWaitsForItsData()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, loading);
+        QFETCH(bool, held);
+        QFETCH(QString, end);
+        QFETCH(int, stored);
+        Panel panel;
+        panel.widget.EnableCapture(true);
+        panel.widget.SetRunning(true);
+        // The engine writes the unit's database while it transfers the captures.
+        panel.widget.SetDataLoading(true);
+        CaptureProgress progress;
+        progress.SetNrOfCaptures(4);
+        progress.SetCaptureNr(4);
+        progress.SetNrOfSamples(100);
+        progress.SetStatus(CaptureProgress::Transferring);
+        panel.widget.Progress(&progress);
+        const QString transferring = panel.widget.StatusText();
+        QCOMPARE(transferring, QStringLiteral("Transferring and Encoding Data"));
+        if (!loading)
+            panel.widget.SetDataLoading(false);
+        QSignalSpy states(&panel.widget, &CaptureSettingsWidget::State);
+        QSignalSpy running(&panel.widget, &CaptureSettingsWidget::Running);
+
+        progress.SetStatus(status);
+        panel.widget.Progress(&progress);
+        QCOMPARE(panel.widget.StatusText(), held ? transferring : end);
+        QCOMPARE(panel.widget.IsRunning(), held);
+        QCOMPARE(panel.widget.StoredCaptures(), held ? 0 : stored);
+        panel.widget.SetDataLoading(false);
+        QCOMPARE(panel.widget.StatusText(), end);
+        QVERIFY(!panel.widget.IsRunning());
+        QCOMPARE(panel.widget.StoredCaptures(), stored);
+        QCOMPARE(panel.widget.CaptureDataState(), CaptureSettingsWidget::CaptureData::Stored);
+        // The end is told once, and the run ends once.
+        QCOMPARE(states.count(), 1);
+        QCOMPARE(states.at(0).at(0).toString(), end);
+        QCOMPARE(running.count(), 1);
     }
 
     void progressEdges()

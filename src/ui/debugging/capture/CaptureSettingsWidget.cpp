@@ -3,6 +3,7 @@
 
 #include "capture/control/CaptureProgress.h"
 #include "foundation/app/ImageResources.h"
+#include "foundation/files/WritableFolder.h"
 #include "foundation/messages/VelMsgBox.h"
 #include "foundation/widgets/UnscrolledWidth.h"
 #include "foundation/widgets/WrappedLabelHeight.h"
@@ -14,6 +15,7 @@
 #include "ui/debugging/capture/chDdCaptureSettings.h"
 #include "ui/debugging/floating/TitleBarHeight.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -245,8 +247,23 @@ void CaptureSettingsWidget::on_disableWaveViewer_checkBox_stateChanged(int state
 
 void CaptureSettingsWidget::on_outputFolder_lineEdit_editingFinished()
 {
-    if (m_settings != nullptr)
-        m_settings->SetOutputFolder(ui->outputFolder_lineEdit->text());
+    if (m_settings == nullptr)
+        return;
+    const QString folder = ui->outputFolder_lineEdit->text();
+    // A field left as it was (focus passing through) asks nothing.
+    if (folder == m_settings->OutputFolder())
+        return;
+    const QString problem = ExportFolderProblem(folder);
+    if (problem.isEmpty()) {
+        m_settings->SetOutputFolder(folder);
+        return;
+    }
+    // The field takes the folder in use again before the box takes the focus.
+    {
+        const QSignalBlocker blocker(ui->outputFolder_lineEdit);
+        ui->outputFolder_lineEdit->setText(m_settings->OutputFolder());
+    }
+    VelMsgBox::warning(this, QStringLiteral("Export Folder"), problem, QMessageBox::Ok);
 }
 
 void CaptureSettingsWidget::on_outputFolder_pushButton_clicked()
@@ -256,10 +273,25 @@ void CaptureSettingsWidget::on_outputFolder_pushButton_clicked()
         QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return;
+    const QString problem = ExportFolderProblem(folder);
+    if (!problem.isEmpty()) {
+        VelMsgBox::warning(this, QStringLiteral("Export Folder"), problem, QMessageBox::Ok);
+        return;
+    }
     ui->outputFolder_lineEdit->setText(folder);
     ui->outputFolder_lineEdit->setToolTip(folder);
     if (m_settings != nullptr)
         m_settings->SetOutputFolder(folder);
+}
+
+QString CaptureSettingsWidget::ExportFolderProblem(const QString &folder)
+{
+    // A folder that is not there yet is made by the export that needs it.
+    const QString problem = WritableFolder::Problem(folder);
+    if (problem.isEmpty())
+        return QString();
+    return QStringLiteral("The folder \"%1\" cannot take the exported captures: %2.")
+        .arg(QDir::toNativeSeparators(folder), problem);
 }
 
 void CaptureSettingsWidget::on_fileName_lineEdit_editingFinished()
@@ -413,6 +445,7 @@ void CaptureSettingsWidget::SetRunning(bool running)
         ui->running_widget->startAnimation();
         ui->captureSample_progressBar->SetValue(0);
         m_statusCode = -1;
+        m_heldEnd.clear();
     } else {
         ui->running_widget->stopAnimation();
     }
@@ -452,11 +485,13 @@ void CaptureSettingsWidget::Progress(CaptureProgress *progress)
         code &= ~CaptureProgress::Aborted;
     }
     const QString text = mark + (mark.isEmpty() ? QString() : QStringLiteral(" - ")) + progress->StatusText(code);
-    ui->statusValue_label->setText(text);
-    WrappedLabelHeight::Fit(ui->statusValue_label);
-    emit State(text);
-    if (progress->IsFinished())
-        SetRunning(false);
+    // A run whose data is still being stored (the viewer has yet to open the new database) ends
+    // once it may be read: "Done" never comes before the stored captures count the run's.
+    m_heldEnd.clear();
+    if (progress->IsFinished() && code == CaptureProgress::Done && m_dataLoading)
+        m_heldEnd = text;
+    else
+        ShowStatus(text, progress->IsFinished());
 
     const quint64 captures = progress->NrOfCaptures();
     const quint64 capture = progress->CaptureNr();
@@ -682,7 +717,23 @@ void CaptureSettingsWidget::SetDataLoading(bool loading)
     if (m_dataLoading == loading)
         return;
     m_dataLoading = loading;
+    if (!loading && !m_heldEnd.isEmpty()) {
+        const QString text = m_heldEnd;
+        m_heldEnd.clear();
+        ShowStatus(text, true);
+    }
     emit CaptureDataChanged();
+}
+
+void CaptureSettingsWidget::ShowStatus(const QString &text, bool ends)
+{
+    ui->statusValue_label->setText(text);
+    WrappedLabelHeight::Fit(ui->statusValue_label);
+    // A run that ends has ended when its last state is told: whoever hears it reads the run's
+    // outcome (the stored captures, the status) as it stays.
+    if (ends)
+        SetRunning(false);
+    emit State(text);
 }
 
 qint64 CaptureSettingsWidget::CaptureSampleProgressValue() const
@@ -717,8 +768,14 @@ QString CaptureSettingsWidget::ExportOutputFolder() const
     return ui->outputFolder_lineEdit->text();
 }
 
-int CaptureSettingsWidget::SetExportOutputFolder(const QString &folder)
+int CaptureSettingsWidget::SetExportOutputFolder(const QString &folder, QString *why)
 {
+    const QString problem = ExportFolderProblem(folder);
+    if (!problem.isEmpty()) {
+        if (why != nullptr)
+            *why = problem;
+        return -1;
+    }
     ui->outputFolder_lineEdit->setText(folder);
     on_outputFolder_lineEdit_editingFinished();
     return 0;

@@ -96,6 +96,7 @@ public:
     // The captures whose data may be read: the captures done once they are stored, else 0.
     int StoredCaptures() const;
     // Told by the tab: the engine writes the unit's database, or the viewer has yet to open it.
+    // The end of a run ("Done") reported meanwhile is shown, and the run ends, once it is stored.
     void SetDataLoading(bool loading);
     bool DataLoading() const { return m_dataLoading; }
     qint64 CaptureSampleProgressValue() const;
@@ -104,7 +105,11 @@ public:
     bool DisableWaveViewer() const;
     int SetDisableWaveViewer(const bool &disabled);
     QString ExportOutputFolder() const;
-    int SetExportOutputFolder(const QString &folder);
+    // -1, with why, for a folder that cannot take the exported files (a file in its path, no
+    // right to write); a folder that is not there yet is taken (the export makes it).
+    int SetExportOutputFolder(const QString &folder, QString *why = nullptr);
+    // Why a folder cannot be the automatic export's; empty when it can.
+    static QString ExportFolderProblem(const QString &folder);
     QString ExportFileName() const;
     int SetExportFileName(const QString &name);
     int FileHandling() const;
@@ -194,6 +199,8 @@ protected:
 private:
     // The panel height that shows everything down to the capture-sample count unscrolled.
     int StatusHeight() const;
+    // Shows the status text and tells it; ends sets the run state to idle first.
+    void ShowStatus(const QString &text, bool ends);
 
     // The two counter rows differ only in their widgets and record fields.
     struct CounterRow
@@ -263,6 +270,8 @@ private:
     // The status code of the last progress; -1 from the start of a run until its first.
     int m_statusCode = -1;
     bool m_dataLoading = false;
+    // The status that ends the run, held while its data is still being stored; empty when none is.
+    QString m_heldEnd;
     // The status height the panel last asked for.
     int m_statusHeight = 0;
     chDdCaptureSettings *m_scriptHandler;

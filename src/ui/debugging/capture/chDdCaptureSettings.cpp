@@ -250,7 +250,10 @@ void chDdCaptureSettings::AutoExport(ScriptCmd &cmd, ScriptCmdReply &reply, cons
     if (item == QLatin1String("output_folder")) {
         if (get)
             return Answer(cmd, reply, widget->ExportOutputFolder());
-        widget->SetExportOutputFolder(args);
+        QString why;
+        if (widget->SetExportOutputFolder(args, &why) != 0)
+            return Refuse(cmd, reply,
+                          QStringLiteral("Failed to set export output folder to \"%1\".\n%2").arg(args, why));
         return Answer(cmd, reply, QStringLiteral("Set export output folder to \"%1\".").arg(args));
     }
     if (item == QLatin1String("file_name")) {

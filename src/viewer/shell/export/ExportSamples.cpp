@@ -1,11 +1,14 @@
 #include "viewer/shell/export/ExportSamples.h"
 
+#include "foundation/files/WritableFolder.h"
 #include "foundation/messages/UserFeedback.h"
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBDataGroup.h"
 #include "viewer/shell/export/formats/ExImFileIntf.h"
 #include "viewer/shell/export/reading/ExportSignal.h"
 #include "viewer/shell/export/reading/ExportSignalList.h"
+
+#include <QDir>
 
 #include <cstring>
 
@@ -58,7 +61,12 @@ quint32 ExportSamples::Open()
         Failed(QStringLiteral("no writer for file format %1.").arg(FileFormat()));
         return ExImFileIntf::OpenDataFailed;
     }
-    // A folder that is not there (or no folder) is told as such.
+    // The folder is made when it is not there yet; one that cannot be made is told as such.
+    QString why;
+    if (!WritableFolder::Make(OutputFolder(), &why)) {
+        Failed(QStringLiteral("Cannot make the folder %1: %2.").arg(QDir::toNativeSeparators(OutputFolder()), why));
+        return ExImFileIntf::OpenDataFailed;
+    }
     if (!Writer()->CanCreateFile()) {
         Failed(Writer()->ErrorText());
         return ExImFileIntf::OpenDataFailed;

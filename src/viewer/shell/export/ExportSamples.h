@@ -21,7 +21,8 @@ public:
 
     void Reset() override;
     void SetDataGroup(CfgDBDataGroup *group) { m_group = group; }
-    // The writer's open status (0, 0x80000001 or 0x80000002); a failure is logged.
+    // Makes the output folder when it is not there yet, then opens the file. The writer's open
+    // status (0, 0x80000001 or 0x80000002); a failure is logged.
     quint32 Open();
     void WriteSamples(const uchar *row);
     // False when the file could not be written whole, or was never opened (logged; no file is

@@ -5,9 +5,11 @@
 #include "project/CfgDBDataGroup.h"
 #include "foundation/messages/UserFeedback.h"
 #include "support/FileSizeLimit.h"
+#include "support/LockedFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -66,7 +68,9 @@ private slots:
     void bitFieldsTakeTheSignalsBits_data();
     void bitFieldsTakeTheSignalsBits();
     void onlyChangedValuesAreWritten();
+    void failedOpenIsLoggedAndNothingWritten_data();
     void failedOpenIsLoggedAndNothingWritten();
+    void aFolderNotThereYetIsMade();
     void anOlderFileOfTheNameStays();
 };
 
@@ -119,29 +123,58 @@ void TestExportSamples::onlyChangedValuesAreWritten()
              (QList<QByteArray>{"#0", ""}));
 }
 
+void TestExportSamples::failedOpenIsLoggedAndNothingWritten_data()
+{
+    QTest::addColumn<QString>("folder"); // %1: the test's folder, which holds the file "older"
+    QTest::addColumn<QString>("reason"); // how the log's reason starts
+    QTest::newRow("the folder is a file") << "%1/older" << "%1/older is a file, not a folder.";
+    QTest::newRow("a file in its path") << "%1/older/below" << "%1/older is a file, not a folder.";
+    QTest::newRow("below a folder nobody may write in") << "%1/locked/below" << "no file can be written in %1/locked (";
+}
+
 void TestExportSamples::failedOpenIsLoggedAndNothingWritten()
 {
-    // The output folder is a file: the capture-time export cannot create its file, says so in
-    // the log, takes no rows and leaves the file alone.
+    // The output folder cannot be made: the capture-time export cannot create its file, says why
+    // in the log, takes no rows and leaves the files there alone.
+    QFETCH(QString, folder);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString notAFolder = dir.filePath(QStringLiteral("older"));
+    const QString older = dir.filePath(QStringLiteral("older"));
     {
-        QFile older(notAFolder);
-        QVERIFY(older.open(QIODevice::WriteOnly));
-        older.write("older");
+        QFile file(older);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("older");
     }
+    LockedFolder locked(dir.filePath(QStringLiteral("locked")));
+    if (folder.contains(QStringLiteral("locked")) && !locked.Locked())
+        QSKIP("no folder can be locked here");
+    folder.replace(QStringLiteral("%1"), dir.path());
+    reason.replace(QStringLiteral("%1"), dir.path());
     QSignalSpy log(UserFeedback::instance(), &UserFeedback::ShowLogMessage);
     for (int format : {0, 1, 2, 3}) {
         log.clear();
-        QVERIFY(ExportRows(format, {Row(1, 2, 1)}, notAFolder).isEmpty());
+        QVERIFY(ExportRows(format, {Row(1, 2, 1)}, folder).isEmpty());
         QCOMPARE(log.size(), 1);
-        QVERIFY2(log.at(0).at(0).toString().startsWith(QStringLiteral("Export: Cannot create ")),
-                 qPrintable(log.at(0).at(0).toString()));
+        const QString told = log.at(0).at(0).toString();
+        QVERIFY2(told.startsWith(QStringLiteral("Export: Cannot make the folder %1: %2").arg(folder, reason)),
+                 qPrintable(told));
         QCOMPARE(log.at(0).at(1).toUInt(), 2u);
     }
-    QFile older(notAFolder);
-    QVERIFY(older.open(QIODevice::ReadOnly));
-    QCOMPARE(older.readAll(), QByteArray("older"));
+    QFile file(older);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("older"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("locked"), QStringLiteral("older")}));
+    QVERIFY(QDir(dir.filePath(QStringLiteral("locked"))).isEmpty());
+}
+
+void TestExportSamples::aFolderNotThereYetIsMade()
+{
+    // The folders the export names and that are not there yet are made when it opens its file.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("run 1/exports/csv"));
+    QCOMPARE(ExportRows(1, {Row(5, 0xabc, 1)}, folder).mid(4), (QList<QByteArray>{"0,05,0abc,1", ""}));
+    QVERIFY(QFileInfo(folder).isDir());
 }
 
 void TestExportSamples::anOlderFileOfTheNameStays()

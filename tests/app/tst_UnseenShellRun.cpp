@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -291,6 +292,8 @@ private slots:
     void theProgramWaitsForTheGeneration();
     void theProgramWaitsForTheCapture();
     void theProgramSaysWhatItWaitsFor();
+    void aCaptureEndsAsItsBenchAndScriptSay_data();
+    void aCaptureEndsAsItsBenchAndScriptSay();
     void closingTheWindowEndsTheRunFirst();
 };
 
@@ -681,6 +684,108 @@ void UnseenShellRunTest::theProgramSaysWhatItWaitsFor()
     QVERIFY2(QString::fromUtf8(program.readAllStandardOutput()).contains(kWaitingForTrigger), qPrintable(err));
     program.kill();
     QVERIFY(program.waitForFinished(Waits::ReplyMs));
+}
+
+void UnseenShellRunTest::aCaptureEndsAsItsBenchAndScriptSay_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QStringList>("err");
+    QTest::addColumn<QStringList>("absent");
+    // The captures the unit's database holds at the end, at least and at most; -1: no database.
+    QTest::addColumn<int>("fewest");
+    QTest::addColumn<int>("most");
+    const QStringList started{"start: Started capture.\n", kWaitingForTrigger};
+    const QString notice = QStringLiteral("whose trigger has not come");
+
+    // The bench fails while the trigger is awaited, after the script's end or while the script
+    // waits itself: the capture ends as a failure that says why, and so does the run.
+    const QStringList unplugged = kOnSim + QStringList{"VELDRIX_SIM_FAULT=unplug"};
+    const QString disconnected = QStringLiteral("The capture of \"main\" ended with the status \"Aborted - Failed\": "
+                                                "the probe was disconnected.\n");
+    QTest::newRow("the probe pulled out while the trigger is awaited")
+        << kTriggerNeverComes << unplugged << 1 << started << QStringList{disconnected} << QStringList{} << -1 << -1;
+    QTest::newRow("the link lost while the trigger is awaited")
+        << kTriggerNeverComes << kOnSim + QStringList{"VELDRIX_SIM_FAULT=link_lost"} << 1 << started
+        << QStringList{"The capture of \"main\" ended with the status \"Aborted - Failed\": Upstream link lost.\n"
+                       "Message id : 0x80020607\n"}
+        << QStringList{} << -1 << -1;
+    const QString waitsItself = QStringLiteral("for {set i 0} {$i < 1500 && [get_capture_status] eq {Waiting for "
+                                               "trigger}} {incr i} {after 20}\n"
+                                               "puts \"ended: [get_capture_status]\"\n");
+    QTest::newRow("the probe pulled out while the script waits for the trigger")
+        << kTriggerNeverComes + waitsItself << unplugged << 1 << started + QStringList{"ended: Aborted - Failed\n"}
+        << QStringList{disconnected} << QStringList{} << -1 << -1;
+
+    // A run of captures whose triggers come one after the other, left going: nothing to tell, and
+    // every capture is stored.
+    const QString twenty = kCaptureReady + QStringLiteral("set_number_of_captures 20\n"
+                                                          "puts \"start: [start_capture]\"\n");
+    QTest::newRow("a run of captures whose triggers come")
+        << twenty << kOnSim << 0 << QStringList{"start: Started capture.\n"} << QStringList{} << QStringList{notice}
+        << 20 << 20;
+    // Such a run ended by the script's exit or error is stopped, and keeps the captures it made.
+    const QString oneStored = twenty + QStringLiteral("set captured 0\n"
+                                                      "for {set i 0} {$i < 3000} {incr i} {\n"
+                                                      "    set status [get_capture_status]\n"
+                                                      "    if {$status eq {Capturing}} { set captured 1 }\n"
+                                                      "    if {$captured && $status eq {Waiting for trigger}} break\n"
+                                                      "    after 10\n"
+                                                      "}\n"
+                                                      "puts \"next: $status\"\n");
+    const QStringList next{"start: Started capture.\n", "next: Waiting for trigger\n"};
+    QTest::newRow("a run of captures ended by exit") << oneStored + "exit 3\n" << kOnSim << 3 << next << QStringList{}
+                                                     << QStringList{"ended with the status"} << 1 << 19;
+    QTest::newRow("a run of captures ended by an error")
+        << oneStored + "error {it broke}\n" << kOnSim << 1 << next << QStringList{"it broke\n"}
+        << QStringList{"ended with the status"} << 1 << 19;
+}
+
+void UnseenShellRunTest::aCaptureEndsAsItsBenchAndScriptSay()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, environment);
+    QFETCH(int, fewest);
+    QFETCH(int, most);
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), folder.filePath("demo.vpj")));
+    WriteScript(folder, script);
+    QProcessEnvironment base = OwnOffscreen(folder);
+    for (const QString &setting : Filled(environment, folder))
+        base.insert(setting.section('=', 0, 0), setting.section('=', 1));
+
+    const Run run = RunProgram(base, Filled(kShellOnSim, folder), Waits::ReplyMs);
+    const QString said = run.out + run.err;
+    QVERIFY2(run.finished, qPrintable(said));
+    QTEST(run.code, "code");
+    QFETCH(QStringList, out);
+    QFETCH(QStringList, err);
+    QFETCH(QStringList, absent);
+    for (const QString &text : out)
+        QVERIFY2(run.out.contains(text), qPrintable(said));
+    for (const QString &text : err)
+        QVERIFY2(run.err.contains(text), qPrintable(said));
+    for (const QString &text : absent)
+        QVERIFY2(!said.contains(text), qPrintable(said));
+    if (err.isEmpty())
+        QVERIFY2(run.err.isEmpty(), qPrintable(said));
+
+    const QString database = folder.filePath("demo/CU0.counters.sdf");
+    if (fewest < 0) {
+        QVERIFY2(!QFileInfo::exists(database), qPrintable(database));
+        return;
+    }
+    QProcess dump;
+    dump.start(QStringLiteral(VEL_BINARY_DIR "/bin/sdfdump"), {database});
+    QVERIFY(dump.waitForFinished(Waits::ReplyMs));
+    const QString text = QString::fromUtf8(dump.readAllStandardOutput());
+    QVERIFY2(text.contains("state: finished\n"), qPrintable(text + said));
+    const QRegularExpressionMatch captures = QRegularExpression(QStringLiteral("\\n  captures (\\d+)\\n")).match(text);
+    QVERIFY2(captures.hasMatch(), qPrintable(text));
+    const int stored = captures.captured(1).toInt();
+    QVERIFY2(stored >= fewest && stored <= most, qPrintable(QStringLiteral("%1 captures stored").arg(stored)));
 }
 
 void UnseenShellRunTest::closingTheWindowEndsTheRunFirst()

@@ -5,6 +5,7 @@
 #include "capture/control/SystemError.h"
 #include "foundation/app/AppRuntimeSettings.h"
 
+#include <QMap>
 #include <QMutex>
 #include <QSignalSpy>
 #include <QtTest>
@@ -27,6 +28,7 @@ public:
         if (int(unit) < running.size())
             running[int(unit)] = false;
     }
+    void CaptureFailed(uint unit, const QString &reason) override { failed.insert(unit, reason); }
     void IpLinkDown(bool check) override { actions << QStringLiteral("link down%1").arg(check ? " check" : ""); }
     QList<bool> RunningList() const override
     {
@@ -37,6 +39,8 @@ public:
     mutable QMutex mutex;
     QList<bool> running;
     QStringList actions;
+    // The reason each failed capture was given, by unit.
+    QMap<uint, QString> failed;
 };
 
 constexpr int kWait = 20000;
@@ -132,14 +136,15 @@ void TestSystemError::stoppedCapturesSayWhy_data()
     const QString statusRead = QStringLiteral("VELDRIX IP memory status access failed.\nMessage id : 0x80030208");
     QTest::newRow("device lost") << 1 << 0 << 0 << 0 << "the probe was disconnected.";
     QTest::newRow("failed status read") << 2 << int(0x80030208) << 0 << 0 << statusRead;
-    QTest::newRow("probe error") << 2 << 0 << 0 << 0 << "the probe reported an error (see above).";
+    QTest::newRow("probe error") << 2 << 0 << 0 << 0 << "the probe reported a link error; the log says which.";
+    QTest::newRow("link lost") << 2 << int(0x80020607) << 0 << 0 << "Upstream link lost.\nMessage id : 0x80020607";
     QTest::newRow("unplugged, then a failed status read queued")
         << 1 << 0 << 2 << int(0x80030208) << "the probe was disconnected.";
     QTest::newRow("failed status read, then unplugged") << 2 << int(0x80030208) << 1 << 0 << statusRead;
 }
 
 // Each capture the recovery stops gets a log line with the cause of the error being handled (not
-// of one queued behind it); a unit not running gets none.
+// of one queued behind it) and ends as failed with it; a unit not running gets neither.
 void TestSystemError::stoppedCapturesSayWhy()
 {
     QFETCH(int, type);
@@ -164,6 +169,7 @@ void TestSystemError::stoppedCapturesSayWhy()
         QCOMPARE(logs.at(i).at(1).toUInt(), 2u);
         QCOMPARE(logs.at(i).at(2).toBool(), false);
     }
+    QCOMPARE(engine.failed, (QMap<uint, QString>{{0, cause}, {2, cause}}));
 }
 
 QTEST_GUILESS_MAIN(TestSystemError)

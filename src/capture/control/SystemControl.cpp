@@ -201,6 +201,7 @@ void SystemControl::StartCapture(bool immediate, QList<quint32> units)
     for (quint32 u : units) {
         CaptureProgress *record = m_progress->CaptureProgressOf(int(u));
         record->SetStatus(CaptureProgress::Idle);
+        record->SetFailureReason(QString());
         record->SetActive(true);
         m_getData->AddStartedUnit(u);
     }
@@ -258,6 +259,11 @@ void SystemControl::JobDoneSlot()
 void SystemControl::HdmiOutputPower(qint32 *result, bool on)
 {
     m_startUp->HdmiOutputPower(result, on);
+}
+
+void SystemControl::CaptureFailed(uint unit, const QString &reason)
+{
+    m_progress->CaptureFailed(unit, reason);
 }
 
 void SystemControl::IpLinkDown(bool enableIpLinkCheck)

@@ -57,6 +57,7 @@ public:
     SystemError *GetSystemError() const { return m_error; }
 
     void IpLinkDown(bool enableIpLinkCheck) override;
+    void CaptureFailed(uint unit, const QString &reason) override;
     QList<bool> RunningList() const override;
 
 public slots:

@@ -261,6 +261,27 @@ QStringList ToolsLeftRunning(const QString &log)
     return left;
 }
 
+// What the program run of a table row said: it ended, with the row's status ("code"), each text of
+// "out" and "err" on its stream, none of "absent" on either, and nothing on the standard error when
+// "err" is empty; %folder% and the like filled in. The caller looks at QTest::currentTestFailed().
+void CheckRowSaid(const Run &run, const QTemporaryDir &folder)
+{
+    const QString said = run.out + run.err;
+    QVERIFY2(run.finished, qPrintable(said));
+    QTEST(run.code, "code");
+    QFETCH(QStringList, out);
+    QFETCH(QStringList, err);
+    QFETCH(QStringList, absent);
+    for (const QString &text : Filled(out, folder))
+        QVERIFY2(run.out.contains(text), qPrintable(said));
+    for (const QString &text : Filled(err, folder))
+        QVERIFY2(run.err.contains(text), qPrintable(said));
+    for (const QString &text : Filled(absent, folder))
+        QVERIFY2(!said.contains(text), qPrintable(said));
+    if (err.isEmpty())
+        QVERIFY2(run.err.isEmpty(), qPrintable(said));
+}
+
 } // namespace
 
 class UnseenShellRunTest : public QObject
@@ -449,20 +470,9 @@ void UnseenShellRunTest::theScriptEndsTheRun()
 
     // Each ending comes well within a minute.
     const Run run = RunProgram(base, Filled(arguments, folder), Waits::ReplyMs);
-    const QString said = run.out + run.err;
-    QVERIFY2(run.finished, qPrintable(said));
-    QTEST(run.code, "code");
-    QFETCH(QStringList, out);
-    QFETCH(QStringList, err);
-    QFETCH(QStringList, absent);
-    for (const QString &text : Filled(out, folder))
-        QVERIFY2(run.out.contains(text), qPrintable(said));
-    for (const QString &text : Filled(err, folder))
-        QVERIFY2(run.err.contains(text), qPrintable(said));
-    for (const QString &text : Filled(absent, folder))
-        QVERIFY2(!said.contains(text), qPrintable(said));
-    if (err.isEmpty())
-        QVERIFY2(run.err.isEmpty(), qPrintable(said));
+    CheckRowSaid(run, folder);
+    if (QTest::currentTestFailed())
+        return;
     // Errors stay off the standard output.
     QVERIFY2(!run.out.contains("it broke") && !run.out.contains("Unknown context"), qPrintable(run.out));
     // No tool the program started outlives it.
@@ -757,20 +767,9 @@ void UnseenShellRunTest::aCaptureEndsAsItsBenchAndScriptSay()
         base.insert(setting.section('=', 0, 0), setting.section('=', 1));
 
     const Run run = RunProgram(base, Filled(kShellOnSim, folder), Waits::ReplyMs);
-    const QString said = run.out + run.err;
-    QVERIFY2(run.finished, qPrintable(said));
-    QTEST(run.code, "code");
-    QFETCH(QStringList, out);
-    QFETCH(QStringList, err);
-    QFETCH(QStringList, absent);
-    for (const QString &text : out)
-        QVERIFY2(run.out.contains(text), qPrintable(said));
-    for (const QString &text : err)
-        QVERIFY2(run.err.contains(text), qPrintable(said));
-    for (const QString &text : absent)
-        QVERIFY2(!said.contains(text), qPrintable(said));
-    if (err.isEmpty())
-        QVERIFY2(run.err.isEmpty(), qPrintable(said));
+    CheckRowSaid(run, folder);
+    if (QTest::currentTestFailed())
+        return;
 
     const QString database = folder.filePath("demo/CU0.counters.sdf");
     if (fewest < 0) {
@@ -781,7 +780,7 @@ void UnseenShellRunTest::aCaptureEndsAsItsBenchAndScriptSay()
     dump.start(QStringLiteral(VEL_BINARY_DIR "/bin/sdfdump"), {database});
     QVERIFY(dump.waitForFinished(Waits::ReplyMs));
     const QString text = QString::fromUtf8(dump.readAllStandardOutput());
-    QVERIFY2(text.contains("state: finished\n"), qPrintable(text + said));
+    QVERIFY2(text.contains("state: finished\n"), qPrintable(text + run.out + run.err));
     const QRegularExpressionMatch captures = QRegularExpression(QStringLiteral("\\n  captures (\\d+)\\n")).match(text);
     QVERIFY2(captures.hasMatch(), qPrintable(text));
     const int stored = captures.captured(1).toInt();

@@ -35,9 +35,11 @@ public:
         QMutexLocker lock(&mutex);
         return running;
     }
+    bool ProbeGone() const override { return gone; }
 
     mutable QMutex mutex;
     QList<bool> running;
+    bool gone = false;
     QStringList actions;
     // The reason each failed capture was given, by unit.
     QMap<uint, QString> failed;
@@ -132,15 +134,21 @@ void TestSystemError::stoppedCapturesSayWhy_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("laterType"); // an error queued behind it; 0: none
     QTest::addColumn<int>("laterCode");
+    QTest::addColumn<bool>("gone");     // the probe has left the bus, reported or not
     QTest::addColumn<QString>("cause");
     const QString statusRead = QStringLiteral("VELDRIX IP memory status access failed.\nMessage id : 0x80030208");
-    QTest::newRow("device lost") << 1 << 0 << 0 << 0 << "the probe was disconnected.";
-    QTest::newRow("failed status read") << 2 << int(0x80030208) << 0 << 0 << statusRead;
-    QTest::newRow("probe error") << 2 << 0 << 0 << 0 << "the probe reported a link error; the log says which.";
-    QTest::newRow("link lost") << 2 << int(0x80020607) << 0 << 0 << "Upstream link lost.\nMessage id : 0x80020607";
+    const QString disconnected = QStringLiteral("the probe was disconnected.");
+    QTest::newRow("device lost") << 1 << 0 << 0 << 0 << true << disconnected;
+    QTest::newRow("failed status read") << 2 << int(0x80030208) << 0 << 0 << false << statusRead;
+    QTest::newRow("probe error") << 2 << 0 << 0 << 0 << false << "the probe reported a link error; the log says which.";
+    QTest::newRow("link lost") << 2 << int(0x80020607) << 0 << 0 << false
+                               << "Upstream link lost.\nMessage id : 0x80020607";
     QTest::newRow("unplugged, then a failed status read queued")
-        << 1 << 0 << 2 << int(0x80030208) << "the probe was disconnected.";
-    QTest::newRow("failed status read, then unplugged") << 2 << int(0x80030208) << 1 << 0 << statusRead;
+        << 1 << 0 << 2 << int(0x80030208) << true << disconnected;
+    QTest::newRow("failed status read, then unplugged") << 2 << int(0x80030208) << 1 << 0 << false << statusRead;
+    // The read failed because the probe went, before its removal was reported.
+    QTest::newRow("failed status read of a probe that has gone")
+        << 2 << int(0x80030208) << 1 << 0 << true << disconnected;
 }
 
 // Each capture the recovery stops gets a log line with the cause of the error being handled (not
@@ -151,10 +159,12 @@ void TestSystemError::stoppedCapturesSayWhy()
     QFETCH(int, code);
     QFETCH(int, laterType);
     QFETCH(int, laterCode);
+    QFETCH(bool, gone);
     QFETCH(QString, cause);
     AppRuntimeSettings::instance()->setValue(QStringLiteral("IP/Connected"), false);
     FakeEngine engine;
     engine.running = {true, false, true};
+    engine.gone = gone;
     SystemError recovery(&engine);
     QSignalSpy logs(&recovery, &SystemError::Log);
     recovery.Error(ErrorInfo(type, code));

@@ -20,4 +20,7 @@ public:
     virtual void IpLinkDown(bool enableIpLinkCheck) = 0;
     // A copy of the per-unit running flags.
     virtual QList<bool> RunningList() const = 0;
+    // The probe has left the bus, whatever error reported it first (a register access of a probe
+    // that goes fails before its removal is reported).
+    virtual bool ProbeGone() const = 0;
 };

@@ -60,7 +60,7 @@ void SystemError::AbortCapture(quint32 captureUnitIndex)
 {
     const ErrorInfo error = m_queue.isEmpty() ? ErrorInfo() : m_queue.first();
     QString cause;
-    if (error.Type == ErrorInfo::DeviceLost)
+    if (error.Type == ErrorInfo::DeviceLost || m_recovery->ProbeGone())
         cause = QStringLiteral("the probe was disconnected.");
     else if (error.Code != 0)
         cause = ReturnMessages::instance()->GetMessageWithId(quint32(error.Code));

@@ -551,9 +551,9 @@ void MainWindow::HandleCommandLineSource()
     // Nobody can type into a console nobody sees, nor close a window nobody sees: the program ends
     // with its script, in either mode. An "exit" or an error ends it at once, with the exit's
     // status or 1: the captures the script left going are stopped (what they captured is stored
-    // first), and a generation ends with this window (cancelled, its tools ended). At the script's plain end the runs it left going
-    // are waited for (a capture whose trigger has not come says so), and the status says whether
-    // one of them failed (why, on the standard error).
+    // first), and a generation ends with this window (cancelled, its tools ended). At the script's
+    // plain end the runs it left going are waited for (a capture whose trigger has not come says
+    // so), and the status says whether one of them failed (why, on the standard error).
     const bool unattended = VelMsgBox::Unattended();
     PendingRuns runs(m_coreInsertionPage->RunInsertionPage(), m_designDebuggingPage);
     connect(&runs, &PendingRuns::Waiting, this,

@@ -19,8 +19,8 @@ class RunInsertion;
 // since this object was made counts as well when it had already ended at the wait: whether it
 // failed must not depend on how fast it failed. A capture stopped on request (the script's stop,
 // the Stop button) completed what was asked of it; one stopped by a fault did not, and its failure
-// says why. So does a capture started since this object was made that had already failed at the
-// wait. An automatic export that was not written since then counts as a failure too, whether or not
+// says why. So does a capture started since this object was made (or since the last wait) that had
+// already failed at the wait. An automatic export that was not written since then counts as a failure too, whether or not
 // its capture was still going at the wait.
 class PendingRuns : public QObject
 {

@@ -737,15 +737,20 @@ void UnseenShellRunTest::aCaptureEndsAsItsBenchAndScriptSay_data()
         << twenty << kOnSim << 0 << QStringList{"start: Started capture.\n"} << QStringList{} << QStringList{notice}
         << 20 << 20;
     // Such a run ended by the script's exit or error is stopped, and keeps the captures it made.
-    const QString oneStored = twenty + QStringLiteral("set captured 0\n"
-                                                      "for {set i 0} {$i < 3000} {incr i} {\n"
-                                                      "    set status [get_capture_status]\n"
-                                                      "    if {$status eq {Capturing}} { set captured 1 }\n"
-                                                      "    if {$captured && $status eq {Waiting for trigger}} break\n"
-                                                      "    after 10\n"
-                                                      "}\n"
-                                                      "puts \"next: $status\"\n");
-    const QStringList next{"start: Started capture.\n", "next: Waiting for trigger\n"};
+    const QString oneStored =
+        twenty + QStringLiteral("set captured 0\n"
+                                "set stored 0\n"
+                                "for {set i 0} {$i < 3000 && !$stored} {incr i} {\n"
+                                "    set status [get_capture_status]\n"
+                                "    if {$status in {Capturing {VELDRIX IP transferring}}} { set captured 1 }\n"
+                                "    if {$captured && $status in {Prefetching {Waiting for trigger}}} {\n"
+                                "        set stored 1\n"
+                                "    } else {\n"
+                                "        after 10\n"
+                                "    }\n"
+                                "}\n"
+                                "puts \"stored: $stored\"\n");
+    const QStringList next{"start: Started capture.\n", "stored: 1\n"};
     QTest::newRow("a run of captures ended by exit") << oneStored + "exit 3\n" << kOnSim << 3 << next << QStringList{}
                                                      << QStringList{"ended with the status"} << 1 << 19;
     QTest::newRow("a run of captures ended by an error")

@@ -20,8 +20,8 @@ class RunInsertion;
 // failed must not depend on how fast it failed. A capture stopped on request (the script's stop,
 // the Stop button) completed what was asked of it; one stopped by a fault did not, and its failure
 // says why. So does a capture started since this object was made (or since the last wait) that had
-// already failed at the wait. An automatic export that was not written since then counts as a failure too, whether or not
-// its capture was still going at the wait.
+// already failed at the wait. An automatic export that was not written since then counts as a
+// failure too, whether or not its capture was still going at the wait.
 class PendingRuns : public QObject
 {
     Q_OBJECT

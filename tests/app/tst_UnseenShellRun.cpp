@@ -261,6 +261,19 @@ QStringList ToolsLeftRunning(const QString &log)
     return left;
 }
 
+// The folder's own copy of the sample project and the script, and the environment of a run of
+// them with the settings given (%folder% and the like filled in).
+QProcessEnvironment SampleRun(const QTemporaryDir &folder, const QString &script, const QStringList &settings)
+{
+    if (!QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), folder.filePath("demo.vpj")))
+        qWarning("the sample project could not be copied into %s", qPrintable(folder.path()));
+    WriteScript(folder, script);
+    QProcessEnvironment environment = OwnOffscreen(folder);
+    for (const QString &setting : Filled(settings, folder))
+        environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    return environment;
+}
+
 // What the program run of a table row said: it ended, with the row's status ("code"), each text of
 // "out" and "err" on its stream, none of "absent" on either, and nothing on the standard error when
 // "err" is empty; %folder% and the like filled in. The caller looks at QTest::currentTestFailed().
@@ -670,11 +683,7 @@ void UnseenShellRunTest::theProgramSaysWhatItWaitsFor()
     // A capture whose trigger never comes, left going at the script's plain end: the program waits
     // for it, and says once on the standard error what it waits for and how to end it.
     QTemporaryDir folder;
-    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), folder.filePath("demo.vpj")));
-    WriteScript(folder, kTriggerNeverComes);
-    QProcessEnvironment environment = OwnOffscreen(folder);
-    for (const QString &setting : Filled(kOnSim, folder))
-        environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    const QProcessEnvironment environment = SampleRun(folder, kTriggerNeverComes, kOnSim);
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(kProgram, Filled(kShellOnSim, folder));
@@ -765,13 +774,7 @@ void UnseenShellRunTest::aCaptureEndsAsItsBenchAndScriptSay()
     QFETCH(int, fewest);
     QFETCH(int, most);
     QTemporaryDir folder;
-    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), folder.filePath("demo.vpj")));
-    WriteScript(folder, script);
-    QProcessEnvironment base = OwnOffscreen(folder);
-    for (const QString &setting : Filled(environment, folder))
-        base.insert(setting.section('=', 0, 0), setting.section('=', 1));
-
-    const Run run = RunProgram(base, Filled(kShellOnSim, folder), Waits::ReplyMs);
+    const Run run = RunProgram(SampleRun(folder, script, environment), Filled(kShellOnSim, folder), Waits::ReplyMs);
     CheckRowSaid(run, folder);
     if (QTest::currentTestFailed())
         return;

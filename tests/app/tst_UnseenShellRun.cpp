@@ -200,15 +200,16 @@ const QString kCaptureReady = QStringLiteral("connect_probe\n"
 // Then a capture that waits for a trigger that never holds: the unit's condition on the counter
 // (1234) and state 0, which the simulated core never shows together (its state is D whenever the
 // counter is 1234).
-const QString kTriggerNeverComes =
+const QString kTriggerNeverComesStarted =
     kCaptureReady + QStringLiteral("select_debugging_data_group counters\n"
                                    "add_trigger_and_signal {state[3..0]}\n"
                                    "select_trigger_and_signal {state[3..0]}\n"
                                    "set_trigger_and_operation == 0 {}\n"
-                                   "puts \"start: [start_capture]\"\n"
-                                   "for {set i 0} {$i < 1500 && [get_capture_status] ne {Waiting for trigger}} "
-                                   "{incr i} {after 20}\n"
-                                   "puts \"status: [get_capture_status]\"\n");
+                                   "puts \"start: [start_capture]\"\n");
+const QString kTriggerNeverComes =
+    kTriggerNeverComesStarted + QStringLiteral("for {set i 0} {$i < 1500 && [get_capture_status] ne {Waiting for "
+                                               "trigger}} {incr i} {after 20}\n"
+                                               "puts \"status: [get_capture_status]\"\n");
 const QString kWaitingForTrigger = QStringLiteral("status: Waiting for trigger\n");
 
 // A generation of the Pro stand-ins held in the tool that maps the core (until it is killed).
@@ -716,26 +717,27 @@ void UnseenShellRunTest::aCaptureEndsAsItsBenchAndScriptSay_data()
     // The captures the unit's database holds at the end, at least and at most; -1: no database.
     QTest::addColumn<int>("fewest");
     QTest::addColumn<int>("most");
-    const QStringList started{"start: Started capture.\n", kWaitingForTrigger};
+    const QStringList started{"start: Started capture.\n"};
     const QString notice = QStringLiteral("whose trigger has not come");
 
-    // The bench fails while the trigger is awaited, after the script's end or while the script
-    // waits itself: the capture ends as a failure that says why, and so does the run.
+    // The bench fails once the trigger has been awaited for a while (the simulated bench counts the
+    // polls that found it awaited), after the script's end or while the script waits itself: the
+    // capture ends as a failure that says why, and so does the run.
     const QStringList unplugged = kOnSim + QStringList{"VELDRIX_SIM_FAULT=unplug"};
     const QString disconnected = QStringLiteral("The capture of \"main\" ended with the status \"Aborted - Failed\": "
                                                 "the probe was disconnected.\n");
     QTest::newRow("the probe pulled out while the trigger is awaited")
-        << kTriggerNeverComes << unplugged << 1 << started << QStringList{disconnected} << QStringList{} << -1 << -1;
+        << kTriggerNeverComesStarted << unplugged << 1 << started << QStringList{disconnected} << QStringList{} << -1 << -1;
     QTest::newRow("the link lost while the trigger is awaited")
-        << kTriggerNeverComes << kOnSim + QStringList{"VELDRIX_SIM_FAULT=link_lost"} << 1 << started
+        << kTriggerNeverComesStarted << kOnSim + QStringList{"VELDRIX_SIM_FAULT=link_lost"} << 1 << started
         << QStringList{"The capture of \"main\" ended with the status \"Aborted - Failed\": Upstream link lost.\n"
                        "Message id : 0x80020607\n"}
         << QStringList{} << -1 << -1;
-    const QString waitsItself = QStringLiteral("for {set i 0} {$i < 1500 && [get_capture_status] eq {Waiting for "
-                                               "trigger}} {incr i} {after 20}\n"
+    const QString waitsItself = QStringLiteral("for {set i 0} {$i < 1500 && ![string match Aborted* "
+                                               "[get_capture_status]]} {incr i} {after 20}\n"
                                                "puts \"ended: [get_capture_status]\"\n");
     QTest::newRow("the probe pulled out while the script waits for the trigger")
-        << kTriggerNeverComes + waitsItself << unplugged << 1 << started + QStringList{"ended: Aborted - Failed\n"}
+        << kTriggerNeverComesStarted + waitsItself << unplugged << 1 << started + QStringList{"ended: Aborted - Failed\n"}
         << QStringList{disconnected} << QStringList{} << -1 << -1;
 
     // A run of captures whose triggers come one after the other, left going: nothing to tell, and

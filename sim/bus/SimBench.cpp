@@ -27,6 +27,28 @@ std::vector<SimProbeEquipment> g_equipment;
 std::weak_ptr<SimProbe> g_probe;
 QString g_heldProject;
 bool g_noted = false;
+// The fault armed for the cores the FPGA of the default probe holds.
+SimBench::Fault g_fault = SimBench::Fault::None;
+int g_faultReads = 0;
+
+void ArmFault(const SimProbeEquipment &equipment, const std::shared_ptr<SimProbe> &probe,
+              SimCaptureUnits &units)
+{
+    std::function<void()> action;
+    if (g_fault == SimBench::Fault::Unplug) {
+        // The probe's lock is held: the probe leaves the bus from its own thread.
+        action = [weak = std::weak_ptr<SimProbe>(probe)] {
+            if (const std::shared_ptr<SimProbe> p = weak.lock())
+                p->RequestUnplug();
+        };
+    } else if (g_fault == SimBench::Fault::LinkLost) {
+        action = [weak = std::weak_ptr<SimProbeLink>(equipment.link)] {
+            if (const std::shared_ptr<SimProbeLink> l = weak.lock())
+                l->LoseLink();
+        };
+    }
+    units.WhenAwaitingTrigger(g_faultReads, std::move(action));
+}
 
 // Puts the core into the FPGA behind the link, with its capture units on the probe.
 void Program(const SimProbeEquipment &equipment, const std::shared_ptr<SimProbe> &probe,
@@ -35,8 +57,10 @@ void Program(const SimProbeEquipment &equipment, const std::shared_ptr<SimProbe>
     equipment.link->SetCore(core);
     if (!core)
         return;
-    if (const std::shared_ptr<SimCaptureUnits> units = SimCaptureUnits::Of(*core))
+    if (const std::shared_ptr<SimCaptureUnits> units = SimCaptureUnits::Of(*core)) {
         SimCaptureUnits::Attach(units, probe, core);
+        ArmFault(equipment, probe, *units);
+    }
 }
 } // namespace
 
@@ -52,10 +76,12 @@ std::shared_ptr<SimBus> SimBench::InstallDefault(const QString &projectPath)
     equipment.flash->SetContents(0x800000, SimFirmwarePackage::FlashImage(3));
     equipment.flash->Boot(*probe, 2);
     const std::shared_ptr<SimDebugCore> core = CoreOfProject(projectPath);
-    if (core)
-        Program(equipment, probe, core);
     Install(bus);
     const std::lock_guard<std::mutex> lock(g_mutex);
+    // A new bench starts without faults.
+    g_fault = Fault::None;
+    if (core)
+        Program(equipment, probe, core);
     g_equipment.push_back(equipment);
     g_probe = probe;
     g_heldProject = core ? projectPath : QString();
@@ -122,6 +148,19 @@ std::shared_ptr<SimDebugCore> SimBench::InstalledCore()
     return g_equipment.empty() ? nullptr : g_equipment.back().link->Core();
 }
 
+void SimBench::FaultWhenAwaitingTrigger(Fault fault, int reads)
+{
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    g_fault = fault;
+    g_faultReads = reads;
+    const std::shared_ptr<SimProbe> probe = g_probe.lock();
+    if (g_equipment.empty() || !probe)
+        return;
+    const std::shared_ptr<SimDebugCore> core = g_equipment.back().link->Core();
+    if (const std::shared_ptr<SimCaptureUnits> units = core ? SimCaptureUnits::Of(*core) : nullptr)
+        ArmFault(g_equipment.back(), probe, *units);
+}
+
 void SimBench::Install(const std::shared_ptr<SimBus> &bus)
 {
     UsbHostBackend::Install(std::make_shared<SimUsbHostBackend>(bus));
@@ -135,4 +174,5 @@ void SimBench::Uninstall()
     g_probe.reset();
     g_heldProject.clear();
     g_noted = false;
+    g_fault = Fault::None;
 }

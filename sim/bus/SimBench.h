@@ -39,6 +39,18 @@ public:
     static QString TakeHeldCoreNote(bool pinned);
     // The debug core in the FPGA of the default probe installed last (null: none).
     static std::shared_ptr<SimDebugCore> InstalledCore();
+
+    // Faults of the bench at a known point of a capture.
+    enum class Fault {
+        None,
+        Unplug,   // the default probe is pulled out of the bus
+        LinkLost, // the link between the default probe and the core drops
+    };
+    // Arms the fault for the default probe installed last and the cores loaded into its FPGA later:
+    // it happens once a capture unit of the core has been found waiting for its trigger at that many
+    // reads of its memory status in a row (the program reads it every 100 ms), once per core. None
+    // takes an armed fault back.
+    static void FaultWhenAwaitingTrigger(Fault fault, int reads);
     // Installs the given bus (tests build their own).
     static void Install(const std::shared_ptr<SimBus> &bus);
     // Goes back to the bus without devices.

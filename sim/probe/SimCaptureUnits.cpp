@@ -473,11 +473,28 @@ QByteArray SimCaptureUnits::MemoryStatus(int unit)
 
 void SimCaptureUnits::MemoryStatusRead(int unit)
 {
+    std::function<void()> fault;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_replyRows = 0;
+        if (unit < m_units.size()) {
+            Step(unit, m_stepSamples == 0 ? m_searchLimit : m_stepSamples, m_stepSamples == 0);
+            Unit &u = m_units[unit];
+            u.waitingReads = u.state == Waiting ? u.waitingReads + 1 : 0;
+            if (m_awaitingAction && u.waitingReads >= m_awaitingReads)
+                fault = std::exchange(m_awaitingAction, {});
+        }
+        m_longestReplyRows = std::max(m_longestReplyRows, m_replyRows);
+    }
+    if (fault)
+        fault();
+}
+
+void SimCaptureUnits::WhenAwaitingTrigger(int reads, std::function<void()> action)
+{
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_replyRows = 0;
-    if (unit < m_units.size())
-        Step(unit, m_stepSamples == 0 ? m_searchLimit : m_stepSamples, m_stepSamples == 0);
-    m_longestReplyRows = std::max(m_longestReplyRows, m_replyRows);
+    m_awaitingReads = std::max(1, reads);
+    m_awaitingAction = std::move(action);
 }
 
 quint64 SimCaptureUnits::LongestReplyRows() const

@@ -108,6 +108,11 @@ public:
     QByteArray Row(int unit, int group, quint64 sample) const;
 
     // Faults of the capture side and of the probe.
+    // Runs the action once, right after the read of a unit's memory status that finds the unit waiting
+    // for its trigger for the reads-th time in a row (a fault of the bench at a known point of a
+    // capture: the probe pulled out, the link lost). Runs under the probe's lock, with no lock of the
+    // units held. An empty action takes the one set back.
+    void WhenAwaitingTrigger(int reads, std::function<void()> action);
     void SetSlowClock(int unit, bool on);
     void SetOverflow(int unit, bool on);
     void SetMemoryReady(bool ready);
@@ -158,6 +163,7 @@ private:
         int triggerRow = -1;
         quint64 hits = 0;
         quint64 transferLeft = 0;
+        int waitingReads = 0;            // memory-status reads in a row that found it waiting
         QVector<QVector<quint64>> captured; // completed segments (sample numbers)
         QVector<int> capturedTrigger;
         // The trigger output in this capture: the ended stretches [from, to) in sample order, and
@@ -206,6 +212,8 @@ private:
     quint32 m_stepping = 0; // units whose Step runs now (one moves another to a sample it needs)
     quint64 m_replyRows = 0;        // rows stored or copied since the status read began
     quint64 m_longestReplyRows = 0;
+    int m_awaitingReads = 0;
+    std::function<void()> m_awaitingAction;
     bool m_memoryReady = true;
     quint16 m_select = 0; // register 64
     quint16 m_downloadMask = 0; // register 65

@@ -24,6 +24,7 @@
 #include "foundation/app/AppPersistentSettings.h"
 #include "foundation/app/AppRuntimeSettings.h"
 #include "foundation/app/ImageResources.h"
+#include "foundation/app/ServeEventsUntil.h"
 #include "foundation/messages/MainAppDbgLog.h"
 #include "foundation/app/ProductInfo.h"
 #include "foundation/messages/ReturnMessages.h"
@@ -569,10 +570,10 @@ void MainWindow::HandleCommandLineSource()
         return;
     // Nobody can type into a console nobody sees, nor close a window nobody sees: the program ends
     // with its script, in either mode. An "exit" or an error ends it at once, with the exit's
-    // status or 1: the captures the script left going are stopped, and a generation ends with
-    // this window (cancelled, its tools ended). At the script's plain end the runs it left going
-    // are waited for (a capture whose trigger has not come says so), and the status says whether
-    // one of them failed (why, on the standard error).
+    // status or 1: the captures the script left going are stopped (what they captured is stored
+    // first), and a generation ends with this window (cancelled, its tools ended). At the script's
+    // plain end the runs it left going are waited for (a capture whose trigger has not come says
+    // so), and the status says whether one of them failed (why, on the standard error).
     const bool unattended = VelMsgBox::Unattended();
     PendingRuns runs(m_coreInsertionPage->RunInsertionPage(), m_designDebuggingPage);
     connect(&runs, &PendingRuns::Waiting, this,
@@ -584,6 +585,9 @@ void MainWindow::HandleCommandLineSource()
         return;
     if (m_exitStatus || !succeeded) {
         runs.StopCaptures();
+        // A stopped capture keeps the captures it made: their download ends before the program.
+        const RunningWork stopped(nullptr, m_designDebuggingPage, m_systemControl);
+        ServeEventsUntil([&stopped] { return !stopped.Any(); }, CloseStopWaitMs);
         QCoreApplication::exit(m_exitStatus.value_or(1));
         return;
     }

@@ -24,6 +24,12 @@ PendingRuns::PendingRuns(RunInsertion *insertion, DesignDebugging *debugging, QO
       m_insertionRunsBefore(insertion ? insertion->RunsStarted() : 0),
       m_exportFailuresTold(debugging ? debugging->ExportFailures().size() : 0)
 {
+    for (int i = 0; debugging && i < debugging->TabCount(); ++i) {
+        if (const DesignDebuggingSingleCaptureUnit *tab = debugging->Tab(i))
+            m_captureRunsBefore.insert(tab, tab->CaptureSettings()->RunsStarted());
+    }
+    m_notice.setSingleShot(true);
+    connect(&m_notice, &QTimer::timeout, this, &PendingRuns::TellWhenTriggerAwaited);
 }
 
 void PendingRuns::WaitForEnd()
@@ -34,7 +40,11 @@ void PendingRuns::WaitForEnd()
     m_waitsForInsertion = m_insertion && m_insertion->IsRunning();
     for (int i = 0; m_debugging && i < m_debugging->TabCount(); ++i) {
         DesignDebuggingSingleCaptureUnit *tab = m_debugging->Tab(i);
-        if (tab && tab->IsRunning()) {
+        // A capture started since the last wait (or since this object was made) that has ended
+        // already is told as one that ends during the wait: whether it failed must not depend on how
+        // fast it failed.
+        const quint64 runs = tab ? tab->CaptureSettings()->RunsStarted() : 0;
+        if (tab && (tab->IsRunning() || (runs != 0 && runs != m_captureRunsBefore.value(tab, 0)))) {
             m_captures.append(tab);
             m_captureNames.append(m_debugging->TabName(i));
         }
@@ -54,17 +64,13 @@ void PendingRuns::WaitForEnd()
         connect(tab, &QObject::destroyed, &loop, check);
         connect(tab, &DesignDebuggingSingleCaptureUnit::State, &loop, [this] { TellWhenTriggerAwaited(); });
     }
-    m_noticeDue = false;
-    QTimer notice;
-    notice.setSingleShot(true);
-    connect(&notice, &QTimer::timeout, &loop, [this] {
-        m_noticeDue = true;
-        TellWhenTriggerAwaited();
-    });
+    m_waited.start();
     if (!Settled()) {
-        notice.start(s_noticeDelayMs);
+        TellWhenTriggerAwaited();
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    m_notice.stop();
+    m_waited.invalidate();
 
     const bool insertionRan = m_insertion && (m_waitsForInsertion || m_insertion->RunsStarted() != m_insertionRunsBefore);
     // A run the script (or the user) stopped completed what was asked of it, as a stopped capture.
@@ -73,12 +79,13 @@ void PendingRuns::WaitForEnd()
     for (int i = 0; i < m_captures.size(); ++i) {
         if (!m_captures.at(i))
             continue;
-        const CaptureSettingsWidget *panel = m_captures.at(i)->CaptureSettings();
-        const QString status = panel->PlainStatusText();
-        const bool stopped = panel->StopAsked() && status.startsWith(QLatin1String("Aborted"));
-        if (status != QLatin1String("Done") && !stopped)
-            m_failures.append(
-                QStringLiteral("The capture of \"%1\" ended with the status \"%2\".").arg(m_captureNames.at(i), status));
+        const QString failure = CaptureFailure(m_captureNames.at(i), *m_captures.at(i));
+        if (!failure.isEmpty())
+            m_failures.append(failure);
+    }
+    for (int i = 0; m_debugging && i < m_debugging->TabCount(); ++i) {
+        if (const DesignDebuggingSingleCaptureUnit *tab = m_debugging->Tab(i))
+            m_captureRunsBefore.insert(tab, tab->CaptureSettings()->RunsStarted());
     }
     if (m_debugging) {
         const QStringList exports = m_debugging->ExportFailures();
@@ -96,20 +103,45 @@ void PendingRuns::StopCaptures()
     }
 }
 
+QString PendingRuns::CaptureFailure(const QString &name, const DesignDebuggingSingleCaptureUnit &tab)
+{
+    const CaptureSettingsWidget *panel = tab.CaptureSettings();
+    const QString status = panel->PlainStatusText();
+    const bool stopped = panel->StopAsked() && status.startsWith(QLatin1String("Aborted"));
+    if (status == QLatin1String("Done") || stopped)
+        return QString();
+    const QString failure = QStringLiteral("The capture of \"%1\" ended with the status \"%2\"").arg(name, status);
+    const QString reason = panel->FailureReason();
+    return reason.isEmpty() ? failure + QLatin1Char('.') : failure + QStringLiteral(": ") + reason;
+}
+
 void PendingRuns::TellWhenTriggerAwaited()
 {
-    if (m_toldWaiting || !m_noticeDue)
+    if (m_toldWaiting || !m_waited.isValid())
         return;
+    // A trigger counts as awaited from the wait's start at the earliest.
+    const qint64 waited = m_waited.elapsed();
+    qint64 soonest = -1;
     QStringList names;
     for (int i = 0; i < m_captures.size(); ++i) {
         const DesignDebuggingSingleCaptureUnit *tab = m_captures.at(i);
         // A capture the script stopped ends without its trigger.
-        if (tab && tab->IsRunning() && !tab->CaptureSettings()->StopAsked() &&
-            tab->CaptureSettings()->PlainStatusText() == QLatin1String("Waiting for trigger"))
+        if (!tab || !tab->IsRunning() || tab->CaptureSettings()->StopAsked())
+            continue;
+        const qint64 awaited = tab->CaptureSettings()->TriggerAwaitedMs();
+        if (awaited < 0)
+            continue;
+        const qint64 left = s_noticeDelayMs - qMin(awaited, waited);
+        if (left <= 0)
             names.append(QStringLiteral("\"%1\"").arg(m_captureNames.at(i)));
+        else if (soonest < 0 || left < soonest)
+            soonest = left;
     }
-    if (names.isEmpty())
+    if (names.isEmpty()) {
+        if (soonest >= 0)
+            m_notice.start(int(soonest));
         return;
+    }
     m_toldWaiting = true;
     emit Waiting(QStringLiteral("The script has ended; the program waits for the %1 of %2, whose trigger has not "
                                 "come. To end it sooner, stop the capture in the script (stop_capture) or send the "

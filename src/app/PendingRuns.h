@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 class DesignDebugging;
 class DesignDebuggingSingleCaptureUnit;
@@ -15,9 +18,10 @@ class RunInsertion;
 // signals; Failures then tells which of them did not complete, and why. An insertion run started
 // since this object was made counts as well when it had already ended at the wait: whether it
 // failed must not depend on how fast it failed. A run stopped on request (the script's stop, the
-// Stop or Cancel button) completed what was asked of it; a capture stopped by a fault did not. An
-// automatic export that was not written since then counts as a failure too, whether or not its
-// capture was still going at the wait.
+// Stop or Cancel button) completed what was asked of it; a capture stopped by a fault did not, and
+// its failure says why. So does a capture started since this object was made (or since the last
+// wait) that had already failed at the wait. An automatic export that was not written since then
+// counts as a failure too, whether or not its capture was still going at the wait.
 class PendingRuns : public QObject
 {
     Q_OBJECT
@@ -29,8 +33,9 @@ public:
 
     // Returns at once when nothing goes; else runs the event loop (user input aside) until every
     // run going at the call has ended. A page or tab that goes meanwhile takes its run with it.
-    // While a capture waited for still waits for its trigger once the wait has lasted
-    // NoticeDelayMs, Waiting tells so, once (a trigger that comes at once is no news).
+    // Once a capture waited for has awaited its trigger for NoticeDelayMs of the wait, Waiting tells
+    // so, once (a trigger that comes soon is no news, nor are the triggers of a run of several
+    // captures that come one after the other).
     void WaitForEnd();
     // Stops each running capture as the script's stop does, without waiting for its end. (An
     // insertion run ends with the main window, before anything it reports to goes.)
@@ -39,7 +44,7 @@ public:
     // stopped on request, and before a wait.
     QStringList Failures() const { return m_failures; }
 
-    // How long the wait lasts before Waiting may tell of it; tests shorten it.
+    // How long a trigger is awaited before Waiting may tell of it; tests shorten it.
     static constexpr int kNoticeDelayMs = 2000;
     static void SetNoticeDelayMs(int ms);
 
@@ -49,8 +54,11 @@ signals:
 
 private:
     bool Settled() const;
-    // Says Waiting once, when a capture waited for waits for its trigger.
+    // Says Waiting once, when a capture waited for has awaited its trigger long enough; else looks
+    // again when the first one would have.
     void TellWhenTriggerAwaited();
+    // Why a capture failed, or an empty text when it completed what was asked of it.
+    static QString CaptureFailure(const QString &name, const DesignDebuggingSingleCaptureUnit &tab);
 
     QPointer<RunInsertion> m_insertion;
     QPointer<DesignDebugging> m_debugging;
@@ -61,7 +69,10 @@ private:
     // The capture-unit tabs whose capture went at the call, with the names they showed.
     QList<QPointer<DesignDebuggingSingleCaptureUnit>> m_captures;
     QStringList m_captureNames;
+    // The runs each capture-unit tab had started when this object was made.
+    QHash<const DesignDebuggingSingleCaptureUnit *, quint64> m_captureRunsBefore;
     QStringList m_failures;
-    bool m_noticeDue = false;
+    QElapsedTimer m_waited;
+    QTimer m_notice;
     bool m_toldWaiting = false;
 };

@@ -8,6 +8,9 @@
 
 namespace {
 
+// The polls a capture waits for its trigger before VELDRIX_SIM_FAULT's fault, when it does not say.
+constexpr int kFaultPolls = 5;
+
 QString PinnedProject()
 {
     return qEnvironmentVariable("VELDRIX_SIM_PROJECT");
@@ -20,12 +23,29 @@ bool SimulatorMode::Selected()
     return qEnvironmentVariable("VELDRIX_USBHOST") == QLatin1String("sim");
 }
 
-void SimulatorMode::Install(const QString &startProject)
+QString SimulatorMode::Install(const QString &startProject)
 {
     if (!Selected())
-        return;
+        return QString();
+    const QString fault = qEnvironmentVariable("VELDRIX_SIM_FAULT");
+    const QString kind = fault.section(QLatin1Char(':'), 0, 0);
+    const QString polls = fault.section(QLatin1Char(':'), 1);
+    bool pollsOk = true;
+    const int reads = polls.isEmpty() ? kFaultPolls : polls.toInt(&pollsOk);
+    SimBench::Fault armed = SimBench::Fault::None;
+    if (kind == QLatin1String("unplug"))
+        armed = SimBench::Fault::Unplug;
+    else if (kind == QLatin1String("link_lost"))
+        armed = SimBench::Fault::LinkLost;
+    if ((!fault.isEmpty() && armed == SimBench::Fault::None) || !pollsOk || reads < 1 || fault.count(':') > 1)
+        return QStringLiteral("VELDRIX_SIM_FAULT=%1 names no fault of the simulated bench: it takes unplug or "
+                              "link_lost, optionally followed by \":<polls>\" (1 or more).\n")
+            .arg(fault);
     const QString pinned = PinnedProject();
     SimBench::InstallDefault(pinned.isEmpty() ? startProject : pinned);
+    if (armed != SimBench::Fault::None)
+        SimBench::FaultWhenAwaitingTrigger(armed, reads);
+    return QString();
 }
 
 void SimulatorMode::Wire(MainWindow &window)

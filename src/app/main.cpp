@@ -66,7 +66,9 @@ int main(int argc, char *argv[])
         VelMsgBox::SetUnattended(true);
 
     // VELDRIX_USBHOST=sim: the simulated probe bench in place of the USB bridge.
-    SimulatorMode::Install(arguments->ProjectFile());
+    const QString bench = SimulatorMode::Install(arguments->ProjectFile());
+    if (!bench.isEmpty())
+        return RefuseCommandLine(bench);
 
     // SIGTERM, SIGINT and SIGHUP end the program with what it started; one that comes while the
     // window is made is handled once the event loop runs.

@@ -54,6 +54,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -726,17 +727,58 @@ private slots:
         QCOMPARE(panel->AndEditor()->Table()->OperationWidget(row)->Value(0), value);
     }
 
+    // A run of captures whose triggers come one after the other, left going: the wait outlasts the
+    // notice's delay and the status reads "Waiting for trigger" between two captures, but no trigger
+    // is awaited that long, so there is nothing to tell; every capture is stored.
+    void triggersThatComeAreNoNews()
+    {
+        Bench &bench = *m_bench;
+        CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
+        bench.ExportToNowhere(false, false);
+        const quint64 before = panel->NumberOfCaptures();
+        QString note;
+        QVERIFY(panel->SetNumberOfCaptures(20, note) >= 0);
+        const auto restore = qScopeGuard([&] { panel->SetNumberOfCaptures(before, note); });
+        QCOMPARE(panel->NumberOfCaptures(), quint64(20));
+
+        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "triggerRun_label")->isEnabled(), Waits::ReplyMs);
+        QCOMPARE(panel->StartFromScript(), 0);
+        PendingRuns runs(bench.window->findChild<RunInsertion *>(), bench.page);
+        QStringList told;
+        QElapsedTimer waited;
+        qint64 lastTriggerAwaited = -1; // when the status last turned to "Waiting for trigger", in the wait
+        QObject guard; // the connections go with the case
+        connect(&runs, &PendingRuns::Waiting, &guard, [&](const QString &text) { told << text; });
+        connect(bench.page->Tab(0), &DesignDebuggingSingleCaptureUnit::State, &guard, [&](const QString &state) {
+            if (state == QLatin1String("Waiting for trigger") && waited.isValid())
+                lastTriggerAwaited = waited.elapsed();
+        });
+        waited.start();
+        runs.WaitForEnd();
+        QCOMPARE(told, QStringList());
+        QCOMPARE(runs.Failures(), QStringList());
+        // The case shows the fault: a trigger was awaited after the notice's delay.
+        QVERIFY2(lastTriggerAwaited > PendingRuns::kNoticeDelayMs, qPrintable(QString::number(lastTriggerAwaited)));
+        QTRY_VERIFY_WITH_TIMEOUT(panel->CaptureDataState() == CaptureSettingsWidget::CaptureData::Stored, Waits::ReplyMs);
+        QCOMPARE(panel->StoredCaptures(), 20);
+    }
+
     // A capture whose trigger never comes, left going: the wait says so once, and how the capture
     // ends tells whether it failed: a stop the script asks for, or the program's end, completes
-    // what was asked of it; a probe that goes does not. (Last: the probe stays gone.)
+    // what was asked of it; a link that is lost or a probe that goes does not, and the failure says
+    // why, as the tab's status shows it. (Last: the probe stays gone.)
     void aCaptureAwaitingItsTrigger_data()
     {
         QTest::addColumn<QString>("ending");
         QTest::addColumn<QStringList>("failures");
         QTest::newRow("stopped by the script") << "script" << QStringList{};
         QTest::newRow("stopped as the program ends") << "program" << QStringList{};
-        QTest::newRow("stopped by a fault")
-            << "probe gone" << QStringList{"The capture of \"main\" ended with the status \"Aborted - Idle\"."};
+        QTest::newRow("the link lost") << "link lost"
+                                       << QStringList{"The capture of \"main\" ended with the status \"Aborted - "
+                                                      "Failed\": Upstream link lost.\nMessage id : 0x80020607"};
+        QTest::newRow("the probe gone") << "probe gone"
+                                        << QStringList{"The capture of \"main\" ended with the status \"Aborted - "
+                                                       "Failed\": the probe was disconnected."};
     }
     void aCaptureAwaitingItsTrigger()
     {
@@ -756,7 +798,10 @@ private slots:
         auto units = std::dynamic_pointer_cast<SimCaptureUnits>(SimBench::InstalledCore()->CaptureHooksOf());
         QVERIFY(units);
         units->SetSampleSource([never](int, int, int, quint64) { return never; });
-        const auto restore = qScopeGuard([&] { units->SetSampleSource({}); });
+        const auto restore = qScopeGuard([&] {
+            units->SetSampleSource({});
+            SimBench::FaultWhenAwaitingTrigger(SimBench::Fault::None, 0);
+        });
 
         QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "triggerRun_label")->isEnabled(), Waits::ReplyMs);
         QCOMPARE(panel->StartFromScript(), 0);
@@ -771,6 +816,8 @@ private slots:
                 return;
             if (ending == "probe gone")
                 bench.bus->Unplug(SimBench::DefaultPort);
+            else if (ending == "link lost")
+                SimBench::FaultWhenAwaitingTrigger(SimBench::Fault::LinkLost, 1);
             else if (ending == "program")
                 runs.StopCaptures();
             else
@@ -789,6 +836,21 @@ private slots:
         QVERIFY(statesSinceTold >= 3);
         QVERIFY(!tab->IsRunning());
         QTEST(runs.Failures(), "failures");
+        if (ending != "link lost" && ending != "probe gone")
+            return;
+        // The tab shows the failure: the blue "Aborted" mark, then "Failed".
+        QCOMPARE(panel->PlainStatusText(), QStringLiteral("Aborted - Failed"));
+        tab->resize(900, 700);
+        const QImage status = panel->findChild<QLabel *>("statusValue_label")->grab().toImage();
+        int blue = 0;
+        for (int y = 0; y < status.height(); ++y)
+            for (int x = 0; x < status.width(); ++x) {
+                const QColor c = status.pixelColor(x, y);
+                blue += c.blue() > 150 && c.red() < 100 && c.green() < 100 ? 1 : 0;
+            }
+        QVERIFY2(blue > 20, qPrintable(QString::number(blue)));
+        if (!qEnvironmentVariableIsEmpty("VEL_GRAB_DIR"))
+            tab->grab().save(qEnvironmentVariable("VEL_GRAB_DIR") + "/capture-failed-" + ending.replace(' ', '-') + ".png");
     }
 
 private:

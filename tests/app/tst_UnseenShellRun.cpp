@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -288,6 +289,41 @@ QStringList ToolsLeftRunning(const QString &log)
     return left;
 }
 
+// The folder's own copy of the sample project and the script, and the environment of a run of
+// them with the settings given (%folder% and the like filled in).
+QProcessEnvironment SampleRun(const QTemporaryDir &folder, const QString &script, const QStringList &settings)
+{
+    if (!QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), folder.filePath("demo.vpj")))
+        qWarning("the sample project could not be copied into %s", qPrintable(folder.path()));
+    WriteScript(folder, script);
+    QProcessEnvironment environment = OwnOffscreen(folder);
+    for (const QString &setting : Filled(settings, folder))
+        environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    return environment;
+}
+
+// What the program run of a table row said: it ended, with the row's status ("code"), each text of
+// "out" and "err" on its stream, none of "absent" on either, and nothing on the standard error when
+// "err" is empty; %folder% and the like filled in. The caller looks at QTest::currentTestFailed().
+void CheckRowSaid(const Run &run, const QTemporaryDir &folder)
+{
+    const QString said = run.out + run.err;
+    QVERIFY2(run.finished, qPrintable(said));
+    QTEST(run.code, "code");
+    QFETCH(QStringList, out);
+    QFETCH(QStringList, err);
+    QFETCH(QStringList, absent);
+    for (const QString &text : Filled(out, folder))
+        QVERIFY2(run.out.contains(text), qPrintable(said));
+    // Each said once.
+    for (const QString &text : Filled(err, folder))
+        QVERIFY2(run.err.count(text) == 1, qPrintable(said));
+    for (const QString &text : Filled(absent, folder))
+        QVERIFY2(!said.contains(text), qPrintable(said));
+    if (err.isEmpty())
+        QVERIFY2(run.err.isEmpty(), qPrintable(said));
+}
+
 } // namespace
 
 class UnseenShellRunTest : public QObject
@@ -321,6 +357,8 @@ private slots:
     void theProgramWaitsForTheGeneration();
     void theProgramWaitsForTheCapture();
     void theProgramSaysWhatItWaitsFor();
+    void aCaptureEndsAsItsBenchAndScriptSay_data();
+    void aCaptureEndsAsItsBenchAndScriptSay();
     void closingTheWindowEndsTheRunFirst();
     void noDialogOpensWhereNobodySees_data();
     void noDialogOpensWhereNobodySees();
@@ -521,21 +559,9 @@ void UnseenShellRunTest::theScriptEndsTheRun()
 
     // Each ending comes well within a minute.
     const Run run = RunProgram(base, Filled(arguments, folder), Waits::ReplyMs);
-    const QString said = run.out + run.err;
-    QVERIFY2(run.finished, qPrintable(said));
-    QTEST(run.code, "code");
-    QFETCH(QStringList, out);
-    QFETCH(QStringList, err);
-    QFETCH(QStringList, absent);
-    for (const QString &text : Filled(out, folder))
-        QVERIFY2(run.out.contains(text), qPrintable(said));
-    // Each said once.
-    for (const QString &text : Filled(err, folder))
-        QVERIFY2(run.err.count(text) == 1, qPrintable(said));
-    for (const QString &text : Filled(absent, folder))
-        QVERIFY2(!said.contains(text), qPrintable(said));
-    if (err.isEmpty())
-        QVERIFY2(run.err.isEmpty(), qPrintable(said));
+    CheckRowSaid(run, folder);
+    if (QTest::currentTestFailed())
+        return;
     // Errors stay off the standard output.
     QVERIFY2(!run.out.contains("it broke") && !run.out.contains("Unknown context"), qPrintable(run.out));
     // No tool the program started outlives it.
@@ -780,11 +806,7 @@ void UnseenShellRunTest::theProgramSaysWhatItWaitsFor()
     // A capture whose trigger never comes, left going at the script's plain end: the program waits
     // for it, and says once on the standard error what it waits for and how to end it.
     QTemporaryDir folder;
-    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), folder.filePath("demo.vpj")));
-    WriteScript(folder, kTriggerNeverComes);
-    QProcessEnvironment environment = OwnOffscreen(folder);
-    for (const QString &setting : Filled(kOnSim, folder))
-        environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    const QProcessEnvironment environment = SampleRun(folder, kTriggerNeverComes, kOnSim);
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(kProgram, Filled(kShellOnSim, folder));
@@ -804,6 +826,97 @@ void UnseenShellRunTest::theProgramSaysWhatItWaitsFor()
     QVERIFY2(QString::fromUtf8(program.readAllStandardOutput()).contains(kWaitingForTrigger), qPrintable(err));
     program.kill();
     QVERIFY(program.waitForFinished(Waits::ReplyMs));
+}
+
+void UnseenShellRunTest::aCaptureEndsAsItsBenchAndScriptSay_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QStringList>("err");
+    QTest::addColumn<QStringList>("absent");
+    // The captures the unit's database holds at the end, at least and at most; -1: no database.
+    QTest::addColumn<int>("fewest");
+    QTest::addColumn<int>("most");
+    const QStringList started{"start: Started capture.\n"};
+    const QString notice = QStringLiteral("whose trigger has not come");
+
+    // The bench fails once the trigger has been awaited for a while (the simulated bench counts the
+    // polls that found it awaited), after the script's end or while the script waits itself: the
+    // capture ends as a failure that says why, and so does the run.
+    const QStringList unplugged = kOnSim + QStringList{"VELDRIX_SIM_FAULT=unplug"};
+    const QString disconnected = QStringLiteral("The capture of \"main\" ended with the status \"Aborted - Failed\": "
+                                                "the probe was disconnected.\n");
+    QTest::newRow("the probe pulled out while the trigger is awaited")
+        << kTriggerNeverComesStarted << unplugged << 1 << started << QStringList{disconnected} << QStringList{} << -1 << -1;
+    QTest::newRow("the link lost while the trigger is awaited")
+        << kTriggerNeverComesStarted << kOnSim + QStringList{"VELDRIX_SIM_FAULT=link_lost"} << 1 << started
+        << QStringList{"The capture of \"main\" ended with the status \"Aborted - Failed\": Upstream link lost.\n"
+                       "Message id : 0x80020607\n"}
+        << QStringList{} << -1 << -1;
+    const QString waitsItself = QStringLiteral("for {set i 0} {$i < 1500 && ![string match Aborted* "
+                                               "[get_capture_status]]} {incr i} {after 20}\n"
+                                               "puts \"ended: [get_capture_status]\"\n");
+    QTest::newRow("the probe pulled out while the script waits for the trigger")
+        << kTriggerNeverComesStarted + waitsItself << unplugged << 1 << started + QStringList{"ended: Aborted - Failed\n"}
+        << QStringList{disconnected} << QStringList{} << -1 << -1;
+
+    // A run of captures whose triggers come one after the other, left going: nothing to tell, and
+    // every capture is stored.
+    const QString twenty = kCaptureReady + QStringLiteral("set_number_of_captures 20\n"
+                                                          "puts \"start: [start_capture]\"\n");
+    QTest::newRow("a run of captures whose triggers come")
+        << twenty << kOnSim << 0 << QStringList{"start: Started capture.\n"} << QStringList{} << QStringList{notice}
+        << 20 << 20;
+    // Such a run ended by the script's exit or error is stopped, and keeps the captures it made.
+    const QString oneStored =
+        twenty + QStringLiteral("set captured 0\n"
+                                "set stored 0\n"
+                                "for {set i 0} {$i < 3000 && !$stored} {incr i} {\n"
+                                "    set status [get_capture_status]\n"
+                                "    if {$status in {Capturing {VELDRIX IP transferring}}} { set captured 1 }\n"
+                                "    if {$captured && $status in {Prefetching {Waiting for trigger}}} {\n"
+                                "        set stored 1\n"
+                                "    } else {\n"
+                                "        after 10\n"
+                                "    }\n"
+                                "}\n"
+                                "puts \"stored: $stored\"\n");
+    const QStringList next{"start: Started capture.\n", "stored: 1\n"};
+    QTest::newRow("a run of captures ended by exit") << oneStored + "exit 3\n" << kOnSim << 3 << next << QStringList{}
+                                                     << QStringList{"ended with the status"} << 1 << 19;
+    QTest::newRow("a run of captures ended by an error")
+        << oneStored + "error {it broke}\n" << kOnSim << 1 << next << QStringList{"it broke\n"}
+        << QStringList{"ended with the status"} << 1 << 19;
+}
+
+void UnseenShellRunTest::aCaptureEndsAsItsBenchAndScriptSay()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, environment);
+    QFETCH(int, fewest);
+    QFETCH(int, most);
+    QTemporaryDir folder;
+    const Run run = RunProgram(SampleRun(folder, script, environment), Filled(kShellOnSim, folder), Waits::ReplyMs);
+    CheckRowSaid(run, folder);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString database = folder.filePath("demo/CU0.counters.sdf");
+    if (fewest < 0) {
+        QVERIFY2(!QFileInfo::exists(database), qPrintable(database));
+        return;
+    }
+    QProcess dump;
+    dump.start(QStringLiteral(VEL_BINARY_DIR "/bin/sdfdump"), {database});
+    QVERIFY(dump.waitForFinished(Waits::ReplyMs));
+    const QString text = QString::fromUtf8(dump.readAllStandardOutput());
+    QVERIFY2(text.contains("state: finished\n"), qPrintable(text + run.out + run.err));
+    const QRegularExpressionMatch captures = QRegularExpression(QStringLiteral("\\n  captures (\\d+)\\n")).match(text);
+    QVERIFY2(captures.hasMatch(), qPrintable(text));
+    const int stored = captures.captured(1).toInt();
+    QVERIFY2(stored >= fewest && stored <= most, qPrintable(QStringLiteral("%1 captures stored").arg(stored)));
 }
 
 void UnseenShellRunTest::closingTheWindowEndsTheRunFirst()

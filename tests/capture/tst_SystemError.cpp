@@ -5,6 +5,7 @@
 #include "capture/control/SystemError.h"
 #include "foundation/app/AppRuntimeSettings.h"
 
+#include <QMap>
 #include <QMutex>
 #include <QSignalSpy>
 #include <QtTest>
@@ -27,16 +28,21 @@ public:
         if (int(unit) < running.size())
             running[int(unit)] = false;
     }
+    void CaptureFailed(uint unit, const QString &reason) override { failed.insert(unit, reason); }
     void IpLinkDown(bool check) override { actions << QStringLiteral("link down%1").arg(check ? " check" : ""); }
     QList<bool> RunningList() const override
     {
         QMutexLocker lock(&mutex);
         return running;
     }
+    bool ProbeGone() const override { return gone; }
 
     mutable QMutex mutex;
     QList<bool> running;
+    bool gone = false;
     QStringList actions;
+    // The reason each failed capture was given, by unit.
+    QMap<uint, QString> failed;
 };
 
 constexpr int kWait = 20000;
@@ -128,28 +134,37 @@ void TestSystemError::stoppedCapturesSayWhy_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("laterType"); // an error queued behind it; 0: none
     QTest::addColumn<int>("laterCode");
+    QTest::addColumn<bool>("gone");     // the probe has left the bus, reported or not
     QTest::addColumn<QString>("cause");
     const QString statusRead = QStringLiteral("VELDRIX IP memory status access failed.\nMessage id : 0x80030208");
-    QTest::newRow("device lost") << 1 << 0 << 0 << 0 << "the probe was disconnected.";
-    QTest::newRow("failed status read") << 2 << int(0x80030208) << 0 << 0 << statusRead;
-    QTest::newRow("probe error") << 2 << 0 << 0 << 0 << "the probe reported an error (see above).";
+    const QString disconnected = QStringLiteral("the probe was disconnected.");
+    QTest::newRow("device lost") << 1 << 0 << 0 << 0 << true << disconnected;
+    QTest::newRow("failed status read") << 2 << int(0x80030208) << 0 << 0 << false << statusRead;
+    QTest::newRow("probe error") << 2 << 0 << 0 << 0 << false << "the probe reported a link error; the log says which.";
+    QTest::newRow("link lost") << 2 << int(0x80020607) << 0 << 0 << false
+                               << "Upstream link lost.\nMessage id : 0x80020607";
     QTest::newRow("unplugged, then a failed status read queued")
-        << 1 << 0 << 2 << int(0x80030208) << "the probe was disconnected.";
-    QTest::newRow("failed status read, then unplugged") << 2 << int(0x80030208) << 1 << 0 << statusRead;
+        << 1 << 0 << 2 << int(0x80030208) << true << disconnected;
+    QTest::newRow("failed status read, then unplugged") << 2 << int(0x80030208) << 1 << 0 << false << statusRead;
+    // The read failed because the probe went, before its removal was reported.
+    QTest::newRow("failed status read of a probe that has gone")
+        << 2 << int(0x80030208) << 1 << 0 << true << disconnected;
 }
 
 // Each capture the recovery stops gets a log line with the cause of the error being handled (not
-// of one queued behind it); a unit not running gets none.
+// of one queued behind it) and ends as failed with it; a unit not running gets neither.
 void TestSystemError::stoppedCapturesSayWhy()
 {
     QFETCH(int, type);
     QFETCH(int, code);
     QFETCH(int, laterType);
     QFETCH(int, laterCode);
+    QFETCH(bool, gone);
     QFETCH(QString, cause);
     AppRuntimeSettings::instance()->setValue(QStringLiteral("IP/Connected"), false);
     FakeEngine engine;
     engine.running = {true, false, true};
+    engine.gone = gone;
     SystemError recovery(&engine);
     QSignalSpy logs(&recovery, &SystemError::Log);
     recovery.Error(ErrorInfo(type, code));
@@ -164,6 +179,7 @@ void TestSystemError::stoppedCapturesSayWhy()
         QCOMPARE(logs.at(i).at(1).toUInt(), 2u);
         QCOMPARE(logs.at(i).at(2).toBool(), false);
     }
+    QCOMPARE(engine.failed, (QMap<uint, QString>{{0, cause}, {2, cause}}));
 }
 
 QTEST_GUILESS_MAIN(TestSystemError)

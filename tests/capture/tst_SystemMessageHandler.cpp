@@ -111,7 +111,8 @@ void TestSystemMessageHandler::linkLossAndLinkCount()
     QCOMPARE(b.levels, (QList<quint32>{2, 0, 0, 0, 0}));
     QCOMPARE(Joined(b.Acks()), QString("240:4400/4400 241:0000/0000 244:0000/0000"));
     QCOMPARE(b.link.probe->Register(240), quint16(0));
-    QVERIFY(b.errors.isEmpty());
+    // The lost link goes to the recovery, which ends the captures it cuts off.
+    QCOMPARE(b.errors, (QList<ErrorInfo>{ErrorInfo(ErrorInfo::ProbeError, qint32(0x80020607))}));
 }
 
 void TestSystemMessageHandler::maskedFlagsRaiseNoMessage()
@@ -166,6 +167,8 @@ void TestSystemMessageHandler::flagTexts()
     for (int i = 0; i < texts.size(); ++i)
         QCOMPARE(b.levels[i], texts[i].startsWith("Received errors") ? 2u : 1u);
     QCOMPARE(Joined(b.Acks()), acks);
+    // None of these flags says that the link failed.
+    QVERIFY(b.errors.isEmpty());
 }
 
 void TestSystemMessageHandler::upstreamStatus_data()

@@ -63,6 +63,7 @@ const Expected kExpected[] = {
     {"0x80020604", "Upstream link PLL not locked."},
     {"0x80020605", "Upstream link not present."},
     {"0x80020606", "Upstream link has invalid link indices."},
+    {"0x80020607", "Upstream link lost."},
     {"0x80020701", "User clock provided to capture units stopped or below 1KHz."},
     {"0x80020801", "I2C access failed."},
     {"0x80020802", "I2C access timed out."},

@@ -31,6 +31,9 @@ public:
     bool IsActive() const { return m_active; }
     void SetActive(bool active) { m_active = active; }
     bool IsFinished() const { return m_status > 47; }
+    // Why the capture failed when a fault ended it (the probe gone, the link lost); empty otherwise.
+    QString FailureReason() const { return m_failureReason; }
+    void SetFailureReason(const QString &reason) { m_failureReason = reason; }
 
     quint64 NrOfCaptures() const { return m_nrOfCaptures; }
     quint64 CaptureNr() const { return m_captureNr; }
@@ -47,6 +50,7 @@ public:
 
 private:
     qint32 m_status = Idle;
+    QString m_failureReason;
     QMap<int, QString> m_texts;
     bool m_active = false;
     quint64 m_nrOfCaptures = 0;

@@ -92,6 +92,16 @@ void SystemCaptureProgress::CaptureAborted(uint unit)
     emit Progress(int(unit), record);
 }
 
+void SystemCaptureProgress::CaptureFailed(uint unit, const QString &reason)
+{
+    CaptureProgress *record = CaptureProgressOf(int(unit));
+    if (!record)
+        return;
+    record->SetFailureReason(reason);
+    record->SetStatus(CaptureProgress::Aborted | CaptureProgress::Failed);
+    emit Progress(int(unit), record);
+}
+
 void SystemCaptureProgress::PollTimeout()
 {
     const int units = qMin(MaxUnits, m_core ? m_core->CaptureUnits()->NrOfCaptureUnits() : 0);

@@ -42,6 +42,8 @@ public slots:
     // ok false: the download failed ("Failed"), unless it had already been reported aborted.
     void SdfEncodingDone(uint unit, bool ok);
     void CaptureAborted(uint unit);
+    // A fault ended the unit's capture (after it was stopped): "Aborted - Failed", with the reason.
+    void CaptureFailed(uint unit, const QString &reason);
     void PollTimeout();
     int GetNrOfCapturesFromProbe(int unit, quint64 &count);
 

@@ -25,6 +25,7 @@
 #include "capture/link/SystemStartUp.h"
 #include "foundation/messages/ReturnMessages.h"
 #include "probe/connection/ProbeIntf.h"
+#include "probe/usb/Driver.h"
 #include "probe/access/MMRAccess.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCaptureUnits.h"
@@ -41,7 +42,7 @@ constexpr quint16 kPartitionDoneBit = 0x1000;
 } // namespace
 
 SystemControl::SystemControl(CfgDB *project, ProbeIntf *probe)
-    : m_project(project), m_core(project->CoreInsertion()), m_debugging(project->DesignDebugging()),
+    : m_project(project), m_probe(probe), m_core(project->CoreInsertion()), m_debugging(project->DesignDebugging()),
       m_mmr(probe->GetMMRAccess())
 {
     CfgDBLinkSettings *link = m_core->LinkSettings();
@@ -202,6 +203,7 @@ void SystemControl::StartCapture(bool immediate, QList<quint32> units)
     for (quint32 u : units) {
         CaptureProgress *record = m_progress->CaptureProgressOf(int(u));
         record->SetStatus(CaptureProgress::Idle);
+        record->SetFailureReason(QString());
         record->SetActive(true);
         m_getData->AddStartedUnit(u);
     }
@@ -261,6 +263,11 @@ void SystemControl::HdmiOutputPower(qint32 *result, bool on)
     m_startUp->HdmiOutputPower(result, on);
 }
 
+void SystemControl::CaptureFailed(uint unit, const QString &reason)
+{
+    m_progress->CaptureFailed(unit, reason);
+}
+
 void SystemControl::IpLinkDown(bool enableIpLinkCheck)
 {
     m_startUp->IpLinkDown(enableIpLinkCheck);
@@ -269,4 +276,9 @@ void SystemControl::IpLinkDown(bool enableIpLinkCheck)
 QList<bool> SystemControl::RunningList() const
 {
     return m_captureControl->RunningList();
+}
+
+bool SystemControl::ProbeGone() const
+{
+    return m_probe->GetDriver()->OpenDeviceGone();
 }

@@ -57,7 +57,9 @@ public:
     SystemError *GetSystemError() const { return m_error; }
 
     void IpLinkDown(bool enableIpLinkCheck) override;
+    void CaptureFailed(uint unit, const QString &reason) override;
     QList<bool> RunningList() const override;
+    bool ProbeGone() const override;
 
 public slots:
     void StopCapture(QList<quint32> units, bool showBox) override;
@@ -95,6 +97,7 @@ private:
     void LogError(quint32 status, bool showBox);
 
     CfgDB *m_project;
+    ProbeIntf *m_probe;
     CfgDBCoreInsertion *m_core;
     CfgDBDesignDebugging *m_debugging;
     MMRAccess *m_mmr;

@@ -60,15 +60,16 @@ void SystemError::AbortCapture(quint32 captureUnitIndex)
 {
     const ErrorInfo error = m_queue.isEmpty() ? ErrorInfo() : m_queue.first();
     QString cause;
-    if (error.Type == ErrorInfo::DeviceLost)
+    if (error.Type == ErrorInfo::DeviceLost || m_recovery->ProbeGone())
         cause = QStringLiteral("the probe was disconnected.");
     else if (error.Code != 0)
         cause = ReturnMessages::instance()->GetMessageWithId(quint32(error.Code));
     else
-        cause = QStringLiteral("the probe reported an error (see above).");
+        cause = QStringLiteral("the probe reported a link error; the log says which.");
     emit Log(QStringLiteral("Capture of capture unit %1 stopped: %2").arg(captureUnitIndex).arg(cause), 2, false);
     m_recovery->StopCapture(QList<quint32>{captureUnitIndex}, false);
     m_recovery->EndOfCapture(captureUnitIndex, 0);
+    m_recovery->CaptureFailed(captureUnitIndex, cause);
     emit AbortCaptureDone();
 }
 

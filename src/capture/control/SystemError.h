@@ -13,7 +13,8 @@ class SystemErrorWorker;
 // running capture is stopped and ended, the debug-core link is taken down (with a new link check
 // after a link error while it was up) and, for a lost device, the probe is disconnected. Distinct
 // errors wait in a queue and are handled one at a time; an error equal to a queued one is dropped.
-// Every capture it stops is logged with the cause, so that no capture ends without a word.
+// Every capture it stops is logged with the cause and ends as failed with it ("Aborted - Failed"), so
+// that no capture ends without a word, also where nobody reads the log.
 class SystemError : public QObject
 {
     Q_OBJECT

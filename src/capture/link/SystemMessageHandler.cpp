@@ -111,16 +111,19 @@ void SystemMessageHandler::HandleErrors(quint16 errors)
     if (errors == 0)
         return;
     LogText(BitLines(QStringLiteral("Received errors :\n"), errors, ErrorLines), 2);
-    if (m_access == nullptr)
-        return;
+    if (m_access != nullptr) {
+        if (errors & (1u << 10))
+            ReportLinkStatus();
+        if (errors & (1u << 11))
+            ReportUpstreamStatus();
+        if (errors & (1u << 12))
+            ReportMemoryStatus();
+        if (errors & (1u << 14))
+            ReportLinkCount();
+    }
+    // The link-up of a lane disappeared: what the core sends no longer reaches the probe.
     if (errors & (1u << 10))
-        ReportLinkStatus();
-    if (errors & (1u << 11))
-        ReportUpstreamStatus();
-    if (errors & (1u << 12))
-        ReportMemoryStatus();
-    if (errors & (1u << 14))
-        ReportLinkCount();
+        emit Error(ErrorInfo(ErrorInfo::ProbeError, qint32(LinkLost)));
 }
 
 void SystemMessageHandler::HandleWarnings(quint16 warnings)

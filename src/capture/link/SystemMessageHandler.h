@@ -13,12 +13,17 @@ class MMRAccess;
 
 // Turns the probe's MMR Error messages (error and warning flags of registers 240/241) into log text,
 // runs the diagnostic reports the flags call for, reports link failures as an ErrorInfo of type 2
-// and acknowledges the flags. Runs on the GUI thread; keeps no state between messages.
+// and acknowledges the flags. A link that went down (error bit 10) is such a failure, with the code
+// LinkLost: the recovery ends the captures that can no longer receive their data and brings the
+// link up again. Runs on the GUI thread; keeps no state between messages.
 class SystemMessageHandler : public QObject
 {
     Q_OBJECT
 
 public:
+    // "Upstream link lost."
+    static constexpr quint32 LinkLost = 0x80020607;
+
     SystemMessageHandler(const CfgDBConnector *connector, MMRAccess *access, IPGtxTxCtrl *txCtrl,
                          QObject *parent = nullptr);
 

@@ -75,6 +75,7 @@ const Entry kEntries[] = {
     {0x80020604, "Upstream link PLL not locked.", nullptr},
     {0x80020605, "Upstream link not present.", nullptr},
     {0x80020606, "Upstream link has invalid link indices.", nullptr},
+    {0x80020607, "Upstream link lost.", nullptr},
     // Area 0x02, group 0x07, user clock
     {0x80020701, "User clock provided to capture units stopped or below 1KHz.", nullptr},
     // Area 0x02, group 0x08, I2C

@@ -13,10 +13,15 @@ void Driver::OnDeviceConnected()
 
 void Driver::OnDeviceDisconnected()
 {
-    if (m_open && !DevicePorts().contains(m_deviceId)) {
+    if (OpenDeviceGone()) {
         emit DeviceDisconnected();
         emit Error(ErrorInfo(ErrorInfo::DeviceLost, 0));
     }
+}
+
+bool Driver::OpenDeviceGone()
+{
+    return m_open && !DevicePorts().contains(m_deviceId);
 }
 
 int Driver::DeviceCount()

@@ -27,6 +27,9 @@ public:
     // Device id -1 opens the first device. Returns 0 or an error code.
     virtual int Open(int deviceId);
     virtual bool IsOpen() const;
+    // The open device is no longer among the devices plugged in (its removal may not have been
+    // reported yet).
+    bool OpenDeviceGone();
     virtual int DeviceId() const;
     virtual void Close();
     // Called before the probe is released and closed by the connection.

@@ -438,6 +438,9 @@ void CaptureSettingsWidget::SetRunning(bool running)
 {
     if (running) {
         m_stopAsked = false;
+        m_failureReason.clear();
+        m_triggerAwaited.invalidate();
+        ++m_runsStarted;
         ui->statusValue_label->setText(QStringLiteral("-"));
         WrappedLabelHeight::Fit(ui->statusValue_label);
         ui->captureValue_label->setText(QStringLiteral("-"));
@@ -476,6 +479,14 @@ void CaptureSettingsWidget::Progress(CaptureProgress *progress)
         return;
     int code = progress->Status();
     m_statusCode = code;
+    m_failureReason = progress->FailureReason();
+    if (code != CaptureProgress::WaitingForTrigger) {
+        m_triggerAwaited.invalidate();
+    } else if (!m_triggerAwaited.isValid() || progress->CaptureNr() != m_awaitedCapture) {
+        // Between two polls the trigger may have come and the next capture begun to wait for its own.
+        m_triggerAwaited.start();
+        m_awaitedCapture = progress->CaptureNr();
+    }
     QString mark;
     if (code & CaptureProgress::LinkOverflow) {
         mark = QStringLiteral("<font color='red'>%1</font>").arg(QStringLiteral("Link Overflow"));
@@ -686,6 +697,11 @@ QString CaptureSettingsWidget::PlainStatusText() const
 {
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     return StatusText().remove(tag);
+}
+
+qint64 CaptureSettingsWidget::TriggerAwaitedMs() const
+{
+    return IsRunning() && m_triggerAwaited.isValid() ? m_triggerAwaited.elapsed() : -1;
 }
 
 int CaptureSettingsWidget::CaptureProgressValue() const

@@ -2,6 +2,7 @@
 
 #include "ui/debugging/floating/FloatingWidget.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <optional>
@@ -60,6 +61,14 @@ public:
     // Whether a stop was asked for the run shown (the Stop button, the script's stop), so that it
     // ended on purpose rather than by a fault of the link or the probe; cleared when a run starts.
     bool StopAsked() const { return m_stopAsked; }
+    // Why a fault (the probe gone, the link lost) ended the run shown; empty for any other end.
+    QString FailureReason() const { return m_failureReason; }
+    // How long the trigger of the capture now going has been awaited: since the status last turned to
+    // "Waiting for trigger", or the next capture of the run began to wait for its own. -1 while the
+    // run awaits no trigger.
+    qint64 TriggerAwaitedMs() const;
+    // The runs started on this panel so far.
+    quint64 RunsStarted() const { return m_runsStarted; }
 
     // The operations of the panel's script context. Setters of numbers hand back the notices they
     // caused; -1 is a refused command.
@@ -267,6 +276,11 @@ private:
     QString m_startRefusal;
     bool m_downloadPending = false;
     bool m_stopAsked = false;
+    QString m_failureReason;
+    quint64 m_runsStarted = 0;
+    // Runs while a trigger is awaited; m_awaitedCapture is the capture number it is awaited for.
+    QElapsedTimer m_triggerAwaited;
+    quint64 m_awaitedCapture = 0;
     // The status code of the last progress; -1 from the start of a run until its first.
     int m_statusCode = -1;
     bool m_dataLoading = false;

@@ -751,7 +751,8 @@ void ScriptCaptureTest::anExportNotDoneFailsTheRun()
     // and the script's line.
     err.replaceInStrings("%3", folder.path());
     if (errLines.size() > err.size() && errLines.at(err.size()) == QLatin1String("    while executing")) {
-        QVERIFY2(errLines.last().startsWith("    (file \"" + script + "\" line "), qPrintable(Said(run)));
+        QVERIFY2(errLines.last().startsWith("    (file \"" + folder.filePath("steps.tcl") + "\" line "),
+                 qPrintable(Said(run)));
         errLines = errLines.mid(0, err.size());
     }
     QVERIFY2(errLines == err, qPrintable(Said(run)));

@@ -444,7 +444,7 @@ void UnseenShellRunTest::theScriptEndsTheRun_data()
     // A generation the script stops did what the script asked of it, as a stopped capture did.
     AddEnding("a generation stopped by the script", kHeldGeneration + "puts \"stop: [stop_insertion]\"\n", 0,
               {"start: Started.\n", "mapping: 1\n", "stop: Stopping, this can take a while....\n"},
-              {}, {"failed"}, kShell, held);
+              {kSummary}, {"failed"}, kShell, held);
 
     // An export asked for and not written fails the run and says why, with the viewer on or off,
     // automatic or by the export command.
@@ -452,13 +452,17 @@ void UnseenShellRunTest::theScriptEndsTheRun_data()
     const QString automaticExport = kCaptureReady + QStringLiteral("set_auto_export true\n"
                                                                    "set_auto_export_file_format comma_separated\n"
                                                                    "set_auto_export_output_folder {%1}\n"
-                                                                   "set_auto_export_file_name auto\n")
+                                                                   "set_auto_export_file_name auto\n"
+                                                                   // Once the folder was taken, a file
+                                                                   // takes the place of its first
+                                                                   // folder not there.
+                                                                   "close [open {%folder%/no} w]\n")
                                                         .arg(nowhere);
     const QString captured = QStringLiteral("puts \"start: [start_single_capture]\"\n"
                                             "for {set i 0} {$i < 1500 && [get_capture_status] ne {Done} && "
                                             "[get_capture_status] ne {Failed}} {incr i} {after 20}\n");
-    const QString notWritten = QStringLiteral("The automatic export of \"main\" was not written: Cannot create "
-                                              "%1/auto.csv")
+    const QString notWritten = QStringLiteral("The automatic export of \"main\" was not written: Cannot make the "
+                                              "folder %1: %folder%/no is a file, not a folder.")
                                    .arg(nowhere);
     AddEnding("an automatic export not written, the viewer on",
               automaticExport + "set_disable_wave_viewer false\n" + captured, 1, {}, {notWritten}, {}, kShellOnSim,
@@ -1080,7 +1084,8 @@ void UnseenShellRunTest::aScriptErrorSaysWhereItFailed_data()
     // procedure and the script's line.
     QTest::newRow("a refused command of the pack")
         << "puts {out: asking}\nopen_project {%folder%/none.vpj}\n" << "" << kShell
-        << "~Failed to load project file '%folder%/none.vpj'\n    while executing\n"
+        << "~Failed to load project file '%folder%/none.vpj': Failed to open project file in read mode. No such file "
+           "or directory.\nMessage id : 0x80010002\n    while executing\n"
            "\"execute open $path\"\n    (procedure \"open_project\" line 3)\n    invoked from within\n"
            "\"open_project {%folder%/none.vpj}\"\n    (file \"%script%\" line 2)\n";
 }

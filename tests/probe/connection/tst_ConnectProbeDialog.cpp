@@ -28,6 +28,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 int g_keys = 0;
 }
@@ -254,7 +256,9 @@ private slots:
     {
         Connection c;
         c.dialog.ScanUsb();
-        const qint64 other = QCoreApplication::applicationPid() + 100000;
+        // Another program that runs: the one that started this suite (a claim of a program that
+        // has ended is let go at the scan).
+        const qint64 other = qint64(::getppid());
         c.ClaimByOther(7, other);
         c.dialog.ScanUsb();
         QCOMPARE(c.Tree()->topLevelItem(0)->text(6), QString("Used by other application (pid %1)").arg(other));

@@ -57,6 +57,7 @@ private slots:
     void run_data();
     void run();
     void aRefusedCommandLineOpensNothing();
+    void noScreenToShowOnIsSaid();
     void shellModeSourcesAScript();
     void aProjectThatCannotBeOpenedEndsTheRun_data();
     void aProjectThatCannotBeOpenedEndsTheRun();
@@ -199,6 +200,24 @@ void TestCommandLine::aRefusedCommandLineOpensNothing()
     QVERIFY(program.waitForFinished(Waits::ReplyMs));
     QCOMPARE(program.exitCode(), 2);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"demo.vpj"});
+}
+
+void TestCommandLine::noScreenToShowOnIsSaid()
+{
+    // Started with no display and no platform named, the toolkit cannot start: the program ends
+    // and says why instead of ending without a word.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(kProgram, {"-ui_mode", "shell", "-source", "none.tcl"});
+    QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
+    QVERIFY(program.waitForFinished(Waits::ReplyMs));
+    QVERIFY(program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(said.contains("no Qt platform plugin could be initialized"), qPrintable(said));
 }
 
 void TestCommandLine::shellModeSourcesAScript()

@@ -8,6 +8,7 @@
 #include "script/ScriptCmdHandler.h"
 #include "script/ScriptCmdReply.h"
 #include "script/TclWord.h"
+#include "support/OutsideTools.h"
 #include "support/Waits.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QMenu>
 #include <QProcess>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
@@ -686,14 +686,9 @@ void TestQtclConsole::aSourcedFileFailsAsUnderTclsh()
     const QStringList shownLines = expected.split('\n');
     QCOMPARE(lines.mid(lines.size() - 1 - shownLines.size(), shownLines.size()), shownLines);
 
-    const QString tclsh = QStandardPaths::findExecutable(QStringLiteral("tclsh"));
-    if (tclsh.isEmpty()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL("tclsh is missing");
-        QSKIP("tclsh is missing");
-    }
+    VEL_REQUIRE_TOOL("tclsh");
     QProcess shell;
-    shell.start(tclsh, {path});
+    shell.start(QStringLiteral("tclsh"), {path});
     QVERIFY(shell.waitForFinished(Waits::ReplyMs));
     QCOMPARE(QString::fromUtf8(shell.readAllStandardError()), expected + '\n');
 }

@@ -169,7 +169,7 @@ bool QConsole::RunCommand(const QString &command, bool echo, bool showPrompt, QS
     return Run(text, echo, showPrompt, result);
 }
 
-bool QConsole::Run(const QString &text, bool echo, bool showPrompt, QString *result)
+bool QConsole::Run(const QString &text, bool echo, bool showPrompt, QString *result, const QString *file)
 {
     if (echo) {
         moveCursor(QTextCursor::End);
@@ -181,7 +181,7 @@ bool QConsole::Run(const QString &text, bool echo, bool showPrompt, QString *res
     }
 
     int code = 0;
-    QString output = EvaluateCommand(text, code);
+    QString output = file ? EvaluateFile(*file, text, code) : EvaluateCommand(text, code);
     m_textColor = code == 0 ? outputColor : errorColor;
     ConsoleStreams::WriteLine(code == 0 ? ConsoleStreams::Output : ConsoleStreams::Error, output);
     if (result)
@@ -199,7 +199,7 @@ bool QConsole::SourceFile(const QString &fileName, bool echo, bool showPrompt)
 {
     // The file name is already one quoted Tcl word: the drive-path rule of typed commands would
     // turn its escaped backslashes into separators and name another file.
-    return Run(QStringLiteral("source %1").arg(TclWord(fileName)), echo, showPrompt, nullptr);
+    return Run(QStringLiteral("source %1").arg(TclWord(fileName)), echo, showPrompt, nullptr, &fileName);
 }
 
 void QConsole::SetConsoleFont(const QFont &font)
@@ -231,6 +231,11 @@ QString QConsole::EvaluateCommand(const QString &command, int &)
     historyIndex = history.size();
     emit commandExecuted(escaped);
     return QString();
+}
+
+QString QConsole::EvaluateFile(const QString &, const QString &command, int &code)
+{
+    return EvaluateCommand(command, code);
 }
 
 QStringList QConsole::CompleteCommandName(const QString &, QString &prefix)

@@ -31,7 +31,9 @@ public:
     // Runs a command as if typed: echoes it when asked, evaluates it, shows its output (blue
     // when it succeeded, red when not) and a new prompt when asked. True when it succeeded.
     bool RunCommand(const QString &command, bool echo, bool showPrompt, QString *result = nullptr);
-    // Runs "source" of the file, the file name given as one Tcl word. True when it succeeded.
+    // Runs the script file as the command "source" with the file name as one Tcl word shows it
+    // (echoed and kept in the history as that command), evaluated by EvaluateFile. True when it
+    // succeeded.
     bool SourceFile(const QString &fileName, bool echo, bool showPrompt);
     void SetConsoleFont(const QFont &font);
     // The text of the cursor's line after the prompt's width, and its replacement.
@@ -64,6 +66,9 @@ protected:
     virtual bool CommandIsComplete(const QString &command);
     // Base: records the command in the history and announces it; returns an empty output.
     virtual QString EvaluateCommand(const QString &command, int &code);
+    // Evaluates a script file; command is the "source" command that stands for it. Base: the
+    // command evaluated as typed.
+    virtual QString EvaluateFile(const QString &fileName, const QString &command, int &code);
     virtual QStringList CompleteCommandName(const QString &command, QString &prefix);
     virtual QStringList CompleteFileName(const QString &command, QString &prefix);
 
@@ -78,8 +83,9 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
-    // RunCommand after the drive-path rule.
-    bool Run(const QString &text, bool echo, bool showPrompt, QString *result);
+    // RunCommand after the drive-path rule; with a file, the text stands for the file's
+    // evaluation.
+    bool Run(const QString &text, bool echo, bool showPrompt, QString *result, const QString *file = nullptr);
     bool IsInEditZone(int position) const;
     bool SelectionInEditZone() const;
     bool BeginsWithPrompt(const QTextBlock &block) const;

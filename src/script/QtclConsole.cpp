@@ -13,6 +13,8 @@ namespace {
 
 QtclConsole *s_instance = nullptr;
 
+const char *const kBusy = "Command cannot be executed!";
+
 } // namespace
 
 QtclConsole *QtclConsole::Instance(QWidget *parent, const QString &welcomeText)
@@ -62,7 +64,7 @@ QString QtclConsole::EvaluateCommand(const QString &command, int &code)
     // (waiting here would block the thread that serves the running one).
     if (!m_busy.tryLock()) {
         code = 1;
-        return QStringLiteral("Command cannot be executed!");
+        return QLatin1String(kBusy);
     }
     if (command.isEmpty()) {
         m_busy.unlock();
@@ -88,6 +90,22 @@ QString QtclConsole::EvaluateCommand(const QString &command, int &code)
     if (code == TCL_ERROR)
         result = ScriptErrorText(result, errorInfo);
     QConsole::EvaluateCommand(expanded, code);
+    m_busy.unlock();
+    return result;
+}
+
+QString QtclConsole::EvaluateFile(const QString &fileName, const QString &command, int &code)
+{
+    if (!m_busy.tryLock()) {
+        code = 1;
+        return QLatin1String(kBusy);
+    }
+    QString result;
+    QString errorInfo;
+    code = m_interp.EvalFile(fileName, result, errorInfo);
+    if (code == TCL_ERROR)
+        result = ScriptErrorText(result, errorInfo);
+    QConsole::EvaluateCommand(command, code);
     m_busy.unlock();
     return result;
 }

@@ -33,6 +33,9 @@ signals:
 protected:
     bool CommandIsComplete(const QString &command) override;
     QString EvaluateCommand(const QString &command, int &code) override;
+    // The file is evaluated as tclsh evaluates its script, so that an error says where it failed
+    // as tclsh says it.
+    QString EvaluateFile(const QString &fileName, const QString &command, int &code) override;
     QStringList CompleteCommandName(const QString &command, QString &prefix) override;
     QStringList CompleteFileName(const QString &command, QString &prefix) override;
 

@@ -32,6 +32,7 @@ TclInterp::TclInterp() : m_worker(TclInterpThread::Instance()), m_thread(new QTh
     connect(this, &TclInterp::StartTread, m_worker, &TclInterpThread::Start);
     connect(this, &TclInterp::StopTread, m_worker, &TclInterpThread::Stop);
     connect(this, &TclInterp::EvalSignal, m_worker, &TclInterpThread::Eval);
+    connect(this, &TclInterp::EvalFileSignal, m_worker, &TclInterpThread::EvalFile);
     connect(m_worker, &TclInterpThread::TclErrorInfo, this, &TclInterp::TclErrorInfo);
     connect(m_worker, &TclInterpThread::TclCmdDone, this, &TclInterp::TclCmdDone);
     connect(m_worker, &TclInterpThread::AppendText, this, &TclInterp::AppendText);
@@ -90,6 +91,20 @@ int TclInterp::Eval(const char *script, QString &result, QString &errorInfo)
     m_pending.append(&pending);
     m_worker->EvalPosted();
     emit EvalSignal(script);
+    return Wait(pending, result, errorInfo);
+}
+
+int TclInterp::EvalFile(const QString &path, QString &result, QString &errorInfo)
+{
+    Pending pending;
+    m_pending.append(&pending);
+    m_worker->EvalPosted();
+    emit EvalFileSignal(path);
+    return Wait(pending, result, errorInfo);
+}
+
+int TclInterp::Wait(Pending &pending, QString &result, QString &errorInfo)
+{
     // A plain wait on events: a local event loop would return at once once the application is
     // quitting (the exit command), while the script is still running.
     while (!pending.done)

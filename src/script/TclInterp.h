@@ -36,6 +36,9 @@ public:
     int Eval(const char *script, QString &result);
     // The same, with Tcl's error info of a failure (empty when the script succeeded).
     int Eval(const char *script, QString &result, QString &errorInfo);
+    // The same for a script file, evaluated as tclsh evaluates its script: the error info of a
+    // failure ends with the file and line, as tclsh's does.
+    int EvalFile(const QString &path, QString &result, QString &errorInfo);
     // Non-zero when the text is a complete Tcl command; runs on the calling thread.
     int CommandComplete(const char *text);
 
@@ -52,6 +55,7 @@ signals:
     void ClearConsole();
     void MessageChannel(const QString &text);
     void EvalSignal(const char *script);
+    void EvalFileSignal(const QString &path);
     void AppendText(const QString &text);
     // "exit" ran while the owner handles it; status is its argument (0 without one).
     void ExitRequested(int status);
@@ -72,6 +76,9 @@ private:
         QString result;
         QString errorInfo;
     };
+
+    // Waits, serving events, for the end of the evaluation just posted.
+    int Wait(Pending &pending, QString &result, QString &errorInfo);
 
     TclInterpThread *m_worker;
     QThread *m_thread;

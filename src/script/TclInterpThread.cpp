@@ -3,6 +3,7 @@
 #include "script/ConsoleStreams.h"
 #include "script/TclCommandRegistry.h"
 #include "script/TclCommandTable.h"
+#include "script/TclLibrary.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QTextDecoder>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 
 // Part of Tcl's library since script cancellation came (8.6), though not of its public header:
@@ -61,13 +63,20 @@ Tcl_ChannelType s_console2 = MakeChannelType("console2");
 
 void SetResult(Tcl_Interp *interp, const QString &text)
 {
-    Tcl_AppendResult(interp, text.toUtf8().constData(), static_cast<char *>(nullptr));
+    Tcl_AppendResult(interp, TclLibrary::ToTcl(text).constData(), static_cast<char *>(nullptr));
 }
 
 int Usage(Tcl_Interp *interp, const char *format, const char *command)
 {
-    SetResult(interp, QString::fromLatin1(format).arg(QString::fromUtf8(command)));
+    SetResult(interp, QString::fromLatin1(format).arg(TclLibrary::FromTcl(command)));
     return TCL_ERROR;
+}
+
+QString ObjText(Tcl_Obj *object)
+{
+    int length = 0;
+    const char *text = Tcl_GetStringFromObj(object, &length);
+    return TclLibrary::FromTcl(text, length);
 }
 
 } // namespace
@@ -146,9 +155,27 @@ void TclInterpThread::Stop()
 
 void TclInterpThread::Eval(const char *script)
 {
+    // The script comes as Qt's UTF-8; the parser is given Tcl's own form of it, so that a typed
+    // character holds the value the same character holds in a script file.
+    const QByteArray text = TclLibrary::ToTcl(QString::fromUtf8(script));
+    Evaluate([this, &text] { return Tcl_Eval(m_interp, text.constData()); });
+}
+
+void TclInterpThread::EvalFile(const QString &path)
+{
+    // As tclsh runs its script: the file's commands are evaluated at the top, so an error's info
+    // ends with the file and line, and a "return -code" at the top is the file's own result.
+    Tcl_Obj *file = Tcl_NewStringObj(TclLibrary::ToTcl(path).constData(), -1);
+    Tcl_IncrRefCount(file);
+    Evaluate([this, file] { return Tcl_FSEvalFileEx(m_interp, file, "utf-8"); });
+    Tcl_DecrRefCount(file);
+}
+
+void TclInterpThread::Evaluate(const std::function<int()> &evaluation)
+{
     m_evals.load(std::memory_order_acquire);
     m_exiting = false;
-    const int code = Tcl_Eval(m_interp, script);
+    const int code = evaluation();
     if (m_exiting) {
         ForgetExit();
         Tcl_ResetResult(m_interp);
@@ -170,7 +197,7 @@ QString TclInterpThread::ErrorInfo()
     Tcl_Obj *info = nullptr;
     QString text;
     if (Tcl_DictObjGet(nullptr, options, key, &info) == TCL_OK && info)
-        text = QString::fromUtf8(Tcl_GetString(info));
+        text = ObjText(info);
     Tcl_DecrRefCount(key);
     Tcl_DecrRefCount(options);
     return text;
@@ -200,7 +227,7 @@ void TclInterpThread::ForgetExit()
 
 QString TclInterpThread::GetString()
 {
-    return m_interp ? QString::fromUtf8(Tcl_GetStringResult(m_interp)) : QString();
+    return m_interp ? ObjText(Tcl_GetObjResult(m_interp)) : QString();
 }
 
 int TclInterpThread::CommandComplete(const char *text)
@@ -235,12 +262,21 @@ qint32 TclInterpThread::ScriptCommand(const QString &action, const QString &path
 int TclInterpThread::Bridge(const char *action, Tcl_Interp *interp, int argc, const char *argv[])
 {
     // Each word is one value, blanks and all: a path or a name with blanks stays one value.
+    const QString path = TclLibrary::FromTcl(argv[1]);
     QStringList values;
     for (int i = 2; i < argc; ++i)
-        values << QString::fromUtf8(argv[i]);
+        values << TclLibrary::FromTcl(argv[i]);
+    // No command takes a NUL: a file name would end at it and name another file, and a project
+    // file cannot hold it.
+    if (path.contains(QChar(0)) || std::any_of(values.cbegin(), values.cend(), [](const QString &value) {
+            return value.contains(QChar(0));
+        })) {
+        SetResult(interp, QStringLiteral("%1 %2 cannot be executed: a value contains a NUL character.")
+                              .arg(QLatin1String(action), QString(path).replace(QChar(0), QLatin1String("\\0"))));
+        return TCL_ERROR;
+    }
     QString text;
-    const qint32 code = ScriptCommand(QLatin1String(action), QString::fromUtf8(argv[1]), values,
-                                      text);
+    const qint32 code = ScriptCommand(QLatin1String(action), path, values, text);
     SetResult(interp, text);
     return code != 0 ? TCL_ERROR : TCL_OK;
 }

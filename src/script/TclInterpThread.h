@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include <tcl.h>
@@ -66,6 +67,9 @@ public slots:
     void Start();
     void Stop();
     void Eval(const char *script);
+    // Evaluates the script file as tclsh runs its script (not through "source"), reading it as
+    // UTF-8.
+    void EvalFile(const QString &path);
     QString GetString();
     int CommandComplete(const char *text);
 
@@ -86,6 +90,8 @@ private:
     TclInterpThread();
     ~TclInterpThread() override;
 
+    // Runs one evaluation and reports its end (an "exit" unwound, the error info of a failure).
+    void Evaluate(const std::function<int()> &evaluation);
     // Makes the interpreter usable again after an evaluation that "exit" unwound.
     void ForgetExit();
     int Bridge(const char *action, Tcl_Interp *interp, int argc, const char *argv[]);

@@ -8,6 +8,7 @@
 #include "foundation/app/AppArguments.h"
 #include "foundation/app/AppPersistentSettings.h"
 #include "foundation/messages/VelMsgBox.h"
+#include "script/TclWord.h"
 #include "support/BoxRecorder.h"
 #include "support/Waits.h"
 
@@ -27,6 +28,8 @@ private slots:
     void cleanupTestCase();
     void eachWordIsOneValue_data();
     void eachWordIsOneValue();
+    void aCharacterBeyondTheBmpReachesTheFile_data();
+    void aCharacterBeyondTheBmpReachesTheFile();
 
 private:
     AppArguments m_noArguments{QStringList{"VeldrixDashboard"}};
@@ -165,6 +168,80 @@ void TestScriptValues::eachWordIsOneValue()
     QVERIFY2(!got.contains("Missing parameter"), qPrintable(got));
     const QString read = ConsoleTcl(m_window.get(), filled(readBack));
     QVERIFY2(check(read, filled(readAnswer)), qPrintable(read));
+    QVERIFY(m_boxes->boxes.isEmpty());
+}
+
+void TestScriptValues::aCharacterBeyondTheBmpReachesTheFile_data()
+{
+    // How the line reaches the interpreter (typed, in a file a typed "source" reads, in a file the
+    // program runs as it runs the script of its command line), the line, its answer, and the file
+    // it leaves in %E, the folder "\U0001F600 emoji" (none: the folder is left as it was).
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("file");
+    const QString emoji = QStringLiteral("\U0001F600");
+    for (const char *way : {"typed", "source", "script"}) {
+        const QString name = QStringLiteral("n%1 %2").arg(emoji, QLatin1String(way));
+        QTest::addRow("%s: a new project's name", way)
+            << way << "new_project rtl {" + name + "} {%E}" << "Created rtl project '" + name + "' in folder %E"
+            << name + ".vpj";
+        QTest::addRow("%s: its surrogates escaped", way)
+            << way << QStringLiteral("new_project rtl \"e\\uD83D\\uDE00 %1\" {%E}").arg(QLatin1String(way))
+            << QStringLiteral("Created rtl project 'e%1 %2' in folder %E").arg(emoji, QLatin1String(way))
+            << QStringLiteral("e%1 %2.vpj").arg(emoji, QLatin1String(way));
+        QTest::addRow("%s: a project in a folder so named", way)
+            << way << "open_project {%E/d" + emoji + ".vpj}" << "Successfully loaded project file '%E/d" + emoji + ".vpj'"
+            << "d" + emoji + ".vpj";
+        // A name would end at a NUL and name another file.
+        QTest::addRow("%s: a NUL in a name", way)
+            << way << "new_project rtl \"a\\x00b\" {%E}"
+            << "error: execute new cannot be executed: a value contains a NUL character." << QString();
+    }
+}
+
+void TestScriptValues::aCharacterBeyondTheBmpReachesTheFile()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, line);
+    QFETCH(QString, answer);
+    QFETCH(QString, file);
+    const QDir folder(m_folder.filePath(QStringLiteral("\U0001F600 emoji")));
+    QVERIFY(folder.exists() || QDir().mkpath(folder.path()));
+    const QString sample = folder.filePath(QStringLiteral("d\U0001F600.vpj"));
+    QVERIFY(QFile::exists(sample) || QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), sample));
+    QVERIFY(QFile::setPermissions(sample, QFile::ReadOwner | QFile::WriteOwner));
+    const auto filled = [&folder](QString text) { return text.replace("%E", folder.path()); };
+    const QStringList before = folder.entryList(QDir::Files);
+    // The project the rows before left open is kept, so that the next project may be made.
+    QCOMPARE(ConsoleTcl(m_window.get(), "if {[project_changed]} {save_project}; project_changed"),
+             QStringLiteral("false"));
+
+    QString got;
+    if (way == QLatin1String("typed")) {
+        got = ConsoleTcl(m_window.get(), filled(line));
+    } else {
+        // The line's answer is kept where the test reads it; the file is UTF-8, as scripts are.
+        const QString script = m_folder.filePath(QStringLiteral("s.tcl"));
+        QFile text(script);
+        QVERIFY(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        text.write(QStringLiteral("set code [catch {%1} answer]\n").arg(filled(line)).toUtf8());
+        text.close();
+        if (way == QLatin1String("source")) {
+            const QString sourced = ConsoleTcl(m_window.get(), "source " + TclWord(script));
+            QVERIFY2(!sourced.startsWith(QLatin1String("error: ")), qPrintable(sourced));
+        } else {
+            QVERIFY(m_window->Console()->SourceScript(script, false, false));
+        }
+        got = ConsoleTcl(m_window.get(), "set answer");
+        if (ConsoleTcl(m_window.get(), "set code") != QLatin1String("0"))
+            got.prepend(QStringLiteral("error: "));
+    }
+    QCOMPARE(got, filled(answer));
+    if (file.isEmpty())
+        QCOMPARE(folder.entryList(QDir::Files), before);
+    else
+        QVERIFY2(folder.exists(file), qPrintable(folder.entryList(QDir::Files).join('|')));
     QVERIFY(m_boxes->boxes.isEmpty());
 }
 

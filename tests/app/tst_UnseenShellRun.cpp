@@ -504,7 +504,8 @@ void UnseenShellRunTest::theScriptEndsTheRun_data()
                "11111111-2222-4333-8444-555555555555).\n"
                "To capture, restore the archive in the window (File > Project Archive Manager), or program the "
                "FPGA with the project's current VELDRIX IP.\n"},
-              {"start:"}, kRegenOnSim, kOnSim);
+              // No line of the puts; the error info quotes its command, as tclsh's does.
+              {"\nstart: "}, kRegenOnSim, kOnSim);
 
     // What the command line names: a project that cannot be opened ends the run before its script,
     // an empty value is refused like a missing one.
@@ -1080,6 +1081,16 @@ void UnseenShellRunTest::aScriptErrorSaysWhereItFailed_data()
         << "invalid command name \"nothing_here\"\n    while executing\n\"nothing_here\"\n"
            "    (file \"%folder%/lib.tcl\" line 2)\n    invoked from within\n"
            "\"source [file join $here lib.tcl]\"\n    (file \"%script%\" line 2)\n";
+    // The script runs as tclsh runs it, not as a "source" command: an error return at its top
+    // names its command and line, and an error in the body of a command at its top keeps that
+    // command's frame.
+    QTest::newRow("an error return at the top of the script")
+        << "puts {out: one}\nreturn -code error \"bad input\"\nputs {out: after}\n" << "" << kShell
+        << "bad input\n    while executing\n\"return -code error \"bad input\"\"\n    (file \"%script%\" line 2)\n";
+    QTest::newRow("in the body of an if at the top of the script")
+        << "set a 1\nif {$a} {\n    error {it broke}\n}\nputs {out: after}\n" << "" << kShell
+        << "it broke\n    while executing\n\"error {it broke}\"\n    invoked from within\n"
+           "\"if {$a} {\n    error {it broke}\n}\"\n    (file \"%script%\" line 2)\n";
     // A command of the program's refused in a procedure of the pack: its message, then the pack's
     // procedure and the script's line.
     QTest::newRow("a refused command of the pack")

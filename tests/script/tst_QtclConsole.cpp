@@ -8,12 +8,15 @@
 #include "script/ScriptCmdHandler.h"
 #include "script/ScriptCmdReply.h"
 #include "script/TclWord.h"
+#include "support/OutsideTools.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -130,6 +133,8 @@ private slots:
     void pastingKeepsLinuxFileNames();
     void aScriptErrorSaysWhereItFailed_data();
     void aScriptErrorSaysWhereItFailed();
+    void aSourcedFileFailsAsUnderTclsh_data();
+    void aSourcedFileFailsAsUnderTclsh();
 
 private:
     QtclConsole *m_console = nullptr;
@@ -637,6 +642,55 @@ void TestQtclConsole::aScriptErrorSaysWhereItFailed()
         const QStringList after = Lines(m_console);
         QCOMPARE(after.mid(after.size() - 1 - expected.size(), expected.size()), expected);
     }
+}
+
+void TestQtclConsole::aSourcedFileFailsAsUnderTclsh_data()
+{
+    // The script file ({tmp}/s.tcl) and what the console shows after sourcing it as the program
+    // sources the script of its command line: tclsh's words for the same file, frame by frame.
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("an error return at the top")
+        << "puts one\nreturn -code error {bad input}\nputs after\n"
+        << "bad input\n    while executing\n\"return -code error {bad input}\"\n    (file \"{tmp}/s.tcl\" line 2)";
+    QTest::newRow("an error return with its code")
+        << "set x 1\nreturn -code error -errorcode {A B} {bad input}\n"
+        << "bad input\n    while executing\n\"return -code error -errorcode {A B} {bad input}\"\n"
+           "    (file \"{tmp}/s.tcl\" line 2)";
+    QTest::newRow("in the body of an if at the top")
+        << "set a 1\nif {$a} {\n    error boom\n}\nputs after\n"
+        << "boom\n    while executing\n\"error boom\"\n    invoked from within\n\"if {$a} {\n    error boom\n}\"\n"
+           "    (file \"{tmp}/s.tcl\" line 2)";
+    QTest::newRow("in a substitution at the top")
+        << "proc f {} {error boom}\nputs \"start: [f]\"\n"
+        << "boom\n    while executing\n\"error boom\"\n    (procedure \"f\" line 1)\n    invoked from within\n\"f\"\n"
+           "    invoked from within\n\"puts \"start: [f]\"\"\n    (file \"{tmp}/s.tcl\" line 2)";
+    QTest::newRow("a break at the top")
+        << "puts one\nbreak\n"
+        << "invoked \"break\" outside of a loop\n    while executing\n\"break\"\n    (file \"{tmp}/s.tcl\" line 2)";
+}
+
+void TestQtclConsole::aSourcedFileFailsAsUnderTclsh()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, shown);
+    const QString path = m_temp.path() + QStringLiteral("/s.tcl");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(script.toUtf8());
+    file.close();
+    const QString expected = QString(shown).replace("{tmp}", m_temp.path());
+
+    QVERIFY(!m_console->SourceFile(path, false, true));
+    const QStringList lines = Lines(m_console);
+    const QStringList shownLines = expected.split('\n');
+    QCOMPARE(lines.mid(lines.size() - 1 - shownLines.size(), shownLines.size()), shownLines);
+
+    VEL_REQUIRE_TOOL("tclsh");
+    QProcess shell;
+    shell.start(QStringLiteral("tclsh"), {path});
+    QVERIFY(shell.waitForFinished(Waits::ReplyMs));
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardError()), expected + '\n');
 }
 
 QTEST_MAIN(TestQtclConsole)

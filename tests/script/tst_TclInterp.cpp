@@ -8,6 +8,7 @@
 #include "script/TclCommandTable.h"
 #include "script/TclInterp.h"
 #include "script/TclInterpThread.h"
+#include "script/TclWord.h"
 #include "support/WaitVerify.h"
 #include "support/Waits.h"
 
@@ -121,6 +122,8 @@ private slots:
     void bridgeCommands();
     void eachWordIsOneValue_data();
     void eachWordIsOneValue();
+    void aCharacterCrossesAsItself_data();
+    void aCharacterCrossesAsItself();
     void aFailureCarriesItsErrorInfo();
     void exitTellsItsStatus_data();
     void exitTellsItsStatus();
@@ -300,6 +303,80 @@ void TestTclInterp::eachWordIsOneValue()
     QCOMPARE(root.values, QList<QStringList>{values});
     // One value is its word as it is; several read as one text are joined by single blanks.
     QCOMPARE(root.calls.value(0).arguments, values.join(' '));
+}
+
+void TestTclInterp::aCharacterCrossesAsItself_data()
+{
+    // How the script reaches the interpreter, the word as the script writes it, and the value the
+    // command gets (none: refused). Beyond these, the value is always what Tcl's own "utf-8"
+    // conversion makes of the word.
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QVariant>("value");
+    const QString name = QStringLiteral("n\U0001F600.vpj");
+    for (const char *way : {"typed", "a script file", "a sourced file"}) {
+        QTest::addRow("%s: a character beyond the BMP", way) << way << "{" + name + "}" << QVariant(name);
+        QTest::addRow("%s: its surrogates escaped", way) << way << "\"n\\uD83D\\uDE00.vpj\"" << QVariant(name);
+        QTest::addRow("%s: letters of the BMP", way)
+            << way << QStringLiteral("{\u00e9t\u00e9 \u65e5\u672c}") << QVariant(QStringLiteral("\u00e9t\u00e9 \u65e5\u672c"));
+        // Whatever this Tcl makes of the escape (tclsh makes the same).
+        QTest::addRow("%s: a character beyond the BMP escaped", way) << way << "\"\\U0001F600\"" << QVariant();
+        // A name would end at the NUL and name another file: no command takes one.
+        QTest::addRow("%s: a NUL", way) << way << "\"a\\x00b\"" << QVariant(QString());
+        QTest::addRow("%s: a NUL alone, in octal", way) << way << "\"\\0\"" << QVariant(QString());
+    }
+}
+
+void TestTclInterp::aCharacterCrossesAsItself()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, word);
+    QFETCH(QVariant, value);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    RecordingRoot root;
+    TclInterp interp;
+    interp.SetRootHandler(&root);
+    const auto evaluate = [&](const QString &script, int &code) {
+        QString result;
+        if (way == QLatin1String("typed")) {
+            code = interp.Eval(script.toUtf8().constData(), result);
+            return result;
+        }
+        const QString path = folder.filePath(QStringLiteral("s.tcl"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(script.toUtf8()) < 0)
+            return QStringLiteral("not written");
+        file.close();
+        if (way == QLatin1String("a script file")) {
+            QString info;
+            code = interp.EvalFile(path, result, info);
+        } else {
+            code = interp.Eval(QStringLiteral("source %1").arg(TclWord(path)).toUtf8().constData(), result);
+        }
+        return result;
+    };
+
+    int code = -1;
+    const QString hex = evaluate("binary encode hex [encoding convertto utf-8 " + word + "]", code);
+    QCOMPARE(code, 0);
+    const QString converted = QString::fromUtf8(QByteArray::fromHex(hex.toLatin1()));
+
+    // The command gets the word; its answer, the same text, is that word again in Tcl.
+    root.result = converted;
+    const QString answer = evaluate("execute a " + word, code);
+    if (value.isValid() && value.toString().isEmpty()) {
+        QCOMPARE(code, 1);
+        QCOMPARE(answer, QStringLiteral("execute a cannot be executed: a value contains a NUL character."));
+        QVERIFY(root.calls.isEmpty());
+        return;
+    }
+    QCOMPARE(code, 0);
+    QCOMPARE(root.values.value(0).value(0), converted);
+    if (value.isValid())
+        QCOMPARE(converted, value.toString());
+    QCOMPARE(answer, converted);
+    QCOMPARE(evaluate("string equal [execute a " + word + "] " + word, code), QStringLiteral("1"));
 }
 
 void TestTclInterp::aFailureCarriesItsErrorInfo()

@@ -70,6 +70,8 @@ private slots:
     void aRunThePanelRefusesFails();
     void dataSettings();
     void triggerSettings();
+    void aValueBeyondTheUnitIsSaid_data();
+    void aValueBeyondTheUnitIsSaid();
     void statusWithoutMarkUp();
     void autoExportKeywords_data();
     void autoExportKeywords();
@@ -277,8 +279,11 @@ void CaptureControlScriptTest::dataSettings()
     a = Set(u.Root(), samples, QStringLiteral("1000"));
     QCOMPARE(a.code, -1);
     QCOMPARE(a.message, QStringLiteral("Failed to set samples per capture to 1000."));
-    QCOMPARE(Set(u.Root(), samples, QStringLiteral("256")).Text(), QStringLiteral("Set samples per capture to 256."));
+    // The trigger position follows the shorter capture, and the answer says where it went.
+    QCOMPARE(Set(u.Root(), samples, QStringLiteral("256")).Text(),
+             QStringLiteral("Set samples per capture to 256.\nTrigger position Value will be changed to 254."));
     QCOMPARE(Get(u.Root(), samples).Text(), QStringLiteral("256"));
+    QCOMPARE(Get(u.Root(), Cc + "trigger.trigger_position").Text(), QStringLiteral("254"));
     QCOMPARE(u.project.Settings(0)->SamplesPerSegmentBurst(), quint64(256));
 
     QCOMPARE(Set(u.Root(), mode, QStringLiteral("stream")).Text(), QStringLiteral("Set transfer mode to stream."));
@@ -339,6 +344,106 @@ void CaptureControlScriptTest::triggerSettings()
                                 "not one.")
                      .arg(name));
         QCOMPARE(Get(u.Root(), value).Text(), QStringLiteral("1"));
+    }
+}
+
+void CaptureControlScriptTest::aValueBeyondTheUnitIsSaid_data()
+{
+    // The transfer mode, the property set and its value, and the whole answer. The unit: FIFO
+    // depth 1024, 16-bit samples, 8 GiB of probe memory; 10 captures of 1024 samples (burst) or
+    // 10240 (stream), trigger position 256.
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("answer");
+
+    // More captures than the memory holds even at the smallest burst: the captures the memory holds
+    // at 32 samples, the burst size and the trigger position that had to follow.
+    const QString tooMany = "Number of captures Value will be changed to 67108864."
+                            "\nSamples per capture Value will be changed to 32."
+                            "\nTrigger position Value will be changed to 30.";
+    for (const char *value : {"30000000000", "4294967296", "18446744073709551615"})
+        QTest::addRow("burst: %s captures", value)
+            << "burst" << "data.number_of_captures" << value
+            << QStringLiteral("Set number of captures to %1.\n%2").arg(QLatin1String(value), tooMany);
+    // Within the memory at a smaller burst size: the captures as written, the burst size and the
+    // trigger position said.
+    QTest::newRow("burst: captures that fit 64 samples")
+        << "burst" << "data.number_of_captures" << "30000000"
+        << "Set number of captures to 30000000.\nSamples per capture Value will be changed to 64."
+           "\nTrigger position Value will be changed to 62.";
+    // A FIFO-deep capture with its trigger past the first chunk takes 5 chunks of 512 bytes.
+    QTest::newRow("stream: more captures than the memory holds")
+        << "stream" << "data.number_of_captures" << "18446744073709551615"
+        << "Set number of captures to 18446744073709551615.\nNumber of captures Value will be changed to 3273603."
+           "\nSamples per capture Value will be changed to 1024.";
+    QTest::newRow("stream: more samples than the memory holds")
+        << "stream" << "data.samples_per_capture" << "18446744073709551615"
+        << "Set samples per capture to 18446744073709551615."
+           "\nNumber of captures Value will be changed to 1."
+           "\nSamples per capture Value will be changed to 4294966784.";
+    QTest::newRow("stream: samples past 2^32")
+        << "stream" << "data.samples_per_capture" << "4294967296"
+        << "Set samples per capture to 4294967296."
+           "\nNumber of captures Value will be changed to 1."
+           "\nSamples per capture Value will be changed to 4294966784.";
+    QTest::newRow("burst: a trigger position past 2^32")
+        << "burst" << "trigger.trigger_position" << "4294967296"
+        << "Set trigger position to 4294967296.\nTrigger position Value will be changed to 1022.";
+    QTest::newRow("stream: a trigger position past 2^64 - 2")
+        << "stream" << "trigger.trigger_position" << "18446744073709551615"
+        << "Set trigger position to 18446744073709551615.\nTrigger position Value will be changed to 10238.";
+    // Values the unit takes as written are answered without a remark.
+    QTest::newRow("burst: captures that fit") << "burst" << "data.number_of_captures" << "4067203"
+                                              << "Set number of captures to 4067203.";
+    QTest::newRow("stream: samples that fit") << "stream" << "data.samples_per_capture" << "20480"
+                                              << "Set samples per capture to 20480.";
+}
+
+void CaptureControlScriptTest::aValueBeyondTheUnitIsSaid()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, property);
+    QFETCH(QString, value);
+    QFETCH(QString, answer);
+    Unit u;
+    const QString captures = Cc + "data.number_of_captures";
+    const QString samples = Cc + "data.samples_per_capture";
+    const QString position = Cc + "trigger.trigger_position";
+    QCOMPARE(Set(u.Root(), Cc + "data.transfer_mode", mode).code, 0);
+    QCOMPARE(Set(u.Root(), captures, QStringLiteral("10")).code, 0);
+    QCOMPARE(Set(u.Root(), samples, mode == "stream" ? QStringLiteral("10240") : QStringLiteral("1024")).code, 0);
+    QCOMPARE(Set(u.Root(), position, QStringLiteral("256")).code, 0);
+    const QMap<QString, QString> before = {{"Number of captures", Get(u.Root(), captures).Text()},
+                                           {"Samples per capture", Get(u.Root(), samples).Text()},
+                                           {"Trigger position", Get(u.Root(), position).Text()}};
+
+    const ScriptAnswer a = Set(u.Root(), Cc + property, value);
+    QCOMPARE(a.code, 0);
+    QCOMPARE(a.result, answer);
+
+    // Each value is what the answer said it became, else what was written, else what it was; and
+    // the unit's record holds the same.
+    QMap<QString, QString> said;
+    for (const QString &line : a.result.split('\n').mid(1)) {
+        const int at = line.indexOf(QStringLiteral(" Value will be changed to "));
+        QVERIFY2(at > 0, qPrintable(line));
+        said.insert(line.left(at), line.mid(at + 26).chopped(1));
+    }
+    const QString written = property.endsWith("number_of_captures")   ? QStringLiteral("Number of captures")
+                            : property.endsWith("samples_per_capture") ? QStringLiteral("Samples per capture")
+                                                                       : QStringLiteral("Trigger position");
+    const CfgDBCaptureSettings *record = u.project.Settings(0);
+    const QMap<QString, QPair<QString, quint64>> now = {
+        {"Number of captures", {Get(u.Root(), captures).Text(), record->NumberOfSegments()}},
+        {"Samples per capture",
+         {Get(u.Root(), samples).Text(),
+          mode == "stream" ? record->SamplesPerSegmentStream() : record->SamplesPerSegmentBurst()}},
+        {"Trigger position", {Get(u.Root(), position).Text(), record->TriggerPosition()}}};
+    for (auto field = now.cbegin(); field != now.cend(); ++field) {
+        const QString expected = said.value(field.key(), field.key() == written ? value : before.value(field.key()));
+        QVERIFY2(field.value().first == expected, qPrintable(field.key() + ": " + field.value().first));
+        QCOMPARE(QString::number(field.value().second), expected);
     }
 }
 

@@ -189,6 +189,18 @@ private slots:
             << "fifo=1024;mode=stream;captures=10;stream=10240;trigger=256"
             << QStringList{"type stream 999999999999", "? field stream=4294966784", "? field captures=1",
                            "? record stream=4294966784", "? record captures=1", "? notes="};
+        // A count past the largest signed number is as far beyond the memory, not below the FIFO.
+        QTest::newRow("stream past 2^63 is replaced by the maximum")
+            << "fifo=1024;mode=stream;captures=10;stream=10240;trigger=256"
+            << QStringList{"type stream 18446744073709551615", "? field stream=4294966784", "? field captures=1",
+                           "? notes=", "finish stream", "? field stream=4294966784",
+                           "? record stream=4294966784", "? record captures=1"};
+        // Chunks of 32 samples of 64 bytes: 2^58 - 1 of them would take 2^64 - 64 bytes, and with
+        // the 64 bytes of a capture nothing, by which the memory share cannot be divided.
+        QTest::newRow("stream whose bytes would wrap to nothing")
+            << "fifo=128;mode=stream;captures=1;stream=128;trigger=20"
+            << QStringList{"type stream 9223372036854775776", "? field stream=4294967264", "? field captures=1",
+                           "? record stream=4294967264", "? notes="};
         // 16-bit samples and chunks of 256: a FIFO-deep capture takes 2048 bytes and 64 more, and
         // a trigger position past 254 one chunk more. The record always holds a capture that fits
         // the memory share with its trigger position inside it.

@@ -68,6 +68,8 @@ private slots:
     void emptySelection();
     void aNameIsOneWord_data();
     void aNameIsOneWord();
+    void anEmptyNameIsRefused_data();
+    void anEmptyNameIsRefused();
     void operationAndRadix();
     void outputSwitches_data();
     void outputSwitches();
@@ -208,6 +210,34 @@ void TriggerScriptTest::aNameIsOneWord()
         QCOMPARE(RunScript(t.Root(), "execute", sig + "select", words).code, 0);
         QCOMPARE(editor->SelectedSignalNames(), signalsAfter);
     }
+}
+
+void TriggerScriptTest::anEmptyNameIsRefused_data()
+{
+    // The words of an add to each of the four equations, and the refusal; nothing is added.
+    QTest::addColumn<QString>("equation");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("refusal");
+    for (const char *equation : {"trigger.and", "trigger.or", "qualification.and", "qualification.or"}) {
+        QTest::addRow("%s: an empty word", equation)
+            << QString(QLatin1String(equation)) << QStringList{""} << "Following signals are not valid : \"\"";
+        QTest::addRow("%s: a word of blanks", equation)
+            << QString(QLatin1String(equation)) << QStringList{"  "} << "Following signals are not valid : \"  \"";
+        QTest::addRow("%s: a name, then an empty word", equation)
+            << QString(QLatin1String(equation)) << QStringList{"p1", ""} << "Following signals are not valid : \"\"";
+    }
+}
+
+void TriggerScriptTest::anEmptyNameIsRefused()
+{
+    QFETCH(QString, equation);
+    QFETCH(QStringList, words);
+    QFETCH(QString, refusal);
+    Trigger t;
+    const ScriptAnswer a = RunScript(t.Root(), "execute", Cu + equation + ".signal.add", words);
+    QCOMPARE(a.code, -1);
+    QCOMPARE(a.message, refusal);
+    QVERIFY(t.Editor(equation.section('.', 0, 0), equation.section('.', 1, 1))->SignalNames().isEmpty());
 }
 
 void TriggerScriptTest::emptySelection()

@@ -15,6 +15,10 @@ namespace {
 
 const char *const kCapturesNotice = "Value will be changed to 1.";
 const char *const kChangedTo = "Value will be changed to %1.";
+// The fields as a script's remarks name them.
+const char *const kCapturesField = "Number of captures";
+const char *const kSamplesField = "Samples per capture";
+const char *const kTriggerField = "Trigger position";
 // The lowest trigger position, and the distance of the highest from the end of a capture.
 constexpr quint64 kTriggerMargin = 2;
 constexpr int kMaxCounterShift = 62;
@@ -22,6 +26,12 @@ constexpr int kMaxCounterShift = 62;
 int ClampToInt(quint64 value)
 {
     return int(qMin<quint64>(value, quint64(std::numeric_limits<int>::max())));
+}
+
+// A remark on a line of its own: the field's name, then its notice.
+QString NoteOf(const char *field, const QString &notice)
+{
+    return QLatin1Char('\n') + QLatin1String(field) + QLatin1Char(' ') + notice;
 }
 
 QString Separator()
@@ -80,7 +90,10 @@ bool CaptureSettingsWidget::CapturesEmpty() const
 
 quint64 CaptureSettingsWidget::StreamSamples() const
 {
-    return ui->samplesPerSegmentStreaming_lineEdit->text().toULongLong();
+    // The limits compare it as a signed number: a larger one counts as the largest, which is as
+    // far beyond any memory, rather than as a negative count below the FIFO depth.
+    return qMin(ui->samplesPerSegmentStreaming_lineEdit->text().toULongLong(),
+                quint64(std::numeric_limits<qint64>::max()));
 }
 
 quint64 CaptureSettingsWidget::BurstSizeAt(int index) const
@@ -132,7 +145,11 @@ quint64 CaptureSettingsWidget::MaxNumberOfCaptures() const
         quint64 chunks = (StreamSamples() + chunk - 1) / chunk;
         if (m_settings != nullptr && qint64(m_settings->TriggerPosition()) > qint64(chunk) - 2)
             ++chunks;
-        bytes = quint64(quint32(width * quint32(chunk)) / 8) * chunks;
+        const quint64 chunkBytes = quint64(quint32(width * quint32(chunk)) / 8);
+        // A capture larger than any memory takes all there is, rather than a product that wraps
+        // (to a few bytes, or to the one value whose 64 bytes more make 0).
+        const quint64 most = std::numeric_limits<quint64>::max() - 64;
+        bytes = chunkBytes != 0 && chunks > most / chunkBytes ? most : chunkBytes * chunks;
     } else {
         bytes = quint64(quint32(width * quint32(BurstSize())) / 8);
     }
@@ -545,11 +562,33 @@ QString CaptureSettingsWidget::PendingNotices() const
 {
     QString notes;
     if (m_capturesNotice != nullptr)
-        notes += QStringLiteral("\nNumber of captures ") + m_capturesNotice->text();
+        notes += NoteOf(kCapturesField, m_capturesNotice->text());
     if (m_streamNotice != nullptr)
-        notes += QStringLiteral("\nSamples per capture ") + m_streamNotice->text();
+        notes += NoteOf(kSamplesField, m_streamNotice->text());
     if (m_triggerNotice != nullptr)
-        notes += QStringLiteral("\nTrigger position ") + m_triggerNotice->text();
+        notes += NoteOf(kTriggerField, m_triggerNotice->text());
+    return notes;
+}
+
+CaptureSettingsWidget::ScriptValues CaptureSettingsWidget::CurrentScriptValues() const
+{
+    return {NumberOfCaptures(), SamplesPerCapture(), TriggerPosition()};
+}
+
+QString CaptureSettingsWidget::ChangeNotes(const ScriptValues &wanted) const
+{
+    // A script sees no field: whatever the panel made of its value, and of the values that had to
+    // follow (a number of captures beyond the memory lowers the samples per capture and with
+    // them the trigger position), is said with the value the getters now give.
+    const ScriptValues now = CurrentScriptValues();
+    QString notes;
+    const auto say = [&notes](const char *field, quint64 written, quint64 held) {
+        if (held != written)
+            notes += NoteOf(field, QString::fromLatin1(kChangedTo).arg(held));
+    };
+    say(kCapturesField, wanted.captures, now.captures);
+    say(kSamplesField, wanted.samples, now.samples);
+    say(kTriggerField, wanted.position, now.position);
     return notes;
 }
 

@@ -605,10 +605,12 @@ quint64 CaptureSettingsWidget::NumberOfCaptures() const
 
 int CaptureSettingsWidget::SetNumberOfCaptures(const quint64 &value, QString &note)
 {
+    ScriptValues wanted = CurrentScriptValues();
+    wanted.captures = value;
     ui->numberOfSegments_lineEdit->setText(QString::number(value));
-    note = PendingNotices();
     // A script's edit ends with the call, as the user's ends on leaving the field.
     on_numberOfSegments_lineEdit_editingFinished();
+    note = ChangeNotes(wanted);
     return 0;
 }
 
@@ -621,17 +623,19 @@ quint64 CaptureSettingsWidget::SamplesPerCapture() const
 
 int CaptureSettingsWidget::SetSamplesPerCapture(const quint64 &value, QString &note)
 {
+    ScriptValues wanted = CurrentScriptValues();
+    wanted.samples = value;
     if (ui->transferMode_comboBox->currentIndex() != 0) {
         ui->samplesPerSegmentStreaming_lineEdit->setText(QString::number(value));
-        note = PendingNotices();
         on_samplesPerSegmentStreaming_lineEdit_editingFinished();
+        note = ChangeNotes(wanted);
         return 0;
     }
     const int index = ui->samplesPerSegmentBurst_comboBox->findText(QString::number(value), Qt::MatchExactly);
     if (index < 0)
         return -1;
     ui->samplesPerSegmentBurst_comboBox->setCurrentIndex(index);
-    note = PendingNotices();
+    note = ChangeNotes(wanted);
     return 0;
 }
 
@@ -642,9 +646,11 @@ quint64 CaptureSettingsWidget::TriggerPosition() const
 
 int CaptureSettingsWidget::SetTriggerPosition(const quint64 &value, QString &note)
 {
+    ScriptValues wanted = CurrentScriptValues();
+    wanted.position = value;
     ui->triggerPosition_lineEdit->setText(QString::number(value));
-    note = PendingNotices();
     on_triggerPosition_lineEdit_editingFinished();
+    note = ChangeNotes(wanted);
     return 0;
 }
 

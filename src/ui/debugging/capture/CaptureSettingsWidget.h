@@ -233,6 +233,20 @@ private:
     int SetCounterEnabled(const CounterRow &row, bool enabled);
     int SetCounterValue(const CounterRow &row, quint32 value);
 
+    // The three values a script's number setter may change: the one it writes and the two that
+    // follow it within the unit's limits.
+    struct ScriptValues
+    {
+        quint64 captures;
+        quint64 samples;
+        quint64 position;
+    };
+    ScriptValues CurrentScriptValues() const;
+    // What a script's edit hands back once the panel has checked it: the notice "Value will be
+    // changed to N." of each value the panel holds other than wanted (the written one, the others
+    // as they were), N the value it now holds, in the order of PendingNotices.
+    QString ChangeNotes(const ScriptValues &wanted) const;
+
     void SetStreamMode(int mode);
     void EnableAutoExportSettings(bool enable);
     void UpdateRadixEnable();

@@ -68,8 +68,13 @@ void chDdEquationWidget::Signal(ScriptCmd &cmd, ScriptCmdReply &reply, const QSt
     const QStringList words = cmd.Arguments().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (action == QLatin1String(kExecute) && item == QLatin1String("select"))
         return Select(cmd, reply, Names(cmd.Values(), false));
-    if (action == QLatin1String(kExecute) && item == QLatin1String("add"))
+    if (action == QLatin1String(kExecute) && item == QLatin1String("add")) {
+        // A word that holds no name names no signal: it would add nothing and say so as a success.
+        for (const QString &value : cmd.Values())
+            if (value.trimmed().isEmpty())
+                return Refuse(cmd, reply, InvalidNames({QLatin1Char('"') + value + QLatin1Char('"')}));
         return Add(cmd, reply, Names(cmd.Values(), true));
+    }
     // Named signals are removed whatever the selection; without names the selection goes.
     if (action == QLatin1String(kExecute) && item == QLatin1String("remove")) {
         const QStringList removed = Names(cmd.Values(), false);

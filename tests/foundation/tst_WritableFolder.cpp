@@ -53,7 +53,9 @@ void TestWritableFolder::aFolderIsJudgedAsTheSystemResolvesIt_data()
                                                        << "%1/w/sub/link/../g is a file, not a folder" << "";
     QTest::newRow("a name longer than the file system takes")
         << "%1/w/" + longName + "/x"
-        << "the name \"" + longName + "\" is longer than the file system takes (File name too long)" << "";
+        << "the name \"nnnnnnnnnnnnnnnnnnnnnnnn...nnnnnnnnnnnn\" (300 bytes) is longer than the file system takes "
+           "(255 at most: File name too long)"
+        << "";
     QTest::newRow("a path longer than the system takes")
         << longPath << "the path is longer than the system takes (File name too long)" << "";
     QTest::newRow("a link to nothing") << "%1/w/dangling/x" << "%1/w/dangling is a link to nothing" << "";

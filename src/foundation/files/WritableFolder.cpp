@@ -24,6 +24,12 @@ QString SystemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// A name short enough to read in a message: its start and its end.
+QString Elided(const QString &name)
+{
+    return name.size() <= 40 ? name : name.left(24) + QStringLiteral("...") + name.right(12);
+}
+
 QByteArray Below(const QByteArray &folder, const QByteArray &name)
 {
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
@@ -64,8 +70,11 @@ QString Walk(const QString &folder, bool make)
             continue;
         }
         if (name.size() > nameMax)
-            return QStringLiteral("the name \"%1\" is longer than the file system takes (%2)")
-                .arg(QFile::decodeName(name), SystemReason(ENAMETOOLONG));
+            return QStringLiteral("the name \"%1\" (%2 bytes) is longer than the file system takes (%3 at most: %4)")
+                .arg(Elided(QFile::decodeName(name)))
+                .arg(name.size())
+                .arg(nameMax)
+                .arg(SystemReason(ENAMETOOLONG));
         if (toMake > 0) {
             ++toMake;
             continue;

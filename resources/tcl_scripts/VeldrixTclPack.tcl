@@ -812,6 +812,11 @@ proc get_auto_export_output_folder {} {
     return [get_property output_folder]
 }
 
+proc get_auto_export_failure {} {
+    set_property context design_debugging.capture_unit.capture_control.auto_export
+    return [get_property failure]
+}
+
 proc set_auto_export_radix {radix} {
     set_property context design_debugging.capture_unit.capture_control.auto_export
     return [set_property radix $radix]

@@ -208,6 +208,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(m_systemControl, &SystemControl::CloseSdfDataBase, m_designDebuggingPage, &DesignDebugging::CloseSdfDataBase);
     connect(m_systemControl, &SystemControl::SdfEncodingDone, m_designDebuggingPage, &DesignDebugging::SdfEncodingDone);
     connect(m_systemControl, &SystemControl::AutoExportFailed, m_designDebuggingPage, &DesignDebugging::AutoExportFailed);
+    // Where nobody sees, a lost export is said as it happens, whatever ends the script afterwards.
+    connect(m_designDebuggingPage, &DesignDebugging::AutoExportNotWritten, this,
+            [](const QString &text) { ConsoleStreams::WriteLine(ConsoleStreams::Error, text); });
     connect(m_designDebuggingPage, &DesignDebugging::RequestSelect, m_coreInsertionPage,
             &CoreInsertion::on_designDebugging_pushButton_clicked);
     m_systemControl->GetSystemGetData()->SetProgressViewMaker(DataDownloadProgressDialog::Maker());
@@ -573,7 +576,8 @@ void MainWindow::HandleCommandLineSource()
     // status or 1: the captures the script left going are stopped (what they captured is stored
     // first), and a generation ends with this window (cancelled, its tools ended). At the script's
     // plain end the runs it left going are waited for (a capture whose trigger has not come says
-    // so), and the status says whether one of them failed (why, on the standard error).
+    // so), and the status says whether one of them failed (why, on the standard error; an
+    // automatic export that was not written has said so as it happened).
     const bool unattended = VelMsgBox::Unattended();
     PendingRuns runs(m_coreInsertionPage->RunInsertionPage(), m_designDebuggingPage);
     connect(&runs, &PendingRuns::Waiting, this,
@@ -592,10 +596,9 @@ void MainWindow::HandleCommandLineSource()
         return;
     }
     runs.WaitForEnd();
-    const QStringList failures = runs.Failures();
-    for (const QString &failure : failures)
+    for (const QString &failure : runs.Unsaid())
         ConsoleStreams::WriteLine(ConsoleStreams::Error, failure);
-    QCoreApplication::exit(failures.isEmpty() ? 0 : 1);
+    QCoreApplication::exit(runs.Failures().isEmpty() ? 0 : 1);
 }
 
 bool MainWindow::NobodySees()

@@ -35,6 +35,7 @@ PendingRuns::PendingRuns(RunInsertion *insertion, DesignDebugging *debugging, QO
 void PendingRuns::WaitForEnd()
 {
     m_failures.clear();
+    m_runFailures = 0;
     m_captures.clear();
     m_captureNames.clear();
     m_waitsForInsertion = m_insertion && m_insertion->IsRunning();
@@ -87,6 +88,7 @@ void PendingRuns::WaitForEnd()
         if (const DesignDebuggingSingleCaptureUnit *tab = m_debugging->Tab(i))
             m_captureRunsBefore.insert(tab, tab->CaptureSettings()->RunsStarted());
     }
+    m_runFailures = m_failures.size();
     if (m_debugging) {
         const QStringList exports = m_debugging->ExportFailures();
         m_failures.append(exports.mid(m_exportFailuresTold));

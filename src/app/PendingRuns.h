@@ -43,6 +43,9 @@ public:
     // One text per run waited for that failed or was refused; empty when each completed or was
     // stopped on request, and before a wait.
     QStringList Failures() const { return m_failures; }
+    // Those of Failures that have not been told yet: all but the automatic exports not written,
+    // which the page tells as they happen (DesignDebugging::AutoExportNotWritten).
+    QStringList Unsaid() const { return m_failures.mid(0, m_runFailures); }
 
     // How long a trigger is awaited before Waiting may tell of it; tests shorten it.
     static constexpr int kNoticeDelayMs = 2000;
@@ -72,6 +75,8 @@ private:
     // The runs each capture-unit tab had started when this object was made.
     QHash<const DesignDebuggingSingleCaptureUnit *, quint64> m_captureRunsBefore;
     QStringList m_failures;
+    // How many of m_failures are runs' own (the automatic exports' follow them).
+    int m_runFailures = 0;
     QElapsedTimer m_waited;
     QTimer m_notice;
     bool m_toldWaiting = false;

@@ -301,6 +301,8 @@ private slots:
     void anExportNotDoneFailsTheRun();
     void doneComesWithTheStoredCaptures_data();
     void doneComesWithTheStoredCaptures();
+    void everyCaptureHasItsOwnTimeStampedExport_data();
+    void everyCaptureHasItsOwnTimeStampedExport();
 };
 
 void ScriptCaptureTest::aCaptureFromAScript()
@@ -351,7 +353,7 @@ void ScriptCaptureTest::aCaptureFromAScript()
         "set_exportwave_filename\t0\tSet file name to : e2e",
         "export_wave\t0\tDone.",
         // Every getter of the design-debugging contexts answers (none ends in an unknown context).
-        "getters\t54\t",
+        "getters\t55\t",
     };
     for (int i = 0; i < qMax(lines.size(), expected.size()); ++i)
         QCOMPARE(lines.value(i), expected.value(i));
@@ -675,7 +677,7 @@ void ScriptCaptureTest::aPinNoPartTakesIsRefusedBeforeAnyTool()
 // when the capture comes (a file took its place) is not written, and the capture stays in its
 // database, which the end names: the viewer opens it and exports it again, also with the viewer
 // switched off. An export command right after the capture's data is stored writes the whole
-// capture. %3 in the steps and the texts is the test's folder; the sample project comes from the
+// capture, into folders it makes as the automatic export does. %3 in the steps and the texts is the test's folder; the sample project comes from the
 // command line.
 void ScriptCaptureTest::anExportNotDoneFailsTheRun_data()
 {
@@ -716,10 +718,12 @@ void ScriptCaptureTest::anExportNotDoneFailsTheRun_data()
     QTest::newRow("automatic export not written, viewer off, exported again")
         << automatic + blocked + viewerOff + start + waitDone + exportTo.arg("%3") << 1 << notWritten << "race.csv"
         << false;
-    QTest::newRow("export command into a folder that does not exist")
-        << start + exportTo.arg("%3/no/such/folder") << 1
+    QTest::newRow("export command into folders not there yet")
+        << start + exportTo.arg("%3/no/such/folder") << 0 << QStringList{} << "no/such/folder/race.csv" << true;
+    QTest::newRow("export command into a folder that cannot be made")
+        << start + blocked + exportTo.arg("%3/no/such/folder") << 1
         << QStringList{"Failed to export the database.",
-                       "Cannot create %3/no/such/folder/race.csv: the folder %3/no/such/folder does not exist."}
+                       "Cannot make the folder %3/no/such/folder: %3/no is a file, not a folder."}
         << QString() << false;
     QTest::newRow("export command right after the capture") << start + exportTo.arg("%3") << 0 << QStringList{}
                                                             << "race.csv" << false;
@@ -765,7 +769,7 @@ void ScriptCaptureTest::anExportNotDoneFailsTheRun()
         // The sample project's unit "main": one capture of 256 samples.
         QCOMPARE(rows, 256);
     }
-    // An export command never makes a folder; the automatic export makes the one it needs.
+    // The automatic export and the export command make the folders they need.
     QFETCH(bool, folderMade);
     QCOMPARE(QFileInfo(folder.filePath("no")).isDir(), folderMade);
 }
@@ -801,6 +805,67 @@ void ScriptCaptureTest::doneComesWithTheStoredCaptures()
     for (const QString &line : stored)
         QVERIFY2(line == "stored\t0\t1 of 1", qPrintable(run.lines.join('\n')));
     QCOMPARE(run.lines.filter(QRegularExpression("^done\t0\tDone$")).size(), runs);
+}
+
+// Captures in a row, each waited for, with "add timestamp": every capture leaves an export file of
+// its own (a raw export its pair), whatever the second it came in, holding the whole capture; the
+// script reads after each that its export was written. With the viewer on or off.
+void ScriptCaptureTest::everyCaptureHasItsOwnTimeStampedExport_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("viewerOff");
+    QTest::newRow("comma separated") << "comma_separated" << false;
+    QTest::newRow("comma separated, the viewer off") << "comma_separated" << true;
+    QTest::newRow("binary") << "binary" << false;
+}
+
+void ScriptCaptureTest::everyCaptureHasItsOwnTimeStampedExport()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, viewerOff);
+    const int runs = 6;
+    QTemporaryDir folder;
+    const ScriptRun run = RunOnTheSample(
+        folder, QStringLiteral("step set_auto_export {set_auto_export true}\n"
+                               "step format {set_auto_export_file_format %1}\n"
+                               "step folder {set_auto_export_output_folder {%3/exports}}\n"
+                               "step name {set_auto_export_file_name cap}\n"
+                               "step viewer {set_disable_wave_viewer %2}\n"
+                               "set_property context design_debugging.capture_unit.capture_control.auto_export\n"
+                               "step handling {set_property file_handling add_timestamp}\n"
+                               "for {set i 0} {$i < 6} {incr i} {\n"
+                               "    step start {start_single_capture}\n"
+                               "    step done {poll get_capture_status Done}\n"
+                               "    step failure {get_auto_export_failure}\n"
+                               "}\n")
+                    .arg(format, viewerOff ? "true" : "false", "%3"));
+    QVERIFY2(run.started, qPrintable(run.error));
+    QVERIFY2(run.code == 0, qPrintable(Said(run)));
+    for (const QString &line : run.lines)
+        QVERIFY2(line.section('\t', 1, 1) == "0", qPrintable(Said(run)));
+    QCOMPARE(run.lines.filter(QRegularExpression("^failure\t0\t$")).size(), runs);
+    const bool raw = format == "binary";
+    const QDir exports(folder.filePath("exports"));
+    const QStringList files = exports.entryList(QDir::Files | QDir::Hidden);
+    const QStringList data =
+        files.filter(QRegularExpression(QStringLiteral("^cap_\\d{6}_\\d{6}(_\\d+)?\\.%1$").arg(raw ? "raw" : "csv")));
+    QVERIFY2(data.size() == runs, qPrintable(files.join(' ')));
+    QVERIFY2(files.size() == (raw ? 2 * runs : runs), qPrintable(files.join(' ')));
+    // The sample project's unit "main": one capture of 256 samples.
+    for (const QString &name : data) {
+        QFile file(exports.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (raw) {
+            QVERIFY2(files.contains(name.chopped(3) + "hdr"), qPrintable(files.join(' ')));
+            QVERIFY(bytes.size() % 256 == 0 && !bytes.isEmpty());
+        } else {
+            int rows = 0;
+            for (const QByteArray &line : bytes.split('\n'))
+                rows += !line.isEmpty() && !line.startsWith('#') ? 1 : 0;
+            QCOMPARE(rows, 256);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(ScriptCaptureTest)

@@ -470,9 +470,22 @@ void UnseenShellRunTest::theScriptEndsTheRun_data()
     AddEnding("an automatic export not written, the viewer off",
               automaticExport + "set_disable_wave_viewer true\n" + captured, 1, {}, {notWritten}, {}, kShellOnSim,
               kOnSim);
+    // A lost export is said as it happens, whatever ends the script afterwards, and the script
+    // can read why.
+    const QString thenAsked = automaticExport + "set_disable_wave_viewer false\n" + captured +
+                              "puts \"failure: [get_auto_export_failure]\"\n";
+    const QString asked = QStringLiteral("failure: Cannot make the folder %1: %folder%/no is a file, not a folder.\n")
+                              .arg(nowhere);
+    AddEnding("an automatic export not written, then exit 0", thenAsked + "exit 0\n", 0, {asked}, {notWritten}, {},
+              kShellOnSim, kOnSim);
+    AddEnding("an automatic export not written, then exit 3", thenAsked + "exit 3\n", 3, {asked}, {notWritten}, {},
+              kShellOnSim, kOnSim);
+    AddEnding("an automatic export not written, then an error", thenAsked + "error {it broke}\n", 1, {asked},
+              {notWritten, "it broke\n"}, {}, kShellOnSim, kOnSim);
     AddEnding("an export command not done",
               kCaptureReady + captured +
-                  QStringLiteral("set_exportwave_outputfolder {%1}\n"
+                  QStringLiteral("close [open {%folder%/no} w]\n"
+                                 "set_exportwave_outputfolder {%1}\n"
                                  "set_exportwave_filename wave\n"
                                  "set_exportwave_format comma_separated_value\n"
                                  "puts \"export: [export_wave]\"\n"

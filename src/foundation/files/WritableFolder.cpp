@@ -2,57 +2,131 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace WritableFolder {
 
-QString Problem(const QString &folder)
+namespace {
+
+QString Shown(const QByteArray &path)
+{
+    return QDir::toNativeSeparators(QFile::decodeName(path));
+}
+
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A name short enough to read in a message: its start and its end.
+QString Elided(const QString &name)
+{
+    return name.size() <= 40 ? name : name.left(24) + QStringLiteral("...") + name.right(12);
+}
+
+QByteArray Below(const QByteArray &folder, const QByteArray &name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+// The longest name the file system of an existing folder takes.
+long NameMax(const QByteArray &folder)
+{
+    const long max = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    return max > 0 ? max : NAME_MAX;
+}
+
+// Walks the path the way the system resolves it, one name after the other: a ".." is the parent
+// of the folder reached so far (so after a link, the parent of the link's target), never the text
+// before it taken away. With make, each folder that is not there is made on the way, and a folder
+// that is there is left to the writer, whose own failure tells why it cannot be written in. Why the
+// folder cannot take files (or be made), or an empty text.
+QString Walk(const QString &folder, bool make)
 {
     if (folder.isEmpty())
         return QStringLiteral("no folder is given");
-    // The deepest part of the path that is there decides: the rest is made below it.
-    QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    for (;;) {
-        const QFileInfo info(path);
-        if (info.exists())
-            break;
-        if (info.isSymLink())
-            return QStringLiteral("%1 is a link to nothing").arg(QDir::toNativeSeparators(path));
-        const QString up = info.absolutePath();
-        if (up == path)
-            break;
-        path = up;
+    const QByteArray path =
+        QFile::encodeName(QDir::isAbsolutePath(folder) ? folder : QDir::currentPath() + QLatin1Char('/') + folder);
+    if (path.size() >= PATH_MAX)
+        return QStringLiteral("the path is longer than the system takes (%1)").arg(SystemReason(ENAMETOOLONG));
+
+    QByteArray reached = "/"; // a folder that is there, as the path names it
+    int toMake = 0;           // folders still to be made below it (when judging only)
+    long nameMax = NameMax(reached);
+    for (const QByteArray &name : path.split('/')) {
+        if (name.isEmpty() || name == ".")
+            continue;
+        if (name == "..") {
+            if (toMake > 0)
+                --toMake;
+            else
+                reached = Below(reached, name);
+            continue;
+        }
+        if (name.size() > nameMax)
+            return QStringLiteral("the name \"%1\" (%2 bytes) is longer than the file system takes (%3 at most: %4)")
+                .arg(Elided(QFile::decodeName(name)))
+                .arg(name.size())
+                .arg(nameMax)
+                .arg(SystemReason(ENAMETOOLONG));
+        if (toMake > 0) {
+            ++toMake;
+            continue;
+        }
+        const QByteArray next = Below(reached, name);
+        struct stat info;
+        if (::stat(next.constData(), &info) == 0) {
+            if (S_ISREG(info.st_mode))
+                return QStringLiteral("%1 is a file, not a folder").arg(Shown(next));
+            if (!S_ISDIR(info.st_mode))
+                return QStringLiteral("%1 is not a folder").arg(Shown(next));
+            reached = next;
+            nameMax = NameMax(reached);
+            continue;
+        }
+        const int error = errno;
+        if (error != ENOENT)
+            return QStringLiteral("%1 cannot be reached (%2)").arg(Shown(next), SystemReason(error));
+        if (::lstat(next.constData(), &info) == 0 && S_ISLNK(info.st_mode))
+            return QStringLiteral("%1 is a link to nothing").arg(Shown(next));
+        // The system's own answer: it knows read-only mounts and locked folders, which the
+        // permission bits do not show (to the super-user least of all).
+        if (::access(reached.constData(), W_OK | X_OK) != 0)
+            return QStringLiteral("no file can be written in %1 (%2)").arg(Shown(reached), SystemReason(errno));
+        if (!make) {
+            toMake = 1;
+            continue;
+        }
+        // Another program may make it meanwhile: a folder that is there is as good.
+        if (::mkdir(next.constData(), 0777) != 0 &&
+            !(errno == EEXIST && ::stat(next.constData(), &info) == 0 && S_ISDIR(info.st_mode)))
+            return QStringLiteral("%1 cannot be made (%2)").arg(Shown(next), SystemReason(errno));
+        reached = next;
     }
-    const QFileInfo there(path);
-    const QString name = QDir::toNativeSeparators(path);
-    if (there.isFile())
-        return QStringLiteral("%1 is a file, not a folder").arg(name);
-    if (!there.isDir())
-        return QStringLiteral("%1 is not a folder").arg(name);
-    // The system's own answer: it knows read-only mounts and locked folders, which the permission
-    // bits do not show (to the super-user least of all).
-    if (::access(QFile::encodeName(path).constData(), W_OK | X_OK) != 0)
-        return QStringLiteral("no file can be written in %1 (%2)").arg(name, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!make && toMake == 0 && ::access(reached.constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("no file can be written in %1 (%2)").arg(Shown(reached), SystemReason(errno));
     return QString();
+}
+
+} // namespace
+
+QString Problem(const QString &folder)
+{
+    return Walk(folder, false);
 }
 
 bool Make(const QString &folder, QString *why)
 {
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        return true;
-    QString problem = Problem(folder);
-    if (problem.isEmpty() && QDir().mkpath(folder))
-        return true;
-    if (problem.isEmpty())
-        problem = QStringLiteral("it could not be made");
+    const QString problem = Walk(folder, true);
     if (why != nullptr)
         *why = problem;
-    return false;
+    return problem.isEmpty();
 }
 
 } // namespace WritableFolder

@@ -207,6 +207,10 @@ private slots:
         QTest::newRow("below a folder nobody may write in") << "%1/locked/x" << "no file can be written in %1/locked (";
         QTest::newRow("in a folder nobody may write in") << "%1/locked" << "no file can be written in %1/locked (";
         QTest::newRow("no folder") << "" << "no folder is given.";
+        QTest::newRow("a name longer than the file system takes")
+            << "%1/" + QString(300, QLatin1Char('n'))
+            << "the name \"nnnnnnnnnnnnnnnnnnnnnnnn...nnnnnnnnnnnn\" (300 bytes) is longer than the file system takes "
+               "(255 at most: File name too long).";
     }
     void theExportFolderIsJudgedWhenSet()
     {

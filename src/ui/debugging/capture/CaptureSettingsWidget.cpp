@@ -439,6 +439,7 @@ void CaptureSettingsWidget::SetRunning(bool running)
     if (running) {
         m_stopAsked = false;
         m_failureReason.clear();
+        m_autoExportFailure.clear();
         m_triggerAwaited.invalidate();
         ++m_runsStarted;
         ui->statusValue_label->setText(QStringLiteral("-"));

@@ -69,6 +69,10 @@ public:
     qint64 TriggerAwaitedMs() const;
     // The runs started on this panel so far.
     quint64 RunsStarted() const { return m_runsStarted; }
+    // Why the automatic export of the run shown was not written; empty when it was written, was
+    // not asked for, or has not ended yet. Cleared when a run starts.
+    QString AutoExportFailure() const { return m_autoExportFailure; }
+    void SetAutoExportFailure(const QString &reason) { m_autoExportFailure = reason; }
 
     // The operations of the panel's script context. Setters of numbers hand back the notices they
     // caused; -1 is a refused command.
@@ -292,6 +296,7 @@ private:
     bool m_stopAsked = false;
     QString m_failureReason;
     quint64 m_runsStarted = 0;
+    QString m_autoExportFailure;
     // Runs while a trigger is awaited; m_awaitedCapture is the capture number it is awaited for.
     QElapsedTimer m_triggerAwaited;
     quint64 m_awaitedCapture = 0;

@@ -256,6 +256,12 @@ void chDdCaptureSettings::AutoExport(ScriptCmd &cmd, ScriptCmdReply &reply, cons
                           QStringLiteral("Failed to set export output folder to \"%1\".\n%2").arg(args, why));
         return Answer(cmd, reply, QStringLiteral("Set export output folder to \"%1\".").arg(args));
     }
+    // Read only: why the export of the last run was not written, or nothing.
+    if (item == QLatin1String("failure")) {
+        if (get)
+            return Answer(cmd, reply, widget->AutoExportFailure());
+        return;
+    }
     if (item == QLatin1String("file_name")) {
         if (get)
             return Answer(cmd, reply, widget->ExportFileName());

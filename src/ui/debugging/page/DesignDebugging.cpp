@@ -11,6 +11,7 @@
 #include "project/CfgDBDesignDebugging.h"
 #include "project/CfgDBSystem.h"
 #include "project/CfgDBSystemDevice.h"
+#include "ui/debugging/capture/CaptureSettingsWidget.h"
 #include "ui/debugging/capture/MultipleCaptureWidget.h"
 #include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
 #include "ui/debugging/page/NumberChanges.h"
@@ -329,8 +330,13 @@ void DesignDebugging::SdfEncodingDone(quint32 unit, bool)
 
 void DesignDebugging::AutoExportFailed(quint32 unit, QString reason)
 {
-    const QString name = Tab(int(unit)) != nullptr ? TabName(int(unit)) : QStringLiteral("capture unit %1").arg(unit);
-    m_exportFailures.append(QStringLiteral("The automatic export of \"%1\" was not written: %2").arg(name, reason));
+    DesignDebuggingSingleCaptureUnit *tab = Tab(int(unit));
+    const QString name = tab != nullptr ? TabName(int(unit)) : QStringLiteral("capture unit %1").arg(unit);
+    if (tab != nullptr)
+        tab->CaptureSettings()->SetAutoExportFailure(reason);
+    const QString text = QStringLiteral("The automatic export of \"%1\" was not written: %2").arg(name, reason);
+    m_exportFailures.append(text);
+    emit AutoExportNotWritten(text);
 }
 
 void DesignDebugging::DeleteWaveFilesReq(int unit, int dataGroup, qint32 *result)

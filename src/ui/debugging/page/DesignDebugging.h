@@ -62,6 +62,8 @@ signals:
     void Log(QString text, quint32 level, bool showBox);
     void Log(QString text, quint32 level);
     void RequestSelect();
+    // An automatic export was not written: the text ExportFailures holds for it, told as it happens.
+    void AutoExportNotWritten(const QString &text);
 
 public slots:
     // Why captures are off, for the next EnableDebugging(false) (the engine tells it first).

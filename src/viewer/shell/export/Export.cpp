@@ -1,5 +1,7 @@
 #include "viewer/shell/export/Export.h"
 
+#include "foundation/files/WritableFolder.h"
+
 #include "viewer/shell/export/formats/ExImFileIntfCsv.h"
 #include "viewer/shell/export/formats/ExImFileIntfRawBin.h"
 #include "viewer/shell/export/formats/ExImFileIntfVcd.h"
@@ -63,6 +65,14 @@ QString Export::WithKeptFileNote(const QString &reason) const
     const QString note = tr("The file %1 that is there is an older one, left as it was: it does not hold this export.")
                              .arg(QDir::toNativeSeparators(path));
     return reason.isEmpty() ? note : reason + QLatin1Char('\n') + note;
+}
+
+QString Export::MakeOutputFolder() const
+{
+    QString why;
+    if (WritableFolder::Make(m_outputFolder, &why))
+        return QString();
+    return QStringLiteral("Cannot make the folder %1: %2.").arg(QDir::toNativeSeparators(m_outputFolder), why);
 }
 
 void Export::PrepareSpec()

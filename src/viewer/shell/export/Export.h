@@ -42,6 +42,9 @@ public:
     // The reason of a failure, followed (on a line of its own) by a note when a file of the
     // export's name is there: that file is an older one, left as it was.
     QString WithKeptFileNote(const QString &reason) const;
+    // Makes the output folder, with the folders above it, when it is not there yet. Why it cannot
+    // be made, or an empty text.
+    QString MakeOutputFolder() const;
 
 protected:
     // Clears the description and copies the settings into it.

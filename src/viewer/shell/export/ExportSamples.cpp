@@ -1,14 +1,11 @@
 #include "viewer/shell/export/ExportSamples.h"
 
-#include "foundation/files/WritableFolder.h"
 #include "foundation/messages/UserFeedback.h"
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBDataGroup.h"
 #include "viewer/shell/export/formats/ExImFileIntf.h"
 #include "viewer/shell/export/reading/ExportSignal.h"
 #include "viewer/shell/export/reading/ExportSignalList.h"
-
-#include <QDir>
 
 #include <cstring>
 
@@ -62,9 +59,9 @@ quint32 ExportSamples::Open()
         return ExImFileIntf::OpenDataFailed;
     }
     // The folder is made when it is not there yet; one that cannot be made is told as such.
-    QString why;
-    if (!WritableFolder::Make(OutputFolder(), &why)) {
-        Failed(QStringLiteral("Cannot make the folder %1: %2.").arg(QDir::toNativeSeparators(OutputFolder()), why));
+    const QString folderProblem = MakeOutputFolder();
+    if (!folderProblem.isEmpty()) {
+        Failed(folderProblem);
         return ExImFileIntf::OpenDataFailed;
     }
     if (!Writer()->CanCreateFile()) {

@@ -182,6 +182,13 @@ int ExportSdf::Run()
         }
         writer = Writer();
         if (i == 0) {
+            // As the automatic export does, the folder is made when it is not there yet.
+            const QString folderProblem = MakeOutputFolder();
+            if (!folderProblem.isEmpty()) {
+                m_errorText = folderProblem;
+                result = Failed;
+                break;
+            }
             if (!writer->CanCreateFile()) {
                 m_errorText = writer->ErrorText().isEmpty() ? tr("Cannot create %1.").arg(writer->FileName())
                                                             : writer->ErrorText();

@@ -22,6 +22,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -518,6 +520,8 @@ void TestExportFixture::vcdWriteFailureInTheMiddleEndsTheExport()
     // One error, the first write's.
     QVERIFY2(lines[1].startsWith("Cannot write ") && lines[1].indexOf("Cannot", 1) < 0,
              lines[1].constData());
+    // With the system's reason, whether the write that met the limit was taken in part or not.
+    QVERIFY2(lines[1].endsWith(": " + QByteArray(std::strerror(EFBIG))), lines[1].constData());
     QCOMPARE(ReadAll(vcd), QByteArray("older"));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"fx.vcd"});
 }

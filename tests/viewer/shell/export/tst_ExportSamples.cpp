@@ -6,13 +6,20 @@
 #include "foundation/messages/UserFeedback.h"
 #include "support/FileSizeLimit.h"
 #include "support/LockedFolder.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -72,6 +79,8 @@ private slots:
     void failedOpenIsLoggedAndNothingWritten();
     void aFolderNotThereYetIsMade();
     void anOlderFileOfTheNameStays();
+    void timeStampedExportsNeverReplaceEachOther_data();
+    void timeStampedExportsNeverReplaceEachOther();
 };
 
 void TestExportSamples::bitFieldsTakeTheSignalsBits_data()
@@ -229,10 +238,99 @@ void TestExportSamples::anOlderFileOfTheNameStays()
                              .arg(older);
     const QStringList told = QString::fromUtf8(failed.text).split('\n');
     QCOMPARE(told.value(0), QStringLiteral("failed"));
+    // The system's reason, also where the disk took part of a write.
     QVERIFY2(told.value(1).startsWith(QStringLiteral("Cannot write ")), qPrintable(told.value(1)));
+    QVERIFY2(told.value(1).endsWith(QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(told.value(1)));
     QCOMPARE(told.mid(2), QStringList{note});
     QCOMPARE(readOlder(), QByteArray("older"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"cap.csv"});
+}
+
+// Exports with a time stamp in their names, made within one second (as captures in a row are),
+// one after the other or open side by side (two units with the same export settings): each leaves
+// its own file (a raw export its own pair, both with one stamp) and none replaces another; one
+// that is dropped, or deleted before it was closed, leaves no file behind.
+void TestExportSamples::timeStampedExportsNeverReplaceEachOther_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("sideBySide");
+    for (int format : {0, 1, 3}) {
+        QTest::addRow("format %d, one after the other", format) << format << false;
+        QTest::addRow("format %d, side by side", format) << format << true;
+    }
+}
+
+void TestExportSamples::timeStampedExportsNeverReplaceEachOther()
+{
+    QFETCH(int, format);
+    QFETCH(bool, sideBySide);
+    const QString extension = format == 0 ? "raw" : format == 3 ? "vcd" : "csv";
+    CfgDBDataGroup group;
+    FillGroup(group);
+    // Export i holds one sample of its own: s12 is 100 + i. The file's text without its date.
+    const auto start = [&](const QString &folder, int i, bool stamped) {
+        auto exporter = std::make_unique<ExportSamples>();
+        exporter->SetDataGroup(&group);
+        exporter->SetOutputFolder(folder);
+        exporter->SetFileFormat(format);
+        exporter->SetFileName(QStringLiteral("cap"));
+        exporter->SetTimeStampSuffix(stamped);
+        if (exporter->Open() != 0)
+            return std::unique_ptr<ExportSamples>();
+        const quint16 row = Row(1, 100 + i, 0);
+        const uchar bytes[2] = {uchar(row & 0xff), uchar(row >> 8)};
+        exporter->WriteSamples(bytes);
+        return exporter;
+    };
+    const auto content = [](const QString &path) {
+        QList<QByteArray> lines = TestFiles::Read(path).split('\n');
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const QByteArray &line) { return line.startsWith("$date"); }),
+                    lines.end());
+        return lines.join('\n');
+    };
+    const int count = 6;
+    QTemporaryDir references;
+    QMap<QByteArray, int> exportOf;
+    for (int i = 0; i < count; ++i) {
+        const QString folder = references.filePath(QString::number(i));
+        std::unique_ptr<ExportSamples> reference = start(folder, i, false);
+        QVERIFY(reference && reference->Close());
+        exportOf.insert(content(folder + "/cap." + extension), i);
+    }
+    QCOMPARE(exportOf.size(), count);
+
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<ExportSamples>> open(count);
+    const auto finish = [&](int i) {
+        if (i == 2)
+            open[size_t(i)]->Cancel();
+        else if (i != 4)
+            QVERIFY(open[size_t(i)]->Close());
+        open[size_t(i)].reset();
+    };
+    for (int i = 0; i < count; ++i) {
+        open[size_t(i)] = start(dir.path(), i, true);
+        QVERIFY(open[size_t(i)]);
+        if (!sideBySide)
+            finish(i);
+    }
+    for (int i = 0; sideBySide && i < count; ++i)
+        finish(i);
+
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList data = files.filter(QRegularExpression("^cap_\\d{6}_\\d{6}(_\\d+)?\\." + extension + "$"));
+    // A pair for each raw export, and nothing else.
+    QCOMPARE(files.size(), format == 0 ? 2 * data.size() : data.size());
+    QList<int> held;
+    for (const QString &file : data) {
+        if (format == 0)
+            QVERIFY2(files.contains(file.chopped(3) + "hdr"), qPrintable(files.join(' ')));
+        held.append(exportOf.value(content(dir.filePath(file)), -1));
+    }
+    std::sort(held.begin(), held.end());
+    QCOMPARE(held, (QList<int>{0, 1, 3, 5}));
 }
 
 QTEST_MAIN(TestExportSamples)

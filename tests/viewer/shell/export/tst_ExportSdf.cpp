@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 
 Q_DECLARE_METATYPE(QList<SampleRange>)
 
@@ -70,6 +72,7 @@ private slots:
     void vcdOfSeveralRangesRunsForwardAndHoldsTheValues();
     void rangesPastTheEndAreRefused();
     void failuresLeaveNoFileAndKeepTheOlderOne();
+    void aFileSizeLimitFailsTheExport_data();
     void aFileSizeLimitFailsTheExport();
 
 private:
@@ -378,8 +381,30 @@ void TestExportSdf::failuresLeaveNoFileAndKeepTheOlderOne()
     }
 }
 
+// A disk that takes only part of the export (here a file size limit, whose writes fail as a full
+// disk's do): the export fails with the system's reason, whether the write that meets the limit
+// is taken in part or not at all, and the older file of that name stays.
+void TestExportSdf::aFileSizeLimitFailsTheExport_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("percent"); // of the whole export's size
+    for (int format : {0, 1, 2, 3}) {
+        for (int percent : {10, 50})
+            QTest::addRow("format %d, %d %% of it", format, percent) << format << percent;
+    }
+}
+
 void TestExportSdf::aFileSizeLimitFailsTheExport()
 {
+    QFETCH(int, format);
+    QFETCH(int, percent);
+    QTemporaryDir whole;
+    QCOMPARE(RunExport(format, 1, {SampleRange(0, 299)}, whole.path(), QStringLiteral("out")), 0);
+    qint64 size = 0;
+    for (const QFileInfo &file : QDir(whole.path()).entryInfoList(QDir::Files))
+        size = qMax(size, file.size());
+    const rlim_t limit = rlim_t(size * percent / 100);
+
     QTemporaryDir out;
     const QString vcd = out.filePath(QStringLiteral("out.vcd"));
     {
@@ -387,24 +412,23 @@ void TestExportSdf::aFileSizeLimitFailsTheExport()
         QVERIFY(older.open(QIODevice::WriteOnly));
         older.write("older");
     }
-    for (int format : {0, 1, 3}) {
-        const FileSizeLimit::Answer answer = FileSizeLimit::RunLimited(300, [&] {
-            SdfIntf sdf;
-            sdf.Open(new SdfFileLocal(m_database));
-            ExportSdf job;
-            job.SetSdfIntf(&sdf);
-            job.SetOutputFolder(out.path());
-            job.SetFileName(QStringLiteral("out"));
-            job.SetFileFormat(format);
-            job.CheckRanges({SampleRange(0, 299)});
-            const int result = job.Run();
-            return QByteArray::number(result) + ": " + job.ErrorText().toUtf8();
-        });
-        QVERIFY(answer.ended);
-        QVERIFY2(answer.text.startsWith("-1: "), answer.text.constData());
-        QCOMPARE(ReadAll(vcd), QByteArray("older"));
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"out.vcd"});
-    }
+    const FileSizeLimit::Answer answer = FileSizeLimit::RunLimited(limit, [&] {
+        SdfIntf sdf;
+        sdf.Open(new SdfFileLocal(m_database));
+        ExportSdf job;
+        job.SetSdfIntf(&sdf);
+        job.SetOutputFolder(out.path());
+        job.SetFileName(QStringLiteral("out"));
+        job.SetFileFormat(format);
+        job.CheckRanges({SampleRange(0, 299)});
+        const int result = job.Run();
+        return QByteArray::number(result) + ": " + job.ErrorText().toUtf8();
+    });
+    QVERIFY(answer.ended);
+    QVERIFY2(answer.text.startsWith("-1: Cannot write "), answer.text.constData());
+    QVERIFY2(answer.text.endsWith(": " + QByteArray(std::strerror(EFBIG))), answer.text.constData());
+    QCOMPARE(ReadAll(vcd), QByteArray("older"));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.vcd"});
 }
 
 QTEST_MAIN(TestExportSdf)

@@ -226,14 +226,20 @@ void TestSdfExportDialog::exportThroughTheScriptContext()
     QCOMPARE(ReadAll(csv.fileName()), written);
     QCOMPARE(Send(dialog, "set_property", "wave_viewer.export_waves.range", "4-6").code, 0);
 
+    // A folder that is not there yet is made, as the automatic export makes its own, and the
+    // export is written into it.
+    const QString missing = dir.filePath(QStringLiteral("no such folder/below"));
+    QCOMPARE(Send(dialog, "set_property", "wave_viewer.export_waves.output_folder", missing).code, 0);
+    QCOMPARE(Send(dialog, "execute", "wave_viewer.export_waves.export").text, QStringLiteral("Done."));
+    QCOMPARE(ReadAll(missing + QStringLiteral("/s.csv")), written);
+    QVERIFY2(texts().endsWith(QStringLiteral(": Data exported successfully.")), qPrintable(texts()));
+
     // A folder that cannot take the file: the failure box says which folder and why, and the
     // script fails with the same text.
-    const QString missing = dir.filePath(QStringLiteral("no such folder"));
     const QList<QPair<QString, QString>> folders = {
-        {missing, QStringLiteral("Cannot create %1/s.csv: the folder %1 does not exist.").arg(missing)},
-        {dir.filePath(QStringLiteral("no such folder/below")),
-         QStringLiteral("Cannot create %1/below/s.csv: the folder %1/below does not exist.").arg(missing)},
-        {csv.fileName(), QStringLiteral("Cannot create %1/s.csv: %1 is not a folder.").arg(csv.fileName())}};
+        {csv.fileName() + QStringLiteral("/below"),
+         QStringLiteral("Cannot make the folder %1/below: %1 is a file, not a folder.").arg(csv.fileName())},
+        {csv.fileName(), QStringLiteral("Cannot make the folder %1: %1 is a file, not a folder.").arg(csv.fileName())}};
     for (const auto &folder : folders) {
         QCOMPARE(Send(dialog, "set_property", "wave_viewer.export_waves.output_folder", folder.first).code, 0);
         const Answer failed = Send(dialog, "execute", "wave_viewer.export_waves.export");
@@ -241,11 +247,11 @@ void TestSdfExportDialog::exportThroughTheScriptContext()
         QCOMPARE(failed.code, -1);
         QCOMPARE(failed.text, text);
         QVERIFY2(texts().endsWith(QStringLiteral("Export Error: ") + text), qPrintable(texts()));
-        QVERIFY(!QFileInfo::exists(missing));
+        QCOMPARE(ReadAll(csv.fileName()), written);
     }
 
     // The box itself as the user gets it, grabbed for a look (VEL_GRAB_DIR names the folder).
-    QCOMPARE(Send(dialog, "set_property", "wave_viewer.export_waves.output_folder", missing).code, 0);
+    QCOMPARE(Send(dialog, "set_property", "wave_viewer.export_waves.output_folder", folders.at(0).first).code, 0);
     const VelMsgBox::Presenter recorder = VelMsgBox::SetPresenter(nullptr);
     QString shown;
     ModalDialogs::WhenModal([&shown](QWidget *modal) {

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +43,7 @@ ExImFileIntf::~ExImFileIntf()
     m_syncs.Stop();
     if (m_file.isOpen())
         m_file.cancelWriting();
+    ReleaseClaims();
 }
 
 bool ExImFileIntf::CanCreateFile()
@@ -72,6 +76,47 @@ void ExImFileIntf::SetTimeStamp(bool on)
     m_timeStamp.clear();
     if (on)
         m_timeStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hhmmss"));
+    m_stampTaken = m_timeStamp;
+}
+
+bool ExImFileIntf::ClaimStampedNames()
+{
+    if (m_stampTaken.isEmpty() || !m_claimed.isEmpty())
+        return true;
+    // Far more exports than one second can hold: something answers that every name is there.
+    constexpr int kMostTries = 100000;
+    for (int n = 1; n <= kMostTries; ++n) {
+        m_timeStamp = n == 1 ? m_stampTaken : QStringLiteral("%1_%2").arg(m_stampTaken).arg(n);
+        bool taken = false;
+        for (const QString &path : OutputFiles()) {
+            // Made only when not there: two exports never both get a name.
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                ::close(fd);
+                m_claimed.append(path);
+                continue;
+            }
+            const int error = errno;
+            ReleaseClaims();
+            if (error != EEXIST)
+                return true;
+            taken = true;
+            break;
+        }
+        if (!taken)
+            return true;
+    }
+    m_timeStamp = m_stampTaken;
+    SetFailed(QStringLiteral("Cannot create %1: every name of its time stamp is taken.")
+                  .arg(QDir::toNativeSeparators(FileName())));
+    return false;
+}
+
+void ExImFileIntf::ReleaseClaims()
+{
+    for (const QString &path : qAsConst(m_claimed))
+        QFile::remove(path);
+    m_claimed.clear();
 }
 
 QString ExImFileIntf::MakeFileName(const QString &pattern, const QString &extension) const
@@ -93,12 +138,17 @@ quint32 ExImFileIntf::Open(bool write)
     m_errorText.clear();
     m_used = 0;
     m_written = m_syncStarted = 0;
+    if (write && !ClaimStampedNames())
+        return OpenDataFailed;
     m_file.setFileName(FileName());
-    QIODevice::OpenMode mode = write ? QIODevice::WriteOnly : QIODevice::ReadOnly;
+    // The writer buffers on its own: the file adds no buffer whose failed flush would lose the
+    // system's reason.
+    QIODevice::OpenMode mode = write ? QIODevice::WriteOnly | QIODevice::Unbuffered : QIODevice::ReadOnly;
     if (m_spec != nullptr && m_spec->fileFormat == 1)
         mode |= QIODevice::Text;
     if (!m_file.open(mode)) {
         SetFailed(QStringLiteral("Cannot create %1: %2").arg(m_file.fileName(), m_file.errorString()));
+        ReleaseClaims();
         return OpenDataFailed;
     }
     return 0;
@@ -128,7 +178,7 @@ bool ExImFileIntf::WriteOut(const char *data, size_t size)
         return false;
     if (!m_file.isOpen())
         return false;
-    const qint64 written = m_file.write(data, qint64(size));
+    const qint64 written = WriteWhole(m_file, data, qint64(size));
     if (written != qint64(size))
         SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_file.fileName(), m_file.errorString()));
     m_written += qMax<qint64>(written, 0);
@@ -142,6 +192,18 @@ bool ExImFileIntf::WriteOut(const char *data, size_t size)
         m_syncs.Written(fd, m_written);
     }
     return !m_failed;
+}
+
+qint64 ExImFileIntf::WriteWhole(QFileDevice &file, const char *data, qint64 size)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 written = file.write(data + done, size - done);
+        if (written <= 0)
+            break;
+        done += written;
+    }
+    return done;
 }
 
 void ExImFileIntf::StopSyncs()
@@ -163,12 +225,15 @@ bool ExImFileIntf::Close(const quint64 &)
     if (m_failed) {
         m_file.cancelWriting();
         m_file.commit(); // closes the device; the cancelled file is removed
+        ReleaseClaims();
         return false;
     }
     if (!m_file.commit()) {
         SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_file.fileName(), m_file.errorString()));
+        ReleaseClaims();
         return false;
     }
+    Committed(m_file.fileName());
     return true;
 }
 
@@ -180,6 +245,7 @@ void ExImFileIntf::Cancel()
         m_file.cancelWriting();
         m_file.commit();
     }
+    ReleaseClaims();
 }
 
 void ExImFileIntf::SetFailed(const QString &text)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include "viewer/shell/export/formats/DataSyncThread.h"
@@ -33,13 +34,17 @@ public:
     // Whether the data file can be written (the folder takes a new file); touches no existing file.
     // When not, ErrorText says which file and why.
     virtual bool CanCreateFile();
-    // On: the current local time "yyMMdd_hhmmss" goes into every file name of this writer.
+    // On: the current local time "yyMMdd_hhmmss" goes into every file name of this writer. Such a
+    // name never replaces a file: when a file of the export's names is there (an export of the
+    // same second), Open adds "_2", "_3", ... to the stamp, up to the first for which none is.
     virtual void SetTimeStamp(bool on);
     virtual quint32 Open(bool write);
     // Writes what closes the file, then commits it. False when any write, the flush or the commit
     // failed; nothing is left then (see ErrorText).
     virtual bool Close(const quint64 &lastSample);
     virtual QString FileName() const = 0;
+    // Every file the writer makes: the data file, and the header file of a raw export.
+    virtual QStringList OutputFiles() const { return {FileName()}; }
     virtual void SetStartSample(const quint64 &sample) { m_sampleCounter = sample; }
     virtual int WriteSample(const ExImData &data) = 0;
     // Drops the output: no file is created, an older one stays.
@@ -60,6 +65,16 @@ public:
 protected:
     // The pattern filled with folder and name, with the time stamp before the last ".".
     QString MakeFileName(const QString &pattern, const QString &extension = QString()) const;
+    // With a time stamp: takes the first stamp (the one of SetTimeStamp, then with "_2", "_3", ...)
+    // under which none of the output files is there, and makes those files, empty, so that no
+    // other export takes their names until the writer's own files replace them. False (see
+    // ErrorText) when no such stamp is found; a file that cannot be made for another reason is
+    // left to the open, which tells why. Once per Open.
+    bool ClaimStampedNames();
+    // The file now holds the export: it is no longer a claim.
+    void Committed(const QString &path) { m_claimed.removeAll(path); }
+    // Removes the files made by ClaimStampedNames that the export did not replace.
+    void ReleaseClaims();
     bool CanCreate(const QString &path);
     ExportFileSpec *Spec() const { return m_spec; }
     bool IsOpen() const { return m_file.isOpen(); }
@@ -92,6 +107,11 @@ protected:
     // to the file.
     bool WriteText(const char *text, size_t size);
     void SetFailed(const QString &text);
+    // Writes all the bytes to a file opened unbuffered (nothing is held back, so every failure
+    // comes from the system with its reason). A write the disk took only part of is followed by
+    // one of the rest, which fails with the system's reason ("No space left on device") where the
+    // short one gave none. The bytes written.
+    static qint64 WriteWhole(QFileDevice &file, const char *data, qint64 size);
 
     // Exactly width binary digits of the value, most significant first; zeros for a null value.
     static void AppendBinary(QByteArray &out, const uchar *data, int width);
@@ -110,6 +130,8 @@ private:
     std::vector<char> m_buffer;
     size_t m_used = 0;
     QString m_timeStamp;
+    QString m_stampTaken; // the stamp of SetTimeStamp, before any "_<n>"
+    QStringList m_claimed;
     // Bytes written, and of those the ones whose writing to the disk has been started.
     qint64 m_written = 0;
     qint64 m_syncStarted = 0;

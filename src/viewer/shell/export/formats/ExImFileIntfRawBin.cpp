@@ -33,9 +33,13 @@ bool ExImFileIntfRawBin::CanCreateFile()
 
 quint32 ExImFileIntfRawBin::Open(bool write)
 {
+    // Both files get their names before either is opened.
+    if (!ClaimStampedNames())
+        return OpenDataFailed;
     m_header.setFileName(HeaderFileName());
-    if (!m_header.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (!m_header.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)) {
         SetFailed(QStringLiteral("Cannot create %1: %2").arg(m_header.fileName(), m_header.errorString()));
+        ReleaseClaims();
         return OpenHeaderFailed;
     }
     QByteArray text;
@@ -43,10 +47,11 @@ quint32 ExImFileIntfRawBin::Open(bool write)
     header.SetFlags(ExportHeaderWriter::Names | ExportHeaderWriter::Widths |
                     ExportHeaderWriter::ByteOffsets);
     header.Write();
-    if (m_header.write(text) != text.size()) {
+    if (WriteWhole(m_header, text.constData(), text.size()) != text.size()) {
         SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_header.fileName(), m_header.errorString()));
         m_header.cancelWriting();
         m_header.commit();
+        ReleaseClaims();
         return OpenHeaderFailed;
     }
     const quint32 status = ExImFileIntf::Open(write);
@@ -91,8 +96,10 @@ bool ExImFileIntfRawBin::Close(const quint64 &lastSample)
     }
     if (!m_header.commit()) {
         SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_header.fileName(), m_header.errorString()));
+        ReleaseClaims();
         return false;
     }
+    Committed(m_header.fileName());
     return true;
 }
 

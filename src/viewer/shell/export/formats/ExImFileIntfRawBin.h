@@ -13,6 +13,7 @@ public:
     bool Close(const quint64 &lastSample) override;
     QString FileName() const override;
     QString HeaderFileName() const;
+    QStringList OutputFiles() const override { return {FileName(), HeaderFileName()}; }
     int WriteSample(const ExImData &data) override;
     void Cancel() override;
 

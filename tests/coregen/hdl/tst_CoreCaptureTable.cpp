@@ -387,6 +387,15 @@ bool OneArmingDelay(const QList<QSet<int>> &delays)
     return false;
 }
 
+// The geometry of the bench's core as the simulated core takes it: both units on the bench's 40 ns
+// sampling clock.
+SimCaptureGeometry BenchGeometry(CaptureTestProject &p)
+{
+    for (int u = 0; u < p.core.CaptureUnits()->NrOfCaptureUnits(); ++u)
+        p.Unit(u)->SetSamplingFrequency(1000000000 / kCu0PeriodNs);
+    return SimCaptureGeometry::From(p.core, 8192);
+}
+
 // The sample index of a row (cnt in bits 0-15) nearest after sample `from`.
 int SampleOf(quint64 row, int from)
 {
@@ -430,7 +439,8 @@ int Unit1Trigger(int t, int p0, int p1, bool commonClock, int pipes0, int pipes1
 
 // The simulated core's capture of the units started by one LoadCtrl with these streams, on the
 // bench's source from sample `offset` on (sample k of the simulation is the bench's offset + k):
-// each unit's rows as source values, empty where the unit did not end its capture.
+// each unit's rows of all its segments as source values, empty where the unit did not end its
+// capture.
 QVector<QList<quint64>> SimulatedRows(const SimCaptureGeometry &geometry, const QVector<quint64> &x, int offset,
                                       const QVector<QByteArray> &streams, const QVector<QByteArray> &memory)
 {
@@ -448,13 +458,44 @@ QVector<QList<quint64>> SimulatedRows(const SimCaptureGeometry &geometry, const 
     units.RunToEnd();
     QVector<QList<quint64>> rows(streams.size());
     for (int u = 0; u < streams.size(); ++u) {
-        const SimCaptureUnits::Capture c = units.Captured(u);
-        if (!units.IsDone(u) || c.segments.size() != 1)
+        if (!units.IsDone(u))
             continue;
-        for (const quint64 k : c.segments[0].samples)
-            rows[u] << x.value(int(quint64(offset) + k));
+        for (const SimCaptureUnits::Segment &segment : units.Captured(u).segments)
+            for (const quint64 k : segment.samples)
+                rows[u] << x.value(int(quint64(offset) + k));
     }
     return rows;
+}
+
+// A capture of HoldCaptures: unit 0 stores `segments` segments of `samples` rows, 8 before its
+// trigger, on cnt low byte == 0x55 or, without a condition, on the first sample each segment waits
+// for; unit 1 stores 24 rows, 2 before its trigger, on unit 0's trigger output and, where `after`
+// is given, cnt low byte == the sample `after` samples past unit 0's first segment's last row.
+struct HoldCapture
+{
+    const char *name;
+    int samples;
+    int segments;
+    bool on0x55;
+    int after;          // -1: unit 1 on unit 0's output alone
+    int unit1Trigger;   // samples past unit 0's first segment's last row; -1: it keeps waiting
+};
+
+const QList<HoldCapture> &HoldCaptures()
+{
+    // On 0x55 unit 0's first segment ends on sample 0x55 + samples - 9, its second 256 later.
+    static const QList<HoldCapture> captures{
+        {"32-row segments, no condition: the later segments follow the re-arming", 32, 3, false, -1, -1},
+        {"64-row segments, no condition", 64, 3, false, -1, -1},
+        {"80-row segments, no condition: 64 rows go to the reader before the segment's end", 80, 3, false, -1, -1},
+        {"32-row segments, unit 1 9 samples after the first", 32, 2, true, 9, 9},
+        {"32-row segments, unit 1 16 samples after the first: the last that sees it up", 32, 2, true, 16, 16},
+        {"32-row segments, unit 1 17 samples after the first: it sees the second's end", 32, 2, true, 17, 256 + 17},
+        {"64-row segments, unit 1 23 samples after the first: the last that sees it up", 64, 2, true, 23, 23},
+        {"64-row segments, unit 1 24 samples after the first: it sees the second's end", 64, 2, true, 24, 256 + 24},
+        {"one 64-row segment, unit 1 25 samples after it: it keeps waiting", 64, 1, true, 25, -1},
+    };
+    return captures;
 }
 
 } // namespace
@@ -472,6 +513,7 @@ private slots:
     void triggerOutputReachesAnotherUnit();
     void simulatedCoreStoresTheSame_data();
     void simulatedCoreStoresTheSame();
+    void simulatedCoreHoldsBetweenSegments();
 };
 
 void TestCoreCaptureTable::initTestCase()
@@ -948,7 +990,7 @@ void TestCoreCaptureTable::simulatedCoreStoresTheSame()
     QCOMPARE(stops[0].at(loadStop), stops[1].at(loadStop));
 
     const QVector<quint64> x = BenchSources(kWidth, kSamples);
-    const SimCaptureGeometry geometry = SimCaptureGeometry::From(b.p.core, 8192);
+    const SimCaptureGeometry geometry = BenchGeometry(b.p);
     const QVector<QByteArray> sent{streams.at(0), streams.at(1)};
     const int start = stops[0].at(loadStop);
     bool same = false;
@@ -962,6 +1004,109 @@ void TestCoreCaptureTable::simulatedCoreStoresTheSame()
                                   .arg(core[1].value(0) & 0xFFFF, 0, 16)
                                   .arg(sim[1].size())
                                   .arg(sim[1].value(0) & 0xFFFF, 0, 16)));
+}
+
+// The simulated core against the generated core over several segments, both units on one clock
+// and started together, one simulation running HoldCaptures in turn: for one arming sample per
+// capture the simulated core's rows of both units are the generated core's. Without a condition,
+// unit 0's later segments begin where it re-armed, once the core's reader had taken the rows of
+// the segment before (more of them, longer); unit 1 on unit 0's output and a value triggers while
+// unit 0 holds its output up between segments or after its capture, and not past that.
+void TestCoreCaptureTable::simulatedCoreHoldsBetweenSegments()
+{
+    TopBench b(2, {8, 8, 1});
+    QVERIFY(b.Make(1, false));
+
+    QList<QVector<QByteArray>> streams, memory;
+    QList<int> loadStops;
+    for (const HoldCapture &c : HoldCaptures()) {
+        CaptureTestProject q(2, {8, 8, 1});
+        if (c.on0x55)
+            q.Condition(0, 0, false, 0, Bin(0x55, 8));
+        if (c.after >= 0)
+            q.Condition(1, 0, false, 0, Bin(quint32(0x55 + c.samples - 9 + c.after) & 0xFF, 8));
+        CfgDBOtherCaptureUnits *others = q.Trigger(1)->AndEquation()->OtherCaptureUnits();
+        others->SetEnable(true);
+        others->SetCaptureUnitEnable(1);
+        OneSegment(q, 0, Unit{8, c.samples});
+        q.Settings(0)->CaptureSettings()->SetNumberOfSegments(quint64(c.segments));
+        OneSegment(q, 1, Unit{2, 24});
+        QList<int> before;
+        for (int u = 0; u < 2; ++u)
+            before << b.road.core->WrittenTo(quint8(0x20 + u)).size();
+        QList<QByteArray> sent;
+        QVERIFY(StartCaptures(b, q, {0, 1}, {}, &sent));
+        streams << QVector<QByteArray>{sent.at(0), sent.at(1)};
+        QVector<QByteArray> mem(2);
+        for (int u = 0; u < 2; ++u)
+            mem[u] = b.road.core->WrittenTo(quint8(0x20 + u)).mid(before.at(u));
+        memory << mem;
+        loadStops << Transactions(b) - 1;
+        QVERIFY(ResetCaptures(b, 2, {0, 1}, 60));
+    }
+    QVector<QList<Capture>> captures;
+    QList<int> stops[2];
+    QString error;
+    QVERIFY2(RunTwoUnits(b, 1,
+                         {QStringLiteral("g_CU_PERIOD_NS=%1").arg(kCu0PeriodNs),
+                          QStringLiteral("g_CU1_PERIOD_NS=%1").arg(kCu0PeriodNs), QStringLiteral("g_ONE_CLOCK=true")},
+                         &captures, stops, &error),
+             qPrintable(error));
+
+    const QVector<quint64> x = BenchSources(kWidth, kSamples);
+    const SimCaptureGeometry geometry = BenchGeometry(b.p);
+    int next[2] = {};
+    QStringList differ;   // the captures whose simulated rows differ, and where
+    for (int ci = 0; ci < HoldCaptures().size(); ++ci) {
+        const HoldCapture &c = HoldCaptures().at(ci);
+        QVector<QList<quint64>> core(2);
+        for (int u = 0; u < 2; ++u)
+            if (u == 0 || c.unit1Trigger >= 0 || c.after < 0) {
+                QVERIFY2(next[u] < captures[u].size(), qPrintable(QStringLiteral("%1: no capture of unit %2").arg(c.name).arg(u)));
+                const Capture &cap = captures[u].at(next[u]++);
+                QVERIFY2(cap.segmentEnds == (u == 0 ? c.segments : 1), c.name);
+                core[u] = cap.rows;
+            }
+        QCOMPARE(core[0].size(), c.samples * c.segments);
+        QCOMPARE(core[1].size(), c.unit1Trigger >= 0 || c.after < 0 ? 24 : 0);
+        const int start = stops[0].at(loadStops.at(ci));
+        const int last0 = SampleOf(core[0].at(c.samples - 1), start - 16);
+        if (c.on0x55)
+            QCOMPARE(int(core[0].at(8) & 0xFF), 0x55);
+        // The generated core's unit 1 triggered where the case says.
+        if (c.unit1Trigger >= 0)
+            QVERIFY2(SampleOf(core[1].at(2), last0) - last0 == c.unit1Trigger,
+                     qPrintable(QStringLiteral("%1: unit 1 triggered %2 samples after unit 0's first segment")
+                                    .arg(c.name).arg(SampleOf(core[1].at(2), last0) - last0)));
+
+        bool same = false;
+        QVector<QList<quint64>> sim;
+        for (int d = -8; d <= kMaxArmDelay && !same; ++d) {
+            sim = SimulatedRows(geometry, x, start + d, streams.at(ci), memory.at(ci));
+            same = sim == core;
+        }
+        if (!same) {
+            // Where the simulated core's rows of unit 0 part from the generated core's, for the
+            // arming that matches its first segment.
+            QString where;
+            for (int d = -8; d <= kMaxArmDelay && where.isEmpty(); ++d) {
+                sim = SimulatedRows(geometry, x, start + d, streams.at(ci), memory.at(ci));
+                if (sim[0].mid(0, c.samples) != core[0].mid(0, c.samples))
+                    continue;
+                for (int k = 0; k < core[0].size() && where.isEmpty(); ++k)
+                    if (sim[0].value(k) != core[0].at(k))
+                        where = QStringLiteral("unit 0's row %1: the core sample %2, the simulated core %3")
+                                    .arg(k).arg(SampleOf(core[0].at(k), start - 16))
+                                    .arg(sim[0].size() > k ? QString::number(SampleOf(sim[0].at(k), start - 16)) : QStringLiteral("none"));
+                if (where.isEmpty())
+                    where = QStringLiteral("unit 1: the core stored %1 rows, the simulated core %2").arg(core[1].size()).arg(sim[1].size());
+            }
+            differ << QStringLiteral("%1: %2").arg(c.name, where.isEmpty() ? QStringLiteral("no arming fits unit 0's first segment") : where);
+        }
+    }
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.join(QLatin1Char('\n'))));
+    QCOMPARE(next[0], captures[0].size());
+    QCOMPARE(next[1], captures[1].size());
 }
 
 QTEST_GUILESS_MAIN(TestCoreCaptureTable)

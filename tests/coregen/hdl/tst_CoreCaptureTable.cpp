@@ -1098,8 +1098,12 @@ void TestCoreCaptureTable::simulatedCoreHoldsBetweenSegments()
                         where = QStringLiteral("unit 0's row %1: the core sample %2, the simulated core %3")
                                     .arg(k).arg(SampleOf(core[0].at(k), start - 16))
                                     .arg(sim[0].size() > k ? QString::number(SampleOf(sim[0].at(k), start - 16)) : QStringLiteral("none"));
+                const auto firstRow = [start](const QList<quint64> &rows) {
+                    return rows.isEmpty() ? QStringLiteral("none") : QString::number(SampleOf(rows.first(), start - 16));
+                };
                 if (where.isEmpty())
-                    where = QStringLiteral("unit 1: the core stored %1 rows, the simulated core %2").arg(core[1].size()).arg(sim[1].size());
+                    where = QStringLiteral("unit 1: the core stored %1 rows from sample %2, the simulated core %3 from %4")
+                                .arg(core[1].size()).arg(firstRow(core[1])).arg(sim[1].size()).arg(firstRow(sim[1]));
             }
             differ << QStringLiteral("%1: %2").arg(c.name, where.isEmpty() ? QStringLiteral("no arming fits unit 0's first segment") : where);
         }

@@ -467,6 +467,38 @@ QVector<QList<quint64>> SimulatedRows(const SimCaptureGeometry &geometry, const 
     return rows;
 }
 
+// What one start of units 0 and 1 together (StartCaptures) gave them: their configuration streams
+// and memory control, as SimulatedRows takes them.
+struct Sent
+{
+    QVector<QByteArray> streams;
+    QVector<QByteArray> memory;
+};
+
+bool StartBoth(TopBench &b, CaptureTestProject &q, Sent *sent)
+{
+    QList<int> before;
+    for (int u = 0; u < 2; ++u)
+        before << b.road.core->WrittenTo(quint8(0x20 + u)).size();
+    QList<QByteArray> streams;
+    if (!StartCaptures(b, q, {0, 1}, {}, &streams))
+        return false;
+    sent->streams = {streams.at(0), streams.at(1)};
+    sent->memory.clear();
+    for (int u = 0; u < 2; ++u)
+        sent->memory << b.road.core->WrittenTo(quint8(0x20 + u)).mid(before.at(u));
+    return true;
+}
+
+// RunTwoUnits with both units on unit 0's clock.
+bool RunOnOneClock(TopBench &b, QVector<QList<Capture>> *captures, QList<int> stops[2], QString *error)
+{
+    return RunTwoUnits(b, 1,
+                       {QStringLiteral("g_CU_PERIOD_NS=%1").arg(kCu0PeriodNs),
+                        QStringLiteral("g_CU1_PERIOD_NS=%1").arg(kCu0PeriodNs), QStringLiteral("g_ONE_CLOCK=true")},
+                       captures, stops, error);
+}
+
 // A capture of HoldCaptures: unit 0 stores `segments` segments of `samples` rows, 8 before its
 // trigger, on cnt low byte == 0x55 or, without a condition, on the first sample each segment waits
 // for; unit 1 stores 24 rows, 2 before its trigger, on unit 0's trigger output and, where `after`
@@ -961,24 +993,14 @@ void TestCoreCaptureTable::simulatedCoreStoresTheSame()
     }
     OneSegment(q, 0, Unit{8, 32});
     OneSegment(q, 1, Unit{2, 24});
-    QVector<QByteArray> memory(2);
-    QList<int> before;
-    for (int u = 0; u < 2; ++u)
-        before << b.road.core->WrittenTo(quint8(0x20 + u)).size();
-    QList<QByteArray> streams;
-    QVERIFY(StartCaptures(b, q, {0, 1}, {}, &streams));
-    for (int u = 0; u < 2; ++u)
-        memory[u] = b.road.core->WrittenTo(quint8(0x20 + u)).mid(before.at(u));
+    Sent sent;
+    QVERIFY(StartBoth(b, q, &sent));
     const int loadStop = Transactions(b) - 1;
     QVERIFY(ResetCaptures(b, 2, {0, 1}, 40));
     QVector<QList<Capture>> captures;
     QList<int> stops[2];
     QString error;
-    QVERIFY2(RunTwoUnits(b, 1,
-                         {QStringLiteral("g_CU_PERIOD_NS=%1").arg(kCu0PeriodNs),
-                          QStringLiteral("g_CU1_PERIOD_NS=%1").arg(kCu0PeriodNs), QStringLiteral("g_ONE_CLOCK=true")},
-                         &captures, stops, &error),
-             qPrintable(error));
+    QVERIFY2(RunOnOneClock(b, &captures, stops, &error), qPrintable(error));
     QCOMPARE(captures[0].size(), 1);
     QCOMPARE(captures[1].size(), unit1Triggers ? 1 : 0);
     QVector<QList<quint64>> core(2);
@@ -991,12 +1013,11 @@ void TestCoreCaptureTable::simulatedCoreStoresTheSame()
 
     const QVector<quint64> x = BenchSources(kWidth, kSamples);
     const SimCaptureGeometry geometry = BenchGeometry(b.p);
-    const QVector<QByteArray> sent{streams.at(0), streams.at(1)};
     const int start = stops[0].at(loadStop);
     bool same = false;
     QVector<QList<quint64>> sim;
     for (int d = -8; d <= kMaxArmDelay && !same; ++d) {
-        sim = SimulatedRows(geometry, x, start + d, sent, memory);
+        sim = SimulatedRows(geometry, x, start + d, sent.streams, sent.memory);
         same = sim == core;
     }
     QVERIFY2(same, qPrintable(QStringLiteral("unit 1: the core stored %1 rows from cnt 0x%2, the simulated core %3 rows from 0x%4")
@@ -1017,7 +1038,7 @@ void TestCoreCaptureTable::simulatedCoreHoldsBetweenSegments()
     TopBench b(2, {8, 8, 1});
     QVERIFY(b.Make(1, false));
 
-    QList<QVector<QByteArray>> streams, memory;
+    QList<Sent> sent;
     QList<int> loadStops;
     for (const HoldCapture &c : HoldCaptures()) {
         CaptureTestProject q(2, {8, 8, 1});
@@ -1031,27 +1052,15 @@ void TestCoreCaptureTable::simulatedCoreHoldsBetweenSegments()
         OneSegment(q, 0, Unit{8, c.samples});
         q.Settings(0)->CaptureSettings()->SetNumberOfSegments(quint64(c.segments));
         OneSegment(q, 1, Unit{2, 24});
-        QList<int> before;
-        for (int u = 0; u < 2; ++u)
-            before << b.road.core->WrittenTo(quint8(0x20 + u)).size();
-        QList<QByteArray> sent;
-        QVERIFY(StartCaptures(b, q, {0, 1}, {}, &sent));
-        streams << QVector<QByteArray>{sent.at(0), sent.at(1)};
-        QVector<QByteArray> mem(2);
-        for (int u = 0; u < 2; ++u)
-            mem[u] = b.road.core->WrittenTo(quint8(0x20 + u)).mid(before.at(u));
-        memory << mem;
+        sent << Sent();
+        QVERIFY(StartBoth(b, q, &sent.last()));
         loadStops << Transactions(b) - 1;
         QVERIFY(ResetCaptures(b, 2, {0, 1}, 60));
     }
     QVector<QList<Capture>> captures;
     QList<int> stops[2];
     QString error;
-    QVERIFY2(RunTwoUnits(b, 1,
-                         {QStringLiteral("g_CU_PERIOD_NS=%1").arg(kCu0PeriodNs),
-                          QStringLiteral("g_CU1_PERIOD_NS=%1").arg(kCu0PeriodNs), QStringLiteral("g_ONE_CLOCK=true")},
-                         &captures, stops, &error),
-             qPrintable(error));
+    QVERIFY2(RunOnOneClock(b, &captures, stops, &error), qPrintable(error));
 
     const QVector<quint64> x = BenchSources(kWidth, kSamples);
     const SimCaptureGeometry geometry = BenchGeometry(b.p);
@@ -1082,7 +1091,7 @@ void TestCoreCaptureTable::simulatedCoreHoldsBetweenSegments()
         bool same = false;
         QVector<QList<quint64>> sim;
         for (int d = -8; d <= kMaxArmDelay && !same; ++d) {
-            sim = SimulatedRows(geometry, x, start + d, streams.at(ci), memory.at(ci));
+            sim = SimulatedRows(geometry, x, start + d, sent.at(ci).streams, sent.at(ci).memory);
             same = sim == core;
         }
         if (!same) {
@@ -1090,7 +1099,7 @@ void TestCoreCaptureTable::simulatedCoreHoldsBetweenSegments()
             // arming that matches its first segment.
             QString where;
             for (int d = -8; d <= kMaxArmDelay && where.isEmpty(); ++d) {
-                sim = SimulatedRows(geometry, x, start + d, streams.at(ci), memory.at(ci));
+                sim = SimulatedRows(geometry, x, start + d, sent.at(ci).streams, sent.at(ci).memory);
                 if (sim[0].mid(0, c.samples) != core[0].mid(0, c.samples))
                     continue;
                 for (int k = 0; k < core[0].size() && where.isEmpty(); ++k)

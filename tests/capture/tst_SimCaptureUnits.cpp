@@ -185,7 +185,8 @@ void AddQualification(CaptureTestProject &p, int u, const QString &value)
 }
 
 // The samples the core must store: a model of prefetch, trigger search and capture written from
-// the behaviour, independent of the simulator's stepping.
+// the behaviour, independent of the simulator's stepping. It leaves out the hold between segments:
+// each later trigger here comes long after it.
 QVector<QVector<quint64>> ExpectedSegments(quint64 s, quint64 tp, quint64 segments, bool immediate, int hits,
                                            quint8 value, bool evenOnly)
 {
@@ -719,9 +720,9 @@ private slots:
     }
 
     // A unit started by a later LoadCtrl begins at its own clock's first edge at or after the time
-    // the units already running have reached: unit 0 waits for a trigger that never comes (s0 ==
-    // 0x40 and s1 == 0x31 never hold on one sample) while it is moved on 1000 of its samples; unit 1, started then with Uncond, stores its rows from
-    // that edge of its clock on.
+    // the units already running have reached: unit 0 waits for a trigger that never comes (s0 == 0x40
+    // and s1 == 0x31 never hold on one sample) while it is moved on 1000 of its samples; unit 1,
+    // started then with Uncond, stores its rows from that edge of its clock on.
     void laterStartBeginsAtItsClocksNextEdge_data()
     {
         QTest::addColumn<int>("period0Ns");

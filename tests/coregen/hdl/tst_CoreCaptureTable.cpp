@@ -490,6 +490,33 @@ bool StartBoth(TopBench &b, CaptureTestProject &q, Sent *sent)
     return true;
 }
 
+// Where the simulated core's rows part from the generated core's `core`, for an arming that matches
+// unit 0's first `samples` rows (the bench's source from `start` on): unit 0's first other row, or
+// where unit 1's rows begin.
+QString WhereRowsPart(const SimCaptureGeometry &geometry, const QVector<quint64> &x, int start, const Sent &sent,
+                      const QVector<QList<quint64>> &core, int samples)
+{
+    const auto sample = [start](const QList<quint64> &rows, int k) {
+        return k < rows.size() ? QString::number(SampleOf(rows.at(k), start - 16)) : QStringLiteral("none");
+    };
+    for (int d = -8; d <= kMaxArmDelay; ++d) {
+        const QVector<QList<quint64>> sim = SimulatedRows(geometry, x, start + d, sent.streams, sent.memory);
+        if (sim[0].mid(0, samples) != core[0].mid(0, samples))
+            continue;
+        for (int k = 0; k < core[0].size(); ++k)
+            if (k >= sim[0].size() || sim[0].at(k) != core[0].at(k))
+                return QStringLiteral("unit 0's row %1: the core sample %2, the simulated core %3")
+                    .arg(k)
+                    .arg(sample(core[0], k), sample(sim[0], k));
+        return QStringLiteral("unit 1: the core stored %1 rows from sample %2, the simulated core %3 from %4")
+            .arg(core[1].size())
+            .arg(sample(core[1], 0))
+            .arg(sim[1].size())
+            .arg(sample(sim[1], 0));
+    }
+    return QStringLiteral("no arming fits unit 0's first segment");
+}
+
 // RunTwoUnits with both units on unit 0's clock.
 bool RunOnOneClock(TopBench &b, QVector<QList<Capture>> *captures, QList<int> stops[2], QString *error)
 {
@@ -1089,33 +1116,11 @@ void TestCoreCaptureTable::simulatedCoreHoldsBetweenSegments()
                                     .arg(c.name).arg(SampleOf(core[1].at(2), last0) - last0)));
 
         bool same = false;
-        QVector<QList<quint64>> sim;
-        for (int d = -8; d <= kMaxArmDelay && !same; ++d) {
-            sim = SimulatedRows(geometry, x, start + d, sent.at(ci).streams, sent.at(ci).memory);
-            same = sim == core;
-        }
-        if (!same) {
-            // Where the simulated core's rows of unit 0 part from the generated core's, for the
-            // arming that matches its first segment.
-            QString where;
-            for (int d = -8; d <= kMaxArmDelay && where.isEmpty(); ++d) {
-                sim = SimulatedRows(geometry, x, start + d, sent.at(ci).streams, sent.at(ci).memory);
-                if (sim[0].mid(0, c.samples) != core[0].mid(0, c.samples))
-                    continue;
-                for (int k = 0; k < core[0].size() && where.isEmpty(); ++k)
-                    if (sim[0].value(k) != core[0].at(k))
-                        where = QStringLiteral("unit 0's row %1: the core sample %2, the simulated core %3")
-                                    .arg(k).arg(SampleOf(core[0].at(k), start - 16))
-                                    .arg(sim[0].size() > k ? QString::number(SampleOf(sim[0].at(k), start - 16)) : QStringLiteral("none"));
-                const auto firstRow = [start](const QList<quint64> &rows) {
-                    return rows.isEmpty() ? QStringLiteral("none") : QString::number(SampleOf(rows.first(), start - 16));
-                };
-                if (where.isEmpty())
-                    where = QStringLiteral("unit 1: the core stored %1 rows from sample %2, the simulated core %3 from %4")
-                                .arg(core[1].size()).arg(firstRow(core[1])).arg(sim[1].size()).arg(firstRow(sim[1]));
-            }
-            differ << QStringLiteral("%1: %2").arg(c.name, where.isEmpty() ? QStringLiteral("no arming fits unit 0's first segment") : where);
-        }
+        for (int d = -8; d <= kMaxArmDelay && !same; ++d)
+            same = SimulatedRows(geometry, x, start + d, sent.at(ci).streams, sent.at(ci).memory) == core;
+        if (!same)
+            differ << QLatin1String(c.name) + QStringLiteral(": ")
+                          + WhereRowsPart(geometry, x, start, sent.at(ci), core, c.samples);
     }
     QVERIFY2(differ.isEmpty(), qPrintable(differ.join(QLatin1Char('\n'))));
     QCOMPARE(next[0], captures[0].size());

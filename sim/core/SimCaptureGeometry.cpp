@@ -69,17 +69,20 @@ SimCaptureGeometry SimCaptureGeometry::From(const CfgDBCoreInsertion &core, quin
         }
         g.units.append(unit);
     }
-    const QVector<quint64> periods = Periods(clocks, frequencies);
+    const QVector<quint64> periods = Periods(clocks, frequencies, &g.corePeriod);
     for (int u = 0; u < g.units.size(); ++u)
         g.units[u].period = periods.at(u);
     g.Complete();
     return g;
 }
 
-QVector<quint64> SimCaptureGeometry::Periods(const QVector<QString> &clocks, const QVector<quint64> &frequencies)
+QVector<quint64> SimCaptureGeometry::Periods(const QVector<QString> &clocks, const QVector<quint64> &frequencies,
+                                             quint64 *corePeriod)
 {
+    const auto picoseconds = [](quint64 f) { return std::max<quint64>(1, (Q_UINT64_C(1000000000000) + f / 2) / f); };
     QVector<quint64> periods(frequencies.size());
-    quint64 divisor = 0;
+    const quint64 core = picoseconds(CoreFrequency);
+    quint64 divisor = corePeriod != nullptr ? core : 0;
     for (int u = 0; u < periods.size(); ++u) {
         quint64 f = frequencies.at(u);
         for (int v = 0; v < periods.size() && f == 0; ++v)
@@ -88,11 +91,13 @@ QVector<quint64> SimCaptureGeometry::Periods(const QVector<QString> &clocks, con
         if (f == 0)
             f = DefaultFrequency;
         // Whole picoseconds (at least one), rounded.
-        periods[u] = std::max<quint64>(1, (Q_UINT64_C(1000000000000) + f / 2) / f);
+        periods[u] = picoseconds(f);
         divisor = std::gcd(divisor, periods[u]);
     }
     for (quint64 &p : periods)
         p /= divisor;
+    if (corePeriod != nullptr)
+        *corePeriod = core / divisor;
     return periods;
 }
 

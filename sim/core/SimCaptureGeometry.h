@@ -13,8 +13,10 @@ class CfgDBCoreInsertion;
 //
 // Sampling clocks: every unit's clock has a period in a time unit common to the core, edge k of
 // every clock at k periods (all clocks rise together at 0). Units of one clock name share the
-// frequency any of them gives; a clock of no known frequency runs at DefaultFrequency. The periods
-// are whole picoseconds divided by their greatest common divisor, so one clock gives period 1.
+// frequency any of them gives; a clock of no known frequency runs at DefaultFrequency. The core's
+// own clock, which reads the units' rows out of their memories, runs at CoreFrequency, as on the
+// core's benches (a project does not say which clock the core is given). The periods are whole
+// picoseconds divided by their greatest common divisor.
 struct SimCaptureGeometry
 {
     struct Signal
@@ -44,17 +46,20 @@ struct SimCaptureGeometry
     };
 
     static constexpr quint64 DefaultFrequency = 100000000;
+    static constexpr quint64 CoreFrequency = 100000000;
 
     static SimCaptureGeometry From(const CfgDBCoreInsertion &core, quint64 memoryMb);
     // Derives each unit's words per sample and counter widths from the fields above them.
     void Complete();
     static int Bits(quint32 v);
     // Periods from each unit's sampling frequency in Hz (0: not known), units of one clock name
-    // sharing theirs.
-    static QVector<quint64> Periods(const QVector<QString> &clocks, const QVector<quint64> &frequencies);
+    // sharing theirs; *corePeriod (when given) gets the core clock's in the same unit.
+    static QVector<quint64> Periods(const QVector<QString> &clocks, const QVector<quint64> &frequencies,
+                                    quint64 *corePeriod = nullptr);
 
     quint64 memoryMb = 8192;
     int linkWidth = 16;
     int lanes = 1;
+    quint64 corePeriod = 1;     // the core clock's period (see above)
     QVector<Unit> units;
 };

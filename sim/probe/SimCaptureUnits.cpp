@@ -18,16 +18,38 @@ constexpr quint8 CapturesHighRegister = 77;
 constexpr quint8 EndOfCaptureRegister = 78;
 constexpr quint16 StartTransferBit = 0x0010;
 constexpr quint16 AbortTransferBit = 0x0008;
-// The unit's clock edges from a capture's last row to the edge that ends it (trigger output down):
-// the generated core queues the segment's end with its last rows, its reader takes them, and the
-// reader's position comes back through a two-stage synchroniser before the capture-end mark goes.
-// The whole core of the benches (10 ns core clock, 40 ns sampling clock, a 32-row segment) takes
-// 15; the figure grows with the rows still queued and with a slower core clock or link.
-constexpr quint64 LastRowsLeaveEdges = 15;
+// The core's reader, in core clocks (see the class comment): it finds an entry this long after the
+// edge that wrote it into the pointer FIFO and fetches it before asking for its first row; the
+// position it reports moves this long after the entry's last row was asked for (the read latency
+// and its Gray register), and it looks for the next entry this long after that ask (after an
+// entry without rows, this long after the fetch).
+constexpr quint64 EntryFoundClocks = 3;
+constexpr quint64 EntryFetchClocks = 3;
+constexpr quint64 PositionClocks = 3;
+constexpr quint64 NextEntryClocks = 4;
+constexpr quint64 EmptyEntryClocks = 2;
+
+quint64 SaturatingAdd(quint64 a, quint64 b)
+{
+    quint64 s = 0;
+    return __builtin_add_overflow(a, b, &s) ? std::numeric_limits<quint64>::max() : s;
+}
+
+quint64 SaturatingMul(quint64 a, quint64 b)
+{
+    quint64 p = 0;
+    return __builtin_mul_overflow(a, b, &p) ? std::numeric_limits<quint64>::max() : p;
+}
 
 quint64 Mask(int bits)
 {
     return bits >= 64 ? ~quint64(0) : (quint64(1) << bits) - 1;
+}
+
+// Rows the unit hands its reader in one entry: a sixteenth of its memory.
+quint64 EntryRows(const SimCaptureGeometry::Unit &g)
+{
+    return (quint64(std::max(1, g.fifoDepth)) + 15) / 16;
 }
 
 quint64 Field(const QByteArray &bytes, int &bit, int bits)
@@ -440,6 +462,9 @@ void SimCaptureUnits::StartUnit(int unit, bool immediate, const QByteArray &shif
     u.rows.clear();
     u.hits = 0;
     u.triggerRow = -1;
+    u.handedRows = 0;
+    u.readerFree = 0;
+    u.rowsTaken = 0;
     u.events.clear();
     u.eventUp = false;
     u.state = Prefetching;
@@ -682,6 +707,43 @@ bool SimCaptureUnits::OutputBefore(int unit, quint64 time)
     return false;
 }
 
+void SimCaptureUnits::HandToReader(int unit, quint64 sample, quint64 rows, bool skip)
+{
+    Unit &u = m_units[unit];
+    const SimCaptureGeometry::Unit &g = m_geometry.units[unit];
+    const quint64 clock = m_geometry.corePeriod;
+    const quint64 found = SaturatingAdd(EdgeTime(unit, sample + quint64(g.pipes) + 1), EntryFoundClocks * clock);
+    // Behind by more than the memory holds, the core would drop rows; here the reader stays that far behind.
+    const quint64 behind = SaturatingMul(quint64(std::max(1, g.fifoDepth)), clock);
+    const quint64 start = std::max(found, std::min(u.readerFree, SaturatingAdd(found, behind)));
+    if (skip) {
+        u.readerFree = SaturatingAdd(start, EntryFetchClocks * clock);
+    } else if (rows == 0) {
+        u.readerFree = SaturatingAdd(start, (EntryFetchClocks + EmptyEntryClocks) * clock);
+    } else {
+        const quint64 lastAsk = SaturatingAdd(start, SaturatingMul(EntryFetchClocks + rows - 1, clock));
+        u.rowsTaken = SaturatingAdd(lastAsk, PositionClocks * clock);
+        u.readerFree = SaturatingAdd(lastAsk, NextEntryClocks * clock);
+    }
+}
+
+void SimCaptureUnits::EndOfRows(int unit, quint64 last)
+{
+    Unit &u = m_units[unit];
+    const quint64 pipes = quint64(m_geometry.units[unit].pipes);
+    // A segment complete on its trigger sample queues its start on the next edge and its end on the
+    // edge after; otherwise the end goes on the edge after the last row.
+    if (last == u.triggerSample)
+        HandToReader(unit, last + 1, 0, true);
+    const quint64 end = std::max(last + 1, u.triggerSample + 2);
+    HandToReader(unit, end, quint64(u.rows.size()) - u.handedRows, false);
+    u.handedRows = quint64(u.rows.size());
+    // The first edge at or after the reader's position moved takes it in, the next passes it on,
+    // and the one after re-arms; never before the edge after the end was queued.
+    const quint64 edge = std::max(SaturatingAdd(EdgesBefore(unit, u.rowsTaken), 2), end + pipes + 1);
+    u.rearm = edge - pipes;
+}
+
 void SimCaptureUnits::FinishSegment(Unit &u)
 {
     // Moved, not shared: clearing a shared vector would copy the whole segment first.
@@ -692,14 +754,17 @@ void SimCaptureUnits::FinishSegment(Unit &u)
     u.hits = 0;
     u.triggerRow = -1;
     if (quint64(u.captured.size()) >= u.segments) {
-        // The unit's clock runs on while the last rows leave; its output stays up until then.
-        u.next += LastRowsLeaveEdges - 1;
+        // The capture-end mark goes on the edge after the one that would re-arm; the output stays
+        // up until then.
+        ++u.next;
         EndEvent(u);
         u.state = Idle;
         u.done = true;
         u.endOfCapture = true;
     } else {
+        // The output falls on the re-arming edge; the next segment's first row is the sample after.
         EndEvent(u);
+        ++u.next;
         u.state = Prefetching;
     }
 }
@@ -744,6 +809,8 @@ void SimCaptureUnits::StepUnit(int unit, quint64 budget, bool toNextState)
                 if (q)
                     u.rows.append(s);
                 u.pre.clear();
+                u.triggerSample = s;
+                u.handedRows = 0;
                 u.state = Capturing;
                 RaiseEvent(u, s);
             } else if (q && u.triggerPosition > 0) {
@@ -753,10 +820,10 @@ void SimCaptureUnits::StepUnit(int unit, quint64 budget, bool toNextState)
             }
             break;
         }
-        case Capturing:
+        case Capturing: {
             if (quint64(u.rows.size()) >= u.samplesPerSegment) {
+                EndOfRows(unit, u.next - 1);
                 u.state = Transferring;
-                u.transferLeft = quint64(u.rows.size());
                 break;
             }
             if (budget == 0)
@@ -769,17 +836,27 @@ void SimCaptureUnits::StepUnit(int unit, quint64 budget, bool toNextState)
                 u.rows.append(u.next);
                 m_replyRows += u.rows.constData() == storage || u.rows.size() == 1 ? 1 : quint64(u.rows.size());
             }
+            // The segment's start goes to the reader on the edge after the trigger; rows go once
+            // there are enough of them.
+            const quint64 rows = quint64(u.rows.size());
+            if (u.next == u.triggerSample + 1) {
+                HandToReader(unit, u.next, 0, true);
+            } else if (rows - u.handedRows >= EntryRows(m_geometry.units[unit])) {
+                HandToReader(unit, u.next, rows - u.handedRows, false);
+                u.handedRows = rows;
+            }
             ++u.next;
             break;
+        }
         case Transferring: {
-            if (u.transferLeft == 0) {
+            if (u.next >= u.rearm) {
                 FinishSegment(u);
                 break;
             }
             if (budget == 0)
                 return;
-            const quint64 take = std::min(budget, u.transferLeft);
-            u.transferLeft -= take;
+            const quint64 take = std::min(budget, u.rearm - u.next);
+            u.next += take;
             budget -= take;
             break;
         }

@@ -26,7 +26,8 @@ class SimProbe;
 // segments, transfer mode) and the run control, whose Start, Uncond and Stop act at LoadCtrl. The
 // probed signals come from a sample source, a pure function of unit, data group, signal (its index
 // in the group's list) and sample number. A started unit prefetches TriggerPosition samples, waits
-// for its trigger, captures the rest of the segment and transfers it; under storage qualification
+// for its trigger, captures the rest of the segment and holds until the core's reader has taken
+// the segment's rows (below); under storage qualification
 // only samples on which trigger unit 1's combination holds are stored (its counter is not used), and
 // a trigger on a sample it rejects makes the next qualifying sample the trigger row. Each segment's
 // rows are kept (Captured), so tests compare a downloaded file with what the core saw.
@@ -40,17 +41,31 @@ class SimProbe;
 // TriggerPosition rows and triggers on the next sample whatever its equation says; the segments
 // after it wait for their trigger.
 //
-// A unit's trigger output, which other units' equations (trigger and qualification) take in, is
-// its trigger: from the sample it triggered on until it arms its next segment or, after the last,
-// until the capture's last rows have left, some edges of its clock after the last row; never while
-// it stores a segment's first rows or once it is idle. It reaches
-// another unit as it does in the generated core, in time: each unit runs on its sampling clock
-// (SimCaptureGeometry) and its logic takes sample k at edge k + its input pipes. A unit that takes
-// unit n's output with bit n of its ExtSync field sees it at its first edge after the one that set
-// it, otherwise through a two-stage synchroniser at its third; on one clock without pipes the trigger row is then
-// n's trigger sample + 1 and + 3, each of n's pipes adding one and each of the unit's own taking one
-// off. A unit that looks at another's output at a time that unit has not reached yet moves it
-// there first.
+// The hold after a segment's last row, as the generated core does it: the unit hands its rows to
+// the core's reader (core clock, SimCaptureGeometry::corePeriod) in entries of at least
+// FifoDepth/16 rows from the trigger on, and the rest with the segment's end on the edge after its
+// last row. The reader finds an entry 3 core clocks after the edge that wrote it (or once done
+// with the one before), asks for its rows one a clock after 3 clocks of fetching, reports its
+// position 3 clocks after asking for the last one and looks for its next entry a clock later. The
+// unit takes that position through a two-stage synchroniser (its first edge at or after the
+// position moved, and the next) and re-arms on the edge after those: its output falls there, and
+// the next segment's first row is the sample after it; after the last segment the capture-end
+// mark goes an edge later. So the hold grows with the rows still queued at the last row, and in
+// samples with a faster sampling clock. Not followed: the link side holds the core's reader while
+// it sends a frame (one closed after 64 idle core clocks, or a full one), so do other units'
+// frames and a link slower than the rows; there the core holds longer. A core whose reader falls
+// further behind than the memory holds drops rows; this reader only stays that far behind.
+//
+// A unit's trigger output, which other units' equations (trigger and qualification) take in, is its
+// trigger: from the sample it triggered on until it re-arms for its next segment or, after the
+// last, until its capture-end mark goes; never while it stores a segment's first rows or once it is
+// idle. It reaches another unit as it does in the generated core, in time: each unit runs on its
+// sampling clock (SimCaptureGeometry) and its logic takes sample k at edge k + its input pipes. A
+// unit that takes unit n's output with bit n of its ExtSync field sees it at its first edge after
+// the one that set it, otherwise through a two-stage synchroniser at its third; on one clock
+// without pipes the trigger row is then n's trigger sample + 1 and + 3, each of n's pipes adding
+// one and each of the unit's own taking one off. A unit that looks at another's output at a time
+// that unit has not reached yet moves it there first.
 //
 // Download: setting bit 4 of probe register 64 sends the captured segments of the lowest unit set
 // in register 65 as blocks (rows per block from register 69, at most 8192; a block per segment in
@@ -162,7 +177,13 @@ private:
         QVector<quint64> rows;           // samples of the segment being captured
         int triggerRow = -1;
         quint64 hits = 0;
-        quint64 transferLeft = 0;
+        quint64 triggerSample = 0;       // the sample the segment triggered on
+        quint64 handedRows = 0;          // rows of the segment handed to the core's reader so far
+        quint64 rearm = 0;               // the sample the unit re-arms (or ends) on after the segment
+        // The core's reader, in the geometry's time: when it can take its next entry, and when the
+        // rows handed to it so far are taken.
+        quint64 readerFree = 0;
+        quint64 rowsTaken = 0;
         int waitingReads = 0;            // memory-status reads in a row that found it waiting
         QVector<QVector<quint64>> captured; // completed segments (sample numbers)
         QVector<int> capturedTrigger;
@@ -192,7 +213,13 @@ private:
     bool OutputBefore(int unit, quint64 time);
     void StartUnit(int unit, bool immediate, const QByteArray &shift, const QByteArray &memoryCtrl, quint64 at);
     static void ReserveRows(Unit &u);
-    void FinishSegment(Unit &u);
+    // The unit's entry for the core's reader queued on the edge of `sample`: `rows` more rows, or the
+    // segment's start (skip).
+    void HandToReader(int unit, quint64 sample, quint64 rows, bool skip);
+    // The segment's rows are complete with the one of sample `last`: hands the rest to the reader
+    // and sets the sample the unit re-arms on.
+    void EndOfRows(int unit, quint64 last);
+    static void FinishSegment(Unit &u);
     QVector<quint64> TriggerVector(int unit, int group, quint64 sample) const;
     bool Qualifies(int unit, quint64 sample);
     // Fills ext[n] with unit n's output as this unit takes it beside `sample`, for each bit n of

@@ -1,9 +1,10 @@
 // The simulated core's capture units driven by the program's own register classes over the
 // simulated probe: the configuration stream and memory control as the core reads them, segments
 // around the trigger (trigger position, counter, storage qualification, immediate runs, several
-// segments, stream mode), another unit's trigger output in a unit's equation and qualification
-// and how long it stays up after the capture's last row, states on the
-// virtual clock, Stop, the probe's capture registers, and a download whose blocks the
+// segments, stream mode), the hold between segments while the core's reader takes the rows,
+// another unit's trigger output in a unit's equation and qualification and how long it stays up
+// after a segment's last row, units started later on other clocks, states on the virtual clock,
+// Stop, the probe's capture registers, and a download whose blocks the
 // block-to-sample conversion turns into a database that holds exactly the rows the core captured.
 
 #include "../probe/SimLink.h"
@@ -184,7 +185,8 @@ void AddQualification(CaptureTestProject &p, int u, const QString &value)
 }
 
 // The samples the core must store: a model of prefetch, trigger search and capture written from
-// the behaviour, independent of the simulator's stepping.
+// the behaviour, independent of the simulator's stepping. It leaves out the hold between segments:
+// each later trigger here comes long after it.
 QVector<QVector<quint64>> ExpectedSegments(quint64 s, quint64 tp, quint64 segments, bool immediate, int hits,
                                            quint8 value, bool evenOnly)
 {
@@ -603,32 +605,44 @@ private slots:
         QCOMPARE(c.segments[0].rows.size(), 16);
     }
 
-    // The giver's output stays up after its capture's last row until the rows have left, 15 of
-    // its edges later: a taker on that output and on signal 0 == condition triggers on the
-    // condition while it sees the output. The giver
-    // triggers on sample 0x10 and stores 32 rows from 0x0C: its last row is 0x2B. Between two
-    // segments the output falls where the giver arms the next one.
+    // The giver's output stays up after a segment's last row until the core's reader has taken the
+    // segment's rows and the giver re-arms for its next segment, or sends its capture-end mark an
+    // edge after that: a taker on that output and on signal 0 == condition triggers on the
+    // condition while it sees the output (the synchroniser's two edges later). Both units sample
+    // every 40 ns, four of the reader's 10 ns clocks. The giver triggers on sample 0x10 and stores
+    // its rows from 0x0C: 32 end at 0x2B, 64 at 0x4B. The figures are the generated core's on its
+    // bench: after 32 rows it re-arms on the last row's edge + 14; 64 rows go to the reader with the
+    // last one, an edge earlier than the end of a shorter segment, and it re-arms on + 21. The
+    // giver's second segment triggers on 0x110; a condition the taker no longer sees between the
+    // segments comes round again 256 samples later, after that segment.
     void outputAfterTheLastRow_data()
     {
         QTest::addColumn<int>("segments");
+        QTest::addColumn<int>("samples");         // the giver's rows per segment
         QTest::addColumn<int>("condition");
         QTest::addColumn<int>("trigger");         // -1: the taker keeps waiting
-        QTest::newRow("9 samples after the last row") << 1 << 0x2B + 9 << 0x2B + 9;
-        // It falls on the giver's edge 0x2B + 15, which the taker's synchroniser takes in two
-        // edges later.
-        QTest::newRow("the last sample that sees it") << 1 << 0x2B + 17 << 0x2B + 17;
-        QTest::newRow("the first that does not") << 1 << 0x2B + 18 << -1;
-        // The output falls at 0x2C, where the second segment arms; that segment, the last,
-        // triggers on 0x110 and ends at 0x12B.
-        QTest::newRow("the giver arms its next segment") << 2 << 0x2B + 9 << 0x100 + 0x2B + 9;
+        const int l32 = 0x2B, l64 = 0x4B;
+        QTest::newRow("32 rows, 9 samples after the capture's last row") << 1 << 32 << l32 + 9 << l32 + 9;
+        QTest::newRow("32 rows, the last sample that sees the capture's end") << 1 << 32 << l32 + 17 << l32 + 17;
+        QTest::newRow("32 rows, the first that does not") << 1 << 32 << l32 + 18 << -1;
+        QTest::newRow("32 rows, 9 samples after the first segment") << 2 << 32 << l32 + 9 << l32 + 9;
+        QTest::newRow("32 rows, the last sample that sees the first segment") << 2 << 32 << l32 + 16 << l32 + 16;
+        QTest::newRow("32 rows, the first that does not") << 2 << 32 << l32 + 17 << 0x100 + l32 + 17;
+        QTest::newRow("64 rows, the last sample that sees the capture's end") << 1 << 64 << l64 + 24 << l64 + 24;
+        QTest::newRow("64 rows, the first that does not") << 1 << 64 << l64 + 25 << -1;
+        QTest::newRow("64 rows, the last sample that sees the first segment") << 2 << 64 << l64 + 23 << l64 + 23;
+        QTest::newRow("64 rows, the first that does not") << 2 << 64 << l64 + 24 << 0x100 + l64 + 24;
     }
 
     void outputAfterTheLastRow()
     {
         QFETCH(int, segments);
+        QFETCH(int, samples);
         QFETCH(int, condition);
         QFETCH(int, trigger);
         Bench b(2, {8, 8});
+        for (int u = 0; u < 2; ++u)
+            b.project.Unit(u)->SetSamplingFrequency(25000000);
         b.project.Sync();
         b.project.Condition(0, 0, false, 0, Bin8(0x10));
         b.project.Condition(1, 0, false, 0, Bin8(quint8(condition)));
@@ -636,7 +650,7 @@ private slots:
         others->SetEnable(true);
         others->SetCaptureUnitEnable(0b01);
         for (int u = 0; u < 2; ++u) {
-            b.Settings(u)->SetSamplesPerSegmentBurst(32);
+            b.Settings(u)->SetSamplesPerSegmentBurst(u == 0 ? quint64(samples) : 32);
             b.Settings(u)->SetTriggerPosition(4);
             b.Settings(u)->SetNumberOfSegments(u == 0 ? quint64(segments) : 1);
         }
@@ -646,8 +660,112 @@ private slots:
         b.Arm({0, 1}, false);
         b.ExpectTrigger(1, trigger);
         const SimCaptureUnits::Capture c = b.units->Captured(0);
-        QVERIFY(!c.segments.isEmpty());
-        QCOMPARE(c.segments[0].samples.last(), quint64(0x2B));
+        QCOMPARE(c.segments.size(), segments);
+        QCOMPARE(c.segments[0].samples.first(), quint64(0x0C));
+        QCOMPARE(c.segments[0].samples.last(), quint64(0x0C + samples - 1));
+        if (segments > 1)
+            QCOMPARE(c.segments[1].samples.at(4), quint64(0x110));
+    }
+
+    // A unit re-arms for its next segment once the core's reader has taken the segment's rows: the
+    // rows still queued at the last row (a memory of 1024 rows hands the reader 64 at a time, the
+    // rest with the segment's end) at one a 10 ns core clock, then the reader's position through
+    // the unit's synchroniser. The next segment's first row comes as many samples after the last
+    // row as on the generated core's bench (no condition: each segment triggers on its first
+    // waiting sample, so its rows follow its arming).
+    void segmentsFollowTheReader_data()
+    {
+        QTest::addColumn<int>("periodNs");
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<int>("triggerPosition");
+        QTest::addColumn<int>("gap");             // first row of segment 2 - last row of segment 1
+        QTest::newRow("16 rows at 40 ns") << 40 << 16 << 2 << 11;
+        QTest::newRow("32 rows at 40 ns") << 40 << 32 << 8 << 15;
+        QTest::newRow("63 rows at 40 ns") << 40 << 63 << 8 << 23;
+        QTest::newRow("64 rows at 40 ns: handed with the last row") << 40 << 64 << 8 << 22;
+        QTest::newRow("65 rows at 40 ns: the last one waits for the 64") << 40 << 65 << 8 << 23;
+        QTest::newRow("80 rows at 40 ns: 16 after the reader took 64") << 40 << 80 << 8 << 12;
+        QTest::newRow("72 rows at 20 ns: 8 behind the reader's 64") << 20 << 72 << 8 << 39;
+        QTest::newRow("100 rows at 20 ns") << 20 << 100 << 8 << 27;
+        QTest::newRow("48 rows at 100 ns") << 100 << 48 << 8 << 11;
+        QTest::newRow("32 rows at 10 ns, the core's clock") << 10 << 32 << 8 << 45;
+        QTest::newRow("128 rows at 10 ns") << 10 << 128 << 16 << 82;
+        QTest::newRow("200 rows at 10 ns: three entries ahead") << 10 << 200 << 8 << 94;
+    }
+
+    void segmentsFollowTheReader()
+    {
+        QFETCH(int, periodNs);
+        QFETCH(int, samples);
+        QFETCH(int, triggerPosition);
+        QFETCH(int, gap);
+        Bench b(1, {8, 8});
+        b.project.Unit(0)->SetSamplingFrequency(quint64(1000000000 / periodNs));
+        b.project.Sync();
+        b.Settings(0)->SetSamplesPerSegmentBurst(quint64(samples));
+        b.Settings(0)->SetTriggerPosition(quint64(triggerPosition));
+        b.Settings(0)->SetNumberOfSegments(2);
+        b.Build();
+        b.Configure(0);
+        b.Arm({0}, false);
+        b.units->RunToEnd();
+        QVERIFY(b.units->IsDone(0));
+        const SimCaptureUnits::Capture c = b.units->Captured(0);
+        QCOMPARE(c.segments.size(), 2);
+        for (const SimCaptureUnits::Segment &segment : c.segments) {
+            QCOMPARE(segment.samples.size(), samples);
+            QCOMPARE(segment.samples.last() - segment.samples.first(), quint64(samples - 1));
+        }
+        QCOMPARE(c.segments[1].samples.first() - c.segments[0].samples.last(), quint64(gap));
+    }
+
+    // A unit started by a later LoadCtrl begins at its own clock's first edge at or after the time
+    // the units already running have reached: unit 0 waits for a trigger that never comes (s0 == 0x40
+    // and s1 == 0x31 never hold on one sample) while it is moved on 1000 of its samples; unit 1,
+    // started then with Uncond, stores its rows from that edge of its clock on.
+    void laterStartBeginsAtItsClocksNextEdge_data()
+    {
+        QTest::addColumn<int>("period0Ns");
+        QTest::addColumn<int>("period1Ns");
+        QTest::addColumn<int>("first");
+        QTest::newRow("one clock") << 40 << 40 << 1000;
+        QTest::newRow("40 ns, then 36 ns: 40000 ns is between edges 1111 and 1112") << 40 << 36 << 1112;
+        QTest::newRow("36 ns, then 40 ns: 36000 ns is edge 900") << 36 << 40 << 900;
+        QTest::newRow("10 ns, then 40 ns: 10000 ns is edge 250") << 10 << 40 << 250;
+    }
+
+    void laterStartBeginsAtItsClocksNextEdge()
+    {
+        QFETCH(int, period0Ns);
+        QFETCH(int, period1Ns);
+        QFETCH(int, first);
+        Bench b(2, {8, 8});
+        for (int u = 0; u < 2; ++u) {
+            b.project.Unit(u)->SetSamplingClock(QStringLiteral("clk%1").arg(u));
+            b.project.Unit(u)->SetSamplingFrequency(quint64(1000000000 / (u == 0 ? period0Ns : period1Ns)));
+        }
+        b.project.Sync();
+        b.project.Condition(0, 0, false, 0, Bin8(0x40));
+        b.project.Condition(0, 1, false, 0, Bin8(0x31));
+        for (int u = 0; u < 2; ++u) {
+            b.Settings(u)->SetSamplesPerSegmentBurst(16);
+            b.Settings(u)->SetTriggerPosition(4);
+            b.Settings(u)->SetNumberOfSegments(1);
+        }
+        b.Build();
+        b.Configure(0);
+        b.Configure(1);
+        b.Arm({0}, false);
+        b.units->Advance(1000);
+        QCOMPARE(b.units->StateOf(0), int(SimCaptureUnits::Waiting));
+        QCOMPARE(b.units->StateOf(1), int(SimCaptureUnits::Idle));
+        b.Arm({1}, true);
+        b.units->Advance(4096);
+        QVERIFY(b.units->IsDone(1));
+        QVERIFY(!b.units->IsDone(0));
+        const SimCaptureUnits::Capture c = b.units->Captured(1);
+        QCOMPARE(c.segments.size(), 1);
+        QCOMPARE(c.segments[0].samples.first(), quint64(first));
     }
 
     // Each status read moves the unit to its next state; the program reads them as the core

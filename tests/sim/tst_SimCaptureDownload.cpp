@@ -43,7 +43,8 @@ class TestSimCaptureDownload : public QObject
     std::shared_ptr<SimCaptureUnits> units;
 
     // An immediate run of two segments of 600 samples on an equation that holds on every sample
-    // (the second segment waits for its trigger): samples 0 to 1199.
+    // (the second segment waits for its trigger): samples 0 to 599, and 600 from where the unit
+    // re-armed once the core's reader had taken the first segment.
     void Capture()
     {
         const SimCaptureGeometry g = Geometry();
@@ -58,6 +59,12 @@ class TestSimCaptureDownload : public QObject
         units->LoadCtrl(run, shift, memory);
         units->RunToEnd();
         QVERIFY(units->IsDone(0));
+        const SimCaptureUnits::Capture c = units->Captured(0);
+        QCOMPARE(c.segments.size(), 2);
+        QCOMPARE(c.segments[0].samples.first(), quint64(0));
+        for (const SimCaptureUnits::Segment &segment : c.segments)
+            QCOMPARE(segment.samples.last() - segment.samples.first(), quint64(599));
+        QVERIFY(c.segments[1].samples.first() > 600);
     }
 
     // Unit parameters (one word a sample, blocks of up to 608 rows) and the start of the transfer.
@@ -84,8 +91,9 @@ class TestSimCaptureDownload : public QObject
         return true;
     }
 
-    static QVector<quint16> Expected()
+    QVector<quint16> Expected() const
     {
+        const SimCaptureUnits::Capture c = units->Captured(0);
         QVector<quint16> words;
         for (int seg = 0; seg < 2; ++seg) {
             const quint32 h = (599u) | (quint32(seg) << 16);
@@ -94,7 +102,7 @@ class TestSimCaptureDownload : public QObject
                 sum += (h >> (4 * k)) & 0xF;
             words << quint16(h & 0xFFFF) << quint16((h >> 16) | ((sum & 0xF) << 12));
             for (int r = 0; r < 600; ++r)
-                words << Word(quint64(seg * 600 + r));
+                words << Word(c.segments.value(seg).samples.value(r, ~quint64(0)));
         }
         return words;
     }

@@ -387,6 +387,15 @@ bool OneArmingDelay(const QList<QSet<int>> &delays)
     return false;
 }
 
+// The geometry of the bench's core as the simulated core takes it: both units on the bench's 40 ns
+// sampling clock.
+SimCaptureGeometry BenchGeometry(CaptureTestProject &p)
+{
+    for (int u = 0; u < p.core.CaptureUnits()->NrOfCaptureUnits(); ++u)
+        p.Unit(u)->SetSamplingFrequency(1000000000 / kCu0PeriodNs);
+    return SimCaptureGeometry::From(p.core, 8192);
+}
+
 // The sample index of a row (cnt in bits 0-15) nearest after sample `from`.
 int SampleOf(quint64 row, int from)
 {
@@ -430,7 +439,8 @@ int Unit1Trigger(int t, int p0, int p1, bool commonClock, int pipes0, int pipes1
 
 // The simulated core's capture of the units started by one LoadCtrl with these streams, on the
 // bench's source from sample `offset` on (sample k of the simulation is the bench's offset + k):
-// each unit's rows as source values, empty where the unit did not end its capture.
+// each unit's rows of all its segments as source values, empty where the unit did not end its
+// capture.
 QVector<QList<quint64>> SimulatedRows(const SimCaptureGeometry &geometry, const QVector<quint64> &x, int offset,
                                       const QVector<QByteArray> &streams, const QVector<QByteArray> &memory)
 {
@@ -448,13 +458,103 @@ QVector<QList<quint64>> SimulatedRows(const SimCaptureGeometry &geometry, const 
     units.RunToEnd();
     QVector<QList<quint64>> rows(streams.size());
     for (int u = 0; u < streams.size(); ++u) {
-        const SimCaptureUnits::Capture c = units.Captured(u);
-        if (!units.IsDone(u) || c.segments.size() != 1)
+        if (!units.IsDone(u))
             continue;
-        for (const quint64 k : c.segments[0].samples)
-            rows[u] << x.value(int(quint64(offset) + k));
+        for (const SimCaptureUnits::Segment &segment : units.Captured(u).segments)
+            for (const quint64 k : segment.samples)
+                rows[u] << x.value(int(quint64(offset) + k));
     }
     return rows;
+}
+
+// What one start of units 0 and 1 together (StartCaptures) gave them: their configuration streams
+// and memory control, as SimulatedRows takes them.
+struct Sent
+{
+    QVector<QByteArray> streams;
+    QVector<QByteArray> memory;
+};
+
+bool StartBoth(TopBench &b, CaptureTestProject &q, Sent *sent)
+{
+    QList<int> before;
+    for (int u = 0; u < 2; ++u)
+        before << b.road.core->WrittenTo(quint8(0x20 + u)).size();
+    QList<QByteArray> streams;
+    if (!StartCaptures(b, q, {0, 1}, {}, &streams))
+        return false;
+    sent->streams = {streams.at(0), streams.at(1)};
+    sent->memory.clear();
+    for (int u = 0; u < 2; ++u)
+        sent->memory << b.road.core->WrittenTo(quint8(0x20 + u)).mid(before.at(u));
+    return true;
+}
+
+// Where the simulated core's rows part from the generated core's `core`, for an arming that matches
+// unit 0's first `samples` rows (the bench's source from `start` on): unit 0's first other row, or
+// where unit 1's rows begin.
+QString WhereRowsPart(const SimCaptureGeometry &geometry, const QVector<quint64> &x, int start, const Sent &sent,
+                      const QVector<QList<quint64>> &core, int samples)
+{
+    const auto sample = [start](const QList<quint64> &rows, int k) {
+        return k < rows.size() ? QString::number(SampleOf(rows.at(k), start - 16)) : QStringLiteral("none");
+    };
+    for (int d = -8; d <= kMaxArmDelay; ++d) {
+        const QVector<QList<quint64>> sim = SimulatedRows(geometry, x, start + d, sent.streams, sent.memory);
+        if (sim[0].mid(0, samples) != core[0].mid(0, samples))
+            continue;
+        for (int k = 0; k < core[0].size(); ++k)
+            if (k >= sim[0].size() || sim[0].at(k) != core[0].at(k))
+                return QStringLiteral("unit 0's row %1: the core sample %2, the simulated core %3")
+                    .arg(k)
+                    .arg(sample(core[0], k), sample(sim[0], k));
+        return QStringLiteral("unit 1: the core stored %1 rows from sample %2, the simulated core %3 from %4")
+            .arg(core[1].size())
+            .arg(sample(core[1], 0))
+            .arg(sim[1].size())
+            .arg(sample(sim[1], 0));
+    }
+    return QStringLiteral("no arming fits unit 0's first segment");
+}
+
+// RunTwoUnits with both units on unit 0's clock.
+bool RunOnOneClock(TopBench &b, QVector<QList<Capture>> *captures, QList<int> stops[2], QString *error)
+{
+    return RunTwoUnits(b, 1,
+                       {QStringLiteral("g_CU_PERIOD_NS=%1").arg(kCu0PeriodNs),
+                        QStringLiteral("g_CU1_PERIOD_NS=%1").arg(kCu0PeriodNs), QStringLiteral("g_ONE_CLOCK=true")},
+                       captures, stops, error);
+}
+
+// A capture of HoldCaptures: unit 0 stores `segments` segments of `samples` rows, 8 before its
+// trigger, on cnt low byte == 0x55 or, without a condition, on the first sample each segment waits
+// for; unit 1 stores 24 rows, 2 before its trigger, on unit 0's trigger output and, where `after`
+// is given, cnt low byte == the sample `after` samples past unit 0's first segment's last row.
+struct HoldCapture
+{
+    const char *name;
+    int samples;
+    int segments;
+    bool on0x55;
+    int after;          // -1: unit 1 on unit 0's output alone
+    int unit1Trigger;   // samples past unit 0's first segment's last row; -1: it keeps waiting
+};
+
+const QList<HoldCapture> &HoldCaptures()
+{
+    // On 0x55 unit 0's first segment ends on sample 0x55 + samples - 9, its second 256 later.
+    static const QList<HoldCapture> captures{
+        {"32-row segments, no condition: the later segments follow the re-arming", 32, 3, false, -1, -1},
+        {"64-row segments, no condition", 64, 3, false, -1, -1},
+        {"80-row segments, no condition: 64 rows go to the reader before the segment's end", 80, 3, false, -1, -1},
+        {"32-row segments, unit 1 9 samples after the first", 32, 2, true, 9, 9},
+        {"32-row segments, unit 1 16 samples after the first: the last that sees it up", 32, 2, true, 16, 16},
+        {"32-row segments, unit 1 17 samples after the first: it sees the second's end", 32, 2, true, 17, 256 + 17},
+        {"64-row segments, unit 1 23 samples after the first: the last that sees it up", 64, 2, true, 23, 23},
+        {"64-row segments, unit 1 24 samples after the first: it sees the second's end", 64, 2, true, 24, 256 + 24},
+        {"one 64-row segment, unit 1 25 samples after it: it keeps waiting", 64, 1, true, 25, -1},
+    };
+    return captures;
 }
 
 } // namespace
@@ -472,6 +572,7 @@ private slots:
     void triggerOutputReachesAnotherUnit();
     void simulatedCoreStoresTheSame_data();
     void simulatedCoreStoresTheSame();
+    void simulatedCoreHoldsBetweenSegments();
 };
 
 void TestCoreCaptureTable::initTestCase()
@@ -919,24 +1020,14 @@ void TestCoreCaptureTable::simulatedCoreStoresTheSame()
     }
     OneSegment(q, 0, Unit{8, 32});
     OneSegment(q, 1, Unit{2, 24});
-    QVector<QByteArray> memory(2);
-    QList<int> before;
-    for (int u = 0; u < 2; ++u)
-        before << b.road.core->WrittenTo(quint8(0x20 + u)).size();
-    QList<QByteArray> streams;
-    QVERIFY(StartCaptures(b, q, {0, 1}, {}, &streams));
-    for (int u = 0; u < 2; ++u)
-        memory[u] = b.road.core->WrittenTo(quint8(0x20 + u)).mid(before.at(u));
+    Sent sent;
+    QVERIFY(StartBoth(b, q, &sent));
     const int loadStop = Transactions(b) - 1;
     QVERIFY(ResetCaptures(b, 2, {0, 1}, 40));
     QVector<QList<Capture>> captures;
     QList<int> stops[2];
     QString error;
-    QVERIFY2(RunTwoUnits(b, 1,
-                         {QStringLiteral("g_CU_PERIOD_NS=%1").arg(kCu0PeriodNs),
-                          QStringLiteral("g_CU1_PERIOD_NS=%1").arg(kCu0PeriodNs), QStringLiteral("g_ONE_CLOCK=true")},
-                         &captures, stops, &error),
-             qPrintable(error));
+    QVERIFY2(RunOnOneClock(b, &captures, stops, &error), qPrintable(error));
     QCOMPARE(captures[0].size(), 1);
     QCOMPARE(captures[1].size(), unit1Triggers ? 1 : 0);
     QVector<QList<quint64>> core(2);
@@ -948,13 +1039,12 @@ void TestCoreCaptureTable::simulatedCoreStoresTheSame()
     QCOMPARE(stops[0].at(loadStop), stops[1].at(loadStop));
 
     const QVector<quint64> x = BenchSources(kWidth, kSamples);
-    const SimCaptureGeometry geometry = SimCaptureGeometry::From(b.p.core, 8192);
-    const QVector<QByteArray> sent{streams.at(0), streams.at(1)};
+    const SimCaptureGeometry geometry = BenchGeometry(b.p);
     const int start = stops[0].at(loadStop);
     bool same = false;
     QVector<QList<quint64>> sim;
     for (int d = -8; d <= kMaxArmDelay && !same; ++d) {
-        sim = SimulatedRows(geometry, x, start + d, sent, memory);
+        sim = SimulatedRows(geometry, x, start + d, sent.streams, sent.memory);
         same = sim == core;
     }
     QVERIFY2(same, qPrintable(QStringLiteral("unit 1: the core stored %1 rows from cnt 0x%2, the simulated core %3 rows from 0x%4")
@@ -962,6 +1052,79 @@ void TestCoreCaptureTable::simulatedCoreStoresTheSame()
                                   .arg(core[1].value(0) & 0xFFFF, 0, 16)
                                   .arg(sim[1].size())
                                   .arg(sim[1].value(0) & 0xFFFF, 0, 16)));
+}
+
+// The simulated core against the generated core over several segments, both units on one clock
+// and started together, one simulation running HoldCaptures in turn: for one arming sample per
+// capture the simulated core's rows of both units are the generated core's. Without a condition,
+// unit 0's later segments begin where it re-armed, once the core's reader had taken the rows of
+// the segment before (more of them, longer); unit 1 on unit 0's output and a value triggers while
+// unit 0 holds its output up between segments or after its capture, and not past that.
+void TestCoreCaptureTable::simulatedCoreHoldsBetweenSegments()
+{
+    TopBench b(2, {8, 8, 1});
+    QVERIFY(b.Make(1, false));
+
+    QList<Sent> sent;
+    QList<int> loadStops;
+    for (const HoldCapture &c : HoldCaptures()) {
+        CaptureTestProject q(2, {8, 8, 1});
+        if (c.on0x55)
+            q.Condition(0, 0, false, 0, Bin(0x55, 8));
+        if (c.after >= 0)
+            q.Condition(1, 0, false, 0, Bin(quint32(0x55 + c.samples - 9 + c.after) & 0xFF, 8));
+        CfgDBOtherCaptureUnits *others = q.Trigger(1)->AndEquation()->OtherCaptureUnits();
+        others->SetEnable(true);
+        others->SetCaptureUnitEnable(1);
+        OneSegment(q, 0, Unit{8, c.samples});
+        q.Settings(0)->CaptureSettings()->SetNumberOfSegments(quint64(c.segments));
+        OneSegment(q, 1, Unit{2, 24});
+        sent << Sent();
+        QVERIFY(StartBoth(b, q, &sent.last()));
+        loadStops << Transactions(b) - 1;
+        QVERIFY(ResetCaptures(b, 2, {0, 1}, 60));
+    }
+    QVector<QList<Capture>> captures;
+    QList<int> stops[2];
+    QString error;
+    QVERIFY2(RunOnOneClock(b, &captures, stops, &error), qPrintable(error));
+
+    const QVector<quint64> x = BenchSources(kWidth, kSamples);
+    const SimCaptureGeometry geometry = BenchGeometry(b.p);
+    int next[2] = {};
+    QStringList differ;   // the captures whose simulated rows differ, and where
+    for (int ci = 0; ci < HoldCaptures().size(); ++ci) {
+        const HoldCapture &c = HoldCaptures().at(ci);
+        QVector<QList<quint64>> core(2);
+        for (int u = 0; u < 2; ++u)
+            if (u == 0 || c.unit1Trigger >= 0 || c.after < 0) {
+                QVERIFY2(next[u] < captures[u].size(), qPrintable(QStringLiteral("%1: no capture of unit %2").arg(c.name).arg(u)));
+                const Capture &cap = captures[u].at(next[u]++);
+                QVERIFY2(cap.segmentEnds == (u == 0 ? c.segments : 1), c.name);
+                core[u] = cap.rows;
+            }
+        QCOMPARE(core[0].size(), c.samples * c.segments);
+        QCOMPARE(core[1].size(), c.unit1Trigger >= 0 || c.after < 0 ? 24 : 0);
+        const int start = stops[0].at(loadStops.at(ci));
+        const int last0 = SampleOf(core[0].at(c.samples - 1), start - 16);
+        if (c.on0x55)
+            QCOMPARE(int(core[0].at(8) & 0xFF), 0x55);
+        // The generated core's unit 1 triggered where the case says.
+        if (c.unit1Trigger >= 0)
+            QVERIFY2(SampleOf(core[1].at(2), last0) - last0 == c.unit1Trigger,
+                     qPrintable(QStringLiteral("%1: unit 1 triggered %2 samples after unit 0's first segment")
+                                    .arg(c.name).arg(SampleOf(core[1].at(2), last0) - last0)));
+
+        bool same = false;
+        for (int d = -8; d <= kMaxArmDelay && !same; ++d)
+            same = SimulatedRows(geometry, x, start + d, sent.at(ci).streams, sent.at(ci).memory) == core;
+        if (!same)
+            differ << QLatin1String(c.name) + QStringLiteral(": ")
+                          + WhereRowsPart(geometry, x, start, sent.at(ci), core, c.samples);
+    }
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.join(QLatin1Char('\n'))));
+    QCOMPARE(next[0], captures[0].size());
+    QCOMPARE(next[1], captures[1].size());
 }
 
 QTEST_GUILESS_MAIN(TestCoreCaptureTable)

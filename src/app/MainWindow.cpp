@@ -20,6 +20,7 @@
 #include "devices/FpgaDbFilePath.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "foundation/app/AppArguments.h"
+#include "foundation/files/ReadableFile.h"
 #include "foundation/app/DbgCfgIni.h"
 #include "foundation/app/AppPersistentSettings.h"
 #include "foundation/app/AppRuntimeSettings.h"
@@ -575,6 +576,8 @@ void MainWindow::HandleCommandLineSource()
     // plain end the runs it left going are waited for (a capture whose trigger has not come says
     // so), and the status says whether one of them failed (why, on the standard error).
     const bool unattended = VelMsgBox::Unattended();
+    if (!CommandLineScriptReadable(file))
+        return;
     PendingRuns runs(m_coreInsertionPage->RunInsertionPage(), m_designDebuggingPage);
     connect(&runs, &PendingRuns::Waiting, this,
             [](const QString &text) { ConsoleStreams::WriteLine(ConsoleStreams::Error, text); });
@@ -596,6 +599,26 @@ void MainWindow::HandleCommandLineSource()
     for (const QString &failure : failures)
         ConsoleStreams::WriteLine(ConsoleStreams::Error, failure);
     QCoreApplication::exit(failures.isEmpty() ? 0 : 1);
+}
+
+bool MainWindow::CommandLineScriptReadable(const QString &file)
+{
+    // Tcl opens a cleaned form of the name it is given ("x.tcl/" as x.tcl): the script runs only
+    // when the system opens a file for the name as written.
+    const QString problem = ReadableFile::Problem(file);
+    if (problem.isEmpty())
+        return true;
+    const QString text =
+        QStringLiteral("The script \"%1\" could not be read: %2.").arg(QDir::toNativeSeparators(file), problem);
+    if (!VelMsgBox::Unattended()) {
+        m_logWindow->Log(text, 2, true);
+        return false;
+    }
+    // Nobody sees: the run ends as a script that failed.
+    ConsoleStreams::WriteLine(ConsoleStreams::Error, text);
+    m_logWindow->Log(text, 2);
+    QCoreApplication::exit(1);
+    return false;
 }
 
 bool MainWindow::NobodySees()

@@ -197,6 +197,9 @@ protected:
 
 private:
     const AppArguments *CommandLine() const;
+    // True when the system opens the command line's script; else says why (on the standard error
+    // where nobody sees, which ends the run with 1) and the script does not run.
+    bool CommandLineScriptReadable(const QString &file);
     // Opens the project named on the command line. False when it could not be opened where nobody
     // sees: the reason is on the standard error and the program ends with the status 1.
     bool OpenCommandLineProject(const QString &file);

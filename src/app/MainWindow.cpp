@@ -631,12 +631,13 @@ bool MainWindow::NobodySees()
 void MainWindow::ReportUnansweredBox(QWidget *parent, const QString &title, const QString &text,
                                      VelMsgBox::Kind kind, QMessageBox::StandardButton answer)
 {
-    // A box that asked something, and a dialog of the program's own (whose text says the answer
-    // it took), go to the standard error with the answer taken: the run went on without the user.
+    // Every box goes to the standard error, whose lines are the program's: the standard output is
+    // the script's own. A box that asked something, and a dialog of the program's own (whose text
+    // says the answer it took), say the answer taken: the run went on without the user.
     QString report = text;
     if (answer != QMessageBox::Ok && answer != QMessageBox::NoButton)
         report += QStringLiteral("\nNobody can answer this box: it took %1.").arg(VelMsgBox::ButtonName(answer));
-    ConsoleStreams::WriteLine(answer == QMessageBox::Ok ? ConsoleStreams::Output : ConsoleStreams::Error,
+    ConsoleStreams::WriteLine(ConsoleStreams::Error,
                               title.isEmpty() ? report : QStringLiteral("%1: %2").arg(title, report));
     // A box of the log window's own shows what it has just logged.
     if (!m_logWindow || parent == m_logWindow)

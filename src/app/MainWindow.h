@@ -137,8 +137,8 @@ public slots:
     bool CheckSingleInstance();
     void HandleCommandLineSource();
     // A box nobody could see (VelMsgBox::Unanswered), and one of the program's own dialogs that did
-    // not open there: its text in the log and on the standard output; one that took another answer
-    // than Ok (it asked something) says that answer and goes to the standard error instead.
+    // not open there: its text in the log and on the standard error (the standard output is the
+    // script's own); one that took another answer than Ok (it asked something) says that answer.
     void ReportUnansweredBox(QWidget *parent, const QString &title, const QString &text, VelMsgBox::Kind kind,
                              QMessageBox::StandardButton answer);
     bool ConfirmClose();

@@ -582,7 +582,9 @@ void MainWindow::HandleCommandLineSource()
     connect(&runs, &PendingRuns::Waiting, this,
             [](const QString &text) { ConsoleStreams::WriteLine(ConsoleStreams::Error, text); });
     m_scriptEndsProgram = unattended;
+    m_runningScript = file;
     const bool succeeded = m_console->SourceScript(file, true, true);
+    m_runningScript.clear();
     m_scriptEndsProgram = false;
     if (!unattended)
         return;

@@ -117,6 +117,9 @@ public:
     // could not run, else 0.
     static bool NobodySees();
 
+    // The script of the command line while it runs (HandleCommandLineSource); empty otherwise.
+    QString RunningScript() const { return m_runningScript; }
+
     // The version checks still going (each goes once it has ended).
     QList<VersionCheck *> VersionChecks() const;
 
@@ -255,6 +258,8 @@ private:
     bool m_userCloses = false;
     // Set while the command-line script runs where nobody sees: its end ends the program.
     bool m_scriptEndsProgram = false;
+    // The script of the command line while it runs.
+    QString m_runningScript;
     // The status an "exit" of that script asked for.
     std::optional<int> m_exitStatus;
 };

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 namespace {
 
 const QString kScript = QStringLiteral(VEL_SOURCE_DIR "/scripts/sample-project.sh");
@@ -207,12 +209,15 @@ void SampleWorkingCopyTest::runShWithoutADisplay()
     // A single-instance guard of the run's own.
     QVERIFY(QDir().mkpath(folder.filePath("tmp")));
     environment.insert("TMPDIR", folder.filePath("tmp"));
+    // In a process group of its own (setsid, not a group leader, runs it in place), so that a run
+    // that hangs ends with the virtual X server and the program it started.
     QProcess run;
     run.setProcessEnvironment(environment);
-    run.start(QStringLiteral("bash"), QStringList{kRun} + arguments.replaceInStrings("%script%", script));
+    run.start(QStringLiteral("setsid"),
+              QStringList{"bash", kRun} + arguments.replaceInStrings("%script%", script));
     const bool finished = run.waitForFinished(Waits::ReplyMs);
     if (!finished) {
-        run.kill();
+        ::kill(-pid_t(run.processId()), SIGKILL);
         run.waitForFinished(Waits::ReplyMs);
     }
     const QString out = QString::fromUtf8(run.readAllStandardOutput());

@@ -713,16 +713,20 @@ void ScriptCaptureTest::anExportNotDoneFailsTheRun_data()
         << automatic + blocked + viewerOn + start + waitDone << 1 << notWritten << QString() << false;
     QTest::newRow("automatic export not written, viewer off, capture left going")
         << automatic + blocked + viewerOff + start << 1 << notWritten << QString() << false;
+    // The export command's box, which nobody sees, goes to the standard error too.
+    const QString exported = QStringLiteral("Data exported successfully.");
     QTest::newRow("automatic export not written, viewer off, exported again")
-        << automatic + blocked + viewerOff + start + waitDone + exportTo.arg("%3") << 1 << notWritten << "race.csv"
-        << false;
+        << automatic + blocked + viewerOff + start + waitDone + exportTo.arg("%3") << 1
+        << QStringList{exported} + notWritten << "race.csv" << false;
+    const QString notCreated =
+        QStringLiteral("Cannot create %3/no/such/folder/race.csv: the folder %3/no/such/folder does not exist.");
     QTest::newRow("export command into a folder that does not exist")
         << start + exportTo.arg("%3/no/such/folder") << 1
-        << QStringList{"Failed to export the database.",
-                       "Cannot create %3/no/such/folder/race.csv: the folder %3/no/such/folder does not exist."}
+        << QStringList{"Export Error: Failed to export the database.", notCreated, "Failed to export the database.",
+                       notCreated}
         << QString() << false;
-    QTest::newRow("export command right after the capture") << start + exportTo.arg("%3") << 0 << QStringList{}
-                                                            << "race.csv" << false;
+    QTest::newRow("export command right after the capture") << start + exportTo.arg("%3") << 0
+                                                            << QStringList{exported} << "race.csv" << false;
 }
 
 void ScriptCaptureTest::anExportNotDoneFailsTheRun()

@@ -28,7 +28,8 @@ if [ $# -eq 0 ] && [ "$VELDRIX_USBHOST" = sim ]; then
   fi
 fi
 # Without a display (a headless machine) the program runs on a virtual X server, which nobody
-# sees: VELDRIX_UNSEEN_DISPLAY tells it so (a shell-mode script then never waits on a box).
+# sees: VELDRIX_UNSEEN_DISPLAY tells it so. It then runs a script (-source <file>) and ends, its
+# boxes answered by themselves; without a script it says that nothing is left to run and ends.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   VELDRIX_UNSEEN_DISPLAY=1 exec xvfb-run -a "$program" "$@"
 fi

@@ -20,6 +20,7 @@
 #include "devices/FpgaDbFilePath.h"
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "foundation/app/AppArguments.h"
+#include "foundation/files/ReadableFile.h"
 #include "foundation/app/DbgCfgIni.h"
 #include "foundation/app/AppPersistentSettings.h"
 #include "foundation/app/AppRuntimeSettings.h"
@@ -579,11 +580,15 @@ void MainWindow::HandleCommandLineSource()
     // so), and the status says whether one of them failed (why, on the standard error; an
     // automatic export that was not written has said so as it happened).
     const bool unattended = VelMsgBox::Unattended();
+    if (!CommandLineScriptReadable(file))
+        return;
     PendingRuns runs(m_coreInsertionPage->RunInsertionPage(), m_designDebuggingPage);
     connect(&runs, &PendingRuns::Waiting, this,
             [](const QString &text) { ConsoleStreams::WriteLine(ConsoleStreams::Error, text); });
     m_scriptEndsProgram = unattended;
+    m_runningScript = file;
     const bool succeeded = m_console->SourceScript(file, true, true);
+    m_runningScript.clear();
     m_scriptEndsProgram = false;
     if (!unattended)
         return;
@@ -601,6 +606,26 @@ void MainWindow::HandleCommandLineSource()
     QCoreApplication::exit(runs.Failures().isEmpty() ? 0 : 1);
 }
 
+bool MainWindow::CommandLineScriptReadable(const QString &file)
+{
+    // Tcl opens a cleaned form of the name it is given ("x.tcl/" as x.tcl): the script runs only
+    // when the system opens a file for the name as written.
+    const QString problem = ReadableFile::Problem(file);
+    if (problem.isEmpty())
+        return true;
+    const QString text =
+        QStringLiteral("The script \"%1\" could not be read: %2.").arg(QDir::toNativeSeparators(file), problem);
+    if (!VelMsgBox::Unattended()) {
+        m_logWindow->Log(text, 2, true);
+        return false;
+    }
+    // Nobody sees: the run ends as a script that failed.
+    ConsoleStreams::WriteLine(ConsoleStreams::Error, text);
+    m_logWindow->Log(text, 2);
+    QCoreApplication::exit(1);
+    return false;
+}
+
 bool MainWindow::NobodySees()
 {
     const QString platform = QGuiApplication::platformName();
@@ -611,12 +636,13 @@ bool MainWindow::NobodySees()
 void MainWindow::ReportUnansweredBox(QWidget *parent, const QString &title, const QString &text,
                                      VelMsgBox::Kind kind, QMessageBox::StandardButton answer)
 {
-    // A box that asked something, and a dialog of the program's own (whose text says the answer
-    // it took), go to the standard error with the answer taken: the run went on without the user.
+    // Every box goes to the standard error, whose lines are the program's: the standard output is
+    // the script's own. A box that asked something, and a dialog of the program's own (whose text
+    // says the answer it took), say the answer taken: the run went on without the user.
     QString report = text;
     if (answer != QMessageBox::Ok && answer != QMessageBox::NoButton)
         report += QStringLiteral("\nNobody can answer this box: it took %1.").arg(VelMsgBox::ButtonName(answer));
-    ConsoleStreams::WriteLine(answer == QMessageBox::Ok ? ConsoleStreams::Output : ConsoleStreams::Error,
+    ConsoleStreams::WriteLine(ConsoleStreams::Error,
                               title.isEmpty() ? report : QStringLiteral("%1: %2").arg(title, report));
     // A box of the log window's own shows what it has just logged.
     if (!m_logWindow || parent == m_logWindow)

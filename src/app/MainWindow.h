@@ -117,6 +117,9 @@ public:
     // could not run, else 0.
     static bool NobodySees();
 
+    // The script of the command line while it runs (HandleCommandLineSource); empty otherwise.
+    QString RunningScript() const { return m_runningScript; }
+
     // The version checks still going (each goes once it has ended).
     QList<VersionCheck *> VersionChecks() const;
 
@@ -137,8 +140,8 @@ public slots:
     bool CheckSingleInstance();
     void HandleCommandLineSource();
     // A box nobody could see (VelMsgBox::Unanswered), and one of the program's own dialogs that did
-    // not open there: its text in the log and on the standard output; one that took another answer
-    // than Ok (it asked something) says that answer and goes to the standard error instead.
+    // not open there: its text in the log and on the standard error (the standard output is the
+    // script's own); one that took another answer than Ok (it asked something) says that answer.
     void ReportUnansweredBox(QWidget *parent, const QString &title, const QString &text, VelMsgBox::Kind kind,
                              QMessageBox::StandardButton answer);
     bool ConfirmClose();
@@ -197,6 +200,9 @@ protected:
 
 private:
     const AppArguments *CommandLine() const;
+    // True when the system opens the command line's script; else says why (on the standard error
+    // where nobody sees, which ends the run with 1) and the script does not run.
+    bool CommandLineScriptReadable(const QString &file);
     // Opens the project named on the command line. False when it could not be opened where nobody
     // sees: the reason is on the standard error and the program ends with the status 1.
     bool OpenCommandLineProject(const QString &file);
@@ -252,6 +258,8 @@ private:
     bool m_userCloses = false;
     // Set while the command-line script runs where nobody sees: its end ends the program.
     bool m_scriptEndsProgram = false;
+    // The script of the command line while it runs.
+    QString m_runningScript;
     // The status an "exit" of that script asked for.
     std::optional<int> m_exitStatus;
 };

@@ -31,6 +31,27 @@ int RefuseCommandLine(const QString &text)
     return kCommandLineRefused;
 }
 
+// Tests of the window through the program ask for a window nobody sees with
+// VELDRIX_UNSEEN_WINDOW=1 in the environment: it then opens with nothing to run, and waits.
+bool UnseenWindowAsked()
+{
+    return qEnvironmentVariable("VELDRIX_UNSEEN_WINDOW") == QLatin1String("1");
+}
+
+// Why a start with nothing to run where nobody sees ends at once.
+QString NothingToRunText()
+{
+    QString text = QStringLiteral("Nothing is left to run: no script (-source <file>) is given, and nobody sees the "
+                                  "window.\n");
+    // ./run.sh marks the virtual X server it starts on a machine without a display.
+    if (qEnvironmentVariable("VELDRIX_UNSEEN_DISPLAY") == QLatin1String("1") &&
+        QGuiApplication::platformName() == QLatin1String("xcb"))
+        text += QStringLiteral("The display is a virtual X server that nobody sees (VELDRIX_UNSEEN_DISPLAY=1), as "
+                               "./run.sh starts it on a machine without a display: run a script there, e.g. "
+                               "-ui_mode shell -source <file>.\n");
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -39,26 +60,22 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const AppArguments *arguments = AppArguments::instance();
     // Words that are no option are skipped, but said, so that a mistyped option never leaves its
-    // script unrun without a word.
+    // script unrun without a word; so is an option given twice, whose first value is lost.
     const QString ignored = arguments->IgnoredText();
+    const QString notes = ignored + arguments->RepeatedText();
     // A command line the parser could not read is said, with the usage, before anything opens.
     if (!arguments->ErrorMessage().isEmpty())
-        return RefuseCommandLine(ignored + arguments->ErrorMessage() + QLatin1Char('\n') + arguments->Usage());
+        return RefuseCommandLine(notes + arguments->ErrorMessage() + QLatin1Char('\n') + arguments->Usage());
+    const bool nothingToRun = !arguments->ExitRequested() && arguments->SourceFile().isEmpty();
     // Nothing can be typed into a console nobody sees: the shell mode there runs a script or nothing.
-    if (!arguments->ExitRequested() && arguments->UiMode() == QLatin1String("shell") &&
-        arguments->SourceFile().isEmpty() && MainWindow::NobodySees())
-        return RefuseCommandLine(ignored + QStringLiteral("The shell mode needs a script (-source <file>) where nobody "
-                                                          "sees its console: nothing can be typed into it.\n"));
-    if (!ignored.isEmpty()) {
-        // A window nobody sees, opened for a command line that named something the program did not
-        // take, would only wait to be killed.
-        if (!arguments->ExitRequested() && arguments->SourceFile().isEmpty() && MainWindow::NobodySees())
-            return RefuseCommandLine(ignored +
-                                     QStringLiteral("Nothing is left to run: no script (-source <file>) is given, and "
-                                                    "nobody sees the window.\n") +
-                                     arguments->Usage());
-        WriteError(arguments->HelpRequested() ? ignored : ignored + arguments->Usage());
-    }
+    if (nothingToRun && arguments->UiMode() == QLatin1String("shell") && MainWindow::NobodySees())
+        return RefuseCommandLine(notes + QStringLiteral("The shell mode needs a script (-source <file>) where nobody "
+                                                        "sees its console: nothing can be typed into it.\n"));
+    // A window nobody sees, with no script to run, would only wait to be killed.
+    if (nothingToRun && MainWindow::NobodySees() && !UnseenWindowAsked())
+        return RefuseCommandLine(notes + NothingToRunText() + arguments->Usage());
+    if (!notes.isEmpty())
+        WriteError(ignored.isEmpty() || arguments->HelpRequested() ? notes : notes + arguments->Usage());
     // A run that nobody can see never waits on a box (MainWindow::NobodySees): the shell mode, and a
     // script of the command line in either mode, which then ends the program.
     if ((arguments->UiMode() == QLatin1String("shell") || !arguments->SourceFile().isEmpty()) &&

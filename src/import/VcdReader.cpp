@@ -54,6 +54,29 @@ qint64 ParseCount(const QByteArray& word, int maxDigits)
     return value;
 }
 
+bool IsDecimal(const QByteArray& word)
+{
+    if (word.isEmpty())
+        return false;
+    for (char c : word) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+// Why a width or a bit number written as a decimal is refused: it names the widths a variable may
+// have. A number of more digits than any width is shown by its first ones.
+QString WidthLimitText(const char* what, const QByteArray& number)
+{
+    constexpr int kShownDigits = 20;
+    const QString shown = number.size() > kShownDigits ? QString::fromLatin1(number.left(kShownDigits)) + "..."
+                                                        : QString::fromLatin1(number);
+    return QStringLiteral("%1 %2 is not supported: a variable is 1 to %3 bits wide.\n")
+        .arg(QLatin1String(what), shown)
+        .arg(VcdReader::kMaxWidth);
+}
+
 bool IsSignedDecimal(const QByteArray& word)
 {
     int i = word.startsWith('-') || word.startsWith('+') ? 1 : 0;
@@ -317,7 +340,11 @@ bool VcdReader::ParseVar(const QVector<QByteArray>& words, int count)
     // $var type width identifier name [range] $end
     const qint64 width = count >= 5 ? ParseCount(words[2], 5) : -1;
     if (width < 1 || width > kMaxWidth) {
-        RefuseHeader(m_lineCount, Joined(words));
+        // A width that is a number says the limit it is beyond; anything else is no width.
+        if (count >= 5 && IsDecimal(words[2]))
+            RefuseHeader(m_lineCount, Joined(words), WidthLimitText("The width", words[2]));
+        else
+            RefuseHeader(m_lineCount, Joined(words));
         return false;
     }
     QString name = QString::fromUtf8(words[4]);
@@ -336,7 +363,12 @@ bool VcdReader::ParseVar(const QVector<QByteArray>& words, int count)
         if (IsSignedDecimal(range)) {
             bit = range.startsWith('-') ? -1 : ParseCount(range.startsWith('+') ? range.mid(1) : range, 5);
             if (bit < 0 || bit >= kMaxWidth) {
-                RefuseHeader(m_lineCount, Joined(words));
+                // A negative bit number is no bit; any other is beyond the widest variable.
+                if (range.startsWith('-'))
+                    RefuseHeader(m_lineCount, Joined(words));
+                else
+                    RefuseHeader(m_lineCount, Joined(words),
+                                 WidthLimitText("The bit number", range.startsWith('+') ? range.mid(1) : range));
                 return false;
             }
         }

@@ -85,9 +85,18 @@ void TestCommandLine::run_data()
                                              "\nUsage:\n"
                                              "  VeldrixDashboard [-h] [-help] [-ui_mode <arg>]\n")
                            << false << false << 0 << QString();
-    // Without an exit request or a value it cannot read, the program runs its window (and takes
-    // the single-instance guard).
-    QTest::newRow("no options") << QStringList{} << QString() << true << true << 0 << QString();
+    // Where nobody sees, a window with no script to run would only wait to be killed: the program
+    // ends at once and says why, with the usage.
+    const QString nothingToRun =
+        "Nothing is left to run: no script (-source <file>) is given, and nobody sees the window.\n%1";
+    QTest::newRow("no options") << QStringList{} << QString() << true << false << 2 << nothingToRun;
+    QTest::newRow("a project alone") << QStringList{"-project", "p.vpj"} << QString() << true << false << 2
+                                     << nothingToRun;
+    QTest::newRow("the gui mode alone") << QStringList{"-ui_mode", "gui"} << QString() << true << false << 2
+                                        << nothingToRun;
+    // A window nobody sees that is asked for runs (and takes the single-instance guard).
+    QTest::newRow("no options, a window nobody sees asked for")
+        << QStringList{} << QString() << true << true << 0 << QString();
     // One argument holding a whole option line, with an empty word where the script would be.
     QTest::newRow("one quoted argument") << QStringList{"-source  -version"} << QString() << true << false << 2
                                          << "Missing value for argument \"-source\".\n%1";
@@ -126,10 +135,21 @@ void TestCommandLine::run_data()
         << "Missing value for argument \"-port_nr\".\n%1";
     QTest::newRow("no address") << QStringList{"-ui_mode", "shell", "-source", "x.tcl", "-ip_addr"} << QString()
                                 << true << false << 2 << "Missing value for argument \"-ip_addr\".\n%1";
-    // A word that is no option is named; where nobody sees, a window without a script would only
-    // wait to be killed.
-    const QString nothingToRun =
-        "Nothing is left to run: no script (-source <file>) is given, and nobody sees the window.\n%1";
+    // A port is a number from 1 to 65535.
+    for (const char *port : {"abc", "0"})
+        QTest::newRow(qPrintable(QStringLiteral("port %1").arg(port)))
+            << QStringList{"-port_nr", port, "-source", "x.tcl"} << QString() << true << false << 2
+            << QStringLiteral("Invalid value \"%1\" for argument \"-port_nr\": a port is a number from 1 to 65535.\n")
+                       .arg(port) +
+                   "%1";
+    // An option given again is named with the value taken: the earlier one is lost.
+    QTest::newRow("a mode given twice beside the version")
+        << QStringList{"-version", "-ui_mode", "shell", "-ui_mode", "gui"} << version << true << false << 0
+        << "Argument \"-ui_mode\" is given more than once: only its last value \"gui\" is taken.\n";
+    QTest::newRow("a project given twice, nothing to run")
+        << QStringList{"-project", "a.vpj", "-project", "b.vpj"} << QString() << true << false << 2
+        << "Argument \"-project\" is given more than once: only its last value \"b.vpj\" is taken.\n" + nothingToRun;
+    // A word that is no option is named.
     QTest::newRow("a long help option") << QStringList{"--help"} << QString() << true << false << 2
                                         << "Argument \"--help\" is not an option and is ignored.\n" + nothingToRun;
     QTest::newRow("long options") << QStringList{"--ui_mode", "shell", "--source", "x.tcl"} << QString() << true
@@ -161,6 +181,11 @@ void TestCommandLine::run()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Qt's plugin tracing goes through the message handler, which drops it.
     environment.insert("QT_DEBUG_PLUGINS", "1");
+    // A run that keeps its window asks for one nobody sees; the others must not lean on it.
+    if (keepsRunning)
+        environment.insert("VELDRIX_UNSEEN_WINDOW", "1");
+    else
+        environment.remove("VELDRIX_UNSEEN_WINDOW");
     program.setProcessEnvironment(environment);
     program.start(kProgram, arguments);
     QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
@@ -378,14 +403,32 @@ void TestCommandLine::aValueNamesTheFileTheShellOpens_data()
     // The start folder holds the scripts ":x.tcl" and "x.tcl", the project ":demo.vpj", the project
     // folder "p" (with p.vpj and a ":x.tcl" of its own) and the link "ln" to t/inner (t holds x.tcl).
     // Each script says who it is and ends the program with 3.
+    // The folder holds " x.tcl" too. What ran (empty: nothing did), the status, and what the
+    // standard error says (%here% is the start folder).
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("ran");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("err");
     QTest::newRow("a script named with a colon")
-        << QStringList{"-project", "p/p.vpj", "-source", ":x.tcl"} << "the start folder's :x.tcl";
+        << QStringList{"-project", "p/p.vpj", "-source", ":x.tcl"} << "the start folder's :x.tcl" << 3 << QString();
     QTest::newRow("a project named with a colon")
-        << QStringList{"-project", ":demo.vpj", "-source", "x.tcl"} << "the start folder's x.tcl";
+        << QStringList{"-project", ":demo.vpj", "-source", "x.tcl"} << "the start folder's x.tcl" << 3 << QString();
     QTest::newRow("a script up from a linked folder")
-        << QStringList{"-source", "ln/../x.tcl"} << "x.tcl beside the link's target";
+        << QStringList{"-source", "ln/../x.tcl"} << "x.tcl beside the link's target" << 3 << QString();
+    // The name as written: a blank is part of it, and a final "/" or a folder that is not there
+    // names no file (Tcl would clean either into x.tcl).
+    QTest::newRow("a script named with a blank before it")
+        << QStringList{"-source", " x.tcl"} << "the start folder's ' x.tcl'" << 3 << QString();
+    QTest::newRow("a script named with a final slash")
+        << QStringList{"-source", "x.tcl/"} << QString() << 1
+        << "The script \"%here%x.tcl/\" could not be read: Not a directory.\n";
+    QTest::newRow("a script up from a folder that is not there")
+        << QStringList{"-source", "none/../x.tcl"} << QString() << 1
+        << "The script \"%here%none/../x.tcl\" could not be read: No such file or directory.\n";
+    // Given twice, the last script runs, and the first one is said to be left out.
+    QTest::newRow("a script given twice")
+        << QStringList{"-source", ":x.tcl", "-source", "x.tcl"} << "the start folder's x.tcl" << 3
+        << "Argument \"-source\" is given more than once: only its last value \"x.tcl\" is taken.\n";
 }
 
 void TestCommandLine::aValueNamesTheFileTheShellOpens()
@@ -404,6 +447,7 @@ void TestCommandLine::aValueNamesTheFileTheShellOpens()
     };
     QVERIFY(TestFiles::Write(here + ":x.tcl", script("the start folder's :x.tcl")));
     QVERIFY(TestFiles::Write(folder.filePath("x.tcl"), script("the start folder's x.tcl")));
+    QVERIFY(TestFiles::Write(here + " x.tcl", script("the start folder's ' x.tcl'")));
     QVERIFY(TestFiles::Write(here + "p/:x.tcl", script("the project folder's :x.tcl")));
     QVERIFY(TestFiles::Write(folder.filePath("t/x.tcl"), script("x.tcl beside the link's target")));
 
@@ -412,10 +456,14 @@ void TestCommandLine::aValueNamesTheFileTheShellOpens()
     program.start(kProgram, QStringList{"-ui_mode", "shell"} + arguments);
     QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
     QVERIFY(program.waitForFinished(Waits::ReplyMs));
-    const QString output = QString::fromLocal8Bit(program.readAllStandardOutput() + program.readAllStandardError());
+    const QString onError = QString::fromLocal8Bit(program.readAllStandardError());
+    const QString output = QString::fromLocal8Bit(program.readAllStandardOutput()) + onError;
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(program.exitCode() == 3, qPrintable(output));
-    QTEST(QString::fromUtf8(TestFiles::Read(said)).trimmed(), "ran");
+    QFETCH(int, code);
+    QVERIFY2(program.exitCode() == code, qPrintable(output));
+    QTEST(QFileInfo::exists(said) ? QString::fromUtf8(TestFiles::Read(said)).trimmed() : QString(), "ran");
+    QFETCH(QString, err);
+    QCOMPARE(onError, err.replace("%here%", QDir(folder.path()).canonicalPath() + "/"));
 }
 
 void TestCommandLine::theProgramsPathIsNoOption()

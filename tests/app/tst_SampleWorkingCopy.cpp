@@ -10,8 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 
@@ -56,6 +59,8 @@ private slots:
     void theProgramWritesBesideTheCopyOnly();
     void runShStartsTheProgramOn_data();
     void runShStartsTheProgramOn();
+    void runShWithoutADisplay_data();
+    void runShWithoutADisplay();
 };
 
 void SampleWorkingCopyTest::theCopyLiesInTheBuildFolderAndKeepsItsChanges()
@@ -163,6 +168,67 @@ void SampleWorkingCopyTest::runShStartsTheProgramOn()
     // The working copy is there when the program opens it, and holds the sample.
     if (expected.contains(copy))
         QCOMPARE(TestFiles::Read(copy), TestFiles::Read(kSample + "/demo.vpj"));
+}
+
+// run.sh on a machine without a display, starting the program itself (VEL_RUN_PROGRAM: nothing
+// set up or built) on the virtual X server it starts, which nobody sees: the README's run command
+// there says why nothing runs and ends, while a script of the command line runs.
+void SampleWorkingCopyTest::runShWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // %script%: a script that exits with 3
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("err");
+    QTest::newRow("no arguments: the working copy")
+        << QStringList() << 2
+        << QStringList{"Nothing is left to run: no script (-source <file>) is given, and nobody sees the window.\n"
+                       "The display is a virtual X server that nobody sees (VELDRIX_UNSEEN_DISPLAY=1), as ./run.sh "
+                       "starts it on a machine without a display: run a script there, e.g. -ui_mode shell -source "
+                       "<file>.\n",
+                       "\nUsage:\n"};
+    QTest::newRow("a script") << QStringList{"-ui_mode", "shell", "-source", "%script%"} << 3 << QStringList{};
+}
+
+void SampleWorkingCopyTest::runShWithoutADisplay()
+{
+    if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL("xvfb-run is missing");
+        QSKIP("xvfb-run is missing");
+    }
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, err);
+    QTemporaryDir folder;
+    const QString script = folder.filePath("exit.tcl");
+    QVERIFY(TestFiles::Write(script, "exit 3\n"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "VELDRIX_UNSEEN_DISPLAY",
+                             "VELDRIX_UNSEEN_WINDOW", "VELDRIX_USBHOST", "VELDRIX_SIM_PROJECT"})
+        environment.remove(name);
+    environment.insert("VEL_RUN_PROGRAM", kProgram);
+    environment.insert("VEL_BUILD_DIR", folder.filePath("build"));
+    // A single-instance guard of the run's own.
+    QVERIFY(QDir().mkpath(folder.filePath("tmp")));
+    environment.insert("TMPDIR", folder.filePath("tmp"));
+    // In a process group of its own (setsid, not a group leader, runs it in place), so that a run
+    // that hangs ends with the virtual X server and the program it started.
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.start(QStringLiteral("setsid"),
+              QStringList{"bash", kRun} + arguments.replaceInStrings("%script%", script));
+    const bool finished = run.waitForFinished(Waits::ReplyMs);
+    if (!finished) {
+        ::kill(-pid_t(run.processId()), SIGKILL);
+        run.waitForFinished(Waits::ReplyMs);
+    }
+    const QString out = QString::fromUtf8(run.readAllStandardOutput());
+    const QString said = QString::fromUtf8(run.readAllStandardError());
+    QVERIFY2(finished, qPrintable(out + said));
+    QTEST(run.exitCode(), "code");
+    for (const QString &text : err)
+        QVERIFY2(said.contains(text), qPrintable(said));
+    if (err.isEmpty())
+        QVERIFY2(!said.contains("Nothing is left to run"), qPrintable(said));
+    QVERIFY2(!out.contains("Nothing is left to run"), qPrintable(out));
 }
 
 QTEST_GUILESS_MAIN(SampleWorkingCopyTest)

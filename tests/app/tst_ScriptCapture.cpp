@@ -715,18 +715,22 @@ void ScriptCaptureTest::anExportNotDoneFailsTheRun_data()
         << automatic + blocked + viewerOn + start + waitDone << 1 << notWritten << QString() << false;
     QTest::newRow("automatic export not written, viewer off, capture left going")
         << automatic + blocked + viewerOff + start << 1 << notWritten << QString() << false;
+    // The export command's box, which nobody sees, goes to the standard error too.
+    const QString exported = QStringLiteral("Data exported successfully.");
     QTest::newRow("automatic export not written, viewer off, exported again")
-        << automatic + blocked + viewerOff + start + waitDone + exportTo.arg("%3") << 1 << notWritten << "race.csv"
-        << false;
+        << automatic + blocked + viewerOff + start + waitDone + exportTo.arg("%3") << 1
+        << notWritten + QStringList{exported} << "race.csv" << false;
     QTest::newRow("export command into folders not there yet")
-        << start + exportTo.arg("%3/no/such/folder") << 0 << QStringList{} << "no/such/folder/race.csv" << true;
+        << start + exportTo.arg("%3/no/such/folder") << 0 << QStringList{exported} << "no/such/folder/race.csv"
+        << true;
+    const QString notMade = QStringLiteral("Cannot make the folder %3/no/such/folder: %3/no is a file, not a folder.");
     QTest::newRow("export command into a folder that cannot be made")
         << start + blocked + exportTo.arg("%3/no/such/folder") << 1
-        << QStringList{"Failed to export the database.",
-                       "Cannot make the folder %3/no/such/folder: %3/no is a file, not a folder."}
+        << QStringList{"Export Error: Failed to export the database.", notMade, "Failed to export the database.",
+                       notMade}
         << QString() << false;
-    QTest::newRow("export command right after the capture") << start + exportTo.arg("%3") << 0 << QStringList{}
-                                                            << "race.csv" << false;
+    QTest::newRow("export command right after the capture") << start + exportTo.arg("%3") << 0
+                                                            << QStringList{exported} << "race.csv" << false;
 }
 
 void ScriptCaptureTest::anExportNotDoneFailsTheRun()

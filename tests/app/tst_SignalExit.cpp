@@ -202,7 +202,8 @@ void SignalExitTest::aSignalDuringAGenerationEndsItsTools()
 
 void SignalExitTest::aSignalWhileTheScriptWaits()
 {
-    // A script that waits, nothing else running: the program ends at once, and says so.
+    // A script that waits, nothing else running: the program ends at once, and says it stopped the
+    // script.
     QTemporaryDir folder;
     const QString script = folder.filePath("x.tcl");
     QVERIFY(TestFiles::Write(script, "close [open [file join [file dirname [info script]] waiting] w]\n"
@@ -215,20 +216,24 @@ void SignalExitTest::aSignalWhileTheScriptWaits()
     const Ending ending = Signal(program, SIGTERM);
     QVERIFY2(ending.finished, qPrintable(ending.err));
     QCOMPARE(ending.code, 143);
-    QCOMPARE(ending.err, QStringLiteral("Ended by SIGTERM: nothing was running.\n"));
+    QCOMPARE(ending.err, QStringLiteral("Ended by SIGTERM: stopped the script \"%1\".\n").arg(script));
 }
 
 void SignalExitTest::aSignalEndsTheWaitForACapture_data()
 {
     // The script's last lines, once its capture waits for a trigger that never comes; what the
     // standard error says before the program is sent the signal.
+    // What the signal stopped (%1: the script).
     QTest::addColumn<QString>("lastLines");
     QTest::addColumn<QString>("waiting");
+    QTest::addColumn<QString>("stopped");
     QTest::newRow("the script waits") << "close [open [file join [file dirname [info script]] waiting] w]\n"
                                          "after 600000\n"
-                                      << QString();
+                                      << QString()
+                                      << "the script \"%1\" and the capture of \"main\" (Waiting for trigger)";
     QTest::newRow("the script has ended") << QString()
-                                          << "The script has ended; the program waits for the capture of \"main\"";
+                                          << "The script has ended; the program waits for the capture of \"main\""
+                                          << "the capture of \"main\" (Waiting for trigger)";
 }
 
 void SignalExitTest::aSignalEndsTheWaitForACapture()
@@ -268,8 +273,10 @@ void SignalExitTest::aSignalEndsTheWaitForACapture()
     const QString said = out + ending.err;
     QVERIFY2(ending.finished, qPrintable(said));
     QVERIFY2(ending.code == 143, qPrintable(QStringLiteral("status %1\n").arg(ending.code) + said));
-    QVERIFY2(ending.err.contains("Ended by SIGTERM: stopped the capture of \"main\" (Waiting for trigger).\n"),
-             qPrintable(said));
+    QFETCH(QString, stopped);
+    if (stopped.contains("%1"))
+        stopped = stopped.arg(script);
+    QVERIFY2(ending.err.contains(QStringLiteral("Ended by SIGTERM: stopped %1.\n").arg(stopped)), qPrintable(said));
 }
 
 void SignalExitTest::aSignalDuringTheVersionCheck()
@@ -302,7 +309,7 @@ void SignalExitTest::aSignalDuringTheVersionCheck()
     const Ending ending = Signal(program, SIGTERM);
     QVERIFY2(ending.finished, qPrintable(ending.err));
     QCOMPARE(ending.code, 143);
-    QCOMPARE(ending.err, QStringLiteral("Ended by SIGTERM: nothing was running.\n"));
+    QCOMPARE(ending.err, QStringLiteral("Ended by SIGTERM: stopped the script \"%1\".\n").arg(script));
     const QStringList left = QDir(folder.filePath("tmpdir")).entryList({"VeldrixDashboard*"}, QDir::AllEntries | QDir::Hidden);
     QVERIFY2(left.isEmpty(), qPrintable(left.join(',')));
 }

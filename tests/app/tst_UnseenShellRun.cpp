@@ -1,8 +1,8 @@
 // The program in shell mode where nobody sees its windows (the offscreen platform here, a virtual X
 // server that ./run.sh marks with VELDRIX_UNSEEN_DISPLAY=1): what the console shows reaches the
 // standard output (results, script output) and the standard error (errors), a message box takes
-// its default answer and says so on the standard output and in the project log (on the standard
-// error when it asked something), no dialog opens (it says on the standard error what it would have
+// its default answer and says so on the standard error (the standard output is the script's own)
+// and in the project log, no dialog opens (it says on the standard error what it would have
 // asked and the answer taken), and the program ends with the script of its command line, in the gui
 // mode too. Its first "exit" ends it at once wherever it runs (a caught procedure, a catch, an event
 // while the script waits), with the exit's status; an error ends it with 1. Either stops what the
@@ -491,7 +491,8 @@ void UnseenShellRunTest::theScriptEndsTheRun_data()
                                  "puts \"export: [export_wave]\"\n"
                                  "puts {out: after}\n")
                       .arg(nowhere),
-              1, {}, {"Failed to export the database."}, {"export: Done.", "out: after"}, kShellOnSim, kOnSim);
+              1, {}, {"Export Error: Failed to export the database.\n", "\nFailed to export the database.\n"},
+              {"export: Done.", "out: after"}, kShellOnSim, kOnSim);
 
     // The core generated again and the FPGA not programmed yet: where nobody sees, the archive offer
     // at link-up opens no dialog. It says once which archived core the FPGA holds and that captures
@@ -618,8 +619,8 @@ void UnseenShellRunTest::aBoxTakesItsDefault()
     QCOMPARE(run.code, 1);
     const QString box = QStringLiteral("The current IP configuration could not be checked.\n"
                                        "Please regenerate and insert the IP in the target design.");
-    QVERIFY2(run.out.contains("Missing Archive: " + box + "\n"), qPrintable(run.out));
-    QVERIFY2(!run.out.contains("not reached"), qPrintable(run.out));
+    QVERIFY2(run.err.contains("Missing Archive: " + box + "\n"), qPrintable(run.err));
+    QVERIFY2(!run.out.contains("not reached") && !run.out.contains("Missing Archive"), qPrintable(run.out));
     // The script's refusal says why, as the box did.
     QVERIFY2(run.err.contains("Failed to start capture.\n" + box + "\n"), qPrintable(run.err));
     QFile log(folder.filePath("demo.html"));
@@ -743,11 +744,9 @@ void UnseenShellRunTest::theProgramWaitsForTheGeneration_data()
     // Quartus Standard refuses a Cyclone 10 in the run's check step: the box says so, the reason
     // goes to the standard error, and nothing is written.
     QTest::newRow("a refused generation")
-        << kStandard << QString() << 1
-        << QStringList{"start: Started.\n",
-                       "VELDRIX Dashboard: Quartus Standard builds the VELDRIX IP for Arria 10 devices only",
-                       refusal}
-        << QStringList{refusal} << QStringList{} << kRepeats;
+        << kStandard << QString() << 1 << QStringList{"start: Started.\n"}
+        << QStringList{"VELDRIX Dashboard: Quartus Standard builds the VELDRIX IP for Arria 10 devices only", refusal}
+        << QStringList{} << kRepeats;
     // A run that has already failed when the script ends fails the script just the same.
     QTest::newRow("a refused generation the script waited for")
         << kStandard
@@ -756,10 +755,11 @@ void UnseenShellRunTest::theProgramWaitsForTheGeneration_data()
                    "puts \"ended: [get_property status]\"\n")
         << 1 << QStringList{"ended: Quartus Standard builds the VELDRIX IP for Arria 10 devices only"}
         << QStringList{refusal} << QStringList{} << kFewRepeats;
-    QTest::newRow("a generation") << kPro << QString() << 0
-                                  << QStringList{"start: Started.\n",
-                                                 "VELDRIX Dashboard: VELDRIX IP generation completed successfully.\n"}
-                                  << QStringList{kSummary} << kGenerated << kRepeats;
+    // The summary's box at the end goes to the standard error: the standard output is the script's.
+    QTest::newRow("a generation")
+        << kPro << QString() << 0 << QStringList{"start: Started.\n"}
+        << QStringList{kSummary, "VELDRIX Dashboard: VELDRIX IP generation completed successfully.\n"} << kGenerated
+        << kRepeats;
     // An exit does not wait: its status stands, whether the generation had failed by then or was
     // still going (then it is cancelled: see theScriptEndsTheRun).
     QTest::newRow("a refused generation, then exit")
@@ -879,6 +879,12 @@ void UnseenShellRunTest::aCaptureEndsAsItsBenchAndScriptSay_data()
     QTest::newRow("the probe pulled out while the script waits for the trigger")
         << kTriggerNeverComesStarted + waitsItself << unplugged << 1 << started + QStringList{"ended: Aborted - Failed\n"}
         << QStringList{disconnected} << QStringList{} << -1 << -1;
+    // The box that says the probe is gone goes to the standard error, as every box nobody sees.
+    QTest::newRow("the probe pulled out, the script waits until it is gone")
+        << kTriggerNeverComesStarted + "while {[is_probe_connected]} { after 20 }\nputs {out: gone}\n" << unplugged << 1
+        << started + QStringList{"out: gone\n"}
+        << QStringList{disconnected, "VELDRIX Dashboard: The VELDRIX Probe has been disconnected!\n"}
+        << QStringList{} << -1 << -1;
 
     // A run of captures whose triggers come one after the other, left going: nothing to tell, and
     // every capture is stored.
@@ -969,8 +975,7 @@ void UnseenShellRunTest::noDialogOpensWhereNobodySees_data()
 
     // A generation started by the script: the summary of what the run will do, which only informs.
     QTest::newRow("the insertion summary")
-        << GenerationScript(QStringLiteral("%folder%"), kPro) << kShell << 0
-        << QStringList{"start: Started.\n", "VELDRIX Dashboard: VELDRIX IP generation completed successfully.\n"}
+        << GenerationScript(QStringLiteral("%folder%"), kPro) << kShell << 0 << QStringList{"start: Started.\n"}
         << kSummary << QStringList{};
     // The project names a VCD file for the unit's viewer whose signal database is already there: the
     // import asks before it replaces that file, and an export waits for the viewer meanwhile.

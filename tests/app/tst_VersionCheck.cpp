@@ -649,7 +649,8 @@ void TestVersionCheck::aScriptEndsWhileTheServerIsSilent()
 void TestVersionCheck::aNewerReleaseWhereNobodySees()
 {
     // The program's quiet check finds a new release where nobody sees: no dialog waits for an
-    // answer, its content is said, and the script goes on to its end.
+    // answer, its content is said on the standard error (the standard output is the script's
+    // own), and the script goes on to its end.
     VersionServer server(VersionServer::Xml, VersionFile("1.11.0", "5"));
     QTemporaryDir folder;
     const QString seen = folder.filePath("seen");
@@ -660,19 +661,25 @@ void TestVersionCheck::aNewerReleaseWhereNobodySees()
     program.setProcessEnvironment(environment);
     program.start(kProgram, {"-ui_mode", "shell", "-source", script});
     QVERIFY2(program.waitForStarted(Waits::ReplyMs), qPrintable(program.errorString()));
-    QString said;
+    QString out;
+    QString err;
+    const auto read = [&] {
+        out += QString::fromUtf8(program.readAllStandardOutput());
+        err += QString::fromUtf8(program.readAllStandardError());
+    };
     const bool told = QTest::qWaitFor(
         [&] {
-            said += QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
-            return said.contains(kNewerSummary) || program.state() == QProcess::NotRunning;
+            read();
+            return (out + err).contains(kNewerSummary) || program.state() == QProcess::NotRunning;
         },
         Waits::ReplyMs);
-    QVERIFY2(told && said.contains("Software Updates: " + kNewerSummary + "\n"), qPrintable(said));
+    QVERIFY2(told && err.contains("Software Updates: " + kNewerSummary + "\n"), qPrintable(out + err));
     QVERIFY(TestFiles::Write(seen, ""));
     QVERIFY(program.waitForFinished(Waits::ReplyMs));
-    said += QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+    read();
     QCOMPARE(program.exitCode(), 3);
-    QCOMPARE(said.count("Software Updates"), 1);
+    QCOMPARE(err.count("Software Updates"), 1);
+    QVERIFY2(!out.contains("Software Updates"), qPrintable(out));
 }
 
 void TestVersionCheck::dialogShowsVersions()

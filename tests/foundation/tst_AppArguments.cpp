@@ -19,6 +19,7 @@ const QString kUsage = QStringLiteral(
     "  VeldrixDashboard [-h] [-help] [-ui_mode <arg>]\n"
     "                   [-source <arg>] [-version]\n"
     "                   [-project <project>]\n"
+    "                   [-ip_addr <address>] [-port_nr <port>]\n"
     "\n"
     "Options:\n"
     "  -h, -help   Show this help menu\n"
@@ -26,6 +27,8 @@ const QString kUsage = QStringLiteral(
     "  -source     Source the specified tcl file\n"
     "  -version    Show the application's version\n"
     "  -project    Load this project file\n"
+    "  -ip_addr    Link to the Vivado command server at this address (with -port_nr)\n"
+    "  -port_nr    The port of that server, a number from 1 to 65535\n"
     "\n");
 
 // What one parse is expected to leave behind; every row checks every field.
@@ -38,6 +41,7 @@ struct Outcome
     int port = -1;
     QString error;
     QStringList ignored;
+    QStringList repeated;
     bool help = false;
     bool exit = false;
     QString printed;
@@ -82,6 +86,18 @@ Outcome Ignoring(const QStringList &words, Outcome o = Outcome())
 {
     o.ignored = words;
     return o;
+}
+
+Outcome Repeating(const QStringList &options, Outcome o)
+{
+    o.repeated = options;
+    return o;
+}
+
+QString InvalidPort(const QString &value)
+{
+    return QStringLiteral("Invalid value \"%1\" for argument \"-port_nr\": a port is a number from 1 to 65535.")
+        .arg(value);
 }
 
 const QString kProgram = QStringLiteral("/opt/veldrix/VeldrixDashboard");
@@ -136,11 +152,27 @@ void TestAppArguments::parse_data()
         << QStringList{"-project C:/my dir/a.vpj"} << Ignoring({"dir/a.vpj"}, WithProject(Here("C:/my")));
     QTest::newRow("value of its own keeps its blanks")
         << QStringList{"-project", "/my dir/a b.vpj"} << WithProject("/my dir/a b.vpj");
+    // An option given again takes its last value, and is kept to be told: the earlier value is lost.
     QTest::newRow("later option replaces earlier")
-        << QStringList{"-project", "a.vpj", "-project", "b.vpj"} << WithProject(Here("b.vpj"));
+        << QStringList{"-project", "a.vpj", "-project", "b.vpj"} << Repeating({"-project"}, WithProject(Here("b.vpj")));
+    {
+        Outcome o = WithUi("gui");
+        o.sourceFile = Here("b.tcl");
+        QTest::newRow("two options given twice, each told once")
+            << QStringList{"-source", "a.tcl", "-ui_mode", "shell", "-source", "b.tcl", "-ui_mode", "gui", "-source",
+                           "b.tcl"}
+            << Repeating({"-source", "-ui_mode"}, o);
+    }
+    QTest::newRow("the version twice is no value lost") << QStringList{"-version", "-version"} << [] {
+        Outcome o;
+        o.exit = true;
+        o.printed = kVersion + "\n" + kVersion + "\n";
+        return o;
+    }();
     QTest::newRow("tab separates nothing") << QStringList{"-ui_mode\tshell"} << Ignoring({"-ui_mode\tshell"});
-    QTest::newRow("option word is trimmed") << QStringList{"-project\t", "\ta.vpj\t"}
-                                            << WithProject(Here("a.vpj"));
+    // A file's name is taken as written: blanks and tabs around it are part of it.
+    QTest::newRow("option word is trimmed, its file as written")
+        << QStringList{"-project\t", "\ta.vpj\t"} << WithProject(Here("\ta.vpj\t"));
     {
         Outcome o;
         o.uiMode = "shell";
@@ -178,13 +210,16 @@ void TestAppArguments::parse_data()
     QTest::newRow("address and port")
         << QStringList{"-ip_addr", "127.0.0.1", "-port_nr", "9900"} << WithAddress("127.0.0.1", 9900);
     QTest::newRow("highest port") << QStringList{"-port_nr", "65535"} << WithAddress("", 65535);
-    QTest::newRow("port that is not a number") << QStringList{"-port_nr", "99x"}
-                                               << WithAddress("", -1);
-    QTest::newRow("port 0 is no port") << QStringList{"-port_nr", "0"} << WithAddress("", -1);
-    QTest::newRow("negative port") << QStringList{"-port_nr", "-5"} << WithAddress("", -1);
-    QTest::newRow("port beyond range") << QStringList{"-port_nr", "65536"} << WithAddress("", -1);
-    QTest::newRow("later invalid port replaces a valid one")
-        << QStringList{"-port_nr", "9900", "-port_nr", "x"} << WithAddress("", -1);
+    QTest::newRow("lowest port, blanks around it") << QStringList{"-port_nr", " 01 "} << WithAddress("", 1);
+    // A port is a number from 1 to 65535: anything else is refused and ends the parse.
+    for (const char *port : {"abc", "99x", "0", "-5", "+80", "8 0", "65536", "4294967297", "99999999999999999999"})
+        QTest::newRow(qPrintable(QStringLiteral("port '%1'").arg(port)))
+            << QStringList{"-port_nr", port, "-source", "x.tcl"} << WithError(InvalidPort(port));
+    {
+        Outcome o = Repeating({"-port_nr"}, WithAddress("", 9900));
+        o.error = InvalidPort("x");
+        QTest::newRow("a later invalid port is refused") << QStringList{"-port_nr", "9900", "-port_nr", "x"} << o;
+    }
     // The address and the port take their values as the other options do.
     QTest::newRow("address without value")
         << QStringList{"-ip_addr"} << WithError("Missing value for argument \"-ip_addr\".");
@@ -239,6 +274,7 @@ void TestAppArguments::parse()
     QCOMPARE(parsed.PortNumber(), outcome.port);
     QCOMPARE(parsed.ErrorMessage(), outcome.error);
     QCOMPARE(parsed.IgnoredWords(), outcome.ignored);
+    QCOMPARE(parsed.RepeatedOptions(), outcome.repeated);
     QCOMPARE(parsed.HelpRequested(), outcome.help);
     QCOMPARE(parsed.ExitRequested(), outcome.exit);
     QCOMPARE(QString::fromLocal8Bit(out.data()), outcome.printed);
@@ -287,6 +323,12 @@ void TestAppArguments::aFileIsTheOneTheShellOpens_data()
     QTest::newRow("up from a folder that is not there") << "none/../x.tcl" << "none/../x.tcl";
     // A linked folder is not resolved where nothing leads up from it: the name stays the user's.
     QTest::newRow("through a linked folder") << "ln/x.tcl" << "ln/x.tcl";
+    // Blanks are part of a name; a final "/" asks for a folder, which no file is.
+    QTest::newRow("a name with blanks around it") << " x.tcl " << " x.tcl ";
+    QTest::newRow("a final slash") << "x.tcl/" << "x.tcl/";
+    QTest::newRow("a final slash and dot") << "x.tcl/." << "x.tcl/";
+    QTest::newRow("a final slash up from a linked folder") << "ln/../x.tcl/" << "a/x.tcl/";
+    QTest::newRow("doubled slashes and a dot inside") << "a//./x.tcl" << "a/x.tcl";
 }
 
 void TestAppArguments::aFileIsTheOneTheShellOpens()

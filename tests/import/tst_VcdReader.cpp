@@ -295,13 +295,37 @@ void TestVcdReader::edgeCases_data()
                                     << Refused("Syntax error.", 7, QString::fromUtf8("\x01\xff\x7f garbage"))
                                     << QStringList();
 
-    // Refused declarations: nothing is written.
-    const char* widths[] = {"0", "-1", "abc", "10000000000", "16385", ""};
-    for (const char* w : widths) {
-        const QByteArray var = QByteArray("$var wire ") + w + " ! clk $end";
-        QTest::newRow(qPrintable(QStringLiteral("width '%1'").arg(w)))
+    // Refused declarations: nothing is written. A width that is a number beyond the widths a
+    // variable may have names them; any other word is no width.
+    const struct
+    {
+        const char* width;
+        const char* refusal;
+    } widths[] = {
+        {"0", "The width 0 is not supported: a variable is 1 to 16384 bits wide."},
+        {"16385", "The width 16385 is not supported: a variable is 1 to 16384 bits wide."},
+        {"10000000000", "The width 10000000000 is not supported: a variable is 1 to 16384 bits wide."},
+        {"123456789012345678901234", "The width 12345678901234567890... is not supported: a variable is 1 to 16384 "
+                                     "bits wide."},
+        {"-1", "Syntax error."},
+        {"abc", "Syntax error."},
+        {"", "Syntax error."},
+    };
+    for (const auto& w : widths) {
+        const QByteArray var = QByteArray("$var wire ") + w.width + " ! clk $end";
+        QTest::newRow(qPrintable(QStringLiteral("width '%1'").arg(w.width)))
             << "$scope module top $end\n" + var + "\n$enddefinitions $end\n#0\n1!\n"
-            << Refused("Syntax error.", 2, QString::fromLatin1(var.simplified())) << QStringList();
+            << Refused(w.refusal, 2, QString::fromLatin1(var.simplified())) << QStringList();
+    }
+    // A bus declared bit by bit: its bits are numbered below the widest variable's width.
+    for (const char* bit : {"16384", "+16384", "100000"}) {
+        const QByteArray var = QByteArray("$var wire 1 i d [") + bit + "] $end";
+        QTest::newRow(qPrintable(QStringLiteral("bit number %1").arg(bit)))
+            << var + "\n$enddefinitions $end\n"
+            << Refused(qPrintable(QStringLiteral("The bit number %1 is not supported: a variable is 1 to 16384 bits wide.")
+                                      .arg(QString(bit).remove('+'))),
+                       1, QString::fromLatin1(var))
+            << QStringList();
     }
     QTest::newRow("declaration without name")
         << QByteArray("$var wire 1 ! $end\n$enddefinitions $end\n")

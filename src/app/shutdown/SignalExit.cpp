@@ -62,7 +62,10 @@ void SignalExit::End(int signal)
     MainWindow *window = m_window && !m_window->IsBeingDestroyed() ? m_window.data() : nullptr;
     RunningWork work(window ? window->InsertionRun() : nullptr, window ? window->DebuggingPage() : nullptr,
                      window ? window->CaptureEngine() : nullptr);
-    const QStringList runs = work.Describe();
+    QStringList runs = work.Describe();
+    // The script of the command line ends with the program: it is stopped too.
+    if (window && !window->RunningScript().isEmpty())
+        runs.prepend(QStringLiteral("the script \"%1\"").arg(QDir::toNativeSeparators(window->RunningScript())));
     const QStringList folders = WorkFolder::Paths();
     // The tools first: a run waiting for its tool ends as soon as the tool has, and none starts
     // another.

@@ -42,16 +42,23 @@ QString FromStartFolder(const QString &name)
 {
     const QString given = name.startsWith(QLatin1Char(':')) ? QStringLiteral("./") + name : name;
     const QString path = QFileInfo(given).isAbsolute() ? given : QDir::currentPath() + QLatin1Char('/') + given;
+    // A name that ends in "/" (or "/.") names a folder: the system opens no file for it, so the
+    // cleaned name keeps that end.
+    const bool folderEnd = path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1String("/."));
+    const auto cleaned = [folderEnd](const QString &text) {
+        const QString clean = QDir::cleanPath(text);
+        return folderEnd && !clean.endsWith(QLatin1Char('/')) ? clean + QLatin1Char('/') : clean;
+    };
     const QStringList parts = path.split(QLatin1Char('/'));
     const int lastUp = parts.lastIndexOf(QStringLiteral(".."));
     if (lastUp < 0)
-        return QDir::cleanPath(path);
+        return cleaned(path);
     for (int known = lastUp + 1; known > 1; --known) {
         const QString resolved = QFileInfo(parts.mid(0, known).join(QLatin1Char('/'))).canonicalFilePath();
         if (resolved.isEmpty())
             continue;
         const QString rest = resolved + QLatin1Char('/') + parts.mid(known).join(QLatin1Char('/'));
-        return known == lastUp + 1 ? QDir::cleanPath(rest) : rest;
+        return known == lastUp + 1 ? cleaned(rest) : rest;
     }
     return path;
 }
@@ -102,7 +109,7 @@ void AppArguments::Parse(const QStringList &arguments)
             PrintUsage();
             ++m_index;
         } else if (word == kUiModeOption) {
-            const QString value = NextValue();
+            const QString value = NextValue().trimmed();
             if (value.isEmpty())
                 return;
             if (value != QLatin1String("gui") && value != QLatin1String("shell")) {
@@ -121,18 +128,24 @@ void AppArguments::Parse(const QStringList &arguments)
             Print(m_versionText + QLatin1Char('\n'));
             m_exitRequested = true;
         } else if (word == kIpAddressOption) {
-            const QString value = NextValue();
+            const QString value = NextValue().trimmed();
             if (value.isEmpty())
                 return;
             m_ipAddress = value.toLower();
         } else if (word == kPortOption) {
-            const QString value = NextValue();
+            const QString value = NextValue().trimmed();
             if (value.isEmpty())
                 return;
-            bool ok = false;
-            const int port = value.toInt(&ok, 10);
-            // Anything but a usable TCP port means "no port", so an address alone never links.
-            m_portNumber = ok && port >= kLowestPort && port <= kHighestPort ? port : NoPort;
+            const int port = PortValue(value);
+            if (port == NoPort) {
+                m_errorMessage = QStringLiteral("Invalid value \"%1\" for argument \"%2\": a port is a number from "
+                                                "%3 to %4.")
+                                     .arg(value, word)
+                                     .arg(kLowestPort)
+                                     .arg(kHighestPort);
+                return;
+            }
+            m_portNumber = port;
         } else if (word == kProjectOption) {
             const QString value = NextValue();
             if (value.isEmpty())
@@ -153,13 +166,28 @@ QString AppArguments::NextValue()
     ++m_index;
     // An empty or blank word is no value, and neither is the next option: taking it as one would
     // lose that option.
-    const QString value = m_index < m_arguments.size() ? m_arguments.at(m_index).trimmed() : QString();
-    if (value.isEmpty() || IsOptionWord(value)) {
+    const QString value = m_index < m_arguments.size() ? m_arguments.at(m_index) : QString();
+    if (value.trimmed().isEmpty() || IsOptionWord(value.trimmed())) {
         m_errorMessage = QStringLiteral("Missing value for argument \"%1\".").arg(option);
         return QString();
     }
     ++m_index;
+    // An option given again replaces its value: the earlier one is lost, which is said.
+    if (m_lastValues.contains(option) && !m_repeatedOptions.contains(option))
+        m_repeatedOptions.append(option);
+    m_lastValues.insert(option, value);
     return value;
+}
+
+int AppArguments::PortValue(const QString &value)
+{
+    // Decimal digits only: no sign, no blank inside, nothing after the number.
+    for (const QChar c : value)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return NoPort;
+    bool ok = false;
+    const int port = value.toInt(&ok, 10);
+    return ok && port >= kLowestPort && port <= kHighestPort ? port : NoPort;
 }
 
 QString AppArguments::IgnoredText() const
@@ -167,6 +195,15 @@ QString AppArguments::IgnoredText() const
     QString text;
     for (const QString &word : m_ignoredWords)
         text += QStringLiteral("Argument \"%1\" is not an option and is ignored.\n").arg(word);
+    return text;
+}
+
+QString AppArguments::RepeatedText() const
+{
+    QString text;
+    for (const QString &option : m_repeatedOptions)
+        text += QStringLiteral("Argument \"%1\" is given more than once: only its last value \"%2\" is taken.\n")
+                    .arg(option, m_lastValues.value(option));
     return text;
 }
 
@@ -182,6 +219,7 @@ QString AppArguments::Usage() const
         QStringLiteral("  %1 [-h] [-help] [%2 <arg>]").arg(program, kUiModeOption),
         QStringLiteral("                   [-source <arg>] [-version]"),
         QStringLiteral("                   [-project <project>]"),
+        QStringLiteral("                   [%1 <address>] [%2 <port>]").arg(kIpAddressOption, kPortOption),
         QString(),
         QStringLiteral("Options:"),
         QStringLiteral("  -h, -help   Show this help menu"),
@@ -190,6 +228,13 @@ QString AppArguments::Usage() const
         QStringLiteral("  -source     Source the specified tcl file"),
         QStringLiteral("  -version    Show the application's version"),
         QStringLiteral("  -project    Load this project file"),
+        QStringLiteral("  %1Link to the Vivado command server at this address (with %2)")
+            .arg(kIpAddressOption, -12)
+            .arg(kPortOption),
+        QStringLiteral("  %1The port of that server, a number from %2 to %3")
+            .arg(kPortOption, -12)
+            .arg(kLowestPort)
+            .arg(kHighestPort),
         QString(),
     };
     QString text;

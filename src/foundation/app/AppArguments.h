@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +15,11 @@ class QIODevice;
 // path, which is never read as an option. The usage (-h) and the version (-version) are printed by
 // the parser itself, on standard output, and ask the program to exit. A value of an option that is
 // missing, empty or blank, or is the next option word, is an error ("Missing value for argument
-// ...") that ends the parse. A word that is no option is skipped and kept in IgnoredWords. The
-// files of -source and -project are the files the shell would open for them in the folder the
-// program was started in (the current folder at the parse).
+// ...") that ends the parse, and so is a port that is not a number from 1 to 65535 ("Invalid value
+// ..."). A word that is no option is skipped and kept in IgnoredWords; an option given again
+// replaces its earlier value and is kept in RepeatedOptions. The files of -source and -project are
+// the files the shell would open for them, as written (blanks and a final "/" kept), in the folder
+// the program was started in (the current folder at the parse).
 class AppArguments
 {
 public:
@@ -38,7 +41,7 @@ public:
     QString Usage() const;
     // Lower-cased and trimmed; empty when absent.
     QString IpAddress() const { return m_ipAddress; }
-    // A port from 1 to 65535, or NoPort when the option is absent or its value is not such a port.
+    // A port from 1 to 65535, or NoPort when the option is absent (or its value was refused).
     int PortNumber() const { return m_portNumber; }
     // "gui", "shell" or empty.
     QString UiMode() const { return m_uiMode; }
@@ -53,6 +56,10 @@ public:
     QStringList IgnoredWords() const { return m_ignoredWords; }
     // One line per ignored word that says so; empty when none was.
     QString IgnoredText() const;
+    // The value options given more than once, each once, in the order they were repeated.
+    QStringList RepeatedOptions() const { return m_repeatedOptions; }
+    // One line per repeated option that names it and the value taken; empty when none was.
+    QString RepeatedText() const;
     // Set once the usage or the version was printed: the program closes instead of running.
     bool ExitRequested() const { return m_exitRequested; }
 
@@ -62,7 +69,10 @@ private:
 
     static QStringList SplitArguments(const QStringList &arguments);
     void Parse(const QStringList &arguments);
+    // The word after the option, as given (a file name keeps its blanks); empty when it is missing.
     QString NextValue();
+    // The port a value names, or NoPort.
+    static int PortValue(const QString &value);
     void PrintUsage();
     void Print(const QString &text);
 
@@ -78,6 +88,9 @@ private:
     QString m_versionText;
     QString m_errorMessage;
     QStringList m_ignoredWords;
+    QStringList m_repeatedOptions;
+    // The last value given to each value option, as given.
+    QHash<QString, QString> m_lastValues;
     bool m_exitRequested = false;
     QIODevice *m_out = nullptr;
 };

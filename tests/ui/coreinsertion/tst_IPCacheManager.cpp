@@ -160,9 +160,10 @@ void tst_IPCacheManager::paneForEntriesAndRams()
         return pane->toPlainText();
     };
     const QString today = QDate::currentDate().toString("ddd MMMM d yy");
-    const QString head = "<p><strong>Vivado Version</strong></p><p style=\"margin-left: 30px;\">The target Vivado "
-                         "version 23.1</p><p><strong>Xilinx Part</strong></p><p style=\"margin-left: 30px;\">The target "
-                         "Xilinx part is 10AX048</p><p><strong>IP Folder</strong></p><p style=\"margin-left: 30px;\">This "
+    // The cache of this edition holds the cores Quartus built for the edition's parts.
+    const QString head = "<p><strong>Quartus Version</strong></p><p style=\"margin-left: 30px;\">The target Quartus "
+                         "version 23.1</p><p><strong>Zevod Part</strong></p><p style=\"margin-left: 30px;\">The target "
+                         "Zevod part is 10AX048</p><p><strong>IP Folder</strong></p><p style=\"margin-left: 30px;\">This "
                          "folder contains generated VELDRIX IPs.</p><p><strong>VELDRIX IP Information</strong></p>"
                          "<p style=\"margin-left: 30px;\">Creation</p><p style=\"margin-left: 60px;\">Project : /work/p.vpj</p>"
                          "<p style=\"margin-left: 60px;\">Date : %1</p>";
@@ -182,8 +183,8 @@ void tst_IPCacheManager::paneForEntriesAndRams()
     QVERIFY(show("23.1/10AX048/rams/local").contains("RAM count : 3"));
     QVERIFY(show("23.1/10AX048/rams/local").contains("Local RAM Information"));
     QCOMPARE(show("23.1/10AX048/other"), QString("Invalid Cache Path"));
-    QVERIFY(show("23.1").startsWith("Vivado Version\nThe target Vivado version 23.1"));
-    QVERIFY(!show("23.1").contains("Xilinx Part"));
+    QVERIFY(show("23.1").startsWith("Quartus Version\nThe target Quartus version 23.1"));
+    QVERIFY(!show("23.1").contains("Zevod Part"));
 
     show("23.1/10AX048/ip_1.10.3/x-entry");
     tree->expandAll();

@@ -17,6 +17,9 @@
 namespace {
 
 const QString IpName = QStringLiteral("VELDRIX IP");
+// The tool whose versions name the cache's top folders in this edition, which builds the core for
+// the edition's parts.
+const QString ToolName = QStringLiteral("Quartus");
 
 // The user's name of a RAM kind folder.
 QString KindName(const QString &kind)
@@ -161,11 +164,12 @@ QString IPCacheManagerDialog::PaneHtml() const
     const int level = m_current.level;
     if (level < 0)
         return QStringLiteral("<p><strong>Invalid Cache Path</strong></p>");
-    QString html = QStringLiteral("<p><strong>Vivado Version</strong></p>") +
-                   Paragraph(30, QStringLiteral("The target Vivado version %1").arg(m_current.toolVersion));
+    const QString vendor = QLatin1String(Edition);
+    QString html = QStringLiteral("<p><strong>%1 Version</strong></p>").arg(ToolName) +
+                   Paragraph(30, QStringLiteral("The target %1 version %2").arg(ToolName, m_current.toolVersion));
     if (level >= 1)
-        html += QStringLiteral("<p><strong>Xilinx Part</strong></p>") +
-                Paragraph(30, QStringLiteral("The target Xilinx part is %1").arg(m_current.part));
+        html += QStringLiteral("<p><strong>%1 Part</strong></p>").arg(vendor) +
+                Paragraph(30, QStringLiteral("The target %1 part is %2").arg(vendor, m_current.part));
     if (level >= 2 && level <= 4) {
         html += QStringLiteral("<p><strong>IP Folder</strong></p>") +
                 Paragraph(30, QStringLiteral("This folder contains generated %1s.").arg(IpName));

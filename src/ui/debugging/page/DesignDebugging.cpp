@@ -11,6 +11,7 @@
 #include "project/CfgDBDesignDebugging.h"
 #include "project/CfgDBSystem.h"
 #include "project/CfgDBSystemDevice.h"
+#include "ui/debugging/capture/CaptureSettingsWidget.h"
 #include "ui/debugging/capture/MultipleCaptureWidget.h"
 #include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
 #include "ui/debugging/page/NumberChanges.h"
@@ -268,10 +269,21 @@ void DesignDebugging::MultiStartCapture(bool immediate, QList<quint32> units)
 
 void DesignDebugging::MultiStopCapture(QList<quint32> units)
 {
-    for (quint32 unit : units)
-        if (DesignDebuggingSingleCaptureUnit *tab = Tab(int(unit)))
+    // A unit whose capture has ended goes on to store its data: the stop leaves it as it is.
+    QList<quint32> stopped;
+    for (quint32 unit : units) {
+        DesignDebuggingSingleCaptureUnit *tab = Tab(int(unit));
+        if (tab != nullptr && tab->CaptureSettings()->CaptureEnded()) {
+            emit Log(QStringLiteral("Capture unit %1: %2").arg(TabName(int(unit)), CaptureSettingsWidget::CaptureEndedText()),
+                     0, false);
+            continue;
+        }
+        if (tab != nullptr)
             tab->SetRunning(false);
-    emit StopCapture(units);
+        stopped.append(unit);
+    }
+    if (!stopped.isEmpty())
+        emit StopCapture(stopped);
 }
 
 void DesignDebugging::MultiDownloadData(QList<quint32> units)

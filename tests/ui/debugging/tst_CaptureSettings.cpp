@@ -507,6 +507,44 @@ private slots:
         QVERIFY(redPixels > 20);
     }
 
+    // A stopped run whose captures are being stored shows the stop and the storing together: the
+    // blue mark and the whole text, wrapped within the status row, in a panel of the usual width.
+    void aStoppedRunStoringAsDrawn()
+    {
+        Panel panel;
+        panel.widget.EnableCapture(true);
+        panel.widget.resize(360, 760);
+        panel.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel.widget));
+        panel.widget.SetRunning(true);
+        CaptureProgress progress;
+        progress.SetNrOfCaptures(4);
+        progress.SetCaptureNr(3);
+        progress.SetNrOfSamples(100);
+        progress.SetStatus(CaptureProgress::Aborted | CaptureProgress::Transferring);
+        panel.widget.Progress(&progress);
+        QCoreApplication::processEvents();
+        QCOMPARE(panel.widget.PlainStatusText(), QStringLiteral("Aborted - Transferring and Encoding Data"));
+        const QImage shot = panel.widget.grab().toImage();
+        if (!qEnvironmentVariableIsEmpty("VEL_GRAB_DIR"))
+            shot.save(qEnvironmentVariable("VEL_GRAB_DIR") + "/capture-settings-stopped-storing.png");
+        auto *status = panel.Find<QLabel>("statusValue_label");
+        QVERIFY(status->isVisible());
+        // Tall enough for every line the text wraps into at its width.
+        QVERIFY2(status->height() >= status->heightForWidth(status->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(status->height()).arg(status->heightForWidth(status->width()))));
+        const QRect r(status->mapTo(&panel.widget, QPoint(0, 0)), status->size());
+        int blue = 0;
+        int dark = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                blue += c.blue() > 150 && c.red() < 90 && c.green() < 90 ? 1 : 0;
+                dark += c.red() < 90 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+            }
+        QVERIFY2(blue > 20 && dark > 100, qPrintable(QStringLiteral("blue %1, dark %2").arg(blue).arg(dark)));
+    }
+
     // The end of a run is told once its data may be read: a "Done" that comes while the data is
     // still being stored (the viewer has yet to open the new database) waits for it; the run goes
     // on until then and the stored captures count none. Any other end, and a "Done" whose data is

@@ -864,7 +864,8 @@ void ScriptCaptureTest::aStoppedRunStaysStopped()
     const QString said = run.lines.join('\n');
     const auto answer = [&](const QString &step) {
         const QStringList line = run.lines.filter(QRegularExpression("^" + step + "\t"));
-        return line.size() == 1 && line.first().section('\t', 1, 1) == "0" ? line.first().section('\t', 2) : QString("?");
+        const bool answered = line.size() == 1 && line.first().section('\t', 1, 1) == "0";
+        return answered ? line.first().section('\t', 2) : QString("?");
     };
     QCOMPARE(answer("stop"), QStringLiteral("Stopped capture."));
     // Stopped from the stop on, to the end: never "Done".

@@ -338,13 +338,10 @@ private slots:
         const QStringList keptThenDone{"export failed: disk full\nThe capture is kept in %1, from where the wave viewer "
                                        "exports it again.",
                                        "done"};
+        const QString notWritten = "store failed: The database %1 could not be written: " + qt_error_string(ENOENT);
         const QStringList failedThenDone{"export failed: disk full",
-                                         "store failed: The database %1 could not be written: " + qt_error_string(ENOENT) +
-                                             ". Nothing of the capture could be kept.",
-                                         "done"};
-        const QStringList exportOnly{"store failed: The database %1 could not be written: " + qt_error_string(ENOENT) +
-                                         ". Only the automatic export keeps the capture.",
-                                     "done"};
+                                         notWritten + ". Nothing of the capture could be kept.", "done"};
+        const QStringList exportOnly{notWritten + ". Only the automatic export keeps the capture.", "done"};
         QTest::newRow("with the database") << true << false << true << false << false << true << done;
         QTest::newRow("viewer disabled") << true << true << true << false << false << true << done;
         QTest::newRow("viewer disabled, export not written") << true << true << false << false << false << true

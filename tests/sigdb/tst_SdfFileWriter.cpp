@@ -907,7 +907,8 @@ void tst_SdfFileWriter::aFailureSaysWhy()
         writer.SetSamplesInfo(&db.info);
         QByteArray results;
         results += writer.Open(false) == 0 ? '0' : 'F';
-        BlockRecord blocks[2] = {makeBlock(db.block, db.list.Find(1), 0, 4), makeBlock(db.block, db.list.Find(1), 400, 4)};
+        BlockRecord blocks[2] = {makeBlock(db.block, db.list.Find(1), 0, 4),
+                                 makeBlock(db.block, db.list.Find(1), 400, 4)};
         results += writer.WriteBlock(blocks[0]) == 0 ? '0' : 'F';
         results += writer.WriteBlocks(blocks + 1, 1) == 0 ? '0' : 'F';
         SdfCloseOptions options;

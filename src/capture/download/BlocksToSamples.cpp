@@ -469,8 +469,9 @@ quint32 BlocksToSamples::Finish(bool abort)
         QFile::remove(database);
     if (!abort && m_encoderFailed && !standIn) {
         // Said plainly: what failed, the system's reason, and whether anything keeps the capture.
-        const QString what = database.isEmpty() ? QStringLiteral("The database")
-                                                : QStringLiteral("The database %1").arg(QDir::toNativeSeparators(database));
+        const QString what = database.isEmpty()
+                                 ? QStringLiteral("The database")
+                                 : QStringLiteral("The database %1").arg(QDir::toNativeSeparators(database));
         QString why = m_encoderError;
         if (why.endsWith(QLatin1Char('.')))
             why.chop(1);

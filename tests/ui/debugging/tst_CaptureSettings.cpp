@@ -531,8 +531,8 @@ private slots:
         auto *status = panel.Find<QLabel>("statusValue_label");
         QVERIFY(status->isVisible());
         // Tall enough for every line the text wraps into at its width.
-        QVERIFY2(status->height() >= status->heightForWidth(status->width()),
-                 qPrintable(QStringLiteral("%1 < %2").arg(status->height()).arg(status->heightForWidth(status->width()))));
+        const int needed = status->heightForWidth(status->width());
+        QVERIFY2(status->height() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(status->height()).arg(needed)));
         const QRect r(status->mapTo(&panel.widget, QPoint(0, 0)), status->size());
         int blue = 0;
         int dark = 0;

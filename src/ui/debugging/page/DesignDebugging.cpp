@@ -274,8 +274,8 @@ void DesignDebugging::MultiStopCapture(QList<quint32> units)
     for (quint32 unit : units) {
         DesignDebuggingSingleCaptureUnit *tab = Tab(int(unit));
         if (tab != nullptr && tab->CaptureSettings()->CaptureEnded()) {
-            emit Log(QStringLiteral("Capture unit %1: %2").arg(TabName(int(unit)), CaptureSettingsWidget::CaptureEndedText()),
-                     0, false);
+            const QString text = CaptureSettingsWidget::CaptureEndedText();
+            emit Log(QStringLiteral("Capture unit %1: %2").arg(TabName(int(unit)), text), 0, false);
             continue;
         }
         if (tab != nullptr)

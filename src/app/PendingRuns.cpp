@@ -109,7 +109,10 @@ QString PendingRuns::CaptureFailure(const QString &name, const DesignDebuggingSi
 {
     const CaptureSettingsWidget *panel = tab.CaptureSettings();
     const QString status = panel->PlainStatusText();
-    const bool stopped = panel->StopAsked() && status.startsWith(QLatin1String("Aborted"));
+    // A stop that was followed by a fault (the data could not be stored, the probe went) did
+    // not end the run as asked: it says why.
+    const bool stopped =
+        panel->StopAsked() && status.startsWith(QLatin1String("Aborted")) && panel->FailureReason().isEmpty();
     if (status == QLatin1String("Done") || stopped)
         return QString();
     const QString failure = QStringLiteral("The capture of \"%1\" ended with the status \"%2\"").arg(name, status);

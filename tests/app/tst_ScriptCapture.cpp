@@ -20,6 +20,7 @@
 #include "support/Waits.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <QDir>
 #include <QDirIterator>
@@ -202,12 +203,18 @@ struct ScriptRun
     QString err;
 };
 
-ScriptRun RunScript(const QProcessEnvironment &environment, const QStringList &arguments, const QString &steps)
+// launcher: a command that starts the program, given after it with its arguments (none: the
+// program is started itself).
+ScriptRun RunScript(const QProcessEnvironment &environment, const QStringList &arguments, const QString &steps,
+                    const QStringList &launcher = {})
 {
     ScriptRun run;
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(kProgram, arguments);
+    if (launcher.isEmpty())
+        program.start(kProgram, arguments);
+    else
+        program.start(launcher.first(), launcher.mid(1) + QStringList{kProgram} + arguments);
     run.started = program.waitForStarted(Waits::ReplyMs);
     run.error = program.errorString();
     if (!run.started)
@@ -256,7 +263,7 @@ bool WriteScript(const QString &path, const QString &text)
 
 // The steps (after kSteps) run where nobody sees on a copy of the sample project in the folder
 // (%3 in them), the probe connected, the link up and the unit "main" selected first.
-ScriptRun RunOnTheSample(const QTemporaryDir &folder, const QString &steps)
+ScriptRun RunOnTheSample(const QTemporaryDir &folder, const QString &steps, const QStringList &launcher = {})
 {
     const QString project = folder.filePath("demo.vpj");
     ScriptRun refused;
@@ -280,7 +287,7 @@ ScriptRun RunOnTheSample(const QTemporaryDir &folder, const QString &steps)
     environment.insert("VELDRIX_SIM_PROJECT", project);
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.remove("VELDRIX_UNSEEN_DISPLAY");
-    return RunScript(environment, {"-ui_mode", "shell", "-project", project, "-source", script}, record);
+    return RunScript(environment, {"-ui_mode", "shell", "-project", project, "-source", script}, record, launcher);
 }
 
 } // namespace
@@ -303,6 +310,11 @@ private slots:
     void doneComesWithTheStoredCaptures();
     void everyCaptureHasItsOwnTimeStampedExport_data();
     void everyCaptureHasItsOwnTimeStampedExport();
+    void aStoppedRunStaysStopped_data();
+    void aStoppedRunStaysStopped();
+    void aStopAfterTheCaptureEndedSpoilsNothing();
+    void aDatabaseTheDiskCannotHoldSaysWhy_data();
+    void aDatabaseTheDiskCannotHoldSaysWhy();
 };
 
 void ScriptCaptureTest::aCaptureFromAScript()
@@ -870,6 +882,155 @@ void ScriptCaptureTest::everyCaptureHasItsOwnTimeStampedExport()
             QCOMPARE(rows, 256);
         }
     }
+}
+
+// A run of single captures stopped while the core transfers a capture (the first one, or a later
+// one): from the stop on the status says the run was stopped, also once its captures are stored;
+// right when the run has ended the stored count is what the export then writes, and the script's
+// plain end takes the stop as asked.
+void ScriptCaptureTest::aStoppedRunStaysStopped_data()
+{
+    QTest::addColumn<int>("transfers"); // of the core, before the stop
+    QTest::newRow("stopped in the first capture") << 1;
+    QTest::newRow("stopped in the third capture") << 3;
+}
+
+void ScriptCaptureTest::aStoppedRunStaysStopped()
+{
+    QFETCH(int, transfers);
+    QTemporaryDir folder;
+    const ScriptRun run = RunOnTheSample(
+        folder, QStringLiteral("step n {set_number_of_captures 100}\n"
+                               "step samples {get_samples_per_capture}\n"
+                               "step start {start_single_capture}\n"
+                               "set seen 0\n"
+                               "set last {}\n"
+                               "for {set i 0} {$i < 30000 && $seen < %1} {incr i} {\n"
+                               "    set s [get_capture_status]\n"
+                               "    if {$s eq {VELDRIX IP transferring} && $last ne $s} {incr seen}\n"
+                               "    set last $s\n"
+                               "    if {$seen < %1} {after 1}\n"
+                               "}\n"
+                               "step stop {stop_capture}\n"
+                               "set told {}\n"
+                               "for {set i 0} {$i < 30000} {incr i} {\n"
+                               "    set s [get_capture_status]\n"
+                               "    if {[lindex $told end] ne $s} {lappend told $s}\n"
+                               "    if {$s in {{Aborted - Idle} {Aborted - Failed} Done Failed}} break\n"
+                               "    after 1\n"
+                               "}\n"
+                               "step stored {get_stored_captures}\n"
+                               "step told {join $told |}\n"
+                               "step format {set_exportwave_format comma_separated_value}\n"
+                               "step folder {set_exportwave_outputfolder {%3}}\n"
+                               "step name {set_exportwave_filename stopped}\n"
+                               "step export {export_wave}\n"
+                               "step after {get_capture_status}\n"
+                               "step storedAfter {get_stored_captures}\n")
+                    .arg(transfers));
+    QVERIFY2(run.started, qPrintable(run.error));
+    QVERIFY2(run.code == 0 && run.err.isEmpty(), qPrintable(Said(run)));
+    const QString said = run.lines.join('\n');
+    const auto answer = [&](const QString &step) {
+        const QStringList line = run.lines.filter(QRegularExpression("^" + step + "\t"));
+        const bool answered = line.size() == 1 && line.first().section('\t', 1, 1) == "0";
+        return answered ? line.first().section('\t', 2) : QString("?");
+    };
+    QCOMPARE(answer("stop"), QStringLiteral("Stopped capture."));
+    // Stopped from the stop on, to the end: never "Done".
+    const QStringList told = answer("told").split('|');
+    QVERIFY2(!told.contains("Done") && told.last() == "Aborted - Idle", qPrintable(said));
+    QCOMPARE(answer("after"), QStringLiteral("Aborted - Idle"));
+    // The captures the run made before the stop, counted as the export writes them.
+    const QString stored = answer("stored");
+    QVERIFY2(stored.endsWith(" of 100"), qPrintable(said));
+    const int captures = stored.section(' ', 0, 0).toInt();
+    QVERIFY2(captures >= transfers, qPrintable(said));
+    QCOMPARE(answer("storedAfter"), stored);
+    QFile file(folder.filePath("stopped.csv"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(said));
+    int rows = 0;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        rows += !line.isEmpty() && !line.startsWith('#') ? 1 : 0;
+    QCOMPARE(rows, captures * answer("samples").toInt());
+}
+
+// A stop that comes once the capture has ended (its captures are being downloaded) is answered as
+// such and stops nothing: that run ends "Done" with all its captures, and the next run, stopped by
+// nobody, ends "Done" too, which the script's plain end takes as a success.
+void ScriptCaptureTest::aStopAfterTheCaptureEndedSpoilsNothing()
+{
+    QTemporaryDir folder;
+    const ScriptRun run = RunOnTheSample(
+        folder, QStringLiteral("step mode {set_transfer_mode stream}\n"
+                               "step samples {set_samples_per_capture 200000}\n"
+                               "step n {set_number_of_captures 8}\n"
+                               "step start {start_capture}\n"
+                               "step transferring {poll get_capture_status {Transferring and Encoding Data}}\n"
+                               "step stop {stop_capture}\n"
+                               "step done {poll get_capture_status Done}\n"
+                               "step stored {get_stored_captures}\n"
+                               "step one {set_number_of_captures 1}\n"
+                               "step next {start_single_capture}\n"));
+    QVERIFY2(run.started, qPrintable(run.error));
+    QVERIFY2(run.code == 0 && run.err.isEmpty(), qPrintable(Said(run)));
+    QVERIFY2(run.lines.contains("transferring\t0\tTransferring and Encoding Data"), qPrintable(run.lines.join('\n')));
+    QVERIFY2(run.lines.contains("stop\t0\tThe capture has ended; its data is being stored."),
+             qPrintable(run.lines.join('\n')));
+    QVERIFY2(run.lines.contains("stored\t0\t8 of 8"), qPrintable(run.lines.join('\n')));
+    QVERIFY2(run.lines.contains("next\t0\tStarted capture."), qPrintable(run.lines.join('\n')));
+}
+
+// The capture's database does not fit where it is written (a file size limit stands in for a
+// full disk: the system then says "File too large" where a full disk says "No space left on
+// device"): the run ends failed, also one the script stopped, the script's plain end says why in
+// the system's words and that nothing of the capture could be kept, no unreadable database is left
+// and nothing counts as stored.
+void ScriptCaptureTest::aDatabaseTheDiskCannotHoldSaysWhy_data()
+{
+    QTest::addColumn<QString>("ending"); // the steps after the start
+    QTest::addColumn<QString>("status");
+    QTest::newRow("the run ends by itself") << QString() << "Failed";
+    QTest::newRow("the run stopped in its second capture")
+        << QStringLiteral("set seen 0\n"
+                          "set last {}\n"
+                          "for {set i 0} {$i < 30000 && $seen < 2} {incr i} {\n"
+                          "    set s [get_capture_status]\n"
+                          "    if {$s eq {VELDRIX IP transferring} && $last ne $s} {incr seen}\n"
+                          "    set last $s\n"
+                          "    if {$seen < 2} {after 1}\n"
+                          "}\n"
+                          "step stop {stop_capture}\n")
+        << "Aborted - Failed";
+}
+
+void ScriptCaptureTest::aDatabaseTheDiskCannotHoldSaysWhy()
+{
+    QFETCH(QString, ending);
+    QFETCH(QString, status);
+    QTemporaryDir folder;
+    // The program's other files (its log, its copy of the Tcl help, the script's record) stay well
+    // below the limit; the database of a long capture (megabytes) does not.
+    const QStringList limited{"bash", "-c", "trap '' XFSZ; exec prlimit --fsize=262144 -- \"$0\" \"$@\""};
+    const ScriptRun run = RunOnTheSample(folder,
+                                         QStringLiteral("step mode {set_transfer_mode stream}\n"
+                                                        "step samples {set_samples_per_capture 200000}\n"
+                                                        "step n {set_number_of_captures 3}\n"
+                                                        "step start {start_single_capture}\n") +
+                                             ending +
+                                             QStringLiteral("step end {poll get_capture_status {%1}}\n"
+                                                            "step stored {get_stored_captures}\n")
+                                                 .arg(status),
+                                         limited);
+    QVERIFY2(run.started, qPrintable(run.error));
+    QVERIFY2(run.code == 1, qPrintable(Said(run)));
+    const QString database = folder.filePath("demo/CU0.counters.sdf");
+    QCOMPARE(run.err, QStringLiteral("The capture of \"main\" ended with the status \"%1\": The database %2 could "
+                                     "not be written: %3. Nothing of the capture could be kept.\n")
+                          .arg(status, database, qt_error_string(EFBIG)));
+    QVERIFY2(run.lines.contains("end\t0\t" + status), qPrintable(run.lines.join('\n')));
+    QVERIFY2(run.lines.contains("stored\t0\t0 of 3"), qPrintable(run.lines.join('\n')));
+    QVERIFY(!QFileInfo::exists(database));
 }
 
 QTEST_GUILESS_MAIN(ScriptCaptureTest)

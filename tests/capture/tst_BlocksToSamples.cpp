@@ -20,6 +20,7 @@
 #include "sigdb/read/SignalValue.h"
 
 #include <QRandomGenerator>
+#include <cerrno>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -337,7 +338,10 @@ private slots:
         const QStringList keptThenDone{"export failed: disk full\nThe capture is kept in %1, from where the wave viewer "
                                        "exports it again.",
                                        "done"};
-        const QStringList failedThenDone{"export failed: disk full", "done"};
+        const QString notWritten = "store failed: The database %1 could not be written: " + qt_error_string(ENOENT);
+        const QStringList failedThenDone{"export failed: disk full",
+                                         notWritten + ". Nothing of the capture could be kept.", "done"};
+        const QStringList exportOnly{notWritten + ". Only the automatic export keeps the capture.", "done"};
         QTest::newRow("with the database") << true << false << true << false << false << true << done;
         QTest::newRow("viewer disabled") << true << true << true << false << false << true << done;
         QTest::newRow("viewer disabled, export not written") << true << true << false << false << false << true
@@ -347,6 +351,8 @@ private slots:
         QTest::newRow("viewer disabled, database not written") << true << true << true << true << false << true << done;
         QTest::newRow("viewer disabled, neither written") << true << true << false << true << false << false
                                                           << failedThenDone;
+        QTest::newRow("database not written, export written") << true << false << true << true << false << false
+                                                              << exportOnly;
         QTest::newRow("viewer off without the export") << false << true << true << false << false << true << done;
         QTest::newRow("aborted download") << true << false << true << false << true << false << done;
     }
@@ -401,6 +407,10 @@ private slots:
         connect(&unit.conv, &BlocksToSamples::AutoExportFailed, this, [&told](uint unit, const QString &reason) {
             QCOMPARE(unit, 0u);
             told << "export failed: " + reason;
+        });
+        connect(&unit.conv, &BlocksToSamples::StoreFailed, this, [&told](uint unit, const QString &reason) {
+            QCOMPARE(unit, 0u);
+            told << "store failed: " + reason;
         });
         connect(&unit.conv, &BlocksToSamples::SdfEncodingDone, this, [&told] { told << "done"; });
         unit.Open(2, 40);
@@ -494,6 +504,7 @@ private slots:
         }
         Unit unit(QStringLiteral("g"), Bytes(words));
         QSignalSpy done(&unit.conv, &BlocksToSamples::SdfEncodingDone);
+        QSignalSpy failed(&unit.conv, &BlocksToSamples::StoreFailed);
         unit.Open(words, quint64(rows.size()));
         const QString file = unit.viewer.SdfFile();
         {
@@ -507,6 +518,13 @@ private slots:
         QCOMPARE(done[0][1].toBool(), false);
         QVERIFY2(unit.logs.join('\n').contains(QStringLiteral("Sdf encoder failed")), qPrintable(unit.logs.join('\n')));
         QVERIFY(!QFileInfo::exists(file));
+        // Said plainly, in the system's words (a file size limit here, where a full disk says "No
+        // space left on device").
+        QVERIFY2(unit.logs.join('\n').contains(qt_error_string(EFBIG)), qPrintable(unit.logs.join('\n')));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed[0][1].toString(), QStringLiteral("The database %1 could not be written: %2. Nothing of the "
+                                                         "capture could be kept.")
+                                              .arg(file, qt_error_string(EFBIG)));
     }
 
     void outputFileChoice_data()

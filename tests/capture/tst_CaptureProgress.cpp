@@ -1,5 +1,6 @@
 // Progress of armed capture units: status texts, the end of encoding (done, overflow, failed,
-// aborted), the number of captures read from the probe, and a failing status read in a poll.
+// aborted), a stop told at the end of a capture, the number of captures read from the probe, and
+// a failing status read in a poll.
 
 #include "../probe/SimLink.h"
 #include "CaptureTestProject.h"
@@ -51,6 +52,8 @@ private slots:
     void capturesOfAnEndedUnit();
     void failingStatusReadEndsThePollTick();
     void startCopiesTheSettings();
+    void aStopAtTheEndOfCapture_data();
+    void aStopAtTheEndOfCapture();
 };
 
 void TestCaptureProgress::statusTexts()
@@ -68,6 +71,13 @@ void TestCaptureProgress::statusTexts()
     QVERIFY(p.IsFinished());
     p.SetStatus(47);
     QVERIFY(!p.IsFinished());
+    // A stopped capture whose captures are still being downloaded goes on; stopped, it has ended.
+    p.SetStatus(CaptureProgress::Aborted | CaptureProgress::Transferring);
+    QVERIFY(!p.IsFinished());
+    for (int status : {int(CaptureProgress::Aborted), CaptureProgress::Aborted | CaptureProgress::Failed}) {
+        p.SetStatus(status);
+        QVERIFY(p.IsFinished());
+    }
 }
 
 void TestCaptureProgress::endOfEncoding_data()
@@ -80,7 +90,12 @@ void TestCaptureProgress::endOfEncoding_data()
     QTest::newRow("overflow, ok: no text") << 512 << true << 560;
     QTest::newRow("transferred, failed") << 32 << false << 256;
     QTest::newRow("overflow, failed") << 512 << false << 256;
-    QTest::newRow("aborted stays aborted") << 1024 << false << 1024;
+    // A stopped capture stays stopped, whether its captures were stored or lost (then failed too).
+    QTest::newRow("stopped, stored") << 1024 << true << 1024;
+    QTest::newRow("stopped, not stored") << 1024 << false << 1280;
+    QTest::newRow("stopped while transferring, stored") << 1056 << true << 1024;
+    QTest::newRow("stopped while transferring, not stored") << 1056 << false << 1280;
+    QTest::newRow("ended by a fault stays failed") << 1280 << true << 1280;
 }
 
 void TestCaptureProgress::endOfEncoding()
@@ -91,8 +106,13 @@ void TestCaptureProgress::endOfEncoding()
     ProgressBench b;
     QSignalSpy progress(&b.progress, &SystemCaptureProgress::Progress);
     b.progress.CaptureProgressOf(1)->SetStatus(before);
+    // Why the database could not be written comes before the end it belongs to.
+    if (!ok)
+        b.progress.StoreFailed(1, QStringLiteral("disk full"));
+    QCOMPARE(progress.size(), 0);
     b.progress.SdfEncodingDone(1, ok);
     QCOMPARE(b.progress.CaptureProgressOf(1)->Status(), after);
+    QCOMPARE(b.progress.CaptureProgressOf(1)->FailureReason(), ok ? QString() : QStringLiteral("disk full"));
     QCOMPARE(progress.size(), 1);
     QCOMPARE(progress.first().at(0).toInt(), 1);
     b.progress.SdfEncodingDone(16, true); // not a unit: nothing
@@ -170,6 +190,36 @@ void TestCaptureProgress::startCopiesTheSettings()
     QVERIFY(b.progress.IsPolling());
     b.progress.EnablePolling(false);
     QVERIFY(!b.progress.IsPolling());
+}
+
+// The download tells of a stop at the end of the capture, after the poll set the stage and the
+// captures found: a stopped capture whose captures are downloaded goes on until they are stored.
+void TestCaptureProgress::aStopAtTheEndOfCapture_data()
+{
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<int>("captures");
+    QTest::addColumn<int>("after");
+    QTest::newRow("captures to download") << int(CaptureProgress::Transferring) << 15
+                                          << int(CaptureProgress::Aborted | CaptureProgress::Transferring);
+    QTest::newRow("none found") << int(CaptureProgress::Transferring) << 0 << int(CaptureProgress::Aborted);
+    QTest::newRow("held for the manual download") << int(CaptureProgress::Done) << 3 << int(CaptureProgress::Aborted);
+    QTest::newRow("ended by a fault while waiting") << int(CaptureProgress::WaitingForTrigger) << 0
+                                                    << int(CaptureProgress::Aborted);
+}
+
+void TestCaptureProgress::aStopAtTheEndOfCapture()
+{
+    QFETCH(int, stage);
+    QFETCH(int, captures);
+    QFETCH(int, after);
+    ProgressBench b;
+    QSignalSpy progress(&b.progress, &SystemCaptureProgress::Progress);
+    CaptureProgress *record = b.progress.CaptureProgressOf(0);
+    record->SetStatus(stage);
+    record->SetCaptureNr(quint64(captures));
+    b.progress.CaptureAborted(0);
+    QCOMPARE(record->Status(), after);
+    QCOMPARE(progress.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCaptureProgress)

@@ -1,6 +1,7 @@
 // Downloads of finished captures: one unit at a time, manual captures held until released, one
-// end per download whatever happens (complete, surplus data, lost packet, abort), and a page that
-// does not answer the close request.
+// end per download whatever happens (complete, surplus data, lost packet, abort, a database that
+// cannot be written), a page that does not answer the close request, and which stops make the end
+// of a capture an aborted one.
 
 #include "../probe/SimLink.h"
 #include "BlockStream.h"
@@ -22,6 +23,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 using namespace BlockStream;
 
@@ -156,6 +159,9 @@ private slots:
     void stoppedCaptureWithoutCapturesIsNotQueued();
     void emptyCaptureAndRestartedUnit();
     void unansweredCloseRequestDoesNotHang();
+    void aStopMarksOnlyACaptureStillRunning_data();
+    void aStopMarksOnlyACaptureStillRunning();
+    void aDatabaseThatCannotBeWrittenEndsTheDownloadAtOnce();
 };
 
 void TestSystemGetData::completeDownload()
@@ -377,6 +383,62 @@ void TestSystemGetData::unansweredCloseRequestDoesNotHang()
     QVERIFY(b.WaitEnds(1));
     thread.quit();
     thread.wait();
+}
+
+// The stop reaches the download at some point of a unit's run (the steps); the end of the capture
+// that follows is told as aborted only when the stop came while that capture ran on the probe.
+void TestSystemGetData::aStopMarksOnlyACaptureStillRunning_data()
+{
+    QTest::addColumn<QStringList>("steps"); // start, stop, end (of the capture, with none found)
+    QTest::addColumn<int>("aborted");       // ends told as aborted
+    QTest::newRow("a stop while the capture runs") << QStringList{"start", "stop", "end"} << 1;
+    QTest::newRow("a stop told twice") << QStringList{"start", "stop", "stop", "end", "start", "end"} << 1;
+    QTest::newRow("a stop after the end, then the next run")
+        << QStringList{"start", "end", "stop", "start", "end"} << 0;
+    QTest::newRow("a stop before any start") << QStringList{"stop", "start", "end"} << 0;
+    QTest::newRow("a start after the stop, before the end") << QStringList{"start", "stop", "start", "end"} << 0;
+}
+
+void TestSystemGetData::aStopMarksOnlyACaptureStillRunning()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, aborted);
+    DownloadBench b;
+    QSignalSpy told(&b.download, &SystemGetData::CaptureAborted);
+    for (const QString &step : steps) {
+        if (step == "start")
+            b.download.AddStartedUnit(0);
+        else if (step == "stop")
+            b.download.AbortCaptures({0});
+        else
+            b.download.EndOfCapture(0, 0);
+    }
+    QCOMPARE(told.size(), aborted);
+}
+
+// The unit's database cannot be written (its folder cannot be made): at the first packet the
+// download ends, not ok, the transfer is stopped and why is said; the rest of the transfer is not
+// waited for.
+void TestSystemGetData::aDatabaseThatCannotBeWrittenEndsTheDownloadAtOnce()
+{
+    DownloadBench b;
+    AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Path"), QStringLiteral("/proc/veldrix-none"));
+    b.download.SetStallTimeoutMs(600000);
+    QSignalSpy failed(&b.download, &SystemGetData::StoreFailed);
+    b.Settings(0)->SetNumberOfSegments(50);
+    b.download.AddStartedUnit(0);
+    b.download.EndOfCapture(0, 50);
+    const QString file = b.SdfFile(0);
+    b.Push(Stream(0, 2, 4, 6));
+    QVERIFY(b.WaitEnds(1));
+    QCOMPARE(b.ends.first(), qMakePair(0u, false));
+    QTRY_COMPARE_WITH_TIMEOUT(b.link.probe->Register(64) & CaptureSetup::TransferAbortBit,
+                              int(CaptureSetup::TransferAbortBit), kWait);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed[0][1].toString(), QStringLiteral("The database %1 could not be written: %2. Nothing of the capture "
+                                                     "could be kept.")
+                                          .arg(file, qt_error_string(ENOENT)));
+    QVERIFY(!b.download.IsBusy());
 }
 
 QTEST_GUILESS_MAIN(TestSystemGetData)

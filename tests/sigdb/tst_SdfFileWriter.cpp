@@ -1,5 +1,6 @@
 #include "SdfWriterTestSupport.h"
 #include "support/FailingFile.h"
+#include "support/FileSizeLimit.h"
 
 #include "sigdb/write/BlockRecord.h"
 #include "sigdb/format/EncSignalDefinitionList.h"
@@ -120,6 +121,8 @@ private slots:
     void largeFileEndsAtItsLastByte();
     void gatheredWritesLandWhereIndexed_data();
     void gatheredWritesLandWhereIndexed();
+    void aFailureSaysWhy_data();
+    void aFailureSaysWhy();
 };
 
 void tst_SdfFileWriter::headerBuilder_data()
@@ -869,3 +872,53 @@ void tst_SdfFileWriter::gatheredWritesLandWhereIndexed()
     QVERIFY(file.size() > at);  // the sections follow the blocks
 }
 
+
+void tst_SdfFileWriter::aFailureSaysWhy_data()
+{
+    // How the writing fails; what the writer then says (the system's words where it gave them).
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("nothing fails") << "none" << QString();
+    QTest::newRow("the folder is a file") << "folder" << qt_error_string(ENOTDIR);
+    QTest::newRow("a write of the file fails") << "write" << "write 2 fails on purpose";
+    QTest::newRow("the disk is full in a gathered write") << "gathered" << qt_error_string(ENOSPC);
+    QTest::newRow("the file may not grow") << "limit" << qt_error_string(EFBIG);
+}
+
+// A database that cannot be written says why, as the system said it, and keeps the first reason
+// through the failures that follow it (the close of an unfinished file).
+void tst_SdfFileWriter::aFailureSaysWhy()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("plain"), "x"));
+    const QString path = how == "folder" ? dir.filePath("plain/capture.sdf") : dir.filePath("capture.sdf");
+    const auto write = [&]() -> QByteArray {
+        OneSignal db;
+        SdfFileWriter writer(how == "write" ? std::make_unique<FailingFile>(2) : std::make_unique<QFile>());
+        if (how == "gathered")
+            writer.SetGatheredWrite([](int, const iovec *, int, qint64) -> qint64 {
+                errno = ENOSPC;
+                return -1;
+            });
+        writer.SetFileName(path);
+        writer.SetSignalDefinitions(&db.list);
+        writer.SetSamplesInfo(&db.info);
+        QByteArray results;
+        results += writer.Open(false) == 0 ? '0' : 'F';
+        BlockRecord blocks[2] = {makeBlock(db.block, db.list.Find(1), 0, 4),
+                                 makeBlock(db.block, db.list.Find(1), 400, 4)};
+        results += writer.WriteBlock(blocks[0]) == 0 ? '0' : 'F';
+        results += writer.WriteBlocks(blocks + 1, 1) == 0 ? '0' : 'F';
+        SdfCloseOptions options;
+        options.SetNewFileDefaults();
+        results += writer.Finish(options) == 0 ? '0' : 'F';
+        return results + '\n' + writer.ErrorText().toUtf8();
+    };
+    // Under the file size limit in a child, where the limit holds for every thread.
+    const QByteArray said = how == "limit" ? FileSizeLimit::RunLimited(1030, write).text : write();
+    const QString results = QString::fromUtf8(said.left(said.indexOf('\n')));
+    QCOMPARE(QString::fromUtf8(said.mid(said.indexOf('\n') + 1)), reason);
+    QCOMPARE(results.endsWith('F'), !reason.isEmpty());
+}

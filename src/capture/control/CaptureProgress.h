@@ -30,7 +30,9 @@ public:
     void SetStatus(qint32 status) { m_status = status; }
     bool IsActive() const { return m_active; }
     void SetActive(bool active) { m_active = active; }
-    bool IsFinished() const { return m_status > 47; }
+    // A stopped capture whose data is still being transferred (Aborted | Transferring) goes on
+    // until its data is stored.
+    bool IsFinished() const { return m_status > 47 && (m_status & ~Aborted) != Transferring; }
     // Why the capture failed when a fault ended it (the probe gone, the link lost); empty otherwise.
     QString FailureReason() const { return m_failureReason; }
     void SetFailureReason(const QString &reason) { m_failureReason = reason; }

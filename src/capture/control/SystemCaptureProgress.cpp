@@ -76,10 +76,17 @@ void SystemCaptureProgress::SdfEncodingDone(uint unit, bool ok)
     CaptureProgress *record = CaptureProgressOf(int(unit));
     if (!record)
         return;
-    if (ok)
-        record->SetStatus((record->Status() & CaptureProgress::LinkOverflow) | CaptureProgress::Done);
-    else if (record->Status() != CaptureProgress::Aborted)
+    const qint32 status = record->Status();
+    if (status & CaptureProgress::Aborted) {
+        // A stopped capture stays stopped once its data is stored; one whose data is lost (the
+        // download failed or was aborted) is a failure as well, which the stored count follows.
+        const bool failed = !ok || (status & CaptureProgress::Failed) != 0;
+        record->SetStatus(CaptureProgress::Aborted | (failed ? CaptureProgress::Failed : 0));
+    } else if (ok) {
+        record->SetStatus((status & CaptureProgress::LinkOverflow) | CaptureProgress::Done);
+    } else {
         record->SetStatus(CaptureProgress::Failed);
+    }
     emit Progress(int(unit), record);
 }
 
@@ -88,8 +95,17 @@ void SystemCaptureProgress::CaptureAborted(uint unit)
     CaptureProgress *record = CaptureProgressOf(int(unit));
     if (!record)
         return;
-    record->SetStatus(CaptureProgress::Aborted);
+    // Told at the end of the capture, after the poll set the stage and the captures found: with
+    // captures to download the run goes on until they are stored.
+    const bool downloads = record->Status() == CaptureProgress::Transferring && record->CaptureNr() != 0;
+    record->SetStatus(downloads ? CaptureProgress::Aborted | CaptureProgress::Transferring : CaptureProgress::Aborted);
     emit Progress(int(unit), record);
+}
+
+void SystemCaptureProgress::StoreFailed(uint unit, const QString &reason)
+{
+    if (CaptureProgress *record = CaptureProgressOf(int(unit)))
+        record->SetFailureReason(reason);
 }
 
 void SystemCaptureProgress::CaptureFailed(uint unit, const QString &reason)
@@ -139,6 +155,8 @@ void SystemCaptureProgress::PollTimeout()
                 else
                     record->SetStatus(CaptureProgress::Transferring);
                 GetNrOfCapturesFromProbe(u, captureNr);
+                // The record holds the captures found before the download hears of them.
+                record->SetCaptureNr(captureNr);
                 emit EndOfCapture(uint(u), uint(captureNr));
             }
         }

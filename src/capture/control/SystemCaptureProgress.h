@@ -39,9 +39,15 @@ public:
     void SetEndFlagTimeoutMs(int ms) { m_endFlagTimeoutMs = ms; }
 
 public slots:
-    // ok false: the download failed ("Failed"), unless it had already been reported aborted.
+    // ok false: the download failed ("Failed"). A stopped capture stays stopped: "Aborted", or
+    // "Aborted - Failed" when its data was not stored.
     void SdfEncodingDone(uint unit, bool ok);
+    // A stop ended the unit's capture: "Aborted - Transferring and Encoding Data" while the
+    // captures it made are downloaded, else "Aborted".
     void CaptureAborted(uint unit);
+    // The unit's database could not be written: why, for the failure that SdfEncodingDone then
+    // reports.
+    void StoreFailed(uint unit, const QString &reason);
     // A fault ended the unit's capture (after it was stopped): "Aborted - Failed", with the reason.
     void CaptureFailed(uint unit, const QString &reason);
     void PollTimeout();

@@ -115,6 +115,7 @@ SystemControl::SystemControl(CfgDB *project, ProbeIntf *probe)
     connect(m_getData, qOverload<QString, uint>(&SystemGetData::Log), this,
             [this](const QString &t, uint level) { emit Log(t, level); });
     connect(m_getData, &SystemGetData::CaptureAborted, m_progress, &SystemCaptureProgress::CaptureAborted);
+    connect(m_getData, &SystemGetData::StoreFailed, m_progress, &SystemCaptureProgress::StoreFailed);
     // 8. Progress.
     connect(m_progress, &SystemCaptureProgress::Progress, this, &SystemControl::Progress);
     connect(m_progress, qOverload<QString, uint, bool>(&SystemCaptureProgress::Log), this,

@@ -96,6 +96,8 @@ quint32 BlocksToSamples::Open()
         QThread::yieldCurrentThread();
     DeleteEncoder();
     m_encoderFailed = false;
+    m_encoderError.clear();
+    m_databaseKeeps = !ViewerDisabled();
 
     ChooseFiles();
     OpenAutoExport();
@@ -402,12 +404,16 @@ void BlocksToSamples::EncoderFailure(const QString &what)
 {
     if (m_encoderFailed)
         return;
+    // The encoder's own reason is the file's: the system's ("No space left on device").
+    QString reason = what.isEmpty() && m_encoder ? m_encoder->ErrorText() : what;
+    if (reason.isEmpty())
+        reason = QStringLiteral("the encoder failed");
+    m_encoderError = reason;
     m_encoderFailed = true;
     QString text = Text(kOutputFileFailed);
     if (m_waveViewer)
         text += QStringLiteral("\n%1").arg(QDir::toNativeSeparators(m_waveViewer->SdfFile()));
-    if (!what.isEmpty())
-        text += QLatin1Char('\n') + what;
+    text += QLatin1Char('\n') + reason;
     emit Log(text, 2, false);
 }
 
@@ -461,6 +467,19 @@ quint32 BlocksToSamples::Finish(bool abort)
     const bool standIn = viewerDisabled && exported;
     if ((abort || m_encoderFailed || standIn) && !database.isEmpty())
         QFile::remove(database);
+    if (!abort && m_encoderFailed && !standIn) {
+        // Said plainly: what failed, the system's reason, and whether anything keeps the capture.
+        const QString what = database.isEmpty()
+                                 ? QStringLiteral("The database")
+                                 : QStringLiteral("The database %1").arg(QDir::toNativeSeparators(database));
+        QString why = m_encoderError;
+        if (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+        emit StoreFailed(m_unit, QStringLiteral("%1 could not be written: %2. %3")
+                                     .arg(what, why,
+                                          exported ? QStringLiteral("Only the automatic export keeps the capture.")
+                                                   : QStringLiteral("Nothing of the capture could be kept.")));
+    }
     m_stopped.store(true);
     // A database that only stood in for a written export does not fail the download.
     const bool ok = !abort && status == 0 && (standIn || !m_encoderFailed) && AllSamplesReceived();

@@ -68,7 +68,10 @@ public:
     quint64 SamplesProduced() const { return m_samplesProduced; }
     quint64 ExpectedSamples() const { return m_expectedSamples; }
     bool AllSamplesReceived() const { return m_samplesProduced.load() == m_expectedSamples.load(); }
-    bool EncoderFailed() const { return m_encoderFailed; }
+    bool EncoderFailed() const { return m_encoderFailed.load(); }
+    // The database, which alone keeps the capture (no automatic export stands in for it), can no
+    // longer be written: the rest of the download cannot be kept. Read by the download worker.
+    bool DatabaseFailed() const { return m_encoderFailed.load() && m_databaseKeeps.load(); }
 
     // The file name the data group's name gives: one component, whatever the name holds.
     static QString GroupFileName(quint32 unit, const QString &groupName, const QString &suffix);
@@ -80,6 +83,9 @@ signals:
     // The automatic export of the download that ends was asked for and not written (its file
     // could not be created or written whole); emitted just before SdfEncodingDone.
     void AutoExportFailed(uint unit, QString reason);
+    // The database of the download that ends could not be written, and so holds nothing: why (the
+    // system's reason) and whether any file keeps the capture. Emitted just before SdfEncodingDone.
+    void StoreFailed(uint unit, QString reason);
 
 private:
     void ChooseFiles();
@@ -122,7 +128,12 @@ private:
     std::atomic<quint64> m_samplesProduced{0};
     quint32 m_header = 0;
     bool m_lowHalfPending = false;
-    bool m_encoderFailed = false;
+    // Set by the worker's writes, read by the thread that finishes.
+    std::atomic<bool> m_encoderFailed{false};
+    // Why the encoder failed (written before m_encoderFailed is set, read after).
+    QString m_encoderError;
+    // Fixed at Open: the database is the capture's only keeper (the viewer is not disabled).
+    std::atomic<bool> m_databaseKeeps{true};
 
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_stopped{false};

@@ -36,9 +36,12 @@ SystemGetData::SystemGetData(CfgDBCoreInsertion *core, CfgDBDesignDebugging *deb
     // start inside the converter's own call.
     connect(m_converter, &BlocksToSamples::SdfEncodingDone, this, &SystemGetData::SdfEncodingDoneSlot,
             Qt::QueuedConnection);
-    // Queued as well, so that it keeps its place before the end it belongs to.
+    // Queued as well, so that they keep their place before the end they belong to.
     connect(m_converter, &BlocksToSamples::AutoExportFailed, this, &SystemGetData::AutoExportFailed,
             Qt::QueuedConnection);
+    connect(m_converter, &BlocksToSamples::StoreFailed, this, &SystemGetData::StoreFailed, Qt::QueuedConnection);
+    // Queued from the worker, before the end of the download it cuts short.
+    connect(m_worker, &SystemGetDataWorker::WriteFailed, this, &SystemGetData::StopTransfer);
     connect(m_converter, qOverload<QString, uint, bool>(&BlocksToSamples::Log), this,
             qOverload<QString, uint, bool>(&SystemGetData::Log));
     connect(m_converter, qOverload<QString, uint>(&BlocksToSamples::Log), this,
@@ -72,6 +75,8 @@ void SystemGetData::SetStallTimeoutMs(int ms)
 void SystemGetData::AddStartedUnit(quint32 unit)
 {
     m_pending->Remove(unit);
+    // A stop of an earlier capture of the unit says nothing about this one.
+    m_aborted.removeAll(int(unit));
     m_started.append(int(unit));
 }
 
@@ -101,8 +106,10 @@ void SystemGetData::ReleaseDownload(quint32 unit)
 
 void SystemGetData::AbortCaptures(QList<quint32> units)
 {
+    // A capture whose end has come (its data is being stored, or is stored) is not stopped by it.
     for (quint32 u : units)
-        m_aborted.append(int(u));
+        if (m_started.contains(int(u)) && !m_aborted.contains(int(u)))
+            m_aborted.append(int(u));
 }
 
 CfgDBWaveViewer *SystemGetData::WaveViewerOf(quint32 unit) const
@@ -216,6 +223,12 @@ void SystemGetData::AbortDownload()
     m_mmr->Write(CaptureSetup::ControlReg, CaptureSetup::TransferAbortBit, CaptureSetup::TransferAbortBit);
     if (m_worker->ClaimFinish())
         m_converter->Finish(true);
+}
+
+void SystemGetData::StopTransfer()
+{
+    m_stallTimer.stop();
+    m_mmr->Write(CaptureSetup::ControlReg, CaptureSetup::TransferAbortBit, CaptureSetup::TransferAbortBit);
 }
 
 void SystemGetData::CheckStall()

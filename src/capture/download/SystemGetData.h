@@ -20,8 +20,13 @@ class SystemGetDataWorker;
 // database. Captures held for a manual download wait until the page releases them. Packets come
 // through the sample queue to the worker thread "SystemGetDataWorker", which converts them.
 //
-// A download ends in exactly one SdfEncodingDone: complete (ok), aborted by the user, or stalled
-// (no packet for the stall time; the rows received are kept and ok is false).
+// A download ends in exactly one SdfEncodingDone: complete (ok), aborted by the user, stalled
+// (no packet for the stall time; the rows received are kept and ok is false), or cut short by a
+// database write that failed (the transfer is stopped at once; StoreFailed says why first).
+//
+// A stop marks a unit as stopped only while its capture runs on the probe (it was started and its
+// end has not come): the end of that capture is then told as aborted. A stop that comes later
+// marks nothing, and every start clears an earlier mark.
 class SystemGetData : public QObject
 {
     Q_OBJECT
@@ -60,6 +65,9 @@ signals:
     // The converter's: a unit's automatic export was not written; comes before that download's
     // SdfEncodingDone.
     void AutoExportFailed(uint unit, QString reason);
+    // The converter's: the unit's database could not be written, and why (the system's reason,
+    // and what is left of the capture); comes before that download's SdfEncodingDone.
+    void StoreFailed(uint unit, QString reason);
     void CaptureAborted(uint unit);
     void Log(QString text, uint level, bool showBox);
     void Log(QString text, uint level);
@@ -70,6 +78,9 @@ private:
     CfgDBWaveViewer *WaveViewerOf(quint32 unit) const;
     void CheckStall();
     void EndStalled();
+    // The worker ends a download whose database write failed: the rest of the transfer is not
+    // wanted.
+    void StopTransfer();
 
     CfgDBCoreInsertion *m_core;
     CfgDBDesignDebugging *m_debugging;

@@ -90,8 +90,13 @@ void SystemGetDataWorker::Exec()
                                                            : DownloadProgressView::Complete);
                 }
             }
-            if (all && !m_aborted.load() && ClaimFinish())
+            if (all && !m_aborted.load() && ClaimFinish()) {
                 m_converter->Finish(false);
+            } else if (!all && m_converter->DatabaseFailed() && !m_aborted.load() && ClaimFinish()) {
+                // Queued before the end of the download, so the stop cannot reach the next one.
+                emit WriteFailed();
+                m_converter->Finish(false);
+            }
         }
         if (status != 0)
             emit Log(ReturnMessages::instance()->GetMessageWithId(status), 2, false);

@@ -17,6 +17,9 @@ class SampleDataQueue;
 // The probe numbers its sample-data packets; a gap in the numbers is a lost packet. Every word after
 // it would land in the wrong row and column, so the rest of that download is not converted: the
 // file keeps the rows before the gap and the download ends, not ok, when the data stop coming.
+//
+// When the unit's database can no longer be written (a full disk), the worker ends the download
+// at once: WriteFailed asks the owner to stop the transfer, and the database is closed.
 class SystemGetDataWorker : public QObject
 {
     Q_OBJECT
@@ -46,6 +49,8 @@ public slots:
 signals:
     void Log(QString text, uint level, bool showBox);
     void Log(QString text, uint level);
+    // The current download ends early: its database could not be written.
+    void WriteFailed();
 
 private:
     // Packets missing before this one (0 for the next in sequence, or the first of a run).

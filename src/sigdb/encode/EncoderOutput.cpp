@@ -94,3 +94,8 @@ int EncoderOutput::Result() const
         return -1;
     return 0;
 }
+
+QString EncoderOutput::ErrorText() const
+{
+    return m_writer ? m_writer->ErrorText() : QString();
+}

@@ -57,6 +57,9 @@ public:
     SdfFileWriter* Writer() const { return m_writer; }
     // -1 once the file could not be opened or a block could not be written.
     int Result() const;
+    // Why the file could not be opened or written, as the file writer tells it; empty while it
+    // could (or before there is a writer).
+    QString ErrorText() const;
 
 private:
     PipelineStatus m_status;

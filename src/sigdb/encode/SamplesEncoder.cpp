@@ -171,8 +171,14 @@ int SamplesEncoder::Close(const SdfCloseOptions* options)
         return -1;
     StopStages();
     const int result = m_output->Finish(options);
+    m_closedError = m_output->ErrorText();
     DeletePipeline();
     return result;
+}
+
+QString SamplesEncoder::ErrorText() const
+{
+    return m_output ? m_output->ErrorText() : m_closedError;
 }
 
 void SamplesEncoder::DeletePipeline()

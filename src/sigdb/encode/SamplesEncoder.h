@@ -59,6 +59,10 @@ public:
     // pipeline. Without a Flush before, what the stages still hold is discarded.
     int Close(const SdfCloseOptions* options);
 
+    // Why Open, a write, Flush or Close returned -1 when the file was at fault: the system's
+    // reason ("No space left on device"); empty otherwise. Kept after Close.
+    QString ErrorText() const;
+
     quint64 GetRowCount() const { return m_rowCounter; }
     // The most working memory (sample buffers, change lists, folded levels) the pipeline held;
     // the block bytes on their way to the file take one buffer per thread besides.
@@ -89,6 +93,7 @@ private:
     SamplesBuffer* m_buffer = nullptr;
     SplitAndStoreStage* m_stage = nullptr;
     EncoderOutput* m_output = nullptr;
+    QString m_closedError;
     qint64 m_bufferBytes = 0;
     MemoryAccount m_account;
     std::function<void()> m_blockWriteHook;

@@ -17,6 +17,10 @@
 #include <cerrno>
 #include <sys/uio.h>
 
+namespace {
+const QString kNotIndexed = QStringLiteral("a block could not be added to the file's index");
+} // namespace
+
 SdfFileWriter::SdfFileWriter() : SdfFileWriter(std::make_unique<QFile>())
 {
 }
@@ -46,13 +50,42 @@ void SdfFileWriter::SetSignalDefinitions(const EncSignalDefinitionList *definiti
 
 int SdfFileWriter::Fail()
 {
+    // The file object's error, as the system said it; a device that only sets its text is heard
+    // as well.
+    const QString said = m_file->errorString();
+    const bool known = m_file->error() != QFileDevice::NoError || said != QFile().errorString();
+    return Fail(known ? said : QStringLiteral("the file could not be written"));
+}
+
+int SdfFileWriter::Fail(const QString &reason)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_reasonMutex);
+        if (m_reason.isEmpty())
+            m_reason = reason;
+    }
     m_failed = true;
     return -1;
 }
 
+QString SdfFileWriter::ErrorText() const
+{
+    const std::lock_guard<std::mutex> lock(m_reasonMutex);
+    return m_reason;
+}
+
 bool SdfFileWriter::WriteAll(const void *bytes, qint64 length)
 {
-    return m_file->write(static_cast<const char *>(bytes), length) == length;
+    // A write the disk takes only in part is followed by one for the rest, which fails with the
+    // system's reason for the file object to tell.
+    const char *from = static_cast<const char *>(bytes);
+    for (qint64 done = 0; done < length;) {
+        const qint64 written = m_file->write(from + done, length - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
 }
 
 void SdfFileWriter::Written(qint64 end)
@@ -75,6 +108,10 @@ int SdfFileWriter::Open(bool append)
     if (m_file->isOpen())
         return -1;
     m_failed = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_reasonMutex);
+        m_reason.clear();
+    }
     m_append = append;
     m_headerTouched = false;
     m_writePosition = 0;
@@ -186,12 +223,13 @@ int SdfFileWriter::WriteBlocks(BlockRecord *blocks, int count)
         }
         if (end == i)
             break;
-        if (!WritePieces(pieces, n))
-            return Fail();
+        QString reason;
+        if (!WritePieces(pieces, n, &reason))
+            return Fail(reason);
         for (int k = i; k < end; ++k) {
             blocks[k].fileOffset = m_writePosition;
             if (m_sectionWriter->AddBlock(blocks[k]) < 0)
-                return Fail(); // a block that cannot be indexed is as good as missing
+                return Fail(kNotIndexed); // a block that cannot be indexed is as good as missing
             m_writePosition += blocks[k].length;
         }
         Written(m_writePosition);
@@ -203,7 +241,7 @@ int SdfFileWriter::WriteBlocks(BlockRecord *blocks, int count)
     return result;
 }
 
-bool SdfFileWriter::WritePieces(iovec *pieces, int count)
+bool SdfFileWriter::WritePieces(iovec *pieces, int count, QString *reason)
 {
     qint64 offset = m_writePosition;
     int first = 0;
@@ -211,8 +249,10 @@ bool SdfFileWriter::WritePieces(iovec *pieces, int count)
         const qint64 written = m_gatheredWrite(m_file->handle(), pieces + first, count - first, offset);
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
+        if (written <= 0) {
+            *reason = written < 0 ? qt_error_string(errno) : QStringLiteral("the file took no more bytes");
             return false;
+        }
         offset += written;
         // Past the pieces written whole, into the one written in part.
         size_t left = size_t(written);
@@ -238,7 +278,7 @@ int SdfFileWriter::WriteBlockLocked(BlockRecord &block)
         return Fail();
     block.fileOffset = m_writePosition;
     if (m_sectionWriter->AddBlock(block) < 0)
-        return Fail(); // a block that cannot be indexed is as good as missing
+        return Fail(kNotIndexed); // a block that cannot be indexed is as good as missing
     m_writePosition += block.length;
     Written(m_writePosition);
     return 0;
@@ -303,7 +343,7 @@ int SdfFileWriter::Close()
         return m_failed ? -1 : 0;
     // The file is cut back to its bytes before it may be marked finished.
     if (!CutTail())
-        m_failed = true;
+        Fail(qt_error_string(errno));
     if (!m_failed) {
         MarkFinished();
     } else if (m_append && !m_headerTouched) {
@@ -312,10 +352,10 @@ int SdfFileWriter::Close()
         WriteByteAt0(SdfFormat::kFinishedMark);
     }
     if (!m_file->flush())
-        m_failed = true;
+        Fail();
     m_file->close();
     if (m_file->error() != QFileDevice::NoError)
-        m_failed = true;
+        Fail();
     return m_failed ? -1 : 0;
 }
 

@@ -24,8 +24,9 @@ struct iovec;
 //
 // Every operation returns 0 or -1. The first failed write is latched: later writes are refused,
 // and Close leaves the file unfinished and returns -1, so that a file with a missing block or
-// section is never marked finished. An append that fails before the header was touched leaves
-// the file as it was before the append.
+// section is never marked finished; ErrorText tells why it failed, as the system said it ("No
+// space left on device"). An append that fails before the header was touched leaves the file as
+// it was before the append.
 class SdfFileWriter : public BlockWriter
 {
 public:
@@ -79,6 +80,9 @@ public:
     int Finish(const SdfCloseOptions &options);
 
     bool HasError() const { return m_failed.load(); }
+    // Why the first failed operation failed (the system's reason where it gave one); empty while
+    // nothing failed. Thread-safe.
+    QString ErrorText() const;
     bool IsOpen() const { return m_file->isOpen(); }
     qint64 GetWritePosition() const { return m_writePosition; }
     SignalSectionWriter *GetSignalSectionWriter() const { return m_sectionWriter; }
@@ -87,11 +91,15 @@ private:
     int WriteBlockLocked(BlockRecord &block);
     // Turns a thread waits on the processor for the block writer's lock before it sleeps.
     static constexpr int kLockSpins = 4000;
+    // Latches the failure; the first one's reason is kept. Without a reason, the file object's
+    // error is taken.
     int Fail();
+    int Fail(const QString &reason);
     int WriteByteAt0(quint8 value);
     bool WriteAll(const void *bytes, qint64 length);
-    // Writes the pieces at the write position (pieces are used up); false on a failed write.
-    bool WritePieces(iovec *pieces, int count);
+    // Writes the pieces at the write position (pieces are used up); false on a failed write,
+    // with why in *reason.
+    bool WritePieces(iovec *pieces, int count, QString *reason);
     // Pieces of one gathered write, on the stack (well below the system's limit of 1024).
     static constexpr int kGatherPieces = 256;
     // The file holds bytes up to end: keeps its allocated tail ahead.
@@ -110,6 +118,8 @@ private:
     GatheredWrite m_gatheredWrite;
     qint64 m_writePosition = 0;
     std::atomic<bool> m_failed{false};
+    mutable std::mutex m_reasonMutex;
+    QString m_reason;
     bool m_append = false;
     // An append has written into the existing header.
     bool m_headerTouched = false;

@@ -62,6 +62,7 @@ private slots:
     void runsNeedProbeAndLink_data();
     void runsNeedProbeAndLink();
     void runsGoThroughThePanel();
+    void aStopOnceTheCaptureHasEndedIsAnsweredAsSuch();
     void capturesOffStartNothing_data();
     void capturesOffStartNothing();
     void aStartSaysWhyCapturesAreOff_data();
@@ -143,6 +144,33 @@ void CaptureControlScriptTest::runsGoThroughThePanel()
     QCOMPARE(starts.count(), 2);
     QCOMPARE(starts.at(1).at(0).toBool(), true);
     QVERIFY(u.boxes.boxes.isEmpty());
+}
+
+// Once the capture has ended and its data is being stored, the script's stop is answered as
+// such, succeeds and reaches neither the engine nor the panel's run; the run ends as it would have.
+void CaptureControlScriptTest::aStopOnceTheCaptureHasEndedIsAnsweredAsSuch()
+{
+    qRegisterMetaType<QList<quint32>>();
+    Unit u;
+    QSignalSpy stops(&u.page, qOverload<QList<quint32>>(&DesignDebugging::StopCapture));
+    QCOMPARE(Exec(u.Root(), Cc + "single").result, QStringLiteral("Started capture."));
+    CaptureProgress progress;
+    progress.SetNrOfCaptures(2);
+    progress.SetCaptureNr(2);
+    progress.SetNrOfSamples(64);
+    progress.SetStatus(CaptureProgress::Transferring);
+    u.page.Progress(0, &progress);
+    const ScriptAnswer answer = Exec(u.Root(), Cc + "stop");
+    QCOMPARE(answer.code, 0);
+    QCOMPARE(answer.result, QStringLiteral("The capture has ended; its data is being stored."));
+    QCOMPARE(stops.count(), 0);
+    QVERIFY(u.Panel()->IsRunning());
+    QVERIFY(!u.Panel()->StopAsked());
+    progress.SetStatus(CaptureProgress::Done);
+    u.page.Progress(0, &progress);
+    QCOMPARE(Get(u.Root(), Cc + "status.status").Text(), QStringLiteral("Done"));
+    QCOMPARE(Get(u.Root(), Cc + "status.capture").Text(),
+             QStringLiteral("2 of %1").arg(Get(u.Root(), Cc + "data.number_of_captures").Text()));
 }
 
 void CaptureControlScriptTest::capturesOffStartNothing_data()

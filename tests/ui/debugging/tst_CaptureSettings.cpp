@@ -511,10 +511,87 @@ private slots:
         QVERIFY(redPixels > 20);
     }
 
+    // A stopped run whose captures are being stored shows the stop and the storing together: the
+    // blue mark and the whole text, wrapped within the status row, in a panel of the usual width.
+    void aStoppedRunStoringAsDrawn()
+    {
+        Panel panel;
+        panel.widget.EnableCapture(true);
+        panel.widget.resize(360, 760);
+        panel.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel.widget));
+        panel.widget.SetRunning(true);
+        CaptureProgress progress;
+        progress.SetNrOfCaptures(4);
+        progress.SetCaptureNr(3);
+        progress.SetNrOfSamples(100);
+        progress.SetStatus(CaptureProgress::Aborted | CaptureProgress::Transferring);
+        panel.widget.Progress(&progress);
+        QCoreApplication::processEvents();
+        QCOMPARE(panel.widget.PlainStatusText(), QStringLiteral("Aborted - Transferring and Encoding Data"));
+        const QImage shot = panel.widget.grab().toImage();
+        if (!qEnvironmentVariableIsEmpty("VEL_GRAB_DIR"))
+            shot.save(qEnvironmentVariable("VEL_GRAB_DIR") + "/capture-settings-stopped-storing.png");
+        auto *status = panel.Find<QLabel>("statusValue_label");
+        QVERIFY(status->isVisible());
+        // Tall enough for every line the text wraps into at its width.
+        const int needed = status->heightForWidth(status->width());
+        QVERIFY2(status->height() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(status->height()).arg(needed)));
+        const QRect r(status->mapTo(&panel.widget, QPoint(0, 0)), status->size());
+        int blue = 0;
+        int dark = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                blue += c.blue() > 150 && c.red() < 90 && c.green() < 90 ? 1 : 0;
+                dark += c.red() < 90 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+            }
+        QVERIFY2(blue > 20 && dark > 100, qPrintable(QStringLiteral("blue %1, dark %2").arg(blue).arg(dark)));
+    }
+
     // The end of a run is told once its data may be read: a "Done" that comes while the data is
     // still being stored (the viewer has yet to open the new database) waits for it; the run goes
     // on until then and the stored captures count none. Any other end, and a "Done" whose data is
     // stored, shows at once.
+    // A stop asked by the script or the Stop button stops a capture that still runs; once the
+    // capture has ended and its data is being stored, it stops nothing and says so.
+    void aStopOnceTheCaptureHasEnded_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<int>("answer"); // of StopFromScript
+        QTest::newRow("capturing") << int(CaptureProgress::Capturing) << 0;
+        QTest::newRow("the core transfers") << int(CaptureProgress::CoreTransferring) << 0;
+        QTest::newRow("the data is being stored") << int(CaptureProgress::Transferring) << 1;
+        QTest::newRow("stopped, the data is being stored")
+            << int(CaptureProgress::Aborted | CaptureProgress::Transferring) << 1;
+    }
+    void aStopOnceTheCaptureHasEnded()
+    {
+        QFETCH(int, stage);
+        QFETCH(int, answer);
+        Panel panel;
+        panel.widget.EnableCapture(true);
+        panel.widget.SetRunning(true);
+        CaptureProgress progress;
+        progress.SetNrOfCaptures(4);
+        progress.SetNrOfSamples(100);
+        progress.SetStatus(stage);
+        panel.widget.Progress(&progress);
+        QSignalSpy stops(&panel.widget, &CaptureSettingsWidget::Stop);
+        QStringList logs;
+        connect(&panel.widget, qOverload<QString, quint32, bool>(&CaptureSettingsWidget::Log), this,
+                [&logs](const QString &text) { logs << text; });
+        QCOMPARE(panel.widget.StopFromScript(), answer);
+        QTest::mouseClick(panel.Find<ClickableLabel>("stopRun_label"), Qt::LeftButton);
+        QCOMPARE(stops.count(), answer == 0 ? 2 : 0);
+        QCOMPARE(panel.widget.StopAsked(), answer == 0);
+        QVERIFY(panel.widget.IsRunning());
+        QCOMPARE(logs, answer == 0 ? QStringList()
+                                   : QStringList{QStringLiteral("Capture unit %1: The capture has ended; its data is "
+                                                                "being stored.")
+                                                     .arg(panel.project.Unit(0)->Name())});
+    }
+
     void theEndOfARunWaitsForItsData_data()
     {
         QTest::addColumn<int>("status");
@@ -529,6 +606,14 @@ private slots:
         QTest::newRow("done, the data stored") << int(CaptureProgress::Done) << false << false << "Done" << 4;
         QTest::newRow("failed, the database being opened")
             << int(CaptureProgress::Failed) << true << false << "Failed" << 0;
+        // A stopped run stays stopped, and ends once the captures it made may be read.
+        QTest::newRow("stopped, the database being opened")
+            << int(CaptureProgress::Aborted) << true << true << "<font color='blue'>Aborted</font> - Idle" << 4;
+        QTest::newRow("stopped, the data stored")
+            << int(CaptureProgress::Aborted) << false << false << "<font color='blue'>Aborted</font> - Idle" << 4;
+        QTest::newRow("stopped, the data lost")
+            << int(CaptureProgress::Aborted | CaptureProgress::Failed) << true << false
+            << "<font color='blue'>Aborted</font> - Failed" << 0;
     }
     void theEndOfARunWaitsForItsData()
     {

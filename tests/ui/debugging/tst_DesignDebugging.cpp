@@ -224,6 +224,32 @@ private slots:
         QVERIFY(!download(0)); // no manual download for unit 0
     }
 
+    // The multiple-capture panel's stop leaves a unit whose capture has ended to store its data:
+    // only the unit still capturing is stopped, and the other is said to be storing.
+    void aMultipleStopLeavesAStoringUnitAlone()
+    {
+        Page p;
+        Engine engine(&p.page);
+        QStringList logs;
+        connect(&p.page, qOverload<QString, quint32, bool>(&DesignDebugging::Log), this,
+                [&logs](const QString &text) { logs << text; });
+        p.page.EnableDebugging(true);
+        p.page.MultiStartCapture(false, {0, 1});
+        CaptureProgress progress;
+        progress.SetNrOfCaptures(1);
+        progress.SetNrOfSamples(10);
+        progress.SetStatus(CaptureProgress::Capturing);
+        p.page.Progress(0, &progress);
+        progress.SetStatus(CaptureProgress::Transferring);
+        p.page.Progress(1, &progress);
+        p.page.MultiStopCapture({0, 1});
+        QCOMPARE(engine.log, (QStringList{"start 0 {0,1} RR-", "stop {0}"}));
+        QVERIFY(!p.page.Tab(0)->IsRunning());
+        QVERIFY(p.page.Tab(1)->IsRunning());
+        QCOMPARE(logs, QStringList{QStringLiteral("Capture unit %1: The capture has ended; its data is being stored.")
+                                       .arg(p.page.TabName(1))});
+    }
+
     void downloadsOfSelectedUnitsGoOneByOne()
     {
         Page p({1, 2, 3, 4});

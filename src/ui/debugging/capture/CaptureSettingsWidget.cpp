@@ -403,7 +403,22 @@ bool CaptureSettingsWidget::CheckIpConfiguration()
 
 void CaptureSettingsWidget::StopRun_Clicked()
 {
+    if (CaptureEnded()) {
+        const QString unit = m_unit != nullptr ? QStringLiteral("Capture unit %1: ").arg(m_unit->Name()) : QString();
+        emit Log(unit + CaptureEndedText(), 0, false);
+        return;
+    }
     emit Stop();
+}
+
+bool CaptureSettingsWidget::CaptureEnded() const
+{
+    return IsRunning() && CaptureDataState() == CaptureData::Storing;
+}
+
+QString CaptureSettingsWidget::CaptureEndedText()
+{
+    return QStringLiteral("The capture has ended; its data is being stored.");
 }
 
 void CaptureSettingsWidget::DownloadData_Clicked()
@@ -498,9 +513,11 @@ void CaptureSettingsWidget::Progress(CaptureProgress *progress)
     }
     const QString text = mark + (mark.isEmpty() ? QString() : QStringLiteral(" - ")) + progress->StatusText(code);
     // A run whose data is still being stored (the viewer has yet to open the new database) ends
-    // once it may be read: "Done" never comes before the stored captures count the run's.
+    // once it may be read: neither "Done" nor the end of a stopped run ("Aborted - Idle") comes
+    // before the stored captures count the run's.
+    const bool storedEnd = code == CaptureProgress::Done || progress->Status() == CaptureProgress::Aborted;
     m_heldEnd.clear();
-    if (progress->IsFinished() && code == CaptureProgress::Done && m_dataLoading)
+    if (progress->IsFinished() && storedEnd && m_dataLoading)
         m_heldEnd = text;
     else
         ShowStatus(text, progress->IsFinished());
@@ -577,6 +594,8 @@ int CaptureSettingsWidget::StopFromScript()
 {
     if (!IsRunning())
         return -1;
+    if (CaptureEnded())
+        return 1;
     emit Stop();
     return 0;
 }

@@ -75,10 +75,15 @@ public:
     void SetAutoExportFailure(const QString &reason) { m_autoExportFailure = reason; }
 
     // The operations of the panel's script context. Setters of numbers hand back the notices they
-    // caused; -1 is a refused command.
+    // caused; -1 is a refused command. StopFromScript gives 1, and stops nothing, once the capture
+    // has ended and its data is being stored (CaptureEnded).
     int StartFromScript();
     int SingleFromScript();
     int StopFromScript();
+    // The run goes on only while its data is being stored: a stop has nothing left to stop (the
+    // Stop button says so in the log and changes nothing).
+    bool CaptureEnded() const;
+    static QString CaptureEndedText();
     // Why the last start was refused, as its message box said (empty when no box said why).
     QString StartRefusal() const { return m_startRefusal; }
     int TransferMode() const;

@@ -96,8 +96,12 @@ void chDdCaptureSettings::Run(ScriptCmd &cmd, ScriptCmdReply &reply, const QStri
     if (!Flag("Probe/Connected") || !Flag("IP/Connected"))
         return Refuse(cmd, reply, QStringLiteral("%1 is not connected.").arg(QStringLiteral("VELDRIX IP")));
     if (command == QLatin1String("stop")) {
-        if (widget->StopFromScript() == 0)
+        const int stopped = widget->StopFromScript();
+        if (stopped == 0)
             return Answer(cmd, reply, QStringLiteral("Stopped capture."));
+        // Nothing is left to stop: the download goes on, and the run ends as it would have.
+        if (stopped > 0)
+            return Answer(cmd, reply, CaptureSettingsWidget::CaptureEndedText());
         return Refuse(cmd, reply, QStringLiteral("Failed to stop capture."));
     }
     const int status =

@@ -269,10 +269,21 @@ void DesignDebugging::MultiStartCapture(bool immediate, QList<quint32> units)
 
 void DesignDebugging::MultiStopCapture(QList<quint32> units)
 {
-    for (quint32 unit : units)
-        if (DesignDebuggingSingleCaptureUnit *tab = Tab(int(unit)))
+    // A unit whose capture has ended goes on to store its data: the stop leaves it as it is.
+    QList<quint32> stopped;
+    for (quint32 unit : units) {
+        DesignDebuggingSingleCaptureUnit *tab = Tab(int(unit));
+        if (tab != nullptr && tab->CaptureSettings()->CaptureEnded()) {
+            const QString text = CaptureSettingsWidget::CaptureEndedText();
+            emit Log(QStringLiteral("Capture unit %1: %2").arg(TabName(int(unit)), text), 0, false);
+            continue;
+        }
+        if (tab != nullptr)
             tab->SetRunning(false);
-    emit StopCapture(units);
+        stopped.append(unit);
+    }
+    if (!stopped.isEmpty())
+        emit StopCapture(stopped);
 }
 
 void DesignDebugging::MultiDownloadData(QList<quint32> units)

@@ -929,7 +929,8 @@ void ScriptCaptureTest::aStoppedRunStaysStopped()
                                "step storedAfter {get_stored_captures}\n")
                     .arg(transfers));
     QVERIFY2(run.started, qPrintable(run.error));
-    QVERIFY2(run.code == 0 && run.err.isEmpty(), qPrintable(Said(run)));
+    // The export command's box, which nobody sees, is the standard error's only line.
+    QVERIFY2(run.code == 0 && run.err == "Data exported successfully.\n", qPrintable(Said(run)));
     const QString said = run.lines.join('\n');
     const auto answer = [&](const QString &step) {
         const QStringList line = run.lines.filter(QRegularExpression("^" + step + "\t"));

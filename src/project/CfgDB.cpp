@@ -137,7 +137,17 @@ quint32 CfgDB::WriteProjectFile(const QString &path)
     root.setAttribute(QStringLiteral("VendorName"), m_vendorName);
     root.setAttribute(QStringLiteral("Flow"), QString::number(m_flow));
     m_probes.WriteXml(doc, root);
-    m_coreInsertion.WriteXml(doc, root);
+    // While a generation holds the SymLink flag on, the file keeps the project's own value.
+    const int own = m_ownSymLink.load();
+    if (own < 0) {
+        m_coreInsertion.WriteXml(doc, root);
+    } else {
+        CfgDBCoreInsertion written;
+        written.SetProbesDictionary(&m_probes);
+        written = m_coreInsertion;
+        written.LinkSettings()->Downstream()->SetSymLink(own != 0);
+        written.WriteXml(doc, root);
+    }
     m_designDebugging.WriteXml(doc, root);
     m_system.WriteXml(doc, root);
     m_archives.WriteXml(doc, root);
@@ -278,6 +288,11 @@ bool CfgDB::IsEqual(const CfgDB &project, int flags, const CfgDBProbesDictionary
         if (!coreInsertion || !dictionary || !(*coreInsertion == project.m_coreInsertion)
             || !(*dictionary == project.m_probes))
             return false;
+    // The copy is the project as its file holds it: a generation's hold of the SymLink flag is no
+    // part of it.
+    const int own = m_ownSymLink.load();
+    if (own >= 0)
+        m_saved.coreInsertion.LinkSettings()->Downstream()->SetSymLink(own != 0);
     }
     if ((flags & DesignDebuggingSection) && (!designDebugging || !(*designDebugging == project.m_designDebugging)))
         return false;
@@ -307,6 +322,20 @@ void CfgDB::BringProbesIn(const CfgDBProbesDictionary &source)
         const int id = asSet.Id();
         const auto known = ids.constFind(id);
         if (known != ids.constEnd())
+void CfgDB::HoldSymLinkForRun()
+{
+    CfgDBDownstream *downstream = m_coreInsertion.LinkSettings()->Downstream();
+    m_ownSymLink = downstream->SymLink() ? 1 : 0;
+    downstream->SetSymLink(true);
+}
+
+void CfgDB::EndSymLinkHold(bool keep)
+{
+    const int own = m_ownSymLink.exchange(-1);
+    if (own >= 0 && !keep)
+        m_coreInsertion.LinkSettings()->Downstream()->SetSymLink(own != 0);
+}
+
             return known.value();
         CfgDBProbe wanted = source.ProbeIfStored(id) ? *source.ProbeIfStored(id) : asSet;
         wanted.SetId(id);

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 class CfgDBArchive;
 class UserFeedback;
 
@@ -72,6 +74,14 @@ public:
                         const CfgDBSystem *system, const CfgDBArchives *archives);
     bool HasChanged(int flags) const;
 
+    // A generation makes its core with the downstream link's SymLink flag on, and holds the flag on
+    // in the project while it runs. The project takes it only once the core is made, as it takes the
+    // core's Uuid: until then the project file (a save meanwhile) and the saved copy keep the
+    // project's own value. EndSymLinkHold with keep (the core was made) leaves the flag on, without
+    // it gives the project's own value back; it does nothing when no hold is on.
+    void HoldSymLinkForRun();
+    void EndSymLinkHold(bool keep);
+
     void ArchiveCurrent(bool implemented);
     // Copies the archive's sections into the project; the probes they use are brought into the
     // project's dictionary (under new ids where an id is taken by another probe).
@@ -108,4 +118,7 @@ private:
     UserFeedback *m_feedback;
     QStringList m_readWarnings;
     QString m_readFailure;
+    // The project's own SymLink flag while a generation holds it on (0 or 1), else -1; set and
+    // ended by the generation's thread, read by the saves.
+    std::atomic<int> m_ownSymLink{-1};
 };

@@ -10,6 +10,7 @@
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBDataGroup.h"
 #include "project/CfgDBDataGroupSettings.h"
+#include "project/CfgDBDownstream.h"
 #include "project/CfgDBEquationSignal.h"
 #include "project/Net.h"
 #include "support/OutsideTools.h"
@@ -155,6 +156,8 @@ private slots:
     void unusedProbesArePruned();
     void failedSaveKeepsThePreviousFile_data();
     void failedSaveKeepsThePreviousFile();
+    void aGenerationsSymLinkHoldStaysOutOfTheFile_data();
+    void aGenerationsSymLinkHoldStaysOutOfTheFile();
     void archivePruneRestoreDelete();
     void restoreRemapsTakenIds();
     void archiveQueries();
@@ -579,6 +582,47 @@ void TestCfgDB::archivePruneRestoreDelete()
     db.ArchiveCurrent(false);
     // Take "zähler" out of its group; the equations on it go with the next synchronisation.
     CfgDBDataGroup *group = db.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->DataGroup(0);
+void TestCfgDB::aGenerationsSymLinkHoldStaysOutOfTheFile_data()
+{
+    QTest::addColumn<bool>("own");     // the project's own SymLink flag
+    QTest::addColumn<bool>("made");    // the generation made its core
+    QTest::addColumn<bool>("after");   // the flag after the run
+    QTest::addColumn<bool>("changed"); // unsaved changes after the run
+    QTest::newRow("off, no core made") << false << false << false << false;
+    QTest::newRow("off, the core made") << false << true << true << true;
+    QTest::newRow("on, no core made") << true << false << true << false;
+}
+
+// A generation holds the flag on while it runs; a save meanwhile writes the project's own value,
+// which the project keeps unless the core is made.
+void TestCfgDB::aGenerationsSymLinkHoldStaysOutOfTheFile()
+{
+    QFETCH(bool, own);
+    QFETCH(bool, made);
+    QFETCH(bool, after);
+    QFETCH(bool, changed);
+    CfgDB db;
+    BuildFullProject(db);
+    // The archives' cores have flags of their own.
+    db.Archives()->Clear();
+    CfgDBDownstream *downstream = db.CoreInsertion()->LinkSettings()->Downstream();
+    downstream->SetSymLink(own);
+    const QString path = m_dir.filePath("symlink.vpj");
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+
+    db.HoldSymLinkForRun();
+    QVERIFY(downstream->SymLink());
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+    const QString attribute = QStringLiteral("SymLink=\"%1\"").arg(own ? 1 : 0);
+    QVERIFY(ReadAll(path).contains(attribute.toUtf8()));
+    db.EndSymLinkHold(made);
+    QCOMPARE(downstream->SymLink(), after);
+    QCOMPARE(db.HasChanged(CfgDB::AllSections), changed);
+    // Without a hold, the file has the project's flag.
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+    QVERIFY(ReadAll(path).contains(QStringLiteral("SymLink=\"%1\"").arg(after ? 1 : 0).toUtf8()));
+}
+
     group->RemoveSignalAt(group->IndexOfSignalName(QString::fromUtf8("zähler[31..0]")));
     db.DesignDebugging()->Synchronize(db.CoreInsertion()->CaptureUnits());
     QVERIFY(Trigger(db, 0, 0)->QualificationEquation()->AndEquation()->Signals().isEmpty());

@@ -949,6 +949,10 @@ void MainWindow::CheckNewSwVersion(bool interactive)
     // the latest) or with this window.
     auto *check = new VersionCheck(this);
     connect(check, qOverload<const QString &, quint32, bool>(&VersionCheck::Log), m_logWindow,
+    // The restored configuration is checked against the core in the FPGA at once: captures that
+    // were off for want of it are allowed again (and off when it does not match).
+    if (dialog.RestoredArchive() != nullptr && m_systemControl)
+        m_systemControl->GetSystemConfiguration()->HandleEvent(SystemConfiguration::ArchiveRestored);
             qOverload<const QString &, uint, bool>(&LogWindow::Log));
     connect(check, &VersionCheck::Finished, check, &QObject::deleteLater);
     check->Start(interactive);

@@ -1,6 +1,8 @@
 #include "project/CfgDB.h"
 
+#include "devices/EditionFamilies.h"
 #include "devices/FpgaDb.h"
+#include "devices/FpgaFamily.h"
 #include "foundation/app/AppPersistentSettings.h"
 #include "foundation/app/ProductInfo.h"
 #include "foundation/messages/UserFeedback.h"
@@ -153,8 +155,10 @@ quint32 CfgDB::WriteProjectFile(const QString &path)
     m_archives.WriteXml(doc, root);
     const QByteArray bytes = CfgDBXml::Serialize(doc);
 
+    m_writeFailure.clear();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
+        m_writeFailure = Capitalized(file.errorString()) + QLatin1Char('.');
         FailureLine(QStringLiteral("Failed to create project file \"%1\"!").arg(path), 3000);
         return WriteOpenFailed;
     }
@@ -162,6 +166,7 @@ quint32 CfgDB::WriteProjectFile(const QString &path)
     if (!written)
         file.cancelWriting();
     if (!written || !file.commit()) {
+        m_writeFailure = Capitalized(file.errorString()) + QLatin1Char('.');
         emit m_feedback->ShowLogMessage(
             QStringLiteral("Failed to save project file \"%1\": %2").arg(path, file.errorString()), 2);
         return SaveFailed;
@@ -245,11 +250,19 @@ quint32 CfgDB::ReadProjectFile(const QString &path, bool quiet)
     }
     // A family the device database does not know is kept as the file names it (and written back
     // so), but no page shows it: the user is told which it is.
+    // So is a family the database holds but this edition generates no core for: the page offers
+    // only the edition's families.
     const QString family = read.m_coreInsertion.LinkSettings()->Fpga()->Family();
-    if (!family.isEmpty() && !FpgaDb::Instance()->FindFamily(family))
+    const FpgaFamily *known = family.isEmpty() ? nullptr : FpgaDb::Instance()->FindFamily(family);
+    if (!family.isEmpty() && !known)
         CfgDBXml::Warn(&warnings, QStringLiteral("The family \"%1\" of the project is not in the device database. "
                                                  "Please choose a family on the link configuration page.")
                                       .arg(family));
+    else if (known && !EditionFamilies::Contains(known->Name()))
+        CfgDBXml::Warn(&warnings, QStringLiteral("The family \"%1\" of the project is not one this edition generates "
+                                                 "the %2 for (%3 only). Please choose a family on the link "
+                                                 "configuration page.")
+                                      .arg(family, QStringLiteral("VELDRIX IP"), EditionFamilies::Listed()));
 
     Clear();
     m_vendorName = read.m_vendorName;
@@ -275,6 +288,11 @@ void CfgDB::StoreSavedCopy()
 {
     m_saved.probes = m_probes;
     m_saved.coreInsertion = m_coreInsertion;
+    // The copy is the project as its file holds it: a generation's hold of the SymLink flag is no
+    // part of it.
+    const int own = m_ownSymLink.load();
+    if (own >= 0)
+        m_saved.coreInsertion.LinkSettings()->Downstream()->SetSymLink(own != 0);
     m_saved.designDebugging = m_designDebugging;
     m_saved.system = m_system;
     m_saved.archives = m_archives;
@@ -288,11 +306,6 @@ bool CfgDB::IsEqual(const CfgDB &project, int flags, const CfgDBProbesDictionary
         if (!coreInsertion || !dictionary || !(*coreInsertion == project.m_coreInsertion)
             || !(*dictionary == project.m_probes))
             return false;
-    // The copy is the project as its file holds it: a generation's hold of the SymLink flag is no
-    // part of it.
-    const int own = m_ownSymLink.load();
-    if (own >= 0)
-        m_saved.coreInsertion.LinkSettings()->Downstream()->SetSymLink(own != 0);
     }
     if ((flags & DesignDebuggingSection) && (!designDebugging || !(*designDebugging == project.m_designDebugging)))
         return false;
@@ -309,19 +322,6 @@ bool CfgDB::HasChanged(int flags) const
                     &m_saved.system, &m_saved.archives);
 }
 
-void CfgDB::ArchiveCurrent(bool implemented)
-{
-    m_archives.AddArchive(this, implemented);
-}
-
-void CfgDB::BringProbesIn(const CfgDBProbesDictionary &source)
-{
-    // Old id -> id in the project's dictionary of the probe the restored records mean.
-    QHash<int, int> ids;
-    auto place = [&](const CfgDBProbe &asSet) -> int {
-        const int id = asSet.Id();
-        const auto known = ids.constFind(id);
-        if (known != ids.constEnd())
 void CfgDB::HoldSymLinkForRun()
 {
     CfgDBDownstream *downstream = m_coreInsertion.LinkSettings()->Downstream();
@@ -336,6 +336,19 @@ void CfgDB::EndSymLinkHold(bool keep)
         m_coreInsertion.LinkSettings()->Downstream()->SetSymLink(own != 0);
 }
 
+void CfgDB::ArchiveCurrent(bool implemented)
+{
+    m_archives.AddArchive(this, implemented);
+}
+
+void CfgDB::BringProbesIn(const CfgDBProbesDictionary &source)
+{
+    // Old id -> id in the project's dictionary of the probe the restored records mean.
+    QHash<int, int> ids;
+    auto place = [&](const CfgDBProbe &asSet) -> int {
+        const int id = asSet.Id();
+        const auto known = ids.constFind(id);
+        if (known != ids.constEnd())
             return known.value();
         CfgDBProbe wanted = source.ProbeIfStored(id) ? *source.ProbeIfStored(id) : asSet;
         wanted.SetId(id);

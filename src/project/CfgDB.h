@@ -57,6 +57,8 @@ public:
     // temporary file that replaces the old one only once it is complete. Returns 0, 0x80010001
     // (cannot be created) or 0x80010004 (write or commit failed; the old file is untouched).
     quint32 WriteProjectFile(const QString &path);
+    // Why the last write failed, as a sentence (empty after a successful one): the system's reason.
+    QString WriteFailure() const { return m_writeFailure; }
     // Replaces the project by the file's content. The file is read into a separate model first,
     // so a file that cannot be read or is refused leaves the project as it was. Returns 0,
     // 0x80010002 or 0x80010003.
@@ -118,6 +120,7 @@ private:
     UserFeedback *m_feedback;
     QStringList m_readWarnings;
     QString m_readFailure;
+    QString m_writeFailure;
     // The project's own SymLink flag while a generation holds it on (0 or 1), else -1; set and
     // ended by the generation's thread, read by the saves.
     std::atomic<int> m_ownSymLink{-1};

@@ -150,8 +150,8 @@ private slots:
     void readingConventions_data();
     void readingConventions();
     void unreadableDetailsAreKeptAndReported();
-    void aFamilyTheDatabaseDoesNotKnowIsNamed_data();
-    void aFamilyTheDatabaseDoesNotKnowIsNamed();
+    void aFamilyNoPageOffersIsNamed_data();
+    void aFamilyNoPageOffersIsNamed();
     void quietAndToolPath();
     void unusedProbesArePruned();
     void failedSaveKeepsThePreviousFile_data();
@@ -422,7 +422,7 @@ void TestCfgDB::unreadableDetailsAreKeptAndReported()
     QVERIFY(written.contains(R"(Part="10AX000NOPE")"));
 }
 
-void TestCfgDB::aFamilyTheDatabaseDoesNotKnowIsNamed_data()
+void TestCfgDB::aFamilyNoPageOffersIsNamed_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("part");
@@ -434,12 +434,18 @@ void TestCfgDB::aFamilyTheDatabaseDoesNotKnowIsNamed_data()
                                                          << QStringList{unknown};
     QTest::newRow("that family without a part") << "Arria 99" << "" << "Arria 10"
                                                 << QStringList{"No FPGA part is chosen in the link settings.", unknown};
+    // The database holds other vendors' families too; the pages offer only this edition's.
+    QTest::newRow("a family of the database this edition does not offer")
+        << "kintex7" << "xc7k70tfbg484-1" << "Arria 10"
+        << QStringList{"The family \"kintex7\" of the project is not one this edition generates the VELDRIX IP for "
+                       "(Arria 10, Cyclone 10 and Stratix 10 only). Please choose a family on the link configuration "
+                       "page."};
     // An archive keeps what an earlier core was made for; the project's own family is the one the
     // pages show.
     QTest::newRow("an archive of that family") << "Arria 10" << "10AX048H2F34E2SG" << "Arria 99" << QStringList();
 }
 
-void TestCfgDB::aFamilyTheDatabaseDoesNotKnowIsNamed()
+void TestCfgDB::aFamilyNoPageOffersIsNamed()
 {
     QFETCH(QString, family);
     QFETCH(QString, part);
@@ -458,10 +464,10 @@ void TestCfgDB::aFamilyTheDatabaseDoesNotKnowIsNamed()
     QCOMPARE(db.ReadProjectFile(path, true), 0u);
     QCOMPARE(db.ReadWarnings(), warnings);
     QCOMPARE(logs.size(), warnings.size());
-    // The family is kept as the file names it.
+    // The family is kept as the file names it, and so is the part.
     QCOMPARE(db.CoreInsertion()->LinkSettings()->Fpga()->Family(), family);
     QCOMPARE(db.WriteProjectFile(path), 0u);
-    QVERIFY(ReadAll(path).contains(QStringLiteral(R"(Family="%1")").arg(family).toUtf8()));
+    QVERIFY(ReadAll(path).contains(QStringLiteral(R"(<Fpga Family="%1" Part="%2"/>)").arg(family, part).toUtf8()));
 }
 
 void TestCfgDB::quietAndToolPath()
@@ -562,6 +568,10 @@ void TestCfgDB::failedSaveKeepsThePreviousFile()
 
     QSignalSpy logs(UserFeedback::instance(), &UserFeedback::ShowLogMessage);
     QCOMPARE(db.WriteProjectFile(path), quint32(result));
+    // The system's reason, as a sentence.
+    QVERIFY2(db.WriteFailure().endsWith('.') && db.WriteFailure().size() > 1, qPrintable(db.WriteFailure()));
+    if (kind == "missing")
+        QCOMPARE(db.WriteFailure(), QStringLiteral("No such file or directory."));
     QVERIFY(db.HasChanged(CfgDB::CoreInsertionSection));  // the saved copy stays
     QCOMPARE(ReadAll(path), before);
     if (result == 0x80010004u) {
@@ -572,16 +582,6 @@ void TestCfgDB::failedSaveKeepsThePreviousFile()
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-void TestCfgDB::archivePruneRestoreDelete()
-{
-    CfgDB db;
-    BuildFullProject(db);
-    db.Archives()->Clear();
-    const QString path = m_dir.filePath("archive.vpj");
-
-    db.ArchiveCurrent(false);
-    // Take "zähler" out of its group; the equations on it go with the next synchronisation.
-    CfgDBDataGroup *group = db.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->DataGroup(0);
 void TestCfgDB::aGenerationsSymLinkHoldStaysOutOfTheFile_data()
 {
     QTest::addColumn<bool>("own");     // the project's own SymLink flag
@@ -623,6 +623,16 @@ void TestCfgDB::aGenerationsSymLinkHoldStaysOutOfTheFile()
     QVERIFY(ReadAll(path).contains(QStringLiteral("SymLink=\"%1\"").arg(after ? 1 : 0).toUtf8()));
 }
 
+void TestCfgDB::archivePruneRestoreDelete()
+{
+    CfgDB db;
+    BuildFullProject(db);
+    db.Archives()->Clear();
+    const QString path = m_dir.filePath("archive.vpj");
+
+    db.ArchiveCurrent(false);
+    // Take "zähler" out of its group; the equations on it go with the next synchronisation.
+    CfgDBDataGroup *group = db.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->DataGroup(0);
     group->RemoveSignalAt(group->IndexOfSignalName(QString::fromUtf8("zähler[31..0]")));
     db.DesignDebugging()->Synchronize(db.CoreInsertion()->CaptureUnits());
     QVERIFY(Trigger(db, 0, 0)->QualificationEquation()->AndEquation()->Signals().isEmpty());

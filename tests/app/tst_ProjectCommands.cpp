@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QFileDialog>
 #include <QSignalSpy>
@@ -47,6 +48,21 @@ QString Store(const char *key)
 QStringList LogLines(MainWindow &window)
 {
     return window.Log()->TextView()->toPlainText().split('\n');
+}
+
+// What the window holds and shows of the open project, one line each: to compare after a command
+// that must leave it as it was.
+QStringList ProjectAsShown(MainWindow &window)
+{
+    const CfgDBRunInsertion *run = window.Project()->CoreInsertion()->RunInsertion();
+    return {"file " + window.ProjectFile(),
+            "title " + window.windowTitle(),
+            "log " + window.Log()->LogFileName(),
+            "stored " + QStringList{Store("Project/Name"), Store("Project/Path"), Store("Project/FilePath")}.join('|'),
+            "folder " + QDir::currentPath(),
+            QStringLiteral("unsaved changes %1").arg(window.ProjectFileChanged()),
+            QStringLiteral("DRC check %1").arg(run->AllowDrcCheck()),
+            "content " + QCryptographicHash::hash(TestFiles::Read(window.ProjectFile()), QCryptographicHash::Sha1).toHex()};
 }
 
 QString SettingsFile()
@@ -692,12 +708,10 @@ void TestProjectCommands::aFailedSaveAsChangesNothing()
     MainWindow *window = NewWindow();
     QVERIFY(window);
     const QString own = m_folder->filePath("own.vpj");
-    const QByteArray before = OpenChanged(window, own);
+    QVERIFY(!OpenChanged(window, own).isEmpty());
     QVERIFY(window->ProjectFileChanged());
     const bool drc = window->Project()->CoreInsertion()->RunInsertion()->AllowDrcCheck();
-    const QString title = window->windowTitle();
-    const QString log = window->Log()->LogFileName();
-    const QStringList store{Store("Project/Name"), Store("Project/Path"), Store("Project/FilePath")};
+    const QStringList shown = ProjectAsShown(*window);
 
     QTemporaryDir elsewhere;
     QString target;
@@ -754,13 +768,7 @@ void TestProjectCommands::aFailedSaveAsChangesNothing()
         QVERIFY(chosen);
     }
     QVERIFY(!QFileInfo::exists(target));
-    QCOMPARE(window->ProjectFile(), own);
-    QCOMPARE(window->windowTitle(), title);
-    QCOMPARE(window->Log()->LogFileName(), log);
-    QCOMPARE((QStringList{Store("Project/Name"), Store("Project/Path"), Store("Project/FilePath")}), store);
-    QCOMPARE(QDir::currentPath(), m_folder->path());
-    QVERIFY(window->ProjectFileChanged());
-    QCOMPARE(TestFiles::Read(own), before);
+    QCOMPARE(ProjectAsShown(*window), shown);
     QVERIFY2(LogLines(*window).contains("Error : " + failure.section('\n', 0, 0)), qPrintable(LogLines(*window).join('\n')));
 
     // A plain save writes the project's own file.
@@ -790,11 +798,8 @@ void TestProjectCommands::newProjectLeavesTheOpenOneUntilItIsMade()
     QFETCH(bool, create);
     MainWindow *window = NewWindow();
     QVERIFY(window);
-    const QString own = m_folder->filePath("own.vpj");
-    const QByteArray before = OpenChanged(window, own);
-    const bool drc = window->Project()->CoreInsertion()->RunInsertion()->AllowDrcCheck();
-    const QString title = window->windowTitle();
-    const QString log = window->Log()->LogFileName();
+    QVERIFY(!OpenChanged(window, m_folder->filePath("own.vpj")).isEmpty());
+    const QStringList shown = ProjectAsShown(*window);
     QTemporaryDir elsewhere;
     QVERIFY(QDir(elsewhere.path()).mkpath("fresh.vpj"));
 
@@ -825,13 +830,7 @@ void TestProjectCommands::newProjectLeavesTheOpenOneUntilItIsMade()
         emit window->findChild<ClickableLabel *>("createNewProject_label")->Clicked();
     }
     QCOMPARE(dialogs, (QStringList{"SaveChangesDialog", "NewProjectDialog"}));
-    QCOMPARE(window->ProjectFile(), own);
-    QCOMPARE(window->windowTitle(), title);
-    QCOMPARE(window->Log()->LogFileName(), log);
-    QCOMPARE(Store("Project/Name"), QStringLiteral("own"));
-    QVERIFY(window->ProjectFileChanged());
-    QCOMPARE(window->Project()->CoreInsertion()->RunInsertion()->AllowDrcCheck(), drc);
-    QCOMPARE(TestFiles::Read(own), before);
+    QCOMPARE(ProjectAsShown(*window), shown);
     QVERIFY(window->findChild<QAction *>("action_Save_Project")->isEnabled());
     if (create)
         QVERIFY2(LogLines(*window).contains("Error : Failed to open project file in write mode. Filename refers to a "

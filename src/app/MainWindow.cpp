@@ -569,6 +569,9 @@ bool MainWindow::CheckSingleInstance()
 
 void MainWindow::HandleCommandLineSource()
 {
+    // Due while the destructor serves events: the window and its command line may be gone.
+    if (m_closing)
+        return;
     const QString file = CommandLine()->SourceFile();
     if (file.isEmpty())
         return;
@@ -783,6 +786,11 @@ bool MainWindow::ConfirmClose()
     return true;
 }
 
+QString MainWindow::SaveFailureText(quint32 status) const
+{
+    return ReturnMessages::instance()->GetMessageWithId(status, m_project.WriteFailure());
+}
+
 int MainWindow::SaveProjectFile(bool *saved)
 {
     bool flag = false;
@@ -793,7 +801,7 @@ int MainWindow::SaveProjectFile(bool *saved)
         m_projectFile = WithProjectExtension(m_projectFile);
         result = int(m_project.WriteProjectFile(m_projectFile));
         if (result != 0)
-            m_logWindow->Log(ReturnMessages::instance()->GetMessageWithId(quint32(result)), 2);
+            m_logWindow->Log(SaveFailureText(quint32(result)), 2);
         AppPersistentSettings settings;
         RecentCfgFiles::Add(settings, m_projectFile);
         flag = result == 0;
@@ -822,9 +830,21 @@ int MainWindow::SaveProjectFileAs(const QString &path, bool *saved)
     bool flag = false;
     int result = 0;
     if (!path.isEmpty()) {
-        m_projectFile = path;
-        SetProjectPaths(path);
-        result = SaveProjectFile(&flag);
+        // The project moves to the new file only once it is written there: a write that fails
+        // leaves it on its own file, folder, log and title, with its changes still unsaved.
+        const QString file = WithProjectExtension(path);
+        result = int(m_project.WriteProjectFile(file));
+        if (result != 0) {
+            m_logWindow->Log(SaveFailureText(quint32(result)), 2);
+        } else {
+            m_projectFile = file;
+            SetProjectPaths(path);
+            AppPersistentSettings settings;
+            RecentCfgFiles::Add(settings, m_projectFile);
+            m_logWindow->SetLogFile(true, m_projectFile);
+            SetTitle(m_projectFile);
+            flag = true;
+        }
     }
     if (saved)
         *saved = flag;
@@ -838,16 +858,31 @@ QString MainWindow::NewProjectFilePath(const QString &folder, const QString &nam
 
 int MainWindow::CreateProject(const QString &flow, const QString &folder, const QString &name)
 {
-    CloseProject();
-    m_project.SetVendorName(QLatin1String(ProductInfo::VendorEdition));
-    m_project.SetFlow(flow == QLatin1String("netlist") ? 0 : 1);
-    m_projectFile = folder + QLatin1Char('/') + name;
-    int result = SaveProjectFile(nullptr);
-    const int opened = int(OpenProjectFile(m_projectFile, false, true));
-    if (result == 0)
-        result = opened;
-    SetTitle(m_projectFile);
-    return result;
+    CfgDB created;
+    created.SetVendorName(QLatin1String(ProductInfo::VendorEdition));
+    created.SetFlow(flow == QLatin1String("netlist") ? 0 : 1);
+    return MakeProject(&created, NewProjectFilePath(folder, name), true);
+}
+
+int MainWindow::MakeProject(CfgDB *created, const QString &path, bool quiet)
+{
+    // What the open project runs ends first: nothing of it may land in the file that is made (the
+    // open project's own, when the user chose to replace it).
+    StopProjectRuns();
+    const QString file = WithProjectExtension(path);
+    const quint32 written = created->WriteProjectFile(file);
+    if (written != 0) {
+        m_logWindow->Log(ReturnMessages::instance()->GetMessageWithId(written, created->WriteFailure()), 2);
+        return int(written);
+    }
+    {
+        AppPersistentSettings settings;
+        RecentCfgFiles::Add(settings, file);
+    }
+    // A project made over the open one's file starts its log afresh, as any other new project.
+    if (QFileInfo(file).absoluteFilePath() == QFileInfo(m_projectFile).absoluteFilePath())
+        m_logWindow->SetLogFile(false, QString());
+    return int(OpenProjectFile(file, false, quiet));
 }
 
 void MainWindow::on_action_New_Project_triggered()
@@ -856,14 +891,13 @@ void MainWindow::on_action_New_Project_triggered()
                               tr("Do you want to create a new project?")) ||
         !ConfirmClose())
         return;
-    CloseProject();
-    NewProjectDialog dialog(&m_project, this);
+    // The open project stays until the new one is made: Cancel leaves it, and what it runs, as it
+    // was.
+    CfgDB created;
+    NewProjectDialog dialog(&created, this);
     if (dialog.exec() != 0)
         return;
-    m_projectFile = dialog.ProjectFile();
-    SaveProjectFile(nullptr);
-    OpenProjectFile(m_projectFile, false, false);
-    SetTitle(m_projectFile);
+    MakeProject(&created, dialog.ProjectFile(), false);
 }
 
 void MainWindow::on_action_Open_Project_triggered()
@@ -944,6 +978,10 @@ void MainWindow::on_action_Project_Archive_Manager_triggered()
             qOverload<const QString &, uint, bool>(&LogWindow::Log));
     connect(&dialog, &ArchiveManagerDialog::UpdateCfg, this, &MainWindow::UpdateCfg);
     dialog.exec();
+    // The restored configuration is checked against the core in the FPGA at once: captures that
+    // were off for want of it are allowed again (and off when it does not match).
+    if (dialog.RestoredArchive() != nullptr && m_systemControl)
+        m_systemControl->GetSystemConfiguration()->HandleEvent(SystemConfiguration::ArchiveRestored);
 }
 
 void MainWindow::on_action_Options_triggered()

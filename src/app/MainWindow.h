@@ -67,6 +67,8 @@ public:
     // The text of a failed open's status with its reason (a missing file, a folder, no right to
     // read, a document that is no project, ...), then the message id.
     QString OpenFailureText(quint32 status) const;
+    // The text of a failed save's status with the system's reason, then the message id.
+    QString SaveFailureText(quint32 status) const;
     void CloseProject();
     // What the open project still runs (a generation, captures), one text each: closing it, or
     // opening or creating another, stops them.
@@ -218,6 +220,10 @@ private:
     // Ends what the open project runs, before it goes: the generation is cancelled, the captures
     // stopped, a download writing a database is waited for (at most CloseStopWaitMs).
     void StopProjectRuns();
+    // Writes the new project's file (the extension added when missing), then opens it in place of
+    // the open project, whose runs end first. A file that cannot be written leaves the open project
+    // as it was. Returns the write's or the open's status.
+    int MakeProject(CfgDB *created, const QString &path, bool quiet);
     // Takes the console out of the tab widget; it becomes a (hidden) window of its own.
     void DetachConsole();
     // Closes the modal dialogs open now, innermost first, as their close buttons would.

@@ -13,5 +13,7 @@ namespace EditionFamilies {
 QStringList Names();
 // True when the family (a display name, compared exactly) is one of them.
 bool Contains(const QString &family);
+// Their names for a sentence: "Arria 10, Cyclone 10 and Stratix 10".
+QString Listed();
 
 } // namespace EditionFamilies

@@ -1,6 +1,8 @@
 #include "project/CfgDB.h"
 
+#include "devices/EditionFamilies.h"
 #include "devices/FpgaDb.h"
+#include "devices/FpgaFamily.h"
 #include "foundation/app/AppPersistentSettings.h"
 #include "foundation/app/ProductInfo.h"
 #include "foundation/messages/UserFeedback.h"
@@ -137,14 +139,26 @@ quint32 CfgDB::WriteProjectFile(const QString &path)
     root.setAttribute(QStringLiteral("VendorName"), m_vendorName);
     root.setAttribute(QStringLiteral("Flow"), QString::number(m_flow));
     m_probes.WriteXml(doc, root);
-    m_coreInsertion.WriteXml(doc, root);
+    // While a generation holds the SymLink flag on, the file keeps the project's own value.
+    const int own = m_ownSymLink.load();
+    if (own < 0) {
+        m_coreInsertion.WriteXml(doc, root);
+    } else {
+        CfgDBCoreInsertion written;
+        written.SetProbesDictionary(&m_probes);
+        written = m_coreInsertion;
+        written.LinkSettings()->Downstream()->SetSymLink(own != 0);
+        written.WriteXml(doc, root);
+    }
     m_designDebugging.WriteXml(doc, root);
     m_system.WriteXml(doc, root);
     m_archives.WriteXml(doc, root);
     const QByteArray bytes = CfgDBXml::Serialize(doc);
 
+    m_writeFailure.clear();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
+        m_writeFailure = Capitalized(file.errorString()) + QLatin1Char('.');
         FailureLine(QStringLiteral("Failed to create project file \"%1\"!").arg(path), 3000);
         return WriteOpenFailed;
     }
@@ -152,6 +166,7 @@ quint32 CfgDB::WriteProjectFile(const QString &path)
     if (!written)
         file.cancelWriting();
     if (!written || !file.commit()) {
+        m_writeFailure = Capitalized(file.errorString()) + QLatin1Char('.');
         emit m_feedback->ShowLogMessage(
             QStringLiteral("Failed to save project file \"%1\": %2").arg(path, file.errorString()), 2);
         return SaveFailed;
@@ -235,11 +250,19 @@ quint32 CfgDB::ReadProjectFile(const QString &path, bool quiet)
     }
     // A family the device database does not know is kept as the file names it (and written back
     // so), but no page shows it: the user is told which it is.
+    // So is a family the database holds but this edition generates no core for: the page offers
+    // only the edition's families.
     const QString family = read.m_coreInsertion.LinkSettings()->Fpga()->Family();
-    if (!family.isEmpty() && !FpgaDb::Instance()->FindFamily(family))
+    const FpgaFamily *known = family.isEmpty() ? nullptr : FpgaDb::Instance()->FindFamily(family);
+    if (!family.isEmpty() && !known)
         CfgDBXml::Warn(&warnings, QStringLiteral("The family \"%1\" of the project is not in the device database. "
                                                  "Please choose a family on the link configuration page.")
                                       .arg(family));
+    else if (known && !EditionFamilies::Contains(known->Name()))
+        CfgDBXml::Warn(&warnings, QStringLiteral("The family \"%1\" of the project is not one this edition generates "
+                                                 "the %2 for (%3 only). Please choose a family on the link "
+                                                 "configuration page.")
+                                      .arg(family, QStringLiteral("VELDRIX IP"), EditionFamilies::Listed()));
 
     Clear();
     m_vendorName = read.m_vendorName;
@@ -265,6 +288,11 @@ void CfgDB::StoreSavedCopy()
 {
     m_saved.probes = m_probes;
     m_saved.coreInsertion = m_coreInsertion;
+    // The copy is the project as its file holds it: a generation's hold of the SymLink flag is no
+    // part of it.
+    const int own = m_ownSymLink.load();
+    if (own >= 0)
+        m_saved.coreInsertion.LinkSettings()->Downstream()->SetSymLink(own != 0);
     m_saved.designDebugging = m_designDebugging;
     m_saved.system = m_system;
     m_saved.archives = m_archives;
@@ -292,6 +320,20 @@ bool CfgDB::HasChanged(int flags) const
 {
     return !IsEqual(*this, flags, &m_saved.probes, &m_saved.coreInsertion, &m_saved.designDebugging,
                     &m_saved.system, &m_saved.archives);
+}
+
+void CfgDB::HoldSymLinkForRun()
+{
+    CfgDBDownstream *downstream = m_coreInsertion.LinkSettings()->Downstream();
+    m_ownSymLink = downstream->SymLink() ? 1 : 0;
+    downstream->SetSymLink(true);
+}
+
+void CfgDB::EndSymLinkHold(bool keep)
+{
+    const int own = m_ownSymLink.exchange(-1);
+    if (own >= 0 && !keep)
+        m_coreInsertion.LinkSettings()->Downstream()->SetSymLink(own != 0);
 }
 
 void CfgDB::ArchiveCurrent(bool implemented)

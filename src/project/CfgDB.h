@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 class CfgDBArchive;
 class UserFeedback;
 
@@ -55,6 +57,8 @@ public:
     // temporary file that replaces the old one only once it is complete. Returns 0, 0x80010001
     // (cannot be created) or 0x80010004 (write or commit failed; the old file is untouched).
     quint32 WriteProjectFile(const QString &path);
+    // Why the last write failed, as a sentence (empty after a successful one): the system's reason.
+    QString WriteFailure() const { return m_writeFailure; }
     // Replaces the project by the file's content. The file is read into a separate model first,
     // so a file that cannot be read or is refused leaves the project as it was. Returns 0,
     // 0x80010002 or 0x80010003.
@@ -71,6 +75,14 @@ public:
                         const CfgDBCoreInsertion *coreInsertion, const CfgDBDesignDebugging *designDebugging,
                         const CfgDBSystem *system, const CfgDBArchives *archives);
     bool HasChanged(int flags) const;
+
+    // A generation makes its core with the downstream link's SymLink flag on, and holds the flag on
+    // in the project while it runs. The project takes it only once the core is made, as it takes the
+    // core's Uuid: until then the project file (a save meanwhile) and the saved copy keep the
+    // project's own value. EndSymLinkHold with keep (the core was made) leaves the flag on, without
+    // it gives the project's own value back; it does nothing when no hold is on.
+    void HoldSymLinkForRun();
+    void EndSymLinkHold(bool keep);
 
     void ArchiveCurrent(bool implemented);
     // Copies the archive's sections into the project; the probes they use are brought into the
@@ -108,4 +120,8 @@ private:
     UserFeedback *m_feedback;
     QStringList m_readWarnings;
     QString m_readFailure;
+    QString m_writeFailure;
+    // The project's own SymLink flag while a generation holds it on (0 or 1), else -1; set and
+    // ended by the generation's thread, read by the saves.
+    std::atomic<int> m_ownSymLink{-1};
 };

@@ -8,11 +8,13 @@
 #include "app/PendingRuns.h"
 #include "capture/control/SystemControl.h"
 #include "capture/download/SystemGetData.h"
+#include "capture/link/SystemConfiguration.h"
 #include "foundation/app/AppArguments.h"
 #include "foundation/widgets/ClickableLabel.h"
 #include "foundation/messages/VelMsgBox.h"
 #include "probe/connection/ConnectProbeDialog.h"
 #include "probe/widgets/StatusIndicators.h"
+#include "project/ArchiveManagerDialog.h"
 #include "foundation/widgets/LineEditWithContextMenu.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBAndOrEquation.h"
@@ -68,6 +70,8 @@
 #include <QTimer>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtMath>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -767,6 +771,94 @@ private slots:
     // ends tells whether it failed: a stop the script asks for, or the program's end, completes
     // what was asked of it; a link that is lost or a probe that goes does not, and the failure says
     // why, as the tab's status shows it. (Last: the probe stays gone.)
+    // The project's core was generated again and the FPGA not programmed yet: the FPGA holds the
+    // core of the project's archive. Opened while the link is up, the offer of that archive is
+    // declined: captures stay off and the page says why. The archive restored from File > Project
+    // Archive Manager allows them at once.
+    void anArchiveRestoredFromTheMenuAllowsCapturesAtOnce()
+    {
+        Bench &bench = *m_bench;
+        SystemConfiguration *check = bench.window->CaptureEngine()->GetSystemConfiguration();
+        QTRY_VERIFY_WITH_TIMEOUT(check->LinkIsUp(), Waits::ReplyMs);
+        QByteArray text = TestFiles::Read(bench.project);
+        const QByteArray core = "<CoreInsertion Uuid=\"{5d0f3a7e-1b2c-4d3e-9f40-a1b2c3d4e5f6}\">";
+        QVERIFY(text.indexOf(core) >= 0);
+        text.replace(text.indexOf(core), core.size(), "<CoreInsertion Uuid=\"{11111111-2222-4333-8444-555555555555}\">");
+        const QString regenerated = bench.folder.path() + "/regen.vpj";
+        QVERIFY(TestFiles::Write(regenerated, text));
+        // The check offers the archive on the open and again when the page is shown: declined.
+        QStringList offers;
+        const auto decline = [&offers](QWidget *dialog) {
+            offers << dialog->objectName();
+            dialog->close();
+        };
+        ModalDialogs::WhenModal(decline);
+        QCOMPARE(bench.window->OpenProjectFile(regenerated, false, true), 0u);
+        ModalDialogs::WhenModal(decline);
+        bench.window->findChild<QAction *>("action_Design_Debugging")->trigger();
+        QCOMPARE(offers, (QStringList{"ArchiveManagerDialog", "ArchiveManagerDialog"}));
+        CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
+        QVERIFY(!panel->CaptureEnabled());
+        const QString reason = bench.page->CaptureOffText();
+        QVERIFY2(reason.startsWith("Captures are off: the FPGA holds the VELDRIX IP of the project's archive dated "),
+                 qPrintable(reason));
+
+        // The page shows the reason above the run buttons of the multiple-capture panel, whole and as
+        // wide as the panel was: a framed note in its own colour, with text.
+        MultipleCaptureWidget *units = bench.page->MultipleCapture();
+        auto *label = units->findChild<QTextEdit *>("captureOff_textEdit");
+        QVERIFY(label && label->isVisible());
+        QCOMPARE(label->toPlainText(), reason);
+        QCOMPARE(units->CaptureOffReason(), reason);
+        QTRY_COMPARE_WITH_TIMEOUT(label->visibleRegion().boundingRect(), label->rect(), Waits::ReplyMs);
+        QVERIFY(label->height() >= qCeil(label->document()->size().height()));
+        const int width = units->width();
+        const QImage shot = bench.page->grab().toImage();
+        if (!qEnvironmentVariableIsEmpty("VEL_GRAB_DIR"))
+            shot.save(qEnvironmentVariable("VEL_GRAB_DIR") + "/capture-off-reason.png");
+        const QRect band(label->mapTo(bench.page, QPoint(0, 0)), label->size());
+        QVERIFY(band.bottom() < units->findChild<QWidget *>("triggerRun_label")->mapTo(bench.page, QPoint(0, 0)).y());
+        int paper = 0;
+        int ink = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                paper += c == QColor(0xff, 0xf4, 0xd6) ? 1 : 0;
+                ink += c.red() < 160 && c.green() < 120 && c.blue() < 60 ? 1 : 0;
+            }
+        QVERIFY2(paper > band.width() * band.height() / 2, qPrintable(QString::number(paper)));
+        QVERIFY2(ink > 100, qPrintable(QString::number(ink)));
+
+        // The archive of the FPGA's core restored from the menu: the check runs again at once.
+        bool restored = false;
+        ModalDialogs::WhenModal([&restored](QWidget *dialog) {
+            auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
+            for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+                if (tree->topLevelItem(i)->text(ArchiveManagerDialog::UuidColumn).contains("5d0f3a7e"))
+                    tree->topLevelItem(i)->setSelected(true);
+            restored = tree && tree->selectedItems().size() == 1;
+            dialog->findChild<QPushButton *>(restored ? "restoreArchive_pushButton" : "close_pushButton")->click();
+        });
+        bench.window->findChild<QAction *>("action_Project_Archive_Manager")->trigger();
+        QVERIFY(restored);
+        QCOMPARE(bench.window->Project()->CoreInsertion()->Uuid(), QUuid("{5d0f3a7e-1b2c-4d3e-9f40-a1b2c3d4e5f6}"));
+        QVERIFY(panel->CaptureEnabled());
+        QVERIFY(bench.Button(0, "immediateRun_label")->isEnabled());
+        QCOMPARE(bench.page->CaptureOffText(), QString());
+        QVERIFY(label->isHidden());
+        QCOMPARE(units->CaptureOffReason(), QString());
+        // The note took no width from the tabs.
+        QCOMPARE(units->width(), width);
+        // It stays so once the probe is set up for the restored configuration.
+        QTRY_VERIFY_WITH_TIMEOUT(check->LinkIsUp() && panel->CaptureEnabled(), Waits::ReplyMs);
+
+        // The cases that follow work on the sample again.
+        QCOMPARE(bench.window->OpenProjectFile(bench.project, false, true), 0u);
+        bench.window->findChild<QAction *>("action_Design_Debugging")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(check->LinkIsUp() && bench.page->Tab(0)->CaptureSettings()->CaptureEnabled(),
+                                 Waits::ReplyMs);
+    }
+
     void aCaptureAwaitingItsTrigger_data()
     {
         QTest::addColumn<QString>("ending");

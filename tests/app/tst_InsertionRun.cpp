@@ -3,7 +3,7 @@
 // later runs reuse the entry, or make new ones; a cancel in mapping leaves the project as it was
 // and, with KeepTempDir on, keeps a copy of the work folder. The project takes a new core's Uuid
 // only once the generation has made it: what is saved meanwhile names the core of the last
-// completed generation.
+// completed generation, with the SymLink flag it had.
 
 #include "InsertionRunWindow.h"
 #include "insertion/base/IPCacheFileInfo.h"
@@ -49,6 +49,14 @@ private:
     {
         CfgDB saved;
         return saved.ReadProjectFile(file, true) == 0 ? saved.CoreInsertion()->Uuid() : QUuid();
+    }
+    // The project file's downstream SymLink flag ("" when the file cannot be read).
+    static QString SavedSymLink(const QString &file)
+    {
+        CfgDB saved;
+        if (saved.ReadProjectFile(file, true) != 0)
+            return QString();
+        return saved.CoreInsertion()->LinkSettings()->Downstream()->SymLink() ? "on" : "off";
     }
 
     InsertionRunWindow m_run;
@@ -249,6 +257,8 @@ void TestInsertionRun::aSaveDuringTheRunNamesTheLastCore()
     else
         m_run.Window()->findChild<QAction *>("action_Save_Project")->trigger();
     QCOMPARE(SavedUuid(m_run.ProjectFile()), before);
+    // The run makes its core with the SymLink flag on; the file keeps the project's own (off).
+    QCOMPARE(SavedSymLink(m_run.ProjectFile()), QStringLiteral("off"));
 
     if (fails)
         QVERIFY(TestFiles::Write(gate, QByteArray()));
@@ -261,6 +271,10 @@ void TestInsertionRun::aSaveDuringTheRunNamesTheLastCore()
              qPrintable(lines.last()));
     QCOMPARE(m_run.Project()->CoreInsertion()->Uuid(), before);
     QCOMPARE(SavedUuid(m_run.ProjectFile()), before);
+    QVERIFY(!m_run.Project()->CoreInsertion()->LinkSettings()->Downstream()->SymLink());
+    QCOMPARE(SavedSymLink(m_run.ProjectFile()), QStringLiteral("off"));
+    // The file is the project: nothing is left to save.
+    QVERIFY(!m_run.Window()->ProjectFileChanged());
     QCOMPARE(m_run.CacheListing(), QStringList());
 }
 

@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "app/RecentCfgFileDialog.h"
 #include "app/script/chMain.h"
+#include "foundation/widgets/ClickableLabel.h"
 #include "foundation/app/AppArguments.h"
 #include "foundation/app/AppPersistentSettings.h"
 #include "foundation/app/AppRuntimeSettings.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QFileDialog>
 #include <QSignalSpy>
@@ -28,9 +30,13 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QToolBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +48,21 @@ QString Store(const char *key)
 QStringList LogLines(MainWindow &window)
 {
     return window.Log()->TextView()->toPlainText().split('\n');
+}
+
+// What the window holds and shows of the open project, one line each: to compare after a command
+// that must leave it as it was.
+QStringList ProjectAsShown(MainWindow &window)
+{
+    const CfgDBRunInsertion *run = window.Project()->CoreInsertion()->RunInsertion();
+    return {"file " + window.ProjectFile(),
+            "title " + window.windowTitle(),
+            "log " + window.Log()->LogFileName(),
+            "stored " + QStringList{Store("Project/Name"), Store("Project/Path"), Store("Project/FilePath")}.join('|'),
+            "folder " + QDir::currentPath(),
+            QStringLiteral("unsaved changes %1").arg(window.ProjectFileChanged()),
+            QStringLiteral("DRC check %1").arg(run->AllowDrcCheck()),
+            "content " + QCryptographicHash::hash(TestFiles::Read(window.ProjectFile()), QCryptographicHash::Sha1).toHex()};
 }
 
 QString SettingsFile()
@@ -100,8 +121,13 @@ private slots:
     void confirmClose_data();
     void confirmClose();
     void failedSaveRefusesTheClose();
-    void scriptNewAsksAboutUnsavedChanges_data();
-    void scriptNewAsksAboutUnsavedChanges();
+    void scriptNewOrOpenAsksAboutUnsavedChanges_data();
+    void scriptNewOrOpenAsksAboutUnsavedChanges();
+    void aFailedSaveAsChangesNothing_data();
+    void aFailedSaveAsChangesNothing();
+    void newProjectLeavesTheOpenOneUntilItIsMade_data();
+    void newProjectLeavesTheOpenOneUntilItIsMade();
+    void aFamilyNoPageOffersIsSaidAndKept();
     void exitInTheWindowAsksAboutUnsavedChanges_data();
     void exitInTheWindowAsksAboutUnsavedChanges();
     void projectFromTheCommandLine();
@@ -211,6 +237,8 @@ void TestProjectCommands::newOntoAnOpenProjectAsksAndKeepsIt()
     WriteProject(file);
     QCOMPARE(window->OpenProjectFile(file, false, false), 0u);
     window->Log()->Log("a line of the project's log", 0, false);
+    // The project stays open through the dialog, its log going on: the open's own line comes first.
+    QTRY_VERIFY_WITH_TIMEOUT(TestFiles::Read(log).contains("loaded successfully"), Waits::ReplyMs);
     const QByteArray projectBefore = TestFiles::Read(file);
     const QByteArray logBefore = TestFiles::Read(log);
     QVERIFY(logBefore.contains("a line of the project's log"));
@@ -411,7 +439,8 @@ void TestProjectCommands::createProjectReportsAFailedSave()
     QVERIFY(QDir(m_folder->path()).mkpath("blocked.vpj"));
     const int status = window->CreateProject("RTL", m_folder->path(), "blocked");
     QVERIFY(status != 0);
-    QVERIFY(LogLines(*window).contains("Error : Failed to open project file in write mode."));
+    QVERIFY(LogLines(*window).contains("Error : Failed to open project file in write mode. Filename refers to a "
+                                       "directory."));
     QVERIFY(LogLines(*window).contains("Error : Message id : 0x80010001"));
 }
 
@@ -579,28 +608,41 @@ static QByteArray OpenChanged(MainWindow *window, const QString &file)
     return TestFiles::Read(file);
 }
 
-void TestProjectCommands::scriptNewAsksAboutUnsavedChanges_data()
+void TestProjectCommands::scriptNewOrOpenAsksAboutUnsavedChanges_data()
 {
+    QTest::addColumn<QString>("command"); // "new" (the project fresh.vpj) or "open" (other.vpj)
     QTest::addColumn<bool>("dialogsOn");
     QTest::addColumn<QString>("answer"); // "ok", "cancel" or "" (no question)
     QTest::addColumn<bool>("tickSave");
     QTest::addColumn<QString>("reply");  // %O: the open project's file, %F: the test's folder
     QTest::addColumn<bool>("saved");
 
-    QTest::newRow("dialogs off") << false << "" << false
-                                 << "Error: the open project '%O' has unsaved changes.\n"
-                                    "Save it (save_project) or close it (close_project) first."
-                                 << false;
-    QTest::newRow("asked, Cancel") << true << "cancel" << false
-                                   << "Error: the open project '%O' stays open; no project was created." << false;
-    QTest::newRow("asked, OK and save") << true << "ok" << true << "Created rtl project 'fresh' in folder %F"
-                                        << true;
-    QTest::newRow("asked, OK without saving") << true << "ok" << false
-                                              << "Created rtl project 'fresh' in folder %F" << false;
+    const QString unsaved = "Error: the open project '%O' has unsaved changes.\n"
+                            "Save it (save_project) or close it (close_project) first.";
+    QTest::newRow("new, dialogs off") << "new" << false << "" << false << unsaved << false;
+    QTest::newRow("new, asked, Cancel") << "new" << true << "cancel" << false
+                                        << "Error: the open project '%O' stays open; no project was created."
+                                        << false;
+    QTest::newRow("new, asked, OK and save") << "new" << true << "ok" << true
+                                             << "Created rtl project 'fresh' in folder %F" << true;
+    QTest::newRow("new, asked, OK without saving") << "new" << true << "ok" << false
+                                                   << "Created rtl project 'fresh' in folder %F" << false;
+    // Opening another project never drops the open one's changes either.
+    QTest::newRow("open, dialogs off") << "open" << false << "" << false << unsaved << false;
+    QTest::newRow("open, asked, Cancel") << "open" << true << "cancel" << false
+                                         << "Error: the open project '%O' stays open; no project was opened."
+                                         << false;
+    QTest::newRow("open, asked, OK and save") << "open" << true << "ok" << true
+                                              << "Successfully loaded project file '%F/other.vpj'" << true;
+    QTest::newRow("open, asked, OK without saving") << "open" << true << "ok" << false
+                                                    << "Successfully loaded project file '%F/other.vpj'" << false;
+    // The open project itself, read again, is no way round the question.
+    QTest::newRow("open itself, dialogs off") << "open itself" << false << "" << false << unsaved << false;
 }
 
-void TestProjectCommands::scriptNewAsksAboutUnsavedChanges()
+void TestProjectCommands::scriptNewOrOpenAsksAboutUnsavedChanges()
 {
+    QFETCH(QString, command);
     QFETCH(bool, dialogsOn);
     QFETCH(QString, answer);
     QFETCH(bool, tickSave);
@@ -610,6 +652,8 @@ void TestProjectCommands::scriptNewAsksAboutUnsavedChanges()
     QVERIFY(window);
     const QString folder = m_folder->path();
     const QString open = m_folder->filePath("open.vpj");
+    const QString other = m_folder->filePath("other.vpj");
+    WriteProject(other);
     const QByteArray before = OpenChanged(window, open);
     QVERIFY(window->ProjectFileChanged());
 
@@ -622,15 +666,19 @@ void TestProjectCommands::scriptNewAsksAboutUnsavedChanges()
             dialog->findChild<QPushButton *>(answer == "ok" ? "ok_pushButton" : "cancel_pushButton")->click();
         });
     const bool created = answer == "ok";
-    QCOMPARE(ScriptRows::Run(chMain::Instance(nullptr, nullptr, nullptr, nullptr), "execute", "project.new",
-                             "rtl fresh " + folder),
+    const bool opening = command.startsWith("open");
+    const QString target = command == "open itself" ? open : other;
+    QCOMPARE(ScriptRows::Run(chMain::Instance(nullptr, nullptr, nullptr, nullptr), "execute",
+                             opening ? "project.open" : "project.new", opening ? target : "rtl fresh " + folder),
              (QStringList{created ? "0" : "-1", QString(reply).replace("%O", open).replace("%F", folder)}));
     QCOMPARE(asked, !answer.isEmpty());
     QCOMPARE(TestFiles::Read(open) != before, saved);
-    QCOMPARE(QFileInfo::exists(m_folder->filePath("fresh.vpj")), created);
+    QCOMPARE(QFileInfo::exists(m_folder->filePath("fresh.vpj")), created && !opening);
     // Refused: the open project and its edits are still there.
-    QCOMPARE(window->ProjectFile(), created ? m_folder->filePath("fresh.vpj") : open);
+    QCOMPARE(window->ProjectFile(), created ? (opening ? other : m_folder->filePath("fresh.vpj")) : open);
     QCOMPARE(window->ProjectFileChanged(), !created);
+    if (opening)
+        return;
 
     // A file that is there is never replaced, whatever the question would say.
     const QByteArray kept = TestFiles::Read(open);
@@ -638,6 +686,179 @@ void TestProjectCommands::scriptNewAsksAboutUnsavedChanges()
                              "rtl open " + folder),
              (QStringList{"-1", QStringLiteral("Error: project file '%1' already exists.").arg(open)}));
     QCOMPARE(TestFiles::Read(open), kept);
+}
+
+void TestProjectCommands::aFailedSaveAsChangesNothing_data()
+{
+    QTest::addColumn<QString>("how");   // "script" (save_project <path>) or "window" (File > Save As)
+    QTest::addColumn<QString>("where"); // "missing folder", "below a file" or "read-only folder"
+    QTest::newRow("save_project into a missing folder") << "script" << "missing folder";
+    QTest::newRow("save_project below a file") << "script" << "below a file";
+    QTest::newRow("Save As into a missing folder") << "window" << "missing folder";
+    QTest::newRow("Save As into a read-only folder") << "window" << "read-only folder";
+}
+
+// The project cannot be written under the new name: it stays on its own file, folder, log and
+// title with its changes unsaved, the system's reason is said, and a plain save then writes its
+// own file.
+void TestProjectCommands::aFailedSaveAsChangesNothing()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, where);
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    const QString own = m_folder->filePath("own.vpj");
+    QVERIFY(!OpenChanged(window, own).isEmpty());
+    QVERIFY(window->ProjectFileChanged());
+    const bool drc = window->Project()->CoreInsertion()->RunInsertion()->AllowDrcCheck();
+    const QStringList shown = ProjectAsShown(*window);
+
+    QTemporaryDir elsewhere;
+    QString target;
+    QString reason;
+    bool mounted = false;
+    const auto unmount = qScopeGuard([&] {
+        if (mounted)
+            QProcess::execute("umount", {elsewhere.path()});
+        else if (where == "read-only folder")
+            QFile::setPermissions(elsewhere.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner);
+    });
+    if (where == "missing folder") {
+        target = elsewhere.filePath("missing/moved.vpj");
+        reason = "No such file or directory.";
+    } else if (where == "below a file") {
+        QVERIFY(TestFiles::Write(elsewhere.filePath("plain"), "x"));
+        target = elsewhere.filePath("plain/moved.vpj");
+        reason = "Not a directory.";
+    } else {
+        target = elsewhere.filePath("moved.vpj");
+        if (geteuid() == 0) {
+            // Root writes into any folder: the folder is mounted read-only instead.
+            mounted = QProcess::execute("mount", {"--bind", elsewhere.path(), elsewhere.path()}) == 0;
+            if (!mounted || QProcess::execute("mount", {"-o", "remount,bind,ro", elsewhere.path()}) != 0)
+                QSKIP("cannot make a read-only folder here");
+            reason = "Read-only file system.";
+        } else {
+            QVERIFY(QFile::setPermissions(elsewhere.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            reason = "Permission denied.";
+        }
+    }
+    const QString failure = "Failed to open project file in write mode. " + reason + "\nMessage id : 0x80010001";
+
+    if (how == "script") {
+        QCOMPARE(ScriptRows::Run(chMain::Instance(nullptr, nullptr, nullptr, nullptr), "execute", "project.save_as",
+                                 target),
+                 (QStringList{QString::number(int(CfgDB::WriteOpenFailed)),
+                              QStringLiteral("Failed to save project file '%1': %2").arg(target, failure)}));
+    } else {
+        bool chosen = false;
+        ModalDialogs::WhenModal([&](QWidget *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+            chosen = files && name;
+            if (!chosen) {
+                dialog->close();
+                return;
+            }
+            name->setText(target);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        window->findChild<QAction *>("action_Save_Project_As")->trigger();
+        QVERIFY(chosen);
+    }
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(ProjectAsShown(*window), shown);
+    QVERIFY2(LogLines(*window).contains("Error : " + failure.section('\n', 0, 0)), qPrintable(LogLines(*window).join('\n')));
+
+    // A plain save writes the project's own file.
+    window->findChild<QAction *>("action_Save_Project")->trigger();
+    QVERIFY(!window->ProjectFileChanged());
+    CfgDB saved;
+    QCOMPARE(saved.ReadProjectFile(own, true), 0u);
+    QCOMPARE(saved.CoreInsertion()->RunInsertion()->AllowDrcCheck(), drc);
+}
+
+void TestProjectCommands::newProjectLeavesTheOpenOneUntilItIsMade_data()
+{
+    QTest::addColumn<QString>("entry"); // where New Project is chosen
+    QTest::addColumn<bool>("create");   // Create (over a folder named as the file), else Cancel
+    QTest::newRow("File menu, Cancel") << "menu" << false;
+    QTest::newRow("tool bar, Cancel") << "tool bar" << false;
+    QTest::newRow("welcome page, Cancel") << "welcome page" << false;
+    QTest::newRow("File menu, the new file cannot be written") << "menu" << true;
+}
+
+// The open project has unsaved changes, which the user lets go (OK without saving); New Project's
+// dialog is then cancelled, or its file cannot be written: the open project stays as it was, its
+// changes still there to save.
+void TestProjectCommands::newProjectLeavesTheOpenOneUntilItIsMade()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, create);
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    QVERIFY(!OpenChanged(window, m_folder->filePath("own.vpj")).isEmpty());
+    const QStringList shown = ProjectAsShown(*window);
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir(elsewhere.path()).mkpath("fresh.vpj"));
+
+    QStringList dialogs;
+    ModalDialogs::WhenModal([&](QWidget *question) {
+        dialogs << question->objectName();
+        question->findChild<QCheckBox *>("saveProjectFile_checkBox")->setChecked(false);
+        question->findChild<QPushButton *>("ok_pushButton")->click();
+        ModalDialogs::WhenModal([&](QWidget *dialog) {
+            dialogs << dialog->objectName();
+            if (!create) {
+                dialog->findChild<QPushButton *>("cancel_pushButton")->click();
+                return;
+            }
+            dialog->findChild<QLineEdit *>("projecName_lineEdit")->setText("fresh");
+            dialog->findChild<QLineEdit *>("createIn_lineEdit")->setText(elsewhere.path());
+            dialog->findChild<QPushButton *>("create_pushButton")->click();
+        });
+    });
+    if (entry == "menu") {
+        window->findChild<QAction *>("action_New_Project")->trigger();
+    } else if (entry == "tool bar") {
+        QAction *action = window->findChild<QAction *>("action_New_Project");
+        QWidget *button = window->findChild<QToolBar *>("mainToolBar")->widgetForAction(action);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        emit window->findChild<ClickableLabel *>("createNewProject_label")->Clicked();
+    }
+    QCOMPARE(dialogs, (QStringList{"SaveChangesDialog", "NewProjectDialog"}));
+    QCOMPARE(ProjectAsShown(*window), shown);
+    QVERIFY(window->findChild<QAction *>("action_Save_Project")->isEnabled());
+    if (create)
+        QVERIFY2(LogLines(*window).contains("Error : Failed to open project file in write mode. Filename refers to a "
+                                            "directory."),
+                 qPrintable(LogLines(*window).join('\n')));
+}
+
+// A project of a family the device database holds but this edition does not generate the core for
+// opens with a warning, and a save keeps its family and part.
+void TestProjectCommands::aFamilyNoPageOffersIsSaidAndKept()
+{
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    const QString file = m_folder->filePath("k7.vpj");
+    QByteArray text = TestFiles::Read(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"));
+    const QByteArray device = "<Fpga Family=\"Arria 10\" Part=\"10AX048H2F34E2SG\"/>";
+    QVERIFY(text.contains(device));
+    text.replace(text.indexOf(device), device.size(), "<Fpga Family=\"kintex7\" Part=\"xc7k70tfbg484-1\"/>");
+    QVERIFY(TestFiles::Write(file, text));
+    QCOMPARE(window->OpenProjectFile(file, true, false), 0u);
+    const QString warning = "Warning : The family \"kintex7\" of the project is not one this edition generates the "
+                            "VELDRIX IP for (Arria 10, Cyclone 10 and Stratix 10 only). Please choose a family on the "
+                            "link configuration page.";
+    QTRY_VERIFY_WITH_TIMEOUT(LogLines(*window).contains(warning), Waits::ReplyMs);
+    QVERIFY(!window->ProjectFileChanged());
+    window->findChild<QAction *>("action_Save_Project")->trigger();
+    const QByteArray saved = TestFiles::Read(file);
+    QVERIFY2(saved.contains("<Fpga Family=\"kintex7\" Part=\"xc7k70tfbg484-1\"/>"), saved.constData());
 }
 
 void TestProjectCommands::exitInTheWindowAsksAboutUnsavedChanges_data()
@@ -678,6 +899,8 @@ void TestProjectCommands::projectFromTheCommandLine()
     WriteProject(file, 0);
     const AppArguments commandLine({"VeldrixDashboard", "-project", file});
     m_window.reset(new MainWindow);
+    // The window goes before the command line it reads.
+    const auto closed = qScopeGuard([this] { m_window.reset(); });
     m_window->SetCommandLine(&commandLine);
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isVisible(), Waits::ReplyMs);
     QCOMPARE(m_window->ProjectFile(), file);

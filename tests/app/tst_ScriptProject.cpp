@@ -123,8 +123,20 @@ void TestScriptProject::commands_data()
                              << "Successfully saved project file '%F/copy.vpj'" << "%F/copy.vpj" << "copy";
     QTest::newRow("save as without a path") << exec << "project.save_as" << "" << -1
                                             << "Failed to save project file ''" << "" << "copy";
+    // A save as that fails says why, and the project stays on its own file.
     QTest::newRow("save as onto a folder") << exec << "project.save_as" << "%F/blocked.vpj" << writeFailed
-                                           << "Failed to save project file '%F/blocked.vpj'" << "" << "blocked";
+                                           << "Failed to save project file '%F/blocked.vpj': Failed to open project "
+                                              "file in write mode. Filename refers to a directory.\nMessage id : "
+                                              "0x80010001"
+                                           << "" << "copy";
+    QTest::newRow("save as into a missing folder") << exec << "project.save_as" << "%F/missing/p.vpj" << writeFailed
+                                                   << "Failed to save project file '%F/missing/p.vpj': Failed to open "
+                                                      "project file in write mode. No such file or directory.\nMessage "
+                                                      "id : 0x80010001"
+                                                   << "" << "copy";
+    QTest::newRow("save after the failed save as") << exec << "project.save" << "" << 0
+                                                   << "Successfully saved project file '%F/copy.vpj'" << "%F/copy.vpj"
+                                                   << "copy";
     QTest::newRow("close") << exec << "project.close" << "ignored" << 0 << "Project closed." << "" << "";
     QTest::newRow("save without a project file") << exec << "project.save" << "" << -1
                                                  << "Failed to save project file ''" << "" << "";

@@ -549,6 +549,11 @@ void WindowCloseTest::theProjectStaysWhileItCapturesUnlessTheUserStopsIt_data()
         << "action_New_Project" << "seen" << no
         << "A new project stops what the open one still runs:" + capture + "\n\nDo you want to create a new project?"
         << true;
+    // Yes lets the new project stop the capture once it is made: its dialog cancelled, nothing stops.
+    QTest::newRow("New Project, Yes, then Cancel")
+        << "action_New_Project" << "seen" << yes
+        << "A new project stops what the open one still runs:" + capture + "\n\nDo you want to create a new project?"
+        << true;
     QTest::newRow("close_project") << "close_project" << "seen" << yes << "Failed to close the project." + refused
                                    << true;
     QTest::newRow("open_project") << "open_project {%1}" << "seen" << yes
@@ -604,7 +609,8 @@ void WindowCloseTest::theProjectStaysWhileItCapturesUnlessTheUserStopsIt()
     QTemporaryDir elsewhere;
     told.replace("%1", sample.project).replace("%2", elsewhere.path());
     VelMsgBox::SetUnattended(seen == "unseen");
-    // Neither a file dialog nor the new-project dialog may come: the question comes first.
+    // Neither a file dialog nor the new-project dialog may come before the question; a dialog that
+    // comes after a Yes is cancelled.
     QStringList dialogs;
     ModalDialogs::WhenModal([&dialogs](QWidget *dialog) {
         dialogs << dialog->metaObject()->className();
@@ -626,7 +632,8 @@ void WindowCloseTest::theProjectStaysWhileItCapturesUnlessTheUserStopsIt()
     }
     VelMsgBox::SetUnattended(false);
     if (stays) {
-        QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.join(',')));
+        const bool cancelled = how == "action_New_Project" && answer == QMessageBox::Yes;
+        QCOMPARE(dialogs, cancelled ? QStringList{"NewProjectDialog"} : QStringList());
         QCOMPARE(window.GetProjectFile(), sample.project);
         QVERIFY(tab->IsRunning());
         QCOMPARE(tab->CaptureSettings()->PlainStatusText(), QStringLiteral("Waiting for trigger"));

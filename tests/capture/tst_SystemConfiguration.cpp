@@ -117,6 +117,8 @@ private slots:
     void disableSwitch_data();
     void disableSwitch();
     void events();
+    void aRestoreOutsideTheOfferIsCheckedAtOnce_data();
+    void aRestoreOutsideTheOfferIsCheckedAtOnce();
 };
 
 void TestSystemConfiguration::checkAtLinkUp_data()
@@ -363,6 +365,40 @@ void TestSystemConfiguration::events()
     QCOMPARE(b.enables, (QList<bool>{false, false, true, true, false, false, true, false, false}));
     QCOMPARE(b.RomReads(), 3);
     QCOMPARE(b.outputPower.size(), 2);
+}
+
+void TestSystemConfiguration::aRestoreOutsideTheOfferIsCheckedAtOnce_data()
+{
+    QTest::addColumn<bool>("linkUp");
+    QTest::addColumn<QList<bool>>("enables");
+    QTest::addColumn<int>("reconfigs");
+    QTest::newRow("the link up") << true << QList<bool>{false, true} << 1;
+    QTest::newRow("the link gone down meanwhile") << false << QList<bool>{false, false, false} << 0;
+}
+
+// The FPGA holds the project's archived core and the offer was not taken (nobody saw it); the
+// archive is then restored elsewhere (the archive manager): the check runs again at once.
+void TestSystemConfiguration::aRestoreOutsideTheOfferIsCheckedAtOnce()
+{
+    QFETCH(bool, linkUp);
+    QFETCH(QList<bool>, enables);
+    QFETCH(int, reconfigs);
+    ConfigBench b;
+    QVERIFY(b.Open());
+    b.cfg.ArchiveCurrent(true);
+    b.cfg.CoreInsertion()->SetUuid(QUuid::createUuid());
+    VelMsgBox::SetUnattended(true);
+    b.check->IpLinkStateChange(true);
+    QCOMPARE(b.enables, QList<bool>{false});
+    QVERIFY(b.reasons.last().startsWith("Captures are off: the FPGA holds the VELDRIX IP of the project's archive"));
+    if (!linkUp)
+        b.check->IpLinkStateChange(false);
+
+    QVERIFY(b.cfg.RestoreArchive(0) != nullptr);
+    b.check->HandleEvent(SystemConfiguration::ArchiveRestored);
+    QCOMPARE(b.enables, enables);
+    QCOMPARE(b.reasons.last(), QString());
+    QCOMPARE(b.reconfigs, reconfigs);
 }
 
 QTEST_MAIN(TestSystemConfiguration)

@@ -10,6 +10,7 @@
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBDataGroup.h"
 #include "project/CfgDBDataGroupSettings.h"
+#include "project/CfgDBDownstream.h"
 #include "project/CfgDBEquationSignal.h"
 #include "project/Net.h"
 #include "support/OutsideTools.h"
@@ -149,12 +150,14 @@ private slots:
     void readingConventions_data();
     void readingConventions();
     void unreadableDetailsAreKeptAndReported();
-    void aFamilyTheDatabaseDoesNotKnowIsNamed_data();
-    void aFamilyTheDatabaseDoesNotKnowIsNamed();
+    void aFamilyNoPageOffersIsNamed_data();
+    void aFamilyNoPageOffersIsNamed();
     void quietAndToolPath();
     void unusedProbesArePruned();
     void failedSaveKeepsThePreviousFile_data();
     void failedSaveKeepsThePreviousFile();
+    void aGenerationsSymLinkHoldStaysOutOfTheFile_data();
+    void aGenerationsSymLinkHoldStaysOutOfTheFile();
     void archivePruneRestoreDelete();
     void restoreRemapsTakenIds();
     void archiveQueries();
@@ -419,7 +422,7 @@ void TestCfgDB::unreadableDetailsAreKeptAndReported()
     QVERIFY(written.contains(R"(Part="10AX000NOPE")"));
 }
 
-void TestCfgDB::aFamilyTheDatabaseDoesNotKnowIsNamed_data()
+void TestCfgDB::aFamilyNoPageOffersIsNamed_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("part");
@@ -431,12 +434,18 @@ void TestCfgDB::aFamilyTheDatabaseDoesNotKnowIsNamed_data()
                                                          << QStringList{unknown};
     QTest::newRow("that family without a part") << "Arria 99" << "" << "Arria 10"
                                                 << QStringList{"No FPGA part is chosen in the link settings.", unknown};
+    // The database holds other vendors' families too; the pages offer only this edition's.
+    QTest::newRow("a family of the database this edition does not offer")
+        << "kintex7" << "xc7k70tfbg484-1" << "Arria 10"
+        << QStringList{"The family \"kintex7\" of the project is not one this edition generates the VELDRIX IP for "
+                       "(Arria 10, Cyclone 10 and Stratix 10 only). Please choose a family on the link configuration "
+                       "page."};
     // An archive keeps what an earlier core was made for; the project's own family is the one the
     // pages show.
     QTest::newRow("an archive of that family") << "Arria 10" << "10AX048H2F34E2SG" << "Arria 99" << QStringList();
 }
 
-void TestCfgDB::aFamilyTheDatabaseDoesNotKnowIsNamed()
+void TestCfgDB::aFamilyNoPageOffersIsNamed()
 {
     QFETCH(QString, family);
     QFETCH(QString, part);
@@ -455,10 +464,10 @@ void TestCfgDB::aFamilyTheDatabaseDoesNotKnowIsNamed()
     QCOMPARE(db.ReadProjectFile(path, true), 0u);
     QCOMPARE(db.ReadWarnings(), warnings);
     QCOMPARE(logs.size(), warnings.size());
-    // The family is kept as the file names it.
+    // The family is kept as the file names it, and so is the part.
     QCOMPARE(db.CoreInsertion()->LinkSettings()->Fpga()->Family(), family);
     QCOMPARE(db.WriteProjectFile(path), 0u);
-    QVERIFY(ReadAll(path).contains(QStringLiteral(R"(Family="%1")").arg(family).toUtf8()));
+    QVERIFY(ReadAll(path).contains(QStringLiteral(R"(<Fpga Family="%1" Part="%2"/>)").arg(family, part).toUtf8()));
 }
 
 void TestCfgDB::quietAndToolPath()
@@ -559,6 +568,10 @@ void TestCfgDB::failedSaveKeepsThePreviousFile()
 
     QSignalSpy logs(UserFeedback::instance(), &UserFeedback::ShowLogMessage);
     QCOMPARE(db.WriteProjectFile(path), quint32(result));
+    // The system's reason, as a sentence.
+    QVERIFY2(db.WriteFailure().endsWith('.') && db.WriteFailure().size() > 1, qPrintable(db.WriteFailure()));
+    if (kind == "missing")
+        QCOMPARE(db.WriteFailure(), QStringLiteral("No such file or directory."));
     QVERIFY(db.HasChanged(CfgDB::CoreInsertionSection));  // the saved copy stays
     QCOMPARE(ReadAll(path), before);
     if (result == 0x80010004u) {
@@ -567,6 +580,47 @@ void TestCfgDB::failedSaveKeepsThePreviousFile()
     }
     if (kind == "readonly" && geteuid() != 0)
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TestCfgDB::aGenerationsSymLinkHoldStaysOutOfTheFile_data()
+{
+    QTest::addColumn<bool>("own");     // the project's own SymLink flag
+    QTest::addColumn<bool>("made");    // the generation made its core
+    QTest::addColumn<bool>("after");   // the flag after the run
+    QTest::addColumn<bool>("changed"); // unsaved changes after the run
+    QTest::newRow("off, no core made") << false << false << false << false;
+    QTest::newRow("off, the core made") << false << true << true << true;
+    QTest::newRow("on, no core made") << true << false << true << false;
+}
+
+// A generation holds the flag on while it runs; a save meanwhile writes the project's own value,
+// which the project keeps unless the core is made.
+void TestCfgDB::aGenerationsSymLinkHoldStaysOutOfTheFile()
+{
+    QFETCH(bool, own);
+    QFETCH(bool, made);
+    QFETCH(bool, after);
+    QFETCH(bool, changed);
+    CfgDB db;
+    BuildFullProject(db);
+    // The archives' cores have flags of their own.
+    db.Archives()->Clear();
+    CfgDBDownstream *downstream = db.CoreInsertion()->LinkSettings()->Downstream();
+    downstream->SetSymLink(own);
+    const QString path = m_dir.filePath("symlink.vpj");
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+
+    db.HoldSymLinkForRun();
+    QVERIFY(downstream->SymLink());
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+    const QString attribute = QStringLiteral("SymLink=\"%1\"").arg(own ? 1 : 0);
+    QVERIFY(ReadAll(path).contains(attribute.toUtf8()));
+    db.EndSymLinkHold(made);
+    QCOMPARE(downstream->SymLink(), after);
+    QCOMPARE(db.HasChanged(CfgDB::AllSections), changed);
+    // Without a hold, the file has the project's flag.
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+    QVERIFY(ReadAll(path).contains(QStringLiteral("SymLink=\"%1\"").arg(after ? 1 : 0).toUtf8()));
 }
 
 void TestCfgDB::archivePruneRestoreDelete()

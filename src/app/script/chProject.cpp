@@ -93,19 +93,8 @@ void chProject::New(ScriptCmd &cmd, ScriptCmdReply &reply)
     if (RefusedWhileRunning(cmd, reply,
                             QStringLiteral("Failed to create %1 project '%2' in folder %3").arg(type, name, folder)))
         return;
-    // Unsaved changes of the open project get the question of File > New; a script that runs
-    // without dialogs cannot answer it and is refused instead.
-    if (!m_window->GetProjectFile().isEmpty() && m_window->ProjectFileChanged()) {
-        if (!VelMsgBox::ShowDialogs())
-            return Refuse(cmd, reply,
-                          QStringLiteral("Error: the open project '%1' has unsaved changes.\n"
-                                         "Save it (save_project) or close it (close_project) first.")
-                              .arg(m_window->GetProjectFile()));
-        if (!m_window->ConfirmClose())
-            return Refuse(cmd, reply,
-                          QStringLiteral("Error: the open project '%1' stays open; no project was created.")
-                              .arg(m_window->GetProjectFile()));
-    }
+    if (RefusedForUnsavedChanges(cmd, reply, QStringLiteral("no project was created.")))
+        return;
     // The new project is written at once; when that fails the script must not go on as if it
     // had one.
     const int status = m_window->CreateProject(type, folder, name);
@@ -118,7 +107,8 @@ void chProject::New(ScriptCmd &cmd, ScriptCmdReply &reply)
 void chProject::Open(ScriptCmd &cmd, ScriptCmdReply &reply)
 {
     const QString path = cmd.Arguments();
-    if (RefusedWhileRunning(cmd, reply, QStringLiteral("Failed to load project file '%1'").arg(path)))
+    if (RefusedWhileRunning(cmd, reply, QStringLiteral("Failed to load project file '%1'").arg(path)) ||
+        RefusedForUnsavedChanges(cmd, reply, QStringLiteral("no project was opened.")))
         return;
     const int status = int(m_window->OpenProjectFile(path, true, true));
     if (status != 0)
@@ -142,6 +132,24 @@ bool chProject::RefusedWhileRunning(ScriptCmd &cmd, ScriptCmdReply &reply, const
     return true;
 }
 
+bool chProject::RefusedForUnsavedChanges(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &outcome)
+{
+    if (m_window->GetProjectFile().isEmpty() || !m_window->ProjectFileChanged())
+        return false;
+    if (!VelMsgBox::ShowDialogs()) {
+        Refuse(cmd, reply,
+               QStringLiteral("Error: the open project '%1' has unsaved changes.\n"
+                              "Save it (save_project) or close it (close_project) first.")
+                   .arg(m_window->GetProjectFile()));
+        return true;
+    }
+    if (m_window->ConfirmClose())
+        return false;
+    Refuse(cmd, reply,
+           QStringLiteral("Error: the open project '%1' stays open; %2").arg(m_window->GetProjectFile(), outcome));
+    return true;
+}
+
 void chProject::Save(ScriptCmd &cmd, ScriptCmdReply &reply)
 {
     bool saved = false;
@@ -152,7 +160,9 @@ void chProject::Save(ScriptCmd &cmd, ScriptCmdReply &reply)
         status = m_window->SaveProjectFile(&saved);
     const QString path = m_window->GetProjectFile();
     if (status != 0)
-        return RefuseWith(cmd, reply, NotSavedText(path), status);
+        return RefuseWith(cmd, reply,
+                          NotSavedText(path) + QStringLiteral(": ") + m_window->SaveFailureText(quint32(status)),
+                          status);
     if (!saved)
         return Refuse(cmd, reply, NotSavedText(path));
     Answer(cmd, reply, SavedText(path));
@@ -163,8 +173,11 @@ void chProject::SaveAs(ScriptCmd &cmd, ScriptCmdReply &reply)
     const QString path = cmd.Arguments();
     bool saved = false;
     const int status = m_window->SaveProjectFileAs(path, &saved);
+    // The project stays on its own file; the reply says why the new one could not be written.
     if (status != 0)
-        return RefuseWith(cmd, reply, NotSavedText(path), status);
+        return RefuseWith(cmd, reply,
+                          NotSavedText(path) + QStringLiteral(": ") + m_window->SaveFailureText(quint32(status)),
+                          status);
     if (!saved)
         return Refuse(cmd, reply, NotSavedText(path));
     Answer(cmd, reply, SavedText(path));

@@ -23,6 +23,10 @@ private:
     // A script never stops a run by letting the project go: while the project runs something the
     // command is refused (true), the failure followed by the runs it would stop.
     bool RefusedWhileRunning(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &failure);
+    // The open project's unsaved changes are never dropped by a script: they get the question of
+    // File > New and File > Open, and a script that runs without dialogs, which cannot answer it,
+    // is refused (true). A Cancel refuses too, the outcome ("no project was opened.") said.
+    bool RefusedForUnsavedChanges(ScriptCmd &cmd, ScriptCmdReply &reply, const QString &outcome);
 
     MainWindow *m_window;
 };

@@ -177,6 +177,13 @@ void SystemConfiguration::HandleEvent(int event)
             EmitOutputPower();
         break;
     }
+    case ArchiveRestored: {
+        // The restored configuration now applies, as after a restore from the check's own offer:
+        // once it matches the core, the probe is set up for it again.
+        const Result r = Check();
+        SetResult(r.ok, r.ok);
+        break;
+    }
     case ProjectClosed:
         m_offReason.clear();
         SetResult(false);

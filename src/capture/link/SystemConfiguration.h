@@ -7,9 +7,10 @@ class CfgDB;
 class IPIdRom;
 
 // Decides whether captures are allowed: when the link to the debug core comes up (and again when a
-// project is opened or the design-debugging page is shown while it is up) it reads the core's
-// identification ROM and compares it with the project. A mismatch is explained to the user, or, when
-// archived configurations of the project match the core, the user may restore one of them.
+// project is opened, an archive restored or the design-debugging page shown while it is up) it
+// reads the core's identification ROM and compares it with the project. A mismatch is explained to
+// the user, or, when archived configurations of the project match the core, the user may restore
+// one of them.
 class SystemConfiguration : public QObject
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ public:
         ProbeStopped = 4,
         LinkUp = 5,
         LinkDown = 6,
+        // An archive was restored outside the check's own offer (the archive manager).
+        ArchiveRestored = 7,
     };
 
     SystemConfiguration(CfgDB *project, IPIdRom *rom, QObject *parent = nullptr);

@@ -23,12 +23,10 @@ QString IPInsertAlt::FamilyRefusal(const CfgDBFpga &fpga)
     // No family, or one the database does not know, is the device check's to report.
     if (fpga.Family().isEmpty() || EditionFamilies::Contains(fpga.Family()) || !FpgaDb::Instance()->FindFamily(fpga.Family()))
         return QString();
-    QStringList families = EditionFamilies::Names();
-    const QString last = families.takeLast();
-    return QStringLiteral("Quartus builds the VELDRIX IP for %1 and %2 devices only, not for the %3 family of the "
+    return QStringLiteral("Quartus builds the VELDRIX IP for %1 devices only, not for the %2 family of the "
                           "project's device.\nPlease choose an FPGA of one of these families on the link "
                           "configuration page.\n")
-        .arg(families.join(QLatin1String(", ")), last, fpga.Family());
+        .arg(EditionFamilies::Listed(), fpga.Family());
 }
 
 quint32 IPInsertAlt::CheckEdition()

@@ -212,6 +212,7 @@ quint32 RunInsertionThread::RunSteps(int flow)
     if (status != 0 || m_cancelled)
         return status;
     m_coreInsertion->SetUuid(coreUuid);
+    m_project->EndSymLinkHold(true);
     // A core taken from the cache gets an archive too when this project holds none of it (a copy
     // of the project without its archives, or another project of the same configuration): the
     // capture page needs the archive of the core in the FPGA.
@@ -289,9 +290,10 @@ void RunInsertionThread::Start()
         return;
     }
 
-    CfgDBDownstream *downstream = m_coreInsertion->LinkSettings()->Downstream();
-    const bool keptSymLink = downstream->SymLink();
-    downstream->SetSymLink(true);
+    // The core is made with the downstream link's SymLink flag on. The project holds it on while
+    // the run goes and keeps it once the core is made, with the core's Uuid; a save meanwhile
+    // writes the project's own value, which a run that makes no core gives back.
+    m_project->HoldSymLinkForRun();
     emit SetButtonCancel();
     m_running = true;
 
@@ -352,8 +354,7 @@ void RunInsertionThread::Start()
     if (m_cancelled)
         emit CancelDone();
     DeleteSteps();
-    if (status != 0 || m_cancelled)
-        downstream->SetSymLink(keptSymLink);
+    m_project->EndSymLinkHold(false);
     emit SetButtonInsert();
     emit Ended(failure, m_cancelled);
     emit Done();

@@ -10,6 +10,10 @@
 #include "project/CfgDBCaptureUnits.h"
 #include "ui/debugging/capture/MultipleCaptureWidgetItem.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextEdit>
+#include <QtMath>
+
 namespace {
 
 // The unit rows start below the buttons and the select-all box.
@@ -35,6 +39,26 @@ MultipleCaptureWidget::MultipleCaptureWidget(QWidget *parent) : QWidget(parent),
     ui->triggerRun_label->SetHoverHighlight(true);
     ui->immediateRun_label->SetHoverHighlight(true);
     ui->stopRun_label->SetHoverHighlight(true);
+    // Why captures are off, right above the run buttons it greys: the panel scrolls, so the note
+    // takes no height from the page, and it wraps anywhere a word is wider than the panel, so it
+    // takes no width either.
+    m_captureOffNote = new QTextEdit(ui->scrollAreaWidgetContents);
+    m_captureOffNote->setObjectName(QStringLiteral("captureOff_textEdit"));
+    m_captureOffNote->setReadOnly(true);
+    m_captureOffNote->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_captureOffNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_captureOffNote->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_captureOffNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_captureOffNote->setStyleSheet(QStringLiteral("QTextEdit#captureOff_textEdit { background-color: #fff4d6; color: "
+                                                   "#6b4700; border: 1px solid #e0a800; }"));
+    m_captureOffNote->document()->setDocumentMargin(3);
+    connect(m_captureOffNote->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this](const QSizeF &size) {
+                const int frame = m_captureOffNote->frameWidth();
+                m_captureOffNote->setFixedHeight(qCeil(size.height()) + 2 * frame);
+            });
+    m_captureOffNote->hide();
+    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->line) + 1, m_captureOffNote);
     on_show_pushButton_clicked();
     UpdateButtons();
 }
@@ -90,6 +114,18 @@ void MultipleCaptureWidget::SetCaptureEnabled(bool enabled)
 {
     m_captureEnabled = enabled;
     UpdateButtons();
+}
+
+void MultipleCaptureWidget::SetCaptureOffReason(const QString &reason)
+{
+    if (reason != m_captureOffNote->toPlainText())
+        m_captureOffNote->setPlainText(reason);
+    m_captureOffNote->setVisible(!reason.isEmpty());
+}
+
+QString MultipleCaptureWidget::CaptureOffReason() const
+{
+    return m_captureOffNote->isVisibleTo(this) ? m_captureOffNote->toPlainText() : QString();
 }
 
 void MultipleCaptureWidget::SetRunning(int position, bool running)

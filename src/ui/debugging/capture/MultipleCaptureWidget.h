@@ -5,6 +5,7 @@
 
 class CfgDBCaptureUnits;
 class MultipleCaptureWidgetItem;
+class QTextEdit;
 
 namespace Ui {
 class MultipleCaptureWidget;
@@ -26,6 +27,10 @@ public:
     // Rebuilds the rows (unchecked, "Idle", not running) and re-evaluates the buttons.
     void Refresh();
     void SetCaptureEnabled(bool enabled);
+    // Why captures are off, shown above the buttons (an empty text shows nothing).
+    void SetCaptureOffReason(const QString &reason);
+    // The reason shown (empty while none is).
+    QString CaptureOffReason() const;
     void SetRunning(int position, bool running);
     void SetState(int position, const QString &text);
     QSize sizeHint() const override;
@@ -67,4 +72,5 @@ private:
     int m_rememberedWidth = 100;
     bool m_captureEnabled = false;
     QList<MultipleCaptureWidgetItem *> m_items;
+    QTextEdit *m_captureOffNote = nullptr;
 };

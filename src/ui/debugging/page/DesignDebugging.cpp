@@ -307,6 +307,7 @@ void DesignDebugging::MultiCaptureWidthChanged()
 void DesignDebugging::SetCaptureOffReason(const QString &reason)
 {
     m_captureOffReason = reason;
+    ShowCaptureOffReason();
 }
 
 void DesignDebugging::EnableDebugging(bool enable)
@@ -317,6 +318,24 @@ void DesignDebugging::EnableDebugging(bool enable)
     ui->multipleCapture_widget->SetCaptureEnabled(enable);
     for (int i = 0; i < TabCount(); ++i)
         Tab(i)->EnableCapture(enable, m_captureOffReason);
+    ShowCaptureOffReason();
+}
+
+QString DesignDebugging::CaptureOffText() const
+{
+    if (m_captureEnabled)
+        return QString();
+    if (!m_captureOffReason.isEmpty())
+        return m_captureOffReason;
+    return QStringLiteral("Captures are off until a %1 is connected and the %2 in the FPGA is identified as the one "
+                          "of the open project.")
+        .arg(QStringLiteral("VELDRIX Probe"), QStringLiteral("VELDRIX IP"));
+}
+
+void DesignDebugging::ShowCaptureOffReason()
+{
+    // Below the units of the multiple-capture panel, beside the run buttons it greys.
+    ui->multipleCapture_widget->SetCaptureOffReason(CaptureOffText());
 }
 
 void DesignDebugging::Progress(int unit, CaptureProgress *progress)

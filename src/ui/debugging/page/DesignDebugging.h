@@ -53,6 +53,9 @@ public:
     // made, oldest first, with the unit's name and the reason.
     QStringList ExportFailures() const { return m_exportFailures; }
     MultipleCaptureWidget *MultipleCapture() const;
+    // What the page says while captures are off (the engine's reason when it gave one); empty while
+    // they are on.
+    QString CaptureOffText() const;
 
 signals:
     void UpdateCfgReq();
@@ -94,6 +97,7 @@ private:
     void RenameCaptureUnitTabs();
     void AddCaptureUnitTabs(const QList<int> &numbers);
     void DeleteTab(int position);
+    void ShowCaptureOffReason();
     quint64 ShareOfUnits() const;
     // The position of the tab that sent the signal being handled; -1 when it is no tab.
     int SenderPosition() const;

@@ -17,6 +17,7 @@
 #include "devices/FpgaDbFilePath.h"
 #include "devices/FpgaFamily.h"
 #include "devices/I2cPinRules.h"
+#include "support/DialogTripwire.h"
 #include "support/Waits.h"
 
 #include <algorithm>
@@ -206,7 +207,8 @@ ScriptRun RunScript(const QProcessEnvironment &environment, const QStringList &a
 {
     ScriptRun run;
     QProcess program;
-    program.setProcessEnvironment(environment);
+    // Nobody sees the program: a dialog that opens in it ends it at once, saying which.
+    program.setProcessEnvironment(DialogTripwire::Armed(environment));
     program.start(kProgram, arguments);
     run.started = program.waitForStarted(Waits::ReplyMs);
     run.error = program.errorString();

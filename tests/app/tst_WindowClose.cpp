@@ -43,6 +43,8 @@
 #include <QTreeWidget>
 #include <QScopeGuard>
 
+#include <optional>
+
 #include <qpa/qwindowsysteminterface.h>
 
 using namespace QuartusStandIns;
@@ -208,6 +210,10 @@ private slots:
     void theProjectStaysWhileItCapturesUnlessTheUserStopsIt_data();
     void theProjectStaysWhileItCapturesUnlessTheUserStopsIt();
     void theProjectStaysWhileItsGenerationRuns();
+
+private:
+    // A dialog that opens while no watch of the row waits for one fails the row at once.
+    ModalDialogs::Tripwire m_tripwire;
 };
 
 void WindowCloseTest::cleanup()
@@ -435,10 +441,12 @@ void WindowCloseTest::closingDuringAGenerationSavesTheLastCore()
     VelMsgBox::SetShowDialogs(true);
     Questions questions{QMessageBox::Yes};
     QString shown;
+    std::optional<ModalDialogs::Watch> answer;
     if (confirm)
-        ModalDialogs::WhenModal([&shown](QWidget *dialog) {
+        answer.emplace([&shown](QWidget *dialog) {
             shown = dialog->objectName();
-            dialog->findChild<QPushButton *>("ok_pushButton")->click();
+            if (auto *ok = dialog->findChild<QPushButton *>("ok_pushButton"))
+                ok->click();
         });
 
     CloseByMenu(*run.Window());
@@ -606,7 +614,7 @@ void WindowCloseTest::theProjectStaysWhileItCapturesUnlessTheUserStopsIt()
     VelMsgBox::SetUnattended(seen == "unseen");
     // Neither a file dialog nor the new-project dialog may come: the question comes first.
     QStringList dialogs;
-    ModalDialogs::WhenModal([&dialogs](QWidget *dialog) {
+    const ModalDialogs::Watch none([&dialogs](QWidget *dialog) {
         dialogs << dialog->metaObject()->className();
         dialog->close();
     });
@@ -652,7 +660,7 @@ void WindowCloseTest::theProjectStaysWhileItsGenerationRuns()
     Questions questions{QMessageBox::No};
     // No other dialog may come (the save-changes question of a project that goes).
     QStringList dialogs;
-    ModalDialogs::WhenModal([&dialogs](QWidget *dialog) {
+    const ModalDialogs::Watch none([&dialogs](QWidget *dialog) {
         dialogs << dialog->objectName();
         dialog->close();
     });

@@ -34,6 +34,7 @@
 #include "support/ScriptRows.h"
 #include "support/TestFiles.h"
 #include "support/Waits.h"
+#include "support/WaitVerify.h"
 #include "ui/coreinsertion/run/RunInsertion.h"
 #include "ui/debugging/capture/CaptureSettingsWidget.h"
 #include "ui/debugging/capture/MultipleCaptureWidget.h"
@@ -761,6 +762,52 @@ private slots:
         QVERIFY2(lastTriggerAwaited > PendingRuns::kNoticeDelayMs, qPrintable(QString::number(lastTriggerAwaited)));
         QTRY_VERIFY_WITH_TIMEOUT(panel->CaptureDataState() == CaptureSettingsWidget::CaptureData::Stored, Waits::ReplyMs);
         QCOMPARE(panel->StoredCaptures(), 20);
+    }
+
+    // A capture whose trigger has been awaited for longer than the notice's delay when the script
+    // ends: the wait tells of it only once it has itself lasted the delay (the script may just have
+    // been busy with other things); then the script's stop ends it.
+    void aTriggerAwaitedBeforeTheWaitIsToldAfterTheDelay()
+    {
+        Bench &bench = *m_bench;
+        DesignDebuggingSingleCaptureUnit *tab = bench.page->Tab(0);
+        CaptureSettingsWidget *panel = tab->CaptureSettings();
+        bench.ExportToNowhere(false, false);
+        CfgDBCaptureUnitSettings *entry = bench.window->Project()->DesignDebugging()->CaptureUnitSettings(0);
+        const CfgDBEquationSignal *condition = entry->DataGroups()->DataGroupSettings(entry->DataGroup())
+                                                   ->TriggerSettings()->TriggerEquation()->AndEquation()
+                                                   ->Signals().last();
+        const quint64 never = condition->Value1().toULongLong(nullptr, 16) ^ 0xFFFF;
+        auto units = std::dynamic_pointer_cast<SimCaptureUnits>(SimBench::InstalledCore()->CaptureHooksOf());
+        QVERIFY(units);
+        units->SetSampleSource([never](int, int, int, quint64) { return never; });
+        constexpr int delayMs = 500;
+        PendingRuns::SetNoticeDelayMs(delayMs);
+        const auto restore = qScopeGuard([&] {
+            units->SetSampleSource({});
+            PendingRuns::SetNoticeDelayMs(PendingRuns::kNoticeDelayMs);
+            if (tab->IsRunning()) {
+                panel->StopFromScript();
+                QTRY_VERIFY_WITH_TIMEOUT(!tab->IsRunning(), Waits::ReplyMs);
+            }
+        });
+
+        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "triggerRun_label")->isEnabled(), Waits::ReplyMs);
+        QCOMPARE(panel->StartFromScript(), 0);
+        PendingRuns runs(bench.window->findChild<RunInsertion *>(), bench.page);
+        VEL_WAIT_VERIFY(panel->TriggerAwaitedMs() > 2 * delayMs, Waits::ReplyMs);
+        QElapsedTimer waited;
+        qint64 toldAfter = -1;
+        QObject guard; // the connections go with the case
+        connect(&runs, &PendingRuns::Waiting, &guard, [&] {
+            toldAfter = waited.elapsed();
+            panel->StopFromScript();
+        });
+        QTimer::singleShot(Waits::ReplyMs, &guard, [&] { panel->StopFromScript(); });
+        waited.start();
+        runs.WaitForEnd();
+        QVERIFY2(toldAfter >= delayMs, qPrintable(QStringLiteral("told after %1 ms of the wait").arg(toldAfter)));
+        QCOMPARE(runs.Failures(), QStringList());
     }
 
     // A capture whose trigger never comes, left going: the wait says so once, and how the capture

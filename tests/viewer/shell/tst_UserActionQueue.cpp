@@ -8,6 +8,7 @@
 #include "support/Waits.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -214,6 +215,7 @@ private slots:
     void stoppingAnIdleQueueIsQuick();
     void pendingActionsRunBeforeTheQueueStopsAndLaterOnesAreRefused();
     void closingWhileProducersPostNeitherHangsNorLeaks();
+    void closingDeletesNothingOnTheWay();
     void pendingActionsOfATypeCanBeDroppedAndOneUnderWayIsSeen();
 };
 
@@ -401,15 +403,17 @@ void TestUserActionQueue::pendingActionsRunBeforeTheQueueStopsAndLaterOnesAreRef
     for (int i = 0; i < 3; ++i)
         f->queue->Add(new TaggedAction(0, i, i == 1 ? UserActionThread::Gui : UserActionThread::Worker));
     UserActionQueue *queue = f->queue.get();
-    bool refusedWhileShuttingDown = false;
-    // Runs inside the destructor's wait for the pending actions.
-    QTimer::singleShot(0, [&] {
-        refusedWhileShuttingDown = queue->IsShuttingDown();
-        queue->Add(new TaggedAction(0, 99, UserActionThread::Worker));
+    // A producer on another thread adds while the destructor waits for the pending actions (its add
+    // reaches the queue as a posted call), then lets the worker go on.
+    std::thread producer([&] {
+        while (!queue->IsShuttingDown())
+            std::this_thread::yield();
+        auto *late = new TaggedAction(0, 99, UserActionThread::Worker);
+        QMetaObject::invokeMethod(queue, [queue, late] { queue->Add(late); }, Qt::QueuedConnection);
         f->recorder.gate.release();
     });
     f->queue.reset();
-    QVERIFY(refusedWhileShuttingDown);
+    producer.join();
     QList<int> seqs;
     for (const Handled &h : f->recorder.Snapshot())
         seqs.append(h.seq);
@@ -438,7 +442,10 @@ void TestUserActionQueue::closingWhileProducersPostNeitherHangsNorLeaks()
     // Let some of the producers' actions become pending behind the blocked one.
     QTRY_VERIFY_WITH_TIMEOUT(relay.handedOn > 200, Waits::ReplyMs);
     // While the window closes: the producers end and the worker goes on.
-    QTimer::singleShot(0, [&] {
+    UserActionQueue *queue = f->queue.get();
+    std::thread closing([&] {
+        while (!queue->IsShuttingDown())
+            std::this_thread::yield();
         stop.store(true);
         for (auto &t : threads)
             t.join();
@@ -447,10 +454,40 @@ void TestUserActionQueue::closingWhileProducersPostNeitherHangsNorLeaks()
     QElapsedTimer timer;
     timer.start();
     f->queue.reset();
+    closing.join();
     QVERIFY(stop.load());
     QVERIFY(timer.elapsed() < 20000);
     // What was pending when the window began to close was handled.
     QVERIFY(f->recorder.Count() > 200);
+}
+
+// A queue that goes while an event is handled (its window deleted from a menu's action, or from the
+// destructor of a page that goes) runs its pending actions out, a GUI-thread one among them, and
+// deletes nothing meanwhile: an object whose deferred deletion was posted before is deleted by the
+// event loop afterwards, not in the middle of it. (Were it the window that owns the queue, going
+// already, it would be deleted twice.)
+void TestUserActionQueue::closingDeletesNothingOnTheWay()
+{
+    auto f = std::make_unique<QueueFixture>();
+    const QPointer<QObject> due = new QObject;
+    due->deleteLater();
+    bool dueDuringClose = false;
+    QObject context;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            f->queue->Add(new TaggedAction(0, 0, UserActionThread::Gui));
+            f->queue.reset();
+            dueDuringClose = due.isNull();
+        },
+        Qt::QueuedConnection);
+    QCoreApplication::sendPostedEvents(&context, QEvent::MetaCall);
+    QVERIFY(!f->queue);
+    QVERIFY2(!dueDuringClose, "a deferred delete was delivered while the queue stopped");
+    QCOMPARE(f->recorder.Count(), 1);
+    QVERIFY(f->recorder.Snapshot().first().onGuiThread);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(due.isNull());
 }
 
 // A viewer whose database is about to be rewritten drops the loads still waiting, and waits for

@@ -6,11 +6,48 @@
 #include "viewer/shell/actions/UserActionType.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
+#include <QEvent>
+#include <QList>
+#include <QPointer>
 #include <QThread>
 
 Q_DECLARE_METATYPE(UserAction *)
 Q_DECLARE_METATYPE(UserActionDoneFlag *)
+
+namespace {
+
+// While it lives, the deferred deletions that come due on this thread are held back, and asked for
+// anew when it goes: the objects are deleted by the event loop afterwards, never in the middle of
+// the destruction that waits here (a window's tab, going already, would be deleted twice).
+class DeferredDeletionsHeld : public QObject
+{
+public:
+    DeferredDeletionsHeld() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DeferredDeletionsHeld() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (const QPointer<QObject> &object : qAsConst(m_held)) {
+            if (object)
+                object->deleteLater();
+        }
+    }
+    DeferredDeletionsHeld(const DeferredDeletionsHeld &) = delete;
+    DeferredDeletionsHeld &operator=(const DeferredDeletionsHeld &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::DeferredDelete)
+            return false;
+        m_held.append(watched);
+        return true;
+    }
+
+private:
+    QList<QPointer<QObject>> m_held;
+};
+
+} // namespace
 
 UserActionQueue::UserActionQueue(UserActionHandler *rootHandler, QObject *parent)
     : QObject(parent), m_rootHandler(rootHandler)
@@ -25,15 +62,7 @@ UserActionQueue::UserActionQueue(UserActionHandler *rootHandler, QObject *parent
 UserActionQueue::~UserActionQueue()
 {
     m_shuttingDown.store(true);
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> lock(m_pendingLock);
-            if (m_pending.isEmpty() || m_stopped)
-                break;
-        }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(1);
-    }
+    // The worker lets the pending actions run out before its loop ends (StopThread).
     StopThread();
     // Adds already posted to this queue are refused (and their actions deleted) before the
     // connections go; what is left on the list (a sentinel the ended loop no longer took) too.
@@ -79,8 +108,13 @@ void UserActionQueue::StopThread()
             m_pendingAdded.notify_all();
         }
     }
+    // The worker's actions wait for this thread meanwhile (an action handed to it, a view's request
+    // of its GUI part, a box): the events posted to this thread are delivered, and nothing else.
+    // No event loop runs here (no timer, input or window-system event comes), and no deferred
+    // deletion: the queue goes with its window, often from inside a destructor.
+    const DeferredDeletionsHeld held;
     while (m_worker->stop.load()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::sendPostedEvents();
         QThread::usleep(1);
     }
     if (m_thread->isRunning()) {

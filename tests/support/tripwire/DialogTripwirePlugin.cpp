@@ -19,7 +19,6 @@ namespace {
 class Tripwire : public QObject
 {
 public:
-    explicit Tripwire(QObject *parent) : QObject(parent) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -59,7 +58,8 @@ public:
         QCoreApplication *application = QCoreApplication::instance();
         if (key.compare(QLatin1String("veldialogtripwire"), Qt::CaseInsensitive) != 0 || !application)
             return nullptr;
-        auto *tripwire = new Tripwire(application);
+        // The toolkit owns the object it is given (and deletes it with the application).
+        auto *tripwire = new Tripwire;
         application->installEventFilter(tripwire);
         return tripwire;
     }

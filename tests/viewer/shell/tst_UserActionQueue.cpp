@@ -403,17 +403,15 @@ void TestUserActionQueue::pendingActionsRunBeforeTheQueueStopsAndLaterOnesAreRef
     for (int i = 0; i < 3; ++i)
         f->queue->Add(new TaggedAction(0, i, i == 1 ? UserActionThread::Gui : UserActionThread::Worker));
     UserActionQueue *queue = f->queue.get();
-    // A producer on another thread adds while the destructor waits for the pending actions (its add
-    // reaches the queue as a posted call), then lets the worker go on.
-    std::thread producer([&] {
-        while (!queue->IsShuttingDown())
-            std::this_thread::yield();
-        auto *late = new TaggedAction(0, 99, UserActionThread::Worker);
-        QMetaObject::invokeMethod(queue, [queue, late] { queue->Add(late); }, Qt::QueuedConnection);
+    bool refusedWhileShuttingDown = false;
+    // Runs inside the destructor's wait for the pending actions.
+    QTimer::singleShot(0, [&] {
+        refusedWhileShuttingDown = queue->IsShuttingDown();
+        queue->Add(new TaggedAction(0, 99, UserActionThread::Worker));
         f->recorder.gate.release();
     });
     f->queue.reset();
-    producer.join();
+    QVERIFY(refusedWhileShuttingDown);
     QList<int> seqs;
     for (const Handled &h : f->recorder.Snapshot())
         seqs.append(h.seq);
@@ -442,10 +440,7 @@ void TestUserActionQueue::closingWhileProducersPostNeitherHangsNorLeaks()
     // Let some of the producers' actions become pending behind the blocked one.
     QTRY_VERIFY_WITH_TIMEOUT(relay.handedOn > 200, Waits::ReplyMs);
     // While the window closes: the producers end and the worker goes on.
-    UserActionQueue *queue = f->queue.get();
-    std::thread closing([&] {
-        while (!queue->IsShuttingDown())
-            std::this_thread::yield();
+    QTimer::singleShot(0, [&] {
         stop.store(true);
         for (auto &t : threads)
             t.join();
@@ -454,7 +449,6 @@ void TestUserActionQueue::closingWhileProducersPostNeitherHangsNorLeaks()
     QElapsedTimer timer;
     timer.start();
     f->queue.reset();
-    closing.join();
     QVERIFY(stop.load());
     QVERIFY(timer.elapsed() < 20000);
     // What was pending when the window began to close was handled.

@@ -5,49 +5,14 @@
 #include "viewer/shell/actions/UserActionQueueWorker.h"
 #include "viewer/shell/actions/UserActionType.h"
 
+#include "foundation/app/DeliverPostedEventsUntil.h"
+
 #include <QCoreApplication>
 #include <QEvent>
-#include <QList>
-#include <QPointer>
 #include <QThread>
 
 Q_DECLARE_METATYPE(UserAction *)
 Q_DECLARE_METATYPE(UserActionDoneFlag *)
-
-namespace {
-
-// While it lives, the deferred deletions that come due on this thread are held back, and asked for
-// anew when it goes: the objects are deleted by the event loop afterwards, never in the middle of
-// the destruction that waits here (a window's tab, going already, would be deleted twice).
-class DeferredDeletionsHeld : public QObject
-{
-public:
-    DeferredDeletionsHeld() { QCoreApplication::instance()->installEventFilter(this); }
-    ~DeferredDeletionsHeld() override
-    {
-        QCoreApplication::instance()->removeEventFilter(this);
-        for (const QPointer<QObject> &object : qAsConst(m_held)) {
-            if (object)
-                object->deleteLater();
-        }
-    }
-    DeferredDeletionsHeld(const DeferredDeletionsHeld &) = delete;
-    DeferredDeletionsHeld &operator=(const DeferredDeletionsHeld &) = delete;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::DeferredDelete)
-            return false;
-        m_held.append(watched);
-        return true;
-    }
-
-private:
-    QList<QPointer<QObject>> m_held;
-};
-
-} // namespace
 
 UserActionQueue::UserActionQueue(UserActionHandler *rootHandler, QObject *parent)
     : QObject(parent), m_rootHandler(rootHandler)
@@ -112,11 +77,7 @@ void UserActionQueue::StopThread()
     // of its GUI part, a box): the events posted to this thread are delivered, and nothing else.
     // No event loop runs here (no timer, input or window-system event comes), and no deferred
     // deletion: the queue goes with its window, often from inside a destructor.
-    const DeferredDeletionsHeld held;
-    while (m_worker->stop.load()) {
-        QCoreApplication::sendPostedEvents();
-        QThread::usleep(1);
-    }
+    DeliverPostedEventsUntil([this] { return !m_worker->stop.load(); });
     if (m_thread->isRunning()) {
         m_thread->quit();
         if (!m_thread->wait(ThreadQuitWaitMs)) {

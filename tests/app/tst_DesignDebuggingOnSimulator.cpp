@@ -3,6 +3,8 @@
 // dialog, each tab's viewer opens its unit's new database, and a unit's automatic export writes
 // its file beside the database.
 
+#include "SampleProjectOnSim.h"
+
 #include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "app/PendingRuns.h"
@@ -773,14 +775,8 @@ private slots:
         DesignDebuggingSingleCaptureUnit *tab = bench.page->Tab(0);
         CaptureSettingsWidget *panel = tab->CaptureSettings();
         bench.ExportToNowhere(false, false);
-        CfgDBCaptureUnitSettings *entry = bench.window->Project()->DesignDebugging()->CaptureUnitSettings(0);
-        const CfgDBEquationSignal *condition = entry->DataGroups()->DataGroupSettings(entry->DataGroup())
-                                                   ->TriggerSettings()->TriggerEquation()->AndEquation()
-                                                   ->Signals().last();
-        const quint64 never = condition->Value1().toULongLong(nullptr, 16) ^ 0xFFFF;
-        auto units = std::dynamic_pointer_cast<SimCaptureUnits>(SimBench::InstalledCore()->CaptureHooksOf());
+        const std::shared_ptr<SimCaptureUnits> units = TriggerNeverComes(*bench.window->Project());
         QVERIFY(units);
-        units->SetSampleSource([never](int, int, int, quint64) { return never; });
         constexpr int delayMs = 500;
         PendingRuns::SetNoticeDelayMs(delayMs);
         const auto restore = qScopeGuard([&] {

@@ -586,16 +586,8 @@ void WindowCloseTest::theProjectStaysWhileItCapturesUnlessTheUserStopsIt()
     QCOMPARE(started.OpenAndConnect(sample.project), QString());
     QConsole *console = window.Console()->Console();
     QString reply;
-    // Every signal of the bench holds the complement of the unit's last condition on the counter:
-    // the trigger never comes.
-    CfgDBCaptureUnitSettings *entry = window.Project()->DesignDebugging()->CaptureUnitSettings(0);
-    const CfgDBEquationSignal *condition = entry->DataGroups()->DataGroupSettings(entry->DataGroup())
-                                               ->TriggerSettings()->TriggerEquation()->AndEquation()
-                                               ->Signals().last();
-    const quint64 never = condition->Value1().toULongLong(nullptr, 16) ^ 0xFFFF;
-    auto units = std::dynamic_pointer_cast<SimCaptureUnits>(SimBench::InstalledCore()->CaptureHooksOf());
+    const std::shared_ptr<SimCaptureUnits> units = TriggerNeverComes(*window.Project());
     QVERIFY(units);
-    units->SetSampleSource([never](int, int, int, quint64) { return never; });
     const auto source = qScopeGuard([&] { units->SetSampleSource({}); });
     for (const char *command : {"select_debugging_cu main", "start_capture"})
         QVERIFY2(console->RunCommand(command, false, false, &reply), qPrintable(command + (": " + reply)));

@@ -1,7 +1,6 @@
 #include "viewer/panel/WavePanel.h"
 
 #include <QFile>
-#include <QPointer>
 #include <QTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -14,6 +13,7 @@
 
 #include "foundation/messages/VelMsgBox.h"
 #include "support/BoxRecorder.h"
+#include "support/DeferredDeletion.h"
 #include "support/ThreadRun.h"
 #include "support/ViewerTestDb.h"
 #include "support/Waits.h"
@@ -328,28 +328,18 @@ private slots:
             std::unique_lock<std::mutex> lock(mutex);
             changed.wait(lock, [&] { return held; });
         }
-        const QPointer<QObject> due = new QObject;
-        due->deleteLater();
-        bool dueDuringStop = false;
-        QObject context;
-        QMetaObject::invokeMethod(
-            &context,
-            [&] {
-                QTimer::singleShot(0, [&] {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    letGo = true;
-                    changed.notify_all();
-                });
-                f.panel.Stop();
-                dueDuringStop = due.isNull();
-            },
-            Qt::QueuedConnection);
-        QCoreApplication::sendPostedEvents(&context, QEvent::MetaCall);
+        const DeferredDeletion::Outcome deleted = DeferredDeletion::AroundWork([&] {
+            QTimer::singleShot(0, [&] {
+                std::lock_guard<std::mutex> lock(mutex);
+                letGo = true;
+                changed.notify_all();
+            });
+            f.panel.Stop();
+        });
         action.join();
         QVERIFY(uah->IsDisabled());
-        QVERIFY2(!dueDuringStop, "a deferred delete was delivered while the action was awaited");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(due.isNull());
+        QVERIFY2(!deleted.during, "a deferred delete was delivered while the action was awaited");
+        QVERIFY(deleted.after);
     }
 
     // The handler's routing: a disabled handler drops zooms (marked handled); type 64 only from

@@ -1,9 +1,9 @@
 #include "viewer/panel/refresh/RefreshSteps.h"
 #include "viewer/panel/refresh/WavePanelRefresh.h"
 #include "viewer/panel/refresh/WavePanelRefreshTarget.h"
+#include "support/DeferredDeletion.h"
 #include "support/Waits.h"
 
-#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
@@ -182,23 +182,13 @@ void tst_WavePanelRefresh::stoppingDeletesNothingOnTheWay()
     WavePanelRefresh engine(&panel);
     engine.RequestRefresh(4);
     panel.WaitEntered();
-    const QPointer<QObject> due = new QObject;
-    due->deleteLater();
-    bool dueDuringStop = false;
-    QObject context;
-    QMetaObject::invokeMethod(
-        &context,
-        [&] {
-            QTimer::singleShot(0, [&] { panel.Release(); });
-            engine.Stop();
-            dueDuringStop = due.isNull();
-        },
-        Qt::QueuedConnection);
-    QCoreApplication::sendPostedEvents(&context, QEvent::MetaCall);
+    const DeferredDeletion::Outcome deleted = DeferredDeletion::AroundWork([&] {
+        QTimer::singleShot(0, [&] { panel.Release(); });
+        engine.Stop();
+    });
     QVERIFY(!engine.IsBusy());
-    QVERIFY2(!dueDuringStop, "a deferred delete was delivered while the pass was awaited");
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(due.isNull());
+    QVERIFY2(!deleted.during, "a deferred delete was delivered while the pass was awaited");
+    QVERIFY(deleted.after);
 }
 
 QTEST_MAIN(tst_WavePanelRefresh)

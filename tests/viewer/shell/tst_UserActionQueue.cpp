@@ -5,10 +5,10 @@
 #include "viewer/shell/actions/UserActionQueue.h"
 #include "viewer/shell/actions/UserActionSource.h"
 #include "viewer/shell/actions/UserActionType.h"
+#include "support/DeferredDeletion.h"
 #include "support/Waits.h"
 
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -463,25 +463,15 @@ void TestUserActionQueue::closingWhileProducersPostNeitherHangsNorLeaks()
 void TestUserActionQueue::closingDeletesNothingOnTheWay()
 {
     auto f = std::make_unique<QueueFixture>();
-    const QPointer<QObject> due = new QObject;
-    due->deleteLater();
-    bool dueDuringClose = false;
-    QObject context;
-    QMetaObject::invokeMethod(
-        &context,
-        [&] {
-            f->queue->Add(new TaggedAction(0, 0, UserActionThread::Gui));
-            f->queue.reset();
-            dueDuringClose = due.isNull();
-        },
-        Qt::QueuedConnection);
-    QCoreApplication::sendPostedEvents(&context, QEvent::MetaCall);
+    const DeferredDeletion::Outcome deleted = DeferredDeletion::AroundWork([&] {
+        f->queue->Add(new TaggedAction(0, 0, UserActionThread::Gui));
+        f->queue.reset();
+    });
     QVERIFY(!f->queue);
-    QVERIFY2(!dueDuringClose, "a deferred delete was delivered while the queue stopped");
+    QVERIFY2(!deleted.during, "a deferred delete was delivered while the queue stopped");
+    QVERIFY(deleted.after);
     QCOMPARE(f->recorder.Count(), 1);
     QVERIFY(f->recorder.Snapshot().first().onGuiThread);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(due.isNull());
 }
 
 // A viewer whose database is about to be rewritten drops the loads still waiting, and waits for

@@ -3,6 +3,8 @@
 // dialog, each tab's viewer opens its unit's new database, and a unit's automatic export writes
 // its file beside the database.
 
+#include "SampleProjectOnSim.h"
+
 #include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "app/PendingRuns.h"
@@ -36,6 +38,7 @@
 #include "support/ScriptRows.h"
 #include "support/TestFiles.h"
 #include "support/Waits.h"
+#include "support/WaitVerify.h"
 #include "ui/coreinsertion/run/RunInsertion.h"
 #include "ui/debugging/capture/CaptureSettingsWidget.h"
 #include "ui/debugging/capture/MultipleCaptureWidget.h"
@@ -765,6 +768,46 @@ private slots:
         QVERIFY2(lastTriggerAwaited > PendingRuns::kNoticeDelayMs, qPrintable(QString::number(lastTriggerAwaited)));
         QTRY_VERIFY_WITH_TIMEOUT(panel->CaptureDataState() == CaptureSettingsWidget::CaptureData::Stored, Waits::ReplyMs);
         QCOMPARE(panel->StoredCaptures(), 20);
+    }
+
+    // A capture whose trigger has been awaited for longer than the notice's delay when the script
+    // ends: the wait tells of it only once it has itself lasted the delay (the script may just have
+    // been busy with other things); then the script's stop ends it.
+    void aTriggerAwaitedBeforeTheWaitIsToldAfterTheDelay()
+    {
+        Bench &bench = *m_bench;
+        DesignDebuggingSingleCaptureUnit *tab = bench.page->Tab(0);
+        CaptureSettingsWidget *panel = tab->CaptureSettings();
+        bench.ExportToNowhere(false, false);
+        const std::shared_ptr<SimCaptureUnits> units = TriggerNeverComes(*bench.window->Project());
+        QVERIFY(units);
+        constexpr int delayMs = 500;
+        PendingRuns::SetNoticeDelayMs(delayMs);
+        const auto restore = qScopeGuard([&] {
+            units->SetSampleSource({});
+            PendingRuns::SetNoticeDelayMs(PendingRuns::kNoticeDelayMs);
+            if (tab->IsRunning()) {
+                panel->StopFromScript();
+                QTRY_VERIFY_WITH_TIMEOUT(!tab->IsRunning(), Waits::ReplyMs);
+            }
+        });
+
+        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "triggerRun_label")->isEnabled(), Waits::ReplyMs);
+        QCOMPARE(panel->StartFromScript(), 0);
+        PendingRuns runs(bench.window->findChild<RunInsertion *>(), bench.page);
+        VEL_WAIT_VERIFY(panel->TriggerAwaitedMs() > 2 * delayMs, Waits::ReplyMs);
+        QElapsedTimer waited;
+        qint64 toldAfter = -1;
+        QObject guard; // the connections go with the case
+        connect(&runs, &PendingRuns::Waiting, &guard, [&] {
+            toldAfter = waited.elapsed();
+            panel->StopFromScript();
+        });
+        QTimer::singleShot(Waits::ReplyMs, &guard, [&] { panel->StopFromScript(); });
+        waited.start();
+        runs.WaitForEnd();
+        QVERIFY2(toldAfter >= delayMs, qPrintable(QStringLiteral("told after %1 ms of the wait").arg(toldAfter)));
+        QCOMPARE(runs.Failures(), QStringList());
     }
 
     // A capture whose trigger never comes, left going: the wait says so once, and how the capture

@@ -40,6 +40,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QTimer>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QSplitter>
@@ -220,6 +223,7 @@ private slots:
     void commandLineReports_data();
     void commandLineReports();
     void shellModeShowsTheConsoleAloneAndSources();
+    void anExitNobodySeesClosesADialogLeftOpen();
     void helpPages();
     void pagesAndStepButtons();
     void transceiverModelsReadTheProject();
@@ -470,6 +474,56 @@ void TestMainWindow::shellModeShowsTheConsoleAloneAndSources()
     }
     // The console, a window of its own, went with the main window.
     QVERIFY(detached.isNull());
+}
+
+void TestMainWindow::anExitNobodySeesClosesADialogLeftOpen()
+{
+    // Where nobody sees, the script of the command line ends the program once it has returned. A
+    // dialog that something other than the script opened while the script waited (none should open
+    // there; one that does all the same) must not hold that end: its loop, above the script's wait,
+    // would keep the script's caller from ever going on. The script's exit closes it, and the
+    // program ends with the exit's status.
+    QTemporaryDir folder;
+    const QString waiting = folder.filePath("waiting");
+    const QString go = folder.filePath("go");
+    const QString script = folder.filePath("exit.tcl");
+    QVERIFY(TestFiles::Write(script, QStringLiteral("close [open {%1} w]\n"
+                                                   "for {set i 0} {$i < 2500 && ![file exists {%2}]} {incr i} "
+                                                   "{after 20}\n"
+                                                   "exit 7\n")
+                                         .arg(waiting, go)
+                                         .toUtf8()));
+    const AppArguments commandLine(QStringList{"VeldrixDashboard", "-ui_mode", "shell", "-source", script});
+    VelMsgBox::SetUnattended(true);
+    const auto seen = qScopeGuard([] { VelMsgBox::SetUnattended(false); });
+    BoxRecorder boxes;
+    MainWindow window;
+    QDialog leftOpen;
+    leftOpen.setWindowTitle(QStringLiteral("Left open"));
+    // Once the script waits, the dialog opens and the script goes on to its exit.
+    QTimer opener;
+    connect(&opener, &QTimer::timeout, this, [&] {
+        if (!QFileInfo::exists(waiting))
+            return;
+        opener.stop();
+        QTimer::singleShot(0, &leftOpen, [&go] { TestFiles::Write(go, QByteArray()); });
+        leftOpen.exec();
+    });
+    opener.start(10);
+    // A run that never ends ends the row instead of the suite.
+    bool hung = false;
+    QTimer bound;
+    bound.setSingleShot(true);
+    connect(&bound, &QTimer::timeout, this, [&hung] {
+        hung = true;
+        QCoreApplication::exit(-1);
+    });
+    bound.start(Waits::ReplyMs);
+    window.SetCommandLine(&commandLine);
+    const int status = QCoreApplication::exec();
+    QVERIFY2(!hung, "the program did not end with the dialog open");
+    QCOMPARE(status, 7);
+    QVERIFY(!leftOpen.isVisible());
 }
 
 void TestMainWindow::helpPages()

@@ -17,6 +17,7 @@
 #include "devices/FpgaDbFilePath.h"
 #include "devices/FpgaFamily.h"
 #include "devices/I2cPinRules.h"
+#include "support/DialogTripwire.h"
 #include "support/Waits.h"
 
 #include <algorithm>
@@ -210,7 +211,8 @@ ScriptRun RunScript(const QProcessEnvironment &environment, const QStringList &a
 {
     ScriptRun run;
     QProcess program;
-    program.setProcessEnvironment(environment);
+    // Nobody sees the program: a dialog that opens in it ends it at once, saying which.
+    program.setProcessEnvironment(DialogTripwire::Armed(environment));
     if (launcher.isEmpty())
         program.start(kProgram, arguments);
     else

@@ -1,5 +1,7 @@
 // The script context "project" on the real main window: creating, saving, closing and opening
-// projects as a script does, with the refusals and the answers of failed writes and reads.
+// projects as a script does, with the refusals and the answers of failed writes and reads. Each
+// word of a script is one value, blanks and all: a folder or a file name with blanks reaches the
+// handler whole, and the pack's commands typed into the console take it so.
 
 #include "app/MainWindow.h"
 #include "app/script/chMain.h"
@@ -8,6 +10,8 @@
 #include "foundation/app/AppRuntimeSettings.h"
 #include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDB.h"
+#include "script/QtclConsole.h"
+#include "script/TclConsoleWidget.h"
 #include "support/BoxRecorder.h"
 #include "support/ScriptRows.h"
 #include "support/Waits.h"
@@ -28,6 +32,8 @@ private slots:
     void cleanupTestCase();
     void commands_data();
     void commands();
+    void scriptWordsKeepTheirBlanks_data();
+    void scriptWordsKeepTheirBlanks();
 
 private:
     AppArguments m_noArguments{QStringList{"VeldrixDashboard"}};
@@ -64,7 +70,8 @@ void TestScriptProject::commands_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("arguments");
+    // The values, one per word of the script.
+    QTest::addColumn<QStringList>("values");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
     // The file that exists on disk after the row ("" for none to check), and the open project's
@@ -73,6 +80,7 @@ void TestScriptProject::commands_data()
     QTest::addColumn<QString>("projectName");
 
     // The rows run in order on one window; %F stands for the test's folder.
+    using V = QStringList;
     const QString get = "get_property", set = "set_property", exec = "execute";
     auto notSupported = [](const QString &action, const QString &path) {
         return QStringLiteral("Command '%1' is not supported for context '%2'.").arg(action, path);
@@ -85,94 +93,136 @@ void TestScriptProject::commands_data()
     const int openFailed = int(CfgDB::ReadOpenFailed);
     const int writeFailed = int(CfgDB::WriteOpenFailed);
 
-    QTest::newRow("bare context") << exec << "project" << "" << -1 << notSupported(exec, "project") << "" << "";
-    QTest::newRow("set changed") << set << "project.changed" << "true" << -1
+    QTest::newRow("bare context") << exec << "project" << V{} << -1 << notSupported(exec, "project") << "" << "";
+    QTest::newRow("set changed") << set << "project.changed" << V{"true"} << -1
                                  << notSupported(set, "project.changed") << "" << "";
-    QTest::newRow("unknown action name") << exec << "project.delete" << "" << -1
+    QTest::newRow("unknown action name") << exec << "project.delete" << V{} << -1
                                          << notSupported(exec, "project.delete") << "" << "";
-    QTest::newRow("changed is not executed") << exec << "project.changed" << "" << -1
+    QTest::newRow("changed is not executed") << exec << "project.changed" << V{} << -1
                                              << notSupported(exec, "project.changed") << "" << "";
-    QTest::newRow("new is not a property") << get << "project.new" << "" << -1
+    QTest::newRow("new is not a property") << get << "project.new" << V{} << -1
                                            << notSupported(get, "project.new") << "" << "";
-    QTest::newRow("new: two parts") << exec << "project.new" << "rtl demo" << -1 << usage << "" << "";
-    QTest::newRow("new: no parts") << exec << "project.new" << "" << -1 << usage << "" << "";
-    QTest::newRow("new: four parts") << exec << "project.new" << "rtl demo %F x" << -1 << usage << "" << "";
-    QTest::newRow("new: folder with a blank") << exec << "project.new" << "rtl demo %F/a b" << -1 << usage << "" << "";
-    QTest::newRow("new: two blanks") << exec << "project.new" << "rtl  demo %F" << -1 << usage << "" << "";
-    QTest::newRow("new: netlist") << exec << "project.new" << "netlist demo %F" << -1
+    QTest::newRow("new: two parts") << exec << "project.new" << V{"rtl", "demo"} << -1 << usage << "" << "";
+    QTest::newRow("new: no parts") << exec << "project.new" << V{} << -1 << usage << "" << "";
+    QTest::newRow("new: four parts") << exec << "project.new" << V{"rtl", "demo", "%F", "x"} << -1 << usage << ""
+                                     << "";
+    // A word with a blank is one value: the folder is named whole.
+    QTest::newRow("new: folder with a blank") << exec << "project.new" << V{"rtl", "demo", "%F/a b"} << -1
+                                              << "Error: destination_folder '%F/a b' does not exist." << "" << "";
+    QTest::newRow("new: two blanks") << exec << "project.new" << V{"rtl", "", "demo", "%F"} << -1 << usage << ""
+                                     << "";
+    QTest::newRow("new: netlist") << exec << "project.new" << V{"netlist", "demo", "%F"} << -1
                                   << "Error: project_type must be rtl" << "" << "";
-    QTest::newRow("new: RTL") << exec << "project.new" << "RTL demo %F" << -1 << "Error: project_type must be rtl"
-                              << "" << "";
-    QTest::newRow("new: missing folder") << exec << "project.new" << "rtl demo %F/missing" << -1
+    QTest::newRow("new: RTL") << exec << "project.new" << V{"RTL", "demo", "%F"} << -1
+                              << "Error: project_type must be rtl" << "" << "";
+    QTest::newRow("new: missing folder") << exec << "project.new" << V{"rtl", "demo", "%F/missing"} << -1
                                          << "Error: destination_folder '%F/missing' does not exist." << "" << "";
-    QTest::newRow("new: a folder stands at the file") << exec << "project.new" << "rtl blocked %F" << -1
+    QTest::newRow("new: a folder stands at the file") << exec << "project.new" << V{"rtl", "blocked", "%F"} << -1
                                                       << "Error: project file '%F/blocked.vpj' already exists."
                                                       << "" << "";
-    QTest::newRow("new") << exec << "project.new" << "rtl demo %F" << 0 << "Created rtl project 'demo' in folder %F"
-                         << "%F/demo.vpj" << "demo";
-    QTest::newRow("new project unchanged") << get << "project.changed" << "" << 0 << "false" << "" << "demo";
-    QTest::newRow("new over a project file") << exec << "project.new" << "rtl demo %F" << -1
+    QTest::newRow("new") << exec << "project.new" << V{"rtl", "demo", "%F"} << 0
+                         << "Created rtl project 'demo' in folder %F" << "%F/demo.vpj" << "demo";
+    QTest::newRow("new project unchanged") << get << "project.changed" << V{} << 0 << "false" << "" << "demo";
+    QTest::newRow("new over a project file") << exec << "project.new" << V{"rtl", "demo", "%F"} << -1
                                              << "Error: project file '%F/demo.vpj' already exists." << "%F/demo.vpj"
                                              << "demo";
-    QTest::newRow("new over a project file, extension given") << exec << "project.new" << "rtl demo.vpj %F" << -1
-                                                              << "Error: project file '%F/demo.vpj' already exists."
-                                                              << "%F/demo.vpj" << "demo";
-    QTest::newRow("save") << exec << "project.save" << "ignored" << 0
+    QTest::newRow("new over a project file, extension given")
+        << exec << "project.new" << V{"rtl", "demo.vpj", "%F"} << -1
+        << "Error: project file '%F/demo.vpj' already exists." << "%F/demo.vpj" << "demo";
+    QTest::newRow("save") << exec << "project.save" << V{"ignored"} << 0
                           << "Successfully saved project file '%F/demo.vpj'" << "%F/demo.vpj" << "demo";
-    QTest::newRow("save as") << exec << "project.save_as" << "%F/copy.vpj" << 0
+    QTest::newRow("save as") << exec << "project.save_as" << V{"%F/copy.vpj"} << 0
                              << "Successfully saved project file '%F/copy.vpj'" << "%F/copy.vpj" << "copy";
-    QTest::newRow("save as without a path") << exec << "project.save_as" << "" << -1
+    QTest::newRow("save as without a path") << exec << "project.save_as" << V{} << -1
                                             << "Failed to save project file ''" << "" << "copy";
     // A save as that fails says why, and the project stays on its own file.
-    QTest::newRow("save as onto a folder") << exec << "project.save_as" << "%F/blocked.vpj" << writeFailed
+    QTest::newRow("save as onto a folder") << exec << "project.save_as" << V{"%F/blocked.vpj"} << writeFailed
                                            << "Failed to save project file '%F/blocked.vpj': Failed to open project "
                                               "file in write mode. Filename refers to a directory.\nMessage id : "
                                               "0x80010001"
                                            << "" << "copy";
-    QTest::newRow("save as into a missing folder") << exec << "project.save_as" << "%F/missing/p.vpj" << writeFailed
+    QTest::newRow("save as into a missing folder") << exec << "project.save_as" << V{"%F/missing/p.vpj"} << writeFailed
                                                    << "Failed to save project file '%F/missing/p.vpj': Failed to open "
                                                       "project file in write mode. No such file or directory.\nMessage "
                                                       "id : 0x80010001"
                                                    << "" << "copy";
-    QTest::newRow("save after the failed save as") << exec << "project.save" << "" << 0
+    QTest::newRow("save after the failed save as") << exec << "project.save" << V{} << 0
                                                    << "Successfully saved project file '%F/copy.vpj'" << "%F/copy.vpj"
                                                    << "copy";
-    QTest::newRow("close") << exec << "project.close" << "ignored" << 0 << "Project closed." << "" << "";
-    QTest::newRow("save without a project file") << exec << "project.save" << "" << -1
+    QTest::newRow("close") << exec << "project.close" << V{"ignored"} << 0 << "Project closed." << "" << "";
+    QTest::newRow("save without a project file") << exec << "project.save" << V{} << -1
                                                  << "Failed to save project file ''" << "" << "";
     // A failed open says why.
     const QString missing = "Failed to load project file '%F/none.vpj': Failed to open project file in read mode. No "
                             "such file or directory.\nMessage id : 0x80010002";
-    QTest::newRow("open a missing file") << exec << "project.open" << "%F/none.vpj" << openFailed << missing << ""
+    QTest::newRow("open a missing file") << exec << "project.open" << V{"%F/none.vpj"} << openFailed << missing << ""
                                          << "";
-    QTest::newRow("open a folder") << exec << "project.open" << "%F/blocked.vpj" << openFailed
+    QTest::newRow("open a folder") << exec << "project.open" << V{"%F/blocked.vpj"} << openFailed
                                    << "Failed to load project file '%F/blocked.vpj': Failed to open project file in "
                                       "read mode. The path names a folder, not a file.\nMessage id : 0x80010002"
                                    << "" << "";
-    QTest::newRow("open") << exec << "project.open" << "%F/demo.vpj" << 0
+    QTest::newRow("open") << exec << "project.open" << V{"%F/demo.vpj"} << 0
                           << "Successfully loaded project file '%F/demo.vpj'" << "" << "demo";
-    QTest::newRow("open keeps the project on a failure") << exec << "project.open" << "%F/none.vpj" << openFailed
+    QTest::newRow("open keeps the project on a failure") << exec << "project.open" << V{"%F/none.vpj"} << openFailed
                                                          << missing << "" << "demo";
-    QTest::newRow("close again") << exec << "project.close" << "" << 0 << "Project closed." << "" << "";
+    QTest::newRow("close again") << exec << "project.close" << V{} << 0 << "Project closed." << "" << "";
 }
 
 void TestScriptProject::commands()
 {
     QFETCH(QString, action);
     QFETCH(QString, path);
-    QFETCH(QString, arguments);
+    QFETCH(QStringList, values);
     QFETCH(int, code);
     QFETCH(QString, text);
     QFETCH(QString, file);
     QFETCH(QString, projectName);
     const QString folder = m_folder.path();
     auto fill = [&folder](QString s) { return s.replace("%F", folder); };
-    QCOMPARE(ScriptRows::Run(chMain::Instance(nullptr, nullptr, nullptr, nullptr), action, path, fill(arguments)),
+    for (QString &value : values)
+        value = fill(value);
+    QCOMPARE(ScriptRows::Run(chMain::Instance(nullptr, nullptr, nullptr, nullptr), action, path, values),
              (QStringList{QString::number(code), fill(text)}));
     if (!file.isEmpty())
         QVERIFY2(QFileInfo(fill(file)).isFile(), qPrintable(fill(file)));
     QCOMPARE(AppRuntimeSettings::instance()->value("Project/Name").toString(), projectName);
     // Nothing a script does waits for a box.
+    QVERIFY(m_boxes->boxes.isEmpty());
+}
+
+void TestScriptProject::scriptWordsKeepTheirBlanks_data()
+{
+    // The pack's commands as a script types them, in order on the window the rows above left with
+    // no project; %F stands for the test's folder. The answer, and the file there afterwards.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("new in a folder with two blanks")
+        << "file mkdir {%F/two  blanks}; new_project rtl demo {%F/two  blanks}"
+        << "Created rtl project 'demo' in folder %F/two  blanks" << "%F/two  blanks/demo.vpj";
+    QTest::newRow("save as a name with a blank")
+        << "save_project {%F/two  blanks/copy of demo.vpj}"
+        << "Successfully saved project file '%F/two  blanks/copy of demo.vpj'" << "%F/two  blanks/copy of demo.vpj";
+    QTest::newRow("close") << "close_project" << "Project closed." << "";
+    QTest::newRow("open a name with a blank")
+        << "open_project {%F/two  blanks/copy of demo.vpj}"
+        << "Successfully loaded project file '%F/two  blanks/copy of demo.vpj'" << "";
+    QTest::newRow("close again") << "close_project" << "Project closed." << "";
+}
+
+void TestScriptProject::scriptWordsKeepTheirBlanks()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    QFETCH(QString, file);
+    const QString folder = m_folder.path();
+    auto fill = [&folder](QString s) { return s.replace("%F", folder); };
+    QString reply;
+    const bool succeeded = m_window->Console()->Console()->RunCommand(fill(command), false, false, &reply);
+    QCOMPARE(reply, fill(answer));
+    QVERIFY(succeeded);
+    if (!file.isEmpty())
+        QVERIFY2(QFileInfo(fill(file)).isFile(), qPrintable(fill(file)));
     QVERIFY(m_boxes->boxes.isEmpty());
 }
 

@@ -15,6 +15,7 @@
 
 #include "SimCaptureScripts.h"
 
+#include "support/DialogTripwire.h"
 #include "support/QuartusStandIns.h"
 #include "support/TestFiles.h"
 #include "support/Waits.h"
@@ -101,10 +102,12 @@ public:
         environment.remove("QT_QPA_PLATFORM");
         environment.remove("WAYLAND_DISPLAY");
         environment.insert("DISPLAY", m_display);
-        if (marked)
+        if (marked) {
             environment.insert("VELDRIX_UNSEEN_DISPLAY", "1");
-        else
+        } else {
             environment.remove("VELDRIX_UNSEEN_DISPLAY");
+            DialogTripwire::Disarm(environment);
+        }
         return environment;
     }
 
@@ -139,11 +142,13 @@ QString WriteScript(const QTemporaryDir &folder, const QString &text)
     return path;
 }
 
+// Nobody sees the program: a dialog that opens in it ends it at once, saying which.
 QProcessEnvironment Offscreen()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.remove("VELDRIX_UNSEEN_DISPLAY");
+    DialogTripwire::Arm(environment);
     return environment;
 }
 

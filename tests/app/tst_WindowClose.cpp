@@ -43,6 +43,8 @@
 #include <QTreeWidget>
 #include <QScopeGuard>
 
+#include <optional>
+
 #include <qpa/qwindowsysteminterface.h>
 
 using namespace QuartusStandIns;
@@ -208,6 +210,10 @@ private slots:
     void theProjectStaysWhileItCapturesUnlessTheUserStopsIt_data();
     void theProjectStaysWhileItCapturesUnlessTheUserStopsIt();
     void theProjectStaysWhileItsGenerationRuns();
+
+private:
+    // A dialog that opens while no watch of the row waits for one fails the row at once.
+    ModalDialogs::Tripwire m_tripwire;
 };
 
 void WindowCloseTest::cleanup()
@@ -435,10 +441,12 @@ void WindowCloseTest::closingDuringAGenerationSavesTheLastCore()
     VelMsgBox::SetShowDialogs(true);
     Questions questions{QMessageBox::Yes};
     QString shown;
+    std::optional<ModalDialogs::Watch> answer;
     if (confirm)
-        ModalDialogs::WhenModal([&shown](QWidget *dialog) {
+        answer.emplace([&shown](QWidget *dialog) {
             shown = dialog->objectName();
-            dialog->findChild<QPushButton *>("ok_pushButton")->click();
+            if (auto *ok = dialog->findChild<QPushButton *>("ok_pushButton"))
+                ok->click();
         });
 
     CloseByMenu(*run.Window());
@@ -583,16 +591,8 @@ void WindowCloseTest::theProjectStaysWhileItCapturesUnlessTheUserStopsIt()
     QCOMPARE(started.OpenAndConnect(sample.project), QString());
     QConsole *console = window.Console()->Console();
     QString reply;
-    // Every signal of the bench holds the complement of the unit's last condition on the counter:
-    // the trigger never comes.
-    CfgDBCaptureUnitSettings *entry = window.Project()->DesignDebugging()->CaptureUnitSettings(0);
-    const CfgDBEquationSignal *condition = entry->DataGroups()->DataGroupSettings(entry->DataGroup())
-                                               ->TriggerSettings()->TriggerEquation()->AndEquation()
-                                               ->Signals().last();
-    const quint64 never = condition->Value1().toULongLong(nullptr, 16) ^ 0xFFFF;
-    auto units = std::dynamic_pointer_cast<SimCaptureUnits>(SimBench::InstalledCore()->CaptureHooksOf());
+    const std::shared_ptr<SimCaptureUnits> units = TriggerNeverComes(*window.Project());
     QVERIFY(units);
-    units->SetSampleSource([never](int, int, int, quint64) { return never; });
     const auto source = qScopeGuard([&] { units->SetSampleSource({}); });
     for (const char *command : {"select_debugging_cu main", "start_capture"})
         QVERIFY2(console->RunCommand(command, false, false, &reply), qPrintable(command + (": " + reply)));
@@ -612,7 +612,7 @@ void WindowCloseTest::theProjectStaysWhileItCapturesUnlessTheUserStopsIt()
     // Neither a file dialog nor the new-project dialog may come before the question; a dialog that
     // comes after a Yes is cancelled.
     QStringList dialogs;
-    ModalDialogs::WhenModal([&dialogs](QWidget *dialog) {
+    const ModalDialogs::Watch none([&dialogs](QWidget *dialog) {
         dialogs << dialog->metaObject()->className();
         dialog->close();
     });
@@ -659,7 +659,7 @@ void WindowCloseTest::theProjectStaysWhileItsGenerationRuns()
     Questions questions{QMessageBox::No};
     // No other dialog may come (the save-changes question of a project that goes).
     QStringList dialogs;
-    ModalDialogs::WhenModal([&dialogs](QWidget *dialog) {
+    const ModalDialogs::Watch none([&dialogs](QWidget *dialog) {
         dialogs << dialog->objectName();
         dialog->close();
     });

@@ -4,6 +4,7 @@
 
 #include "ImportedDatabase.h"
 #include "PoolCaller.h"
+#include "support/ModalDialogs.h"
 #include "support/TestFiles.h"
 
 #include "foundation/messages/VelMsgBox.h"
@@ -17,6 +18,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QRunnable>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -71,6 +73,8 @@ private slots:
     void newTargetAsksNothing();
     void existingTarget_data();
     void existingTarget();
+    void existingTargetNobodyCanBeAsked_data();
+    void existingTargetNobodyCanBeAsked();
     void targetThatCannotBeDeleted();
     void realVariableRefused();
     void abortMidway();
@@ -82,6 +86,8 @@ private slots:
 private:
     QString Write(const QString& name, const QByteArray& bytes);
 
+    // The rows answer the questions themselves: a dialog that opens fails its row at once.
+    ModalDialogs::Tripwire m_tripwire;
     QTemporaryDir m_dir;
     QStringList m_messages;
     QStringList m_questions;
@@ -100,6 +106,7 @@ void TestImportVcd::init()
 void TestImportVcd::cleanup()
 {
     disconnect(m_channel);
+    VelMsgBox::SetUnattended(false);
     ImportVcdGuiWorker::SetOverwriteQuestion({});
     ImportVcdGuiWorker::SetSaveAsDialog({});
     QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
@@ -209,6 +216,48 @@ void TestImportVcd::existingTarget()
         QCOMPARE(o.sdfPath, other);
     if (saveAs == "source" || saveAs == "link")
         QCOMPARE(m_messages.size(), 1);
+}
+
+void TestImportVcd::existingTargetNobodyCanBeAsked_data()
+{
+    // With the dialogs switched off, or where nobody sees them, the question opens no dialog: what it
+    // would have asked and the answer taken in its place (the file kept) go out, on the message
+    // channel or on the road of the boxes nobody answers; from a caller on the pool too.
+    QTest::addColumn<bool>("unattended");
+    QTest::addColumn<bool>("onPool");
+    QTest::newRow("dialogs off") << false << false;
+    QTest::newRow("nobody sees") << true << false;
+    QTest::newRow("nobody sees, called from the pool") << true << true;
+}
+
+void TestImportVcd::existingTargetNobodyCanBeAsked()
+{
+    QFETCH(bool, unattended);
+    QFETCH(bool, onPool);
+    const QString vcd = Write(QStringLiteral("unasked/trace.vcd"), kSmallVcd);
+    const QString target = m_dir.filePath(QStringLiteral("unasked/trace.sdf"));
+    const QByteArray old("a capture the user keeps");
+    QVERIFY(TestFiles::Write(target, old));
+    // Where nobody sees, the dialogs' switch is on: nobody can answer them all the same.
+    VelMsgBox::SetShowDialogs(unattended);
+    VelMsgBox::SetUnattended(unattended);
+    QSignalSpy unanswered(VelMsgBox::instance(), &VelMsgBox::Unanswered);
+
+    const Outcome o = onPool ? RunImportOnPool(vcd) : RunImport(vcd);
+    QCOMPARE(o.result, -1);
+    QCOMPARE(o.error, QString());
+    QCOMPARE(TestFiles::Read(target), old);
+    const QString asked = QStringLiteral("Are you sure you want to overwrite file %1?").arg(target);
+    const QString answer = QStringLiteral("No; the file is kept and nothing is imported.");
+    if (unattended) {
+        QCOMPARE(m_messages, QStringList());
+        QCOMPARE(unanswered.size(), 1);
+        QCOMPARE(unanswered[0][1].toString(), QStringLiteral("Overwrite File"));
+        QCOMPARE(unanswered[0][2].toString(), asked + "\nNobody can answer this dialog: " + answer);
+    } else {
+        QCOMPARE(unanswered.size(), 0);
+        QCOMPARE(m_messages, QStringList{"Overwrite File: " + asked + "\nDialogs are switched off: " + answer});
+    }
 }
 
 void TestImportVcd::targetThatCannotBeDeleted()

@@ -20,8 +20,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,7 +50,8 @@ QString UniqueKey()
 // blocks inside a refresh (in the parameter read); "<key> count" prints the number of entries;
 // "<key> open" prints "ready", opens the table when a line comes in and prints "table" or "none";
 // "<key> cycle <n>" does the same n times over, letting go each time, and prints how often it
-// found no table.
+// found no table; "<key> refresh-as <uid> <gid>" refreshes the table (ports 3 and 5) as that user
+// and prints each port with the process that holds it ("3:0 5:1234").
 // Each prints a line once it is there and then waits for its input to close.
 int RunChild(const QStringList &args)
 {
@@ -89,6 +93,21 @@ int RunChild(const QStringList &args)
         table.Refresh({{0x0502, 8}});
     } else if (mode == "count") {
         std::printf("%d\n", int(table.Entries().size()));
+    } else if (mode == "refresh-as") {
+        // A program another user started: attached to the table as its user may be, it refreshes
+        // the table under that user and says who holds each probe.
+        const uid_t uid = uid_t(args.value(4).toUInt());
+        const gid_t gid = gid_t(args.value(5).toUInt());
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 || ::getuid() != uid) {
+            std::printf("not user %u\n", unsigned(uid));
+        } else {
+            table.SetParameterReader(FakeParameters);
+            table.Refresh({{0x0502, 3}, {0x0502, 5}});
+            QStringList holders;
+            for (const DeviceInfo &entry : table.Entries())
+                holders << QString("%1:%2").arg(entry.DeviceId).arg(entry.InUse ? entry.OwnerPid : 0);
+            std::printf("%s\n", qPrintable(holders.join(' ')));
+        }
     }
     std::fflush(stdout);
     in.readLine();
@@ -407,6 +426,32 @@ private slots:
         QVERIFY(entries.at(1).InUse);
         QCOMPARE(entries.at(1).OwnerPid, a.Pid());
         QCOMPARE(entries.at(1).Serial, QString("SN-5"));
+    }
+
+    // A probe claimed by a program that another user started stays claimed when a program of
+    // another user refreshes the table: that program may not signal the owner (kill gives EPERM),
+    // which runs all the same. Were the probe counted free, two programs would take it. The
+    // suites run as root: the other program drops to the user "nobody" after it has attached.
+    void aClaimOfAnotherUsersProgramStays()
+    {
+        if (::geteuid() != 0)
+            QSKIP("a program of another user is started from root only");
+        const passwd *nobody = ::getpwnam("nobody");
+        QVERIFY(nobody && nobody->pw_uid != 0);
+        const QString key = UniqueKey();
+        DevicesSharedMemory table(key, key + "_sem");
+        table.SetParameterReader(FakeParameters);
+        table.Refresh({{0x0502, 3}, {0x0502, 5}});
+        QVERIFY(table.Claim(5));
+        const qint64 self = QCoreApplication::applicationPid();
+
+        Child other(key, {"refresh-as", QString::number(nobody->pw_uid), QString::number(nobody->pw_gid)});
+        QCOMPARE(other.Line(), QString("3:0 5:%1").arg(self));
+        QVERIFY(other.End());
+        const QList<DeviceInfo> entries = table.Entries();
+        QCOMPARE(entries.size(), 2);
+        QVERIFY(entries.at(1).InUse);
+        QCOMPARE(entries.at(1).OwnerPid, self);
     }
 
     // What a program that claimed port 3 leaves when it ends, as the program opening the table next

@@ -6,9 +6,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QList>
+#include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,13 +23,32 @@ namespace ModalDialogs {
 
 namespace Detail {
 
+// How many polls wait for a dialog at this moment: a dialog that opens meanwhile is theirs, not
+// one the row does not expect (Tripwire).
+inline int &Awaiting()
+{
+    static int awaiting = 0;
+    return awaiting;
+}
+
+// Counts its poll as waiting for as long as the poll holds it.
+class Awaited
+{
+public:
+    Awaited() { ++Awaiting(); }
+    ~Awaited() { --Awaiting(); }
+    Awaited(const Awaited &) = delete;
+    Awaited &operator=(const Awaited &) = delete;
+};
+
 // Polls for the modal widget, in event-loop turns, for as long as `watching` says (forever when
-// it is null).
+// it is null). It waits for a dialog until it has handed one on or has given up.
 inline void Poll(std::function<void(QWidget *)> handle, QWidget *ignore, int turns,
                  std::shared_ptr<bool> watching)
 {
     auto poll = std::make_shared<std::function<void(int)>>();
-    *poll = [handle, ignore, poll, watching](int left) {
+    const auto awaited = std::make_shared<Awaited>();
+    *poll = [handle, ignore, poll, watching, awaited](int left) {
         if (watching && !*watching) {
             *poll = nullptr;
             return;
@@ -38,12 +61,14 @@ inline void Poll(std::function<void(QWidget *)> handle, QWidget *ignore, int tur
             handleNow(modal);
             return;
         }
-        if (left > 0) {
-            QTimer::singleShot(0, [poll, left] {
-                if (*poll)
-                    (*poll)(left - 1);
-            });
+        if (left <= 0) {
+            *poll = nullptr;
+            return;
         }
+        QTimer::singleShot(0, [poll, left] {
+            if (*poll)
+                (*poll)(left - 1);
+        });
     };
     QTimer::singleShot(0, [poll, turns] {
         if (*poll)
@@ -128,6 +153,66 @@ public:
 
 private:
     QTimer m_timer;
+    QStringList m_opened;
+};
+
+// While it lives, a modal dialog (other than a progress dialog) that opens while no watch of the row
+// waits for one (Watch, WhenModal) fails the running row at once, naming the dialog, and is turned down at the first turn
+// of its own event loop: the row goes on to its end instead of waiting for an answer that nobody
+// gives until the suite is killed. A suite whose rows must never meet a dialog they do not expect
+// keeps one for its whole run.
+class Tripwire : public QObject
+{
+public:
+    Tripwire() { QCoreApplication::instance()->installEventFilter(this); }
+    ~Tripwire() override
+    {
+        if (QCoreApplication *application = QCoreApplication::instance())
+            application->removeEventFilter(this);
+    }
+
+    // The dialogs that opened unexpected, as the failures named them.
+    QStringList Opened() const { return m_opened; }
+
+    // The words that name a dialog in a failure: its title, its class and object name, and the
+    // text of a message box.
+    static QString Named(const QWidget &dialog)
+    {
+        QString name = QStringLiteral("\"%1\" (%2").arg(dialog.windowTitle(), dialog.metaObject()->className());
+        if (!dialog.objectName().isEmpty())
+            name += QStringLiteral(" ") + dialog.objectName();
+        name += QLatin1Char(')');
+        if (const auto *box = qobject_cast<const QMessageBox *>(&dialog))
+            name += QStringLiteral(": ") + box->text();
+        return name;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || Detail::Awaiting() > 0 || !watched->isWidgetType())
+            return false;
+        auto *dialog = static_cast<QWidget *>(watched);
+        // A progress dialog asks nothing: it goes when its work is done.
+        if (!dialog->isWindow() || !dialog->isModal() || qobject_cast<QProgressDialog *>(dialog))
+            return false;
+        const QString name = Named(*dialog);
+        m_opened << name;
+        QTest::qFail(qPrintable(QStringLiteral("A dialog the row does not expect opened: ") + name), __FILE__,
+                     __LINE__);
+        const QPointer<QWidget> left(dialog);
+        QTimer::singleShot(0, [left] {
+            if (!left || !left->isVisible())
+                return;
+            if (auto *box = qobject_cast<QDialog *>(left.data()))
+                box->reject();
+            else
+                left->close();
+        });
+        return false;
+    }
+
+private:
     QStringList m_opened;
 };
 

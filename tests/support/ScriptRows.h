@@ -37,11 +37,12 @@ inline QStringList Refused(const QString &text, int code = -1)
     return {QString::number(code), text};
 }
 
-// {code, result or message}, or {Unanswered} when nobody marked the command handled.
+// {code, result or message}, or {Unanswered} when nobody marked the command handled; the values
+// one per word of the script, each kept whole with its blanks.
 inline QStringList Run(ScriptCmdHandler *handler, const QString &action, const QString &path,
-                       const QString &arguments = QString())
+                       const QStringList &values)
 {
-    ScriptCmd cmd(action, path, arguments);
+    ScriptCmd cmd(action, path, values);
     ScriptCmdReply reply;
     handler->Execute(cmd, reply);
     if (!cmd.IsHandled()) {
@@ -50,6 +51,13 @@ inline QStringList Run(ScriptCmdHandler *handler, const QString &action, const Q
         return {Unanswered};
     }
     return {QString::number(reply.Code()), reply.Code() == 0 ? reply.Result() : reply.Message()};
+}
+
+// The same with the values as one text, a value per blank-separated word.
+inline QStringList Run(ScriptCmdHandler *handler, const QString &action, const QString &path,
+                       const QString &arguments = QString())
+{
+    return Run(handler, action, path, ScriptCmd(action, path, arguments).Values());
 }
 
 // Empty when every row gave its answer, else what the first wrong one gave.

@@ -1,8 +1,6 @@
 #include "viewer/panel/WavePanelUah.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
+#include "foundation/app/DeliverPostedEventsUntil.h"
 #include "viewer/panel/WavePanel.h"
 #include "viewer/shell/actions/UserAction.h"
 #include "viewer/shell/actions/UserActionLoadFile.h"
@@ -28,10 +26,9 @@ void WavePanelUah::UnlockHandling()
 
 void WavePanelUah::Disable()
 {
-    while (!m_actionMutex.tryLock()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::usleep(1);
-    }
+    // The panel stops as its window goes, from inside a destructor: an action being handled ends
+    // with the events posted to this thread, and no event loop runs.
+    DeliverPostedEventsUntil([this] { return m_actionMutex.tryLock(); });
     m_disabled.store(true);
     m_actionMutex.unlock();
 }

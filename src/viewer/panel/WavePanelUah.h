@@ -20,8 +20,8 @@ public:
     void Handle(UserAction *action) override;
     bool TryLockHandling();
     void UnlockHandling();
-    // Waits for the command in progress (serving the calling thread's events other than user
-    // input), then drops every later action.
+    // Waits for the command in progress (delivering the events posted to the calling thread, with
+    // no event loop), then drops every later action.
     void Disable();
     bool IsDisabled() const { return m_disabled.load(); }
     UserAction *CurrentAction() const { return m_current; }

@@ -17,6 +17,7 @@
 #include "insertion/cache/IPCache.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBDataGroup.h"
+#include "support/ModalDialogs.h"
 #include "support/QuartusStandIns.h"
 #include "support/ScriptRows.h"
 #include "support/Waits.h"
@@ -77,6 +78,8 @@ private:
     bool WaitIdle(RunInsertion &page);
     QStringList CacheEntries() const;
 
+    // No row answers a dialog: one that opens fails its row at once.
+    ModalDialogs::Tripwire m_tripwire;
     QTemporaryDir m_dir;
     std::unique_ptr<Environment> m_env;
     std::unique_ptr<CfgDB> m_project;

@@ -146,6 +146,30 @@ private slots:
         QCOMPARE(starts.count(), 0);
     }
 
+    // The page goes (with its window) while an event is handled, and a tab it has taken out still
+    // waits for its deferred deletion: the page deletes the tab, once. (The tab's viewer stops as
+    // it goes and delivers nothing else meanwhile, its deferred deletion among them.)
+    void aPageThatGoesDeletesATabItTookOutOnce()
+    {
+        auto p = std::make_unique<Page>();
+        const QPointer<DesignDebuggingSingleCaptureUnit> removed = p->page.Tab(1);
+        int deletions = 0;
+        QObject counter;
+        connect(removed.data(), &QObject::destroyed, &counter, [&deletions] { ++deletions; });
+        p->project.Units()->RemoveCaptureUnit(p->project.Unit(1));
+        p->project.Sync();
+        p->page.Refresh();
+        QCOMPARE(p->page.TabCount(), 2);
+        QVERIFY(removed);
+        QObject context;
+        QMetaObject::invokeMethod(&context, [&p] { p.reset(); }, Qt::QueuedConnection);
+        QCoreApplication::sendPostedEvents(&context, QEvent::MetaCall);
+        QVERIFY(!p);
+        QVERIFY(removed.isNull());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(deletions, 1);
+    }
+
     // Unit 4 is appended and linked both ways with every other viewer for default settings.
     void aDefaultSettingsChangeReachesEveryOtherViewer()
     {

@@ -1,13 +1,19 @@
 #include "viewer/panel/WavePanel.h"
 
 #include <QFile>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "foundation/messages/VelMsgBox.h"
 #include "support/BoxRecorder.h"
+#include "support/DeferredDeletion.h"
 #include "support/ThreadRun.h"
 #include "support/ViewerTestDb.h"
 #include "support/Waits.h"
@@ -293,6 +299,47 @@ private slots:
         f.panel.ZoomOut();
         QCOMPARE(f.panel.ZoomHistory().size(), 1);
         QCOMPARE(f.Window(), Window(0, 0));
+    }
+
+    // The panel stops as its window goes, often from inside a destructor reached while an event is
+    // handled: the handler waits for the action in progress (here held on another thread until a
+    // call posted to this one lets it go) and deletes nothing meanwhile; an object whose deferred
+    // deletion was asked for goes afterwards, with the event loop.
+    void stoppingDeletesNothingOnTheWay()
+    {
+        PanelFixture f;
+        QCOMPARE(f.panel.OpenFile(f.sdf), 0);
+        f.Settle();
+        WavePanelUah *uah = f.panel.GetUah();
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = false;
+        bool letGo = false;
+        std::thread action([&] {
+            const bool locked = uah->TryLockHandling();
+            std::unique_lock<std::mutex> lock(mutex);
+            held = locked;
+            changed.notify_all();
+            changed.wait(lock, [&] { return letGo; });
+            if (locked)
+                uah->UnlockHandling();
+        });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return held; });
+        }
+        const DeferredDeletion::Outcome deleted = DeferredDeletion::AroundWork([&] {
+            QTimer::singleShot(0, [&] {
+                std::lock_guard<std::mutex> lock(mutex);
+                letGo = true;
+                changed.notify_all();
+            });
+            f.panel.Stop();
+        });
+        action.join();
+        QVERIFY(uah->IsDisabled());
+        QVERIFY2(!deleted.during, "a deferred delete was delivered while the action was awaited");
+        QVERIFY(deleted.after);
     }
 
     // The handler's routing: a disabled handler drops zooms (marked handled); type 64 only from

@@ -1,6 +1,7 @@
 #include "viewer/panel/refresh/RefreshSteps.h"
 #include "viewer/panel/refresh/WavePanelRefresh.h"
 #include "viewer/panel/refresh/WavePanelRefreshTarget.h"
+#include "support/DeferredDeletion.h"
 #include "support/Waits.h"
 
 #include <QTimer>
@@ -69,6 +70,7 @@ private slots:
     void stepTable();
     void stopWaitsForThePassAndDropsLater();
     void deletionDuringAPassEnds();
+    void stoppingDeletesNothingOnTheWay();
 };
 
 void tst_WavePanelRefresh::requestsDuringAPassAreCoalesced()
@@ -168,6 +170,25 @@ void tst_WavePanelRefresh::deletionDuringAPassEnds()
     engine.reset();
     releaser.join();
     QCOMPARE(panel.Steps(), RefreshSteps::ForCode(4));
+}
+
+// The panel stops as its window goes, often from inside a destructor reached while an event is
+// handled: the pass ends with the calls posted to this thread, and nothing is deleted meanwhile (an
+// object whose deferred deletion was asked for goes afterwards, with the event loop).
+void tst_WavePanelRefresh::stoppingDeletesNothingOnTheWay()
+{
+    Recorder panel;
+    panel.hold = true;
+    WavePanelRefresh engine(&panel);
+    engine.RequestRefresh(4);
+    panel.WaitEntered();
+    const DeferredDeletion::Outcome deleted = DeferredDeletion::AroundWork([&] {
+        QTimer::singleShot(0, [&] { panel.Release(); });
+        engine.Stop();
+    });
+    QVERIFY(!engine.IsBusy());
+    QVERIFY2(!deleted.during, "a deferred delete was delivered while the pass was awaited");
+    QVERIFY(deleted.after);
 }
 
 QTEST_MAIN(tst_WavePanelRefresh)

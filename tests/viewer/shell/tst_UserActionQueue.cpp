@@ -5,6 +5,7 @@
 #include "viewer/shell/actions/UserActionQueue.h"
 #include "viewer/shell/actions/UserActionSource.h"
 #include "viewer/shell/actions/UserActionType.h"
+#include "support/DeferredDeletion.h"
 #include "support/Waits.h"
 
 #include <QElapsedTimer>
@@ -214,6 +215,7 @@ private slots:
     void stoppingAnIdleQueueIsQuick();
     void pendingActionsRunBeforeTheQueueStopsAndLaterOnesAreRefused();
     void closingWhileProducersPostNeitherHangsNorLeaks();
+    void closingDeletesNothingOnTheWay();
     void pendingActionsOfATypeCanBeDroppedAndOneUnderWayIsSeen();
 };
 
@@ -451,6 +453,25 @@ void TestUserActionQueue::closingWhileProducersPostNeitherHangsNorLeaks()
     QVERIFY(timer.elapsed() < 20000);
     // What was pending when the window began to close was handled.
     QVERIFY(f->recorder.Count() > 200);
+}
+
+// A queue that goes while an event is handled (its window deleted from a menu's action, or from the
+// destructor of a page that goes) runs its pending actions out, a GUI-thread one among them, and
+// deletes nothing meanwhile: an object whose deferred deletion was posted before is deleted by the
+// event loop afterwards, not in the middle of it. (Were it the window that owns the queue, going
+// already, it would be deleted twice.)
+void TestUserActionQueue::closingDeletesNothingOnTheWay()
+{
+    auto f = std::make_unique<QueueFixture>();
+    const DeferredDeletion::Outcome deleted = DeferredDeletion::AroundWork([&] {
+        f->queue->Add(new TaggedAction(0, 0, UserActionThread::Gui));
+        f->queue.reset();
+    });
+    QVERIFY(!f->queue);
+    QVERIFY2(!deleted.during, "a deferred delete was delivered while the queue stopped");
+    QVERIFY(deleted.after);
+    QCOMPARE(f->recorder.Count(), 1);
+    QVERIFY(f->recorder.Snapshot().first().onGuiThread);
 }
 
 // A viewer whose database is about to be rewritten drops the loads still waiting, and waits for

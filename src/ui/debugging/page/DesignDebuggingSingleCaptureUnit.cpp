@@ -109,10 +109,13 @@ void DesignDebuggingSingleCaptureUnit::showEvent(QShowEvent *event)
 
 DesignDebuggingSingleCaptureUnit::~DesignDebuggingSingleCaptureUnit()
 {
-    // The viewer's queue runs out while it goes: nothing it reports reaches this tab any more.
+    // The viewer's queue runs out while it goes: nothing it reports reaches this tab any more. Nor
+    // does the deletion asked for when the page took the tab out, should the page delete it at once
+    // (it goes itself): that would delete the tab a second time, in the middle of this.
     Tolvex *viewer = m_waveViewer->Viewer();
     disconnect(viewer, &Tolvex::LoadEnded, this, nullptr);
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    QCoreApplication::removePostedEvents(this, QEvent::DeferredDelete);
     viewer->ExportDialog()->SetDataWait({});
     m_captureSettings->blockSignals(true);
     delete m_captureSettings;

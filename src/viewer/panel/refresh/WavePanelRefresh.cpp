@@ -6,6 +6,8 @@
 
 #include "viewer/panel/refresh/WavePanelRefreshWorker.h"
 
+#include "foundation/app/DeliverPostedEventsUntil.h"
+
 WavePanelRefresh::WavePanelRefresh(WavePanelRefreshTarget *panel)
 {
     m_thread.setObjectName(QStringLiteral("WavePanelRefreshWorker"));
@@ -75,12 +77,10 @@ void WavePanelRefresh::Stop()
         m_stopping = true;
         m_queue.Clear();
     }
-    // A pass already handed over still runs; it may wait on this thread (GUI requests), so serve
-    // this thread's events while waiting for it.
-    while (IsBusy()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::yieldCurrentThread();
-    }
+    // A pass already handed over still runs; it may wait on this thread (GUI requests), which are
+    // delivered while waiting for it. No event loop runs: the panel stops as its window goes, from
+    // inside a destructor.
+    DeliverPostedEventsUntil([this] { return !IsBusy(); });
 }
 
 bool WavePanelRefresh::AcquirePermit(int timeoutMs)

@@ -26,8 +26,8 @@ public:
     void RequestRefresh(const int &code);
     std::recursive_mutex &RefreshMutex() { return m_refreshMutex; }
     // Stops accepting requests and drops the queued ones; returns once no pass runs or is handed
-    // over, serving the calling thread's events (not user input) meanwhile, so a pass that waits on
-    // the GUI thread can end.
+    // over, delivering the events posted to the calling thread meanwhile (and running no event
+    // loop), so a pass that waits on the GUI thread can end.
     void Stop();
     bool IsBusy();
     QList<int> QueuedCodes() { return m_queue.Codes(); }

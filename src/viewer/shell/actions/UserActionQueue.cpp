@@ -5,8 +5,10 @@
 #include "viewer/shell/actions/UserActionQueueWorker.h"
 #include "viewer/shell/actions/UserActionType.h"
 
+#include "foundation/app/DeliverPostedEventsUntil.h"
+
 #include <QCoreApplication>
-#include <QEventLoop>
+#include <QEvent>
 #include <QThread>
 
 Q_DECLARE_METATYPE(UserAction *)
@@ -25,15 +27,7 @@ UserActionQueue::UserActionQueue(UserActionHandler *rootHandler, QObject *parent
 UserActionQueue::~UserActionQueue()
 {
     m_shuttingDown.store(true);
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> lock(m_pendingLock);
-            if (m_pending.isEmpty() || m_stopped)
-                break;
-        }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(1);
-    }
+    // The worker lets the pending actions run out before its loop ends (StopThread).
     StopThread();
     // Adds already posted to this queue are refused (and their actions deleted) before the
     // connections go; what is left on the list (a sentinel the ended loop no longer took) too.
@@ -79,10 +73,11 @@ void UserActionQueue::StopThread()
             m_pendingAdded.notify_all();
         }
     }
-    while (m_worker->stop.load()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::usleep(1);
-    }
+    // The worker's actions wait for this thread meanwhile (an action handed to it, a view's request
+    // of its GUI part, a box): the events posted to this thread are delivered, and nothing else.
+    // No event loop runs here (no timer, input or window-system event comes), and no deferred
+    // deletion: the queue goes with its window, often from inside a destructor.
+    DeliverPostedEventsUntil([this] { return !m_worker->stop.load(); });
     if (m_thread->isRunning()) {
         m_thread->quit();
         if (!m_thread->wait(ThreadQuitWaitMs)) {

@@ -26,16 +26,18 @@ class UserActionQueue : public QObject
 
 public:
     explicit UserActionQueue(UserActionHandler *rootHandler, QObject *parent = nullptr);
-    // Refuses new actions, handles the pending ones (processing events without user input, so that
-    // GUI-thread actions still run), stops the worker and deletes what is left.
+    // Refuses new actions, lets the pending ones run out (StopThread), stops the worker and deletes
+    // what is left.
     ~UserActionQueue() override;
 
     // Appends a handler to the root handler's children.
     void AddHandler(UserActionHandler *handler);
 
     void StartThread();
-    // Ends the worker loop once the pending actions are handled, then the thread. Safe to call
-    // more than once.
+    // Ends the worker loop once the pending actions are handled, then the thread. Meanwhile the
+    // events posted to this thread are delivered (the actions wait for them), but no event loop
+    // runs and no deferred deletion comes: those wait for the event loop. Safe to call more than
+    // once.
     void StopThread();
 
     bool IsShuttingDown() const { return m_shuttingDown.load(); }

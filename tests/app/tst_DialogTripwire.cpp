@@ -66,6 +66,8 @@ void DialogTripwireTest::theProgramEndsAtTheFirstDialog()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.remove("VELDRIX_UNSEEN_DISPLAY");
+    // With nothing to run, the window opens where nobody sees it only when asked for.
+    environment.insert("VELDRIX_UNSEEN_WINDOW", "1");
     DialogTripwire::Arm(environment);
     QProcess program;
     program.setProcessEnvironment(environment);

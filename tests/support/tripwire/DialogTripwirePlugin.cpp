@@ -26,8 +26,10 @@ protected:
         if (event->type() != QEvent::Show || !watched->isWidgetType() || m_tripped)
             return false;
         auto *dialog = static_cast<QWidget *>(watched);
-        // A progress dialog asks nothing: it goes when its work is done.
-        if (!dialog->isWindow() || !dialog->isModal() || qobject_cast<QProgressDialog *>(dialog))
+        // A progress window asks nothing: it goes when its work is done (the capture download's
+        // own window included, which shows once a download lasts).
+        if (!dialog->isWindow() || !dialog->isModal() || qobject_cast<QProgressDialog *>(dialog)
+            || dialog->inherits("DataDownloadProgressDialog"))
             return false;
         m_tripped = true;
         QString name = QStringLiteral("\"%1\" (%2)").arg(dialog->windowTitle(), dialog->metaObject()->className());

@@ -561,7 +561,10 @@ private slots:
         // "Done" waits for the data, which is on its way: in the probe, or written and not opened.
         const QString held = QStringLiteral("Transferring and Encoding Data");
         QTRY_COMPARE_WITH_TIMEOUT(panel->PlainStatusText(), held, Waits::ReplyMs);
-        if (!holdDownload)
+        // The status comes before the first packet: a release before the stall would release nothing.
+        if (holdDownload)
+            QTRY_VERIFY_WITH_TIMEOUT(units->PacketsSent() >= 1, Waits::ReplyMs);
+        else
             QTRY_COMPARE_WITH_TIMEOUT(downloaded, 1, Waits::ReplyMs);
         QCOMPARE(panel->PlainStatusText(), held);
         QVERIFY(bench.page->Tab(0)->IsRunning());

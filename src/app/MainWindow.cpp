@@ -851,6 +851,16 @@ int MainWindow::SaveProjectFileAs(const QString &path, bool *saved)
     return result;
 }
 
+QString MainWindow::NoProjectFileName(const QString &path)
+{
+    const QString name = path.section(QLatin1Char('/'), -1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return tr("The path ends in a folder: it names no file.");
+    if (name == QLatin1String(kProjectExtension))
+        return tr("The file name is the extension %1 alone.").arg(name);
+    return QString();
+}
+
 QString MainWindow::NewProjectFilePath(const QString &folder, const QString &name)
 {
     return WithProjectExtension(folder + QLatin1Char('/') + name);

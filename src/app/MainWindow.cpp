@@ -705,11 +705,11 @@ void MainWindow::SetProjectPaths(const QString &path)
 quint32 MainWindow::OpenProjectFile(const QString &path, bool addToRecent, bool quiet)
 {
     const QString file = QFileInfo(path).absoluteFilePath();
-    // The runs work on the open project: they end before another one takes its place.
-    StopProjectRuns();
     // The model takes the file over only when all of it could be read; until then the open
     // project keeps its file, paths, title and log, so nothing lands beside the wrong project.
-    const quint32 status = m_project.ReadProjectFile(file, quiet);
+    // The runs work on the open project: they end once the file is read, before it takes the open
+    // one's place; a file that cannot be read leaves them running.
+    const quint32 status = m_project.ReadProjectFile(file, quiet, [this] { StopProjectRuns(); });
     if (status != 0) {
         if (!quiet)
             m_logWindow->Log(OpenFailureText(status), 2);
@@ -851,6 +851,16 @@ int MainWindow::SaveProjectFileAs(const QString &path, bool *saved)
     return result;
 }
 
+QString MainWindow::NoProjectFileName(const QString &path)
+{
+    const QString name = path.section(QLatin1Char('/'), -1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return tr("The path ends in a folder: it names no file.");
+    if (name == QLatin1String(kProjectExtension))
+        return tr("The file name is the extension %1 alone.").arg(name);
+    return QString();
+}
+
 QString MainWindow::NewProjectFilePath(const QString &folder, const QString &name)
 {
     return WithProjectExtension(folder + QLatin1Char('/') + name);
@@ -866,11 +876,12 @@ int MainWindow::CreateProject(const QString &flow, const QString &folder, const 
 
 int MainWindow::MakeProject(CfgDB *created, const QString &path, bool quiet)
 {
-    // What the open project runs ends first: nothing of it may land in the file that is made (the
-    // open project's own, when the user chose to replace it).
-    StopProjectRuns();
+    // What the open project runs ends once the new file is written whole, before it takes its
+    // name: a file that cannot be written leaves the runs going, and nothing of them (a run's save
+    // of the open project) lands in the file made (the open project's own, when the user chose to
+    // replace it).
     const QString file = WithProjectExtension(path);
-    const quint32 written = created->WriteProjectFile(file);
+    const quint32 written = created->WriteProjectFile(file, [this] { StopProjectRuns(); });
     if (written != 0) {
         m_logWindow->Log(ReturnMessages::instance()->GetMessageWithId(written, created->WriteFailure()), 2);
         return int(written);

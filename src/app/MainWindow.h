@@ -154,6 +154,10 @@ public slots:
     int SaveProjectFile(bool *saved = nullptr);
     int SaveProjectFileAs(bool *saved = nullptr);
     int SaveProjectFileAs(const QString &path, bool *saved = nullptr);
+    // Why a path names no project file to save as, as a sentence: it ends in a folder ("x/", "x/.",
+    // "x/..") or its name is the project extension alone (either would be written as the hidden
+    // file of the extension); empty when it names a file.
+    static QString NoProjectFileName(const QString &path);
     QString GetProjectFile() const { return m_projectFile; }
     bool ProjectFileChanged() const;
 

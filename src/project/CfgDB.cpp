@@ -6,6 +6,7 @@
 #include "foundation/app/AppPersistentSettings.h"
 #include "foundation/app/ProductInfo.h"
 #include "foundation/messages/UserFeedback.h"
+#include "foundation/files/WholeFile.h"
 #include "foundation/files/XmlInputGuard.h"
 #include "project/CfgDBAndOrEquation.h"
 #include "project/CfgDBArchive.h"
@@ -15,6 +16,7 @@
 #include "project/CfgDBDataGroup.h"
 #include "project/CfgDBDataGroupSettings.h"
 #include "project/CfgDBEquationSignal.h"
+#include "project/CfgDBProjectFolder.h"
 #include "project/CfgDBRunInsertion.h"
 #include "project/CfgDBXml.h"
 
@@ -22,7 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
+#include <QScopeGuard>
 
 #include <functional>
 
@@ -127,8 +129,11 @@ void CfgDB::Dialog(const QString &text) const
     emit m_feedback->ShowDialogMessage(DialogTitle, text, UserFeedback::Critical, true);
 }
 
-quint32 CfgDB::WriteProjectFile(const QString &path)
+quint32 CfgDB::WriteProjectFile(const QString &path, const std::function<void()> &beforeReplacing)
 {
+    // The paths the file holds lead from its own folder, wherever the open project is.
+    const QString folder = SetProjectFileFolder(QFileInfo(path).absolutePath());
+    const auto restore = qScopeGuard([&folder] { SetProjectFileFolder(folder); });
     QList<int> ids;
     m_coreInsertion.CaptureUnits()->CollectProbeIds(&ids);
     m_probes.KeepOnly(ids);
@@ -156,19 +161,24 @@ quint32 CfgDB::WriteProjectFile(const QString &path)
     const QByteArray bytes = CfgDBXml::Serialize(doc);
 
     m_writeFailure.clear();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_writeFailure = Capitalized(file.errorString()) + QLatin1Char('.');
+    // A folder at the path cannot be replaced by the file: that is known before anything is made.
+    if (QFileInfo(path).isDir()) {
+        m_writeFailure = QStringLiteral("Filename refers to a directory.");
         FailureLine(QStringLiteral("Failed to create project file \"%1\"!").arg(path), 3000);
         return WriteOpenFailed;
     }
-    const bool written = file.write(bytes) == bytes.size();
-    if (!written)
-        file.cancelWriting();
-    if (!written || !file.commit()) {
-        m_writeFailure = Capitalized(file.errorString()) + QLatin1Char('.');
+    WholeFile file(path);
+    if (!file.Open()) {
+        m_writeFailure = Capitalized(file.ErrorString()) + QLatin1Char('.');
+        FailureLine(QStringLiteral("Failed to create project file \"%1\"!").arg(path), 3000);
+        return WriteOpenFailed;
+    }
+    if (file.Write(bytes) && beforeReplacing)
+        beforeReplacing();
+    if (!file.Commit()) {
+        m_writeFailure = Capitalized(file.ErrorString()) + QLatin1Char('.');
         emit m_feedback->ShowLogMessage(
-            QStringLiteral("Failed to save project file \"%1\": %2").arg(path, file.errorString()), 2);
+            QStringLiteral("Failed to save project file \"%1\": %2").arg(path, file.ErrorString()), 2);
         return SaveFailed;
     }
     StatusLine(QStringLiteral("Project file \"%1\" written successfully.").arg(path), 2000);
@@ -176,7 +186,7 @@ quint32 CfgDB::WriteProjectFile(const QString &path)
     return 0;
 }
 
-quint32 CfgDB::ReadProjectFile(const QString &path, bool quiet)
+quint32 CfgDB::ReadProjectFile(const QString &path, bool quiet, const std::function<void()> &beforeTakingOver)
 {
     m_readFailure.clear();
     QFile file(path);
@@ -226,7 +236,14 @@ quint32 CfgDB::ReadProjectFile(const QString &path, bool quiet)
         return ReadFailed;
     }
 
+    // Nothing refuses the file any more.
+    if (beforeTakingOver)
+        beforeTakingOver();
+
     // Read into a model of its own; the project takes it over only once all of it has been read.
+    // Its paths lead from the file's own folder, whichever project is open.
+    const QString folder = SetProjectFileFolder(QFileInfo(path).absolutePath());
+    const auto restore = qScopeGuard([&folder] { SetProjectFileFolder(folder); });
     CfgDB read;
     read.m_coreInsertion.SetUuid(m_coreInsertion.Uuid());
     read.m_vendorName = vendor;

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 class CfgDBArchive;
 class UserFeedback;
@@ -53,16 +54,20 @@ public:
     CfgDBArchives *Archives() { return &m_archives; }
     const CfgDBArchives *Archives() const { return &m_archives; }
 
-    // Prunes the dictionary to the probes the capture units use and writes the project through a
-    // temporary file that replaces the old one only once it is complete. Returns 0, 0x80010001
-    // (cannot be created) or 0x80010004 (write or commit failed; the old file is untouched).
-    quint32 WriteProjectFile(const QString &path);
+    // Prunes the dictionary to the probes the capture units use and writes the project as a whole
+    // file (WholeFile): a new file that replaces the old one only once it is written and synced to
+    // the disk. beforeReplacing, when given, is called once the new file holds the whole project,
+    // before it replaces the file at path. Returns 0, 0x80010001 (cannot be created) or 0x80010004
+    // (a write, the sync or the replacing failed); on a failure the file at path is as it was,
+    // byte for byte, and the project keeps its unsaved changes.
+    quint32 WriteProjectFile(const QString &path, const std::function<void()> &beforeReplacing = {});
     // Why the last write failed, as a sentence (empty after a successful one): the system's reason.
     QString WriteFailure() const { return m_writeFailure; }
     // Replaces the project by the file's content. The file is read into a separate model first,
-    // so a file that cannot be read or is refused leaves the project as it was. Returns 0,
-    // 0x80010002 or 0x80010003.
-    quint32 ReadProjectFile(const QString &path, bool quiet);
+    // so a file that cannot be read or is refused leaves the project as it was. beforeTakingOver,
+    // when given, is called once the file is read and accepted, before its content replaces the
+    // project. Returns 0, 0x80010002 or 0x80010003.
+    quint32 ReadProjectFile(const QString &path, bool quiet, const std::function<void()> &beforeTakingOver = {});
     // What the last successful read could not keep as written (also logged as warnings).
     QStringList ReadWarnings() const { return m_readWarnings; }
     // Why the last read failed, as a sentence (empty after a successful one): the system's reason

@@ -15,6 +15,7 @@
 #include "support/ModalDialogs.h"
 #include "support/ScriptRows.h"
 #include "support/BoxRecorder.h"
+#include "support/SystemCallFaults.h"
 #include "support/TestFiles.h"
 #include "support/Waits.h"
 
@@ -35,6 +36,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 #include <unistd.h>
 
@@ -89,6 +92,16 @@ QStringList RecentListFromIni()
                                                                              Qt::SkipEmptyParts);
 }
 
+// Writes below the folder fail from now on as a row's fault says: "disk full" (nothing more fits)
+// or "sync fails" (the data written cannot be synced to the disk).
+void Fail(const QString &folder, const QString &fault)
+{
+    if (fault == "disk full")
+        SystemCallFaults::LimitWrites(folder, 0, ENOSPC);
+    else
+        SystemCallFaults::FailSync(folder, EIO);
+}
+
 // A project file of this edition.
 void WriteProject(const QString &path, int flow = 1)
 {
@@ -128,6 +141,12 @@ private slots:
     void newProjectLeavesTheOpenOneUntilItIsMade_data();
     void newProjectLeavesTheOpenOneUntilItIsMade();
     void aFamilyNoPageOffersIsSaidAndKept();
+    void aSaveThatFailsKeepsTheFile_data();
+    void aSaveThatFailsKeepsTheFile();
+    void theLongestNamesAreSavedAgainWithTheirLog_data();
+    void theLongestNamesAreSavedAgainWithTheirLog();
+    void aNewProjectThatCannotBeWrittenOpensNothing_data();
+    void aNewProjectThatCannotBeWrittenOpensNothing();
     void exitInTheWindowAsksAboutUnsavedChanges_data();
     void exitInTheWindowAsksAboutUnsavedChanges();
     void projectFromTheCommandLine();
@@ -859,6 +878,196 @@ void TestProjectCommands::aFamilyNoPageOffersIsSaidAndKept()
     window->findChild<QAction *>("action_Save_Project")->trigger();
     const QByteArray saved = TestFiles::Read(file);
     QVERIFY2(saved.contains("<Fpga Family=\"kintex7\" Part=\"xc7k70tfbg484-1\"/>"), saved.constData());
+}
+
+void TestProjectCommands::aSaveThatFailsKeepsTheFile_data()
+{
+    // "Save", "Save As" (as moved.vpj), "save_project", "save_project other.vpj" (a file that is there)
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("fault"); // "disk full" or "sync fails"
+    QTest::addColumn<QString>("reason");
+    const QString full = "No space left on device.";
+    const QString sync = "Input/output error.";
+    QTest::newRow("File > Save, disk full") << "Save" << "disk full" << full;
+    QTest::newRow("File > Save, the sync fails") << "Save" << "sync fails" << sync;
+    QTest::newRow("File > Save As, disk full") << "Save As" << "disk full" << full;
+    QTest::newRow("save_project, disk full") << "save_project" << "disk full" << full;
+    QTest::newRow("save_project, the sync fails") << "save_project" << "sync fails" << sync;
+    QTest::newRow("save_project over a file, disk full") << "save_project other.vpj" << "disk full" << full;
+}
+
+// The sample project (small enough to be written in one go when its file is closed), changed, is
+// saved onto a disk that takes nothing more, or whose sync fails: the save is refused with the
+// system's reason, the files are as they were, byte for byte, and the change is still unsaved;
+// once the disk takes it, a save writes it.
+void TestProjectCommands::aSaveThatFailsKeepsTheFile()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    const QString own = m_folder->filePath("demo.vpj");
+    const QString other = m_folder->filePath("other.vpj");
+    QVERIFY(QFile::copy(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"), own));
+    WriteProject(other);
+    QCOMPARE(window->OpenProjectFile(own, false, false), 0u);
+    CfgDBRunInsertion *run = window->Project()->CoreInsertion()->RunInsertion();
+    run->SetAllowDrcCheck(!run->AllowDrcCheck());
+    const QByteArray ownBefore = TestFiles::Read(own);
+    const QByteArray otherBefore = TestFiles::Read(other);
+    const QStringList files = QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden);
+
+    SystemCallFaults::Scope faults;
+    Fail(m_folder->path(), fault);
+    const QString target = how == "Save As" ? m_folder->filePath("moved.vpj") : how.endsWith("other.vpj") ? other : own;
+    if (how == "Save") {
+        window->findChild<QAction *>("action_Save_Project")->trigger();
+    } else if (how == "Save As") {
+        bool chosen = false;
+        const ModalDialogs::Watch answer([&](QWidget *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+            chosen = files && name;
+            if (!chosen)
+                return;
+            name->setText(target);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        window->findChild<QAction *>("action_Save_Project_As")->trigger();
+        QVERIFY(chosen);
+    } else {
+        const bool saveAs = how != "save_project";
+        QCOMPARE(ScriptRows::Run(chMain::Instance(nullptr, nullptr, nullptr, nullptr), "execute",
+                                 saveAs ? "project.save_as" : "project.save", saveAs ? target : QString()),
+                 (QStringList{QString::number(int(CfgDB::SaveFailed)),
+                              QStringLiteral("Failed to save project file '%1': %2\nMessage id : 0x80010004")
+                                  .arg(target, reason)}));
+    }
+    QCOMPARE(TestFiles::Read(own), ownBefore);
+    QCOMPARE(TestFiles::Read(other), otherBefore);
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), files);
+    QVERIFY(window->ProjectFileChanged());
+    QCOMPARE(window->ProjectFile(), own);
+    QVERIFY2(LogLines(*window).contains("Error : Failed to save project file. " + reason),
+             qPrintable(LogLines(*window).join('\n')));
+
+    SystemCallFaults::Clear();
+    window->findChild<QAction *>("action_Save_Project")->trigger();
+    QVERIFY(!window->ProjectFileChanged());
+    CfgDB saved;
+    QCOMPARE(saved.ReadProjectFile(own, true), 0u);
+    QCOMPARE(saved.CoreInsertion()->RunInsertion()->AllowDrcCheck(), run->AllowDrcCheck());
+}
+
+void TestProjectCommands::theLongestNamesAreSavedAgainWithTheirLog_data()
+{
+    QTest::addColumn<int>("bytes"); // of the project file's name
+    QTest::addColumn<int>("logBytes");
+    QTest::newRow("249 bytes") << 249 << 250;
+    QTest::newRow("251 bytes") << 251 << 252;
+    QTest::newRow("254 bytes") << 254 << 255;
+    // The log's name would be a byte longer than the file system takes: it is cut to fit.
+    QTest::newRow("255 bytes") << 255 << 255;
+}
+
+// A project whose file name is as long as the file system takes is saved from the window and
+// from a script, again and again, and has its log beside it.
+void TestProjectCommands::theLongestNamesAreSavedAgainWithTheirLog()
+{
+    QFETCH(int, bytes);
+    QFETCH(int, logBytes);
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    const QString stem = QString(bytes - 4, 'p');
+    const QString file = m_folder->filePath(stem + ".vpj");
+    WriteProject(file);
+    QCOMPARE(window->OpenProjectFile(file, false, false), 0u);
+    CfgDBRunInsertion *run = window->Project()->CoreInsertion()->RunInsertion();
+    for (const QString how : {"Save", "save_project", "Save"}) {
+        run->SetAllowDrcCheck(!run->AllowDrcCheck());
+        if (how == "Save")
+            window->findChild<QAction *>("action_Save_Project")->trigger();
+        else
+            QCOMPARE(ScriptRows::Run(chMain::Instance(nullptr, nullptr, nullptr, nullptr), "execute", "project.save",
+                                     QString()),
+                     (QStringList{"0", QStringLiteral("Successfully saved project file '%1'").arg(file)}));
+        QVERIFY2(!window->ProjectFileChanged(), qPrintable(how));
+        CfgDB saved;
+        QCOMPARE(saved.ReadProjectFile(file, true), 0u);
+        QCOMPARE(saved.CoreInsertion()->RunInsertion()->AllowDrcCheck(), run->AllowDrcCheck());
+    }
+    const QString log = window->Log()->LogFileName();
+    QCOMPARE(QFileInfo(log).path(), m_folder->path());
+    QCOMPARE(QFileInfo(log).fileName(), stem.left(logBytes - 5) + ".html");
+    QTRY_VERIFY_WITH_TIMEOUT(TestFiles::Read(log).contains("written successfully"), Waits::ReplyMs);
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QFileInfo(log).fileName(), QFileInfo(file).fileName()}));
+}
+
+void TestProjectCommands::aNewProjectThatCannotBeWrittenOpensNothing_data()
+{
+    QTest::addColumn<QString>("how");   // "new_project" (fresh.vpj) or "New Project" (over old.vpj, which is there)
+    QTest::addColumn<QString>("fault"); // "disk full" or "sync fails"
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("new_project, disk full") << "new_project" << "disk full" << "No space left on device.";
+    QTest::newRow("File > New Project over an older project, disk full")
+        << "New Project" << "disk full" << "No space left on device.";
+    QTest::newRow("File > New Project over an older project, the sync fails")
+        << "New Project" << "sync fails" << "Input/output error.";
+}
+
+// A new project whose file cannot be written is neither opened nor listed as recent: the open
+// project stays, and an older project of the new one's name is not opened in its place.
+void TestProjectCommands::aNewProjectThatCannotBeWrittenOpensNothing()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    MainWindow *window = NewWindow();
+    QVERIFY(window);
+    const QString own = m_folder->filePath("own.vpj");
+    WriteProject(own);
+    QCOMPARE(window->OpenProjectFile(own, true, false), 0u);
+    QTemporaryDir elsewhere;
+    const QString older = elsewhere.filePath("old.vpj");
+    WriteProject(older, 0);
+    const QByteArray olderBefore = TestFiles::Read(older);
+    const QStringList shown = ProjectAsShown(*window);
+    const QStringList recent = RecentListFromIni();
+    QCOMPARE(recent, QStringList{"File_a=" + own});
+
+    SystemCallFaults::Scope faults;
+    Fail(elsewhere.path(), fault);
+    if (how == "new_project") {
+        QCOMPARE(ScriptRows::Run(chMain::Instance(nullptr, nullptr, nullptr, nullptr), "execute", "project.new",
+                                 "rtl fresh " + elsewhere.path()),
+                 (QStringList{QString::number(int(CfgDB::SaveFailed)),
+                              QStringLiteral("Failed to create rtl project 'fresh' in folder %1").arg(elsewhere.path())}));
+    } else {
+        bool filled = false;
+        const ModalDialogs::Watch answer([&](QWidget *dialog) {
+            auto *name = dialog->findChild<QLineEdit *>("projecName_lineEdit");
+            filled = name != nullptr;
+            if (!filled)
+                return;
+            name->setText("old");
+            dialog->findChild<QLineEdit *>("createIn_lineEdit")->setText(elsewhere.path());
+            // The question whether to replace old.vpj is answered Yes.
+            dialog->findChild<QPushButton *>("create_pushButton")->click();
+        });
+        window->findChild<QAction *>("action_New_Project")->trigger();
+        QVERIFY(filled);
+        QCOMPARE(m_boxes->boxes.size(), 1);
+        QVERIFY2(m_boxes->boxes.first().text.startsWith(QStringLiteral("File \"%1\" already exists.").arg(older)),
+                 qPrintable(m_boxes->boxes.first().text));
+    }
+    QCOMPARE(ProjectAsShown(*window), shown);
+    QCOMPARE(RecentListFromIni(), recent);
+    QCOMPARE(TestFiles::Read(older), olderBefore);
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.vpj"});
+    QVERIFY2(LogLines(*window).contains("Error : Failed to save project file. " + reason),
+             qPrintable(LogLines(*window).join('\n')));
 }
 
 void TestProjectCommands::exitInTheWindowAsksAboutUnsavedChanges_data()

@@ -317,6 +317,8 @@ private slots:
     void aStopAfterTheCaptureEndedSpoilsNothing();
     void aDatabaseTheDiskCannotHoldSaysWhy_data();
     void aDatabaseTheDiskCannotHoldSaysWhy();
+    void aProjectSavedAsAnotherFileReachesItsCaptures_data();
+    void aProjectSavedAsAnotherFileReachesItsCaptures();
 };
 
 void ScriptCaptureTest::aCaptureFromAScript()
@@ -1034,6 +1036,63 @@ void ScriptCaptureTest::aDatabaseTheDiskCannotHoldSaysWhy()
     QVERIFY2(run.lines.contains("end\t0\t" + status), qPrintable(run.lines.join('\n')));
     QVERIFY2(run.lines.contains("stored\t0\t0 of 3"), qPrintable(run.lines.join('\n')));
     QVERIFY(!QFileInfo::exists(database));
+}
+
+void ScriptCaptureTest::aProjectSavedAsAnotherFileReachesItsCaptures_data()
+{
+    QTest::addColumn<QString>("copy"); // the project saved as, below the case's folder
+    QTest::newRow("in another folder") << "elsewhere/copy.vpj";
+    QTest::newRow("in the same folder") << "copy.vpj";
+    QTest::newRow("in the captures' folder") << "demo/copy.vpj";
+}
+
+// Two captures, the project then saved as another file: the program started on that file exports
+// both captures.
+void ScriptCaptureTest::aProjectSavedAsAnotherFileReachesItsCaptures()
+{
+    QFETCH(QString, copy);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath("elsewhere"));
+    const QString saved = folder.filePath(copy);
+    const ScriptRun captured = RunOnTheSample(folder, QStringLiteral("step n {set_number_of_captures 2}\n"
+                                                                     "step start {start_capture}\n"
+                                                                     "step done {poll get_capture_status Done}\n"
+                                                                     "step stored {get_stored_captures}\n"
+                                                                     "step save {save_project {%1}}\n")
+                                                          .arg(saved));
+    QVERIFY2(captured.started, qPrintable(captured.error));
+    QVERIFY2(captured.code == 0, qPrintable(Said(captured)));
+    QVERIFY2(captured.lines.contains("stored\t0\t2 of 2"), qPrintable(captured.lines.join('\n')));
+    QVERIFY2(captured.lines.contains(QStringLiteral("save\t0\tSuccessfully saved project file '%1'").arg(saved)),
+             qPrintable(captured.lines.join('\n')));
+
+    const QString record = folder.filePath("export.txt");
+    const QString script = folder.filePath("export.tcl");
+    const QString exported = folder.filePath("exported");
+    QString steps = QString::fromLatin1(kSteps) + QStringLiteral("step select {select_debugging_cu main}\n"
+                                                                 "step format {set_exportwave_format comma_separated_value}\n"
+                                                                 "step folder {set_exportwave_outputfolder {%3}}\n"
+                                                                 "step name {set_exportwave_filename both}\n"
+                                                                 "step export {export_wave}\n"
+                                                                 "close $out\n");
+    QVERIFY(WriteScript(script, steps.replace("%2", record).replace("%3", exported)));
+    QVERIFY(QDir().mkpath(exported));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VELDRIX_USBHOST", "sim");
+    environment.insert("VELDRIX_SIM_PROJECT", folder.filePath("demo.vpj"));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.remove("VELDRIX_UNSEEN_DISPLAY");
+    const ScriptRun reopened = RunScript(environment, {"-ui_mode", "shell", "-project", saved, "-source", script},
+                                         record);
+    QVERIFY2(reopened.started, qPrintable(reopened.error));
+    QVERIFY2(reopened.lines.contains("export\t0\tDone."), qPrintable(Said(reopened)));
+    QFile csv(exported + "/both.csv");
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    int rows = 0;
+    for (const QByteArray &line : csv.readAll().split('\n'))
+        rows += !line.isEmpty() && QChar(line.at(0)).isDigit() ? 1 : 0;
+    // The sample project's unit "main" takes 256 samples per capture.
+    QCOMPARE(rows, 2 * 256);
 }
 
 QTEST_GUILESS_MAIN(ScriptCaptureTest)

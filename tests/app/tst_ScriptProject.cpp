@@ -146,6 +146,14 @@ void TestScriptProject::commands_data()
                                                       "project file in write mode. No such file or directory.\nMessage "
                                                       "id : 0x80010001"
                                                    << "" << "copy";
+    // A path that gives no file name is refused: it would be written as the hidden file ".vpj".
+    const QString noFile = "Failed to save project file '%1': The path ends in a folder: it names no file.";
+    for (const char *path : {"%F/", "%F//", "%F/.", "%F/.."})
+        QTest::newRow(qPrintable(QStringLiteral("save as %1").arg(path)))
+            << exec << "project.save_as" << V{path} << -1 << noFile.arg(path) << "" << "copy";
+    QTest::newRow("save as the extension alone")
+        << exec << "project.save_as" << V{"%F/.vpj"} << -1
+        << "Failed to save project file '%F/.vpj': The file name is the extension .vpj alone." << "" << "copy";
     QTest::newRow("save after the failed save as") << exec << "project.save" << V{} << 0
                                                    << "Successfully saved project file '%F/copy.vpj'" << "%F/copy.vpj"
                                                    << "copy";
@@ -186,6 +194,8 @@ void TestScriptProject::commands()
     if (!file.isEmpty())
         QVERIFY2(QFileInfo(fill(file)).isFile(), qPrintable(fill(file)));
     QCOMPARE(AppRuntimeSettings::instance()->value("Project/Name").toString(), projectName);
+    // No project file without a name.
+    QCOMPARE(QDir(folder).entryList({".*vpj"}, QDir::Files | QDir::Hidden), QStringList());
     // Nothing a script does waits for a box.
     QVERIFY(m_boxes->boxes.isEmpty());
 }

@@ -31,18 +31,23 @@
 #include "foundation/app/AppPersistentSettings.h"
 #include "support/ModalDialogs.h"
 #include "support/Processes.h"
+#include "support/SystemCallFaults.h"
 #include "support/WaitVerify.h"
 #include "ui/debugging/page/DesignDebugging.h"
 #include "ui/debugging/page/DesignDebuggingSingleCaptureUnit.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTreeWidget>
 #include <QScopeGuard>
+#include <QStackedWidget>
 
+#include <cerrno>
 #include <optional>
 
 #include <qpa/qwindowsysteminterface.h>
@@ -539,6 +544,9 @@ void WindowCloseTest::theProjectStaysWhileItCapturesUnlessTheUserStopsIt_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("told");   // the question or the refusal; %1 the sample's project file
     QTest::addColumn<bool>("stays");
+    // The file chosen in the dialog that comes after a Yes (%2 the folder elsewhere, which is full);
+    // empty: the dialog is cancelled.
+    QTest::addColumn<QString>("chosen");
     const int yes = QMessageBox::Yes;
     const int no = QMessageBox::No;
     const QString capture = QStringLiteral("\n- the capture of \"main\" (Waiting for trigger)");
@@ -548,26 +556,31 @@ void WindowCloseTest::theProjectStaysWhileItCapturesUnlessTheUserStopsIt_data()
                             "\n\nDo you want to open another project?";
     const QString refused = "\nThe open project still runs:" + capture +
                             "\nStop it first (stop_capture, stop_insertion) or wait until it ends.";
-    QTest::newRow("Close Project, No") << "action_Close_Project" << "seen" << no << closing << true;
-    QTest::newRow("Close Project, Yes") << "action_Close_Project" << "seen" << yes << closing << false;
-    QTest::newRow("Close Project, nobody sees") << "action_Close_Project" << "unseen" << yes << QString() << true;
-    QTest::newRow("Open Project, No") << "action_Open_Project" << "seen" << no << opening << true;
-    QTest::newRow("Open Recent Project, No") << "action_Open_Recent_Project" << "seen" << no << opening << true;
-    QTest::newRow("New Project, No")
-        << "action_New_Project" << "seen" << no
-        << "A new project stops what the open one still runs:" + capture + "\n\nDo you want to create a new project?"
-        << true;
+    const QString creating =
+        "A new project stops what the open one still runs:" + capture + "\n\nDo you want to create a new project?";
+    const QString none;
+    QTest::newRow("Close Project, No") << "action_Close_Project" << "seen" << no << closing << true << none;
+    QTest::newRow("Close Project, Yes") << "action_Close_Project" << "seen" << yes << closing << false << none;
+    QTest::newRow("Close Project, nobody sees") << "action_Close_Project" << "unseen" << yes << QString() << true
+                                                << none;
+    QTest::newRow("Open Project, No") << "action_Open_Project" << "seen" << no << opening << true << none;
+    QTest::newRow("Open Recent Project, No") << "action_Open_Recent_Project" << "seen" << no << opening << true
+                                             << none;
+    QTest::newRow("New Project, No") << "action_New_Project" << "seen" << no << creating << true << none;
     // Yes lets the new project stop the capture once it is made: its dialog cancelled, nothing stops.
-    QTest::newRow("New Project, Yes, then Cancel")
-        << "action_New_Project" << "seen" << yes
-        << "A new project stops what the open one still runs:" + capture + "\n\nDo you want to create a new project?"
-        << true;
+    QTest::newRow("New Project, Yes, then Cancel") << "action_New_Project" << "seen" << yes << creating << true
+                                                   << none;
+    // Nor does a new project that cannot be written, or another project that cannot be read.
+    QTest::newRow("New Project, Yes, the new file cannot be written")
+        << "action_New_Project" << "seen" << yes << creating << true << "%2/fresh";
+    QTest::newRow("Open Project, Yes, an empty file") << "action_Open_Project" << "seen" << yes << opening << true
+                                                      << "%2/empty.vpj";
     QTest::newRow("close_project") << "close_project" << "seen" << yes << "Failed to close the project." + refused
-                                   << true;
+                                   << true << none;
     QTest::newRow("open_project") << "open_project {%1}" << "seen" << yes
-                                  << "Failed to load project file '%1'" + refused << true;
+                                  << "Failed to load project file '%1'" + refused << true << none;
     QTest::newRow("new_project") << "new_project rtl fresh {%2}" << "unseen" << yes
-                                 << "Failed to create rtl project 'fresh' in folder %2" + refused << true;
+                                 << "Failed to create rtl project 'fresh' in folder %2" + refused << true << none;
 }
 
 void WindowCloseTest::theProjectStaysWhileItCapturesUnlessTheUserStopsIt()
@@ -577,6 +590,7 @@ void WindowCloseTest::theProjectStaysWhileItCapturesUnlessTheUserStopsIt()
     QFETCH(int, answer);
     QFETCH(QString, told);
     QFETCH(bool, stays);
+    QFETCH(QString, chosen);
     SampleProjectOnSim sample;
     QVERIFY(sample.copied);
     {
@@ -608,19 +622,36 @@ void WindowCloseTest::theProjectStaysWhileItCapturesUnlessTheUserStopsIt()
 
     QTemporaryDir elsewhere;
     told.replace("%1", sample.project).replace("%2", elsewhere.path());
+    chosen.replace("%2", elsewhere.path());
+    // The folder elsewhere is full: nothing can be written there. An empty file is no project.
+    QVERIFY(TestFiles::Write(elsewhere.filePath("empty.vpj"), QByteArray()));
+    SystemCallFaults::Scope faults;
+    SystemCallFaults::LimitWrites(elsewhere.path(), 0, ENOSPC);
     VelMsgBox::SetUnattended(seen == "unseen");
     // Neither a file dialog nor the new-project dialog may come before the question; a dialog that
-    // comes after a Yes is cancelled.
+    // comes after a Yes is cancelled, or given the file chosen.
     QStringList dialogs;
-    const ModalDialogs::Watch none([&dialogs](QWidget *dialog) {
+    const ModalDialogs::Watch none([&dialogs, &chosen](QWidget *dialog) {
         dialogs << dialog->metaObject()->className();
-        dialog->close();
+        if (chosen.isEmpty()) {
+            dialog->close();
+        } else if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+            files->findChild<QLineEdit *>("fileNameEdit")->setText(chosen);
+            QMetaObject::invokeMethod(files, "accept");
+        } else if (auto *name = dialog->findChild<QLineEdit *>("projecName_lineEdit")) {
+            name->setText(QFileInfo(chosen).fileName());
+            dialog->findChild<QLineEdit *>("createIn_lineEdit")->setText(QFileInfo(chosen).path());
+            dialog->findChild<QPushButton *>("create_pushButton")->click();
+        }
     });
     if (how.startsWith("action_")) {
         window.findChild<QAction *>(how)->trigger();
+        // The questions asked (the failure of a new project or of the file read is said in a box
+        // of its own).
         QStringList texts;
         for (const Questions::Box &box : questions.boxes)
-            texts << box.text;
+            if (box.kind == VelMsgBox::Kind::Question)
+                texts << box.text;
         QCOMPARE(texts, told.isEmpty() ? QStringList() : QStringList{told});
         if (!told.isEmpty())
             QCOMPARE(questions.boxes.first().defaultButton, QMessageBox::No);
@@ -632,12 +663,18 @@ void WindowCloseTest::theProjectStaysWhileItCapturesUnlessTheUserStopsIt()
     }
     VelMsgBox::SetUnattended(false);
     if (stays) {
-        const bool cancelled = how == "action_New_Project" && answer == QMessageBox::Yes;
-        QCOMPARE(dialogs, cancelled ? QStringList{"NewProjectDialog"} : QStringList());
+        const bool asked = how != "action_Close_Project" && how.startsWith("action_") && answer == QMessageBox::Yes;
+        QCOMPARE(dialogs, !asked ? QStringList()
+                                 : QStringList{how == "action_New_Project" ? "NewProjectDialog" : "QFileDialog"});
         QCOMPARE(window.GetProjectFile(), sample.project);
         QVERIFY(tab->IsRunning());
         QCOMPARE(tab->CaptureSettings()->PlainStatusText(), QStringLiteral("Waiting for trigger"));
         QCOMPARE(units->StateOf(0), int(SimCaptureUnits::Waiting));
+        // The window as the user sees it after a command that failed: the capture still waits.
+        if (!chosen.isEmpty()) {
+            window.findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(MainWindow::DesignDebuggingPage);
+            window.grab().save(QStringLiteral(VEL_BINARY_DIR "/StillCapturingAfter_%1.png").arg(how));
+        }
     } else {
         // The capture was stopped, in the probe too, before the project went.
         QVERIFY(window.GetProjectFile().isEmpty());

@@ -12,14 +12,18 @@
 #include "project/CfgDBDataGroupSettings.h"
 #include "project/CfgDBDownstream.h"
 #include "project/CfgDBEquationSignal.h"
+#include "project/CfgDBWaveViewer.h"
 #include "project/Net.h"
 #include "support/OutsideTools.h"
+#include "support/SystemCallFaults.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <functional>
 
 #include <unistd.h>
@@ -156,6 +160,12 @@ private slots:
     void unusedProbesArePruned();
     void failedSaveKeepsThePreviousFile_data();
     void failedSaveKeepsThePreviousFile();
+    void theLongestNamesAreSavedAgain_data();
+    void theLongestNamesAreSavedAgain();
+    void databasePathsLeadFromTheFilesOwnFolder_data();
+    void databasePathsLeadFromTheFilesOwnFolder();
+    void onlyAnAcceptedFileTakesTheProjectsPlace_data();
+    void onlyAnAcceptedFileTakesTheProjectsPlace();
     void aGenerationsSymLinkHoldStaysOutOfTheFile_data();
     void aGenerationsSymLinkHoldStaysOutOfTheFile();
     void archivePruneRestoreDelete();
@@ -508,16 +518,26 @@ void TestCfgDB::unusedProbesArePruned()
 void TestCfgDB::failedSaveKeepsThePreviousFile_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("large"); // the edit makes the file larger than a write buffer
     QTest::addColumn<uint>("result");
-    QTest::newRow("folder does not exist") << "missing" << 0x80010001u;
-    QTest::newRow("read-only folder") << "readonly" << 0x80010001u;
-    QTest::newRow("full file system") << "full" << 0x80010004u;
+    QTest::addColumn<QString>("reason"); // empty: any
+    QTest::newRow("folder does not exist") << "missing" << true << 0x80010001u << "No such file or directory.";
+    QTest::newRow("read-only folder") << "readonly" << true << 0x80010001u << "";
+    QTest::newRow("full file system") << "full" << true << 0x80010004u << "No space left on device.";
+    // A project that fits in a write buffer is written out only when the file is closed.
+    QTest::newRow("full file system, small project") << "full" << false << 0x80010004u << "No space left on device.";
+    QTest::newRow("disk full after 1 KiB, small project")
+        << "room" << false << 0x80010004u << "No space left on device.";
+    QTest::newRow("the sync fails") << "sync" << false << 0x80010004u << "Input/output error.";
 }
 
 void TestCfgDB::failedSaveKeepsThePreviousFile()
 {
     QFETCH(QString, kind);
+    QFETCH(bool, large);
     QFETCH(uint, result);
+    QFETCH(QString, reason);
+    SystemCallFaults::Scope faults;
     QTemporaryDir scratch;
     QString folder = scratch.filePath("target");
     if (kind != "missing")
@@ -559,27 +579,155 @@ void TestCfgDB::failedSaveKeepsThePreviousFile()
         const QByteArray block(4096, 'x');
         while (filler.write(block) == block.size() && filler.flush()) {
         }
+    } else if (kind == "room") {
+        SystemCallFaults::LimitWrites(folder, 1024, ENOSPC);
+    } else if (kind == "sync") {
+        SystemCallFaults::FailSync(folder, EIO);
     }
     // Make the model differ so that a save would change the file.
     db.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->SetFifoDepth(8192);
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; large && i < 200; ++i)
         db.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->DataGroup(1)->AppendSignal(new CfgDBCaptureUnitSignal(*db.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->DataGroup(1)->Signal(0)));
     QVERIFY(db.HasChanged(CfgDB::CoreInsertionSection));
 
     QSignalSpy logs(UserFeedback::instance(), &UserFeedback::ShowLogMessage);
-    QCOMPARE(db.WriteProjectFile(path), quint32(result));
+    bool replacing = false;
+    QCOMPARE(db.WriteProjectFile(path, [&replacing] { replacing = true; }), quint32(result));
     // The system's reason, as a sentence.
     QVERIFY2(db.WriteFailure().endsWith('.') && db.WriteFailure().size() > 1, qPrintable(db.WriteFailure()));
-    if (kind == "missing")
-        QCOMPARE(db.WriteFailure(), QStringLiteral("No such file or directory."));
+    if (!reason.isEmpty())
+        QCOMPARE(db.WriteFailure(), reason);
+    // Only a file written whole comes as far as replacing the old one.
+    QCOMPARE(replacing, kind == "sync");
     QVERIFY(db.HasChanged(CfgDB::CoreInsertionSection));  // the saved copy stays
     QCOMPARE(ReadAll(path), before);
+    // Nothing of the new file is left beside it.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter("project"),
+             kind == "missing" ? QStringList() : QStringList{"project.vpj"});
     if (result == 0x80010004u) {
         QCOMPARE(logs.size(), 1);
         QCOMPARE(logs.first().at(1).toUInt(), 2u);
     }
     if (kind == "readonly" && geteuid() != 0)
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TestCfgDB::theLongestNamesAreSavedAgain_data()
+{
+    QTest::addColumn<QString>("name"); // the file's name, ".vpj" included
+    const auto named = [](const QString &stem, int bytes) {
+        QString name = stem;
+        while (name.toUtf8().size() + 4 < bytes)
+            name += 'p';
+        return name + ".vpj";
+    };
+    QTest::newRow("249 bytes") << named("p", 249);
+    QTest::newRow("251 bytes") << named("p", 251);
+    QTest::newRow("255 bytes") << named("p", 255);
+    QTest::newRow("255 bytes, two-byte letters") << named(QString::fromUtf8("größe"), 255);
+}
+
+// A name as long as the file system takes is written, and written again over the first file.
+void TestCfgDB::theLongestNamesAreSavedAgain()
+{
+    QFETCH(QString, name);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    CfgDB db;
+    BuildFullProject(db);
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+    QCOMPARE(db.WriteFailure(), QString());
+    db.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->SetFifoDepth(8192);
+    QVERIFY(db.HasChanged(CfgDB::CoreInsertionSection));
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+    QVERIFY(!db.HasChanged(CfgDB::AllSections));
+    CfgDB read;
+    QCOMPARE(read.ReadProjectFile(path, true), 0u);
+    QCOMPARE(read.CoreInsertion()->CaptureUnits()->CaptureUnit(0)->FifoDepth(), 8192);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+void TestCfgDB::databasePathsLeadFromTheFilesOwnFolder_data()
+{
+    // The open project is in <dir>/open, its capture database in <dir>/open/demo/CU0.sdf.
+    QTest::addColumn<QString>("savedIn"); // the folder the project is written to, below <dir>
+    QTest::addColumn<QString>("readIn");  // the open project's folder while it is read again
+    QTest::addColumn<QString>("stored");  // the attribute written
+    QTest::newRow("its own folder") << "open" << "open" << "demo/CU0.sdf";
+    QTest::newRow("another folder") << "elsewhere" << "elsewhere" << "%D/open/demo/CU0.sdf";
+    QTest::newRow("the folder above") << "." << "." << "open/demo/CU0.sdf";
+    QTest::newRow("a folder below") << "open/demo" << "open/demo" << "CU0.sdf";
+    QTest::newRow("read while another project is open") << "open" << "elsewhere" << "demo/CU0.sdf";
+}
+
+// A project written to another folder (Save As) leads to the databases where they are, and a file
+// read leads from its own folder whichever project is open.
+void TestCfgDB::databasePathsLeadFromTheFilesOwnFolder()
+{
+    QFETCH(QString, savedIn);
+    QFETCH(QString, readIn);
+    QFETCH(QString, stored);
+    QTemporaryDir dir;
+    const auto restore = qScopeGuard([this] { AppRuntimeSettings::instance()->setValue("Project/Path", m_dir.path()); });
+    const QString base = QFileInfo(dir.path()).canonicalFilePath();
+    for (const char *folder : {"open/demo", "elsewhere"})
+        QVERIFY(QDir(base).mkpath(folder));
+    const QString database = base + "/open/demo/CU0.sdf";
+    AppRuntimeSettings::instance()->setValue("Project/Path", base + "/open");
+    CfgDB db;
+    BuildFullProject(db);
+    CfgDBWaveViewer *viewer =
+        db.DesignDebugging()->CaptureUnitSettings(0)->DataGroups()->DataGroupSettings(0)->WaveViewer();
+    viewer->SetSdfFile(database);
+    const QString path = QDir::cleanPath(base + "/" + savedIn) + "/copy.vpj";
+    QCOMPARE(db.WriteProjectFile(path), 0u);
+    QVERIFY2(ReadAll(path).contains(QStringLiteral("<WaveViewer SdfFile=\"%1\"/>").arg(stored).replace("%D", base).toUtf8()),
+             ReadAll(path).constData());
+
+    AppRuntimeSettings::instance()->setValue("Project/Path", QDir::cleanPath(base + "/" + readIn));
+    CfgDB read;
+    QCOMPARE(read.ReadProjectFile(path, true), 0u);
+    QCOMPARE(read.DesignDebugging()->CaptureUnitSettings(0)->DataGroups()->DataGroupSettings(0)->WaveViewer()->SdfFile(),
+             database);
+}
+
+void TestCfgDB::onlyAnAcceptedFileTakesTheProjectsPlace_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("no file") << false << QByteArray() << false;
+    QTest::newRow("an empty file") << true << QByteArray() << false;
+    QTest::newRow("cut short") << true << QByteArray("<Cfg VendorName=\"Zevod\" Flow=\"0\"><System>") << false;
+    QTest::newRow("another vendor's") << true << QByteArray("<Cfg VendorName=\"Xilinx\" Flow=\"0\"/>") << false;
+    QTest::newRow("a project") << true << QByteArray("<Cfg VendorName=\"Zevod\" Flow=\"0\"/>") << true;
+}
+
+// What must end before another project takes the open one's place is called only for a file that
+// is read and accepted, and while the open project is still there.
+void TestCfgDB::onlyAnAcceptedFileTakesTheProjectsPlace()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, accepted);
+    const QString path = m_dir.filePath("other.vpj");
+    QFile::remove(path);
+    if (exists)
+        WriteAll(path, content);
+    CfgDB db;
+    BuildFullProject(db);
+    int calls = 0;
+    int flowMeanwhile = -1;
+    QCOMPARE(db.ReadProjectFile(path, true, [&] {
+        ++calls;
+        flowMeanwhile = db.Flow();
+    }) == 0,
+             accepted);
+    QCOMPARE(calls, accepted ? 1 : 0);
+    if (accepted) {
+        QCOMPARE(flowMeanwhile, 1);
+        QCOMPARE(db.Flow(), 0);
+    }
 }
 
 void TestCfgDB::aGenerationsSymLinkHoldStaysOutOfTheFile_data()

@@ -2,7 +2,9 @@
 
 #include "app/MainWindow.h"
 #include "app/shutdown/RunningWork.h"
+#include "foundation/messages/ReturnMessages.h"
 #include "foundation/messages/VelMsgBox.h"
+#include "project/CfgDB.h"
 #include "script/ScriptCmd.h"
 #include "script/ScriptCmdReply.h"
 
@@ -26,6 +28,17 @@ QString SavedText(const QString &path)
 QString NotSavedText(const QString &path)
 {
     return QStringLiteral("Failed to save project file '%1'").arg(path);
+}
+
+// Why the window could not save, after the reply's own "Failed to save project file '…'": a write
+// that failed is said by the system's reason alone ("No space left on device."), which its
+// message would only repeat.
+QString WhyNotSaved(MainWindow &window, int status)
+{
+    const QString reason = window.Project()->WriteFailure();
+    if (quint32(status) == CfgDB::SaveFailed && !reason.isEmpty())
+        return reason + ReturnMessages::IdLine(quint32(status));
+    return window.SaveFailureText(quint32(status));
 }
 
 } // namespace
@@ -161,7 +174,7 @@ void chProject::Save(ScriptCmd &cmd, ScriptCmdReply &reply)
     const QString path = m_window->GetProjectFile();
     if (status != 0)
         return RefuseWith(cmd, reply,
-                          NotSavedText(path) + QStringLiteral(": ") + m_window->SaveFailureText(quint32(status)),
+                          NotSavedText(path) + QStringLiteral(": ") + WhyNotSaved(*m_window, status),
                           status);
     if (!saved)
         return Refuse(cmd, reply, NotSavedText(path));
@@ -171,12 +184,16 @@ void chProject::Save(ScriptCmd &cmd, ScriptCmdReply &reply)
 void chProject::SaveAs(ScriptCmd &cmd, ScriptCmdReply &reply)
 {
     const QString path = cmd.Arguments();
+    // A name that gives no file would be written as the hidden file of the extension alone.
+    const QString noFile = path.isEmpty() ? QString() : MainWindow::NoProjectFileName(path);
+    if (!noFile.isEmpty())
+        return Refuse(cmd, reply, NotSavedText(path) + QStringLiteral(": ") + noFile);
     bool saved = false;
     const int status = m_window->SaveProjectFileAs(path, &saved);
     // The project stays on its own file; the reply says why the new one could not be written.
     if (status != 0)
         return RefuseWith(cmd, reply,
-                          NotSavedText(path) + QStringLiteral(": ") + m_window->SaveFailureText(quint32(status)),
+                          NotSavedText(path) + QStringLiteral(": ") + WhyNotSaved(*m_window, status),
                           status);
     if (!saved)
         return Refuse(cmd, reply, NotSavedText(path));

@@ -3,6 +3,35 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <climits>
+
+#include <unistd.h>
+
+namespace {
+
+// The log's name with its end cut (never half a character) so that the name with ".html" is no
+// longer than the longest name the folder's file system takes.
+QString Fitting(const QString &path, const QString &stem)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : path.left(qMax(slash, 1));
+    long nameMax = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = NAME_MAX;
+    const QString suffix = QStringLiteral(".html");
+    const QString name = stem.mid(slash + 1);
+    const QByteArray bytes = QFile::encodeName(name);
+    const int room = int(nameMax) - suffix.size();
+    if (bytes.size() <= room || room <= 0)
+        return stem + suffix;
+    int at = room;
+    while (at > 0 && (uchar(bytes.at(at)) & 0xC0) == 0x80)
+        --at;
+    return path.left(slash + 1) + QFile::decodeName(bytes.left(at)) + suffix;
+}
+
+} // namespace
+
 QString HtmlLog::Escape(const QString &text)
 {
     QString out;
@@ -48,9 +77,9 @@ QString HtmlLog::ProjectLogPath(const QString &projectFile, const QStringList &p
         return QString();
     for (const QString &suffix : projectSuffixes) {
         if (projectFile.endsWith(suffix) && projectFile.size() > suffix.size())
-            return projectFile.left(projectFile.size() - suffix.size()) + QLatin1String(".html");
+            return Fitting(projectFile, projectFile.left(projectFile.size() - suffix.size()));
     }
-    return projectFile + QLatin1String(".html");
+    return Fitting(projectFile, projectFile);
 }
 
 bool HtmlLog::Append(const QString &path, const QString &text)

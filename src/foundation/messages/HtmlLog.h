@@ -18,7 +18,9 @@ public:
 
     // The HTML log that belongs to a project file: a trailing project suffix (one of
     // projectSuffixes, e.g. ".vpj") becomes ".html"; any other name gets ".html" appended, so the
-    // log never has the project file's own name. An empty name stays empty.
+    // log never has the project file's own name. Where that name is longer than the folder's file
+    // system takes (a project name at its longest), the name before ".html" is cut to fit. An
+    // empty name stays empty.
     static QString ProjectLogPath(const QString &projectFile, const QStringList &projectSuffixes);
 
     // Opens the file for appending, writes the text as UTF-8 and closes it again. False when the

@@ -24,14 +24,13 @@ public:
     QString GetMessageWithId(quint32 code, const QString &reason) const;
     // Whether the table holds the code.
     bool Contains(quint32 code) const;
+    // "\nMessage id : 0x" and the code as eight lower-case hexadecimal digits.
+    static QString IdLine(quint32 code);
 
 private:
     ReturnMessages();
     ReturnMessages(const ReturnMessages &) = delete;
     ReturnMessages &operator=(const ReturnMessages &) = delete;
-
-    // "\nMessage id : 0x" and the code as eight lower-case hexadecimal digits.
-    static QString IdLine(quint32 code);
 
     // Every code has one finished text; GetMessage and GetMessageWithId both start from it.
     QHash<quint32, QString> m_texts;

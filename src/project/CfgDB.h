@@ -63,6 +63,10 @@ public:
     // so a file that cannot be read or is refused leaves the project as it was. Returns 0,
     // 0x80010002 or 0x80010003.
     quint32 ReadProjectFile(const QString &path, bool quiet);
+    // Whether a successful read makes the project's tool folder the default of new projects (the
+    // saved setting "Quartus/Path"), as opening a project for the user does (on by default); off
+    // for a project read only to be looked at.
+    void SetReadSetsToolDefault(bool on) { m_readSetsToolDefault = on; }
     // What the last successful read could not keep as written (also logged as warnings).
     QStringList ReadWarnings() const { return m_readWarnings; }
     // Why the last read failed, as a sentence (empty after a successful one): the system's reason
@@ -121,6 +125,7 @@ private:
     QStringList m_readWarnings;
     QString m_readFailure;
     QString m_writeFailure;
+    bool m_readSetsToolDefault = true;
     // The project's own SymLink flag while a generation holds it on (0 or 1), else -1; set and
     // ended by the generation's thread, read by the saves.
     std::atomic<int> m_ownSymLink{-1};

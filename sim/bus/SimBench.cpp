@@ -94,6 +94,8 @@ std::shared_ptr<SimDebugCore> SimBench::CoreOfProject(const QString &projectPath
     if (projectPath.isEmpty())
         return nullptr;
     CfgDB project;
+    // The bench's FPGA holds the project's core; the user's settings are not the bench's to change.
+    project.SetReadSetsToolDefault(false);
     if (project.ReadProjectFile(projectPath, true) != 0)
         return nullptr;
     return CoreOfProject(project);

@@ -296,8 +296,10 @@ quint32 CfgDB::ReadProjectFile(const QString &path, bool quiet, const std::funct
     if (!quiet)
         StatusLine(QStringLiteral("Project file \"%1\" loaded successfully.").arg(path), 2000);
     StoreSavedCopy();
-    AppPersistentSettings settings;
-    settings.setValue(QString::fromLatin1(CfgDBRunInsertion::ToolPathKey), m_coreInsertion.RunInsertion()->EdaToolPath());
+    if (m_readSetsToolDefault) {
+        AppPersistentSettings settings;
+        settings.setValue(QString::fromLatin1(CfgDBRunInsertion::ToolPathKey), m_coreInsertion.RunInsertion()->EdaToolPath());
+    }
     return 0;
 }
 

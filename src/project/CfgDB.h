@@ -68,6 +68,10 @@ public:
     // when given, is called once the file is read and accepted, before its content replaces the
     // project. Returns 0, 0x80010002 or 0x80010003.
     quint32 ReadProjectFile(const QString &path, bool quiet, const std::function<void()> &beforeTakingOver = {});
+    // Whether a successful read makes the project's tool folder the default of new projects (the
+    // saved setting "Quartus/Path"), as opening a project for the user does (on by default); off
+    // for a project read only to be looked at.
+    void SetReadSetsToolDefault(bool on) { m_readSetsToolDefault = on; }
     // What the last successful read could not keep as written (also logged as warnings).
     QStringList ReadWarnings() const { return m_readWarnings; }
     // Why the last read failed, as a sentence (empty after a successful one): the system's reason
@@ -126,6 +130,7 @@ private:
     QStringList m_readWarnings;
     QString m_readFailure;
     QString m_writeFailure;
+    bool m_readSetsToolDefault = true;
     // The project's own SymLink flag while a generation holds it on (0 or 1), else -1; set and
     // ended by the generation's thread, read by the saves.
     std::atomic<int> m_ownSymLink{-1};

@@ -73,8 +73,10 @@ void CfgDBRunInsertion::WriteXml(QDomDocument &doc, QDomElement &parent) const
 
 void CfgDBRunInsertion::ReadXml(const QDomElement &e)
 {
+    // The default of new projects is the reader's to set (CfgDB::ReadProjectFile), once the whole
+    // file has been taken.
     if (e.hasAttribute(QStringLiteral("EdaToolPath")))
-        SetEdaToolPath(e.attribute(QStringLiteral("EdaToolPath")));
+        m_edaToolPath = e.attribute(QStringLiteral("EdaToolPath"));
     if (e.hasAttribute(QStringLiteral("UseCache")))
         m_useCache = CfgDBXml::FlagAttr(e, QStringLiteral("UseCache"));
     if (e.hasAttribute(QStringLiteral("IpInstanceName")))

@@ -3,7 +3,9 @@
 // later runs reuse the entry, or make new ones; a cancel in mapping leaves the project as it was
 // and, with KeepTempDir on, keeps a copy of the work folder. The project takes a new core's Uuid
 // only once the generation has made it: what is saved meanwhile names the core of the last
-// completed generation, with the SymLink flag it had.
+// completed generation, with the SymLink flag it had. A run works with the tools of its project's
+// tool folder, whatever the default of new projects says, which another copy of the program may
+// change at any time.
 
 #include "InsertionRunWindow.h"
 #include "insertion/base/IPCacheFileInfo.h"
@@ -42,6 +44,8 @@ private slots:
     void aSaveDuringTheRunNamesTheLastCore();
     void closingOrReplacingTheProjectEndsTheRun_data();
     void closingOrReplacingTheProjectEndsTheRun();
+    void theProjectsToolsRunWhateverTheDefaultSays_data();
+    void theProjectsToolsRunWhateverTheDefaultSays();
 
 private:
     // The Uuid of the project file's core; null when the file cannot be read.
@@ -321,6 +325,52 @@ void TestInsertionRun::closingOrReplacingTheProjectEndsTheRun()
         QCOMPARE(m_run.Project()->CoreInsertion()->Uuid(), otherUuid);
     QCOMPARE(TestFiles::Read(m_run.ProjectFile()), saved);
     QCOMPARE(m_run.CacheListing(), QStringList());
+}
+
+void TestInsertionRun::theProjectsToolsRunWhateverTheDefaultSays_data()
+{
+    QTest::addColumn<bool>("duringTheRun");
+    QTest::newRow("default changed before the run") << false;
+    QTest::newRow("default changed while the run generates") << true;
+}
+
+// The default tool folder of new projects (the saved setting another copy of the program writes)
+// names another installation, before the run starts or while it makes the core's IP variants:
+// the Cyclone 10 still generates with the Quartus Pro of its project, and no tool of the other
+// installation starts.
+void TestInsertionRun::theProjectsToolsRunWhateverTheDefaultSays()
+{
+    QFETCH(bool, duringTheRun);
+    m_env->Set("VELDRIX_STANDIN_EDITION", "Pro");
+    const QString marker = m_run.Folder() + QStringLiteral("/other-tools-ran.txt");
+    QFile::remove(marker);
+    const QString other = OtherInstallation(m_run.Folder() + QStringLiteral("/other"), marker);
+    QVERIFY(m_run.OpenCyclone10());
+    const auto changeDefault = [&other] { AppPersistentSettings().setValue(QStringLiteral("Quartus/Path"), other); };
+
+    QStringList lines;
+    if (duringTheRun) {
+        // The first qsys-script waits at the gate until the default has changed.
+        const QString gate = m_run.Folder() + QStringLiteral("/gate");
+        QFile::remove(gate);
+        m_env->Set("VELDRIX_STANDIN_QSYS_SCRIPT", "gate");
+        m_env->Set("VELDRIX_STANDIN_GATE", gate.toUtf8());
+        lines = m_run.Insert([&](const QStringList &) {
+            if (Starts(ReadLog(m_run.StandInLog()), QStringLiteral("qsys-script")).isEmpty())
+                return false;
+            changeDefault();
+            return TestFiles::Write(gate, QByteArray());
+        });
+        QVERIFY2(QFile::exists(gate), "the run made no IP variant");
+    } else {
+        changeDefault();
+        lines = m_run.Insert();
+    }
+    QCOMPARE(AppPersistentSettings().value(QStringLiteral("Quartus/Path")).toString(), other);
+    QVERIFY2(!QFile::exists(marker), TestFiles::Read(marker).constData());
+    QVERIFY2(lines.contains(QStringLiteral("Detected Quartus version 20.1.0_Pro.")), qPrintable(lines.join('\n')));
+    QCOMPARE(lines.last(), QStringLiteral("VELDRIX IP generation completed successfully."));
+    QVERIFY(!Starts(ReadLog(m_run.StandInLog()), QStringLiteral("quartus_cdb")).isEmpty());
 }
 
 QTEST_MAIN(TestInsertionRun)

@@ -21,6 +21,7 @@
 #include "support/Waits.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
@@ -33,6 +34,8 @@
 #include <csignal>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -294,6 +297,27 @@ QStringList ToolsLeftRunning(const QString &log)
     return left;
 }
 
+// Every file below the folders (and each file given), by its path: its bytes, and the inode and
+// modification time that a file written again with the same bytes changes.
+QMap<QString, QByteArray> FilesBelow(const QStringList &folders, const QStringList &files = {})
+{
+    QStringList paths = files;
+    for (const QString &folder : folders) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+    }
+    QMap<QString, QByteArray> state;
+    for (const QString &path : paths) {
+        struct stat info = {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            continue;
+        state.insert(path, QByteArray::number(qulonglong(info.st_ino)) + ' ' + QByteArray::number(qlonglong(info.st_mtim.tv_sec))
+                               + '.' + QByteArray::number(qlonglong(info.st_mtim.tv_nsec)) + '\n' + TestFiles::Read(path));
+    }
+    return state;
+}
+
 // The folder's own copy of the sample project and the script, and the environment of a run of
 // them with the settings given (%folder% and the like filled in).
 QProcessEnvironment SampleRun(const QTemporaryDir &folder, const QString &script, const QStringList &settings)
@@ -354,6 +378,7 @@ private slots:
     void theScriptEndsTheRun();
     void aBoxTakesItsDefault();
     void anotherInstanceStopsTheRun();
+    void aRefusedStartLeavesTheFirstOnesFilesAndTools();
     void aMarkedVirtualDisplay_data();
     void aMarkedVirtualDisplay();
     void theExitsStatusWhereSomebodySees_data();
@@ -651,6 +676,83 @@ void UnseenShellRunTest::anotherInstanceStopsTheRun()
     QCOMPARE(run.err, QStringLiteral("Instance Limit Reached: Another instance of VELDRIX Dashboard is already "
                                      "running.\nThe application will now close.\n"));
     QVERIFY2(!run.out.contains("Instance Limit") && !run.out.contains("out: ran"), qPrintable(run.out));
+}
+
+// The first copy of the program made a Cyclone 10 project for its Quartus Pro and saved it; a
+// second copy started meanwhile, on another project whose tool folder is a Quartus Standard, is
+// refused, in the shell mode on the simulated bench and as a window: it leaves every file as it
+// was (the settings with the default tool folder of new projects and the recent projects, either
+// project, its log, the switch file), and the first one's generation then runs its own Quartus Pro.
+void UnseenShellRunTest::aRefusedStartLeavesTheFirstOnesFilesAndTools()
+{
+    QTemporaryDir folder;
+    const QProcessEnvironment environment = OwnOffscreen(folder);
+    QString script = GenerationScript(folder, kPro);
+    const QString start = QStringLiteral("puts \"start: [start_insertion]\"\n");
+    QVERIFY(script.endsWith(start));
+    script.insert(script.size() - start.size(),
+                  QStringLiteral("puts \"saved: [save_project]\"\n"
+                                 "close [open {%1/saved} w]\n"
+                                 "for {set i 0} {$i < 3000 && ![file exists {%1/go}]} {incr i} {after 20}\n")
+                      .arg(folder.path()));
+    QVERIFY(TestFiles::Write(folder.filePath("first.tcl"), script.toUtf8()));
+    QVERIFY(TestFiles::Write(folder.filePath("standin.log"), QByteArray()));
+    QProcessEnvironment firstEnvironment = environment;
+    firstEnvironment.insert("VELDRIX_STANDIN_LOG", folder.filePath("standin.log"));
+    QProcess first;
+    first.setProcessEnvironment(firstEnvironment);
+    first.start(kProgram, {"-ui_mode", "shell", "-source", folder.filePath("first.tcl")});
+    const auto endFirst = qScopeGuard([&first] {
+        first.kill();
+        first.waitForFinished(Waits::ReplyMs);
+    });
+    QVERIFY(first.waitForStarted(Waits::ReplyMs));
+    QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(folder.filePath("saved")) || first.state() == QProcess::NotRunning; },
+                             3 * Waits::ReplyMs),
+             first.readAllStandardError().constData());
+    QVERIFY2(QFile::exists(folder.filePath("saved")), first.readAllStandardError().constData());
+
+    // The second project, saved for Quartus Standard, with a log of its own.
+    const QString second = folder.filePath("second/demo.vpj");
+    QVERIFY(QDir().mkpath(QFileInfo(second).absolutePath()));
+    const QByteArray sample = TestFiles::Read(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"));
+    QVERIFY(sample.contains("EdaToolPath=\"\""));
+    QVERIFY(TestFiles::Write(second, QByteArray(sample).replace(
+                                         "EdaToolPath=\"\"", "EdaToolPath=\"" VEL_SOURCE_DIR "/" + kStandard.toUtf8() + "\"")));
+    QVERIFY(TestFiles::Write(folder.filePath("second/demo.html"), "<p>the second project's log</p>\n"));
+    const QString settings = folder.filePath("config/Orvane/VELDRIX Dashboard.conf");
+    QVERIFY2(TestFiles::Read(settings).contains("/pro/quartus/bin64"), TestFiles::Read(settings).constData());
+    QVERIFY(TestFiles::Write(folder.filePath("second.tcl"), "puts {out: ran}\n"));
+
+    const QStringList watched = {folder.filePath("home"), folder.filePath("config"), folder.filePath("data"),
+                                 folder.filePath("project"), folder.filePath("second")};
+    const QStringList switchFile = {QStringLiteral(VEL_BINARY_DIR "/bin/DbgCfg.ini")};
+    const QMap<QString, QByteArray> before = FilesBelow(watched, switchFile);
+    QVERIFY(before.contains(settings));
+    QProcessEnvironment onSim = environment;
+    onSim.insert("VELDRIX_USBHOST", "sim");
+    const QList<QPair<QProcessEnvironment, QStringList>> starts = {
+        {onSim, {"-ui_mode", "shell", "-project", second, "-source", folder.filePath("second.tcl")}},
+        {environment, {"-ui_mode", "gui", "-project", second, "-source", folder.filePath("second.tcl")}}};
+    for (const auto &start : starts) {
+        const Run run = RunProgram(start.first, start.second);
+        const QString said = start.second.join(' ') + QStringLiteral(":\n") + run.out + run.err;
+        QVERIFY2(run.finished && run.code == 1, qPrintable(said));
+        QVERIFY2(run.err.startsWith(QStringLiteral("Instance Limit Reached: ")) && !run.out.contains("out: ran"),
+                 qPrintable(said));
+        const QMap<QString, QByteArray> after = FilesBelow(watched, switchFile);
+        QCOMPARE(after.keys(), before.keys());
+        for (const QString &path : before.keys())
+            QVERIFY2(after.value(path) == before.value(path), qPrintable(path + QStringLiteral(" changed: ") + said));
+    }
+
+    QVERIFY(TestFiles::Write(folder.filePath("go"), QByteArray()));
+    QVERIFY(first.waitForFinished(3 * Waits::ReplyMs));
+    const QString said = QString::fromUtf8(first.readAllStandardOutput() + first.readAllStandardError());
+    QVERIFY2(first.exitStatus() == QProcess::NormalExit && first.exitCode() == 0, qPrintable(said));
+    QVERIFY2(said.contains("start: Started.\n") && said.contains("VELDRIX IP generation completed successfully.\n"),
+             qPrintable(said));
+    QCOMPARE(QDir(folder.filePath("output")).entryList(QDir::Files, QDir::Name), kGenerated);
 }
 
 void UnseenShellRunTest::aMarkedVirtualDisplay_data()

@@ -68,6 +68,8 @@ private:
 
     QTemporaryDir m_dir;
     QString m_bin64;
+    // The tool folder the step is given, as a run gives its project's.
+    QString m_toolFolder;
     QString m_work;
     QString m_log;
     Environment *m_env = nullptr;
@@ -93,7 +95,7 @@ void TestSynthesisRun::init()
     m_log = m_dir.filePath(QStringLiteral("standin%1.log").arg(run));
     m_env = new Environment;
     m_env->Set("VELDRIX_STANDIN_LOG", m_log.toUtf8());
-    SetToolFolder(m_bin64);
+    m_toolFolder = m_bin64;
     m_recorder = new StepRecorder;
 }
 
@@ -120,6 +122,7 @@ quint32 TestSynthesisRun::Synthesise(bool pro, std::function<void(IPGenRunSynthe
         step = std::make_unique<IPGenRunSynthesisAltQPro>(&script);
     else
         step = std::make_unique<IPGenRunSynthesisAltQStd>(&script);
+    step->SetToolFolder(m_toolFolder);
     IpInsertBase::ConnectToProgress(step.get(), m_recorder, m_recorder);
     if (during)
         during(*step);
@@ -265,7 +268,7 @@ void TestSynthesisRun::toolFailure()
 void TestSynthesisRun::missingToolFailsAtOnce()
 {
     QTemporaryDir empty;
-    SetToolFolder(empty.path());
+    m_toolFolder = empty.path();
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(Synthesise(false), 0x8003042au);

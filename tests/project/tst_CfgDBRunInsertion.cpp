@@ -129,13 +129,16 @@ void TestRunInsertion::toolPathFollowsSavedSetting()
     CfgDBRunInsertion later;
     QCOMPARE(later.EdaToolPath(), QStringLiteral("/opt/one"));
 
-    // Reading a project's folder changes the saved setting; a file without one leaves it.
+    // The record takes a read folder and leaves the saved setting: the project reader sets that
+    // once the whole file is taken, and a project read only to be looked at leaves it.
     QDomDocument doc;
     later.ReadXml(ProjectTestXml::Parse(R"(<RunInsertion EdaToolPath="/opt/two" AllowDrcCheck="0"/>)", doc));
-    QCOMPARE(SavedToolPath(), QStringLiteral("/opt/two"));
+    QCOMPARE(later.EdaToolPath(), QStringLiteral("/opt/two"));
+    QCOMPARE(SavedToolPath(), QStringLiteral("/opt/one"));
     QDomDocument doc2;
     later.ReadXml(ProjectTestXml::Parse(R"(<RunInsertion AllowDrcCheck="0"/>)", doc2));
-    QCOMPARE(SavedToolPath(), QStringLiteral("/opt/two"));
+    QCOMPARE(later.EdaToolPath(), QStringLiteral("/opt/two"));
+    QCOMPARE(SavedToolPath(), QStringLiteral("/opt/one"));
 }
 
 void TestRunInsertion::resetKeepsCurrentRun()

@@ -54,6 +54,23 @@ inline void SetToolFolder(const QString &bin64)
     settings.setValue(QStringLiteral("Quartus/Path"), bin64);
 }
 
+// Another Quartus installation in folder, whose quartus, quartus_sh and quartus_cdb each append
+// their name to the file marker and fail: a run that starts any of them leaves its trace there.
+// Returns its bin64 folder.
+inline QString OtherInstallation(const QString &folder, const QString &marker)
+{
+    const QString bin64 = folder + QStringLiteral("/quartus/bin64");
+    QDir().mkpath(bin64);
+    for (const QString &tool : {QStringLiteral("quartus"), QStringLiteral("quartus_sh"), QStringLiteral("quartus_cdb")}) {
+        const QString path = bin64 + QLatin1Char('/') + tool;
+        QString quoted = marker;
+        quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+        TestFiles::Write(path, QStringLiteral("#!/bin/sh\necho %1 >> '%2'\nexit 1\n").arg(tool, quoted).toUtf8());
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    }
+    return bin64;
+}
+
 // Sets environment variables for the stand-ins the test starts and restores them when it ends.
 class Environment
 {

@@ -45,6 +45,7 @@ private slots:
     void failuresEndWithoutHanging();
     void crashAndSilence();
     void missingExecutable();
+    void aGivenToolFolderWinsOverTheDefault();
     void filterVersion_data();
     void filterVersion();
     void versions();
@@ -299,6 +300,27 @@ void TestShellIntf::missingExecutable()
     QString version = "stale";
     QCOMPARE(shell.GetVivadoVersion(&version), ShellIntf::ExecutableNotFound);
     QCOMPARE(version, QString());
+}
+
+// A generation gives its project's tool folder: Vivado comes from there, whatever the default of
+// new projects names (a folder without it, or one with it).
+void TestShellIntf::aGivenToolFolderWinsOverTheDefault()
+{
+    AppPersistentSettings().setValue("Quartus/Path", m_folder.path() + "/nothing");
+    ShellIntf given;
+    given.SetTimings(m_fast);
+    given.SetToolFolder(kToolFolder);
+    QString version;
+    QCOMPARE(given.GetVivadoVersion(&version), 0);
+    QCOMPARE(version, QStringLiteral("2019.2"));
+    QCOMPARE(StandInRuns().size(), 1);
+
+    AppPersistentSettings().setValue("Quartus/Path", kToolFolder);
+    ShellIntf missing;
+    missing.SetToolFolder(m_folder.path() + "/nothing");
+    QCOMPARE(missing.Start(), ShellIntf::ExecutableNotFound);
+    QCOMPARE(missing.GetVivadoVersion(&version), ShellIntf::ExecutableNotFound);
+    QCOMPARE(StandInRuns().size(), 1);
 }
 
 void TestShellIntf::filterVersion_data()

@@ -51,14 +51,15 @@ bool IsPlainEdition(const QString &word)
     return plain.match(word).hasMatch();
 }
 
-quint32 ReadQuartusVersion(QString *version)
+QString DefaultToolFolder()
+{
+    AppPersistentSettings settings;
+    return settings.value(QStringLiteral("Quartus/Path")).toString();
+}
+
+quint32 ReadVersionIn(const QString &folder, QString *version)
 {
     *version = QStringLiteral("-");
-    QString folder;
-    {
-        AppPersistentSettings settings;
-        folder = settings.value(QStringLiteral("Quartus/Path")).toString();
-    }
     ToolProcess process;
     process.Start(ExecutablePath(folder, QStringLiteral("quartus_sh.exe")), {QStringLiteral("-v")},
                   QIODevice::ReadWrite);
@@ -115,9 +116,19 @@ quint32 QuartusVersion(QString &version, bool refresh)
     if (refresh)
         cache.filled = false;
     if (!cache.filled) {
-        cache.code = ReadQuartusVersion(&cache.text);
+        cache.code = ReadVersionIn(DefaultToolFolder(), &cache.text);
         cache.filled = true;
     }
+    version = cache.text;
+    return cache.code;
+}
+
+quint32 QuartusVersionIn(const QString &toolFolder, QString &version)
+{
+    VersionCache &cache = Cache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.code = ReadVersionIn(toolFolder, &cache.text);
+    cache.filled = true;
     version = cache.text;
     return cache.code;
 }

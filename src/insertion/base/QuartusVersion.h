@@ -6,19 +6,24 @@
 class CfgDBFpga;
 
 // The installed Quartus: its version read once per insertion run from "quartus_sh -v" (the
-// program in the saved tool folder "Quartus/Path") and held for the whole process, and what the
-// steps derive from it. A version text reads "<version>_<edition word>", e.g. "20.1.0_Pro", or
+// program in the tool folder of the project the run generates) and held for the whole process,
+// and what the steps derive from it. A version text reads "<version>_<edition word>", e.g. "20.1.0_Pro", or
 // "-" when nothing could be read.
 
 // How long the version read waits for quartus_sh to finish.
 constexpr int QuartusVersionTimeoutMs = 30000;
 
 // The version text and the status of the read that gave it. A call with refresh reads again;
-// otherwise the first call reads and later calls return what it gave, its failure included, so a
-// failed read never passes for Quartus Standard. Returns 0, 0x80030428 (quartus_sh cannot be
-// started or does not finish in time; at once when it cannot be started) or 0x80030429 (its output
-// names no version).
+// otherwise the first call reads and later calls return what it gave (or what the last
+// QuartusVersionIn gave), its failure included, so a failed read never passes for Quartus
+// Standard. These reads take quartus_sh from the default tool folder of new projects (the saved
+// setting "Quartus/Path"), which any other copy of the program may change at any time: a run
+// reads with QuartusVersionIn. Returns 0, 0x80030428 (quartus_sh cannot be started or does not
+// finish in time; at once when it cannot be started) or 0x80030429 (its output names no version).
 quint32 QuartusVersion(QString &version, bool refresh);
+// Reads the version again, from quartus_sh in toolFolder (the tool folder of the project an
+// insertion run generates); later calls of QuartusVersion without refresh return what it gave.
+quint32 QuartusVersionIn(const QString &toolFolder, QString &version);
 
 // The examination of quartus_sh's output (the bytes up to the first NUL, as Latin-1), from "-":
 // the word after "Version" is the version, the word before "Edition" is appended with "_". The

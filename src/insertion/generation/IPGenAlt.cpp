@@ -67,6 +67,7 @@ void IPGenAlt::SetConfiguration(CfgDB *project)
     }
     if (m_synthesisStartTimeoutMs > 0)
         synthesis->SetStartTimeout(m_synthesisStartTimeoutMs);
+    synthesis->SetToolFolder(project->CoreInsertion()->RunInsertion()->EdaToolPath());
     m_synthesis = synthesis;
     RelayChildSignals(m_hdl, this);
     RelayChildSignals(m_memories, this);

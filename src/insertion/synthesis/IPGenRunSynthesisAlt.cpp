@@ -53,7 +53,7 @@ quint32 IPGenRunSynthesisAlt::Run(const QString &workFolder)
     m_running = true;
     m_cancelled = false;
     m_done = false;
-    emit StartThread(m_projectScript->FileName(), m_startTimeoutMs);
+    emit StartThread(m_projectScript->FileName(), m_toolFolder, m_startTimeoutMs);
     while (!m_done && !m_cancelled) {
         QCoreApplication::processEvents();
         if (!m_done && !m_cancelled)

@@ -35,9 +35,12 @@ public:
 
     // Tests shorten the start limit of the tools.
     void SetStartTimeout(int ms) { m_startTimeoutMs = ms; }
+    // The Quartus folder (quartus_sh, quartus_cdb): the tool folder of the project the run
+    // generates.
+    void SetToolFolder(const QString &folder) { m_toolFolder = folder; }
 
 signals:
-    void StartThread(const QString &scriptPath, int startTimeoutMs);
+    void StartThread(const QString &scriptPath, const QString &toolFolder, int startTimeoutMs);
     void CancelThread();
 
 public slots:
@@ -55,5 +58,6 @@ private:
     bool m_cancelled = false;
     bool m_done = false;
     int m_startTimeoutMs = StartTimeoutMs;
+    QString m_toolFolder;
     QMetaObject::Connection m_logConnection;
 };

@@ -1,6 +1,5 @@
 #include "insertion/synthesis/IPGenRunSynthesisAltThread.h"
 
-#include "foundation/app/AppPersistentSettings.h"
 #include "foundation/platform/ExecutableName.h"
 
 #include <QCoreApplication>
@@ -45,15 +44,15 @@ uint IPGenRunSynthesisAltThread::ClassifyLine(QString &line)
     return 0;
 }
 
-void IPGenRunSynthesisAltThread::Start(const QString &scriptPath, int startTimeoutMs)
+void IPGenRunSynthesisAltThread::Start(const QString &scriptPath, const QString &toolFolder, int startTimeoutMs)
 {
     m_scriptPath = scriptPath;
+    m_quartusFolder.setPath(toolFolder);
     m_startTimeoutMs = startTimeoutMs;
     m_result = 0;
     m_cancelled = false;
     m_partialLine.clear();
     m_errorLines.clear();
-    ReadQuartusPath();
     m_result = PrepareFolders();
     if (m_result == 0)
         m_result = RunMapping();
@@ -67,12 +66,6 @@ void IPGenRunSynthesisAltThread::Cancel()
     m_cancelled = true;
     if (m_process && m_process->state() != QProcess::NotRunning)
         m_process->KillGroup();
-}
-
-void IPGenRunSynthesisAltThread::ReadQuartusPath()
-{
-    AppPersistentSettings settings;
-    m_quartusFolder.setPath(settings.value(QStringLiteral("Quartus/Path")).toString());
 }
 
 quint32 IPGenRunSynthesisAltThread::PrepareFolders()

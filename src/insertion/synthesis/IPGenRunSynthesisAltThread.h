@@ -41,9 +41,9 @@ signals:
     void Log(const QString &text, uint type, bool msgBox = false);
 
 public slots:
-    // The whole run, for the project script at scriptPath; a tool that has not started within
-    // startTimeoutMs fails. Ends by emitting Done.
-    void Start(const QString &scriptPath, int startTimeoutMs);
+    // The whole run, for the project script at scriptPath, with the tools in toolFolder; a tool
+    // that has not started within startTimeoutMs fails. Ends by emitting Done.
+    void Start(const QString &scriptPath, const QString &toolFolder, int startTimeoutMs);
     // Kills the running tool; no further tool is started.
     void Cancel();
     void ReadStandardOutput();
@@ -63,7 +63,6 @@ protected:
     quint32 RunExport(const QStringList &arguments, const QString &partitionFile);
 
 private:
-    void ReadQuartusPath();
     quint32 PrepareFolders();
     quint32 RunMapping();
     void EmitLine(QString line);

@@ -83,11 +83,16 @@ bool ShellIntf::WaitFor(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
-QString ShellIntf::VivadoExecutablePath()
+void ShellIntf::SetToolFolder(const QString &folder)
 {
-    AppPersistentSettings settings;
-    return QStringLiteral("%1/%2").arg(settings.value(QLatin1String(kToolFolderKey)).toString(),
-                                       ToolExecutable(QStringLiteral("vivado.bat")));
+    m_toolFolder = folder;
+}
+
+QString ShellIntf::VivadoExecutablePath() const
+{
+    const QString folder =
+        m_toolFolder ? *m_toolFolder : AppPersistentSettings().value(QLatin1String(kToolFolderKey)).toString();
+    return QStringLiteral("%1/%2").arg(folder, ToolExecutable(QStringLiteral("vivado.bat")));
 }
 
 QStringList ShellIntf::StartArguments(const QString &scriptPath) const

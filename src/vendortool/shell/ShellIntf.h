@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 
 #include <functional>
+#include <optional>
 
 class QTextStream;
 
@@ -82,8 +83,11 @@ public:
 
     // The port of the hand-shake server while it listens.
     quint16 ServerPort() const { return m_serverPort; }
-    // "<saved tool folder>/vivado" (vivado.bat on Windows).
-    static QString VivadoExecutablePath();
+    // The folder of vivado: a generation gives its project's tool folder; until one is given, the
+    // default tool folder of new projects (the saved setting "Quartus/Path").
+    void SetToolFolder(const QString &folder);
+    // "<tool folder>/vivado" (vivado.bat on Windows).
+    QString VivadoExecutablePath() const;
     // The arguments Vivado is started with, after the log options of the switch file.
     QStringList StartArguments(const QString &scriptPath) const;
     // The version from "vivado -version" output: the line "Vivado vYYYY.N ..." followed by lines
@@ -129,4 +133,5 @@ private:
     QByteArray m_handshakeText;
     Timings m_timings;
     QString m_dbgCfgPath;
+    std::optional<QString> m_toolFolder;
 };

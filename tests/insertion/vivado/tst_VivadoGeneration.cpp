@@ -18,6 +18,7 @@
 #include "support/StepRecorder.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -81,6 +82,7 @@ private slots:
     void init();
     void cleanup();
     void generationStoresTheCore();
+    void theProjectsVivadoRunsWhateverTheDefaultSays();
     void movedUpstreamLanes_data();
     void movedUpstreamLanes();
     void transcripts_data();
@@ -315,6 +317,21 @@ void TestVivadoGeneration::transcripts()
     if (qEnvironmentVariableIsSet("VEL_UPDATE_GOLDENS"))
         TestFiles::Write(path, text.toUtf8());
     QCOMPARE(text, QString::fromUtf8(TestFiles::Read(path)));
+}
+
+// The default tool folder of new projects names a folder without Vivado (another copy of the
+// program wrote it): the generation still reads the version and runs the shell of its project's
+// folder.
+void TestVivadoGeneration::theProjectsVivadoRunsWhateverTheDefaultSays()
+{
+    const auto restore = qScopeGuard(
+        [] { AppPersistentSettings().setValue(QStringLiteral("Quartus/Path"), PrivateVivado::ToolFolder()); });
+    QCOMPARE(m_project->CoreInsertion()->RunInsertion()->EdaToolPath(), PrivateVivado::ToolFolder());
+    AppPersistentSettings().setValue(QStringLiteral("Quartus/Path"), m_dir.filePath(QStringLiteral("no vivado")));
+    auto gen = MakeGeneration();
+    QVERIFY(gen);
+    QCOMPARE(gen->Generate(false), 0u);
+    QCOMPARE(ShellPids().size(), 1);
 }
 
 // A 7-series hit: only the HDL configuration runs; shell, project, memories, transceivers and

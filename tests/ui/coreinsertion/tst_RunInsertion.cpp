@@ -164,16 +164,27 @@ void tst_RunInsertion::settingsReachTheRecord()
     p.page.SetUseIpCache(true);
     QVERIFY(p.Run()->UseCache());
 
-    // Binding another project fills the fields without writing them back.
+    // Binding another project fills the fields without writing them back, and without making its
+    // tool folder the default of new projects; a folder that is not there reads red.
     CfgDB other;
     other.SetFlow(1);
     other.CoreInsertion()->RunInsertion()->SetIpInstanceName("core_b");
     other.CoreInsertion()->RunInsertion()->SetUseCache(false);
+    QVERIFY(QDir().mkpath(m_dir->path() + "/other tools"));
+    other.CoreInsertion()->RunInsertion()->SetEdaToolPath(m_dir->path() + "/other tools");
+    AppPersistentSettings().setValue("Quartus/Path", m_dir->path());
+    const QByteArray settings = TestFiles::Read(AppPersistentSettings().fileName());
     p.page.SetConfiguration(&other);
     p.page.Refresh();
     QCOMPARE(p.page.InstanceName(), QString("core_b"));
     QVERIFY(!p.page.UseIpCache());
     QCOMPARE(p.Run()->IpInstanceName(), QString("u_dbg"));
+    QCOMPARE(tool->text(), m_dir->path() + "/other tools");
+    QVERIFY(tool->palette().color(QPalette::Text) != QColor(Qt::red));
+    QCOMPARE(TestFiles::Read(AppPersistentSettings().fileName()), settings);
+    other.CoreInsertion()->RunInsertion()->SetEdaToolPath(m_dir->path() + "/gone");
+    p.page.SetConfiguration(&other);
+    QCOMPARE(tool->palette().color(QPalette::Text), QColor(Qt::red));
 }
 
 void tst_RunInsertion::summaryHtml_data()

@@ -42,6 +42,8 @@ IPGenXil::~IPGenXil()
 
 void IPGenXil::SetConfiguration(CfgDB *project)
 {
+    // Vivado comes from the project's tool folder, whatever the default of new projects says.
+    m_shell.SetToolFolder(project->CoreInsertion()->RunInsertion()->EdaToolPath());
     IPGen::SetConfiguration(project);
     m_transceivers->SetConfiguration(project, m_cache);
     // The HDL step computes the link's dividers with the user-side Xilinx model.

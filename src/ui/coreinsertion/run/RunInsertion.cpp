@@ -106,7 +106,13 @@ void RunInsertion::SetConfiguration(CfgDB *project)
     m_coreInsertion = project ? project->CoreInsertion() : nullptr;
     m_runInsertion = m_coreInsertion ? m_coreInsertion->RunInsertion() : nullptr;
     if (m_runInsertion) {
-        ui->vivadoInstallationFolder_lineEdit->setText(m_runInsertion->EdaToolPath());
+        // The project's folder is shown (red when it is no folder) and not stored again: storing
+        // would make it the default of new projects, which a page being filled has no say in.
+        QLineEdit *tool = ui->vivadoInstallationFolder_lineEdit;
+        const bool toolBlocked = tool->blockSignals(true);
+        tool->setText(m_runInsertion->EdaToolPath());
+        tool->blockSignals(toolBlocked);
+        MarkToolFolder(tool->text());
         for (QLineEdit *edit : {ui->veldrixIpInstanceName_lineEdit, ui->outputFolder_lineEdit}) {
             const bool blocked = edit->blockSignals(true);
             edit->setText(edit == ui->veldrixIpInstanceName_lineEdit ? m_runInsertion->IpInstanceName()
@@ -451,19 +457,24 @@ void RunInsertion::SetButtonCancel()
 
 void RunInsertion::on_vivadoInstallationFolder_lineEdit_textChanged(const QString &text)
 {
-    QPalette palette;
+    if (MarkToolFolder(text) && m_runInsertion)
+        m_runInsertion->SetEdaToolPath(text);
+}
+
+bool RunInsertion::MarkToolFolder(const QString &text)
+{
     if (!text.isEmpty() && QFileInfo(text).isDir()) {
-        if (m_runInsertion)
-            m_runInsertion->SetEdaToolPath(text);
         ui->vivadoInstallationFolder_lineEdit->setPalette(QPalette());
-        return;
+        return true;
     }
     // Bright text red as the style asks, and the text itself, so that the field visibly reads red.
+    QPalette palette;
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::BrightText, Qt::red);
         palette.setColor(group, QPalette::Text, Qt::red);
     }
     ui->vivadoInstallationFolder_lineEdit->setPalette(palette);
+    return false;
 }
 
 void RunInsertion::on_vivadoInstallationFolder_pushButton_clicked()

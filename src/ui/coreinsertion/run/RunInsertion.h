@@ -157,6 +157,8 @@ private:
     void EndCancelWait();
     // Ends the worker's thread after its run and deletes both.
     void EndThread();
+    // Colours the tool folder field: plain when the text names a folder (true), else red.
+    bool MarkToolFolder(const QString &text);
 
     Ui::RunInsertion *ui;
     CfgDB *m_project = nullptr;                 // not owned

@@ -69,8 +69,10 @@ void RunInsertionThread::CreateSteps()
     m_gen = new IPGenAlt(m_dbgCfgPath);
     m_gen->SetSynthesisStartTimeout(m_synthesisStartMs);
     m_insert = new IPInsertAlt;
+    // The run works with the tools of the project it generates: the default folder of new
+    // projects is anybody's to change meanwhile.
     QString version;
-    QuartusVersion(version, true);
+    QuartusVersionIn(m_runInsertion->EdaToolPath(), version);
     if (IsQuartusPro(version)) {
         m_constraints = new IPConstraintsAltQPro;
         m_export = new IPExportAltQPro;

@@ -27,6 +27,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -317,6 +318,7 @@ private slots:
     void aStopAfterTheCaptureEndedSpoilsNothing();
     void aDatabaseTheDiskCannotHoldSaysWhy_data();
     void aDatabaseTheDiskCannotHoldSaysWhy();
+    void theAutoExportFailureIsTheLastRunsOwn();
 };
 
 void ScriptCaptureTest::aCaptureFromAScript()
@@ -1034,6 +1036,33 @@ void ScriptCaptureTest::aDatabaseTheDiskCannotHoldSaysWhy()
     QVERIFY2(run.lines.contains("end\t0\t" + status), qPrintable(run.lines.join('\n')));
     QVERIFY2(run.lines.contains("stored\t0\t0 of 3"), qPrintable(run.lines.join('\n')));
     QVERIFY(!QFileInfo::exists(database));
+}
+
+// The automatic export of a run is not written (a file stands where its folder would be made), then
+// that file goes and the next run's export is written: what the script asks of the export's failure
+// is the last run's, so the second answer is empty.
+void ScriptCaptureTest::theAutoExportFailureIsTheLastRunsOwn()
+{
+    QTemporaryDir folder;
+    const ScriptRun run =
+        RunOnTheSample(folder, QStringLiteral("step auto {set_auto_export true}\n"
+                                              "step format {set_auto_export_file_format comma_separated}\n"
+                                              "step folder {set_auto_export_output_folder {%3/no/such/folder}}\n"
+                                              "step name {set_auto_export_file_name auto}\n"
+                                              "step block {close [open {%3/no} w]}\n"
+                                              "step start {start_single_capture}\n"
+                                              "step done {poll get_capture_status Done}\n"
+                                              "step first {get_auto_export_failure}\n"
+                                              "step unblock {file delete {%3/no}}\n"
+                                              "step again {start_single_capture}\n"
+                                              "step done {poll get_capture_status Done}\n"
+                                              "step second {get_auto_export_failure}\n"));
+    QVERIFY2(run.started, qPrintable(run.error));
+    const QString first = run.lines.filter(QRegularExpression("^first\t")).value(0);
+    QVERIFY2(first.startsWith("first\t0\tCannot make the folder " + folder.filePath("no/such/folder")),
+             qPrintable(run.lines.join('\n')));
+    QVERIFY2(run.lines.contains("second\t0\t"), qPrintable(run.lines.join('\n')));
+    QVERIFY(QFileInfo(folder.filePath("no/such/folder/auto.csv")).isFile());
 }
 
 QTEST_GUILESS_MAIN(ScriptCaptureTest)

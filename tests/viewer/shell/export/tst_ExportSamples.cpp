@@ -125,8 +125,6 @@ private slots:
     void aFolderThroughALinkAndUpIsTheSystemsOne();
     void aPartialExportNeverTakesTheNameOfAFile_data();
     void aPartialExportNeverTakesTheNameOfAFile();
-    void aPartialExportThatFailsLeavesNothing_data();
-    void aPartialExportThatFailsLeavesNothing();
 };
 
 void TestExportSamples::bitFieldsTakeTheSignalsBits_data()
@@ -379,24 +377,30 @@ void TestExportSamples::timeStampedExportsNeverReplaceEachOther()
     QCOMPARE(held, (QList<int>{0, 1, 3, 5}));
 }
 
-// The system fails a write (a full disk), the sync or the rename of the export's new file: the
-// export fails with the system's reason, the earlier file of its name (or the pair of a raw
-// export) is left byte for byte as it was, and nothing else is left in the folder.
+// The system fails a write (a full disk), the sync or the rename of the export's new file, a whole
+// export or one kept as partial: the export fails with the system's reason, the earlier file of its
+// name (or the pair of a raw export) is left byte for byte as it was, and nothing else is left in
+// the folder.
 void TestExportSamples::aFailedExportKeepsTheEarlierFile_data()
 {
     QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("partial");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("error");
-    for (int format : {0, 1, 3}) {
-        QTest::addRow("format %d, the disk full", format) << format << "write" << ENOSPC;
-        QTest::addRow("format %d, the sync fails", format) << format << "sync" << EIO;
-        QTest::addRow("format %d, the rename fails", format) << format << "rename" << EXDEV;
+    for (bool partial : {false, true}) {
+        for (int format : {0, 1, 3}) {
+            const char *kept = partial ? "kept as partial" : "whole";
+            QTest::addRow("format %d, %s, the disk full", format, kept) << format << partial << "write" << ENOSPC;
+            QTest::addRow("format %d, %s, the sync fails", format, kept) << format << partial << "sync" << EIO;
+            QTest::addRow("format %d, %s, the rename fails", format, kept) << format << partial << "rename" << EXDEV;
+        }
     }
 }
 
 void TestExportSamples::aFailedExportKeepsTheEarlierFile()
 {
     QFETCH(int, format);
+    QFETCH(bool, partial);
     QFETCH(QString, fault);
     QFETCH(int, error);
     QTemporaryDir dir;
@@ -416,9 +420,12 @@ void TestExportSamples::aFailedExportKeepsTheEarlierFile()
         SystemCallFaults::FailRename(dir.path(), error);
     std::unique_ptr<ExportSamples> exporter = Started(group, format, dir.path(), "cap", 1000);
     QVERIFY(exporter);
-    QVERIFY(!exporter->Close());
+    if (partial)
+        QCOMPARE(exporter->KeepPartial(), QString());
+    else
+        QVERIFY(!exporter->Close());
     const QStringList told = exporter->ErrorText().split('\n');
-    QVERIFY2(told.value(0).startsWith("Cannot write " + dir.path() + "/cap.") &&
+    QVERIFY2(told.value(0).startsWith("Cannot write " + dir.path() + "/cap") &&
                  told.value(0).endsWith(": " + qt_error_string(error)),
              qPrintable(exporter->ErrorText()));
     SystemCallFaults::Clear();
@@ -530,44 +537,6 @@ void TestExportSamples::aPartialExportNeverTakesTheNameOfAFile()
     }
     QCOMPARE(after, before);
     QVERIFY(!exporter->Close());
-}
-
-// A partial export that cannot be written (the disk full, the rename refused) is not kept: why is
-// said, and the folder holds what it held.
-void TestExportSamples::aPartialExportThatFailsLeavesNothing_data()
-{
-    QTest::addColumn<int>("format");
-    QTest::addColumn<QString>("fault");
-    QTest::addColumn<int>("error");
-    for (int format : {0, 1}) {
-        QTest::addRow("format %d, the disk full", format) << format << "write" << ENOSPC;
-        QTest::addRow("format %d, the rename fails", format) << format << "rename" << EXDEV;
-    }
-}
-
-void TestExportSamples::aPartialExportThatFailsLeavesNothing()
-{
-    QFETCH(int, format);
-    QFETCH(QString, fault);
-    QFETCH(int, error);
-    QTemporaryDir dir;
-    QVERIFY(TestFiles::Write(dir.filePath("cap." + Extension(format)), "earlier"));
-    const QMap<QString, QByteArray> before = TestFiles::Tree(dir.path());
-    CfgDBDataGroup group;
-    FillGroup(group);
-    const SystemCallFaults::Scope faults;
-    if (fault == "write")
-        SystemCallFaults::LimitWrites(dir.path(), 100, error);
-    else
-        SystemCallFaults::FailRename(dir.path(), error);
-    std::unique_ptr<ExportSamples> exporter = Started(group, format, dir.path(), "cap", 1000);
-    QVERIFY(exporter);
-    QCOMPARE(exporter->KeepPartial(), QString());
-    QVERIFY2(exporter->ErrorText().startsWith("Cannot write " + dir.path() + "/cap") &&
-                 exporter->ErrorText().section('\n', 0, 0).endsWith(": " + qt_error_string(error)),
-             qPrintable(exporter->ErrorText()));
-    SystemCallFaults::Clear();
-    QCOMPARE(TestFiles::Tree(dir.path()), before);
 }
 
 QTEST_MAIN(TestExportSamples)

@@ -471,14 +471,16 @@ void TestExportSamples::aFolderThroughALinkAndUpIsTheSystemsOne()
     QTemporaryDir dir;
     QVERIFY(QDir().mkpath(dir.filePath("real/inner")));
     QVERIFY(QFile::link("real/inner", dir.filePath("link")));
+    CfgDBDataGroup group;
+    FillGroup(group);
     for (int format : {0, 1}) {
-        QList<QByteArray> rows = ExportRows(format, {Row(5, 0xabc, 1)}, dir.filePath("link/../up"));
-        QVERIFY2(!rows.isEmpty() || format == 0, qPrintable(QString::number(format)));
+        std::unique_ptr<ExportSamples> exporter = Started(group, format, dir.filePath("link/../up"), "cap", 1);
+        QVERIFY2(exporter && exporter->Close(), exporter ? qPrintable(exporter->ErrorText()) : "not opened");
     }
     QVERIFY(!QFileInfo::exists(dir.filePath("up")));
     QCOMPARE(QDir(dir.filePath("real/up")).entryList(QDir::Files), (QStringList{"cap.csv", "cap.hdr", "cap.raw"}));
     QCOMPARE(TestFiles::Read(dir.filePath("real/up/cap.csv")).split('\n').mid(4),
-             (QList<QByteArray>{"0,05,0abc,1", ""}));
+             (QList<QByteArray>{"0,01,0000,0", ""}));
 }
 
 // The export of a download cut short is kept under a name that says it holds part of the capture:

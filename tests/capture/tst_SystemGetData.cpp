@@ -193,6 +193,7 @@ private slots:
     void unansweredCloseRequestDoesNotHang();
     void aStopMarksOnlyACaptureStillRunning_data();
     void aStopMarksOnlyACaptureStillRunning();
+    void aCaptureOfAUnitTheProjectNoLongerHasFailsWithWhy();
     void aDatabaseThatCannotBeWrittenEndsTheDownloadAtOnce_data();
     void aDatabaseThatCannotBeWrittenEndsTheDownloadAtOnce();
 };
@@ -471,6 +472,21 @@ void TestSystemGetData::aStopMarksOnlyACaptureStillRunning()
             b.download.EndOfCapture(0, 0);
     }
     QCOMPARE(told.size(), aborted);
+}
+
+// The project changed under a capture waiting for its download: the unit is gone, so nothing takes
+// its data; the download ends, not ok, and says why.
+void TestSystemGetData::aCaptureOfAUnitTheProjectNoLongerHasFailsWithWhy()
+{
+    DownloadBench b;
+    QSignalSpy failed(&b.download, &SystemGetData::StoreFailed);
+    b.download.EndOfCapture(5, 1);
+    QVERIFY(b.WaitEnds(1));
+    QCOMPARE(b.ends.first(), qMakePair(5u, false));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed[0][1].toString(), QStringLiteral("The captures of capture unit 5 could not be stored: the project no "
+                                                     "longer has that capture unit."));
+    QVERIFY(!b.download.IsBusy());
 }
 
 // The unit's database cannot be written (its folder cannot be made): at the first packet the

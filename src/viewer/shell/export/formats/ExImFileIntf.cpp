@@ -4,7 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
 #include <cerrno>
 

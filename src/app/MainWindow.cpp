@@ -209,8 +209,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(m_systemControl, &SystemControl::CloseSdfDataBase, m_designDebuggingPage, &DesignDebugging::CloseSdfDataBase);
     connect(m_systemControl, &SystemControl::SdfEncodingDone, m_designDebuggingPage, &DesignDebugging::SdfEncodingDone);
     connect(m_systemControl, &SystemControl::AutoExportFailed, m_designDebuggingPage, &DesignDebugging::AutoExportFailed);
-    // Where nobody sees, a lost export is said as it happens, whatever ends the script afterwards.
+    // Where nobody sees, a lost export and a failed capture are said as they happen, whatever ends
+    // the script afterwards.
     connect(m_designDebuggingPage, &DesignDebugging::AutoExportNotWritten, this,
+            [](const QString &text) { ConsoleStreams::WriteLine(ConsoleStreams::Error, text); });
+    connect(m_designDebuggingPage, &DesignDebugging::RunFailed, this,
             [](const QString &text) { ConsoleStreams::WriteLine(ConsoleStreams::Error, text); });
     connect(m_designDebuggingPage, &DesignDebugging::RequestSelect, m_coreInsertionPage,
             &CoreInsertion::on_designDebugging_pushButton_clicked);

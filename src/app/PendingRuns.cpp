@@ -22,7 +22,8 @@ void PendingRuns::SetNoticeDelayMs(int ms)
 PendingRuns::PendingRuns(RunInsertion *insertion, DesignDebugging *debugging, QObject *parent)
     : QObject(parent), m_insertion(insertion), m_debugging(debugging),
       m_insertionRunsBefore(insertion ? insertion->RunsStarted() : 0),
-      m_exportFailuresTold(debugging ? debugging->ExportFailures().size() : 0)
+      m_exportFailuresTold(debugging ? debugging->ExportFailures().size() : 0),
+      m_runFailuresBefore(debugging ? debugging->RunFailures().size() : 0)
 {
     for (int i = 0; debugging && i < debugging->TabCount(); ++i) {
         if (const DesignDebuggingSingleCaptureUnit *tab = debugging->Tab(i))
@@ -35,7 +36,7 @@ PendingRuns::PendingRuns(RunInsertion *insertion, DesignDebugging *debugging, QO
 void PendingRuns::WaitForEnd()
 {
     m_failures.clear();
-    m_runFailures = 0;
+    m_unsaid.clear();
     m_captures.clear();
     m_captureNames.clear();
     m_waitsForInsertion = m_insertion && m_insertion->IsRunning();
@@ -77,18 +78,23 @@ void PendingRuns::WaitForEnd()
     // A run the script (or the user) stopped completed what was asked of it, as a stopped capture.
     if (insertionRan && !m_insertion->LastFailure().isEmpty() && !m_insertion->LastRunCancelled())
         m_failures.append(m_insertion->LastFailure());
+    // The page has told the captures that failed as they ended.
+    const QStringList told = m_debugging ? m_debugging->RunFailures().mid(m_runFailuresBefore) : QStringList();
+    m_unsaid = m_failures;
     for (int i = 0; i < m_captures.size(); ++i) {
         if (!m_captures.at(i))
             continue;
-        const QString failure = CaptureFailure(m_captureNames.at(i), *m_captures.at(i));
-        if (!failure.isEmpty())
-            m_failures.append(failure);
+        const QString failure = DesignDebugging::RunFailure(m_captureNames.at(i), *m_captures.at(i));
+        if (failure.isEmpty())
+            continue;
+        m_failures.append(failure);
+        if (!told.contains(failure))
+            m_unsaid.append(failure);
     }
     for (int i = 0; m_debugging && i < m_debugging->TabCount(); ++i) {
         if (const DesignDebuggingSingleCaptureUnit *tab = m_debugging->Tab(i))
             m_captureRunsBefore.insert(tab, tab->CaptureSettings()->RunsStarted());
     }
-    m_runFailures = m_failures.size();
     if (m_debugging) {
         const QStringList exports = m_debugging->ExportFailures();
         m_failures.append(exports.mid(m_exportFailuresTold));
@@ -103,21 +109,6 @@ void PendingRuns::StopCaptures()
         if (tab && tab->IsRunning())
             tab->CaptureSettings()->StopFromScript();
     }
-}
-
-QString PendingRuns::CaptureFailure(const QString &name, const DesignDebuggingSingleCaptureUnit &tab)
-{
-    const CaptureSettingsWidget *panel = tab.CaptureSettings();
-    const QString status = panel->PlainStatusText();
-    // A stop that was followed by a fault (the data could not be stored, the probe went) did
-    // not end the run as asked: it says why.
-    const bool stopped =
-        panel->StopAsked() && status.startsWith(QLatin1String("Aborted")) && panel->FailureReason().isEmpty();
-    if (status == QLatin1String("Done") || stopped)
-        return QString();
-    const QString failure = QStringLiteral("The capture of \"%1\" ended with the status \"%2\"").arg(name, status);
-    const QString reason = panel->FailureReason();
-    return reason.isEmpty() ? failure + QLatin1Char('.') : failure + QStringLiteral(": ") + reason;
 }
 
 void PendingRuns::TellWhenTriggerAwaited()

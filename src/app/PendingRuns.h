@@ -43,9 +43,10 @@ public:
     // One text per run waited for that failed or was refused; empty when each completed or was
     // stopped on request, and before a wait.
     QStringList Failures() const { return m_failures; }
-    // Those of Failures that have not been told yet: all but the automatic exports not written,
-    // which the page tells as they happen (DesignDebugging::AutoExportNotWritten).
-    QStringList Unsaid() const { return m_failures.mid(0, m_runFailures); }
+    // Those of Failures that have not been told yet: all but the automatic exports not written and
+    // the captures that failed, which the page tells as they happen
+    // (DesignDebugging::AutoExportNotWritten, DesignDebugging::RunFailed).
+    QStringList Unsaid() const { return m_unsaid; }
 
     // How long a trigger is awaited before Waiting may tell of it; tests shorten it.
     static constexpr int kNoticeDelayMs = 2000;
@@ -60,8 +61,6 @@ private:
     // Says Waiting once, when a capture waited for has awaited its trigger long enough; else looks
     // again when the first one would have.
     void TellWhenTriggerAwaited();
-    // Why a capture failed, or an empty text when it completed what was asked of it.
-    static QString CaptureFailure(const QString &name, const DesignDebuggingSingleCaptureUnit &tab);
 
     QPointer<RunInsertion> m_insertion;
     QPointer<DesignDebugging> m_debugging;
@@ -69,14 +68,15 @@ private:
     quint64 m_insertionRunsBefore = 0;
     // The page's export failures already told (or there before this object).
     int m_exportFailuresTold = 0;
+    // The page's run failures there before this object.
+    int m_runFailuresBefore = 0;
     // The capture-unit tabs whose capture went at the call, with the names they showed.
     QList<QPointer<DesignDebuggingSingleCaptureUnit>> m_captures;
     QStringList m_captureNames;
     // The runs each capture-unit tab had started when this object was made.
     QHash<const DesignDebuggingSingleCaptureUnit *, quint64> m_captureRunsBefore;
     QStringList m_failures;
-    // How many of m_failures are runs' own (the automatic exports' follow them).
-    int m_runFailures = 0;
+    QStringList m_unsaid;
     QElapsedTimer m_waited;
     QTimer m_notice;
     bool m_toldWaiting = false;

@@ -18,6 +18,7 @@
 #include "devices/FpgaFamily.h"
 #include "devices/I2cPinRules.h"
 #include "support/DialogTripwire.h"
+#include "support/TestFiles.h"
 #include "support/Waits.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -319,6 +321,9 @@ private slots:
     void aDatabaseTheDiskCannotHoldSaysWhy();
     void aProjectSavedAsAnotherFileReachesItsCaptures_data();
     void aProjectSavedAsAnotherFileReachesItsCaptures();
+    void theAutoExportFailureIsTheLastRunsOwn();
+    void aCaptureCutShortKeepsItsExportAsPartial_data();
+    void aCaptureCutShortKeepsItsExportAsPartial();
 };
 
 void ScriptCaptureTest::aCaptureFromAScript()
@@ -988,9 +993,9 @@ void ScriptCaptureTest::aStopAfterTheCaptureEndedSpoilsNothing()
 
 // The capture's database does not fit where it is written (a file size limit stands in for a
 // full disk: the system then says "File too large" where a full disk says "No space left on
-// device"): the run ends failed, also one the script stopped, the script's plain end says why in
-// the system's words and that nothing of the capture could be kept, no unreadable database is left
-// and nothing counts as stored.
+// device"): the run ends failed, also one the script stopped, and says why in the system's words
+// and that nothing of the capture could be kept as it ends (before the script goes on) and once;
+// no unreadable database is left and nothing counts as stored.
 void ScriptCaptureTest::aDatabaseTheDiskCannotHoldSaysWhy_data()
 {
     QTest::addColumn<QString>("ending"); // the steps after the start
@@ -1024,14 +1029,16 @@ void ScriptCaptureTest::aDatabaseTheDiskCannotHoldSaysWhy()
                                                         "step start {start_single_capture}\n") +
                                              ending +
                                              QStringLiteral("step end {poll get_capture_status {%1}}\n"
-                                                            "step stored {get_stored_captures}\n")
+                                                            "step stored {get_stored_captures}\n"
+                                                            "puts stderr {The script goes on.}\n")
                                                  .arg(status),
                                          limited);
     QVERIFY2(run.started, qPrintable(run.error));
     QVERIFY2(run.code == 1, qPrintable(Said(run)));
     const QString database = folder.filePath("demo/CU0.counters.sdf");
     QCOMPARE(run.err, QStringLiteral("The capture of \"main\" ended with the status \"%1\": The database %2 could "
-                                     "not be written: %3. Nothing of the capture could be kept.\n")
+                                     "not be written: %3. Nothing of the capture could be kept.\n"
+                                     "The script goes on.\n")
                           .arg(status, database, qt_error_string(EFBIG)));
     QVERIFY2(run.lines.contains("end\t0\t" + status), qPrintable(run.lines.join('\n')));
     QVERIFY2(run.lines.contains("stored\t0\t0 of 3"), qPrintable(run.lines.join('\n')));
@@ -1093,6 +1100,96 @@ void ScriptCaptureTest::aProjectSavedAsAnotherFileReachesItsCaptures()
         rows += !line.isEmpty() && QChar(line.at(0)).isDigit() ? 1 : 0;
     // The sample project's unit "main" takes 256 samples per capture.
     QCOMPARE(rows, 2 * 256);
+// The automatic export of a run is not written (a file stands where its folder would be made), then
+// that file goes and the next run's export is written: what the script asks of the export's failure
+// is the last run's, so the second answer is empty.
+void ScriptCaptureTest::theAutoExportFailureIsTheLastRunsOwn()
+{
+    QTemporaryDir folder;
+    const ScriptRun run =
+        RunOnTheSample(folder, QStringLiteral("step auto {set_auto_export true}\n"
+                                              "step format {set_auto_export_file_format comma_separated}\n"
+                                              "step folder {set_auto_export_output_folder {%3/no/such/folder}}\n"
+                                              "step name {set_auto_export_file_name auto}\n"
+                                              "step block {close [open {%3/no} w]}\n"
+                                              "step start {start_single_capture}\n"
+                                              "step done {poll get_capture_status Done}\n"
+                                              "step first {get_auto_export_failure}\n"
+                                              "step unblock {file delete {%3/no}}\n"
+                                              "step again {start_single_capture}\n"
+                                              "step done {poll get_capture_status Done}\n"
+                                              "step second {get_auto_export_failure}\n"));
+    QVERIFY2(run.started, qPrintable(run.error));
+    const QString first = run.lines.filter(QRegularExpression("^first\t")).value(0);
+    QVERIFY2(first.startsWith("first\t0\tCannot make the folder " + folder.filePath("no/such/folder")),
+             qPrintable(run.lines.join('\n')));
+    QVERIFY2(run.lines.contains("second\t0\t"), qPrintable(run.lines.join('\n')));
+    QVERIFY(QFileInfo(folder.filePath("no/such/folder/auto.csv")).isFile());
+}
+
+// The database does not fit where it is written (a file size limit of 4 MiB: a database of the
+// 599808 samples takes 8 MiB), the automatic export (raw binary, 4 bytes a sample) goes to a folder
+// that holds the export's earlier files. With the viewer on, the download ends at the database's
+// failure: the export is not kept as the capture but under its partial name, the earlier files stay
+// as they were, and what it keeps is said exactly, as the run ends. With the viewer off, the export
+// keeps the whole capture: the download goes on to its end and the run is done.
+void ScriptCaptureTest::aCaptureCutShortKeepsItsExportAsPartial_data()
+{
+    QTest::addColumn<bool>("viewerOff");
+    QTest::newRow("the viewer on: the export cut short") << false;
+    QTest::newRow("the viewer off: the export keeps every sample") << true;
+}
+
+void ScriptCaptureTest::aCaptureCutShortKeepsItsExportAsPartial()
+{
+    QFETCH(bool, viewerOff);
+    QTemporaryDir folder;
+    const QString out = folder.filePath("out");
+    QVERIFY(QDir().mkpath(out));
+    QVERIFY(WriteScript(out + "/auto.raw", "earlier"));
+    QVERIFY(WriteScript(out + "/auto.hdr", "earlier header"));
+    const QStringList limited{"bash", "-c", "trap '' XFSZ; exec prlimit --fsize=4194304 -- \"$0\" \"$@\""};
+    const ScriptRun run = RunOnTheSample(
+        folder,
+        QStringLiteral("step mode {set_transfer_mode stream}\n"
+                       "step samples {set_samples_per_capture 200000}\n"
+                       "step n {set_number_of_captures 3}\n"
+                       "step auto {set_auto_export true}\n"
+                       "step format {set_auto_export_file_format binary}\n"
+                       "step folder {set_auto_export_output_folder {%3/out}}\n"
+                       "step name {set_auto_export_file_name auto}\n"
+                       "step viewer {set_disable_wave_viewer %1}\n"
+                       "step start {start_single_capture}\n"
+                       "step end {poll get_capture_status %2}\n"
+                       "step failure {get_auto_export_failure}\n"
+                       "puts stderr {The script goes on.}\n")
+            .arg(viewerOff ? "true" : "false", viewerOff ? "Done" : "Failed"),
+        limited);
+    QVERIFY2(run.started, qPrintable(run.error));
+    QVERIFY2(run.lines.contains(QStringLiteral("end\t0\t") + (viewerOff ? "Done" : "Failed")),
+             qPrintable(run.lines.join('\n') + "\n--\n" + Said(run)));
+    const QString partial = out + "/auto_partial.raw";
+    if (viewerOff) {
+        QVERIFY2(run.code == 0 && run.err == "The script goes on.\n", qPrintable(Said(run)));
+        QCOMPARE(QFileInfo(out + "/auto.raw").size(), qint64(599808) * 4);
+        QVERIFY(!QFileInfo::exists(partial));
+        QVERIFY(run.lines.contains("failure\t0\t"));
+        return;
+    }
+    QVERIFY2(run.code == 1, qPrintable(Said(run)));
+    const qint64 kept = QFileInfo(partial).size() / 4;
+    QVERIFY2(kept > 0 && kept < 599808, qPrintable(QString::number(kept)));
+    const QString what = QStringLiteral("%1 keeps the first %2 of 599808 samples.").arg(partial).arg(kept);
+    QCOMPARE(run.lines.filter(QRegularExpression("^failure\t")),
+             QStringList{"failure\t0\tThe download was cut short: " + what});
+    QCOMPARE(run.err, "The automatic export of \"main\" was not written: The download was cut short: " + what +
+                          "\nThe capture of \"main\" ended with the status \"Failed\": The database " +
+                          folder.filePath("demo/CU0.counters.sdf") + " could not be written: " +
+                          qt_error_string(EFBIG) + ". The automatic export " + what + "\nThe script goes on.\n");
+    QCOMPARE(TestFiles::Read(out + "/auto.raw"), QByteArray("earlier"));
+    QCOMPARE(TestFiles::Read(out + "/auto.hdr"), QByteArray("earlier header"));
+    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"auto.hdr", "auto.raw", "auto_partial.hdr", "auto_partial.raw"}));
 }
 
 QTEST_GUILESS_MAIN(ScriptCaptureTest)

@@ -324,7 +324,9 @@ private slots:
     // then). Switching the viewer off belongs to the export: without it the database is written
     // as always. An export that was not written is told, with its reason and the database that
     // keeps the capture, before the end of the download; only when the database cannot be written
-    // either is the capture lost. An aborted download drops its export.
+    // either is the capture lost. An aborted download drops its export. A download cut short (it
+    // ends before its last sample) is not the capture: its export is kept as a partial one, and
+    // what each file keeps of it is said exactly.
     void automaticExportGetsEveryRow_data()
     {
         QTest::addColumn<bool>("exportOn");
@@ -332,6 +334,7 @@ private slots:
         QTest::addColumn<bool>("written");
         QTest::addColumn<bool>("databaseFails"); // the project folder cannot be made
         QTest::addColumn<bool>("abort");
+        QTest::addColumn<QString>("cut"); // the download ends after 20 of its 40 rows, why ("-": none given)
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QStringList>("ends"); // %1: the database
         const QStringList done{"done"};
@@ -342,19 +345,54 @@ private slots:
         const QStringList failedThenDone{"export failed: disk full",
                                          notWritten + ". Nothing of the capture could be kept.", "done"};
         const QStringList exportOnly{notWritten + ". Only the automatic export keeps the capture.", "done"};
-        QTest::newRow("with the database") << true << false << true << false << false << true << done;
-        QTest::newRow("viewer disabled") << true << true << true << false << false << true << done;
-        QTest::newRow("viewer disabled, export not written") << true << true << false << false << false << true
-                                                             << keptThenDone;
-        QTest::newRow("export not written, database kept") << true << false << false << false << false << true
-                                                           << keptThenDone;
-        QTest::newRow("viewer disabled, database not written") << true << true << true << true << false << true << done;
-        QTest::newRow("viewer disabled, neither written") << true << true << false << true << false << false
-                                                          << failedThenDone;
-        QTest::newRow("database not written, export written") << true << false << true << true << false << false
-                                                              << exportOnly;
-        QTest::newRow("viewer off without the export") << false << true << true << false << false << true << done;
-        QTest::newRow("aborted download") << true << false << true << false << true << false << done;
+        const QString whole;
+        QTest::newRow("with the database") << true << false << true << false << false << whole << true << done;
+        QTest::newRow("viewer disabled") << true << true << true << false << false << whole << true << done;
+        QTest::newRow("viewer disabled, export not written")
+            << true << true << false << false << false << whole << true << keptThenDone;
+        QTest::newRow("export not written, database kept")
+            << true << false << false << false << false << whole << true << keptThenDone;
+        QTest::newRow("viewer disabled, database not written")
+            << true << true << true << true << false << whole << true << done;
+        QTest::newRow("viewer disabled, neither written")
+            << true << true << false << true << false << whole << false << failedThenDone;
+        QTest::newRow("database not written, export written")
+            << true << false << true << true << false << whole << false << exportOnly;
+        QTest::newRow("viewer off without the export") << false << true << true << false << false << whole << true << done;
+        QTest::newRow("aborted download") << true << false << true << false << true << whole << false << done;
+
+        const QString stalled = QStringLiteral("The download stalled.");
+        const QString partly = "export failed: The download was cut short: /exports/part.csv keeps the first 20 of 40 "
+                               "samples.";
+        const QString inPart = "The automatic export /exports/part.csv keeps the first 20 of 40 samples.";
+        const QString databasePart = "The database %1 keeps the first 20 of 40 samples.";
+        QTest::newRow("cut short") << true << false << true << false << false << stalled << false
+                                   << QStringList{partly, "store failed: " + stalled + " " + databasePart + " " + inPart,
+                                                  "done"};
+        QTest::newRow("cut short, viewer disabled")
+            << true << true << true << false << false << stalled << false
+            << QStringList{partly, "store failed: " + stalled + " " + databasePart + " " + inPart, "done"};
+        QTest::newRow("cut short, without a reason") << true << false << true << false << false << "-" << false
+                                                     << QStringList{partly,
+                                                                    "store failed: The download ended after 20 of 40 "
+                                                                    "samples. " + databasePart + " " + inPart,
+                                                                    "done"};
+        QTest::newRow("cut short, database not written")
+            << true << false << true << true << false << stalled << false
+            << QStringList{partly, "store failed: " + stalled + " " + notWritten.mid(14) + ". " + inPart, "done"};
+        QTest::newRow("cut short, the partial export not written")
+            << true << false << false << false << false << stalled << false
+            << QStringList{"export failed: disk full\n" + databasePart,
+                           "store failed: " + stalled + " " + databasePart, "done"};
+        QTest::newRow("cut short, nothing written")
+            << true << false << false << true << false << stalled << false
+            << QStringList{"export failed: disk full",
+                           "store failed: " + stalled + " " + notWritten.mid(14) + ". Nothing of the capture could be kept.",
+                           "done"};
+        QTest::newRow("cut short, without the export")
+            << false << false << true << false << false << stalled << false
+            << QStringList{"store failed: " + stalled + " " + databasePart, "done"};
+        QTest::newRow("cut short, aborted") << true << false << true << false << true << stalled << false << done;
     }
     void automaticExportGetsEveryRow()
     {
@@ -363,6 +401,7 @@ private slots:
         QFETCH(bool, written);
         QFETCH(bool, databaseFails);
         QFETCH(bool, abort);
+        QFETCH(QString, cut);
         QFETCH(bool, ok);
         QFETCH(QStringList, ends);
         if (databaseFails)
@@ -386,6 +425,11 @@ private slots:
             {
                 *calls << QStringLiteral("close");
                 return written;
+            }
+            QString KeepPartial() override
+            {
+                *calls << QStringLiteral("keep part");
+                return written ? QStringLiteral("/exports/part.csv") : QString();
             }
             void Cancel() override { *calls << QStringLiteral("cancel"); }
             QString ErrorText() const override { return written ? QString() : QStringLiteral("disk full"); }
@@ -416,17 +460,19 @@ private slots:
         unit.Open(2, 40);
         QRandomGenerator rng(5);
         const QVector<Row> rows = RandomRows(rng, 40, 2);
+        const QVector<Row> sent = cut.isEmpty() ? rows : rows.mid(0, 20);
         QVector<quint16> stream;
         AppendBlock(stream, Header(0, 20), rows.mid(0, 20), 2);
-        AppendBlock(stream, Header(1, 20), rows.mid(20), 2);
+        if (cut.isEmpty())
+            AppendBlock(stream, Header(1, 20), rows.mid(20), 2);
         unit.Feed(Packets(stream, {13}));
-        QCOMPARE(unit.conv.Finish(abort), 0u);
+        QCOMPARE(unit.conv.Finish(abort, cut == "-" ? QString() : cut), 0u);
         QByteArray want;
-        for (const Row &r : rows)
+        for (const Row &r : sent)
             for (quint16 w : r)
                 want.append(char(w & 0xFF)).append(char(w >> 8));
         if (exportOn) {
-            QCOMPARE(calls, (QStringList{"open 0 g 4", abort ? "cancel" : "close"}));
+            QCOMPARE(calls, (QStringList{"open 0 g 4", abort ? "cancel" : cut.isEmpty() ? "close" : "keep part"}));
             QCOMPARE(exported, want);
         } else {
             QVERIFY(calls.isEmpty());
@@ -434,10 +480,10 @@ private slots:
         QCOMPARE(done.size(), 1);
         QCOMPARE(done[0][1].toBool(), ok);
         QCOMPARE(told, ends.replaceInStrings("%1", unit.viewer.SdfFile()));
-        if (abort || databaseFails || (exportOn && viewerDisabled && written))
+        if (abort || databaseFails || (exportOn && viewerDisabled && written && cut.isEmpty()))
             QVERIFY(!QFileInfo::exists(unit.viewer.SdfFile()));
         else
-            CheckDatabase(unit.viewer.SdfFile(), rows, 2, 0);
+            CheckDatabase(unit.viewer.SdfFile(), sent, 2, 0);
         QCOMPARE(unit.logs.join('\n').contains(QStringLiteral("no file holds this capture")), databaseFails && !written);
     }
 
@@ -516,7 +562,10 @@ private slots:
         }
         QCOMPARE(done.size(), 1);
         QCOMPARE(done[0][1].toBool(), false);
-        QVERIFY2(unit.logs.join('\n').contains(QStringLiteral("Sdf encoder failed")), qPrintable(unit.logs.join('\n')));
+        // The file was made: what failed is its writing.
+        QVERIFY2(unit.logs.contains(QStringLiteral("Sdf encoder failed to write output file.\n%1\n%2")
+                                        .arg(file, qt_error_string(EFBIG))),
+                 qPrintable(unit.logs.join('\n')));
         QVERIFY(!QFileInfo::exists(file));
         // Said plainly, in the system's words (a file size limit here, where a full disk says "No
         // space left on device").

@@ -9,6 +9,7 @@
 #include "ProbeRegisterLog.h"
 #include "capture/control/CaptureSetup.h"
 #include "capture/download/BlocksToSamples.h"
+#include "capture/download/CaptureExport.h"
 #include "capture/download/DownloadProgressView.h"
 #include "capture/download/SystemGetData.h"
 #include "foundation/app/AppRuntimeSettings.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
 
 using namespace BlockStream;
@@ -84,6 +86,35 @@ QVector<PacketType> Stream(int unit, int blocks, int rows, int payload = 7)
         AppendBlock(stream, Header(quint32(b), quint32(rows)), RowsOf(unit, rows, b * rows), 1);
     return Packets(stream, {payload});
 }
+
+// An automatic export that counts the rows it is given (on the download thread) and how it ends.
+struct CountingExport : CaptureExport
+{
+    struct Record
+    {
+        std::atomic<int> rows{0};
+        std::atomic<int> closes{0};
+        std::atomic<int> partials{0};
+    };
+    explicit CountingExport(Record *record) : m_record(record) {}
+    quint32 Open(quint32, const CfgDBCaptureSettings *, const CfgDBDataGroup *, int) override { return 0; }
+    void WriteSamples(const quint8 *, int count) override { m_record->rows += count; }
+    bool Close() override
+    {
+        ++m_record->closes;
+        return true;
+    }
+    QString KeepPartial() override
+    {
+        ++m_record->partials;
+        return QStringLiteral("/exports/part.csv");
+    }
+    void Cancel() override {}
+    QString ErrorText() const override { return QString(); }
+
+private:
+    Record *m_record;
+};
 
 quint64 SamplesIn(const QString &file)
 {
@@ -154,6 +185,7 @@ private slots:
     void unitsDownloadOneAfterTheOther();
     void releasedManualCaptureFollowsTheRunningDownload();
     void surplusDataIsReportedAndTheFileClosedOnce();
+    void lostPacketEndsTheDownloadAfterTheStallTime_data();
     void lostPacketEndsTheDownloadAfterTheStallTime();
     void abortAmidPacketsRemovesTheFile();
     void stoppedCaptureWithoutCapturesIsNotQueued();
@@ -161,6 +193,8 @@ private slots:
     void unansweredCloseRequestDoesNotHang();
     void aStopMarksOnlyACaptureStillRunning_data();
     void aStopMarksOnlyACaptureStillRunning();
+    void aCaptureOfAUnitTheProjectNoLongerHasFailsWithWhy();
+    void aDatabaseThatCannotBeWrittenEndsTheDownloadAtOnce_data();
     void aDatabaseThatCannotBeWrittenEndsTheDownloadAtOnce();
 };
 
@@ -251,22 +285,46 @@ void TestSystemGetData::surplusDataIsReportedAndTheFileClosedOnce()
     QCOMPARE(SamplesIn(b.SdfFile(0)), 4u);
 }
 
+// The data stop coming (the last packet never comes) or a packet is lost on the way (the rest of
+// the download is left out): after the stall time the download ends, not ok, with the rows before
+// and why, said exactly: the run that stored it fails with that reason, also one stopped before.
+void TestSystemGetData::lostPacketEndsTheDownloadAfterTheStallTime_data()
+{
+    QTest::addColumn<int>("lost"); // the packet that never comes
+    QTest::addColumn<int>("kept"); // the samples before it
+    QTest::addColumn<QString>("why");
+    QTest::newRow("the last packet never comes")
+        << 2 << 8 << "The download stalled: no data came for 150 ms after 8 of 12 samples.";
+    QTest::newRow("a packet lost on the way")
+        << 1 << 4 << "The download lost sample data: 1 packet(s) missing after 4 of 12 samples.";
+}
+
 void TestSystemGetData::lostPacketEndsTheDownloadAfterTheStallTime()
 {
+    QFETCH(int, lost);
+    QFETCH(int, kept);
+    QFETCH(QString, why);
     DownloadBench b;
     b.download.SetStallTimeoutMs(150);
+    QSignalSpy failed(&b.download, &SystemGetData::StoreFailed);
     b.Settings(0)->SetNumberOfSegments(3);
+    b.download.AddStartedUnit(0);
+    b.download.AbortCaptures({0});
     b.download.EndOfCapture(0, 3);
     const QString file = b.SdfFile(0);
     QVector<PacketType> packets = Stream(0, 3, 4, 6); // blocks of 6 words: one per packet
-    packets.removeLast();
+    packets.removeAt(lost);
     b.Push(packets);
     QVERIFY(b.WaitEnds(1));
     QCOMPARE(b.ends.first(), qMakePair(0u, false));
     const QString all = b.logs.join('\n');
-    QVERIFY2(all.contains("stalled") && all.contains("8 of 12 samples received in 2 packets"), qPrintable(all));
+    QVERIFY2(all.contains("stalled") && all.contains(QStringLiteral("%1 of 12 samples received in 2 packets").arg(kept)),
+             qPrintable(all));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed[0][1].toString(),
+             QStringLiteral("%1 The database %2 keeps the first %3 of 12 samples.").arg(why, file).arg(kept));
     // The rows received are kept; the page no longer points at the file.
-    QCOMPARE(SamplesIn(file), 8u);
+    QCOMPARE(SamplesIn(file), quint64(kept));
     QVERIFY(b.SdfFile(0).isEmpty());
     QVERIFY(!b.download.IsBusy());
     // Its progress window goes with it.
@@ -416,21 +474,59 @@ void TestSystemGetData::aStopMarksOnlyACaptureStillRunning()
     QCOMPARE(told.size(), aborted);
 }
 
+// The project changed under a capture waiting for its download: the unit is gone, so nothing takes
+// its data; the download ends, not ok, and says why.
+void TestSystemGetData::aCaptureOfAUnitTheProjectNoLongerHasFailsWithWhy()
+{
+    DownloadBench b;
+    QSignalSpy failed(&b.download, &SystemGetData::StoreFailed);
+    b.download.EndOfCapture(5, 1);
+    QVERIFY(b.WaitEnds(1));
+    QCOMPARE(b.ends.first(), qMakePair(5u, false));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed[0][1].toString(), QStringLiteral("The captures of capture unit 5 could not be stored: the project no "
+                                                     "longer has that capture unit."));
+    QVERIFY(!b.download.IsBusy());
+}
+
 // The unit's database cannot be written (its folder cannot be made): at the first packet the
 // download ends, not ok, the transfer is stopped and why is said; the rest of the transfer is not
-// waited for.
+// waited for. With the viewer off, an automatic export that can keep every row holds the capture:
+// the download goes on to its end, every row goes to the export, and the download is ok.
+void TestSystemGetData::aDatabaseThatCannotBeWrittenEndsTheDownloadAtOnce_data()
+{
+    QTest::addColumn<bool>("viewerOff"); // with the automatic export on
+    QTest::newRow("the database keeps the capture") << false;
+    QTest::newRow("the viewer off, the export keeps it") << true;
+}
+
 void TestSystemGetData::aDatabaseThatCannotBeWrittenEndsTheDownloadAtOnce()
 {
+    QFETCH(bool, viewerOff);
     DownloadBench b;
     AppRuntimeSettings::instance()->setValue(QStringLiteral("Project/Path"), QStringLiteral("/proc/veldrix-none"));
     b.download.SetStallTimeoutMs(600000);
     QSignalSpy failed(&b.download, &SystemGetData::StoreFailed);
+    CountingExport::Record exported;
+    b.Settings(0)->SetAutoExportEnable(viewerOff);
+    b.Settings(0)->SetDisableWaveViewer(viewerOff);
+    b.download.Converter()->SetExportMaker([&exported] { return new CountingExport(&exported); });
     b.Settings(0)->SetNumberOfSegments(50);
     b.download.AddStartedUnit(0);
     b.download.EndOfCapture(0, 50);
     const QString file = b.SdfFile(0);
-    b.Push(Stream(0, 2, 4, 6));
+    b.Push(Stream(0, viewerOff ? 50 : 2, 4, 6));
     QVERIFY(b.WaitEnds(1));
+    QVERIFY(!b.download.IsBusy());
+    if (viewerOff) {
+        QCOMPARE(b.ends.first(), qMakePair(0u, true));
+        QCOMPARE(exported.rows.load(), 200);
+        QCOMPARE(exported.closes.load(), 1);
+        QCOMPARE(exported.partials.load(), 0);
+        QCOMPARE(failed.size(), 0);
+        QCOMPARE(b.link.probe->Register(64) & CaptureSetup::TransferAbortBit, 0);
+        return;
+    }
     QCOMPARE(b.ends.first(), qMakePair(0u, false));
     QTRY_COMPARE_WITH_TIMEOUT(b.link.probe->Register(64) & CaptureSetup::TransferAbortBit,
                               int(CaptureSetup::TransferAbortBit), kWait);
@@ -438,7 +534,6 @@ void TestSystemGetData::aDatabaseThatCannotBeWrittenEndsTheDownloadAtOnce()
     QCOMPARE(failed[0][1].toString(), QStringLiteral("The database %1 could not be written: %2. Nothing of the capture "
                                                      "could be kept.")
                                           .arg(file, qt_error_string(ENOENT)));
-    QVERIFY(!b.download.IsBusy());
 }
 
 QTEST_GUILESS_MAIN(TestSystemGetData)

@@ -883,6 +883,10 @@ void tst_SdfFileWriter::aFailureSaysWhy_data()
     QTest::newRow("a write of the file fails") << "write" << "write 2 fails on purpose";
     QTest::newRow("the disk is full in a gathered write") << "gathered" << qt_error_string(ENOSPC);
     QTest::newRow("the file may not grow") << "limit" << qt_error_string(EFBIG);
+    // The file takes part of a section's write and then no more (its signal section lies at 1052
+    // to 1076, its samples section at 1077 to 1085).
+    QTest::newRow("the file takes part of the signal section") << "limit 1060" << qt_error_string(EFBIG);
+    QTest::newRow("the file takes part of the samples section") << "limit 1079" << qt_error_string(EFBIG);
 }
 
 // A database that cannot be written says why, as the system said it, and keeps the first reason
@@ -917,7 +921,9 @@ void tst_SdfFileWriter::aFailureSaysWhy()
         return results + '\n' + writer.ErrorText().toUtf8();
     };
     // Under the file size limit in a child, where the limit holds for every thread.
-    const QByteArray said = how == "limit" ? FileSizeLimit::RunLimited(1030, write).text : write();
+    const QByteArray said = how.startsWith("limit")
+                                ? FileSizeLimit::RunLimited(how == "limit" ? 1030 : how.mid(6).toULong(), write).text
+                                : write();
     const QString results = QString::fromUtf8(said.left(said.indexOf('\n')));
     QCOMPARE(QString::fromUtf8(said.mid(said.indexOf('\n') + 1)), reason);
     QCOMPARE(results.endsWith('F'), !reason.isEmpty());

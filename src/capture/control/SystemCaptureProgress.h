@@ -45,8 +45,8 @@ public slots:
     // A stop ended the unit's capture: "Aborted - Transferring and Encoding Data" while the
     // captures it made are downloaded, else "Aborted".
     void CaptureAborted(uint unit);
-    // The unit's database could not be written: why, for the failure that SdfEncodingDone then
-    // reports.
+    // The unit's capture was not stored whole (its database could not be written, its download
+    // stalled or lost data): why, for the failure that SdfEncodingDone then reports.
     void StoreFailed(uint unit, const QString &reason);
     // A fault ended the unit's capture (after it was stopped): "Aborted - Failed", with the reason.
     void CaptureFailed(uint unit, const QString &reason);

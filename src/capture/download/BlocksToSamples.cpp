@@ -61,7 +61,7 @@ BlocksToSamples::~BlocksToSamples()
     while (m_busy.load())
         QThread::yieldCurrentThread();
     DeleteEncoder();
-    CloseAutoExport(false);
+    CloseAutoExport(ExportEnd::Drop);
     m_buffer.Free();
 }
 
@@ -410,14 +410,18 @@ void BlocksToSamples::EncoderFailure(const QString &what)
         reason = QStringLiteral("the encoder failed");
     m_encoderError = reason;
     m_encoderFailed = true;
-    QString text = Text(kOutputFileFailed);
+    // A file that was made and whose writing failed is told as such.
+    const QString database = m_waveViewer ? m_waveViewer->SdfFile() : QString();
+    QString text = what.isEmpty() && !database.isEmpty() && QFileInfo::exists(database)
+                       ? QStringLiteral("Sdf encoder failed to write output file.")
+                       : Text(kOutputFileFailed);
     if (m_waveViewer)
-        text += QStringLiteral("\n%1").arg(QDir::toNativeSeparators(m_waveViewer->SdfFile()));
+        text += QStringLiteral("\n%1").arg(QDir::toNativeSeparators(database));
     text += QLatin1Char('\n') + reason;
     emit Log(text, 2, false);
 }
 
-quint32 BlocksToSamples::Finish(bool abort)
+quint32 BlocksToSamples::Finish(bool abort, const QString &cutShort)
 {
     // Packets that still arrive find the conversion stopped; wait for one under way (none when
     // the download worker itself finishes).
@@ -431,33 +435,52 @@ quint32 BlocksToSamples::Finish(bool abort)
     }
     quint32 status = 0;
     // Words past the last expected sample are surplus, not a block left unfinished.
-    const bool unfinished = !AllSamplesReceived() &&
-                            (m_lowHalfPending || m_wordsLeft > 0 || m_columnsLeft > 0 || !m_buffer.IsEmpty());
+    const bool whole = AllSamplesReceived();
+    const bool unfinished = !whole && (m_lowHalfPending || m_wordsLeft > 0 || m_columnsLeft > 0 || !m_buffer.IsEmpty());
     if (!abort && unfinished) {
         emit Log(Text(kPendingBlocks), 2, false);
         status = kPendingBlocks;
     }
     CloseEncoder(abort);
-    // An aborted download keeps no export either; one that could not be written fails the
-    // export, told before the end of the download, with the database that keeps the capture.
+    // An aborted download keeps no export either. The export of a download cut short is not the
+    // capture: it is kept under a name that says it holds only part of it.
     const bool exportAsked = m_exporter != nullptr;
     QString exportFailure;
-    const bool exported = CloseAutoExport(!abort, &exportFailure);
+    QString partialExport;
+    const bool exported = CloseAutoExport(abort ? ExportEnd::Drop : whole ? ExportEnd::Keep : ExportEnd::KeepPart,
+                                          &exportFailure, &partialExport);
     const QString database = m_waveViewer ? m_waveViewer->SdfFile() : QString();
     const bool kept = !abort && !m_encoderFailed && !database.isEmpty();
+    // What a file keeps of a download cut short, said exactly.
+    const auto part = [this](const QString &file) {
+        return QStringLiteral("%1 keeps the first %2 of %3 samples.")
+            .arg(QDir::toNativeSeparators(file))
+            .arg(m_samplesProduced.load())
+            .arg(m_expectedSamples.load());
+    };
+    // One that could not be written fails the export, told before the end of the download, with
+    // the database that keeps the capture.
     if (exportAsked && !exported && !abort) {
-        QString reason = exportFailure.isEmpty() ? QStringLiteral("The export file was not written.") : exportFailure;
-        if (kept) {
-            const QString where = QStringLiteral("The capture is kept in %1, from where the wave viewer exports it again.")
-                                      .arg(QDir::toNativeSeparators(database));
-            emit Log(QStringLiteral("Capture unit %1: the automatic export was not written. %2").arg(m_unit).arg(where), 1,
-                     false);
-            reason += QLatin1Char('\n') + where;
+        QString reason;
+        if (!partialExport.isEmpty()) {
+            reason = QStringLiteral("The download was cut short: %1").arg(part(partialExport));
+            emit Log(QStringLiteral("Capture unit %1: %2").arg(m_unit).arg(reason), 1, false);
         } else {
-            emit Log(QStringLiteral("Capture unit %1: neither the automatic export nor the database could be written, "
-                                    "so no file holds this capture.")
-                         .arg(m_unit),
-                     2, false);
+            reason = exportFailure.isEmpty() ? QStringLiteral("The export file was not written.") : exportFailure;
+            if (kept) {
+                const QString where =
+                    whole ? QStringLiteral("The capture is kept in %1, from where the wave viewer exports it again.")
+                                .arg(QDir::toNativeSeparators(database))
+                          : QStringLiteral("The database %1").arg(part(database));
+                emit Log(QStringLiteral("Capture unit %1: the automatic export was not written. %2").arg(m_unit).arg(where),
+                         1, false);
+                reason += QLatin1Char('\n') + where;
+            } else {
+                emit Log(QStringLiteral("Capture unit %1: neither the automatic export nor the database could be "
+                                        "written, so no file holds this capture.")
+                             .arg(m_unit),
+                         2, false);
+            }
         }
         emit AutoExportFailed(m_unit, reason);
     }
@@ -467,22 +490,39 @@ quint32 BlocksToSamples::Finish(bool abort)
     const bool standIn = viewerDisabled && exported;
     if ((abort || m_encoderFailed || standIn) && !database.isEmpty())
         QFile::remove(database);
-    if (!abort && m_encoderFailed && !standIn) {
-        // Said plainly: what failed, the system's reason, and whether anything keeps the capture.
-        const QString what = database.isEmpty()
-                                 ? QStringLiteral("The database")
-                                 : QStringLiteral("The database %1").arg(QDir::toNativeSeparators(database));
-        QString why = m_encoderError;
-        if (why.endsWith(QLatin1Char('.')))
-            why.chop(1);
-        emit StoreFailed(m_unit, QStringLiteral("%1 could not be written: %2. %3")
-                                     .arg(what, why,
-                                          exported ? QStringLiteral("Only the automatic export keeps the capture.")
-                                                   : QStringLiteral("Nothing of the capture could be kept.")));
+    const bool databaseFailed = m_encoderFailed && !standIn;
+    if (!abort && (databaseFailed || !whole)) {
+        // Said plainly: what ended the download or failed, the system's reason, and what keeps
+        // the capture, or which part of it.
+        QStringList said;
+        if (!whole && !cutShort.isEmpty())
+            said << cutShort;
+        if (databaseFailed) {
+            const QString what = database.isEmpty()
+                                     ? QStringLiteral("The database")
+                                     : QStringLiteral("The database %1").arg(QDir::toNativeSeparators(database));
+            QString why = m_encoderError;
+            if (why.endsWith(QLatin1Char('.')))
+                why.chop(1);
+            said << QStringLiteral("%1 could not be written: %2.").arg(what, why);
+        }
+        if (said.isEmpty())
+            said << QStringLiteral("The download ended after %1 of %2 samples.")
+                        .arg(m_samplesProduced.load())
+                        .arg(m_expectedSamples.load());
+        if (exported)
+            said << QStringLiteral("Only the automatic export keeps the capture.");
+        if (kept && !whole)
+            said << QStringLiteral("The database %1").arg(part(database));
+        if (!partialExport.isEmpty())
+            said << QStringLiteral("The automatic export %1").arg(part(partialExport));
+        if (!exported && partialExport.isEmpty() && !kept)
+            said << QStringLiteral("Nothing of the capture could be kept.");
+        emit StoreFailed(m_unit, said.join(QLatin1Char(' ')));
     }
     m_stopped.store(true);
     // A database that only stood in for a written export does not fail the download.
-    const bool ok = !abort && status == 0 && (standIn || !m_encoderFailed) && AllSamplesReceived();
+    const bool ok = !abort && status == 0 && (standIn || !m_encoderFailed) && whole;
     emit SdfEncodingDone(m_unit, ok);
     return status;
 }
@@ -507,7 +547,7 @@ void BlocksToSamples::CloseEncoder(bool abort)
 quint32 BlocksToSamples::OpenAutoExport()
 {
     // One left open by a download that never finished is dropped.
-    CloseAutoExport(false);
+    CloseAutoExport(ExportEnd::Drop);
     if (!m_captureSettings || !m_captureSettings->AutoExportEnable() || !m_exportMaker)
         return 0;
     m_exporter = m_exportMaker();
@@ -519,18 +559,24 @@ quint32 BlocksToSamples::OpenAutoExport()
     return status;
 }
 
-bool BlocksToSamples::CloseAutoExport(bool keep, QString *failure)
+bool BlocksToSamples::CloseAutoExport(ExportEnd end, QString *failure, QString *partial)
 {
     if (!m_exporter)
         return false;
     bool written = false;
-    if (keep) {
+    if (end == ExportEnd::Keep) {
         written = m_exporter->Close();
-        if (!written && failure != nullptr)
+    } else if (end == ExportEnd::KeepPart) {
+        const QString kept = m_exporter->KeepPartial();
+        if (partial != nullptr)
+            *partial = kept;
+        if (kept.isEmpty() && failure != nullptr)
             *failure = m_exporter->ErrorText();
     } else {
         m_exporter->Cancel();
     }
+    if (end == ExportEnd::Keep && !written && failure != nullptr)
+        *failure = m_exporter->ErrorText();
     delete m_exporter;
     m_exporter = nullptr;
     return written;

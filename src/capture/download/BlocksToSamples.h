@@ -63,7 +63,10 @@ public:
     // disabled the database is written too, and removed once the export is written whole (its
     // own failure then fails nothing). 0, 0x80010302 (nothing open) or 0x80010304 (a block was
     // left unfinished; the rows before it are kept).
-    quint32 Finish(bool abort);
+    // A download that ends before its last sample (cutShort: why, as a stall or a lost packet)
+    // is not the capture: its export is kept under a name that says it is partial, and
+    // AutoExportFailed and StoreFailed say exactly how many samples each file keeps.
+    quint32 Finish(bool abort, const QString &cutShort = QString());
 
     quint64 SamplesProduced() const { return m_samplesProduced; }
     quint64 ExpectedSamples() const { return m_expectedSamples; }
@@ -83,8 +86,9 @@ signals:
     // The automatic export of the download that ends was asked for and not written (its file
     // could not be created or written whole); emitted just before SdfEncodingDone.
     void AutoExportFailed(uint unit, QString reason);
-    // The database of the download that ends could not be written, and so holds nothing: why (the
-    // system's reason) and whether any file keeps the capture. Emitted just before SdfEncodingDone.
+    // The download that ends was not stored whole: its database could not be written (why, in the
+    // system's words), or it ended before its last sample (why, and how much each file keeps).
+    // Emitted just before SdfEncodingDone.
     void StoreFailed(uint unit, QString reason);
 
 private:
@@ -97,9 +101,11 @@ private:
     void CloseEncoder(bool abort);
     void DeleteEncoder();
     quint32 OpenAutoExport();
-    // Ends the automatic export, keeping its file or dropping it. True when an export was open,
-    // kept and written whole; when a kept one was not written, failure (if given) says why.
-    bool CloseAutoExport(bool keep, QString *failure = nullptr);
+    enum class ExportEnd { Drop, Keep, KeepPart };
+    // Ends the automatic export: drops its file, keeps it, or keeps it as a part of the capture
+    // (*partial: the file, when written). True when an export was open, kept and written whole;
+    // when a kept one was not written, failure (if given) says why.
+    bool CloseAutoExport(ExportEnd end, QString *failure = nullptr, QString *partial = nullptr);
     bool ViewerDisabled() const;
 
     quint32 m_unit = 0;

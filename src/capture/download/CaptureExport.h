@@ -24,6 +24,11 @@ public:
     virtual void WriteSamples(const quint8 *rows, int count) = 0;
     // False when the file could not be written whole (or was never opened).
     virtual bool Close() = 0;
+    // The download ended before its last row: the rows written are kept in a file whose name says
+    // that it holds only part of the capture, never over another file (an older export of the
+    // settings' name stays as it was). That file's path, or an empty text when it was not written
+    // (ErrorText says why).
+    virtual QString KeepPartial() = 0;
     // The download was aborted: nothing is kept, an older file of that name stays as it was.
     virtual void Cancel() = 0;
     // Why the file was not written (opened or closed); empty while nothing failed.

@@ -161,6 +161,9 @@ quint32 SystemGetData::StartNextDownload()
     CfgDBCaptureSettings *settings = unitSettings ? unitSettings->CaptureSettings() : nullptr;
     if (!unit || !settings) {
         // The project changed under a pending capture: nothing to download it into.
+        emit StoreFailed(entry.unit, QStringLiteral("The captures of capture unit %1 could not be stored: the project "
+                                                    "no longer has that capture unit.")
+                                         .arg(entry.unit));
         SdfEncodingDoneSlot(entry.unit, false);
         return 0;
     }
@@ -249,13 +252,26 @@ void SystemGetData::EndStalled()
     if (!m_worker->ClaimFinish())
         return;
     m_mmr->Write(CaptureSetup::ControlReg, CaptureSetup::TransferAbortBit, CaptureSetup::TransferAbortBit);
+    const quint64 produced = m_converter->SamplesProduced();
+    const quint64 expected = m_converter->ExpectedSamples();
     emit Log(QStringLiteral("Download of capture unit %1 stalled: no data for %2 ms, %3 of %4 samples received in %5 "
                             "packets. The file keeps the samples received.")
                  .arg(m_currentUnit)
                  .arg(m_stallTimer.interval())
-                 .arg(m_converter->SamplesProduced())
-                 .arg(m_converter->ExpectedSamples())
+                 .arg(produced)
+                 .arg(expected)
                  .arg(m_worker->PacketsSeen() - m_packetsAtStart),
              2, false);
-    m_converter->Finish(false);
+    // Why the download ends before its last sample: the data lost, or the data that stopped.
+    const quint64 lost = m_worker->PacketsLost();
+    const QString why =
+        lost > 0 ? QStringLiteral("The download lost sample data: %1 packet(s) missing after %2 of %3 samples.")
+                       .arg(lost)
+                       .arg(produced)
+                       .arg(expected)
+                 : QStringLiteral("The download stalled: no data came for %1 ms after %2 of %3 samples.")
+                       .arg(m_stallTimer.interval())
+                       .arg(produced)
+                       .arg(expected);
+    m_converter->Finish(false, why);
 }

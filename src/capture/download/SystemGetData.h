@@ -65,8 +65,9 @@ signals:
     // The converter's: a unit's automatic export was not written; comes before that download's
     // SdfEncodingDone.
     void AutoExportFailed(uint unit, QString reason);
-    // The converter's: the unit's database could not be written, and why (the system's reason,
-    // and what is left of the capture); comes before that download's SdfEncodingDone.
+    // The converter's: the unit's capture was not stored whole, and why (its database could not
+    // be written, in the system's words, or the download stalled or lost data, and what is left
+    // of the capture); comes before that download's SdfEncodingDone.
     void StoreFailed(uint unit, QString reason);
     void CaptureAborted(uint unit);
     void Log(QString text, uint level, bool showBox);

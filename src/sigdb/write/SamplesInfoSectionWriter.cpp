@@ -3,6 +3,7 @@
 #include "sigdb/format/CompactInt.h"
 #include "sigdb/format/SamplesInfo.h"
 #include "sigdb/format/SdfFormat.h"
+#include "sigdb/write/DeviceWrite.h"
 
 #include <QIODevice>
 
@@ -17,7 +18,7 @@ int SamplesInfoSectionWriter::WriteSection(QIODevice *device)
                < 0)
         return -1;
     const char end = char(SdfFormat::kSamplesInfoEnd);
-    if (m_device->write(&end, 1) != 1)
+    if (!DeviceWrite::All(*m_device, &end, 1))
         return -1;
     ++m_bytesWritten;
     return 0;
@@ -29,7 +30,7 @@ int SamplesInfoSectionWriter::WriteRecord(quint8 tag, quint64 value)
     const int length = CompactInt::EncodeValue(value, SdfFormat::kField8, m_scratch + 1);
     if (length < 0)
         return -1;
-    if (m_device->write(reinterpret_cast<const char *>(m_scratch), 1 + length) != 1 + length)
+    if (!DeviceWrite::All(*m_device, m_scratch, 1 + length))
         return -1;
     m_bytesWritten += 1 + length;
     return 0;

@@ -3,6 +3,7 @@
 #include "foundation/platform/CpuRelax.h"
 
 #include "sigdb/write/BlockRecord.h"
+#include "sigdb/write/DeviceWrite.h"
 #include "sigdb/write/FileTailAllocator.h"
 #include "sigdb/format/SamplesInfo.h"
 #include "sigdb/write/SamplesInfoSectionWriter.h"
@@ -76,16 +77,7 @@ QString SdfFileWriter::ErrorText() const
 
 bool SdfFileWriter::WriteAll(const void *bytes, qint64 length)
 {
-    // A write the disk takes only in part is followed by one for the rest, which fails with the
-    // system's reason for the file object to tell.
-    const char *from = static_cast<const char *>(bytes);
-    for (qint64 done = 0; done < length;) {
-        const qint64 written = m_file->write(from + done, length - done);
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
+    return DeviceWrite::All(*m_file, bytes, length);
 }
 
 void SdfFileWriter::Written(qint64 end)

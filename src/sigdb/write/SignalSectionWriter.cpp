@@ -1,6 +1,7 @@
 #include "sigdb/write/SignalSectionWriter.h"
 
 #include "sigdb/write/BlockRecord.h"
+#include "sigdb/write/DeviceWrite.h"
 #include "sigdb/format/CompactInt.h"
 #include "sigdb/format/EncSignalDefinitionList.h"
 #include "sigdb/format/SdfFormat.h"
@@ -111,7 +112,7 @@ int SignalSectionWriter::Write(const void *bytes, qint64 length)
         // A large index goes to the device straight, after what was collected before it.
         if (FlushPending() < 0)
             return -1;
-        return m_device->write(from, length) == length ? 0 : -1;
+        return DeviceWrite::All(*m_device, from, length) ? 0 : -1;
     }
     if (qint64(m_pending.size()) + length > kPieceBytes && FlushPending() < 0)
         return -1;
@@ -126,7 +127,7 @@ int SignalSectionWriter::FlushPending()
     const qint64 length = qint64(m_pending.size());
     if (length == 0)
         return 0;
-    const bool written = m_device->write(m_pending.data(), length) == length;
+    const bool written = DeviceWrite::All(*m_device, m_pending.data(), length);
     m_pending.clear();
     return written ? 0 : -1;
 }

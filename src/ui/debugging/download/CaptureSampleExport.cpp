@@ -43,6 +43,11 @@ bool CaptureSampleExport::Close()
     return m_export->Close();
 }
 
+QString CaptureSampleExport::KeepPartial()
+{
+    return m_export->KeepPartial();
+}
+
 void CaptureSampleExport::Cancel()
 {
     m_export->Cancel();

@@ -20,6 +20,7 @@ public:
                  int rowBytes) override;
     void WriteSamples(const quint8 *rows, int count) override;
     bool Close() override;
+    QString KeepPartial() override;
     void Cancel() override;
     QString ErrorText() const override;
 

@@ -118,6 +118,7 @@ void DesignDebugging::DeleteTab(int position)
     tab->setParent(nullptr);
     tab->blockSignals(true);
     disconnect(tab, nullptr, this, nullptr);
+    m_runFailureTold.remove(tab);
     tab->Unbind();
     m_removedTabs.removeAll(nullptr);
     m_removedTabs.append(tab);
@@ -246,8 +247,35 @@ void DesignDebugging::DownloadData()
 void DesignDebugging::Running(bool running)
 {
     const int position = SenderPosition();
-    if (position >= 0)
-        ui->multipleCapture_widget->SetRunning(position, running);
+    if (position < 0)
+        return;
+    ui->multipleCapture_widget->SetRunning(position, running);
+    // A run that failed says so as it ends, once, whoever watches.
+    const DesignDebuggingSingleCaptureUnit *tab = Tab(position);
+    const quint64 run = tab->CaptureSettings()->RunsStarted();
+    if (running || m_stoppingTabs || run == 0 || m_runFailureTold.value(tab, 0) == run)
+        return;
+    const QString failure = RunFailure(TabName(position), *tab);
+    if (failure.isEmpty())
+        return;
+    m_runFailureTold.insert(tab, run);
+    m_runFailures.append(failure);
+    emit RunFailed(failure);
+}
+
+QString DesignDebugging::RunFailure(const QString &name, const DesignDebuggingSingleCaptureUnit &tab)
+{
+    const CaptureSettingsWidget *panel = tab.CaptureSettings();
+    const QString status = panel->PlainStatusText();
+    // A stop that was followed by a fault (the data could not be stored, the probe went) did
+    // not end the run as asked: it says why.
+    const bool stopped =
+        panel->StopAsked() && status.startsWith(QLatin1String("Aborted")) && panel->FailureReason().isEmpty();
+    if (status == QLatin1String("Done") || stopped)
+        return QString();
+    const QString failure = QStringLiteral("The capture of \"%1\" ended with the status \"%2\"").arg(name, status);
+    const QString reason = panel->FailureReason();
+    return reason.isEmpty() ? failure + QLatin1Char('.') : failure + QStringLiteral(": ") + reason;
 }
 
 void DesignDebugging::State(QString text)
@@ -278,8 +306,11 @@ void DesignDebugging::MultiStopCapture(QList<quint32> units)
             emit Log(QStringLiteral("Capture unit %1: %2").arg(TabName(int(unit)), text), 0, false);
             continue;
         }
-        if (tab != nullptr)
+        if (tab != nullptr) {
+            m_stoppingTabs = true;
             tab->SetRunning(false);
+            m_stoppingTabs = false;
+        }
         stopped.append(unit);
     }
     if (!stopped.isEmpty())

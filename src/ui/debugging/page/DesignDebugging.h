@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -52,6 +53,13 @@ public:
     // One text for each automatic export that was asked for and not written since the page was
     // made, oldest first, with the unit's name and the reason.
     QStringList ExportFailures() const { return m_exportFailures; }
+    // One text for each capture run that failed since the page was made, oldest first, told as the
+    // run ended (RunFailed).
+    QStringList RunFailures() const { return m_runFailures; }
+    // Why the last run of a tab did not complete what was asked of it ("The capture of "<name>"
+    // ended with the status "<status>": <reason>"), or an empty text when it completed or was
+    // stopped on request (the Stop button, the script's stop) with nothing lost after the stop.
+    static QString RunFailure(const QString &name, const DesignDebuggingSingleCaptureUnit &tab);
     MultipleCaptureWidget *MultipleCapture() const;
     // What the page says while captures are off (the engine's reason when it gave one); empty while
     // they are on.
@@ -67,6 +75,8 @@ signals:
     void RequestSelect();
     // An automatic export was not written: the text ExportFailures holds for it, told as it happens.
     void AutoExportNotWritten(const QString &text);
+    // A capture run failed: the text RunFailures holds for it, told as the run ends.
+    void RunFailed(const QString &text);
 
 public slots:
     // Why captures are off, for the next EnableDebugging(false) (the engine tells it first).
@@ -111,5 +121,10 @@ private:
     bool m_captureEnabled = false;
     QString m_captureOffReason;
     QStringList m_exportFailures;
+    QStringList m_runFailures;
+    // For each tab, the run whose failure was told (its RunsStarted count then).
+    QHash<const DesignDebuggingSingleCaptureUnit *, quint64> m_runFailureTold;
+    // The multiple-capture panel's stop shows its tabs idle before their runs end.
+    bool m_stoppingTabs = false;
     chDesignDebugging *m_scriptHandler;
 };

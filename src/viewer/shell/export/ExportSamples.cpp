@@ -117,6 +117,17 @@ bool ExportSamples::Close()
     return true;
 }
 
+QString ExportSamples::KeepPartial()
+{
+    if (!m_open)
+        return QString();
+    m_open = false;
+    const QString kept = Writer()->ClosePartial(0);
+    if (kept.isEmpty())
+        Failed(Writer()->ErrorText());
+    return kept;
+}
+
 void ExportSamples::Cancel()
 {
     if (!m_open)

@@ -28,6 +28,10 @@ public:
     // False when the file could not be written whole, or was never opened (logged; no file is
     // left).
     bool Close();
+    // The rows written are only the first part of the capture: they are kept under names that
+    // say so (ExImFileIntf::ClosePartial), an older file of the export's own name stays. The
+    // data file's path, or an empty text when it was not written (logged, see ErrorText).
+    QString KeepPartial();
     // Drops what was written: no file is left, an older one of that name stays.
     void Cancel();
     // ErrorText: why the file was not written, with a note on an older file of its name that

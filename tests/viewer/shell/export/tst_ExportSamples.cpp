@@ -6,6 +6,7 @@
 #include "foundation/messages/UserFeedback.h"
 #include "support/FileSizeLimit.h"
 #include "support/LockedFolder.h"
+#include "support/SystemCallFaults.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -65,6 +66,42 @@ QList<QByteArray> ExportRows(int format, const QVector<quint16> &rows, const QSt
     return f.readAll().split('\n');
 }
 
+// An exporter of FillGroup's signals into folder, file name "name", opened, with `rows` samples
+// written (s12 counting up from `first`); null when it did not open.
+std::unique_ptr<ExportSamples> Started(CfgDBDataGroup &group, int format, const QString &folder, const QString &name,
+                                       int rows, int first = 0, bool stamped = false)
+{
+    auto exporter = std::make_unique<ExportSamples>();
+    exporter->SetDataGroup(&group);
+    exporter->SetOutputFolder(folder);
+    exporter->SetFileFormat(format);
+    exporter->SetFileName(name);
+    exporter->SetRadix(1);
+    exporter->SetTimeStampSuffix(stamped);
+    if (exporter->Open() != 0)
+        return nullptr;
+    for (int i = 0; i < rows; ++i) {
+        const quint16 row = Row(1, (first + i) & 0xfff, i & 1);
+        const uchar bytes[2] = {uchar(row & 0xff), uchar(row >> 8)};
+        exporter->WriteSamples(bytes);
+    }
+    return exporter;
+}
+
+QString Extension(int format)
+{
+    return format == 0 ? QStringLiteral("raw") : format == 3 ? QStringLiteral("vcd") : QStringLiteral("csv");
+}
+
+// A file's text without the date line a VCD file begins with.
+QByteArray Undated(const QByteArray &text)
+{
+    QList<QByteArray> lines = text.split('\n');
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const QByteArray &line) { return line.startsWith("$date"); }),
+                lines.end());
+    return lines.join('\n');
+}
+
 } // namespace
 
 class TestExportSamples : public QObject
@@ -81,6 +118,13 @@ private slots:
     void anOlderFileOfTheNameStays();
     void timeStampedExportsNeverReplaceEachOther_data();
     void timeStampedExportsNeverReplaceEachOther();
+    void aFailedExportKeepsTheEarlierFile_data();
+    void aFailedExportKeepsTheEarlierFile();
+    void anExportOfTheLongestNameReplacesTheEarlierOne_data();
+    void anExportOfTheLongestNameReplacesTheEarlierOne();
+    void aFolderThroughALinkAndUpIsTheSystemsOne();
+    void aPartialExportNeverTakesTheNameOfAFile_data();
+    void aPartialExportNeverTakesTheNameOfAFile();
 };
 
 void TestExportSamples::bitFieldsTakeTheSignalsBits_data()
@@ -331,6 +375,170 @@ void TestExportSamples::timeStampedExportsNeverReplaceEachOther()
     }
     std::sort(held.begin(), held.end());
     QCOMPARE(held, (QList<int>{0, 1, 3, 5}));
+}
+
+// The system fails a write (a full disk), the sync or the rename of the export's new file, a whole
+// export or one kept as partial: the export fails with the system's reason, the earlier file of its
+// name (or the pair of a raw export) is left byte for byte as it was, and nothing else is left in
+// the folder.
+void TestExportSamples::aFailedExportKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("partial");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("error");
+    for (bool partial : {false, true}) {
+        for (int format : {0, 1, 3}) {
+            const char *kept = partial ? "kept as partial" : "whole";
+            QTest::addRow("format %d, %s, the disk full", format, kept) << format << partial << "write" << ENOSPC;
+            QTest::addRow("format %d, %s, the sync fails", format, kept) << format << partial << "sync" << EIO;
+            QTest::addRow("format %d, %s, the rename fails", format, kept) << format << partial << "rename" << EXDEV;
+        }
+    }
+}
+
+void TestExportSamples::aFailedExportKeepsTheEarlierFile()
+{
+    QFETCH(int, format);
+    QFETCH(bool, partial);
+    QFETCH(QString, fault);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("cap." + Extension(format));
+    QVERIFY(TestFiles::Write(target, "earlier"));
+    if (format == 0)
+        QVERIFY(TestFiles::Write(dir.filePath("cap.hdr"), "earlier header"));
+    const QMap<QString, QByteArray> before = TestFiles::Tree(dir.path());
+    CfgDBDataGroup group;
+    FillGroup(group);
+    const SystemCallFaults::Scope faults;
+    if (fault == "write")
+        SystemCallFaults::LimitWrites(dir.path(), 100, error);
+    else if (fault == "sync")
+        SystemCallFaults::FailSync(dir.path(), error);
+    else
+        SystemCallFaults::FailRename(dir.path(), error);
+    std::unique_ptr<ExportSamples> exporter = Started(group, format, dir.path(), "cap", 1000);
+    QVERIFY(exporter);
+    if (partial)
+        QCOMPARE(exporter->KeepPartial(), QString());
+    else
+        QVERIFY(!exporter->Close());
+    const QStringList told = exporter->ErrorText().split('\n');
+    QVERIFY2(told.value(0).startsWith("Cannot write " + dir.path() + "/cap") &&
+                 told.value(0).endsWith(": " + qt_error_string(error)),
+             qPrintable(exporter->ErrorText()));
+    SystemCallFaults::Clear();
+    QCOMPARE(TestFiles::Tree(dir.path()), before);
+}
+
+// A name the file system takes at its longest (255 bytes with the extension) is exported, then
+// exported again over the earlier file, which the second export replaces.
+void TestExportSamples::anExportOfTheLongestNameReplacesTheEarlierOne_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("length"); // of the file name with its extension
+    for (int format : {0, 1})
+        for (int length : {249, 251, 255})
+            QTest::addRow("format %d, %d bytes", format, length) << format << length;
+}
+
+void TestExportSamples::anExportOfTheLongestNameReplacesTheEarlierOne()
+{
+    QFETCH(int, format);
+    QFETCH(int, length);
+    QTemporaryDir dir;
+    const QString name = QString(length - 4, QLatin1Char('n'));
+    const QString file = dir.filePath(name + "." + Extension(format));
+    CfgDBDataGroup group;
+    FillGroup(group);
+    QTemporaryDir references;
+    for (int first : {100, 200}) {
+        std::unique_ptr<ExportSamples> exporter = Started(group, format, dir.path(), name, 50, first);
+        QVERIFY(exporter);
+        QVERIFY2(exporter->Close(), qPrintable(exporter->ErrorText()));
+        std::unique_ptr<ExportSamples> reference = Started(group, format, references.path(), "ref", 50, first);
+        QVERIFY(reference && reference->Close());
+        QCOMPARE(Undated(TestFiles::Read(file)), Undated(TestFiles::Read(references.filePath("ref." + Extension(format)))));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), format == 0 ? 2 : 1);
+}
+
+// "link/../up", where link leads to real/inner, is the folder real/up, as the system reads it: the
+// folder is made there and the export is written there, not in a folder "up" beside the link.
+void TestExportSamples::aFolderThroughALinkAndUpIsTheSystemsOne()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath("real/inner")));
+    QVERIFY(QFile::link("real/inner", dir.filePath("link")));
+    CfgDBDataGroup group;
+    FillGroup(group);
+    for (int format : {0, 1}) {
+        std::unique_ptr<ExportSamples> exporter = Started(group, format, dir.filePath("link/../up"), "cap", 1);
+        QVERIFY2(exporter && exporter->Close(), exporter ? qPrintable(exporter->ErrorText()) : "not opened");
+    }
+    QVERIFY(!QFileInfo::exists(dir.filePath("up")));
+    QCOMPARE(QDir(dir.filePath("real/up")).entryList(QDir::Files), (QStringList{"cap.csv", "cap.hdr", "cap.raw"}));
+    QCOMPARE(TestFiles::Read(dir.filePath("real/up/cap.csv")).split('\n').mid(4),
+             (QList<QByteArray>{"0,01,0000,0", ""}));
+}
+
+// The export of a download cut short is kept under a name that says it holds part of the capture:
+// never the export's own name, never over a file that is there (an earlier partial one included),
+// a raw export's pair under one such name. It holds the rows written, as a whole export of them
+// would, and nothing else is left in the folder.
+void TestExportSamples::aPartialExportNeverTakesTheNameOfAFile_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("stamped");
+    QTest::addColumn<QStringList>("there"); // files there before
+    QTest::addColumn<QString>("kept");      // the name the data file takes (a pattern when stamped)
+    QTest::newRow("csv, nothing there") << 1 << false << QStringList{} << "cap_partial.csv";
+    QTest::newRow("csv, over an earlier whole export") << 1 << false << QStringList{"cap.csv"} << "cap_partial.csv";
+    QTest::newRow("csv, an earlier partial one there")
+        << 1 << false << QStringList{"cap.csv", "cap_partial.csv"} << "cap_partial_2.csv";
+    QTest::newRow("csv, two earlier partial ones there")
+        << 1 << false << QStringList{"cap_partial.csv", "cap_partial_2.csv"} << "cap_partial_3.csv";
+    QTest::newRow("changes only") << 2 << false << QStringList{"cap.csv"} << "cap_partial.csv";
+    QTest::newRow("vcd") << 3 << false << QStringList{"cap.vcd"} << "cap_partial.vcd";
+    QTest::newRow("raw, the header of the partial name there")
+        << 0 << false << QStringList{"cap.raw", "cap.hdr", "cap_partial.hdr"} << "cap_partial_2.raw";
+    QTest::newRow("csv, time stamped") << 1 << true << QStringList{"cap.csv"} << "cap_\\d{6}_\\d{6}_partial\\.csv";
+    QTest::newRow("raw, time stamped") << 0 << true << QStringList{} << "cap_\\d{6}_\\d{6}_partial\\.raw";
+}
+
+void TestExportSamples::aPartialExportNeverTakesTheNameOfAFile()
+{
+    QFETCH(int, format);
+    QFETCH(bool, stamped);
+    QFETCH(QStringList, there);
+    QFETCH(QString, kept);
+    QTemporaryDir dir;
+    for (const QString &name : there)
+        QVERIFY(TestFiles::Write(dir.filePath(name), name.toUtf8()));
+    const QMap<QString, QByteArray> before = TestFiles::Tree(dir.path());
+    CfgDBDataGroup group;
+    FillGroup(group);
+    std::unique_ptr<ExportSamples> exporter = Started(group, format, dir.path(), "cap", 30, 7, stamped);
+    QVERIFY(exporter);
+    const QString path = exporter->KeepPartial();
+    QVERIFY2(!path.isEmpty(), qPrintable(exporter->ErrorText()));
+    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(dir.path() + "/") + kept + "$").match(path).hasMatch(),
+             qPrintable(path));
+    // Holds what a whole export of the rows holds.
+    QTemporaryDir references;
+    std::unique_ptr<ExportSamples> reference = Started(group, format, references.path(), "ref", 30, 7);
+    QVERIFY(reference && reference->Close());
+    QCOMPARE(Undated(TestFiles::Read(path)), Undated(TestFiles::Read(references.filePath("ref." + Extension(format)))));
+    QMap<QString, QByteArray> after = TestFiles::Tree(dir.path());
+    after.remove(QFileInfo(path).fileName());
+    if (format == 0) {
+        const QString header = path.chopped(3) + "hdr";
+        QCOMPARE(TestFiles::Read(header), TestFiles::Read(references.filePath("ref.hdr")));
+        after.remove(QFileInfo(header).fileName());
+    }
+    QCOMPARE(after, before);
+    QVERIFY(!exporter->Close());
 }
 
 QTEST_MAIN(TestExportSamples)

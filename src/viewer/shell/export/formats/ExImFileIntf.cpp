@@ -4,11 +4,12 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -41,8 +42,7 @@ ExImFileIntf::ExImFileIntf()
 ExImFileIntf::~ExImFileIntf()
 {
     m_syncs.Stop();
-    if (m_file.isOpen())
-        m_file.cancelWriting();
+    m_file.Cancel();
     ReleaseClaims();
 }
 
@@ -53,22 +53,28 @@ bool ExImFileIntf::CanCreateFile()
 
 bool ExImFileIntf::CanCreate(const QString &path)
 {
-    QSaveFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly)) {
-        // A folder that is not there (or is no folder) is told as such, else the system's reason.
-        const QFileInfo folder(QFileInfo(path).absolutePath());
-        const QString file = QDir::toNativeSeparators(path);
-        const QString folderName = QDir::toNativeSeparators(folder.filePath());
-        if (!folder.exists())
-            m_errorText = QStringLiteral("Cannot create %1: the folder %2 does not exist.").arg(file, folderName);
-        else if (!folder.isDir())
-            m_errorText = QStringLiteral("Cannot create %1: %2 is not a folder.").arg(file, folderName);
-        else
-            m_errorText = QStringLiteral("Cannot create %1: %2").arg(file, probe.errorString());
-        return false;
+    // The probe makes its new file where the export's will be, as the system reads the path
+    // ("link/.." is the folder above the link's target).
+    WholeFile probe(path);
+    if (probe.Open()) {
+        probe.Cancel();
+        return true;
     }
-    probe.cancelWriting();
-    return true;
+    // A folder that is not there (or is no folder) is told as such, else the system's reason. The
+    // folder is the path's text before its name, which the system reads the same way.
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+    const QString file = QDir::toNativeSeparators(path);
+    const QString folderName = QDir::toNativeSeparators(folder);
+    struct stat info;
+    const bool there = ::stat(QFile::encodeName(folder).constData(), &info) == 0;
+    if (!there && (errno == ENOENT || errno == ENOTDIR))
+        m_errorText = QStringLiteral("Cannot create %1: the folder %2 does not exist.").arg(file, folderName);
+    else if (there && !S_ISDIR(info.st_mode))
+        m_errorText = QStringLiteral("Cannot create %1: %2 is not a folder.").arg(file, folderName);
+    else
+        m_errorText = QStringLiteral("Cannot create %1: %2").arg(file, probe.ErrorString());
+    return false;
 }
 
 void ExImFileIntf::SetTimeStamp(bool on)
@@ -83,33 +89,55 @@ bool ExImFileIntf::ClaimStampedNames()
 {
     if (m_stampTaken.isEmpty() || !m_claimed.isEmpty())
         return true;
-    // Far more exports than one second can hold: something answers that every name is there.
-    constexpr int kMostTries = 100000;
-    for (int n = 1; n <= kMostTries; ++n) {
+    const int n = ClaimFirstFree([this](int n) {
         m_timeStamp = n == 1 ? m_stampTaken : QStringLiteral("%1_%2").arg(m_stampTaken).arg(n);
-        bool taken = false;
-        for (const QString &path : OutputFiles()) {
-            // Made only when not there: two exports never both get a name.
-            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                ::close(fd);
-                m_claimed.append(path);
-                continue;
-            }
-            const int error = errno;
-            ReleaseClaims();
-            if (error != EEXIST)
-                return true;
-            taken = true;
-            break;
-        }
-        if (!taken)
-            return true;
-    }
+        return OutputFiles();
+    });
+    if (n != 0)
+        return true;
     m_timeStamp = m_stampTaken;
     SetFailed(QStringLiteral("Cannot create %1: every name of its time stamp is taken.")
                   .arg(QDir::toNativeSeparators(FileName())));
     return false;
+}
+
+int ExImFileIntf::ClaimFirstFree(const std::function<QStringList(int)> &names)
+{
+    // Far more exports than one second can hold: something answers that every name is there.
+    constexpr int kMostTries = 100000;
+    for (int n = 1; n <= kMostTries; ++n) {
+        QStringList made;
+        int error = 0;
+        for (const QString &path : names(n)) {
+            // Made only when not there: two exports never both get a name.
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                error = errno;
+                break;
+            }
+            ::close(fd);
+            made.append(path);
+        }
+        if (error == 0) {
+            m_claimed.append(made);
+            return n;
+        }
+        for (const QString &path : qAsConst(made))
+            QFile::remove(path);
+        if (error != EEXIST) {
+            errno = error;
+            return -1;
+        }
+    }
+    return 0;
+}
+
+QString ExImFileIntf::PartialName(const QString &path, int n)
+{
+    const QString suffix = n == 1 ? QStringLiteral("_partial") : QStringLiteral("_partial_%1").arg(n);
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot > slash ? QString(path).insert(dot, suffix) : path + suffix;
 }
 
 void ExImFileIntf::ReleaseClaims()
@@ -138,16 +166,13 @@ quint32 ExImFileIntf::Open(bool write)
     m_errorText.clear();
     m_used = 0;
     m_written = m_syncStarted = 0;
+    m_partialNames.clear();
     if (write && !ClaimStampedNames())
         return OpenDataFailed;
-    m_file.setFileName(FileName());
-    // The writer buffers on its own: the file adds no buffer whose failed flush would lose the
-    // system's reason.
-    QIODevice::OpenMode mode = write ? QIODevice::WriteOnly | QIODevice::Unbuffered : QIODevice::ReadOnly;
-    if (m_spec != nullptr && m_spec->fileFormat == 1)
-        mode |= QIODevice::Text;
-    if (!m_file.open(mode)) {
-        SetFailed(QStringLiteral("Cannot create %1: %2").arg(m_file.fileName(), m_file.errorString()));
+    m_file.Cancel();
+    m_file.SetFileName(FileName());
+    if (!m_file.Open()) {
+        SetFailed(QStringLiteral("Cannot create %1: %2").arg(m_file.FileName(), m_file.ErrorString()));
         ReleaseClaims();
         return OpenDataFailed;
     }
@@ -176,16 +201,15 @@ bool ExImFileIntf::WriteOut(const char *data, size_t size)
 {
     if (m_failed)
         return false;
-    if (!m_file.isOpen())
+    if (!m_file.IsOpen())
         return false;
-    const qint64 written = WriteWhole(m_file, data, qint64(size));
-    if (written != qint64(size))
-        SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_file.fileName(), m_file.errorString()));
-    m_written += qMax<qint64>(written, 0);
-    if (m_written - m_syncStarted >= SyncStep && m_file.flush()) {
+    if (!m_file.Write(data, qint64(size)))
+        SetWriteFailed(m_file);
+    m_written = m_file.Size();
+    if (m_written - m_syncStarted >= SyncStep) {
         // The disk writes of what is written so far start now, beside the rest of the export, so
         // that the commit waits only for the last ones.
-        const int fd = m_file.handle();
+        const int fd = m_file.Handle();
         if (fd >= 0)
             sync_file_range(fd, m_syncStarted, m_written - m_syncStarted, SYNC_FILE_RANGE_WRITE);
         m_syncStarted = m_written;
@@ -194,46 +218,72 @@ bool ExImFileIntf::WriteOut(const char *data, size_t size)
     return !m_failed;
 }
 
-qint64 ExImFileIntf::WriteWhole(QFileDevice &file, const char *data, qint64 size)
-{
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 written = file.write(data + done, size - done);
-        if (written <= 0)
-            break;
-        done += written;
-    }
-    return done;
-}
-
 void ExImFileIntf::StopSyncs()
 {
     const int error = m_syncs.Stop();
     if (error != 0 && !m_failed)
-        SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_file.fileName(), qt_error_string(error)));
+        SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_file.FileName(), qt_error_string(error)));
 }
 
 bool ExImFileIntf::Close(const quint64 &)
 {
-    if (!m_file.isOpen())
+    if (!m_file.IsOpen())
         return false;
     FlushBuffer();
     StopSyncs();
-    // QSaveFile::commit does not see a failure of the last flush of its buffer: flush here.
-    if (!m_failed && (!m_file.flush() || m_file.error() != QFileDevice::NoError))
-        SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_file.fileName(), m_file.errorString()));
     if (m_failed) {
-        m_file.cancelWriting();
-        m_file.commit(); // closes the device; the cancelled file is removed
+        m_file.Cancel();
         ReleaseClaims();
         return false;
     }
-    if (!m_file.commit()) {
-        SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_file.fileName(), m_file.errorString()));
+    if (!CommitFile(m_file)) {
         ReleaseClaims();
         return false;
     }
-    Committed(m_file.fileName());
+    return true;
+}
+
+QString ExImFileIntf::ClosePartial(const quint64 &lastSample)
+{
+    if (!m_file.IsOpen() || m_failed) {
+        Cancel();
+        return QString();
+    }
+    const QStringList files = OutputFiles();
+    const int n = ClaimFirstFree([&files](int n) {
+        QStringList names;
+        for (const QString &path : files)
+            names.append(PartialName(path, n));
+        return names;
+    });
+    if (n <= 0) {
+        SetFailed(n == 0 ? QStringLiteral("Cannot create %1: every partial name of it is taken.")
+                               .arg(QDir::toNativeSeparators(PartialName(FileName(), 1)))
+                         : QStringLiteral("Cannot create %1: %2")
+                               .arg(QDir::toNativeSeparators(PartialName(FileName(), 1)), qt_error_string(errno)));
+        Cancel();
+        return QString();
+    }
+    for (const QString &path : files)
+        m_partialNames.append(PartialName(path, n));
+    const QString kept = m_partialNames.value(0);
+    const bool written = Close(lastSample);
+    m_partialNames.clear();
+    // The export's own names (claimed when stamped) are not its files.
+    ReleaseClaims();
+    return written ? kept : QString();
+}
+
+bool ExImFileIntf::CommitFile(WholeFile &file)
+{
+    const int index = m_partialNames.isEmpty() ? -1 : OutputFiles().indexOf(file.FileName());
+    const QString name = index >= 0 ? m_partialNames.value(index) : file.FileName();
+    if (!(index >= 0 ? file.CommitAs(name) : file.Commit())) {
+        SetFailed(QStringLiteral("Cannot write %1: %2").arg(name, file.ErrorString()));
+        return false;
+    }
+    // The file now holds the export: it is no longer a claim.
+    m_claimed.removeAll(name);
     return true;
 }
 
@@ -241,10 +291,7 @@ void ExImFileIntf::Cancel()
 {
     m_used = 0;
     m_syncs.Stop();
-    if (m_file.isOpen()) {
-        m_file.cancelWriting();
-        m_file.commit();
-    }
+    m_file.Cancel();
     ReleaseClaims();
 }
 
@@ -253,6 +300,11 @@ void ExImFileIntf::SetFailed(const QString &text)
     if (!m_failed)
         m_errorText = text;
     m_failed = true;
+}
+
+void ExImFileIntf::SetWriteFailed(const WholeFile &file)
+{
+    SetFailed(QStringLiteral("Cannot write %1: %2").arg(file.FileName(), file.ErrorString()));
 }
 
 int ExImFileIntf::FormatNumber(char *out, quint64 n)

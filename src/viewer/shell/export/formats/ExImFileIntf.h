@@ -1,23 +1,24 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
+#include "foundation/files/WholeFile.h"
 #include "viewer/shell/export/formats/DataSyncThread.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 class ExImData;
 class ExportSignal;
 struct ExportFileSpec;
 
-// A writer of one export file (a pair for raw binary). Text is buffered and written through a
-// QSaveFile: the target appears only when Close has written and committed everything, so a failed
-// or cancelled export leaves no partial file and keeps an older file of that name intact.
+// A writer of one export file (a pair for raw binary). Text is buffered and written as a WholeFile:
+// the target appears only when Close has written and committed everything, so a failed or
+// cancelled export leaves no partial file and keeps an older file of that name intact.
 class ExImFileIntf
 {
 public:
@@ -42,6 +43,12 @@ public:
     // Writes what closes the file, then commits it. False when any write, the flush or the commit
     // failed; nothing is left then (see ErrorText).
     virtual bool Close(const quint64 &lastSample);
+    // As Close, for an export that holds only the first part of what it was to hold: its files
+    // take names that say so, "_partial" before the last "." of each ("_partial_2", "_partial_3",
+    // ... when such a file is there: no file is ever replaced by a partial one), and the files
+    // of the export's own names are left as they were. The data file's path, or an empty text
+    // when it was not written (see ErrorText).
+    QString ClosePartial(const quint64 &lastSample);
     virtual QString FileName() const = 0;
     // Every file the writer makes: the data file, and the header file of a raw export.
     virtual QStringList OutputFiles() const { return {FileName()}; }
@@ -71,14 +78,14 @@ protected:
     // ErrorText) when no such stamp is found; a file that cannot be made for another reason is
     // left to the open, which tells why. Once per Open.
     bool ClaimStampedNames();
-    // The file now holds the export: it is no longer a claim.
-    void Committed(const QString &path) { m_claimed.removeAll(path); }
+    // Gives the written file its name: the target's, or the partial name ClosePartial chose for
+    // it. False, with why in ErrorText, when the file could not be committed.
+    bool CommitFile(WholeFile &file);
     // Removes the files made by ClaimStampedNames that the export did not replace.
     void ReleaseClaims();
     bool CanCreate(const QString &path);
     ExportFileSpec *Spec() const { return m_spec; }
-    bool IsOpen() const { return m_file.isOpen(); }
-    QSaveFile &File() { return m_file; }
+    bool IsOpen() const { return m_file.IsOpen(); }
 
     // Room for n more characters at the end of the buffer; the caller fills all n.
     char *Reserve(size_t n)
@@ -107,11 +114,8 @@ protected:
     // to the file.
     bool WriteText(const char *text, size_t size);
     void SetFailed(const QString &text);
-    // Writes all the bytes to a file opened unbuffered (nothing is held back, so every failure
-    // comes from the system with its reason). A write the disk took only part of is followed by
-    // one of the rest, which fails with the system's reason ("No space left on device") where the
-    // short one gave none. The bytes written.
-    static qint64 WriteWhole(QFileDevice &file, const char *data, qint64 size);
+    // "Cannot write <file>: <the system's reason>" for a file whose writing failed.
+    void SetWriteFailed(const WholeFile &file);
 
     // Exactly width binary digits of the value, most significant first; zeros for a null value.
     static void AppendBinary(QByteArray &out, const uchar *data, int width);
@@ -124,14 +128,22 @@ private:
     bool WriteOut(const char *data, size_t size);
     // Ends the syncs beside the writing; a failed one fails the file.
     void StopSyncs();
+    // Makes, for the first n (1, 2, ...) under which none of the files names(n) gives is there,
+    // each of those files, empty, as claims of the export. n; 0 when every n up to a bound was
+    // taken; -1 when a file could not be made for another reason (left to the writing to tell).
+    int ClaimFirstFree(const std::function<QStringList(int)> &names);
+    // The name a file of the export takes with the n-th partial suffix.
+    static QString PartialName(const QString &path, int n);
 
     ExportFileSpec *m_spec = nullptr;
-    QSaveFile m_file;
+    WholeFile m_file;
     std::vector<char> m_buffer;
     size_t m_used = 0;
     QString m_timeStamp;
     QString m_stampTaken; // the stamp of SetTimeStamp, before any "_<n>"
     QStringList m_claimed;
+    // While ClosePartial commits: the name each output file takes instead of its own.
+    QStringList m_partialNames;
     // Bytes written, and of those the ones whose writing to the disk has been started.
     qint64 m_written = 0;
     qint64 m_syncStarted = 0;

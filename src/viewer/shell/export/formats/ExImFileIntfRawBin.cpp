@@ -6,11 +6,7 @@
 #include "viewer/shell/export/reading/ExportSignal.h"
 #include "viewer/shell/export/reading/ExportSignalList.h"
 
-ExImFileIntfRawBin::~ExImFileIntfRawBin()
-{
-    if (m_header.isOpen())
-        m_header.cancelWriting();
-}
+ExImFileIntfRawBin::~ExImFileIntfRawBin() = default;
 
 QString ExImFileIntfRawBin::FileName() const
 {
@@ -36,9 +32,10 @@ quint32 ExImFileIntfRawBin::Open(bool write)
     // Both files get their names before either is opened.
     if (!ClaimStampedNames())
         return OpenDataFailed;
-    m_header.setFileName(HeaderFileName());
-    if (!m_header.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)) {
-        SetFailed(QStringLiteral("Cannot create %1: %2").arg(m_header.fileName(), m_header.errorString()));
+    m_header.Cancel();
+    m_header.SetFileName(HeaderFileName());
+    if (!m_header.Open()) {
+        SetFailed(QStringLiteral("Cannot create %1: %2").arg(m_header.FileName(), m_header.ErrorString()));
         ReleaseClaims();
         return OpenHeaderFailed;
     }
@@ -47,18 +44,15 @@ quint32 ExImFileIntfRawBin::Open(bool write)
     header.SetFlags(ExportHeaderWriter::Names | ExportHeaderWriter::Widths |
                     ExportHeaderWriter::ByteOffsets);
     header.Write();
-    if (WriteWhole(m_header, text.constData(), text.size()) != text.size()) {
-        SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_header.fileName(), m_header.errorString()));
-        m_header.cancelWriting();
-        m_header.commit();
+    if (!m_header.Write(text)) {
+        SetWriteFailed(m_header);
+        m_header.Cancel();
         ReleaseClaims();
         return OpenHeaderFailed;
     }
     const quint32 status = ExImFileIntf::Open(write);
-    if (status != 0) {
-        m_header.cancelWriting();
-        m_header.commit();
-    }
+    if (status != 0)
+        m_header.Cancel();
     return status;
 }
 
@@ -81,33 +75,22 @@ int ExImFileIntfRawBin::WriteSample(const ExImData &data)
 
 bool ExImFileIntfRawBin::Close(const quint64 &lastSample)
 {
-    if (!m_header.isOpen())
+    if (!m_header.IsOpen())
         return false;
-    // The header is flushed before the data file is committed, so a full disk fails both.
-    if (!m_header.flush()) {
-        SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_header.fileName(), m_header.errorString()));
-        Cancel();
-        return false;
-    }
+    // The header's bytes were all written at the open, so a full disk has failed it already.
     if (!ExImFileIntf::Close(lastSample)) {
-        m_header.cancelWriting();
-        m_header.commit();
+        m_header.Cancel();
         return false;
     }
-    if (!m_header.commit()) {
-        SetFailed(QStringLiteral("Cannot write %1: %2").arg(m_header.fileName(), m_header.errorString()));
+    if (!CommitFile(m_header)) {
         ReleaseClaims();
         return false;
     }
-    Committed(m_header.fileName());
     return true;
 }
 
 void ExImFileIntfRawBin::Cancel()
 {
     ExImFileIntf::Cancel();
-    if (m_header.isOpen()) {
-        m_header.cancelWriting();
-        m_header.commit();
-    }
+    m_header.Cancel();
 }

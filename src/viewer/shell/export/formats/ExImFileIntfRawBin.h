@@ -18,5 +18,5 @@ public:
     void Cancel() override;
 
 private:
-    QSaveFile m_header;
+    WholeFile m_header;
 };

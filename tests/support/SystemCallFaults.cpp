@@ -10,6 +10,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +25,8 @@ struct Faults
     int syncError = 0;
     QByteArray renameFolder;
     int renameError = 0;
+    QByteArray makeFolder;
+    int makeError = 0;
 };
 
 Faults &State()
@@ -102,6 +105,15 @@ void FailRename(const QString &folder, int error)
     g_armed = true;
 }
 
+void FailMakeFolder(const QString &folder, int error)
+{
+    Faults &f = State();
+    std::lock_guard<std::mutex> hold(f.lock);
+    f.makeFolder = Canonical(folder);
+    f.makeError = error;
+    g_armed = true;
+}
+
 void Clear()
 {
     Faults &f = State();
@@ -113,6 +125,8 @@ void Clear()
     f.syncError = 0;
     f.renameFolder.clear();
     f.renameError = 0;
+    f.makeFolder.clear();
+    f.makeError = 0;
     g_armed = false;
 }
 
@@ -172,6 +186,21 @@ int rename(const char *from, const char *to)
         }
     }
     return next(from, to);
+}
+
+int mkdir(const char *path, mode_t mode)
+{
+    using Make = int (*)(const char *, mode_t);
+    static const Make next = Next<Make>("mkdir");
+    if (g_armed.load()) {
+        Faults &f = State();
+        std::lock_guard<std::mutex> hold(f.lock);
+        if (f.makeError != 0 && !f.makeFolder.isEmpty() && PathOfName(path).startsWith(f.makeFolder)) {
+            errno = f.makeError;
+            return -1;
+        }
+    }
+    return next(path, mode);
 }
 
 } // extern "C"

@@ -165,6 +165,12 @@ struct Bench
             return QString();
         if (!off().isEmpty())
             return QStringLiteral("captures are off: ") + off();
+        QStringList going;
+        for (int i = 0; i < page->TabCount(); ++i)
+            if (page->Tab(i)->IsRunning())
+                going << page->TabName(i) + QStringLiteral(": ") + page->Tab(i)->CaptureSettings()->PlainStatusText();
+        if (!going.isEmpty())
+            return QStringLiteral("the button stayed off; runs still go: ") + going.join(QStringLiteral("; "));
         return QStringLiteral("the button stayed off; the page says: ") + page->CaptureOffText();
     }
     QString RunButtonReady(int tab, const char *name) { return RunButtonReady(Button(tab, name)); }

@@ -154,6 +154,26 @@ struct Bench
     {
         return page->Tab(tab)->CaptureSettings()->findChild<ClickableLabel *>(name);
     }
+    // Waits until a run button may be clicked: empty then, else why it may not. Captures that the
+    // page says are off for a reason (a row before left the project at odds with the FPGA's core)
+    // do not come on by themselves: the row fails at once, naming the reason, instead of waiting.
+    QString RunButtonReady(QWidget *button)
+    {
+        const auto off = [this] { return page->Tab(0)->CaptureSettings()->CaptureOffReason(); };
+        static_cast<void>(QTest::qWaitFor([&] { return button->isEnabled() || !off().isEmpty(); }, Waits::ReplyMs));
+        if (button->isEnabled())
+            return QString();
+        if (!off().isEmpty())
+            return QStringLiteral("captures are off: ") + off();
+        QStringList going;
+        for (int i = 0; i < page->TabCount(); ++i)
+            if (page->Tab(i)->IsRunning())
+                going << page->TabName(i) + QStringLiteral(": ") + page->Tab(i)->CaptureSettings()->PlainStatusText();
+        if (!going.isEmpty())
+            return QStringLiteral("the button stayed off; runs still go: ") + going.join(QStringLiteral("; "));
+        return QStringLiteral("the button stayed off; the page says: ") + page->CaptureOffText();
+    }
+    QString RunButtonReady(int tab, const char *name) { return RunButtonReady(Button(tab, name)); }
     CfgDBCaptureSettings *Settings(int unit)
     {
         return window->Project()->DesignDebugging()->CaptureUnitSettings(unit)->CaptureSettings();
@@ -256,7 +276,7 @@ private slots:
     {
         Bench &bench = *m_bench;
         // The engine enables captures once the link is up: the run buttons turn active.
-        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "immediateRun_label")->isEnabled(), Waits::ReplyMs);
+        QCOMPARE(bench.RunButtonReady(0, "immediateRun_label"), QString());
         DialogWatch dialogs;
         QStringList states;
         QObject guard; // the connections below go with the case
@@ -313,7 +333,7 @@ private slots:
         MultipleCaptureWidget *multiple = bench.page->MultipleCapture();
         multiple->findChild<QCheckBox *>("selectDeselectAll_checkBox")->click();
         auto *run = multiple->findChild<ClickableLabel *>("triggerRun_label");
-        QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), Waits::ReplyMs);
+        QCOMPARE(bench.RunButtonReady(run), QString());
         QList<QPair<uint, bool>> ends;
         QObject guard; // the connection goes with the case
         connect(bench.window->CaptureEngine(), &SystemControl::SdfEncodingDone, &guard,
@@ -355,7 +375,7 @@ private slots:
         QCOMPARE(panel->SetFileFormat(format), 0);
         QCOMPARE(panel->SetExportRadix(1), 0);
         QCOMPARE(panel->SetDisableWaveViewer(viewerDisabled), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "immediateRun_label")->isEnabled(), Waits::ReplyMs);
+        QCOMPARE(bench.RunButtonReady(0, "immediateRun_label"), QString());
         QObject guard; // the connections go with the case
         QList<bool> ends;
         connect(bench.window->CaptureEngine(), &SystemControl::SdfEncodingDone, &guard, [&](uint, bool ok) { ends << ok; });
@@ -413,7 +433,7 @@ private slots:
         Bench &bench = *m_bench;
         CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
         bench.ExportToNowhere(true, true);
-        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "immediateRun_label")->isEnabled(), Waits::ReplyMs);
+        QCOMPARE(bench.RunButtonReady(0, "immediateRun_label"), QString());
         QStringList states;
         QObject guard; // the connections below go with the case
         connect(bench.page->Tab(0), &DesignDebuggingSingleCaptureUnit::State, &guard,
@@ -476,7 +496,7 @@ private slots:
         Bench &bench = *m_bench;
         CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
         bench.ExportToNowhere(exportFails, viewerDisabled);
-        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "immediateRun_label")->isEnabled(), Waits::ReplyMs);
+        QCOMPARE(bench.RunButtonReady(0, "immediateRun_label"), QString());
         QObject guard; // the connection goes with the case
         QList<bool> ends;
         connect(bench.window->CaptureEngine(), &SystemControl::SdfEncodingDone, &guard, [&](uint, bool ok) { ends << ok; });
@@ -513,7 +533,7 @@ private slots:
         Bench &bench = *m_bench;
         CaptureSettingsWidget *panel = bench.page->Tab(0)->CaptureSettings();
         bench.ExportToNowhere(false, false);
-        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "immediateRun_label")->isEnabled(), Waits::ReplyMs);
+        QCOMPARE(bench.RunButtonReady(0, "immediateRun_label"), QString());
         chDesignDebugging *root = bench.page->ScriptHandler();
         const QString exportWaves = QStringLiteral("design_debugging.capture_unit.wave_viewer.export_waves.");
         const QString folder = bench.folder.path() + "/exported";
@@ -651,7 +671,7 @@ private slots:
         QCOMPARE(condition->Value1(), value);
         QCOMPARE(condition->Value1Radix(), QStringLiteral("hex"));
 
-        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "triggerRun_label")->isEnabled(), Waits::ReplyMs);
+        QCOMPARE(bench.RunButtonReady(0, "triggerRun_label"), QString());
         DialogWatch dialogs;
         // The status lines a download dialog shows while it is up: once every sample is in, it
         // turns to post-processing.
@@ -751,7 +771,7 @@ private slots:
         const auto restore = qScopeGuard([&] { panel->SetNumberOfCaptures(before, note); });
         QCOMPARE(panel->NumberOfCaptures(), quint64(20));
 
-        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "triggerRun_label")->isEnabled(), Waits::ReplyMs);
+        QCOMPARE(bench.RunButtonReady(0, "triggerRun_label"), QString());
         QCOMPARE(panel->StartFromScript(), 0);
         PendingRuns runs(bench.window->findChild<RunInsertion *>(), bench.page);
         QStringList told;
@@ -795,7 +815,7 @@ private slots:
             }
         });
 
-        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "triggerRun_label")->isEnabled(), Waits::ReplyMs);
+        QCOMPARE(bench.RunButtonReady(0, "triggerRun_label"), QString());
         QCOMPARE(panel->StartFromScript(), 0);
         PendingRuns runs(bench.window->findChild<RunInsertion *>(), bench.page);
         VEL_WAIT_VERIFY(panel->TriggerAwaitedMs() > 2 * delayMs, Waits::ReplyMs);
@@ -811,6 +831,80 @@ private slots:
         runs.WaitForEnd();
         QVERIFY2(toldAfter >= delayMs, qPrintable(QStringLiteral("told after %1 ms of the wait").arg(toldAfter)));
         QCOMPARE(runs.Failures(), QStringList());
+    }
+
+    // A run stopped while its later captures await their trigger goes on while the captures it made
+    // are stored: the tab shows "Aborted - Transferring and Encoding Data" with the run going (the
+    // run buttons off) until they are; then the run ends stopped, its captures in the database.
+    void aStoppedRunGoesOnWhileItsCapturesAreStored()
+    {
+        Bench &bench = *m_bench;
+        DesignDebuggingSingleCaptureUnit *tab = bench.page->Tab(0);
+        CaptureSettingsWidget *panel = tab->CaptureSettings();
+        bench.ExportToNowhere(false, false);
+        const quint64 before = panel->NumberOfCaptures();
+        QString note;
+        QVERIFY(panel->SetNumberOfCaptures(4, note) >= 0);
+        // The first capture is taken at once; the trigger of the next ones never comes. The download
+        // stops after its first packet until released.
+        const std::shared_ptr<SimCaptureUnits> units = TriggerNeverComes(*bench.window->Project());
+        QVERIFY(units);
+        SimCaptureUnits::DownloadFaults faults;
+        faults.stallAfterPacket = 0;
+        units->SetDownloadFaults(faults);
+        SystemGetData *download = bench.window->CaptureEngine()->GetSystemGetData();
+        download->SetStallTimeoutMs(24 * 3600 * 1000);
+        const auto restore = qScopeGuard([&] {
+            units->SetSampleSource({});
+            units->SetDownloadFaults(SimCaptureUnits::DownloadFaults());
+            units->ReleaseStall();
+            download->SetStallTimeoutMs(SystemGetData::StallTimeoutMs);
+            if (tab->IsRunning()) {
+                panel->StopFromScript();
+                QTRY_VERIFY_WITH_TIMEOUT(!tab->IsRunning(), Waits::ReplyMs);
+            }
+            panel->SetNumberOfCaptures(before, note);
+        });
+
+        QCOMPARE(bench.RunButtonReady(0, "immediateRun_label"), QString());
+        QCOMPARE(panel->SingleFromScript(), 0);
+        VEL_WAIT_VERIFY(panel->CaptureProgressValue() == 1 && panel->PlainStatusText() == "Waiting for trigger",
+                        Waits::ReplyMs);
+        QCOMPARE(panel->StopFromScript(), 0);
+        const QString storing = QStringLiteral("Aborted - Transferring and Encoding Data");
+        VEL_WAIT_VERIFY(panel->PlainStatusText() == storing && units->PacketsSent() >= 1, Waits::ReplyMs);
+
+        // The tab as drawn while the captures are stored: the blue mark of the stop in the status,
+        // and no run button to click.
+        tab->resize(900, 700);
+        QCoreApplication::processEvents();
+        QVERIFY(tab->IsRunning());
+        QCOMPARE(panel->StoredCaptures(), 0);
+        // The pixels of one of the panel's widgets as drawn that match.
+        const auto drawn = [&](const char *name, const std::function<bool(QColor)> &match) {
+            const QImage shot = panel->findChild<QWidget *>(name)->grab().toImage();
+            int n = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    n += match(shot.pixelColor(x, y)) ? 1 : 0;
+            return n;
+        };
+        const auto green = [](QColor c) { return c.green() > 120 && c.red() < 80 && c.blue() < 110; };
+        const auto blue = [](QColor c) { return c.blue() > 150 && c.red() < 100 && c.green() < 100; };
+        if (!qEnvironmentVariableIsEmpty("VEL_GRAB_DIR"))
+            tab->grab().save(qEnvironmentVariable("VEL_GRAB_DIR") + "/stopped-run-storing.png");
+        QVERIFY(drawn("statusValue_label", blue) > 20);
+        QCOMPARE(drawn("triggerRun_label", green), 0);
+        QCOMPARE(drawn("immediateRun_label", green), 0);
+
+        units->ReleaseStall();
+        VEL_WAIT_VERIFY(!tab->IsRunning(), Waits::ReplyMs);
+        QCOMPARE(panel->PlainStatusText(), QStringLiteral("Aborted - Idle"));
+        QTRY_VERIFY_WITH_TIMEOUT(panel->CaptureDataState() == CaptureSettingsWidget::CaptureData::Stored, Waits::ReplyMs);
+        QCOMPARE(panel->StoredCaptures(), 1);
+        if (!qEnvironmentVariableIsEmpty("VEL_GRAB_DIR"))
+            tab->grab().save(qEnvironmentVariable("VEL_GRAB_DIR") + "/stopped-run-stored.png");
+        QVERIFY(drawn("triggerRun_label", green) > 20);
     }
 
     // A capture whose trigger never comes, left going: the wait says so once, and how the capture
@@ -941,7 +1035,7 @@ private slots:
             SimBench::FaultWhenAwaitingTrigger(SimBench::Fault::None, 0);
         });
 
-        QTRY_VERIFY_WITH_TIMEOUT(bench.Button(0, "triggerRun_label")->isEnabled(), Waits::ReplyMs);
+        QCOMPARE(bench.RunButtonReady(0, "triggerRun_label"), QString());
         QCOMPARE(panel->StartFromScript(), 0);
         PendingRuns runs(bench.window->findChild<RunInsertion *>(), bench.page);
         QStringList told;

@@ -262,6 +262,7 @@ private slots:
     void unplugStopsUnitsInOrderAndDisconnectsOnce();
     void startOfARunningUnitIsRefused();
     void longStreamCaptureRunsToItsEnd();
+    void aStopHeardAtTheEndGoesOnWhileTheCapturesAreStored();
 };
 
 void TestCaptureRoad::twoUnitsTriggerOnTheCount()
@@ -553,6 +554,36 @@ void TestCaptureRoad::longStreamCaptureRunsToItsEnd()
             QCOMPARE(quint16(got[0] | (got[1] << 8)), quint16(SimCaptureUnits::DefaultSample(0, 0, k, first + row)));
         }
     }
+}
+
+// A stop that reaches the download only as the capture ends (the core ended the capture all the
+// same): when the download hears of the end, the unit's record already holds the captures the
+// poll found, so the stopped run goes on while they are stored ("Aborted - Transferring and
+// Encoding Data") and ends stopped once they are, its database whole.
+void TestCaptureRoad::aStopHeardAtTheEndGoesOnWhileTheCapturesAreStored()
+{
+    const UnitSpec spec = UnitSpec::Of(64, 1);
+    Road road({spec});
+    road.Build();
+    SystemCaptureProgress *progress = road.control->GetSystemCaptureProgress();
+    // The captures in the record, and those the end reports, as the end is told.
+    QList<QPair<quint64, uint>> atTheEnd;
+    QObject::connect(progress, &SystemCaptureProgress::EndOfCapture, [&](uint unit, uint count) {
+        atTheEnd << qMakePair(progress->CaptureProgressOf(int(unit))->CaptureNr(), count);
+    });
+    road.control->StartCapture(false, {0});
+    road.control->GetSystemGetData()->AbortCaptures({0});
+    QVERIFY2(road.WaitEnds(1), qPrintable(road.Logs()));
+    QCOMPARE(atTheEnd, (QList<QPair<quint64, uint>>{{1, 1}}));
+    QCOMPARE(road.ends, (QList<QPair<uint, bool>>{{0, true}}));
+    const QList<int> statuses = road.statuses.value(0);
+    const int storing = statuses.indexOf(int(CaptureProgress::Aborted | CaptureProgress::Transferring));
+    QVERIFY2(storing >= 0, qPrintable(QString::number(statuses.last())));
+    // Nothing says the run ended before its captures were stored.
+    for (int i = 0; i < statuses.size() - 1; ++i)
+        QVERIFY2(statuses.at(i) != int(CaptureProgress::Aborted), qPrintable(QString::number(i)));
+    QCOMPARE(statuses.last(), int(CaptureProgress::Aborted));
+    road.CompareWithCore(0, spec);
 }
 
 QTEST_MAIN(TestCaptureRoad)

@@ -5,6 +5,7 @@
 // own event loop, so no test sleeps.
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDialog>
 #include <QEvent>
 #include <QList>
@@ -23,33 +24,73 @@ namespace ModalDialogs {
 
 namespace Detail {
 
-// How many polls wait for a dialog at this moment: a dialog that opens meanwhile is theirs, not
-// one the row does not expect (Tripwire).
-inline int &Awaiting()
+// The test row running now, as the test library names it: its function and its data tag. Outside
+// any row (no test function runs) the function is empty.
+struct Row
 {
-    static int awaiting = 0;
-    return awaiting;
-}
+    QByteArray function;
+    QByteArray tag;
 
-// Counts its poll as waiting for as long as the poll holds it.
+    static Row Current()
+    {
+        const char *function = QTest::currentTestFunction();
+        const char *tag = QTest::currentDataTag();
+        return Row{QByteArray(function), QByteArray(tag)};
+    }
+    // Still this row (or, for a watch armed outside any row, always).
+    bool Goes() const
+    {
+        if (function.isEmpty())
+            return true;
+        const char *now = QTest::currentTestFunction();
+        const char *tagNow = QTest::currentDataTag();
+        return now != nullptr && function == now && tag == QByteArray(tagNow);
+    }
+};
+
+// Counts its poll as waiting for as long as the poll holds it, within the row that armed it.
 class Awaited
 {
 public:
-    Awaited() { ++Awaiting(); }
-    ~Awaited() { --Awaiting(); }
+    Awaited() : m_row(Row::Current()) { All().append(this); }
+    ~Awaited() { All().removeOne(this); }
     Awaited(const Awaited &) = delete;
     Awaited &operator=(const Awaited &) = delete;
+
+    static QList<const Awaited *> &All()
+    {
+        static QList<const Awaited *> all;
+        return all;
+    }
+    const Row &ArmedIn() const { return m_row; }
+
+private:
+    Row m_row;
 };
 
+// How many polls of the running row wait for a dialog at this moment: a dialog that opens
+// meanwhile is theirs, not one the row does not expect (Tripwire). A poll left by a row before
+// waits for nothing any more.
+inline int Awaiting()
+{
+    int awaiting = 0;
+    for (const Awaited *awaited : Awaited::All())
+        awaiting += awaited->ArmedIn().Goes() ? 1 : 0;
+    return awaiting;
+}
+
 // Polls for the modal widget, in event-loop turns, for as long as `watching` says (forever when
-// it is null). It waits for a dialog until it has handed one on or has given up.
+// it is null) and never past the test row that armed it: a row that ends, however it ends (its
+// dialog never came, a check failed), takes its poll with it, so that nothing of it (its locals
+// above all) answers a later row's dialog. It waits for a dialog until it has handed one on or
+// has given up.
 inline void Poll(std::function<void(QWidget *)> handle, QWidget *ignore, int turns,
                  std::shared_ptr<bool> watching)
 {
     auto poll = std::make_shared<std::function<void(int)>>();
     const auto awaited = std::make_shared<Awaited>();
     *poll = [handle, ignore, poll, watching, awaited](int left) {
-        if (watching && !*watching) {
+        if ((watching && !*watching) || !awaited->ArmedIn().Goes()) {
             *poll = nullptr;
             return;
         }
@@ -79,7 +120,7 @@ inline void Poll(std::function<void(QWidget *)> handle, QWidget *ignore, int tur
 } // namespace Detail
 
 // Calls handle(dialog) once a modal widget other than `ignore` is up (within the given number of
-// event-loop turns).
+// event-loop turns, and within the test row that calls it).
 inline void WhenModal(std::function<void(QWidget *)> handle, QWidget *ignore = nullptr,
                       int turns = 100000)
 {

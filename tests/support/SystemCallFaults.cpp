@@ -10,6 +10,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +25,8 @@ struct Faults
     int syncError = 0;
     QByteArray renameFolder;
     int renameError = 0;
+    QByteArray makeFolder;
+    int makeError = 0;
 };
 
 Faults &State()
@@ -70,6 +73,28 @@ template <typename F> F Next(const char *name)
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
 }
 
+// Arms the fault of one call: error for the files below folder.
+void Arm(QByteArray Faults::*folderOf, int Faults::*errorOf, const QString &folder, int error)
+{
+    Faults &f = State();
+    std::lock_guard<std::mutex> hold(f.lock);
+    f.*folderOf = Canonical(folder);
+    f.*errorOf = error;
+    g_armed = true;
+}
+
+// The error a call armed with Arm fails with for the path that path() gives (asked only while a
+// fault is armed), or 0.
+template <typename Path> int ArmedError(QByteArray Faults::*folderOf, int Faults::*errorOf, const Path &path)
+{
+    if (!g_armed.load())
+        return 0;
+    Faults &f = State();
+    std::lock_guard<std::mutex> hold(f.lock);
+    const QByteArray &folder = f.*folderOf;
+    return f.*errorOf != 0 && !folder.isEmpty() && path().startsWith(folder) ? f.*errorOf : 0;
+}
+
 } // namespace
 
 namespace SystemCallFaults {
@@ -86,20 +111,17 @@ void LimitWrites(const QString &folder, qint64 room, int error)
 
 void FailSync(const QString &folder, int error)
 {
-    Faults &f = State();
-    std::lock_guard<std::mutex> hold(f.lock);
-    f.syncFolder = Canonical(folder);
-    f.syncError = error;
-    g_armed = true;
+    Arm(&Faults::syncFolder, &Faults::syncError, folder, error);
 }
 
 void FailRename(const QString &folder, int error)
 {
-    Faults &f = State();
-    std::lock_guard<std::mutex> hold(f.lock);
-    f.renameFolder = Canonical(folder);
-    f.renameError = error;
-    g_armed = true;
+    Arm(&Faults::renameFolder, &Faults::renameError, folder, error);
+}
+
+void FailMakeFolder(const QString &folder, int error)
+{
+    Arm(&Faults::makeFolder, &Faults::makeError, folder, error);
 }
 
 void Clear()
@@ -113,6 +135,8 @@ void Clear()
     f.syncError = 0;
     f.renameFolder.clear();
     f.renameError = 0;
+    f.makeFolder.clear();
+    f.makeError = 0;
     g_armed = false;
 }
 
@@ -148,13 +172,9 @@ int fsync(int fd)
 {
     using Sync = int (*)(int);
     static const Sync next = Next<Sync>("fsync");
-    if (g_armed.load()) {
-        Faults &f = State();
-        std::lock_guard<std::mutex> hold(f.lock);
-        if (f.syncError != 0 && !f.syncFolder.isEmpty() && PathOf(fd).startsWith(f.syncFolder)) {
-            errno = f.syncError;
-            return -1;
-        }
+    if (const int error = ArmedError(&Faults::syncFolder, &Faults::syncError, [fd] { return PathOf(fd); })) {
+        errno = error;
+        return -1;
     }
     return next(fd);
 }
@@ -163,15 +183,22 @@ int rename(const char *from, const char *to)
 {
     using Rename = int (*)(const char *, const char *);
     static const Rename next = Next<Rename>("rename");
-    if (g_armed.load()) {
-        Faults &f = State();
-        std::lock_guard<std::mutex> hold(f.lock);
-        if (f.renameError != 0 && !f.renameFolder.isEmpty() && PathOfName(to).startsWith(f.renameFolder)) {
-            errno = f.renameError;
-            return -1;
-        }
+    if (const int error = ArmedError(&Faults::renameFolder, &Faults::renameError, [to] { return PathOfName(to); })) {
+        errno = error;
+        return -1;
     }
     return next(from, to);
+}
+
+int mkdir(const char *path, mode_t mode)
+{
+    using Make = int (*)(const char *, mode_t);
+    static const Make next = Next<Make>("mkdir");
+    if (const int error = ArmedError(&Faults::makeFolder, &Faults::makeError, [path] { return PathOfName(path); })) {
+        errno = error;
+        return -1;
+    }
+    return next(path, mode);
 }
 
 } // extern "C"

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 
 #include <cerrno>
 #include <climits>
@@ -42,11 +43,21 @@ long NameMax(const QByteArray &folder)
     return max > 0 ? max : NAME_MAX;
 }
 
+// Removes the folders a walk made, the deepest first. One that another program has put something
+// in meanwhile stays.
+void RemoveMade(const QList<QByteArray> &made)
+{
+    for (auto it = made.crbegin(); it != made.crend(); ++it)
+        ::rmdir(it->constData());
+}
+
 // Walks the path the way the system resolves it, one name after the other: a ".." is the parent
 // of the folder reached so far (so after a link, the parent of the link's target), never the text
 // before it taken away. With make, each folder that is not there is made on the way, and a folder
-// that is there is left to the writer, whose own failure tells why it cannot be written in. Why the
-// folder cannot take files (or be made), or an empty text.
+// that is there is left to the writer, whose own failure tells why it cannot be written in; when a
+// later part of the path fails, the folders made on the way are removed again. Why the folder
+// cannot take files (or be made), or an empty text. The reasons name the path as its text does, up
+// to the part that fails, whether the folders before it are there or still to be made.
 QString Walk(const QString &folder, bool make)
 {
     if (folder.isEmpty())
@@ -57,12 +68,19 @@ QString Walk(const QString &folder, bool make)
         return QStringLiteral("the path is longer than the system takes (%1)").arg(SystemReason(ENAMETOOLONG));
 
     QByteArray reached = "/"; // a folder that is there, as the path names it
-    int toMake = 0;           // folders still to be made below it (when judging only)
+    QByteArray named = "/";   // the path so far, with the folders still to be made
+    int toMake = 0;           // folders still to be made below reached (when judging only)
+    QList<QByteArray> made;   // the folders made on the way (when making)
+    const auto fails = [&made](const QString &why) {
+        RemoveMade(made);
+        return why;
+    };
     long nameMax = NameMax(reached);
     for (const QByteArray &name : path.split('/')) {
         if (name.isEmpty() || name == ".")
             continue;
         if (name == "..") {
+            named = Below(named, name);
             if (toMake > 0)
                 --toMake;
             else
@@ -70,11 +88,13 @@ QString Walk(const QString &folder, bool make)
             continue;
         }
         if (name.size() > nameMax)
-            return QStringLiteral("the name \"%1\" (%2 bytes) is longer than the file system takes (%3 at most: %4)")
-                .arg(Elided(QFile::decodeName(name)))
-                .arg(name.size())
-                .arg(nameMax)
-                .arg(SystemReason(ENAMETOOLONG));
+            return fails(QStringLiteral("the name \"%1\" (%2 bytes) is longer than the file system takes (%3 at most: %4)")
+                             .arg(Elided(QFile::decodeName(name)))
+                             .arg(name.size())
+                             .arg(nameMax)
+                             .arg(SystemReason(ENAMETOOLONG)));
+        const QByteArray above = named;
+        named = Below(named, name);
         if (toMake > 0) {
             ++toMake;
             continue;
@@ -83,34 +103,38 @@ QString Walk(const QString &folder, bool make)
         struct stat info;
         if (::stat(next.constData(), &info) == 0) {
             if (S_ISREG(info.st_mode))
-                return QStringLiteral("%1 is a file, not a folder").arg(Shown(next));
+                return fails(QStringLiteral("%1 is a file, not a folder").arg(Shown(named)));
             if (!S_ISDIR(info.st_mode))
-                return QStringLiteral("%1 is not a folder").arg(Shown(next));
+                return fails(QStringLiteral("%1 is not a folder").arg(Shown(named)));
             reached = next;
             nameMax = NameMax(reached);
             continue;
         }
         const int error = errno;
         if (error != ENOENT)
-            return QStringLiteral("%1 cannot be reached (%2)").arg(Shown(next), SystemReason(error));
+            return fails(QStringLiteral("%1 cannot be reached (%2)").arg(Shown(named), SystemReason(error)));
         if (::lstat(next.constData(), &info) == 0 && S_ISLNK(info.st_mode))
-            return QStringLiteral("%1 is a link to nothing").arg(Shown(next));
+            return fails(QStringLiteral("%1 is a link to nothing").arg(Shown(named)));
         // The system's own answer: it knows read-only mounts and locked folders, which the
         // permission bits do not show (to the super-user least of all).
         if (::access(reached.constData(), W_OK | X_OK) != 0)
-            return QStringLiteral("no file can be written in %1 (%2)").arg(Shown(reached), SystemReason(errno));
+            return fails(QStringLiteral("no file can be written in %1 (%2)").arg(Shown(above), SystemReason(errno)));
         if (!make) {
             toMake = 1;
             continue;
         }
-        // Another program may make it meanwhile: a folder that is there is as good.
-        if (::mkdir(next.constData(), 0777) != 0 &&
-            !(errno == EEXIST && ::stat(next.constData(), &info) == 0 && S_ISDIR(info.st_mode)))
-            return QStringLiteral("%1 cannot be made (%2)").arg(Shown(next), SystemReason(errno));
+        if (::mkdir(next.constData(), 0777) == 0) {
+            made.append(next);
+        } else {
+            const int makeError = errno;
+            // Another program may make it meanwhile: a folder that is there is as good.
+            if (!(makeError == EEXIST && ::stat(next.constData(), &info) == 0 && S_ISDIR(info.st_mode)))
+                return fails(QStringLiteral("%1 cannot be made (%2)").arg(Shown(named), SystemReason(makeError)));
+        }
         reached = next;
     }
     if (!make && toMake == 0 && ::access(reached.constData(), W_OK | X_OK) != 0)
-        return QStringLiteral("no file can be written in %1 (%2)").arg(Shown(reached), SystemReason(errno));
+        return QStringLiteral("no file can be written in %1 (%2)").arg(Shown(named), SystemReason(errno));
     return QString();
 }
 

@@ -14,8 +14,8 @@ namespace WritableFolder {
 QString Problem(const QString &folder);
 
 // Makes the folder when it is not there. False, with why (the system's reason where it gave one),
-// when it cannot be made; a folder that is there is left to the writer, whose own failure tells
-// why it cannot be written.
+// when it cannot be made; the folders it made on the way are then removed again. A folder that is
+// there is left to the writer, whose own failure tells why it cannot be written.
 bool Make(const QString &folder, QString *why = nullptr);
 
 } // namespace WritableFolder

@@ -1,4 +1,5 @@
 #include "viewer/shell/export/ExportSamples.h"
+#include "viewer/shell/export/formats/ExImFileIntf.h"
 #include "viewer/shell/export/reading/SampleBitField.h"
 
 #include "project/CfgDBCaptureUnitSignal.h"
@@ -125,6 +126,7 @@ private slots:
     void aFolderThroughALinkAndUpIsTheSystemsOne();
     void aPartialExportNeverTakesTheNameOfAFile_data();
     void aPartialExportNeverTakesTheNameOfAFile();
+    void stampedNamesOfOneSecondAreNumberedFromTwo();
 };
 
 void TestExportSamples::bitFieldsTakeTheSignalsBits_data()
@@ -539,6 +541,44 @@ void TestExportSamples::aPartialExportNeverTakesTheNameOfAFile()
     }
     QCOMPARE(after, before);
     QVERIFY(!exporter->Close());
+}
+
+// The exports of one second are numbered as copies are: the first has the plain stamp, the next
+// ones "_2", "_3" (no "_1" beside the plain one).
+void TestExportSamples::stampedNamesOfOneSecondAreNumberedFromTwo()
+{
+    CfgDBDataGroup group;
+    FillGroup(group);
+    constexpr int kStampSize = 13; // yyMMdd_hhmmss
+    // Three exports open side by side; when a second began among them, they are made again.
+    for (int attempt = 1;; ++attempt) {
+        QTemporaryDir dir;
+        std::vector<std::unique_ptr<ExportSamples>> exports;
+        QStringList stamps;
+        for (int i = 0; i < 3; ++i) {
+            auto exporter = std::make_unique<ExportSamples>();
+            exporter->SetDataGroup(&group);
+            exporter->SetOutputFolder(dir.path());
+            exporter->SetFileFormat(1);
+            exporter->SetFileName(QStringLiteral("cap"));
+            exporter->SetTimeStampSuffix(true);
+            QCOMPARE(exporter->Open(), 0u);
+            stamps << exporter->Writer()->TimeStamp();
+            exports.push_back(std::move(exporter));
+        }
+        for (const std::unique_ptr<ExportSamples> &exporter : exports)
+            QVERIFY(exporter->Close());
+        const QString second = stamps.first().left(kStampSize);
+        if (stamps.last().left(kStampSize) != second) {
+            QVERIFY2(attempt < 5, qPrintable(stamps.join(' ')));
+            continue;
+        }
+        QCOMPARE(stamps, (QStringList{second, second + "_2", second + "_3"}));
+        QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        QCOMPARE(files, (QStringList{"cap_" + second + ".csv", "cap_" + second + "_2.csv", "cap_" + second + "_3.csv"}));
+        break;
+    }
 }
 
 QTEST_MAIN(TestExportSamples)

@@ -1100,6 +1100,8 @@ void ScriptCaptureTest::aProjectSavedAsAnotherFileReachesItsCaptures()
         rows += !line.isEmpty() && QChar(line.at(0)).isDigit() ? 1 : 0;
     // The sample project's unit "main" takes 256 samples per capture.
     QCOMPARE(rows, 2 * 256);
+}
+
 // The automatic export of a run is not written (a file stands where its folder would be made), then
 // that file goes and the next run's export is written: what the script asks of the export's failure
 // is the last run's, so the second answer is empty.

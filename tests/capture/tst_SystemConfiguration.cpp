@@ -105,6 +105,16 @@ struct ConfigBench : LinkBench
     }
 };
 
+// What the offer of an archive says where nobody can answer it: what the FPGA holds, and how to go on.
+QString UnseenOffer(const QString &holds, const QString &goOn)
+{
+    return QStringLiteral("The current configuration doesn't match the detected IP: %1.\n"
+                          "Restore the archive to run captures with it?\n"
+                          "Nobody can answer this dialog: No; no archive is restored and captures stay off. ")
+               .arg(holds) +
+           goOn;
+}
+
 } // namespace
 
 class TestSystemConfiguration : public QObject
@@ -274,11 +284,7 @@ void TestSystemConfiguration::archiveOfferNobodySees()
                                    built.toString(QUuid::WithoutBraces), current.toString(QUuid::WithoutBraces));
     const QString goOn = QStringLiteral("To capture, restore the archive in the window (File > Project Archive "
                                         "Manager), or program the FPGA with the project's current VELDRIX IP.");
-    QCOMPARE(unanswered[0][2].toString(),
-             QStringLiteral("The current configuration doesn't match the detected IP: %1.\n"
-                            "Restore the archive to run captures with it?\n"
-                            "Nobody can answer this dialog: No; no archive is restored and captures stay off. ")
-                     .arg(holds) + goOn);
+    QCOMPARE(unanswered[0][2].toString(), UnseenOffer(holds, goOn));
     QCOMPARE(b.enables, QList<bool>{false});
     QCOMPARE(b.reasons, QStringList{QStringLiteral("Captures are off: %1.\n").arg(holds) + goOn});
     QCOMPARE(b.cfg.CoreInsertion()->Uuid(), current);
@@ -330,11 +336,7 @@ void TestSystemConfiguration::anEditSinceTheCoreWasMadeIsNamed()
     QCOMPARE(b.reasons, QStringList{QStringLiteral("Captures are off: %1.\n").arg(holds) + goOn});
     QCOMPARE(b.reasons.first().count(uuid), 1);
     QCOMPARE(unanswered.count(), 1);
-    QCOMPARE(unanswered[0][2].toString(),
-             QStringLiteral("The current configuration doesn't match the detected IP: %1.\n"
-                            "Restore the archive to run captures with it?\n"
-                            "Nobody can answer this dialog: No; no archive is restored and captures stay off. ")
-                     .arg(holds) + goOn);
+    QCOMPARE(unanswered[0][2].toString(), UnseenOffer(holds, goOn));
     QCOMPARE(b.enables, QList<bool>{false});
     QCOMPARE(units->CaptureUnit(0)->FifoDepth(), 2048);
 }

@@ -324,6 +324,8 @@ private slots:
     void theAutoExportFailureIsTheLastRunsOwn();
     void aCaptureCutShortKeepsItsExportAsPartial_data();
     void aCaptureCutShortKeepsItsExportAsPartial();
+    void aSettingStaysAsSet_data();
+    void aSettingStaysAsSet();
 };
 
 void ScriptCaptureTest::aCaptureFromAScript()
@@ -1192,6 +1194,79 @@ void ScriptCaptureTest::aCaptureCutShortKeepsItsExportAsPartial()
     QCOMPARE(TestFiles::Read(out + "/auto.hdr"), QByteArray("earlier header"));
     QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{"auto.hdr", "auto.raw", "auto_partial.hdr", "auto_partial.raw"}));
+}
+
+void ScriptCaptureTest::aSettingStaysAsSet_data()
+{
+    QTest::addColumn<QString>("steps");
+    // Each a whole record line ("name<TAB>code<TAB>answer", the answer's line ends as they are).
+    QTest::addColumn<QStringList>("recorded");
+    // The sample's units have their event counters disabled and no storage qualification.
+    const QString disabled = QStringLiteral("\nThe event counter of capture unit \"main\" is disabled.");
+    QTest::newRow("a counter the unit lacks")
+        << QStringLiteral("step enable {set_trigger_counter_enable true}\n"
+                          "step value {set_trigger_counter_value 1000}\n"
+                          "step qualification {set_qualification_counter_value 77}\n"
+                          "step qualification_enable {set_qualification_counter_enable true}\n"
+                          "step off {set_trigger_counter_enable false}\n"
+                          "step held {list [get_trigger_counter_enable] [get_trigger_counter_value] "
+                          "[get_qualification_counter_enable] [get_qualification_counter_value]}\n")
+        << QStringList{"enable\t1\tFailed to set trigger counter enable to true." + disabled,
+                       "value\t1\tTrigger counter value of 1000 is invalid!" + disabled,
+                       "qualification\t1\tQualification counter value of 77 is invalid!" + disabled,
+                       "qualification_enable\t1\tFailed to set qualification counter enable to true." + disabled,
+                       "off\t0\tTrigger counter enabled : false.", "held\t0\tfalse 1 false 1"};
+    // The samples come down as far as the captures written need; a value that rounds back to what
+    // was held changes nothing else.
+    QTest::newRow("stream captures as written")
+        << QStringLiteral("step mode {set_transfer_mode stream}\n"
+                          "step samples {set_samples_per_capture 1048576}\n"
+                          "step captures {set_number_of_captures 100000}\n"
+                          "step held {list [get_number_of_captures] [get_samples_per_capture]}\n"
+                          "step most {set_samples_per_capture 1024; set_number_of_captures 1032444}\n"
+                          "step round {set_samples_per_capture 1025}\n"
+                          "step kept {list [get_number_of_captures] [get_samples_per_capture]}\n")
+        << QStringList{"captures\t0\tSet number of captures to 100000.\n"
+                       "Samples per capture Value will be changed to 10496.",
+                       "held\t0\t100000 10496", "most\t0\tSet number of captures to 1032444.",
+                       "round\t0\tSet samples per capture to 1025.\nSamples per capture Value will be changed to 1024.",
+                       "kept\t0\t1032444 1024"};
+    // An empty name would write every export as the hidden file ".csv".
+    QTest::newRow("an empty automatic export name")
+        << QStringLiteral("step name {set_auto_export_file_name run}\n"
+                          "step empty {set_auto_export_file_name {}}\n"
+                          "step held {get_auto_export_file_name}\n")
+        << QStringList{"empty\t1\tMissing parameters.\nCommand file_name requires one paramater.", "held\t0\trun"};
+    // The capture configuration edited since the core was made: the refusal says so, and names the
+    // core's uuid once.
+    QTest::newRow("a configuration edited since the core was made")
+        << QStringLiteral("step configuration {select_capture_configuration}\n"
+                          "step unit {select_cu main}\n"
+                          "step fifo {set_fifo_depth 2048}\n"
+                          "step page {select_design_debugging}\n"
+                          "step tab {select_debugging_cu main}\n"
+                          "step start {start_capture}\n")
+        << QStringList{"fifo\t0\tSet fifo depth to 2048.",
+                       "start\t1\tFailed to start capture.\nCaptures are off: the FPGA holds the VELDRIX IP of the "
+                       "project's archive dated 2026.12.15 - 09:03:03 with IP uuid "
+                       "5d0f3a7e-1b2c-4d3e-9f40-a1b2c3d4e5f6, and the project's configuration was edited since that "
+                       "VELDRIX IP was generated.\nTo capture, restore the archive in the window (File > Project "
+                       "Archive Manager), or generate the VELDRIX IP of the edited configuration and program the "
+                       "FPGA with it."};
+}
+
+void ScriptCaptureTest::aSettingStaysAsSet()
+{
+    QFETCH(QString, steps);
+    QFETCH(QStringList, recorded);
+    QTemporaryDir folder;
+    const ScriptRun run = RunOnTheSample(folder, steps);
+    QVERIFY2(run.started, qPrintable(run.error));
+    QVERIFY2(run.code == 0 && run.recorded, qPrintable(Said(run)));
+    const QString record = run.lines.join('\n');
+    QVERIFY2(record.startsWith("connect_probe\t0\t") && record.contains("is_link_up\t0\ttrue"), qPrintable(record));
+    for (const QString &line : recorded)
+        QVERIFY2(record.contains(line + '\n') || record.endsWith(line), qPrintable(line + "\n--\n" + record));
 }
 
 QTEST_GUILESS_MAIN(ScriptCaptureTest)

@@ -396,6 +396,8 @@ private slots:
     void exitEndsTheRunWhileADialogIsOpen();
     void aScriptErrorSaysWhereItFailed_data();
     void aScriptErrorSaysWhereItFailed();
+    void aMissingOutputFolderIsMadeHoweverTheScriptRuns_data();
+    void aMissingOutputFolderIsMadeHoweverTheScriptRuns();
 };
 
 namespace {
@@ -1262,6 +1264,42 @@ void UnseenShellRunTest::aScriptErrorSaysWhereItFailed()
     shell.start(tclsh, {path});
     QVERIFY(shell.waitForFinished(Waits::ReplyMs));
     QCOMPARE(QString::fromUtf8(shell.readAllStandardError()), run.err);
+}
+
+void UnseenShellRunTest::aMissingOutputFolderIsMadeHoweverTheScriptRuns_data()
+{
+    QTest::addColumn<QString>("before");
+    // What the standard error says of the question, or nothing with boxes switched off.
+    QTest::addColumn<QString>("said");
+    QTest::newRow("boxes switched off") << "dialogs false\n" << QString();
+    QTest::newRow("nobody sees the box")
+        << QString() << "Output Folder Doesn't Exist.: Output folder \"%folder%/new/output\" doesn't exist.\n\n"
+                        "Press Yes to create the folder and continue.\nPress No to abort.\n"
+                        "Nobody can answer this box: it took Yes.\n";
+}
+
+void UnseenShellRunTest::aMissingOutputFolderIsMadeHoweverTheScriptRuns()
+{
+    // The same script generates whichever way it is run: the folder that is not there yet is made,
+    // and the core written into it.
+    QFETCH(QString, before);
+    QFETCH(QString, said);
+    for (int i = 0; i < kFewRepeats; ++i) {
+        QTemporaryDir folder;
+        const QString output = folder.filePath("new/output");
+        const QString script = GenerationScript(folder, kPro)
+                                   .replace(QStringLiteral("set_output_folder {%1}").arg(folder.filePath("output")),
+                                            QStringLiteral("set_output_folder {%1}").arg(output));
+        QVERIFY(script.contains(output));
+        const QString path = WriteScript(folder, before + script);
+        const Run run = RunProgram(OwnOffscreen(folder), {"-ui_mode", "shell", "-source", path});
+        const QString text = QStringLiteral("run %1:\n%2%3").arg(i).arg(run.out, run.err);
+        QVERIFY2(run.finished && run.code == 0, qPrintable(text));
+        QVERIFY2(run.out.contains("start: Started.\n"), qPrintable(text));
+        if (!said.isEmpty())
+            QVERIFY2(run.err.count(Filled(said, folder)) == 1, qPrintable(text));
+        QCOMPARE(QDir(output).entryList(QDir::Files, QDir::Name), kGenerated);
+    }
 }
 
 QTEST_GUILESS_MAIN(UnseenShellRunTest)

@@ -9,6 +9,9 @@
 #include "project/ArchiveManagerDialog.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBArchive.h"
+#include "project/CfgDBCaptureUnit.h"
+#include "project/CfgDBCaptureUnits.h"
+#include "project/CfgDBCoreInsertion.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -102,6 +105,16 @@ struct ConfigBench : LinkBench
     }
 };
 
+// What the offer of an archive says where nobody can answer it: what the FPGA holds, and how to go on.
+QString UnseenOffer(const QString &holds, const QString &goOn)
+{
+    return QStringLiteral("The current configuration doesn't match the detected IP: %1.\n"
+                          "Restore the archive to run captures with it?\n"
+                          "Nobody can answer this dialog: No; no archive is restored and captures stay off. ")
+               .arg(holds) +
+           goOn;
+}
+
 } // namespace
 
 class TestSystemConfiguration : public QObject
@@ -113,6 +126,7 @@ private slots:
     void checkAtLinkUp();
     void matchingArchiveOffered();
     void archiveOfferNobodySees();
+    void anEditSinceTheCoreWasMadeIsNamed();
     void romReadFailure();
     void disableSwitch_data();
     void disableSwitch();
@@ -270,11 +284,7 @@ void TestSystemConfiguration::archiveOfferNobodySees()
                                    built.toString(QUuid::WithoutBraces), current.toString(QUuid::WithoutBraces));
     const QString goOn = QStringLiteral("To capture, restore the archive in the window (File > Project Archive "
                                         "Manager), or program the FPGA with the project's current VELDRIX IP.");
-    QCOMPARE(unanswered[0][2].toString(),
-             QStringLiteral("The current configuration doesn't match the detected IP: %1.\n"
-                            "Restore the archive to run captures with it?\n"
-                            "Nobody can answer this dialog: No; no archive is restored and captures stay off. ")
-                     .arg(holds) + goOn);
+    QCOMPARE(unanswered[0][2].toString(), UnseenOffer(holds, goOn));
     QCOMPARE(b.enables, QList<bool>{false});
     QCOMPARE(b.reasons, QStringList{QStringLiteral("Captures are off: %1.\n").arg(holds) + goOn});
     QCOMPARE(b.cfg.CoreInsertion()->Uuid(), current);
@@ -293,6 +303,42 @@ void TestSystemConfiguration::archiveOfferNobodySees()
     QCOMPARE(unanswered.count(), 2);
     QCOMPARE(watchdog.Opened(), QStringList());
     QCOMPARE(b.cfg.CoreInsertion()->Uuid(), current);
+}
+
+void TestSystemConfiguration::anEditSinceTheCoreWasMadeIsNamed()
+{
+    // The FPGA holds the core generated from the project, archived as generated; the capture
+    // configuration was edited since (a deeper FIFO) and keeps the core's uuid. The offer names the
+    // edit, not a second core of the same uuid.
+    ConfigBench b;
+    CfgDBCaptureUnits *units = b.cfg.CoreInsertion()->CaptureUnits();
+    units->AddCaptureUnit(true);
+    units->CaptureUnit(0)->SetFifoDepth(1024);
+    b.Generate(0x0104);
+    QVERIFY(b.Open());
+    b.cfg.ArchiveCurrent(true);
+    units->CaptureUnit(0)->SetFifoDepth(2048);
+    const QString uuid = b.cfg.CoreInsertion()->Uuid().toString(QUuid::WithoutBraces);
+    VelMsgBox::SetUnattended(true);
+    QSignalSpy unanswered(VelMsgBox::instance(), &VelMsgBox::Unanswered);
+    ModalDialogs::Watchdog watchdog;
+
+    b.check->IpLinkStateChange(true);
+    QCOMPARE(watchdog.Opened(), QStringList());
+    const CfgDBArchive *archive = b.cfg.Archives()->Archive(0);
+    const QString holds =
+        QStringLiteral("the FPGA holds the VELDRIX IP of the project's archive dated %1 with IP uuid %2, and the "
+                       "project's configuration was edited since that VELDRIX IP was generated")
+            .arg(archive->Date().toString("yyyy.MM.dd") + " - " + archive->Time().toString(Qt::TextDate), uuid);
+    const QString goOn = QStringLiteral("To capture, restore the archive in the window (File > Project Archive "
+                                        "Manager), or generate the VELDRIX IP of the edited configuration and "
+                                        "program the FPGA with it.");
+    QCOMPARE(b.reasons, QStringList{QStringLiteral("Captures are off: %1.\n").arg(holds) + goOn});
+    QCOMPARE(b.reasons.first().count(uuid), 1);
+    QCOMPARE(unanswered.count(), 1);
+    QCOMPARE(unanswered[0][2].toString(), UnseenOffer(holds, goOn));
+    QCOMPARE(b.enables, QList<bool>{false});
+    QCOMPARE(units->CaptureUnit(0)->FifoDepth(), 2048);
 }
 
 void TestSystemConfiguration::romReadFailure()

@@ -602,26 +602,51 @@ void TestConfigurationCheck::i2cPinsOnTheBallsOfTheCoresPinout()
 
 void TestConfigurationCheck::missingOutputFolder_data()
 {
+    QTest::addColumn<QString>("asked");
     QTest::addColumn<QMessageBox::StandardButton>("answer");
     QTest::addColumn<quint32>("code");
-    QTest::newRow("yes creates it") << QMessageBox::Yes << 0u;
-    QTest::newRow("no") << QMessageBox::No << 0x8003041eu;
+    QTest::newRow("yes creates it") << "window" << QMessageBox::Yes << 0u;
+    QTest::newRow("no") << "window" << QMessageBox::No << 0x8003041eu;
+    // A script generates alike whether its boxes are switched off or nobody can see them.
+    QTest::newRow("boxes off") << "boxes off" << QMessageBox::No << 0u;
+    QTest::newRow("nobody sees") << "nobody sees" << QMessageBox::No << 0u;
 }
 
 void TestConfigurationCheck::missingOutputFolder()
 {
+    QFETCH(QString, asked);
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(quint32, code);
     const QString folder = m_out + QStringLiteral("/two/levels");
+    const QString question = QStringLiteral("Output folder \"%1\" doesn't exist.\n\n"
+                                            "Press Yes to create the folder and continue.\nPress No to abort.")
+                                 .arg(folder);
     m_project->CoreInsertion()->RunInsertion()->SetOutputFolder(folder);
+    VelMsgBox::SetShowDialogs(asked != QLatin1String("boxes off"));
+    VelMsgBox::SetUnattended(asked == QLatin1String("nobody sees"));
+    QSignalSpy unanswered(VelMsgBox::instance(), &VelMsgBox::Unanswered);
+    QSignalSpy channel(VelMsgBox::instance(), &VelMsgBox::MessageChannel);
     Answers answers(answer);
-    QCOMPARE(Check(), code);
-    QCOMPARE(answers.boxes.size(), 1);
-    QCOMPARE(answers.boxes.first().second,
-             QStringLiteral("Output Folder Doesn't Exist. | Output folder \"%1\" doesn't exist.\n\n"
-                            "Press Yes to create the folder and continue.\nPress No to abort.")
-                 .arg(folder));
+    const quint32 rc = Check();
+    VelMsgBox::SetUnattended(false);
+    VelMsgBox::SetShowDialogs(true);
+    QCOMPARE(rc, code);
     QCOMPARE(QDir(folder).exists(), code == 0);
+    if (asked == QLatin1String("window")) {
+        QCOMPARE(answers.boxes.size(), 1);
+        QCOMPARE(answers.boxes.first().second, QStringLiteral("Output Folder Doesn't Exist. | ") + question);
+        return;
+    }
+    QVERIFY(answers.boxes.isEmpty());
+    // The question and the answer taken are said where the script's reader sees them.
+    if (asked == QLatin1String("nobody sees")) {
+        QCOMPARE(unanswered.count(), 1);
+        QCOMPARE(unanswered[0][2].toString(), question);
+        QCOMPARE(unanswered[0][4].value<QMessageBox::StandardButton>(), QMessageBox::Yes);
+    } else {
+        QCOMPARE(channel.count(), 1);
+        QCOMPARE(channel[0][0].toString(), question);
+    }
 }
 
 // A folder that cannot be made (a file stands where its parent would be): a critical box, not a

@@ -114,17 +114,27 @@ SystemConfiguration::Result SystemConfiguration::OfferArchives()
     }
     // The FPGA holds a core that the project archived (typically: the core was generated again and
     // the FPGA not programmed yet). Until one of these archives is restored, captures stay off.
+    // An archive of the project's own uuid is the core as it was generated: the project's
+    // configuration was edited since, and no core of the edited one exists yet.
+    const QUuid current = m_project->CoreInsertion()->Uuid();
     QStringList held;
-    for (const CfgDBArchive *archive : matching)
+    bool edited = false;
+    for (const CfgDBArchive *archive : matching) {
         held << ArchiveManagerDialog::ArchiveText(archive);
+        edited = edited || archive->CoreInsertion()->Uuid() == current;
+    }
+    const QString kind = matching.size() == 1 ? QStringLiteral("archive") : QStringLiteral("archives");
     const QString fpgaHolds =
-        QStringLiteral("the FPGA holds the %1 of the project's %2 %3, not the project's current one (uuid %4)")
-            .arg(IpName, matching.size() == 1 ? QStringLiteral("archive") : QStringLiteral("archives"),
-                 held.join(QStringLiteral("; ")),
-                 m_project->CoreInsertion()->Uuid().toString(QUuid::WithoutBraces));
-    const QString goOn = QStringLiteral("To capture, restore the archive in the window (File > Project Archive "
-                                        "Manager), or program the FPGA with the project's current %1.")
-                             .arg(IpName);
+        edited ? QStringLiteral("the FPGA holds the %1 of the project's %2 %3, and the project's configuration was "
+                                "edited since that %1 was generated")
+                     .arg(IpName, kind, held.join(QStringLiteral("; ")))
+               : QStringLiteral("the FPGA holds the %1 of the project's %2 %3, not the project's current one (uuid %4)")
+                     .arg(IpName, kind, held.join(QStringLiteral("; ")), current.toString(QUuid::WithoutBraces));
+    const QString goOn =
+        QStringLiteral("To capture, restore the archive in the window (File > Project Archive Manager), or %1.")
+            .arg(edited ? QStringLiteral("generate the %1 of the edited configuration and program the FPGA with it")
+                              .arg(IpName)
+                        : QStringLiteral("program the FPGA with the project's current %1").arg(IpName));
     m_offReason = QStringLiteral("Captures are off: %1.\n%2").arg(fpgaHolds, goOn);
     const QString title = QStringLiteral("Project Archive Manager");
     const QString asks = QStringLiteral("The current configuration doesn't match the detected IP: %1.\n"

@@ -162,12 +162,14 @@ quint32 CheckOutputFolder(int flow, const CfgDBRunInsertion &run, const LogFunct
 
     QDir dir(folder);
     if (!dir.exists()) {
+        // Making the folder loses nothing: Yes is the answer of a box nobody can see, as it is with
+        // boxes switched off, so a script generates alike however it is run.
         const QMessageBox::StandardButton answer = VelMsgBox::question(
             nullptr, QStringLiteral("Output Folder Doesn't Exist."),
             QStringLiteral("Output folder \"%1\" doesn't exist.\n\n").arg(folder)
                 + QStringLiteral("Press Yes to create the folder and continue.\n")
                 + QStringLiteral("Press No to abort."),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer != QMessageBox::Yes)
             return OutputFolderMissing;
         if (!QDir().mkpath(folder)) {

@@ -335,6 +335,10 @@ void CaptureControlScriptTest::dataSettings()
 void CaptureControlScriptTest::triggerSettings()
 {
     Unit u;
+    // Both counters, 8 bits wide.
+    u.project.Unit(0)->SetCounterWidth(8);
+    u.project.Unit(0)->SetStorageQualification(true);
+    u.page.Refresh();
     const QString position = Cc + "trigger.trigger_position";
     QCOMPARE(Set(u.Root(), position, QStringLiteral("5")).Text(), QStringLiteral("Set trigger position to 5."));
     QCOMPARE(Get(u.Root(), position).Text(), QStringLiteral("5"));
@@ -362,8 +366,13 @@ void CaptureControlScriptTest::triggerSettings()
         const QString value = Cc + "trigger." + name + "_counter_value";
         QCOMPARE(Set(u.Root(), value, QStringLiteral("12")).Text(), QStringLiteral("Set %1 counter value to 12.").arg(name));
         QCOMPARE(Get(u.Root(), value).Text(), QStringLiteral("12"));
-        // The panel keeps a counter at 1 at least; the answer reads the field back.
-        QCOMPARE(Set(u.Root(), value, QStringLiteral("0")).Text(), QStringLiteral("Set %1 counter value to 1.").arg(name));
+        // A counter counts from 1: 0 is refused and changes nothing.
+        const ScriptAnswer zero = Set(u.Root(), value, QStringLiteral("0"));
+        QCOMPARE(zero.code, -1);
+        QVERIFY2(zero.message.startsWith(QStringLiteral("%1 counter value of 0 is invalid!\n").arg(QLatin1String(c.title))),
+                 qPrintable(zero.message));
+        QCOMPARE(Get(u.Root(), value).Text(), QStringLiteral("12"));
+        QCOMPARE(Set(u.Root(), value, QStringLiteral("1")).Text(), QStringLiteral("Set %1 counter value to 1.").arg(name));
         // A text that is no number is refused, naming it, and changes nothing.
         const ScriptAnswer notANumber = Set(u.Root(), value, QStringLiteral("x"));
         QCOMPARE(notANumber.code, -1);

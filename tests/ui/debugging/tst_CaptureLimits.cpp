@@ -222,6 +222,25 @@ private slots:
                            "? field stream=512", "? record stream=512", "? record trigger=510",
                            "? slider trigger=2..510@510", "type trigger 700", "finish trigger",
                            "? record stream=512", "? record trigger=510"};
+        // The samples come down as far as the captures written need, and the captures stay as
+        // written: 100000 captures of 42496 samples fit, though 100387 would.
+        QTest::newRow("stream captures that need fewer samples stay as written")
+            << "fifo=1024;mode=stream;captures=10;stream=1048576;trigger=256"
+            << QStringList{"type captures 100000", "finish captures", "? field captures=100000",
+                           "? record captures=100000", "? field stream=42496", "? record stream=42496",
+                           "? range captures=1  to  100,387", "? notes="};
+        // The most captures of 1024 samples; 1025 samples come back to 1024 and change nothing else.
+        QTest::newRow("stream samples that round back keep the captures")
+            << "fifo=1024;mode=stream;captures=3273603;stream=1024;trigger=256"
+            << QStringList{"? field captures=3273603", "type stream 1025", "? field captures=3273603",
+                           "? field stream=1024", "finish stream", "? field stream=1024", "? field captures=3273603",
+                           "? record captures=3273603", "? record stream=1024", "? notes="};
+        // Typed on the way to a whole chunk, a part of one takes no captures away.
+        QTest::newRow("stream samples between chunks keep the captures that fit the chunks")
+            << "fifo=1024;mode=stream;captures=2739137;stream=1280;trigger=256"
+            << QStringList{"type stream 1300", "? field captures=2739137", "? field stream=1280", "? notes=",
+                           "finish stream", "? field stream=1280", "? record stream=1280",
+                           "? record captures=2739137"};
         QTest::newRow("empty captures")
             << "fifo=1024"
             << QStringList{"type captures", "? notes=|Number of captures Value will be changed to 1.",
@@ -305,6 +324,91 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
+    }
+
+    // Every order of writes of many numbers of captures and samples per capture (as a script sets
+    // them), each from the state the writes before left: a write is kept as far as the memory
+    // allows, a clamp never raises a value above what was written, and the other value changes
+    // only as far as the written one needs. The memory is judged here on its own terms: a stream
+    // capture of s samples takes ceil(s / 256) chunks of 512 bytes (one more with the trigger
+    // position past 254), and 64 bytes more.
+    void streamWritesKeepWhatWasWritten_data()
+    {
+        QTest::addColumn<quint64>("trigger");
+        QTest::newRow("trigger past the first chunk") << quint64(256);
+        QTest::newRow("trigger in the first chunk") << quint64(100);
+    }
+    void streamWritesKeepWhatWasWritten()
+    {
+        QFETCH(quint64, trigger);
+        const quint64 share = DebuggingTestProject::Share(1);
+        Scenario scenario(QStringLiteral("fifo=1024;mode=stream;captures=10;stream=10240;trigger=%1").arg(trigger));
+        CaptureSettingsWidget &panel = scenario.panel;
+        QCOMPARE(panel.TriggerPosition(), trigger);
+        const quint64 chunk = 256;
+        const quint64 floor = 1024;
+        const auto bytes = [&](quint64 samples) {
+            return ((samples + chunk - 1) / chunk + (panel.TriggerPosition() > chunk - 2 ? 1 : 0)) * chunk * 2 + 64;
+        };
+        const auto fits = [&](quint64 captures, quint64 samples) { return captures <= share / bytes(samples); };
+        quint64 mostSamples = 0;
+        for (quint64 step = quint64(1) << 40; step >= chunk; step /= 2)
+            while (fits(1, mostSamples + step))
+                mostSamples += step;
+
+        const QList<quint64> samplesWritten = {1000, 1024, 1025, 1280, 1300, 3000, 10240, 42496, 1048576,
+                                               4294966784u, 5000000000u};
+        const QList<quint64> capturesWritten = {0, 1, 10, 3000, 100000, 100388, 1032444, 3273603, 3273604,
+                                                8388608, quint64(1) << 40};
+        QString trail;
+        const auto write = [&](bool samples, quint64 value) {
+            const quint64 c0 = panel.NumberOfCaptures();
+            const quint64 s0 = panel.SamplesPerCapture();
+            QString notes;
+            if (samples)
+                QCOMPARE(panel.SetSamplesPerCapture(value, notes), 0);
+            else
+                panel.SetNumberOfCaptures(value, notes);
+            trail = QStringLiteral("%1 captures of %2 samples, %3 %4 written: %5 captures of %6 samples")
+                        .arg(c0)
+                        .arg(s0)
+                        .arg(samples ? "samples" : "captures")
+                        .arg(value)
+                        .arg(panel.NumberOfCaptures())
+                        .arg(panel.SamplesPerCapture());
+            const quint64 c = panel.NumberOfCaptures();
+            const quint64 s = panel.SamplesPerCapture();
+            // Within the core's limits, and what the record holds.
+            QVERIFY2(c >= 1 && s >= floor && s % chunk == 0 && fits(c, s), qPrintable(trail));
+            QVERIFY2(scenario.project.Settings(0)->NumberOfSegments() == c
+                         && scenario.project.Settings(0)->SamplesPerSegmentStream() == s,
+                     qPrintable(trail));
+            if (samples) {
+                // The samples as written down to whole chunks, within one capture's most and the FIFO.
+                const quint64 wanted = qMin(qMax(value / chunk * chunk, floor), mostSamples);
+                QVERIFY2(s == wanted, qPrintable(trail));
+                QVERIFY2(c <= c0, qPrintable(trail));
+                QVERIFY2(fits(c0, s) ? c == c0 : !fits(c + 1, s), qPrintable(trail));
+            } else {
+                const quint64 wanted = qMax<quint64>(value, 1);
+                QVERIFY2(c <= wanted && s <= s0, qPrintable(trail));
+                if (fits(wanted, s0))
+                    QVERIFY2(c == wanted && s == s0, qPrintable(trail));
+                else if (fits(wanted, floor))
+                    QVERIFY2(c == wanted && !fits(c, s + chunk), qPrintable(trail));
+                else
+                    QVERIFY2(s == floor && !fits(c + 1, s), qPrintable(trail));
+            }
+        };
+        for (quint64 samples : samplesWritten)
+            for (quint64 captures : capturesWritten) {
+                write(true, samples);
+                write(false, captures);
+                write(false, captures);
+                write(true, samples);
+                if (QTest::currentTestFailed())
+                    return;
+            }
     }
 
     void groupingOfLargeNumbers_data()

@@ -158,10 +158,68 @@ private slots:
         panel.widget.Refresh();
         QVERIFY(panel.Find<QLabel>("qualificationCounter_label")->isEnabled());
         QCOMPARE(panel.Find<QLabel>("qualificationCounterRange_label")->text(), QStringLiteral("1  to  16"));
-        QCOMPARE(panel.widget.SetQualificationCounterValue(100), 1);
+        // A value beyond 2^width is refused with the range and changes nothing; the highest is taken.
+        const int held = record->QualificationCounterValue();
+        QString why;
+        QCOMPARE(panel.widget.SetQualificationCounterValue(100, &why), 0);
+        QCOMPARE(why, QStringLiteral("The qualification counter of capture unit \"%1\" counts from 1 to 16.")
+                          .arg(panel.project.Unit(0)->Name()));
+        QCOMPARE(record->QualificationCounterValue(), held);
+        QCOMPARE(panel.widget.SetQualificationCounterValue(16), 1);
         QCOMPARE(record->QualificationCounterValue(), 16);
         QCOMPARE(panel.widget.SetQualificationCounterEnabled(true), 1);
         QVERIFY(record->QualificationCounterEnable());
+    }
+
+    // A unit whose event counter is disabled: the panel's setters do not go around the disabled box
+    // and field. The row is drawn as before them, unchecked and empty, and the record keeps the
+    // neutral values.
+    void aCounterTheUnitLacksStaysOffAsDrawn()
+    {
+        Panel panel;
+        QCOMPARE(panel.project.Unit(0)->CounterWidth(), 0);
+        panel.widget.resize(360, 760);
+        panel.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel.widget));
+        auto *box = panel.Find<QCheckBox>("triggerCounter_checkBox");
+        auto *field = panel.Find<QLineEdit>("triggerCounter_lineEdit");
+        const QRect row = QRect(box->mapTo(&panel.widget, QPoint(0, 0)), box->size())
+                              .united(QRect(field->mapTo(&panel.widget, QPoint(0, 0)), field->size()));
+        const QImage before = panel.widget.grab(row).toImage();
+
+        QString why;
+        QCOMPARE(panel.widget.SetTriggerCounterEnabled(true, &why), 0);
+        QCOMPARE(why, QStringLiteral("The event counter of capture unit \"%1\" is disabled.")
+                          .arg(panel.project.Unit(0)->Name()));
+        QCOMPARE(panel.widget.SetTriggerCounterValue(1000), 0);
+        QCOMPARE(panel.widget.SetQualificationCounterEnabled(true), 0);
+        QCOMPARE(panel.widget.SetQualificationCounterValue(77), 0);
+        QCoreApplication::processEvents();
+        const QImage after = panel.widget.grab(row).toImage();
+        if (!qEnvironmentVariableIsEmpty("VEL_GRAB_DIR"))
+            panel.widget.grab().save(qEnvironmentVariable("VEL_GRAB_DIR") + "/capture-settings-no-counter.png");
+        QVERIFY(!box->isEnabled());
+        QVERIFY(!box->isChecked());
+        QVERIFY(field->text().isEmpty());
+        QCOMPARE(after, before);
+        QVERIFY(!panel.widget.TriggerCounterEnabled());
+        QCOMPARE(panel.widget.TriggerCounterValue(), 1);
+        QCOMPARE(panel.widget.QualificationCounterValue(), 1);
+        QVERIFY(!panel.Record()->TriggerCounterEnable());
+        QCOMPARE(panel.Record()->TriggerCounterValue(), 1);
+        QVERIFY(!panel.Record()->QualificationCounterEnable());
+
+        // What the setters used to do, drawn: a check mark in the disabled box and a number in the
+        // empty field. The grab sees it.
+        box->setChecked(true);
+        field->setText(QStringLiteral("1000"));
+        QCoreApplication::processEvents();
+        const QImage forced = panel.widget.grab(row).toImage();
+        if (!qEnvironmentVariableIsEmpty("VEL_GRAB_DIR"))
+            panel.widget.grab().save(qEnvironmentVariable("VEL_GRAB_DIR") + "/capture-settings-counter-forced.png");
+        const QRect boxArea(box->mapTo(&panel.widget, QPoint(0, 0)) - row.topLeft(), box->size());
+        QVERIFY(forced.copy(boxArea) != before.copy(boxArea));
+        QVERIFY(forced != before);
     }
 
     void autoExportRowsFollowTheSwitchAndTheFormat()
@@ -260,6 +318,43 @@ private slots:
             }
             QVERIFY2(why.startsWith(refusal), qPrintable(way + ": " + why));
             QVERIFY2(why.endsWith('.'), qPrintable(why));
+        }
+    }
+
+    // An empty export name would write every export as the hidden file ".csv": typed, the field
+    // takes the name in use again and a box says why; set, it is refused. A name is taken.
+    void anEmptyExportNameIsNotTaken()
+    {
+        for (const bool typed : {false, true}) {
+            Boxes boxes;
+            Panel panel;
+            panel.Record()->SetFileName(QStringLiteral("run"));
+            panel.widget.Refresh();
+            auto *field = panel.Find<QLineEdit>("fileName_lineEdit");
+            int result = 0;
+            if (typed) {
+                field->clear();
+                emit field->editingFinished();
+            } else {
+                result = panel.widget.SetExportFileName(QString());
+            }
+            QCOMPARE(panel.Record()->FileName(), QStringLiteral("run"));
+            QCOMPARE(field->text(), QStringLiteral("run"));
+            if (typed) {
+                QCOMPARE(boxes.shown, (QList<QPair<VelMsgBox::Kind, QString>>{
+                                          qMakePair(VelMsgBox::Kind::Warning, QStringLiteral("Export File Name"))}));
+                QCOMPARE(boxes.texts.first(), QStringLiteral("The exported captures need a file name: an empty one is "
+                                                             "not taken, the export keeps the name \"run\"."));
+            } else {
+                QCOMPARE(result, -1);
+                QVERIFY(boxes.texts.isEmpty());
+            }
+            field->setText(QStringLiteral("next"));
+            emit field->editingFinished();
+            // Leaving the field as it is asks nothing.
+            emit field->editingFinished();
+            QCOMPARE(panel.Record()->FileName(), QStringLiteral("next"));
+            QCOMPARE(boxes.shown.size(), typed ? 1 : 0);
         }
     }
 

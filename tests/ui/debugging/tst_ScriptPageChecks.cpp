@@ -38,10 +38,11 @@ namespace {
 const QString Cu = QStringLiteral("design_debugging.capture_unit.");
 
 // One capture unit of the comparing trigger type, its core archived, probe and link up and
-// captures on: the trigger probes p0 (8 bits), p1 and p2 (1 bit each).
+// captures on: the trigger probes p0 (8 bits), p1 and p2 (1 bit each); event counters of the
+// given width (0: disabled).
 struct Page
 {
-    explicit Page(bool storageQualification) : project({1}, 8)
+    Page(bool storageQualification, int counterWidth) : project({1}, 8)
     {
         qRegisterMetaType<QList<quint32>>();
         SetOpenProject(QStringLiteral("demo"));
@@ -49,6 +50,7 @@ struct Page
         project.AddProbe(project.Unit(0), 1);
         project.AddProbe(project.Unit(0), 1);
         project.Unit(0)->SetStorageQualification(storageQualification);
+        project.Unit(0)->SetCounterWidth(counterWidth);
         project.Unit(0)->SetTriggerUnitType(1);
         project.ArchiveCore();
         page.SetConfiguration(&project.db);
@@ -195,7 +197,7 @@ struct Row
 {
     QString name;
     // Commands run first, each "action path [arguments]" with the path below the capture unit;
-    // "captures off" and "no qualification" set the page up instead.
+    // "captures off", "no qualification" and "no counter" set the page up instead.
     QStringList setup;
     QString action;
     QString path;
@@ -227,6 +229,14 @@ QList<Row> Rows()
                                   "set_property capture_control.trigger.trigger_counter_value 3",
                                   "set_property capture_control.trigger.qualification_counter_enable true",
                                   "set_property capture_control.trigger.qualification_counter_value 4"};
+    const QString noCounter = QStringLiteral("no counter");
+    const QString unitName = DebuggingTestProject().Unit(0)->Name();
+    const QString unit = QStringLiteral("capture unit \"%1\"").arg(unitName);
+    const QString counts = QStringLiteral("The %1 counter of ") + unit + QStringLiteral(" counts from 1 to 256.");
+    const QString disabled = QStringLiteral("The event counter of %1 is disabled.").arg(unit);
+    const QString noQualification = QStringLiteral("Capture unit \"%1\" has no qualification counter: it has no storage "
+                                                   "qualification.")
+                                        .arg(unitName);
     const QString capturesOff = QStringLiteral("Failed to start capture.\nCaptures are off until the VELDRIX IP is "
                                                "identified as the one of the open project.");
     QList<Row> rows = {
@@ -268,6 +278,40 @@ QList<Row> Rows()
         {"qualification counter, past 32 bits", counters, Set_,
          "capture_control.trigger.qualification_counter_value", "4294967296", -1,
          NotANumber("qualification_counter_value", "4294967296", 32), "counters", "on 3, on 4"},
+        // The unit's counters count from 1 to 2^8: a value outside is refused, not brought into range.
+        {"trigger counter, past its width", counters, Set_, "capture_control.trigger.trigger_counter_value", "257", -1,
+         "Trigger counter value of 257 is invalid!\n" + counts.arg("trigger"), "counters", "on 3, on 4"},
+        {"trigger counter, 0", counters, Set_, "capture_control.trigger.trigger_counter_value", "0", -1,
+         "Trigger counter value of 0 is invalid!\n" + counts.arg("trigger"), "counters", "on 3, on 4"},
+        {"trigger counter, its width's highest", counters, Set_, "capture_control.trigger.trigger_counter_value",
+         "256", 0, "Set trigger counter value to 256.", "counters", "on 256, on 4"},
+        {"qualification counter, past its width", counters, Set_,
+         "capture_control.trigger.qualification_counter_value", "1000", -1,
+         "Qualification counter value of 1000 is invalid!\n" + counts.arg("qualification"), "counters",
+         "on 3, on 4"},
+        // A counter the unit lacks keeps answering off and 1: a setting that would change that is refused.
+        {"trigger counter switch, no counter", {noCounter}, Set_, "capture_control.trigger.trigger_counter_enable",
+         "true", -1, "Failed to set trigger counter enable to true.\n" + disabled, "counters", "off 1, off 1"},
+        {"trigger counter, no counter", {noCounter}, Set_, "capture_control.trigger.trigger_counter_value", "1000",
+         -1, "Trigger counter value of 1000 is invalid!\n" + disabled, "counters", "off 1, off 1"},
+        {"trigger counter 1, no counter", {noCounter}, Set_, "capture_control.trigger.trigger_counter_value", "1", 0,
+         "Set trigger counter value to 1.", "counters", "off 1, off 1"},
+        {"trigger counter 2, no counter", {noCounter}, Set_, "capture_control.trigger.trigger_counter_value", "2", -1,
+         "Trigger counter value of 2 is invalid!\n" + disabled, "counters", "off 1, off 1"},
+        {"qualification counter switch, no counter", {noCounter}, Set_,
+         "capture_control.trigger.qualification_counter_enable", "true", -1,
+         "Failed to set qualification counter enable to true.\n" + disabled, "counters", "off 1, off 1"},
+        {"qualification counter, no counter", {noCounter}, Set_, "capture_control.trigger.qualification_counter_value",
+         "77", -1, "Qualification counter value of 77 is invalid!\n" + disabled, "counters", "off 1, off 1"},
+        {"trigger counter switched off, no counter", {noCounter}, Set_,
+         "capture_control.trigger.trigger_counter_enable", "false", 0, "Trigger counter enabled : false.", "counters",
+         "off 1, off 1"},
+        {"qualification counter switch, no qualification", {"no qualification"}, Set_,
+         "capture_control.trigger.qualification_counter_enable", "true", -1,
+         "Failed to set qualification counter enable to true.\n" + noQualification, "counters", "off 1, off 1"},
+        {"qualification counter, no qualification", {"no qualification"}, Set_,
+         "capture_control.trigger.qualification_counter_value", "5", -1,
+         "Qualification counter value of 5 is invalid!\n" + noQualification, "counters", "off 1, off 1"},
         {"auto export switch", {}, Set_, "capture_control.auto_export.enable", "on", -1,
          "Command enable accepts two paramaters: true or false.", "auto_export.enable", Same},
         {"auto export", {}, Set_, "capture_control.auto_export.enable", "true", 0, "Set enable auto export to true.",
@@ -290,6 +334,10 @@ QList<Row> Rows()
          "Command file_handling accepts two paramaters: overwrite or add_timestamp.", "auto_export.handling", Same},
         {"auto export name", {}, Set_, "capture_control.auto_export.file_name", "run 1", 0,
          "Set export file name to \"run 1\".", "auto_export.name", "run 1"},
+        // An empty name would write every export as the hidden file ".csv".
+        {"auto export name, empty", {"set_property capture_control.auto_export.file_name run"}, Set_,
+         "capture_control.auto_export.file_name", "", -1, "Missing parameters.\nCommand file_name requires one paramater.",
+         "auto_export.name", "run"},
         {"auto export folder", {}, Set_, "capture_control.auto_export.output_folder", "/tmp/e", 0,
          "Set export output folder to \"/tmp/e\".", "auto_export.folder", "/tmp/e"},
         {"trigger tab", {"execute qualification.select"}, Exec_, "trigger.select", "", 0, "Selected trigger tab.",
@@ -482,7 +530,7 @@ void ScriptPageChecksTest::commandsKeepThePageChecks()
     QFETCH(QString, view);
     QFETCH(QString, expected);
 
-    Page p(!setup.contains(QStringLiteral("no qualification")));
+    Page p(!setup.contains(QStringLiteral("no qualification")), setup.contains(QStringLiteral("no counter")) ? 0 : 8);
     for (const QString &command : setup) {
         if (command == QLatin1String("captures off")) {
             p.page.EnableDebugging(false);
@@ -494,7 +542,8 @@ void ScriptPageChecksTest::commandsKeepThePageChecks()
             p.Editor(QStringLiteral("trigger"), QStringLiteral("or"))->Equation()->AppendSignal(c);
             p.page.Refresh();
         }
-        else if (command != QLatin1String("no qualification") && !command.startsWith(QLatin1String("bus in")))
+        else if (command != QLatin1String("no qualification") && command != QLatin1String("no counter")
+                 && !command.startsWith(QLatin1String("bus in")))
             RunSetup(p, command);
         if (QTest::currentTestFailed())
             return;

@@ -43,7 +43,7 @@ QString Separator()
 
 } // namespace
 
-CaptureSettingsWidget::CounterRow CaptureSettingsWidget::TriggerCounterRow()
+CaptureSettingsWidget::CounterRow CaptureSettingsWidget::TriggerCounterRow() const
 {
     return {ui->triggerCounter_label,
             ui->triggerCounter_checkBox,
@@ -53,10 +53,12 @@ CaptureSettingsWidget::CounterRow CaptureSettingsWidget::TriggerCounterRow()
             &CfgDBCaptureSettings::TriggerCounterEnable,
             &CfgDBCaptureSettings::SetTriggerCounterEnable,
             &CfgDBCaptureSettings::TriggerCounterValue,
-            &CfgDBCaptureSettings::SetTriggerCounterValue};
+            &CfgDBCaptureSettings::SetTriggerCounterValue,
+            QStringLiteral("trigger"),
+            false};
 }
 
-CaptureSettingsWidget::CounterRow CaptureSettingsWidget::QualificationCounterRow()
+CaptureSettingsWidget::CounterRow CaptureSettingsWidget::QualificationCounterRow() const
 {
     return {ui->qualificationCounter_label,
             ui->qualificationCounter_checkBox,
@@ -66,7 +68,9 @@ CaptureSettingsWidget::CounterRow CaptureSettingsWidget::QualificationCounterRow
             &CfgDBCaptureSettings::QualificationCounterEnable,
             &CfgDBCaptureSettings::SetQualificationCounterEnable,
             &CfgDBCaptureSettings::QualificationCounterValue,
-            &CfgDBCaptureSettings::SetQualificationCounterValue};
+            &CfgDBCaptureSettings::SetQualificationCounterValue,
+            QStringLiteral("qualification"),
+            true};
 }
 
 // Field values.
@@ -136,13 +140,18 @@ quint32 CaptureSettingsWidget::SampleWidthBits() const
 
 quint64 CaptureSettingsWidget::MaxNumberOfCaptures() const
 {
+    return MaxNumberOfCaptures(SamplesOfMode());
+}
+
+quint64 CaptureSettingsWidget::MaxNumberOfCaptures(quint64 samples) const
+{
     if (!Limited())
         return 0;
     const quint32 width = SampleWidthBits();
     quint64 bytes = 0;
     if (m_streamMode) {
         const quint64 chunk = ChunkSamples();
-        quint64 chunks = (StreamSamples() + chunk - 1) / chunk;
+        quint64 chunks = samples / chunk + (samples % chunk != 0 ? 1 : 0);
         if (m_settings != nullptr && qint64(m_settings->TriggerPosition()) > qint64(chunk) - 2)
             ++chunks;
         const quint64 chunkBytes = quint64(quint32(width * quint32(chunk)) / 8);
@@ -151,7 +160,7 @@ quint64 CaptureSettingsWidget::MaxNumberOfCaptures() const
         const quint64 most = std::numeric_limits<quint64>::max() - 64;
         bytes = chunkBytes != 0 && chunks > most / chunkBytes ? most : chunkBytes * chunks;
     } else {
-        bytes = quint64(quint32(width * quint32(BurstSize())) / 8);
+        bytes = quint64(quint32(width * quint32(samples)) / 8);
     }
     const quint64 captures = m_memoryShare / (bytes + 64);
     return captures == 0 ? 1 : captures;
@@ -192,13 +201,18 @@ qint64 CaptureSettingsWidget::StreamFloor() const
 
 CaptureSettingsWidget::StreamFit CaptureSettingsWidget::FitStreamSamples(qint64 value) const
 {
+    return FitStreamSamples(value, Captures());
+}
+
+CaptureSettingsWidget::StreamFit CaptureSettingsWidget::FitStreamSamples(qint64 value, quint64 captures) const
+{
     if (!Limited())
         return {value, value};
     // Raised to the FIFO depth, or as far towards it as one capture fits the memory share.
     const qint64 floor = StreamFloor();
     if (value < floor)
         return {value, floor};
-    const std::optional<qint64> maximum = MaxSamplesPerCapture();
+    const std::optional<qint64> maximum = MaxSamplesPerCapture(captures);
     if (maximum && value > *maximum)
         return {*maximum, *maximum};
     const qint64 chunk = qint64(ChunkSamples());
@@ -243,7 +257,10 @@ void CaptureSettingsWidget::on_numberOfSegments_lineEdit_textChanged()
         *maxSamples = qMax<qint64>(*maxSamples, StreamFloor());
         SetBlocked(ui->samplesPerSegmentStreaming_lineEdit, quint64(*maxSamples));
         maxCaptures = MaxNumberOfCaptures();
-        SetBlocked(ui->numberOfSegments_lineEdit, maxCaptures);
+        // The samples came down as far as the captures written need: those captures fit now, unless
+        // not even the least samples per capture leave room for them.
+        if (Captures() > maxCaptures)
+            SetBlocked(ui->numberOfSegments_lineEdit, maxCaptures);
     }
     if (!m_streamMode && maxSamples) {
         const qint64 size = qint64(BurstSize());
@@ -322,18 +339,25 @@ void CaptureSettingsWidget::on_samplesPerSegmentStreaming_lineEdit_textChanged()
     if (m_settings == nullptr || m_dataWidth == 0 || !m_streamMode)
         return;
     const bool limited = Limited();
-    const quint64 maxCaptures = MaxNumberOfCaptures();
-    const std::optional<qint64> maxSamples = MaxSamplesPerCapture();
-    if (limited && Captures() > maxCaptures)
-        SetBlocked(ui->numberOfSegments_lineEdit, maxCaptures);
-
     const qint64 value = qint64(StreamSamples());
+    if (limited) {
+        // The captures make room for the samples the field ends with (down to whole chunks, up to
+        // the least a capture takes), not for the part of a chunk typed on the way: a value that
+        // comes back to what the field held leaves the captures as they were.
+        const StreamFit alone = FitStreamSamples(value, 1);
+        const quint64 room = MaxNumberOfCaptures(quint64(qMax<qint64>(0, alone.target)));
+        if (Captures() > room)
+            SetBlocked(ui->numberOfSegments_lineEdit, room);
+    }
+
     const StreamFit fit = FitStreamSamples(value);
     if (fit.kept != value)
         SetBlocked(ui->samplesPerSegmentStreaming_lineEdit, quint64(qMax<qint64>(0, fit.kept)));
     const QString notice = fit.target != fit.kept ? QString::fromLatin1(kChangedTo).arg(fit.target) : QString();
 
     if (!ui->samplesPerSegmentStreaming_lineEdit->text().isEmpty()) {
+        const quint64 maxCaptures = MaxNumberOfCaptures();
+        const std::optional<qint64> maxSamples = MaxSamplesPerCapture();
         if (limited && maxSamples) {
             ui->numberOfSegmentsRange_label->setText(RangeText(1, qint64(maxCaptures)));
             ui->samplesPerSegmentStreamingRange_label->setText(RangeText(StreamFloor(), *maxSamples));
@@ -490,18 +514,67 @@ void CaptureSettingsWidget::CounterEditingFinished(const CounterRow &row)
         row.field->setText(QString::number(power));
 }
 
-int CaptureSettingsWidget::SetCounterEnabled(const CounterRow &row, bool enabled)
+QString CaptureSettingsWidget::CounterMissing(const CounterRow &row) const
 {
+    if (m_unit == nullptr)
+        return QStringLiteral("The panel shows no capture unit.");
+    const QString unit = m_unit->Name();
+    if (m_unit->CounterWidth() == 0)
+        return QStringLiteral("The event counter of capture unit \"%1\" is disabled.").arg(unit);
+    if (row.needsQualification && !m_unit->StorageQualification())
+        return QStringLiteral("Capture unit \"%1\" has no qualification counter: it has no storage qualification.")
+            .arg(unit);
+    return QString();
+}
+
+bool CaptureSettingsWidget::CounterPresent(const CounterRow &row) const
+{
+    return CounterMissing(row).isEmpty();
+}
+
+int CaptureSettingsWidget::SetCounterEnabled(const CounterRow &row, bool enabled, QString *why)
+{
+    // A counter the unit lacks stays off, as its disabled box shows; switching it off changes nothing.
+    const QString missing = CounterMissing(row);
+    if (!missing.isEmpty()) {
+        if (!enabled)
+            return 1;
+        if (why != nullptr)
+            *why = missing;
+        return 0;
+    }
     row.box->setChecked(enabled);
     CounterClicked(row, enabled);
     return 1;
 }
 
-int CaptureSettingsWidget::SetCounterValue(const CounterRow &row, quint32 value)
+int CaptureSettingsWidget::SetCounterValue(const CounterRow &row, quint32 value, QString *why)
 {
+    QString refusal = CounterMissing(row);
+    // A counter the unit lacks counts to the first hit already.
+    if (!refusal.isEmpty() && value == 1)
+        return 1;
+    if (refusal.isEmpty()) {
+        const quint64 most = CounterPower(m_unit->CounterWidth());
+        if (value == 0 || value > most)
+            refusal = QStringLiteral("The %1 counter of capture unit \"%2\" counts from 1 to %3.")
+                          .arg(row.name, m_unit->Name())
+                          .arg(most);
+    }
+    if (!refusal.isEmpty()) {
+        if (why != nullptr)
+            *why = refusal;
+        return 0;
+    }
     row.field->setText(QString::number(value));
     CounterEditingFinished(row);
     return 1;
+}
+
+int CaptureSettingsWidget::CounterValue(const CounterRow &row) const
+{
+    // A counter the unit lacks counts to the first hit.
+    return CounterPresent(row) ? row.field->text().toInt() : 1;
 }
 
 void CaptureSettingsWidget::on_triggerCounter_checkBox_clicked(bool checked)

@@ -296,8 +296,27 @@ QString CaptureSettingsWidget::ExportFolderProblem(const QString &folder)
 
 void CaptureSettingsWidget::on_fileName_lineEdit_editingFinished()
 {
-    if (m_settings != nullptr)
-        m_settings->SetFileName(ui->fileName_lineEdit->text());
+    if (m_settings == nullptr)
+        return;
+    const QString name = ui->fileName_lineEdit->text();
+    // A field left as it was (focus passing through) asks nothing.
+    if (name == m_settings->FileName())
+        return;
+    if (!name.isEmpty()) {
+        m_settings->SetFileName(name);
+        return;
+    }
+    // An empty name would write every export as a hidden file with no name (".csv"): the field
+    // takes the name in use again before the box takes the focus.
+    {
+        const QSignalBlocker blocker(ui->fileName_lineEdit);
+        ui->fileName_lineEdit->setText(m_settings->FileName());
+    }
+    VelMsgBox::warning(this, QStringLiteral("Export File Name"),
+                       QStringLiteral("The exported captures need a file name: an empty one is not taken, "
+                                      "the export keeps the name \"%1\".")
+                           .arg(m_settings->FileName()),
+                       QMessageBox::Ok);
 }
 
 void CaptureSettingsWidget::on_fileHandling_comboBox_currentIndexChanged(int index)
@@ -674,24 +693,24 @@ int CaptureSettingsWidget::SetTriggerPosition(const quint64 &value, QString &not
     return 0;
 }
 
-int CaptureSettingsWidget::SetTriggerCounterEnabled(const bool &enabled)
+int CaptureSettingsWidget::SetTriggerCounterEnabled(const bool &enabled, QString *why)
 {
-    return SetCounterEnabled(TriggerCounterRow(), enabled);
+    return SetCounterEnabled(TriggerCounterRow(), enabled, why);
 }
 
-int CaptureSettingsWidget::SetQualificationCounterEnabled(const bool &enabled)
+int CaptureSettingsWidget::SetQualificationCounterEnabled(const bool &enabled, QString *why)
 {
-    return SetCounterEnabled(QualificationCounterRow(), enabled);
+    return SetCounterEnabled(QualificationCounterRow(), enabled, why);
 }
 
-int CaptureSettingsWidget::SetTriggerCounterValue(const quint32 &value)
+int CaptureSettingsWidget::SetTriggerCounterValue(const quint32 &value, QString *why)
 {
-    return SetCounterValue(TriggerCounterRow(), value);
+    return SetCounterValue(TriggerCounterRow(), value, why);
 }
 
-int CaptureSettingsWidget::SetQualificationCounterValue(const quint32 &value)
+int CaptureSettingsWidget::SetQualificationCounterValue(const quint32 &value, QString *why)
 {
-    return SetCounterValue(QualificationCounterRow(), value);
+    return SetCounterValue(QualificationCounterRow(), value, why);
 }
 
 bool CaptureSettingsWidget::TriggerCounterEnabled() const
@@ -706,12 +725,12 @@ bool CaptureSettingsWidget::QualificationCounterEnabled() const
 
 int CaptureSettingsWidget::TriggerCounterValue() const
 {
-    return ui->triggerCounter_lineEdit->text().toInt();
+    return CounterValue(TriggerCounterRow());
 }
 
 int CaptureSettingsWidget::QualificationCounterValue() const
 {
-    return ui->qualificationCounter_lineEdit->text().toInt();
+    return CounterValue(QualificationCounterRow());
 }
 
 QString CaptureSettingsWidget::StatusText() const
@@ -830,6 +849,8 @@ QString CaptureSettingsWidget::ExportFileName() const
 
 int CaptureSettingsWidget::SetExportFileName(const QString &name)
 {
+    if (name.isEmpty())
+        return -1;
     ui->fileName_lineEdit->setText(name);
     on_fileName_lineEdit_editingFinished();
     return 0;

@@ -94,14 +94,18 @@ public:
     int SetSamplesPerCapture(const quint64 &value, QString &note);
     quint64 TriggerPosition() const;
     int SetTriggerPosition(const quint64 &value, QString &note);
+    // The counter setters give 1, or 0 with why for what the unit's counter cannot take: a setting
+    // of a counter the unit lacks (its event counter disabled, no storage qualification for the
+    // qualification counter) other than off and 1, which it keeps, and a value outside 1 to
+    // 2^width (at most 2^31 - 1). The value of a counter the unit lacks reads 1.
     bool TriggerCounterEnabled() const;
-    int SetTriggerCounterEnabled(const bool &enabled);
+    int SetTriggerCounterEnabled(const bool &enabled, QString *why = nullptr);
     int TriggerCounterValue() const;
-    int SetTriggerCounterValue(const quint32 &value);
+    int SetTriggerCounterValue(const quint32 &value, QString *why = nullptr);
     bool QualificationCounterEnabled() const;
-    int SetQualificationCounterEnabled(const bool &enabled);
+    int SetQualificationCounterEnabled(const bool &enabled, QString *why = nullptr);
     int QualificationCounterValue() const;
-    int SetQualificationCounterValue(const quint32 &value);
+    int SetQualificationCounterValue(const quint32 &value, QString *why = nullptr);
     QString StatusText() const;
     // The status without its colour marks ("Done", "Aborted - Failed", ...), as scripts read it.
     QString PlainStatusText() const;
@@ -129,6 +133,7 @@ public:
     // Why a folder cannot be the automatic export's; empty when it can.
     static QString ExportFolderProblem(const QString &folder);
     QString ExportFileName() const;
+    // -1 for an empty name, which would write every export as a hidden file.
     int SetExportFileName(const QString &name);
     int FileHandling() const;
     int SetFileHandling(const qint32 &index);
@@ -155,6 +160,8 @@ public:
         qint64 target;
     };
     StreamFit FitStreamSamples(qint64 value) const;
+    // The same for a given number of captures.
+    StreamFit FitStreamSamples(qint64 value, quint64 captures) const;
     void FillBurstSizes();
     void ApplyDefaultSettings();
     void ApplyTriggerPosition();
@@ -232,15 +239,22 @@ private:
         void (CfgDBCaptureSettings::*setEnable)(bool);
         qint32 (CfgDBCaptureSettings::*value)() const;
         void (CfgDBCaptureSettings::*setValue)(qint32);
+        QString name;
+        // The qualification counter exists only with storage qualification.
+        bool needsQualification;
     };
-    CounterRow TriggerCounterRow();
-    CounterRow QualificationCounterRow();
+    CounterRow TriggerCounterRow() const;
+    CounterRow QualificationCounterRow() const;
+    // Why the unit has no such counter; empty when it has one.
+    QString CounterMissing(const CounterRow &row) const;
+    bool CounterPresent(const CounterRow &row) const;
     void RefreshCounter(const CounterRow &row, bool available);
     void CounterClicked(const CounterRow &row, bool checked);
     void CounterTextChanged(const CounterRow &row, const QString &text);
     void CounterEditingFinished(const CounterRow &row);
-    int SetCounterEnabled(const CounterRow &row, bool enabled);
-    int SetCounterValue(const CounterRow &row, quint32 value);
+    int SetCounterEnabled(const CounterRow &row, bool enabled, QString *why);
+    int SetCounterValue(const CounterRow &row, quint32 value, QString *why);
+    int CounterValue(const CounterRow &row) const;
 
     // The three values a script's number setter may change: the one it writes and the two that
     // follow it within the unit's limits.
@@ -278,6 +292,8 @@ private:
     qint64 BurstSizeAtLeast(qint64 value) const;
     quint64 ChunkSamples() const { return quint64(m_fifoDepth) / 4; }
     std::optional<qint64> MaxSamplesPerCapture(quint64 captures) const;
+    // The captures the memory share holds at the given samples per capture of the mode shown.
+    quint64 MaxNumberOfCaptures(quint64 samples) const;
     bool Limited() const;
     void ShowNotice(QWidget *rowLabel, QLabel *&notice, const QString &text);
     static void SetBlocked(QLineEdit *field, quint64 value);

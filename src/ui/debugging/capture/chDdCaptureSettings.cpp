@@ -189,10 +189,11 @@ void chDdCaptureSettings::Trigger(ScriptCmd &cmd, ScriptCmdReply &reply, const Q
             return Refuse(cmd, reply,
                           QStringLiteral("Command %1 accepts two paramaters: true or false.").arg(item));
         const bool on = args == QLatin1String("true");
-        if (trigger)
-            widget->SetTriggerCounterEnabled(on);
-        else
-            widget->SetQualificationCounterEnabled(on);
+        QString why;
+        const int accepted = trigger ? widget->SetTriggerCounterEnabled(on, &why)
+                                     : widget->SetQualificationCounterEnabled(on, &why);
+        if (accepted == 0)
+            return Refuse(cmd, reply, QStringLiteral("Failed to set %1 counter enable to %2.\n%3").arg(counter, args, why));
         return Answer(cmd, reply, QStringLiteral("%1 counter enabled : %2.").arg(title, args));
     }
     if (item == counter + QLatin1String("_counter_value")) {
@@ -204,9 +205,13 @@ void chDdCaptureSettings::Trigger(ScriptCmd &cmd, ScriptCmdReply &reply, const Q
         quint32 value = 0;
         if (!Number32(args, value))
             return Refuse(cmd, reply, NotANumber(item, args, 32));
-        const int accepted = trigger ? widget->SetTriggerCounterValue(value) : widget->SetQualificationCounterValue(value);
+        QString why;
+        const int accepted = trigger ? widget->SetTriggerCounterValue(value, &why)
+                                     : widget->SetQualificationCounterValue(value, &why);
         if (accepted == 0)
-            return Refuse(cmd, reply, QStringLiteral("%1 counter value of %2 is invalid!").arg(title).arg(value));
+            return Refuse(cmd, reply,
+                          QStringLiteral("%1 counter value of %2 is invalid!").arg(title).arg(value) +
+                              (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
         return Answer(cmd, reply, QStringLiteral("Set %1 counter value to %2.").arg(counter).arg(current()));
     }
 }
@@ -269,7 +274,9 @@ void chDdCaptureSettings::AutoExport(ScriptCmd &cmd, ScriptCmdReply &reply, cons
     if (item == QLatin1String("file_name")) {
         if (get)
             return Answer(cmd, reply, widget->ExportFileName());
-        widget->SetExportFileName(args);
+        // An empty name would make every export the hidden file ".csv".
+        if (widget->SetExportFileName(args) != 0)
+            return Refuse(cmd, reply, QStringLiteral("Missing parameters.\nCommand file_name requires one paramater."));
         return Answer(cmd, reply, QStringLiteral("Set export file name to \"%1\".").arg(args));
     }
 

@@ -1,6 +1,7 @@
 #include "coregen/IPGenIdRom.h"
 
 #include "capture/layout/CaptureUnitWidths.h"
+#include "foundation/files/WholeFile.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnits.h"
@@ -11,7 +12,6 @@
 #include "project/CfgDBRefClock.h"
 #include "project/CfgDBUpstream.h"
 
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -148,17 +148,18 @@ QString IPGenIdRom::MifText() const
     return text;
 }
 
-quint32 IPGenIdRom::WriteFile(const QString &path)
+quint32 IPGenIdRom::WriteFile(const QString &path, QString *why)
 {
     Build();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return RomFileError;
     QString text;
     if (m_vendor == Vivado)
         text = CoeText();
     else if (m_vendor == Quartus)
         text = MifText();
-    file.write(text.toLatin1());
-    return file.commit() ? 0 : RomFileError;
+    QString reason;
+    if (WholeFile::Save(path, text.toLatin1(), &reason))
+        return 0;
+    if (why != nullptr)
+        *why = QStringLiteral("Cannot write %1: %2.").arg(path, reason);
+    return RomFileError;
 }

@@ -37,9 +37,10 @@ public:
     // Sizes the content and returns the depth, 128 or 256.
     int Depth();
     // Builds the content and writes the file of the vendor's format: 0, or 0x80030410 when the file
-    // cannot be written (a previous file at the path is then left as it was). A vendor other than
-    // Vivado or Quartus writes an empty file.
-    quint32 WriteFile(const QString &path);
+    // cannot be written (a previous file at the path is then left as it was, and why, when given,
+    // names the file and the system's reason). A vendor other than Vivado or Quartus writes an
+    // empty file.
+    quint32 WriteFile(const QString &path, QString *why = nullptr);
     // Resizes the content to the depth the number of capture units needs; a changed depth clears
     // every byte, an unchanged one keeps them.
     void Resize();

@@ -4,6 +4,7 @@
 #include "capture/layout/CaptureUnitWidths.h"
 
 #include "foundation/app/DbgCfgIni.h"
+#include "foundation/files/WholeFile.h"
 #include "foundation/messages/ReturnMessages.h"
 #include "foundation/files/WorkFolder.h"
 #include "foundation/files/ZipDirectory.h"
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QSaveFile>
 #include <QSignalBlocker>
 
 #include <functional>
@@ -109,9 +109,9 @@ quint32 IPGenVhdl::WriteStartupClock()
     return 0;
 }
 
-quint32 IPGenVhdl::LogError(quint32 code)
+quint32 IPGenVhdl::LogError(quint32 code, const QString &reason)
 {
-    EmitLog(ReturnMessages::instance()->GetMessageWithId(code), 2, false);
+    EmitLog(ReturnMessages::instance()->GetMessageWithId(code, reason), 2, false);
     return code;
 }
 
@@ -221,15 +221,18 @@ quint32 IPGenVhdl::ExtractTemplates(const QString &archive)
         const QString target = root.filePath(file.first);
         if (!root.mkpath(QFileInfo(file.first).path()))
             return LogError(ExtractFailed);
+        // A new file in the run's own folder, which goes with the run: written and closed with
+        // every step checked, not synced one by one.
         const QByteArray &data = *file.second;
         QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data) != data.size()) {
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data) != data.size() || !out.flush()) {
+            const QString why = out.errorString();
             out.close();
-            return LogError(ExtractFailed);
+            return LogError(ExtractFailed, QStringLiteral("Cannot write %1: %2.").arg(target, why));
         }
         out.close();
         if (out.error() != QFileDevice::NoError)
-            return LogError(ExtractFailed);
+            return LogError(ExtractFailed, QStringLiteral("Cannot write %1: %2.").arg(target, out.errorString()));
     }
     return 0;
 }
@@ -316,9 +319,10 @@ quint32 IPGenVhdl::ReadTemplate(const QString &name, quint32 openError, QByteArr
 
 quint32 IPGenVhdl::WriteSource(const QString &name, const QByteArray &text, quint32 writeError)
 {
-    QSaveFile file(m_sourceFolder + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        return LogError(writeError);
+    const QString path = m_sourceFolder + QLatin1Char('/') + name;
+    QString why;
+    if (!WholeFile::Save(path, text, &why))
+        return LogError(writeError, QStringLiteral("Cannot write %1: %2.").arg(path, why));
     return 0;
 }
 

@@ -125,8 +125,9 @@ public:
     QString DbgCfgPath() const { return m_dbgCfgPath; }
 
 protected:
-    // Logs the code's text with its message id as an error line and returns the code.
-    quint32 LogError(quint32 code);
+    // Logs the code's text (followed by the reason, when given) with its message id as an error
+    // line and returns the code.
+    quint32 LogError(quint32 code, const QString &reason = QString());
     // Reads the source folder's template whole and deletes it: 0, or openError (logged).
     quint32 ReadTemplate(const QString &name, quint32 openError, QByteArray &text);
     // Writes the bytes to the source folder's file; nothing is left behind when it fails: 0, or

@@ -20,11 +20,14 @@ quint32 FpgaDb::Load(const QString &path)
     return file.Read();
 }
 
-quint32 FpgaDb::Save(const QString &path)
+quint32 FpgaDb::Save(const QString &path, QString *why)
 {
     m_path = path;
     FpgaDbFile file(this, m_path);
-    return file.Write();
+    const quint32 status = file.Write();
+    if (why != nullptr)
+        *why = file.WriteFailure();
+    return status;
 }
 
 void FpgaDb::UsingPartSlot(QString part)

@@ -19,8 +19,9 @@ public:
     // path for the pin files. Returns the reader's status.
     quint32 Load(const QString &path);
     // Writes the index file at the path and a pin file per part beside it. Returns the writer's
-    // status.
-    quint32 Save(const QString &path);
+    // status; why (when given) gets the first file that could not be written and the system's
+    // reason.
+    quint32 Save(const QString &path, QString *why = nullptr);
 
     const QString &DatabasePath() const { return m_path; }
 

@@ -4,10 +4,10 @@
 #include "devices/FpgaDb.h"
 #include "devices/FpgaFamily.h"
 #include "devices/FpgaPinMgt.h"
+#include "foundation/files/WholeFile.h"
 
 #include <QDomDocument>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -39,17 +39,6 @@ QByteArray DocumentText(const QDomDocument &document)
     return document.toString(1).toUtf8();
 }
 
-bool WriteWhole(const QString &path, const QByteArray &text)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
 
 } // namespace
 
@@ -163,7 +152,7 @@ QString FpgaDbFile::PinFilePath(const QString &part) const
     return slash < 0 ? fileName : m_path.left(slash + 1) + fileName;
 }
 
-quint32 FpgaDbFile::WritePinFile(Fpga *fpga, const QString &path) const
+quint32 FpgaDbFile::WritePinFile(Fpga *fpga, const QString &path)
 {
     QDomDocument document;
     QDomElement root = document.createElement(QStringLiteral("FPGA"));
@@ -182,17 +171,29 @@ quint32 FpgaDbFile::WritePinFile(Fpga *fpga, const QString &path) const
         }
         root.appendChild(element);
     }
-    if (path.isEmpty() || !WriteWhole(path, DocumentText(document)))
+    QString why;
+    if (path.isEmpty() || !WholeFile::Save(path, DocumentText(document), &why)) {
+        Fail(path, why);
         return ErrorCannotOpen;
+    }
     return Success;
+}
+
+void FpgaDbFile::Fail(const QString &path, const QString &why)
+{
+    if (m_failure.isEmpty())
+        m_failure = why.isEmpty() ? path : QStringLiteral("%1: %2").arg(path, why);
 }
 
 quint32 FpgaDbFile::Write()
 {
-    // The index file is replaced only when it has been written completely.
-    QSaveFile indexFile(m_path);
-    if (!indexFile.open(QIODevice::WriteOnly))
+    // The index file is replaced only when it has been written and synced whole.
+    m_failure.clear();
+    WholeFile indexFile(m_path);
+    if (!indexFile.Open()) {
+        Fail(m_path, indexFile.ErrorString());
         return ErrorCannotOpen;
+    }
 
     quint32 status = Success;
     QDomDocument document;
@@ -224,12 +225,9 @@ quint32 FpgaDbFile::Write()
         root.appendChild(familyElement);
     }
 
-    const QByteArray text = DocumentText(document);
-    if (indexFile.write(text) != text.size()) {
-        indexFile.cancelWriting();
+    if (!indexFile.Write(DocumentText(document)) || !indexFile.Commit()) {
+        Fail(m_path, indexFile.ErrorString());
         return ErrorCannotOpen;
     }
-    if (!indexFile.commit())
-        return ErrorCannotOpen;
     return status;
 }

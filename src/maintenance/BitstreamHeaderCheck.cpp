@@ -1,5 +1,6 @@
 #include "maintenance/BitstreamHeaderCheck.h"
 
+#include "foundation/files/WholeFile.h"
 #include "foundation/messages/VelMsgBox.h"
 
 #include <QFile>
@@ -103,19 +104,20 @@ int BitstreamHeaderCheck::CheckVariable(const QString &name, const QString &expe
 
 int BitstreamHeaderCheck::WriteImage(const QString &destination)
 {
-    QFile file(destination);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        // Nothing written is no image: the caller must not go on as if it were there.
-        Ask(Critical, "Image Not Written", QString("Failed to open file %1 for write.").arg(destination));
+    // Nothing written, or an image cut short, is no image: the caller must not go on as if it
+    // were there, and an earlier image of that name stays as it was.
+    WholeFile file(destination);
+    if (!file.Open()) {
+        Ask(Critical, "Image Not Written",
+            QString("Failed to open file %1 for write: %2.").arg(destination, file.ErrorString()));
         return -1;
     }
     const QByteArray image = m_syncOffset < 0 ? QByteArray() : m_fileData.mid(m_syncOffset);
-    if (file.write(image) != image.size() || !file.flush()) {
-        Ask(Critical, "Image Not Written", QString("Failed to write file %1.").arg(destination));
+    if (!file.Write(image) || !file.Commit()) {
+        Ask(Critical, "Image Not Written", QString("Failed to write file %1: %2.").arg(destination, file.ErrorString()));
         return -1;
     }
-    file.close();
-    return file.error() == QFileDevice::NoError ? 0 : -1;
+    return 0;
 }
 
 int BitstreamHeaderCheck::Ask(int kind, const QString &title, const QString &text) const

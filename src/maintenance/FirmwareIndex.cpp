@@ -1,5 +1,6 @@
 #include "maintenance/FirmwareIndex.h"
 
+#include "foundation/files/WholeFile.h"
 #include "foundation/messages/ReturnMessages.h"
 #include "foundation/messages/VelMsgBox.h"
 #include "foundation/files/XmlInputGuard.h"
@@ -158,14 +159,16 @@ int FirmwareIndex::Write(const QString &indexPath, const QString &folder)
         m_firmwares.value(probe.second)->WriteXml(document, element);
         m_firmwares.value(probe.second + 1)->WriteXml(document, element);
     }
-    QFile file(indexPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        VelMsgBox::critical(nullptr, "Error", "Failed to create output file", QMessageBox::Ok);
+    QByteArray text;
+    {
+        QTextStream stream(&text, QIODevice::WriteOnly);
+        document.save(stream, 1);
+    }
+    QString why;
+    if (!WholeFile::Save(indexPath, text, &why)) {
+        VelMsgBox::critical(nullptr, "Error", QString("Failed to create output file %1: %2.").arg(indexPath, why),
+                            QMessageBox::Ok);
         return -1;
     }
-    QTextStream stream(&file);
-    document.save(stream, 1);
-    stream.flush();
-    file.close();
-    return file.error() == QFileDevice::NoError ? 0 : -1;
+    return 0;
 }

@@ -1,5 +1,6 @@
 #include "maintenance/PackageArchive.h"
 
+#include "foundation/files/WholeFile.h"
 #include "foundation/files/ZipDirectory.h"
 
 #include <QDir>
@@ -68,10 +69,9 @@ bool PackageArchive::Extract(const QString &archivePath, const QString &folder)
         }
         if (!QDir().mkpath(QFileInfo(path).path()))
             return Fail("cannot create the folder of " + entry.name);
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(entry.data) != entry.data.size()
-            || !out.flush())
-            return Fail("cannot write " + entry.name);
+        QString why;
+        if (!WholeFile::Save(path, entry.data, &why))
+            return Fail("cannot write " + entry.name + ": " + why);
     }
     // An existing target keeps its permissions; one that is there must be empty, and is replaced
     // in one step.

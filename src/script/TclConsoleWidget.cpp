@@ -2,6 +2,7 @@
 
 #include "foundation/app/ImageResources.h"
 #include "foundation/app/ProductInfo.h"
+#include "foundation/files/WholeFile.h"
 #include "script/QtclConsole.h"
 
 #include <QDir>
@@ -93,10 +94,12 @@ void TclConsoleWidget::LoadTclPack()
     }
     for (const char *resource : kPackResources) {
         const QString name = QString::fromLatin1(resource).section(QLatin1Char('/'), -1);
-        if (!QFile::copy(QString::fromLatin1(resource), folder.path() + QLatin1Char('/') + name)) {
+        QFile source(QString::fromLatin1(resource));
+        QString why = QStringLiteral("the program's copy cannot be read");
+        if (!source.open(QIODevice::ReadOnly) || !WholeFile::Save(folder.path() + QLatin1Char('/') + name, source.readAll(), &why)) {
             m_console->MessageChannel(
-                QStringLiteral("The Tcl pack is not loaded: \"%1\" could not be copied to the temporary folder \"%2\".")
-                    .arg(name, QDir::toNativeSeparators(folder.path())));
+                QStringLiteral("The Tcl pack is not loaded: \"%1\" could not be copied to the temporary folder \"%2\": %3.")
+                    .arg(name, QDir::toNativeSeparators(folder.path()), why));
             return;
         }
     }

@@ -63,9 +63,11 @@ struct Bench
     QString Src() const { return dir.filePath("run/src"); }
 };
 
-QString ErrorLine(quint32 code, const char *text)
+// The error line of a code; a reason follows the code's text.
+QString ErrorLine(quint32 code, const char *text, const QString &reason = QString())
 {
-    return QStringLiteral("2 0 %1\nMessage id : 0x%2").arg(QLatin1String(text)).arg(code, 8, 16, QLatin1Char('0'));
+    const QString line = reason.isEmpty() ? QLatin1String(text) : QLatin1String(text) + QLatin1Char(' ') + reason;
+    return QStringLiteral("2 0 %1\nMessage id : 0x%2").arg(line).arg(code, 8, 16, QLatin1Char('0'));
 }
 
 } // namespace
@@ -231,8 +233,8 @@ void TestHdlWriters::missingTemplate()
 }
 
 // An output that cannot be written (a folder holds its name; the per-depth wrappers skip a name that
-// exists) gives the writer's write error with its
-// message id; the template is gone and nothing is written in the output's place.
+// exists) gives the writer's write error with the file, the system's reason and its message id; the
+// template is gone and nothing is written in the output's place.
 void TestHdlWriters::unwritableOutput()
 {
     struct Case
@@ -259,7 +261,8 @@ void TestHdlWriters::unwritableOutput()
         QCOMPARE(b.Unpack(), quint32(0));
         QVERIFY(QDir().mkdir(b.Src() + "/" + c.output));
         QCOMPARE(c.write(*b.step), c.code);
-        QCOMPARE(b.step->logs, QStringList{ErrorLine(c.code, c.text)});
+        const QString reason = QStringLiteral("Cannot write %1/%2: Is a directory.").arg(b.Src(), c.output);
+        QCOMPARE(b.step->logs, QStringList{ErrorLine(c.code, c.text, reason)});
         QVERIFY(!QFile::exists(b.Src() + "/" + c.templ));
         QVERIFY(QFileInfo(b.Src() + "/" + c.output).isDir());
         QCOMPARE(QDir(b.Src() + "/" + c.output).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());

@@ -4,6 +4,8 @@
 #include "devices/FpgaFamily.h"
 #include "devices/FpgaPinMgt.h"
 #include "support/OutsideTools.h"
+#include "support/SystemCallFaults.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -157,6 +160,8 @@ private slots:
     void saveThenReloadGivesSameModel();
     void saveWithoutPinsWritesEmptyFamilies();
     void saveToMissingFolderFails();
+    void aFailedSaveKeepsTheEarlierFiles_data();
+    void aFailedSaveKeepsTheEarlierFiles();
     void queryOnOtherThreadDoesNotLoad();
     void pinCloneKeepsType();
 
@@ -707,6 +712,67 @@ void tst_FpgaDb::saveToMissingFolderFails()
     const QByteArray text = saved.readAll();
     QCOMPARE(text.count("TileType"), 1);
     QVERIFY(text.contains("TileType=\"L-Tile\""));
+}
+
+void tst_FpgaDb::aFailedSaveKeepsTheEarlierFiles_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("failed"); // the first file not written
+    QTest::addColumn<QString>("reason");
+
+    // Pin files are written first, the index last; each is one write, cut short by the disk.
+    QTest::newRow("full disk") << "write" << "xc7k70tfbg484-2.xml" << "No space left on device";
+    QTest::newRow("full disk in the index") << "index" << "FpgaDb.xml" << "No space left on device";
+    QTest::newRow("the sync fails") << "fsync" << "xc7k70tfbg484-2.xml" << "Input/output error";
+}
+
+void tst_FpgaDb::aFailedSaveKeepsTheEarlierFiles()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, failed);
+    QFETCH(QString, reason);
+    FpgaDb db;
+    LoadStandard(db);
+    QVERIFY(WriteFile(Path("1SG280LU2F50E2VG.xml"), "<FPGA><Pin Location=\"AV44\" Name=\"GXBL1C_TX_CH0p\"/></FPGA>"));
+    for (FpgaFamily *family : db.Families())
+        for (Fpga *fpga : family->Fpgas())
+            fpga->Pins();
+    // What a good save writes, and a folder of earlier files.
+    QDir(m_dir->path()).mkdir("good");
+    QCOMPARE(db.Save(Path("good/FpgaDb.xml")), FpgaDbFile::Success);
+    const QMap<QString, QByteArray> good = TestFiles::Tree(Path("good"));
+    QCOMPARE(good.keys(), QStringList({"1SG280LU2F50E2VG.xml", "FpgaDb.xml", "xc7k70tfbg484-2.xml"}));
+    QDir(m_dir->path()).mkdir("saved");
+    QMap<QString, QByteArray> earlier;
+    for (const QString &name : good.keys()) {
+        earlier[name] = "earlier " + name.toUtf8();
+        QVERIFY(WriteFile(Path("saved/" + name), earlier[name]));
+    }
+
+    QString why;
+    quint32 status = 0;
+    {
+        SystemCallFaults::Scope faults;
+        if (fault == "fsync")
+            SystemCallFaults::FailSync(Path("saved"), EIO);
+        else
+            SystemCallFaults::LimitWrites(Path("saved"),
+                                          fault == "index" ? good["1SG280LU2F50E2VG.xml"].size()
+                                                                 + good["xc7k70tfbg484-2.xml"].size() + 10
+                                                           : 10,
+                                          ENOSPC);
+        status = db.Save(Path("saved/FpgaDb.xml"), &why);
+    }
+    QCOMPARE(status, FpgaDbFile::ErrorCannotOpen);
+    QCOMPARE(why, Path("saved/" + failed) + ": " + reason);
+    // The pin files written before a failed index are the new ones; every file not written is the
+    // earlier one byte for byte, and nothing else is left in the folder.
+    QMap<QString, QByteArray> expected = earlier;
+    if (fault == "index") {
+        expected["1SG280LU2F50E2VG.xml"] = good["1SG280LU2F50E2VG.xml"];
+        expected["xc7k70tfbg484-2.xml"] = good["xc7k70tfbg484-2.xml"];
+    }
+    QCOMPARE(TestFiles::Tree(Path("saved")), expected);
 }
 
 void tst_FpgaDb::queryOnOtherThreadDoesNotLoad()

@@ -14,6 +14,7 @@
 #include "insertion/cache/IPCacheAltQStd.h"
 #include "project/CfgDBProbesDictionary.h"
 #include "support/QuartusStandIns.h"
+#include "support/SystemCallFaults.h"
 #include "support/TestFiles.h"
 
 #include <QDirIterator>
@@ -22,6 +23,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 #include <memory>
 
@@ -573,11 +576,20 @@ void TestIPCache::failedStoreIsNeverAHit_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<quint32>("code");
-    QTest::addColumn<QString>("logged");
-    QTest::newRow("no partition") << "partition" << 0x80030602u << "1 Failed to export VELDRIX IP to cache.";
-    QTest::newRow("transceiver file missing") << "ip" << 0x8003041bu << "";
+    QTest::addColumn<QString>("logged"); // the line's start
+    QTest::addColumn<QString>("reason"); // its end
+    QTest::newRow("no partition") << "partition" << 0x80030602u
+                                  << "1 Failed to export VELDRIX IP to cache. Cannot copy " << "No such file or directory.";
+    QTest::newRow("transceiver file missing") << "ip" << 0x8003041bu << "1 Failed to export netlist file. Cannot copy "
+                                              << "No such file or directory.";
     QTest::newRow("configuration not writable") << "xml" << 0x80030603u
-                                                << "1 Failed to write VELDRIX IP configuration file to cache.";
+                                                << "1 Failed to write VELDRIX IP configuration file to cache. Cannot write "
+                                                << "Is a directory.";
+    // The partition is the first file the entry takes.
+    QTest::newRow("full disk") << "full" << 0x80030602u << "1 Failed to export VELDRIX IP to cache. Cannot copy "
+                               << "No space left on device.";
+    QTest::newRow("the sync fails") << "fsync" << 0x80030602u << "1 Failed to export VELDRIX IP to cache. Cannot copy "
+                                    << "Input/output error.";
 }
 
 void TestIPCache::storeNeverLeavesTheCacheRoot_data()
@@ -673,15 +685,27 @@ void TestIPCache::failedStoreIsNeverAHit()
     FillWorkFolder({"vdr_xcvr_fpll", "vdr_xcvr_rst", fault == "ip" ? "" : "vdr_xcvr_tx", "vdr_refclk_div"});
     if (fault == "partition")
         QVERIFY(QFile::remove(m_work + "/quartus/vdr_top.qxp"));
+    QFETCH(QString, reason);
     auto cache = MakeCache(*m_project);
     cache->PreparePaths(true);
     if (fault == "xml")
         QVERIFY(QDir().mkpath(cache->ConfigurationPath())); // a folder where the file goes
 
-    QCOMPARE(cache->Store(), code);
-    QCOMPARE(m_logged.join('\n'), logged);
+    const QString entry = QFileInfo(cache->ConfigurationPath()).absolutePath();
+    {
+        SystemCallFaults::Scope faults;
+        if (fault == "full")
+            SystemCallFaults::LimitWrites(entry, 0, ENOSPC);
+        else if (fault == "fsync")
+            SystemCallFaults::FailSync(entry, EIO);
+        QCOMPARE(cache->Store(), code);
+    }
+    QCOMPARE(m_logged.size(), 1);
+    QVERIFY2(m_logged[0].startsWith(logged) && m_logged[0].endsWith(": " + reason), qPrintable(m_logged[0]));
     if (fault != "xml")
         QVERIFY(!QFileInfo::exists(cache->ConfigurationPath()));
+    if (fault == "full" || fault == "fsync")
+        QCOMPARE(QDir(entry).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(MakeCache(*m_project)->CachedCoreNetlist(), QString());
 }
 

@@ -217,18 +217,23 @@ void TestMemoryGeneration::failuresEndTheStep_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<quint32>("code");
     QTest::addColumn<QStringList>("absent");
-    QTest::newRow("standard, unwritable mif") << false << "mif" << 0x80030410u << QStringList{"vdr_ipir.qsys"};
-    QTest::newRow("pro, unwritable mif") << true << "mif" << 0x80030410u << QStringList{"c10/vdr_ipir.tcl"};
+    QTest::addColumn<QString>("logged"); // a file not written says why; the run logs the code
+    const QString folder = QStringLiteral(": Is a directory.");
+    QTest::newRow("standard, unwritable mif") << false << "mif" << 0x80030410u << QStringList{"vdr_ipir.qsys"}
+                                              << "Cannot write %1/src/vdr_ipir.mif" + folder;
+    QTest::newRow("pro, unwritable mif") << true << "mif" << 0x80030410u << QStringList{"c10/vdr_ipir.tcl"}
+                                         << "Cannot write %1/src/vdr_ipir.mif" + folder;
     QTest::newRow("standard, no memory template")
-        << false << "aa10/vdr_mem_cu_x.qsys" << 0x8003042fu << QStringList{"vdr_pointer_fifo_64.qsys"};
+        << false << "aa10/vdr_mem_cu_x.qsys" << 0x8003042fu << QStringList{"vdr_pointer_fifo_64.qsys"} << "";
     QTest::newRow("standard, template not XML") << false << "aa10/vdr_pointer_fifo_x.qsys" << 0x80030432u
-                                                << QStringList{"vdr_ipir.qsys"};
+                                                << QStringList{"vdr_ipir.qsys"} << "";
     QTest::newRow("pro, no pointer template") << true << "c10/vdr_pointer_fifo_x.tcl" << 0x80030457u
-                                              << QStringList{"c10/vdr_ipir.tcl"};
+                                              << QStringList{"c10/vdr_ipir.tcl"} << "";
     QTest::newRow("pro, no message RAM template") << true << "c10/vdr_rx_msg_ram_x.tcl" << 0x80030464u
-                                                  << QStringList{};
+                                                  << QStringList{} << "";
     QTest::newRow("pro, memory not writable") << true << "c10/vdr_mem_cu_1024.tcl" << 0x80030456u
-                                              << QStringList{"c10/vdr_mem_cu_2048.tcl"};
+                                              << QStringList{"c10/vdr_mem_cu_2048.tcl"}
+                                              << "Cannot write %1/src/c10/vdr_mem_cu_1024.tcl" + folder;
 }
 
 void TestMemoryGeneration::failuresEndTheStep()
@@ -237,6 +242,7 @@ void TestMemoryGeneration::failuresEndTheStep()
     QFETCH(QString, fault);
     QFETCH(quint32, code);
     QFETCH(QStringList, absent);
+    QFETCH(QString, logged);
     const auto spoil = [&] {
         const QString path = m_work + "/src/" + (fault == "mif" ? "vdr_ipir.mif" : fault);
         if (fault == "mif" || fault.endsWith("vdr_mem_cu_1024.tcl"))
@@ -250,7 +256,7 @@ void TestMemoryGeneration::failuresEndTheStep()
     const uint id = uint(MemoriesStepId.load());
     QVERIFY(m_recorder->LastStatus(id).startsWith("Error"));
     QVERIFY(!m_recorder->Modes(id).contains(IpInsertBase::ProgressDone));
-    QVERIFY(m_recorder->lines.isEmpty());
+    QCOMPARE(m_recorder->Texts(), logged.isEmpty() ? QStringList() : QStringList{logged.arg(m_work)});
     for (const QString &f : absent)
         QVERIFY2(!QFile::exists(m_work + "/src/" + f), qPrintable(f));
 }

@@ -5,10 +5,15 @@
 #include "maintenance/Firmware.h"
 #include "maintenance/FirmwareIndex.h"
 
+#include "support/SystemCallFaults.h"
+#include "support/TestFiles.h"
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -262,6 +267,53 @@ private slots:
         wrong.Entry(FirmwareIndex::FactoryKr8800)->SetFirmwareFile(source);
         QCOMPARE(wrong.Write(dir.filePath("out/index2.xml"), dir.filePath("out")), -1);
         QVERIFY(!QFile::exists(dir.filePath("out/index2.xml")));
+    }
+
+    // A package that cannot be written whole is a failure that says why, and the earlier image
+    // and index stay as they were.
+    void aFailedWriteKeepsTheEarlierPackage_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("full disk in the image") << "write"
+                                                << "Failed to write file %1/application_kr4400.bin: No space left on device.";
+        QTest::newRow("the sync fails") << "fsync" << "Failed to write file %1/application_kr4400.bin: Input/output error.";
+        QTest::newRow("full disk in the index") << "index" << "Failed to create output file %1/index.xml: No space left on device.";
+    }
+    void aFailedWriteKeepsTheEarlierPackage()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, box);
+        QTemporaryDir dir;
+        Presenter presenter(QMessageBox::Abort);
+        FirmwareIndex index;
+        const QByteArray bitstream = Bitstream(GoodHeader, QByteArray(4000, '\x5a'));
+        Firmware *app = index.Entry(FirmwareIndex::ApplicationKr4400);
+        app->SetEnable(true);
+        app->SetFirmwareFile(WriteFile(dir.filePath("app.bit"), bitstream));
+        const QString out = dir.filePath("out");
+        QVERIFY(QDir().mkpath(out));
+        WriteFile(out + "/application_kr4400.bin", "the earlier image");
+        WriteFile(out + "/index.xml", "the earlier index");
+        const QMap<QString, QByteArray> before = TestFiles::Tree(out);
+        int result = 0;
+        {
+            SystemCallFaults::Scope faults;
+            if (fault == "fsync")
+                SystemCallFaults::FailSync(out, EIO);
+            else // the image takes the room there is, the index none
+                SystemCallFaults::LimitWrites(out, fault == "index" ? bitstream.size() : 100, ENOSPC);
+            result = index.Write(out + "/index.xml", out);
+        }
+        QCOMPARE(result, -1);
+        QCOMPARE(presenter.boxes.size(), 1);
+        QCOMPARE(presenter.boxes[0].text, box.arg(out));
+        QMap<QString, QByteArray> expected = before;
+        if (fault == "index")
+            expected["application_kr4400.bin"] = TestFiles::Read(out + "/application_kr4400.bin");
+        QCOMPARE(TestFiles::Tree(out), expected);
+        if (fault == "index")
+            QVERIFY(expected["application_kr4400.bin"].startsWith(QByteArray(32, char(0xFF))));
     }
 };
 

@@ -45,11 +45,11 @@ private slots:
         QTest::newRow("new folder") << good << false << "";
         QTest::newRow("empty folder") << good << true << "";
         QTest::newRow("name too long for the file system")
-            << Entries{{"index.xml", "<x/>"}, {QString(300, 'n'), "x"}} << false << "cannot write " + QString(300, 'n');
+            << Entries{{"index.xml", "<x/>"}, {QString(300, 'n'), "x"}} << false << "cannot write " + QString(300, 'n') + ": File name too long";
         QTest::newRow("a file, then a folder of its name")
             << Entries{{"index.xml", "<x/>"}, {"a", "file"}, {"a/b", "under"}} << true << "cannot create the folder of a/b";
         QTest::newRow("a folder, then a file of its name")
-            << Entries{{"index.xml", "<x/>"}, {"a/b", "under"}, {"a", "file"}} << false << "cannot write a";
+            << Entries{{"index.xml", "<x/>"}, {"a/b", "under"}, {"a", "file"}} << false << "cannot write a: Is a directory";
     }
     void extract()
     {

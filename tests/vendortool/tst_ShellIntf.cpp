@@ -1,5 +1,6 @@
 #include "foundation/app/AppPersistentSettings.h"
 #include "support/SocketTable.h"
+#include "support/SystemCallFaults.h"
 #include "support/Waits.h"
 #include "vendortool/shell/ShellIntf.h"
 
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -38,6 +41,7 @@ private slots:
     void replies_data();
     void replies();
     void transcriptAndSourcedText();
+    void aScriptTheDiskCutsShortIsNotSourced();
     void lineBreakIsNeverSent();
     void startArguments_data();
     void startArguments();
@@ -199,6 +203,26 @@ void TestShellIntf::transcriptAndSourcedText()
     QVERIFY(transcript.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(transcript.readAll());
     QVERIFY2(text.contains(QRegularExpression("\nsource \\S+veldrix_shell_\\S+\\.tcl\n\nset b\n")), qPrintable(text));
+    shell.Close();
+}
+
+// The block of Tcl goes through a temporary file: one the disk cut short is not sourced, so the
+// tool runs none of its commands.
+void TestShellIntf::aScriptTheDiskCutsShortIsNotSourced()
+{
+    ShellIntf shell;
+    shell.SetTimings(m_fast);
+    QCOMPARE(shell.Start(), 0);
+    QString reply;
+    int result = 0;
+    {
+        SystemCallFaults::Scope faults;
+        SystemCallFaults::LimitWrites(QFileInfo(QDir::tempPath()).canonicalFilePath(), 10, ENOSPC);
+        result = shell.SourceText("set a 1\nset b 2\nset c 3", &reply);
+    }
+    QCOMPARE(result, ShellIntf::ScriptFileFailed);
+    QCOMPARE(shell.Execute("info exists a", &reply, 0), 0);
+    QCOMPARE(reply, QStringLiteral("0"));
     shell.Close();
 }
 

@@ -4,6 +4,7 @@
 //
 // Usage: fwpackage <package.fu to write>
 
+#include "foundation/files/WholeFile.h"
 #include "foundation/messages/VelMsgBox.h"
 #include "maintenance/Firmware.h"
 #include "maintenance/FirmwareIndex.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -43,13 +43,11 @@ int main(int argc, char **argv)
     FirmwareIndex index;
     for (int slot = 0; slot < 4; ++slot) {
         const QString source = QString("%1/slot%2.bit").arg(work.path()).arg(slot);
-        QFile file(source);
-        const QByteArray bitstream = SimFirmwarePackage::Bitstream(slot);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bitstream) != bitstream.size()) {
-            err << "fwpackage: cannot write " << source << "\n";
+        QString why;
+        if (!WholeFile::Save(source, SimFirmwarePackage::Bitstream(slot), &why)) {
+            err << "fwpackage: cannot write " << source << ": " << why << "\n";
             return 1;
         }
-        file.close();
         Firmware *entry = index.Entry(slot);
         entry->SetEnable(true);
         entry->SetFpgaRevision(SimFirmwarePackage::Revision);
@@ -75,10 +73,10 @@ int main(int argc, char **argv)
         zip.addFile(name, file.readAll());
     }
     zip.close();
-    QSaveFile out(QString::fromLocal8Bit(argv[1]));
-    if (zip.status() != QZipWriter::NoError || !out.open(QIODevice::WriteOnly)
-        || out.write(archive.data()) != archive.data().size() || !out.commit()) {
-        err << "fwpackage: cannot write " << out.fileName() << "\n";
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QString why = QStringLiteral("the archive could not be built");
+    if (zip.status() != QZipWriter::NoError || !WholeFile::Save(out, archive.data(), &why)) {
+        err << "fwpackage: cannot write " << out << ": " << why << "\n";
         return 1;
     }
     return 0;

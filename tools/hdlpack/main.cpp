@@ -8,10 +8,11 @@
 // under as many entries as the layout names. The archive is built in memory and saved under a
 // temporary name that is then renamed, so a failed run leaves no half archive for the build.
 
+#include "foundation/files/WholeFile.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <private/qzipwriter_p.h>
@@ -68,8 +69,8 @@ int main(int argc, char **argv)
         if (zip.status() != QZipWriter::NoError)
             return Fail(QStringLiteral("cannot write %1").arg(args.at(3)));
     }
-    QSaveFile archive(args.at(3));
-    if (!archive.open(QIODevice::WriteOnly) || archive.write(buffer.data()) != buffer.data().size() || !archive.commit())
-        return Fail(QStringLiteral("cannot write %1").arg(args.at(3)));
+    QString why;
+    if (!WholeFile::Save(args.at(3), buffer.data(), &why))
+        return Fail(QStringLiteral("cannot write %1: %2").arg(args.at(3), why));
     return 0;
 }

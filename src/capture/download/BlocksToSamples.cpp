@@ -1,6 +1,7 @@
 #include "capture/download/BlocksToSamples.h"
 
 #include "foundation/app/AppRuntimeSettings.h"
+#include "foundation/files/WholeFile.h"
 #include "foundation/messages/ReturnMessages.h"
 #include "project/CfgDBCaptureSettings.h"
 #include "project/CfgDBCaptureUnitSignal.h"
@@ -126,6 +127,13 @@ void BlocksToSamples::ChooseFiles()
         settings->value(QStringLiteral("Project/Path")).toString(),
         settings->value(QStringLiteral("Project/Name")).toString()));
     const QString group = m_dataGroup ? m_dataGroup->Name() : QString();
+    // The wave configuration goes with the capture; one not copied whole is said, and the capture
+    // then gets the default configuration.
+    const auto copyWaveCfg = [this](const QString &from, const QString &to) {
+        QString why;
+        if (!WholeFile::Copy(from, to, &why))
+            emit Log(QStringLiteral("The wave configuration %1 could not be copied to %2: %3.").arg(from, to, why), 1, false);
+    };
 
     QString file = m_waveViewer ? m_waveViewer->SdfFile() : QString();
     const QString oldCfg = file.endsWith(QLatin1String(".sdf")) ? file.left(file.size() - 3) + QLatin1String("cfg")
@@ -152,7 +160,7 @@ void BlocksToSamples::ChooseFiles()
         const QString target =
             QFileInfo(file).absolutePath() + QLatin1Char('/') + GroupFileName(m_unit, group, QStringLiteral("cfg"));
         QFile::remove(target);
-        QFile::copy(oldCfg, target);
+        copyWaveCfg(oldCfg, target);
     }
 
     if (QFileInfo::exists(file) && !QFile::remove(file)) {
@@ -165,7 +173,7 @@ void BlocksToSamples::ChooseFiles()
         }
         emit Log(QStringLiteral("File %1 could not be deleted, switching to file %2.").arg(file, renamed), 0, false);
         if (QFileInfo::exists(CfgBeside(file)))
-            QFile::copy(CfgBeside(file), CfgBeside(renamed));
+            copyWaveCfg(CfgBeside(file), CfgBeside(renamed));
         file = renamed;
     }
     if (m_waveViewer)

@@ -3,6 +3,7 @@
 #include "coregen/CorePinout.h"
 #include "devices/FpgaPinMgt.h"
 #include "devices/I2cPinRules.h"
+#include "foundation/files/WholeFileDevice.h"
 #include "foundation/messages/ReturnMessages.h"
 #include "foundation/text/TclQuote.h"
 #include "insertion/base/InsertionStepIds.h"
@@ -68,6 +69,7 @@ QString IPConstraints::FormatSignificant(double value)
 quint32 IPConstraints::Run()
 {
     const uint row = uint(ConstraintsStepId.load());
+    m_writeFailure.clear();
     StartStep(row);
     EmitLog(QStringLiteral("Generating constraints..."), LevelInfo, false);
     emit ProgressUpdate(row, ProgressBusy);
@@ -81,7 +83,7 @@ quint32 IPConstraints::Run()
         return 0;
     }
     emit ProgressUpdate(row, ProgressStopped);
-    EmitLog(IsNetlistFlow() ? ToolErrorText(status) : ReturnMessages::instance()->GetMessageWithId(status),
+    EmitLog(IsNetlistFlow() ? ToolErrorText(status) : ReturnMessages::instance()->GetMessageWithId(status, m_writeFailure),
             LevelError, true);
     EndStep(EndError);
     return status;
@@ -89,7 +91,7 @@ quint32 IPConstraints::Run()
 
 QString IPConstraints::ToolErrorText(quint32 status) const
 {
-    const QString message = ReturnMessages::instance()->GetMessageWithId(status);
+    const QString message = ReturnMessages::instance()->GetMessageWithId(status, m_writeFailure);
     // Without a tool link there is no reply to show.
     if (!m_link)
         return message;
@@ -99,7 +101,7 @@ QString IPConstraints::ToolErrorText(quint32 status) const
 
 quint32 IPConstraints::LogCode(quint32 status, bool box)
 {
-    EmitLog(ReturnMessages::instance()->GetMessageWithId(status), LevelError, box);
+    EmitLog(ReturnMessages::instance()->GetMessageWithId(status, m_writeFailure), LevelError, box);
     return status;
 }
 
@@ -108,11 +110,12 @@ QString IPConstraints::ScriptPath(const QString &suffix) const
     return QStringLiteral("%1/%2_%3").arg(ScriptsFolder(), m_runInsertion->IpInstanceName(), suffix);
 }
 
-bool IPConstraints::OpenScript(const QString &path, std::unique_ptr<QFile> &file,
+bool IPConstraints::OpenScript(const QString &path, std::unique_ptr<WholeFileDevice> &file,
                                std::unique_ptr<QTextStream> &stream)
 {
-    file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    file = std::make_unique<WholeFileDevice>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Text)) {
+        m_writeFailure = QStringLiteral("Cannot write %1: %2.").arg(path, file->errorString());
         file.reset();
         return false;
     }
@@ -121,23 +124,21 @@ bool IPConstraints::OpenScript(const QString &path, std::unique_ptr<QFile> &file
     return true;
 }
 
-bool IPConstraints::CloseScript(std::unique_ptr<QFile> &file, std::unique_ptr<QTextStream> &stream,
+bool IPConstraints::CloseScript(std::unique_ptr<WholeFileDevice> &file, std::unique_ptr<QTextStream> &stream,
                                 bool keep)
 {
-    bool written = true;
     if (stream) {
         stream->flush();
-        written = stream->status() == QTextStream::Ok;
         stream.reset();
     }
-    if (file) {
-        written = written && file->error() == QFileDevice::NoError;
-        file->close();
-        written = written && file->error() == QFileDevice::NoError;
-        if (!keep || !written)
-            file->remove();
-        file.reset();
+    bool written = true;
+    if (file && !keep) {
+        file->Cancel();
+    } else if (file && !file->Commit()) {
+        m_writeFailure = QStringLiteral("Cannot write %1: %2.").arg(file->FileName(), file->errorString());
+        written = false;
     }
+    file.reset();
     return written;
 }
 
@@ -158,12 +159,16 @@ quint32 IPConstraints::WritePinout()
     status = WriteI2cConstraints();
     if (status == 0)
         status = WriteTransceiverConstraints(true);
-    if (status == 0 && IsNetlistFlow())
-        status = SourcePinoutFile();
     // A pinout that stopped half-way is not left for the export to take.
     const bool closed = CloseScript(m_pinoutFile, m_pinoutStream, status == 0);
     if (status == 0 && !closed)
         status = LogCode(PinoutFileFailed, true);
+    // The tool sources the whole script, and one it could not take is not left either.
+    if (status == 0 && IsNetlistFlow()) {
+        status = SourcePinoutFile();
+        if (status != 0)
+            QFile::remove(m_pinoutPath);
+    }
     return status;
 }
 
@@ -238,7 +243,6 @@ quint32 IPConstraints::WriteTransceiverConstraints(bool withClock)
 
 quint32 IPConstraints::SourcePinoutFile()
 {
-    m_pinoutStream->flush();
     if (!SourceThroughLink(m_pinoutPath, QStringLiteral("pinout")))
         return PinoutSourceFailed;
     return 0;

@@ -10,9 +10,9 @@ class CfgDB;
 class CfgDBCaptureUnits;
 class CfgDBLinkSettings;
 class CfgDBRunInsertion;
-class QFile;
 class QTextStream;
 class VivadoIntf;
+class WholeFileDevice;
 
 // The constraints step: turns the probe-link settings of the project into the pinout script
 // "<instance>_pinout.tcl" and the timing file "<instance>_timing.sdc" in the run's scripts folder.
@@ -67,17 +67,19 @@ public:
 
 protected:
     // The message of a failure: in the netlist flow followed by the tool's last reply.
+    // The text of a failure: the code's message, with the file that could not be written and the
+    // system's reason when that was the failure.
     QString ToolErrorText(quint32 status) const;
     quint32 LogCode(quint32 status, bool box);
     // "<scripts>/<instance>_<suffix>".
     QString ScriptPath(const QString &suffix) const;
-    // Opens a script for writing: the file and its stream, or false.
-    static bool OpenScript(const QString &path, std::unique_ptr<QFile> &file,
-                           std::unique_ptr<QTextStream> &stream);
-    // Flushes and closes a script: false when any of it could not be written. A script that failed
-    // is removed so that nothing half-written is taken for the step's result.
-    static bool CloseScript(std::unique_ptr<QFile> &file, std::unique_ptr<QTextStream> &stream,
-                            bool keep);
+    // Opens a script for writing: the file and its stream, or false (the reason kept for the
+    // step's failure text). The script takes its name only when closed and kept.
+    bool OpenScript(const QString &path, std::unique_ptr<WholeFileDevice> &file, std::unique_ptr<QTextStream> &stream);
+    // Flushes and closes a script: false when any of it could not be written, the reason kept.
+    // A script that failed or is not kept never takes its name: nothing half-written is taken
+    // for the step's result, and an earlier script stays as it was.
+    bool CloseScript(std::unique_ptr<WholeFileDevice> &file, std::unique_ptr<QTextStream> &stream, bool keep);
     // Sources a script through the tool link: true when sourced or there is no link (then it says
     // so in an Info line).
     bool SourceThroughLink(const QString &path, const QString &what);
@@ -88,10 +90,12 @@ protected:
     CfgDBRunInsertion *m_runInsertion = nullptr;
     VivadoIntf *m_link = nullptr;
     QString m_pinoutPath;
-    std::unique_ptr<QFile> m_pinoutFile;
+    std::unique_ptr<WholeFileDevice> m_pinoutFile;
     std::unique_ptr<QTextStream> m_pinoutStream;
     QString m_timingPath;
     QString m_toolVersion;
+    // The script that could not be written and why, for the step's failure text.
+    QString m_writeFailure;
     // Lanes that also carry the downstream link share a Quartus reconfiguration group.
     bool m_reconfigGroupLines = true;
 

@@ -2,6 +2,7 @@
 
 #include "coregen/ClockDivideRatio.h"
 #include "devices/FrequencyValues.h"
+#include "foundation/files/WholeFileDevice.h"
 #include "foundation/text/TclQuote.h"
 #include "insertion/base/QuartusVersion.h"
 #include "insertion/base/TemplateText.h"

@@ -35,6 +35,6 @@ private:
     void WriteClockConstraints();
     quint32 AppendTimingExceptions();
 
-    std::unique_ptr<QFile> m_timingFile;
+    std::unique_ptr<WholeFileDevice> m_timingFile;
     std::unique_ptr<QTextStream> m_timingStream;
 };

@@ -5,6 +5,7 @@
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "devices/transceivers/link/MgtXil.h"
 #include "devices/transceivers/pll/PllAttributes.h"
+#include "foundation/files/WholeFileDevice.h"
 #include "foundation/text/TclQuote.h"
 #include "project/CfgDBCaptureUnits.h"
 #include "project/CfgDBConnector.h"
@@ -395,7 +396,7 @@ quint32 IPConstraintsXil::WriteTimingConstraints()
     HandleTag(lines, QStringLiteral("full_duplex"), false, m_linkSettings->Downstream()->LinkType() == 1);
 
     m_timingPath = ScriptPath(QStringLiteral("timing.sdc"));
-    std::unique_ptr<QFile> file;
+    std::unique_ptr<WholeFileDevice> file;
     std::unique_ptr<QTextStream> out;
     if (!OpenScript(m_timingPath, file, out))
         return TimingExceptionsFailed;

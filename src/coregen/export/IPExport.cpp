@@ -5,12 +5,12 @@
 #include "coregen/export/templates/IPMakeVendorSpecificTemplate.h"
 #include "coregen/export/templates/IPMakeVerilogTemplate.h"
 #include "coregen/export/templates/IPMakeVhdlTemplate.h"
+#include "foundation/files/WholeFile.h"
 #include "foundation/messages/ReturnMessages.h"
+#include "insertion/base/CopyToNewFile.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "project/CfgDB.h"
 
-#include <QFile>
-#include <QSaveFile>
 
 IPExport::IPExport(IPMakeVhdlComponent *component, IPMakeVerilogModule *module, IPMakeVhdlTemplate *vhdlTemplate,
                    IPMakeVerilogTemplate *verilogTemplate, IPMakeVendorSpecificTemplate *vendorSpecific)
@@ -46,30 +46,27 @@ QString IPExport::Destination(const QString &name) const
     return path;
 }
 
+quint32 IPExport::Failed(quint32 status, const QString &reason)
+{
+    if (status != 0)
+        m_failure = reason;
+    return status;
+}
+
 quint32 IPExport::CopyReplacing(const QString &source, const QString &destination, quint32 failure)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return failure;
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        return failure;
-    static constexpr qint64 ChunkBytes = qint64(1) << 20;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(ChunkBytes);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            break;
-        }
-    }
-    if (in.error() != QFileDevice::NoError)
-        out.cancelWriting();
-    return out.commit() ? 0 : failure;
+    QString why;
+    if (WholeFile::Copy(source, destination, &why))
+        return 0;
+    return Failed(failure, QStringLiteral("Cannot copy %1 to %2: %3.").arg(source, destination, why));
 }
 
 quint32 IPExport::CopyNew(const QString &source, const QString &destination, quint32 failure)
 {
-    return QFile::copy(source, destination) ? 0 : failure;
+    QString why;
+    if (CopyToNewFile(source, destination, &why))
+        return 0;
+    return Failed(failure, QStringLiteral("Cannot copy %1 to %2: %3.").arg(source, destination, why));
 }
 
 quint32 IPExport::CopyScriptFiles()
@@ -98,6 +95,7 @@ bool IPExport::EndIfCancelled(uint step, quint32 status, quint32 &result)
 quint32 IPExport::Export(const QString &cachedPath)
 {
     const uint step = uint(ExportFilesStepId.load());
+    m_failure.clear();
     StartStep(step);
     EmitLog(QStringLiteral("Exporting files..."), 0, false);
     emit ProgressUpdate(step, ProgressBusy);
@@ -109,10 +107,10 @@ quint32 IPExport::Export(const QString &cachedPath)
     const QList<std::function<quint32()>> parts{
         [&] { return CopyScriptFiles(); },
         [&] { return Run(cachedPath); },
-        [&] { return m_component->WriteFile(); },
-        [&] { return m_module->WriteFile(); },
-        [&] { return m_vhdlTemplate->WriteFile(); },
-        [&] { return m_verilogTemplate->WriteFile(); },
+        [&] { return Written(*m_component); },
+        [&] { return Written(*m_module); },
+        [&] { return Written(*m_vhdlTemplate); },
+        [&] { return Written(*m_verilogTemplate); },
     };
     auto runPart = [&](const std::function<quint32()> &part, quint32 &status) {
         status = part();
@@ -127,7 +125,7 @@ quint32 IPExport::Export(const QString &cachedPath)
             break;
     }
     if (going && m_vendorSpecific)
-        going = runPart([&] { return m_vendorSpecific->WriteFile(); }, status);
+        going = runPart([&] { return Written(*m_vendorSpecific); }, status);
     if (going) {
         emit ProgressUpdate(step, ProgressDone);
         EndStep(EndDone);
@@ -138,7 +136,7 @@ quint32 IPExport::Export(const QString &cachedPath)
     if (EndIfCancelled(step, status, result))
         return result;
     emit ProgressUpdate(step, ProgressStopped);
-    EmitLog(ReturnMessages::instance()->GetMessageWithId(status), 2, true);
+    EmitLog(ReturnMessages::instance()->GetMessageWithId(status, m_failure), 2, true);
     EndStep(EndError);
     return status;
 }

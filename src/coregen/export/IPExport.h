@@ -63,9 +63,12 @@ protected:
     QString Destination(const QString &name) const;
     // Replaces the destination with a copy of the source; the destination is changed only once
     // the whole copy stands: 0, or `failure` (the source unreadable or the copy not written).
-    static quint32 CopyReplacing(const QString &source, const QString &destination, quint32 failure);
+    quint32 CopyReplacing(const QString &source, const QString &destination, quint32 failure);
     // Copies the source to a destination that must not exist yet: 0, or `failure`.
-    static quint32 CopyNew(const QString &source, const QString &destination, quint32 failure);
+    quint32 CopyNew(const QString &source, const QString &destination, quint32 failure);
+    // Keeps what could not be written or copied and the system's reason for the step's failure
+    // line; returns status.
+    quint32 Failed(quint32 status, const QString &reason);
 
     CfgDBLinkSettings *m_linkSettings = nullptr;
     CfgDBRunInsertion *m_runSettings = nullptr;
@@ -75,6 +78,13 @@ protected:
                                      QStringLiteral("cellref")};
 
 private:
+    // Runs a writer's WriteFile; a failure keeps the writer's reason.
+    template <class Writer>
+    quint32 Written(Writer &writer)
+    {
+        const quint32 status = writer.WriteFile();
+        return Failed(status, writer.WriteFailure());
+    }
     // Ends the step as cancelled when a cancel request was seen.
     bool EndIfCancelled(uint step, quint32 status, quint32 &result);
 
@@ -84,4 +94,6 @@ private:
     std::unique_ptr<IPMakeVerilogTemplate> m_verilogTemplate;
     std::unique_ptr<IPMakeVendorSpecificTemplate> m_vendorSpecific;
     std::atomic<bool> m_cancelled{false};
+    // What the failed part could not write, and why.
+    QString m_failure;
 };

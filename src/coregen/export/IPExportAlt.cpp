@@ -5,6 +5,7 @@
 #include "coregen/export/templates/IPMakeVendorSpecificTemplateAlt.h"
 #include "coregen/export/templates/IPMakeVerilogTemplateAlt.h"
 #include "coregen/export/templates/IPMakeVhdlTemplateAlt.h"
+#include "foundation/files/WholeFile.h"
 #include "insertion/base/QuartusVersion.h"
 #include "project/CfgDBDownstream.h"
 #include "project/CfgDBLinkSettings.h"
@@ -14,7 +15,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 IPExportAlt::IPExportAlt()
     : IPExport(new IPMakeVhdlComponentAlt, new IPMakeVerilogModuleAlt, new IPMakeVhdlTemplateAlt,
@@ -155,10 +155,12 @@ quint32 IPExportAlt::WriteTopWrapper()
         break;
     }
 
-    QSaveFile out(Destination(QStringLiteral("vdr_top.vhd")));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
-        return TopEntityFailed;
+    QByteArray text;
     for (const QString &line : lines)
-        out.write(line.toLatin1());
-    return out.commit() ? 0 : TopEntityFailed;
+        text += line.toLatin1();
+    const QString destination = Destination(QStringLiteral("vdr_top.vhd"));
+    QString why;
+    if (WholeFile::Save(destination, text, &why))
+        return 0;
+    return Failed(TopEntityFailed, QStringLiteral("Cannot write %1: %2.").arg(destination, why));
 }

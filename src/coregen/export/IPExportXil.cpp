@@ -4,12 +4,12 @@
 #include "coregen/export/ports/IPMakeVhdlComponentXil.h"
 #include "coregen/export/templates/IPMakeVerilogTemplateXil.h"
 #include "coregen/export/templates/IPMakeVhdlTemplateXil.h"
+#include "foundation/files/WholeFile.h"
 #include "project/CfgDBRunInsertion.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 IPExportXil::IPExportXil()
     : IPExport(new IPMakeVhdlComponentXil, new IPMakeVerilogModuleXil, new IPMakeVhdlTemplateXil,
@@ -28,12 +28,20 @@ quint32 IPExportXil::Run(const QString &cachedPath)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
         return SourceNetlistFailed;
-    QSaveFile out(destination);
-    // What stands under the name and cannot be replaced is the export's failure; a folder that
-    // takes no new file is the netlist file's.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
-        return QFileInfo::exists(destination) ? ExportFailed : NetlistFileFailed;
+    WholeFile out(destination);
+    const QString cannotWrite = QStringLiteral("Cannot write %1: %2.");
+    const auto failed = [&] {
+        // What stands under the name and cannot be replaced is the export's failure; a folder
+        // that takes no new file is the netlist file's.
+        return Failed(QFileInfo::exists(destination) ? ExportFailed : NetlistFileFailed,
+                      cannotWrite.arg(destination, out.ErrorString()));
+    };
+    if (!out.Open())
+        return failed();
     const QString core = QStringLiteral("%1_core").arg(top);
+    // The lines go out in pieces of a megabyte: a netlist of many short lines is not a write each.
+    static constexpr int PieceBytes = 1 << 20;
+    QByteArray piece;
     bool written = true;
     while (written && !in.atEnd()) {
         QString line = QString::fromUtf8(in.readLine());
@@ -48,16 +56,22 @@ quint32 IPExportXil::Run(const QString &cachedPath)
                 }
             }
         }
-        const QByteArray bytes = line.toUtf8() + '\n';
-        written = out.write(bytes) == bytes.size();
+        piece += line.toUtf8() + '\n';
+        if (piece.size() >= PieceBytes) {
+            written = out.Write(piece);
+            piece.clear();
+        }
     }
-    if (!written || in.error() != QFileDevice::NoError) {
-        out.cancelWriting();
-        out.commit();
-        return NetlistFileFailed;
+    if (in.error() != QFileDevice::NoError) {
+        out.Cancel();
+        return Failed(NetlistFileFailed, QStringLiteral("Cannot read %1: %2.").arg(source, in.errorString()));
     }
-    if (out.commit())
+    if (!written || !out.Write(piece)) {
+        out.Cancel();
+        return Failed(NetlistFileFailed, cannotWrite.arg(destination, out.ErrorString()));
+    }
+    if (out.Commit())
         return 0;
     // The copy was written but could not take the place of what stands under the name.
-    return QFileInfo::exists(destination) ? ExportFailed : NetlistFileFailed;
+    return failed();
 }

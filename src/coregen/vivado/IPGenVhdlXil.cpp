@@ -528,7 +528,8 @@ quint32 IPGenVhdlXil::WriteUltraScaleGtWrapper()
 
 quint32 IPGenVhdlXil::TrimTransceiverChannel()
 {
-    const QString path = QStringLiteral("%1/gt_rx_tx_%2.vhd").arg(m_sourceFolder, GtType().toLower());
+    const QString name = QStringLiteral("gt_rx_tx_%1.vhd").arg(GtType().toLower());
+    const QString path = QStringLiteral("%1/%2").arg(m_sourceFolder, name);
     if (!QFile::exists(path))
         return 0;
     QStringList lines;
@@ -538,7 +539,6 @@ quint32 IPGenVhdlXil::TrimTransceiverChannel()
             return ChannelReadFailed;
         QString text = QString::fromUtf8(file.readAll());
         file.close();
-        file.remove();
         if (text.endsWith(QLatin1Char('\n')))
             text.chop(1);
         lines = text.split(QLatin1Char('\n'));
@@ -557,15 +557,11 @@ quint32 IPGenVhdlXil::TrimTransceiverChannel()
         RemoveTaggedBlocks(QStringLiteral("<opt_cpll>"), lines);
     if (pll != QLatin1String("QPLL"))
         RemoveTaggedBlocks(QStringLiteral("<opt_qpll>"), lines);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return ChannelWriteFailed;
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
+    QString text;
     for (const QString &line : lines)
-        out << line << "\n";
-    out.flush();
-    return out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError ? 0 : ChannelWriteFailed;
+        text += line + QLatin1Char('\n');
+    // The trimmed channel replaces the template only once it is written whole.
+    return WriteSource(name, text.toUtf8(), ChannelWriteFailed);
 }
 
 void IPGenVhdlXil::RemoveTaggedBlocks(const QString &tag, QStringList &lines)

@@ -1,14 +1,13 @@
 #include "insertion/base/IPCacheFileInfo.h"
 
 #include "foundation/app/AppRuntimeSettings.h"
+#include "foundation/files/WholeFile.h"
 #include "foundation/files/XmlInputGuard.h"
 
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
-#include <QTextStream>
 
 QString IPCacheFileInfo::InfoFilePath(const QString &itemPath)
 {
@@ -50,7 +49,7 @@ int IPCacheFileInfo::Read(const QString &infoPath, QString *error)
     return 0;
 }
 
-int IPCacheFileInfo::Write(const QString &infoPath) const
+int IPCacheFileInfo::Write(const QString &infoPath, QString *why) const
 {
     QDomDocument document;
     QDomElement root = document.createElement("FileInfo");
@@ -71,17 +70,10 @@ int IPCacheFileInfo::Write(const QString &infoPath) const
     append("Creation", m_creation);
     append("Access", m_access);
 
-    // A save file writes to the target of a link; the stamps belong to the item beside them only.
+    // A whole file writes to the target of a link; the stamps belong to the item beside them only.
     if (QFileInfo(infoPath).isSymLink())
         return -1;
-    QSaveFile file(infoPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return -1;
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    document.save(out, 1);
-    out.flush();
-    return file.commit() ? 0 : -1;
+    return WholeFile::Save(infoPath, document.toByteArray(1), why) ? 0 : -1;
 }
 
 IPCacheFileInfo IPCacheFileInfo::Load(const QString &itemPath)

@@ -49,8 +49,9 @@ public:
     // cannot be opened.
     int Read(const QString &infoPath, QString *error = nullptr);
     // Writes the valid stamps, and the sources and parameters when there are any; -1 when the file
-    // cannot be written. A symbolic link at the path is never written through: -1.
-    int Write(const QString &infoPath) const;
+    // cannot be written, an earlier file then kept byte for byte and why (when given) the system's
+    // reason. A symbolic link at the path is never written through: -1.
+    int Write(const QString &infoPath, QString *why = nullptr) const;
 
     // The stamps of an item's information file; both invalid when it is missing.
     static IPCacheFileInfo Load(const QString &itemPath);

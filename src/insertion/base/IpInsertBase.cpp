@@ -30,6 +30,13 @@ void IpInsertBase::RelayChildSignals(IpInsertBase *child, IpInsertBase *parent)
     connect(child, &IpInsertBase::Log, parent, &IpInsertBase::Log);
 }
 
+quint32 IpInsertBase::LogWriteFailure(quint32 code, const QString &why)
+{
+    if (!why.isEmpty())
+        EmitLog(why, 2, false);
+    return code;
+}
+
 void IpInsertBase::EmitLog(const QString &text, uint type, bool msgBox)
 {
     if (m_folder.isEmpty() || !text.contains(m_folder)) {

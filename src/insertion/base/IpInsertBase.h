@@ -97,6 +97,9 @@ protected:
     void EndStep(uint kind);
     // Shows "Skipped : used cache" on a row; needs no running row.
     void SkipUsedCache(uint stepId);
+    // Logs what could not be written and the system's reason (a text such as "Cannot write <path>:
+    // No space left on device.") as an error line, when there is one; returns code.
+    quint32 LogWriteFailure(quint32 code, const QString &why);
     uint StepId() const { return m_stepId; }
 
 private:

@@ -37,9 +37,12 @@ int TclFile::Open(const QString &path)
 {
     Close();
     m_path = path;
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    m_error.clear();
+    m_file.SetFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        m_error = QStringLiteral("Cannot write %1: %2.").arg(path, m_file.errorString());
         return -1;
+    }
     m_stream.setDevice(&m_file);
     return 0;
 }
@@ -62,11 +65,14 @@ void TclFile::WriteNewLines(int count)
         WriteLine(QString());
 }
 
-void TclFile::Close()
+int TclFile::Close()
 {
     if (!m_file.isOpen())
-        return;
+        return 0;
     m_stream.flush();
     m_stream.setDevice(nullptr);
-    m_file.close();
+    if (m_file.Commit())
+        return 0;
+    m_error = QStringLiteral("Cannot write %1: %2.").arg(m_path, m_file.errorString());
+    return -1;
 }

@@ -1,5 +1,6 @@
 #include "insertion/base/TemplateText.h"
 
+#include "foundation/files/WholeFile.h"
 #include "foundation/text/TclQuote.h"
 
 #include <QFile>
@@ -13,14 +14,14 @@ int TemplateText::Load(const QString &path)
     return 0;
 }
 
-int TemplateText::Save(const QString &path) const
+int TemplateText::Save(const QString &path, QString *why) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -1;
-    const bool written = file.write(m_text) == m_text.size();
-    file.close();
-    return written && file.error() == QFileDevice::NoError ? 0 : -1;
+    QString reason;
+    if (WholeFile::Save(path, m_text, &reason))
+        return 0;
+    if (why != nullptr)
+        *why = QStringLiteral("Cannot write %1: %2.").arg(path, reason);
+    return -1;
 }
 
 bool TemplateText::Contains(const QString &tag) const

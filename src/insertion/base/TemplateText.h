@@ -13,8 +13,9 @@ public:
     // Reads the whole file in text mode (CR LF becomes LF) and replaces the held text. 0, or -1
     // when the file cannot be opened (the text is then unchanged).
     int Load(const QString &path);
-    // Writes the held bytes unchanged over the file. 0, or -1 when it cannot be opened.
-    int Save(const QString &path) const;
+    // Writes the held bytes unchanged as the whole file. 0, or -1 when it cannot be written (an
+    // earlier file then stays as it was; why, when given, names the file and the system's reason).
+    int Save(const QString &path, QString *why = nullptr) const;
 
     bool Contains(const QString &tag) const;
     // Replaces every occurrence of the tag; always 0. The text is read as a Tcl script: each word

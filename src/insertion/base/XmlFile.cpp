@@ -1,5 +1,6 @@
 #include "insertion/base/XmlFile.h"
 
+#include "foundation/files/WholeFile.h"
 #include "foundation/files/XmlInputGuard.h"
 
 #include <QFile>
@@ -21,17 +22,20 @@ int XmlFile::Load(const QString &path)
     return 0;
 }
 
-int XmlFile::Save(const QString &path) const
+int XmlFile::Save(const QString &path, QString *why) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return -1;
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    m_document.save(stream, 1);
-    stream.flush();
-    file.close();
-    return stream.status() == QTextStream::Ok && file.error() == QFileDevice::NoError ? 0 : -1;
+    QByteArray bytes;
+    {
+        QTextStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setCodec("UTF-8");
+        m_document.save(stream, 1);
+    }
+    QString reason;
+    if (WholeFile::Save(path, bytes, &reason))
+        return 0;
+    if (why != nullptr)
+        *why = QStringLiteral("Cannot write %1: %2.").arg(path, reason);
+    return -1;
 }
 
 bool XmlFile::MatchesTagPath(const QDomNode &node, const QStringList &tagPath)

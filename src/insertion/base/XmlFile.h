@@ -17,9 +17,10 @@ public:
     // when it is not well-formed XML (or larger than MaxFileBytes). Must not be saved after a
     // failed load.
     int Load(const QString &path);
-    // Writes the document with one blank of indent per level over the file. 0, or -1 when it
-    // cannot be written.
-    int Save(const QString &path) const;
+    // Writes the document with one blank of indent per level as the whole file. 0, or -1 when it
+    // cannot be written (an earlier file then stays as it was; why, when given, names the file and
+    // the system's reason).
+    int Save(const QString &path, QString *why = nullptr) const;
 
     // Sets the value of the first element, in document order, whose tag is the last entry of the
     // path, whose ancestors match the path (MatchesTagPath) and whose "name" attribute equals the

@@ -1,8 +1,10 @@
 #include "insertion/cache/IPCache.h"
 
 #include "foundation/app/ProductInfo.h"
+#include "foundation/files/WholeFile.h"
 #include "foundation/files/XmlInputGuard.h"
 #include "foundation/messages/ReturnMessages.h"
+#include "insertion/base/CopyToNewFile.h"
 #include "insertion/base/IPCacheBounds.h"
 #include "insertion/base/IPCacheFileInfo.h"
 #include "project/CfgDBCoreInsertion.h"
@@ -12,9 +14,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QTextStream>
 
 namespace {
 
@@ -331,18 +331,11 @@ quint32 IPCache::WriteConfiguration(const QString &xmlPath)
     m_coreInsertion->CaptureUnits()->WriteXml(document, core);
     root.appendChild(core);
 
-    // Written under a temporary name and renamed: a lookup never sees a half-written file.
-    QSaveFile file(xmlPath);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
-    if (written) {
-        QTextStream out(&file);
-        out.setCodec("UTF-8");
-        document.save(out, 1);
-        out.flush();
-        written = out.status() == QTextStream::Ok && file.commit();
-    }
-    if (!written) {
-        EmitFailure(ConfigurationWriteFailed);
+    // Written under a temporary name and renamed once synced: a lookup never sees a half-written
+    // file.
+    QString why;
+    if (!WholeFile::Save(xmlPath, document.toByteArray(1), &why)) {
+        EmitFailure(ConfigurationWriteFailed, QStringLiteral("Cannot write %1: %2.").arg(xmlPath, why));
         return ConfigurationWriteFailed;
     }
     return 0;
@@ -360,7 +353,17 @@ bool IPCache::MatchesConfiguration(const QString &xmlPath, QString *error) const
     return m_coreInsertion->IsIpEquivalent(coreInsertion);
 }
 
-void IPCache::EmitFailure(quint32 code)
+void IPCache::EmitFailure(quint32 code, const QString &reason)
 {
-    emit Log(ReturnMessages::instance()->GetMessage(code), 1, false);
+    const QString text = ReturnMessages::instance()->GetMessage(code);
+    emit Log(reason.isEmpty() ? text : text + QLatin1Char(' ') + reason, 1, false);
+}
+
+quint32 IPCache::CopyFile(const QString &source, const QString &target, quint32 failure)
+{
+    QString why;
+    if (CopyToNewFile(source, target, &why))
+        return 0;
+    EmitFailure(failure, QStringLiteral("Cannot copy %1 to %2: %3.").arg(source, target, why));
+    return failure;
 }

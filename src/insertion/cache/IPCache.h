@@ -128,7 +128,11 @@ signals:
 protected:
     // The files of an entry up to its configuration: paths, memory netlists, core.
     quint32 StoreEntryFiles();
-    void EmitFailure(quint32 code);
+    // Logs the code's message, followed by the reason when there is one.
+    void EmitFailure(quint32 code, const QString &reason = QString());
+    // Copies source to a target that must not exist yet, through the checked whole-file way: 0, or
+    // failure, logged with the system's reason.
+    quint32 CopyFile(const QString &source, const QString &target, quint32 failure);
     // Why the cached item (named item in the line) is not reused, as the line that says so; empty
     // when it is made from the running program's core sources with these parameters. *damaged is
     // set when the reason is the item's own files (leading outside the cache, unreadable), not

@@ -4,7 +4,6 @@
 #include "insertion/base/QuartusVersion.h"
 #include "project/CfgDBCoreInsertion.h"
 
-#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -30,10 +29,8 @@ quint32 IPCacheAlt::StoreCoreNetlist()
     const QString source = QStringLiteral("%1/%2/%3.%4").arg(m_workFolder, QStringLiteral("quartus"),
                                                               QStringLiteral("vdr_top"), ext);
     const QString target = QStringLiteral("%1/%2.%3").arg(m_entryFolder, QStringLiteral("vdr_top"), ext);
-    if (!QFile::copy(source, target)) {
-        EmitFailure(CoreExportFailed);
-        return CoreExportFailed;
-    }
+    if (const quint32 code = CopyFile(source, target, CoreExportFailed))
+        return code;
     IPCacheFileInfo::StampCreation(target, CoreSources(), CoreParameters());
     return 0;
 }
@@ -74,7 +71,6 @@ quint32 IPCacheAlt::StoreTransceiverSources()
 quint32 IPCacheAlt::CopyIpFile(const QString &sourceFolder, const QString &targetFolder, const QString &name)
 {
     const QString file = QStringLiteral("%1.%2").arg(name, QuartusIpExtension());
-    if (!QFile::copy(QStringLiteral("%1/%2").arg(sourceFolder, file), QStringLiteral("%1/%2").arg(targetFolder, file)))
-        return IpFileExportFailed;
-    return 0;
+    return CopyFile(QStringLiteral("%1/%2").arg(sourceFolder, file), QStringLiteral("%1/%2").arg(targetFolder, file),
+                    IpFileExportFailed);
 }

@@ -21,7 +21,8 @@ public:
     // Copies the transceiver IP files of the core from the work folder's family folder; the
     // first failure (0x8003041b) ends it.
     quint32 StoreTransceiverSources();
-    static quint32 CopyIpFile(const QString &sourceFolder, const QString &targetFolder, const QString &name);
+    // Copies one IP file to a name not taken yet: 0, or 0x8003041b, logged with the system's reason.
+    quint32 CopyIpFile(const QString &sourceFolder, const QString &targetFolder, const QString &name);
     // The IP files of the bound configuration, without extension, in copy order.
     QStringList TransceiverFileNames() const;
 };

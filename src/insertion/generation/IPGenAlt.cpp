@@ -130,12 +130,14 @@ quint32 IPGenAlt::DoVio(bool)
     return m_vio->Generate();
 }
 
-void IPGenAlt::FinishProject()
+quint32 IPGenAlt::FinishProject()
 {
+    quint32 code = 0;
     if (m_projectCreated && !m_projectFinished) {
-        m_project->FinishProject();
+        code = m_project->FinishProject();
         m_projectFinished = true;
     }
+    return code;
 }
 
 quint32 IPGenAlt::Generate(bool cacheHit)
@@ -168,9 +170,12 @@ quint32 IPGenAlt::Generate(bool cacheHit)
         if (code != 0)
             return errorEnding(code);
     }
-    FinishProject();
+    const quint32 finished = FinishProject();
     if (m_cancelled)
         return 0;
+    // No synthesis of a project script the disk cut short.
+    if (finished != 0)
+        return errorEnding(finished);
     const quint32 code = DoSynthesis(cacheHit);
     if (code != 0)
         return errorEnding(code);

@@ -31,8 +31,8 @@ private:
     quint32 DoTransceivers(bool cacheHit);
     quint32 DoConfigureCore(bool cacheHit);
     quint32 DoVio(bool cacheHit);
-    // Closes the project script once, if it was started.
-    void FinishProject();
+    // Closes the project script once, if it was started: 0, or the project step's failure.
+    quint32 FinishProject();
     void DeleteEditionSteps();
 
     TclFile m_script;

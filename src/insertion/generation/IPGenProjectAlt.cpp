@@ -25,6 +25,8 @@ quint32 IPGenProjectAlt::FinishProject()
     m_script->WriteLines({QStringLiteral("# Execute compilation (synthesis & map only)"), QStringLiteral("load_package flow"),
                           QStringLiteral("execute_module -tool map")});
     m_script->WriteNewLines(1);
-    m_script->Close();
+    // The synthesis runs this script: one cut short by the disk is no project.
+    if (m_script->Close() != 0)
+        return LogWriteFailure(ScriptFileFailed, m_script->ErrorString());
     return 0;
 }

@@ -15,8 +15,12 @@ public:
     // The script is the generation's (not owned).
     explicit IPGenProjectAlt(TclFile *script);
 
+    static constexpr quint32 ScriptFileFailed = 0x80030426;
+
     // 0, or -1 when the script cannot be created (nothing is written).
     quint32 CreateProject() override;
+    // 0, or ScriptFileFailed when the script could not be written whole (its file and the
+    // system's reason logged).
     quint32 FinishProject() override;
 
 private:

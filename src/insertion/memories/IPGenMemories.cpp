@@ -39,7 +39,8 @@ quint32 IPGenMemories::WriteIdRomContent(QString *path)
 {
     *path = QStringLiteral("%1/%2.mif").arg(m_sourceFolder, QStringLiteral("vdr_ipir"));
     m_idRom.SetVendor(IPGenIdRom::Quartus);
-    return m_idRom.WriteFile(*path);
+    QString why;
+    return LogWriteFailure(m_idRom.WriteFile(*path, &why), why);
 }
 
 quint32 IPGenMemories::Run()

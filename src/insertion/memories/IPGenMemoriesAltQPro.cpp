@@ -26,8 +26,9 @@ quint32 IPGenMemoriesAltQPro::FillTemplate(const QString &base, const QString &m
         if (rc != 0)
             return codes.tag;
     }
-    if (text.Save(QStringLiteral("%1/%2.tcl").arg(m_templateFolder, module)) != 0)
-        return codes.write;
+    QString why;
+    if (text.Save(QStringLiteral("%1/%2.tcl").arg(m_templateFolder, module), &why) != 0)
+        return LogWriteFailure(codes.write, why);
     return 0;
 }
 

@@ -20,6 +20,12 @@ void IPGenMemoriesAltQStd::SetOutputFolder(const QString &folder)
     m_templateFolder = QStringLiteral("%1/src/aa10").arg(folder);
 }
 
+quint32 IPGenMemoriesAltQStd::Save(const XmlFile &file, const QString &path, quint32 failure)
+{
+    QString why;
+    return file.Save(path, &why) == 0 ? 0 : LogWriteFailure(failure, why);
+}
+
 bool IPGenMemoriesAltQStd::SetParameter(XmlFile &file, const QString &name, const QString &value)
 {
     return file.SetValue({QStringLiteral("system"), QStringLiteral("module"), QStringLiteral("parameter")}, name, value);
@@ -37,9 +43,7 @@ quint32 IPGenMemoriesAltQStd::GenerateIdRom()
     const bool sized = SetParameter(file, QStringLiteral("GUI_NUMWORDS_A"), QString::number(m_idRom.Depth()));
     if (!named || !sized)
         return IdRomCodes.parameter;
-    if (file.Save(QStringLiteral("%1/%2.qsys").arg(m_sourceFolder, QStringLiteral("vdr_ipir"))) != 0)
-        return IdRomCodes.write;
-    return 0;
+    return Save(file, QStringLiteral("%1/%2.qsys").arg(m_sourceFolder, QStringLiteral("vdr_ipir")), IdRomCodes.write);
 }
 
 quint32 IPGenMemoriesAltQStd::GenerateCaptureMemory(int depth, QList<int> *done)
@@ -51,8 +55,9 @@ quint32 IPGenMemoriesAltQStd::GenerateCaptureMemory(int depth, QList<int> *done)
     const bool width = SetParameter(file, QStringLiteral("GUI_QB_WIDTH"), QString::number(CaptureMemoryWidth()));
     if (!words || !width)
         return CaptureMemoryCodes.parameter;
-    if (file.Save(QStringLiteral("%1/vdr_mem_cu_%2.qsys").arg(m_sourceFolder).arg(depth)) != 0)
-        return CaptureMemoryCodes.write;
+    if (const quint32 code = Save(file, QStringLiteral("%1/vdr_mem_cu_%2.qsys").arg(m_sourceFolder).arg(depth),
+                                  CaptureMemoryCodes.write))
+        return code;
     done->append(depth);
     return 0;
 }
@@ -65,8 +70,9 @@ quint32 IPGenMemoriesAltQStd::GeneratePointerFifo(int depth, QList<int> *done)
     if (!SetParameter(file, QStringLiteral("GUI_Depth"), QString::number(depth)) ||
         !SetParameter(file, QStringLiteral("GUI_Width"), QString::number(PointerFifoWidth(depth))))
         return PointerFifoCodes.parameter;
-    if (file.Save(QStringLiteral("%1/vdr_pointer_fifo_%2.qsys").arg(m_sourceFolder).arg(depth)) != 0)
-        return PointerFifoCodes.write;
+    if (const quint32 code = Save(file, QStringLiteral("%1/vdr_pointer_fifo_%2.qsys").arg(m_sourceFolder).arg(depth),
+                                  PointerFifoCodes.write))
+        return code;
     done->append(depth);
     return 0;
 }

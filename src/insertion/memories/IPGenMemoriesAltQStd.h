@@ -20,4 +20,6 @@ public:
 
 private:
     static bool SetParameter(XmlFile &file, const QString &name, const QString &value);
+    // Writes the system file: 0, or failure, logged with the file and the system's reason.
+    quint32 Save(const XmlFile &file, const QString &path, quint32 failure);
 };

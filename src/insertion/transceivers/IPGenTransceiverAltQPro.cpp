@@ -76,7 +76,7 @@ quint32 IPGenTransceiverAltQPro::RenameTemplate(const QString &from, const QStri
 }
 
 quint32 IPGenTransceiverAltQPro::Fill(TemplateText &text, const QString &module, const Tags &tags,
-                                      const Codes &codes) const
+                                      const Codes &codes)
 {
     for (const auto &tag : tags) {
         int rc = 0;
@@ -97,10 +97,12 @@ quint32 IPGenTransceiverAltQPro::Fill(TemplateText &text, const QString &module,
         if (rc != 0)
             return codes.parameter;
     }
-    return text.Save(QStringLiteral("%1/%2.tcl").arg(m_templateFolder, module)) == 0 ? 0 : codes.write;
+    QString why;
+    return text.Save(QStringLiteral("%1/%2.tcl").arg(m_templateFolder, module), &why) == 0 ? 0
+                                                                                         : LogWriteFailure(codes.write, why);
 }
 
-quint32 IPGenTransceiverAltQPro::LoadAndFill(const QString &module, const Tags &tags, const Codes &codes) const
+quint32 IPGenTransceiverAltQPro::LoadAndFill(const QString &module, const Tags &tags, const Codes &codes)
 {
     TemplateText text;
     if (text.Load(QStringLiteral("%1/%2_x.tcl").arg(m_templateFolder, module)) != 0)

@@ -49,8 +49,8 @@ private:
     // A tag and its value: text, a non-integer number, an int or an unsigned 64-bit number.
     using Tags = QList<QPair<QString, QVariant>>;
     // Replaces the tags in order in a loaded template and saves it as "<module>.tcl".
-    quint32 Fill(TemplateText &text, const QString &module, const Tags &tags, const Codes &codes) const;
+    quint32 Fill(TemplateText &text, const QString &module, const Tags &tags, const Codes &codes);
     // Loads "<module>_x.tcl" and fills it.
-    quint32 LoadAndFill(const QString &module, const Tags &tags, const Codes &codes) const;
+    quint32 LoadAndFill(const QString &module, const Tags &tags, const Codes &codes);
     QString Part() const;
 };

@@ -15,7 +15,7 @@ void IPGenTransceiverAltQStd::SetOutputFolder(const QString &workFolder)
 }
 
 quint32 IPGenTransceiverAltQStd::EditFile(const QString &module, const Parameters &parameters,
-                                          Attempt attempt, const Codes &codes) const
+                                          Attempt attempt, const Codes &codes)
 {
     const QString path = QStringLiteral("%1/%2.qsys").arg(m_templateFolder, module);
     XmlFile file;
@@ -32,7 +32,8 @@ quint32 IPGenTransceiverAltQStd::EditFile(const QString &module, const Parameter
     }
     if (!allSet)
         return codes.parameter;
-    return file.Save(path) == 0 ? 0 : codes.write;
+    QString why;
+    return file.Save(path, &why) == 0 ? 0 : LogWriteFailure(codes.write, why);
 }
 
 quint32 IPGenTransceiverAltQStd::GenerateAtxPll()

@@ -38,5 +38,5 @@ private:
     // Loads "<folder>/<module>.qsys", sets the parameters of "system/module/parameter" and saves
     // the file when all were set.
     quint32 EditFile(const QString &module, const Parameters &parameters, Attempt attempt,
-                     const Codes &codes) const;
+                     const Codes &codes);
 };

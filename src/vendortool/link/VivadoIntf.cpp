@@ -93,9 +93,14 @@ qint32 VivadoIntf::SourceText(const QString &script, QString *reply)
     if (!file.open())
         return ScriptFileFailed;
     {
+        // A script the disk cut short is not sourced: Vivado would run the commands before the
+        // cut.
         QTextStream stream(&file);
         stream.setCodec("UTF-8");
         stream << script;
+        stream.flush();
+        if (stream.status() != QTextStream::Ok)
+            return ScriptFileFailed;
     }
     file.close();
     return Execute(QStringLiteral("source -notrace ") + TclQuote(file.fileName()), reply, 0);

@@ -321,9 +321,14 @@ int ShellIntf::SourceText(const QString &script, QString *reply)
     if (!file.open())
         return ScriptFileFailed;
     {
+        // A script the disk cut short is not sourced: the tool would run the commands before the
+        // cut.
         QTextStream stream(&file);
         stream.setCodec("UTF-8");
         stream << script << "\nreturn 0\n";
+        stream.flush();
+        if (stream.status() != QTextStream::Ok)
+            return ScriptFileFailed;
     }
     file.close();
     return Execute(QStringLiteral("source ") + TclQuote(file.fileName()), reply, 0);

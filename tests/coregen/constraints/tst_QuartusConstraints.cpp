@@ -485,12 +485,15 @@ void TestQuartusConstraints::unwritableFiles_data()
     QTest::addColumn<quint32>("status");
     QTest::addColumn<QString>("text");
     QTest::newRow("pinout") << QStringLiteral("vdr_top_pinout.tcl") << IPConstraints::PinoutFileFailed
-                            << QStringLiteral("Failed to create pinout file.\nMessage id : 0x80030505");
+                            << QStringLiteral("Failed to create pinout file. Cannot write ./vdr_top_pinout.tcl: Is a "
+                                              "directory.\nMessage id : 0x80030505");
     QTest::newRow("timing") << QStringLiteral("vdr_top_timing.sdc") << IPConstraints::TimingFileFailed
-                            << QStringLiteral("Failed to create timing file.\nMessage id : 0x80030509");
+                            << QStringLiteral("Failed to create timing file. Cannot write ./vdr_top_timing.sdc: Is a "
+                                              "directory.\nMessage id : 0x80030509");
 }
 
-// A file that cannot be created: its code is logged twice with message boxes, and the step ends
+// A file that cannot be created: its code is logged twice with message boxes, with the file and the
+// system's reason, and the step ends
 // with "Error"; a failed timing file leaves the pinout complete.
 void TestQuartusConstraints::unwritableFiles()
 {

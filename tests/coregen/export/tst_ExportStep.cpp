@@ -8,8 +8,11 @@
 #include "coregen/export/IPExportXil.h"
 #include "foundation/messages/ReturnMessages.h"
 #include "support/StepRecorder.h"
+#include "support/SystemCallFaults.h"
 
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -81,6 +84,8 @@ private slots:
     void missingPinout();
     void filesLeftInOutput_data();
     void filesLeftInOutput();
+    void aFullDiskIsTheStepsFailureWithItsReason_data();
+    void aFullDiskIsTheStepsFailureWithItsReason();
     void topEntityOfStandard();
     void vivadoNetlist();
     void vivadoNetlistMissing();
@@ -180,7 +185,15 @@ void TestExportStep::filesInOrder()
         QCOMPARE(run.recorder.Modes(run.Row()), (QList<int>{IpInsertBase::ProgressBusy, IpInsertBase::ProgressStopped}));
         QVERIFY(run.recorder.LastStatus(run.Row()).startsWith("Error"));
         QCOMPARE(run.recorder.lines.size(), 2);
-        QCOMPARE(run.recorder.lines.at(1).text, ReturnMessages::instance()->GetMessageWithId(codes.at(i)));
+        // The code's text, what could not be written there and the system's reason (the folder
+        // there, or a name a copy never replaces), the message id.
+        const QString message = ReturnMessages::instance()->GetMessage(codes.at(i));
+        const QString id = ReturnMessages::instance()->GetMessageWithId(codes.at(i)).mid(message.size());
+        const QString text = run.recorder.lines.at(1).text;
+        const QString end = "/" + files.at(i) + ": ";
+        QVERIFY2(text.startsWith(message + " Cannot ")
+                     && (text.endsWith(end + "Is a directory." + id) || text.endsWith(end + "File exists." + id)),
+                 qPrintable(text));
         QCOMPARE(run.recorder.lines.at(1).type, 2u);
         QVERIFY(run.recorder.lines.at(1).msgBox);
     }
@@ -281,7 +294,9 @@ void TestExportStep::missingPinout()
     QCOMPARE(Hex(run.step->Export(QString())), Hex(0x8003041b));
     QCOMPARE(run.OutFiles(), QStringList());
     QCOMPARE(run.recorder.lines.last().text,
-             QStringLiteral("Failed to export netlist file.\nMessage id : 0x8003041b"));
+             QStringLiteral("Failed to export netlist file. Cannot copy ./scripts/vdr_top_pinout.tcl to %1/vdr_top_pinout.tcl: "
+                            "No such file or directory.\nMessage id : 0x8003041b")
+                 .arg(run.Out()));
 }
 
 void TestExportStep::filesLeftInOutput_data()
@@ -314,6 +329,42 @@ void TestExportStep::filesLeftInOutput()
         QVERIFY(now != "left by an earlier export\n" && now != "<missing>");
     else
         QCOMPARE(now, QByteArray("left by an earlier export\n"));
+}
+
+void TestExportStep::aFullDiskIsTheStepsFailureWithItsReason_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full disk") << "write" << "No space left on device";
+    QTest::newRow("the sync fails") << "fsync" << "Input/output error";
+}
+
+// The output folder refuses the first file, a small script that is one write: the step fails with
+// that file and the system's reason, and the earlier script stays as it was.
+void TestExportStep::aFullDiskIsTheStepsFailureWithItsReason()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    const Edition edition{"20.1.0", "Pro", QStringLiteral("Cyclone 10"), QStringLiteral("hdmi_i2c")};
+    ExportRun run(edition.projectCase, edition.family, Generated(edition));
+    QVERIFY(TestFiles::Write(run.Out() + "/vdr_top_pinout.tcl", "left by an earlier export\n"));
+    quint32 status = 0;
+    {
+        SystemCallFaults::Scope faults;
+        if (fault == "write")
+            SystemCallFaults::LimitWrites(run.Out(), 0, ENOSPC);
+        else
+            SystemCallFaults::FailSync(run.Out(), EIO);
+        status = run.step->Export(QString());
+    }
+    QCOMPARE(Hex(status), Hex(0x8003041b));
+    QCOMPARE(run.recorder.lines.last().text,
+             QStringLiteral("Failed to export netlist file. Cannot copy ./scripts/vdr_top_pinout.tcl to %1/vdr_top_pinout.tcl: "
+                            "%2.\nMessage id : 0x8003041b")
+                 .arg(run.Out(), reason));
+    QVERIFY(run.recorder.LastStatus(run.Row()).startsWith("Error"));
+    QCOMPARE(run.OutFiles(), QStringList{"vdr_top_pinout.tcl"});
+    QCOMPARE(TestFiles::Read(run.Out() + "/vdr_top_pinout.tcl"), QByteArray("left by an earlier export\n"));
 }
 
 // Quartus Standard writes no top entity, even when the configured top is missing.

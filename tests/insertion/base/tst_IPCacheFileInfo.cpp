@@ -4,11 +4,16 @@
 #include "foundation/app/AppRuntimeSettings.h"
 #include "insertion/base/IPCacheFileInfo.h"
 
+#include "support/SystemCallFaults.h"
+#include "support/TestFiles.h"
+
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -34,6 +39,8 @@ private slots:
     void refusedFileSaysWhy_data();
     void refusedFileSaysWhy();
     void stampNeverWritesThroughALink();
+    void aFailedWriteKeepsTheEarlierFile_data();
+    void aFailedWriteKeepsTheEarlierFile();
     void stampAccessKeepsCreation();
     void badStampsAreWrittenBackAsInvalid();
 };
@@ -162,6 +169,50 @@ void tst_IPCacheFileInfo::stampNeverWritesThroughALink()
     QVERIFY(QFileInfo(IPCacheFileInfo::InfoFilePath(item)).isSymLink());
     IPCacheFileInfo written;
     QCOMPARE(written.Write(IPCacheFileInfo::InfoFilePath(item)), -1);
+}
+
+void tst_IPCacheFileInfo::aFailedWriteKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    // The file is one small write, cut short by the disk as in a buffer's last flush.
+    QTest::newRow("full disk") << "write" << "No space left on device";
+    QTest::newRow("the sync fails") << "fsync" << "Input/output error";
+}
+
+void tst_IPCacheFileInfo::aFailedWriteKeepsTheEarlierFile()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(".vdr_top.info");
+    const QByteArray earlier = "<FileInfo>\n <Creation Project=\"/p/a.vpj\" Date=\"9:1:2023\" Time=\"15.4.5\"/>\n</FileInfo>\n";
+    WriteText(path, earlier);
+    IPCacheFileInfo info;
+    info.SetCreation({QStringLiteral("/p/b.vpj"), QDate(2024, 2, 3), QTime(4, 5, 6), true});
+    info.SetAccess({QStringLiteral("/p/b.vpj"), QDate(2024, 2, 4), QTime(4, 5, 6), true});
+    info.SetSources(QString(64, QLatin1Char('f')));
+    QString why;
+    int result = 0;
+    {
+        SystemCallFaults::Scope faults;
+        if (fault == "write")
+            SystemCallFaults::LimitWrites(dir.path(), 40, ENOSPC);
+        else
+            SystemCallFaults::FailSync(dir.path(), EIO);
+        result = info.Write(path, &why);
+    }
+    QCOMPARE(result, -1);
+    QCOMPARE(why, reason);
+    QCOMPARE(TestFiles::Read(path), earlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{".vdr_top.info"});
+
+    // With room again the record is written, as the reader reads it back.
+    QCOMPARE(info.Write(path, &why), 0);
+    IPCacheFileInfo back;
+    QCOMPARE(back.Read(path), 0);
+    QCOMPARE(back.Creation().project, QStringLiteral("/p/b.vpj"));
+    QCOMPARE(back.Sources(), info.Sources());
 }
 
 void tst_IPCacheFileInfo::stampAccessKeepsCreation()

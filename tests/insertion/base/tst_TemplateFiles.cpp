@@ -2,12 +2,15 @@
 #include "insertion/base/TemplateText.h"
 #include "insertion/base/XmlFile.h"
 #include "support/OutsideTools.h"
+#include "support/SystemCallFaults.h"
 #include "support/TestFiles.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -47,6 +50,8 @@ private slots:
 
     void tclFileWritesLines();
     void tclFileOpenFailsWithoutFolder();
+    void aFileTheDiskCutsShortIsAFailureThatSaysWhy_data();
+    void aFileTheDiskCutsShortIsAFailureThatSaysWhy();
 
     void formatDouble_data();
     void formatDouble();
@@ -98,6 +103,61 @@ void TestTemplateFiles::tclFileOpenFailsWithoutFolder()
     file.WriteLine(QStringLiteral("lost"));
     file.Close();
     QVERIFY(!QFile::exists(path));
+}
+
+void TestTemplateFiles::aFileTheDiskCutsShortIsAFailureThatSaysWhy_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("Tcl script, full disk") << "tcl" << "write" << "No space left on device";
+    QTest::newRow("Tcl script, the sync fails") << "tcl" << "fsync" << "Input/output error";
+    QTest::newRow("template text, full disk") << "template" << "write" << "No space left on device";
+    QTest::newRow("system file, the sync fails") << "xml" << "fsync" << "Input/output error";
+}
+
+// Each file is small, one write that the disk cuts short (as in a buffer's last flush): the writer
+// fails with the file and the system's reason, and the earlier file stays as it was.
+void TestTemplateFiles::aFileTheDiskCutsShortIsAFailureThatSaysWhy()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("generated.file"));
+    const QByteArray earlier = "an earlier file\n";
+    QVERIFY(TestFiles::Write(path, earlier));
+    TclFile script;
+    TemplateText text;
+    XmlFile system;
+    QVERIFY(TestFiles::Write(dir.filePath("in.txt"), QByteArray(SystemFile)));
+    QCOMPARE(text.Load(dir.filePath("in.txt")), 0);
+    QCOMPARE(system.Load(dir.filePath("in.txt")), 0);
+    QVERIFY(QFile::remove(dir.filePath("in.txt")));
+
+    int result = 0;
+    QString why;
+    {
+        SystemCallFaults::Scope faults;
+        if (fault == "write")
+            SystemCallFaults::LimitWrites(dir.path(), 10, ENOSPC);
+        else
+            SystemCallFaults::FailSync(dir.path(), EIO);
+        if (writer == "tcl") {
+            QCOMPARE(script.Open(path), 0);
+            script.WriteLines({QStringLiteral("project_new vdr_top"), QStringLiteral("load_package flow")});
+            result = script.Close();
+            why = script.ErrorString();
+        } else if (writer == "template") {
+            result = text.Save(path, &why);
+        } else {
+            result = system.Save(path, &why);
+        }
+    }
+    QCOMPARE(result, -1);
+    QCOMPARE(why, QStringLiteral("Cannot write %1: %2.").arg(path, reason));
+    QCOMPARE(TestFiles::Read(path), earlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"generated.file"});
 }
 
 void TestTemplateFiles::formatDouble_data()

@@ -6,6 +6,7 @@
 #include "RemapProject.h"
 
 #include "support/ModalDialogs.h"
+#include "support/SystemCallFaults.h"
 #include "support/TestFiles.h"
 #include "ui/coreinsertion/remap/ConfirmProbeRemapping.h"
 #include "ui/coreinsertion/remap/DataProbesRemapping.h"
@@ -24,6 +25,8 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <QtTest>
+
+#include <cerrno>
 
 using RemapProject::Group;
 
@@ -84,6 +87,8 @@ private slots:
     void backupWithBoxesOff();
     void captureUnitPage();
     void probeListFiles();
+    void aFailedProbeListKeepsTheEarlierFile_data();
+    void aFailedProbeListKeepsTheEarlierFile();
     void grab();
 };
 
@@ -421,6 +426,40 @@ void tst_ProbeRemapping::probeListFiles()
     QCOMPARE(TestFiles::Read(path), QByteArray("din,8\n,0\nneg,-2\n"));
     QCOMPARE(ProbeListFile().Write(dir.filePath("no/such/dir/x.csv"), {}), -1);
     QVERIFY(boxes.texts.last().startsWith("Failed to create file: Failed to create file "));
+}
+
+void tst_ProbeRemapping::aFailedProbeListKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    // A probe list is one write, which the disk cuts short as in a buffer's last flush.
+    QTest::newRow("full disk") << "write" << "No space left on device";
+    QTest::newRow("the sync fails") << "fsync" << "Input/output error";
+}
+
+void tst_ProbeRemapping::aFailedProbeListKeepsTheEarlierFile()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    Boxes boxes;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("probes.csv");
+    const QByteArray earlier = "din,8\n";
+    QVERIFY(TestFiles::Write(path, earlier));
+    QList<Net> probes;
+    for (int i = 0; i < 20; ++i)
+        probes << Net(QStringLiteral("top/core/probe_%1").arg(i), 4);
+    {
+        SystemCallFaults::Scope faults;
+        if (fault == "write")
+            SystemCallFaults::LimitWrites(dir.path(), 40, ENOSPC);
+        else
+            SystemCallFaults::FailSync(dir.path(), EIO);
+        QCOMPARE(ProbeListFile().Write(path, probes), -1);
+    }
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("Failed to create file: Failed to create file %1: %2.").arg(path, reason)});
+    QCOMPARE(TestFiles::Read(path), earlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"probes.csv"});
 }
 
 void tst_ProbeRemapping::grab()

@@ -15,6 +15,7 @@
 #include "../../sigdb/MemoryFileService.h"
 #include "support/CfgReadBack.h"
 #include "support/SmallSdf.h"
+#include "support/SystemCallFaults.h"
 #include "support/TestFiles.h"
 #include "support/ThreadRun.h"
 
@@ -24,6 +25,7 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -177,7 +179,10 @@ private slots:
     void listsWithoutAWaveAreRefusedAsTheWriterWouldWriteThem_data();
     void listsWithoutAWaveAreRefusedAsTheWriterWouldWriteThem();
     void aFailedStoreKeepsTheOldFile();
-    void aFailedRemoteStoreKeepsTheOldFile();
+    void aFailedStoreSaysWhyAndKeepsTheOldFile_data();
+    void aFailedStoreSaysWhyAndKeepsTheOldFile();
+    void theLongestNameIsWrittenAndReplacedAgain();
+    void aRemoteFileIsNeverRewrittenInPlace();
     void storesRacingEditsEndWithTheNewestSnapshot();
 
 private:
@@ -862,9 +867,80 @@ void TestWavesCfg::aFailedStoreKeepsTheOldFile()
              QStringList{QStringLiteral("full.cfg")});
 }
 
-void TestWavesCfg::aFailedRemoteStoreKeepsTheOldFile()
+void TestWavesCfg::aFailedStoreSaysWhyAndKeepsTheOldFile_data()
 {
-    // The database and its configuration behind a remote file service.
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("room"); // bytes the disk still takes
+    QTest::addColumn<QString>("reason");
+
+    // The configuration is a few kilobytes: one write, refused part way or at once.
+    QTest::newRow("full disk") << "write" << 0 << "No space left on device";
+    QTest::newRow("full disk half way") << "write" << 1000 << "No space left on device";
+    QTest::newRow("the sync fails") << "fsync" << 0 << "Input/output error";
+}
+
+void TestWavesCfg::aFailedStoreSaysWhyAndKeepsTheOldFile()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, room);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    Fixture f(dir.path(), QStringLiteral("w"));
+    QVERIFY(f.ok);
+    const QByteArray old("<Root><Wave SignalId=\"3\" Name=\"old\"/></Root>");
+    QVERIFY(TestFiles::Write(f.cfgPath, old));
+    for (int i = 0; i < 40; ++i)
+        f.AddWave(&f.cfg, 3, QStringLiteral("a long enough name for a few kilobytes %1").arg(i));
+    QVERIFY(f.cfg.SerializeCfg().size() > 2000);
+    QSignalSpy logs(&f.cfg, &WavesCfg::Log);
+
+    // On the caller's thread and on the writer's.
+    for (bool wait : {true, false}) {
+        SystemCallFaults::Scope faults;
+        if (fault == "write")
+            SystemCallFaults::LimitWrites(dir.path(), room, ENOSPC);
+        else
+            SystemCallFaults::FailSync(dir.path(), EIO);
+        QCOMPARE(f.cfg.StoreCfg(wait), 0);
+        f.cfg.WaitCfgIoDone();
+        SystemCallFaults::Clear();
+        QCOMPARE(TestFiles::Read(f.cfgPath), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("w.cfg"), QStringLiteral("w.sdf")}));
+    }
+    QCOMPARE(logs.count(), 2);
+    QCOMPARE(logs[1][0].toString(),
+             QStringLiteral("Could not write the wave configuration file \"%1\": %2.").arg(f.cfgPath, reason));
+    QCOMPARE(logs[1][1].value<VelLog::MessageType>(), VelLog::Error);
+
+    // With room again, the file is replaced.
+    QCOMPARE(f.cfg.StoreCfg(true), 0);
+    QCOMPARE(TestFiles::Read(f.cfgPath), f.cfg.SerializeCfg());
+}
+
+void TestWavesCfg::theLongestNameIsWrittenAndReplacedAgain()
+{
+    // "<247 bytes>.cfg": 251 bytes, as long as a name a file system takes less four.
+    QTemporaryDir dir;
+    Fixture f(dir.path(), QString(247, QLatin1Char('n')));
+    QVERIFY(f.ok);
+    QCOMPARE(QFile::encodeName(QFileInfo(f.cfgPath).fileName()).size(), 251);
+    WaveCfg *wave = f.AddWave(&f.cfg, 3, QStringLiteral("first"));
+    QSignalSpy logs(&f.cfg, &WavesCfg::Log);
+    for (const QString &name : {QStringLiteral("second"), QStringLiteral("third")}) {
+        QCOMPARE(f.cfg.StoreCfg(true), 0);
+        QCOMPARE(TestFiles::Read(f.cfgPath), f.cfg.SerializeCfg());
+        wave->SetName(name);
+    }
+    QCOMPARE(logs.count(), 0);
+    QVERIFY(TestFiles::Read(f.cfgPath).contains("Name=\"second\""));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestWavesCfg::aRemoteFileIsNeverRewrittenInPlace()
+{
+    // The database and its configuration behind a remote file service, which renames nothing: a
+    // rewrite in place that fails part way would leave the file cut short.
     Fixture local(m_dir.path(), QStringLiteral("remote"));
     QVERIFY(local.ok);
     MemoryDisk disk;
@@ -885,19 +961,18 @@ void TestWavesCfg::aFailedRemoteStoreKeepsTheOldFile()
     cfg.FindWaveBySignalId(3)->SetName(QStringLiteral("new"));
     QSignalSpy logs(&cfg, &WavesCfg::Log);
 
-    // A write that fails half way, on the caller's thread and on the writer's: the old text is put
-    // back and the failure logged.
+    // A store on the caller's thread and on the writer's, the second while the service would fail
+    // half way: the file is not touched, and each store says why.
     for (bool wait : {true, false}) {
-        disk.failWrite = disk.writes + 1;
+        disk.failWrite = wait ? 0 : disk.writes + 1;
         QCOMPARE(cfg.StoreCfg(wait), 0);
         cfg.WaitCfgIoDone();
         QCOMPARE(disk.files.value(QStringLiteral("/r/x.cfg")), old);
     }
+    QCOMPARE(disk.writes, 0);
     QCOMPARE(logs.count(), 2);
-    QVERIFY(logs[0][0].toString().contains(QStringLiteral("/r/x.cfg")));
-    // The next store goes through.
-    QCOMPARE(cfg.StoreCfg(true), 0);
-    QCOMPARE(disk.files.value(QStringLiteral("/r/x.cfg")), cfg.SerializeCfg());
+    QCOMPARE(logs[0][0].toString(), QStringLiteral("Could not write the wave configuration file \"/r/x.cfg\": a "
+                                                   "file behind the remote file service cannot be replaced whole."));
 }
 
 void TestWavesCfg::storesRacingEditsEndWithTheNewestSnapshot()

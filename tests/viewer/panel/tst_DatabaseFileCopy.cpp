@@ -3,6 +3,7 @@
 #include "sigdb/read/SdfFileLocal.h"
 #include "viewer/config/file/CfgFileLocal.h"
 
+#include "support/SystemCallFaults.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 
@@ -55,6 +57,7 @@ class TestDatabaseFileCopy : public QObject
 private slots:
     void copiesBothFilesByteForByte();
     void refusals();
+    void aFailureLeavesTheOlderBackup_data();
     void aFailureLeavesTheOlderBackup();
 };
 
@@ -120,29 +123,64 @@ void TestDatabaseFileCopy::refusals()
     QCOMPARE(DatabaseFileCopy::Copy(nullptr, nullptr, QStringLiteral("/nowhere")), 0);
 }
 
+void TestDatabaseFileCopy::aFailureLeavesTheOlderBackup_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<qint64>("room"); // bytes the disk still takes
+    QTest::addColumn<QString>("failed"); // the file whose copy fails
+    QTest::addColumn<QString>("reason");
+
+    const qint64 chunk = DatabaseFileCopy::ChunkBytes;
+    QTest::newRow("file size limit in the second chunk") << "size limit" << chunk * 3 / 2 << "cap.sdf" << "File too large";
+    QTest::newRow("full disk in the second chunk") << "full" << chunk * 3 / 2 << "cap.sdf" << "No space left on device";
+    // The database fits; the small configuration is one write that the disk cuts short.
+    QTest::newRow("full disk in the configuration") << "full" << chunk * 5 / 2 + 20 << "cap.cfg" << "No space left on device";
+    QTest::newRow("the sync fails") << "fsync" << qint64(0) << "cap.sdf" << "Input/output error";
+}
+
 void TestDatabaseFileCopy::aFailureLeavesTheOlderBackup()
 {
+    QFETCH(QString, fault);
+    QFETCH(qint64, room);
+    QFETCH(QString, failed);
+    QFETCH(QString, reason);
     Capture c;
     const QString folder = c.dir.filePath(QStringLiteral("backup"));
     QCOMPARE(DatabaseFileCopy::Copy(&c.sdf, &c.cfg, folder), 0);
     const QByteArray first = TestFiles::Read(c.Backup(QStringLiteral("cap.sdf")));
+    const QByteArray firstCfg = TestFiles::Read(c.Backup(QStringLiteral("cap.cfg")));
     c.sdfBytes[0] = char(c.sdfBytes[0] ^ 0xFF);
     TestFiles::Write(c.sdfPath, c.sdfBytes);
+    TestFiles::Write(c.cfgPath, c.cfgBytes + "<!-- edited -->\n");
 
-    // The disk fills in the second chunk: the copy fails, the older backup stays as it was.
-    struct rlimit old {};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct rlimit small = old;
-    small.rlim_cur = rlim_t(DatabaseFileCopy::ChunkBytes * 3 / 2);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const qint32 result = DatabaseFileCopy::Copy(&c.sdf, &c.cfg, folder);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    qint32 result = 0;
+    QString why;
+    if (fault == "size limit") {
+        struct rlimit old {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        struct rlimit small = old;
+        small.rlim_cur = rlim_t(room);
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        result = DatabaseFileCopy::Copy(&c.sdf, &c.cfg, folder, &why);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    } else {
+        SystemCallFaults::Scope faults;
+        if (fault == "full")
+            SystemCallFaults::LimitWrites(folder, room, ENOSPC);
+        else
+            SystemCallFaults::FailSync(folder, EIO);
+        result = DatabaseFileCopy::Copy(&c.sdf, &c.cfg, folder, &why);
+    }
 
     QCOMPARE(result, qint32(DatabaseFileCopy::WriteFailed));
-    QCOMPARE(TestFiles::Read(c.Backup(QStringLiteral("cap.sdf"))), first);
-    QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"cap.cfg", "cap.sdf"}));
+    QCOMPARE(why, QStringLiteral("%1: %2").arg(c.Backup(failed), reason));
+    // The database copied before a failed configuration is the new one; every other file is the
+    // older backup byte for byte.
+    QCOMPARE(TestFiles::Read(c.Backup(QStringLiteral("cap.sdf"))), failed == "cap.cfg" ? c.sdfBytes : first);
+    QCOMPARE(TestFiles::Read(c.Backup(QStringLiteral("cap.cfg"))), firstCfg);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"cap.cfg", "cap.sdf"}));
 }
 
 QTEST_MAIN(TestDatabaseFileCopy)

@@ -4,6 +4,7 @@
 #include "viewer/shell/shortcuts/ShortcutSet.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
 
+#include "support/SystemCallFaults.h"
 #include "support/TestFiles.h"
 
 #include <QBuffer>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
@@ -435,15 +437,20 @@ void TestKeyMapStore::lookupsAndTheCurrentSet()
 
 void TestKeyMapStore::failedSaveKeepsTheOldFileAndTheSetName_data()
 {
-    QTest::addColumn<bool>("readOnlyFolder");
-    QTest::newRow("read-only folder") << true;
-    QTest::newRow("file size limit") << false;
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only folder") << "read-only" << "Permission denied";
+    QTest::newRow("file size limit") << "size limit" << "File too large";
+    // A key map is one write, refused part way, as in a buffer's last flush.
+    QTest::newRow("full disk half way") << "full" << "No space left on device";
+    QTest::newRow("the sync fails") << "fsync" << "Input/output error";
 }
 
 void TestKeyMapStore::failedSaveKeepsTheOldFileAndTheSetName()
 {
-    QFETCH(bool, readOnlyFolder);
-    if (readOnlyFolder && geteuid() == 0)
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    if (fault == "read-only" && geteuid() == 0)
         QSKIP("the super-user writes into read-only folders");
 
     KeyMapStore store;
@@ -457,11 +464,11 @@ void TestKeyMapStore::failedSaveKeepsTheOldFileAndTheSetName()
     const QString folder = QFileInfo(KeyMapStore::KeyMapPath()).absolutePath();
     QString error;
     int result = 0;
-    if (readOnlyFolder) {
+    if (fault == "read-only") {
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         result = store.SaveAndSelect(QStringLiteral("New"), &error);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    } else {
+    } else if (fault == "size limit") {
         // Writing beyond the limit fails with an error instead of ending the process.
         struct rlimit old {};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -472,13 +479,21 @@ void TestKeyMapStore::failedSaveKeepsTheOldFileAndTheSetName()
         result = store.SaveAndSelect(QStringLiteral("New"), &error);
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
+    } else {
+        SystemCallFaults::Scope faults;
+        if (fault == "fsync")
+            SystemCallFaults::FailSync(folder, EIO);
+        else
+            SystemCallFaults::LimitWrites(folder, before.size() / 2, ENOSPC);
+        result = store.SaveAndSelect(QStringLiteral("New"), &error);
     }
     QCOMPARE(result, int(KeyMapStore::CannotWrite));
-    QVERIFY2(error.contains(KeyMapStore::KeyMapPath()), qPrintable(error));
+    QCOMPARE(error, QStringLiteral("The keyboard shortcuts cannot be saved to \"%1\": %2")
+                        .arg(KeyMapStore::KeyMapPath(), reason));
     QCOMPARE(KeyMapBytes(), before);
     QCOMPARE(TolvexPersistentSettings::Instance()->ShortcutSetName(), QStringLiteral("Old"));
     // No temporary file is left beside it.
-    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("KeyMap.cfg")});
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("KeyMap.cfg")});
 }
 
 void TestKeyMapStore::doubleQuotesAreRefusedAtSave_data()

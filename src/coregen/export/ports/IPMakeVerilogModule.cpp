@@ -95,6 +95,6 @@ quint32 IPMakeVerilogModule::WriteFile()
         QTextStream out(&file);
         out.setCodec("UTF-8");
         out << text;
-    });
+    }, &m_writeFailure);
     return written ? 0 : ModuleFileFailed;
 }

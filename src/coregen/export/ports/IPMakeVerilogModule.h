@@ -31,6 +31,8 @@ public:
     // Writes the module: 0, or ModuleFileFailed when the file cannot be created or written (an
     // earlier file of that name then stays as it was).
     virtual quint32 WriteFile();
+    // The file the last write could not write and the system's reason; empty after a good one.
+    QString WriteFailure() const { return m_writeFailure; }
 
     static QString PadRight(const QString &text, int width);
     // The module text for the bound project.
@@ -45,6 +47,7 @@ private:
     void WriteEntries(QString &text, const QStringList &entries) const;
 
     QString m_name;
+    QString m_writeFailure;
     bool m_differentialPorts = true;
     CfgDBLinkSettings *m_linkSettings = nullptr;
     CfgDBCaptureUnits *m_captureUnits = nullptr;

@@ -91,6 +91,6 @@ quint32 IPMakeVhdlComponent::WriteFile()
         QTextStream out(&file);
         out.setCodec("UTF-8");
         out << text;
-    });
+    }, &m_writeFailure);
     return written ? 0 : ComponentFileFailed;
 }

@@ -30,6 +30,8 @@ public:
     // Writes the package: 0, or ComponentFileFailed when the file cannot be created or written
     // (an earlier file of that name then stays as it was).
     virtual quint32 WriteFile();
+    // The file the last write could not write and the system's reason; empty after a good one.
+    QString WriteFailure() const { return m_writeFailure; }
 
     // The text followed by blanks up to `width` characters; a longer text stays whole.
     static QString PadRight(const QString &text, int width);
@@ -51,4 +53,5 @@ private:
     QStringList m_downstreamI2cPorts;
     QStringList m_upstreamPorts;
     QString m_indent;
+    QString m_writeFailure;
 };

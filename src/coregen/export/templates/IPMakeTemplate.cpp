@@ -22,7 +22,8 @@ void IPMakeTemplate::SetConfiguration(CfgDB *project)
 quint32 IPMakeTemplate::WriteFile()
 {
     const QString path = QStringLiteral("%1/%2.%3").arg(m_runSettings->OutputPath(), m_name, m_extension);
-    return WriteWholeTextFile(path, [this](QIODevice &file) { BuildText(file); }) ? 0 : TemplateFileFailed;
+    return WriteWholeTextFile(path, [this](QIODevice &file) { BuildText(file); }, &m_writeFailure) ? 0
+                                                                                                  : TemplateFileFailed;
 }
 
 QString IPMakeTemplate::PadRight(const QString &text, int width)

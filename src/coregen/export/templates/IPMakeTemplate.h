@@ -29,6 +29,8 @@ public:
     // Writes "<output>/<name>.<extension>": 0, or TemplateFileFailed when the file cannot be
     // created or written (an earlier file of that name then stays as it was).
     virtual quint32 WriteFile();
+    // The file the last write could not write and the system's reason; empty after a good one.
+    QString WriteFailure() const { return m_writeFailure; }
     // Builds the section lists and writes the whole text to the device; 0.
     virtual int BuildText(QIODevice &device) = 0;
 
@@ -66,6 +68,7 @@ protected:
 
 private:
     QString m_name;
+    QString m_writeFailure;
     QString m_extension;
     bool m_differentialPins = true;
     CfgDBLinkSettings *m_linkSettings = nullptr;

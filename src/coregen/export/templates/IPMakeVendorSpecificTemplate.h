@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
 
 class CfgDB;
 
@@ -15,9 +15,13 @@ public:
     void SetConfiguration(CfgDB *project) { m_project = project; }
     // Writes nothing here; 0.
     virtual quint32 WriteFile();
+    // The file the last write could not write and the system's reason; empty after a good one.
+    QString WriteFailure() const { return m_writeFailure; }
 
 protected:
     CfgDB *Project() const { return m_project; }
+
+    QString m_writeFailure;
 
 private:
     CfgDB *m_project = nullptr;

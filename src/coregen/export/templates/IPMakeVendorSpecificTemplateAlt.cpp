@@ -1,5 +1,6 @@
 #include "coregen/export/templates/IPMakeVendorSpecificTemplateAlt.h"
 
+#include "foundation/files/WholeFileDevice.h"
 #include "foundation/text/TclQuote.h"
 #include "insertion/base/QuartusVersion.h"
 #include "project/CfgDB.h"
@@ -8,7 +9,6 @@
 #include "project/CfgDBRefClock.h"
 #include "project/CfgDBRunInsertion.h"
 
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -49,12 +49,13 @@ QString IPMakeVendorSpecificTemplateAlt::InstanceName() const
     return Project()->CoreInsertion()->RunInsertion()->IpInstanceName();
 }
 
-quint32 IPMakeVendorSpecificTemplateAlt::OpenFile(const QString &path, std::unique_ptr<QSaveFile> &file,
+quint32 IPMakeVendorSpecificTemplateAlt::OpenFile(const QString &path, std::unique_ptr<WholeFileDevice> &file,
                                                   std::unique_ptr<QTextStream> &stream)
 {
     stream.reset();
-    file = std::make_unique<QSaveFile>(path);
+    file = std::make_unique<WholeFileDevice>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Text)) {
+        m_writeFailure = QStringLiteral("Cannot write %1: %2.").arg(path, file->errorString());
         file.reset();
         return QsfFileFailed;
     }
@@ -63,14 +64,16 @@ quint32 IPMakeVendorSpecificTemplateAlt::OpenFile(const QString &path, std::uniq
     return 0;
 }
 
-bool IPMakeVendorSpecificTemplateAlt::CloseFile(std::unique_ptr<QSaveFile> &file, std::unique_ptr<QTextStream> &stream)
+bool IPMakeVendorSpecificTemplateAlt::CloseFile(std::unique_ptr<WholeFileDevice> &file, std::unique_ptr<QTextStream> &stream)
 {
     if (!file)
         return true;
     if (stream)
         stream->flush();
     stream.reset();
-    const bool written = file->commit();
+    const bool written = file->Commit();
+    if (!written)
+        m_writeFailure = QStringLiteral("Cannot write %1: %2.").arg(file->FileName(), file->errorString());
     file.reset();
     return written;
 }
@@ -183,6 +186,7 @@ quint32 IPMakeVendorSpecificTemplateAlt::WriteSourcesTcl()
 
 quint32 IPMakeVendorSpecificTemplateAlt::WriteFile()
 {
+    m_writeFailure.clear();
     quint32 status = OpenSampleQsf();
     if (status != 0) {
         CloseFile(m_qsfFile, m_qsf);

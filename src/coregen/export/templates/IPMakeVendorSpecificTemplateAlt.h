@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class QSaveFile;
+class WholeFileDevice;
 class QTextStream;
 
 // The Quartus integration files for the user, in the output folder: "sample.qsf", a settings
@@ -40,14 +40,15 @@ protected:
     quint32 WriteSourcesTcl();
 
 private:
-    // Ends a file: true when it was written whole and now stands under its name.
-    static bool CloseFile(std::unique_ptr<QSaveFile> &file, std::unique_ptr<QTextStream> &stream);
-    quint32 OpenFile(const QString &path, std::unique_ptr<QSaveFile> &file, std::unique_ptr<QTextStream> &stream);
+    // Ends a file: true when it was written whole and now stands under its name; else the file
+    // and the system's reason are kept for WriteFailure.
+    bool CloseFile(std::unique_ptr<WholeFileDevice> &file, std::unique_ptr<QTextStream> &stream);
+    quint32 OpenFile(const QString &path, std::unique_ptr<WholeFileDevice> &file, std::unique_ptr<QTextStream> &stream);
     QString OutputPath() const;
     QString InstanceName() const;
 
-    std::unique_ptr<QSaveFile> m_qsfFile;
+    std::unique_ptr<WholeFileDevice> m_qsfFile;
     std::unique_ptr<QTextStream> m_qsf;
-    std::unique_ptr<QSaveFile> m_sourcesFile;
+    std::unique_ptr<WholeFileDevice> m_sourcesFile;
     std::unique_ptr<QTextStream> m_sources;
 };

@@ -1,6 +1,7 @@
 #include "insertion/vivado/insert/IPInsertXil.h"
 
 #include "devices/FpgaDb.h"
+#include "foundation/files/WholeFileDevice.h"
 #include "foundation/messages/ReturnMessages.h"
 #include "foundation/text/TclQuote.h"
 #include "insertion/base/InsertionStepIds.h"
@@ -17,7 +18,6 @@
 #include "vendortool/link/VivadoIntf.h"
 #include "vendortool/refclock/RefClockSharing.h"
 
-#include <QFile>
 #include <QTextStream>
 
 namespace {
@@ -126,10 +126,11 @@ quint32 IPInsertXil::OpenScript(const QString &name)
 {
     CloseScript();
     m_scriptPath = QStringLiteral("%1/scripts/%2").arg(Folder(), name);
-    m_scriptFile.reset(new QFile(m_scriptPath));
-    if (!m_scriptFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // The script takes its name only once written whole, just before the tool sources it.
+    m_scriptFile.reset(new WholeFileDevice(m_scriptPath));
+    if (!m_scriptFile->open(QIODevice::WriteOnly | QIODevice::Text)) {
+        EmitLog(ReturnMessages::instance()->GetMessageWithId(ScriptFailed, ScriptFailure()), 2, true);
         m_scriptFile.reset();
-        EmitLog(ReturnMessages::instance()->GetMessageWithId(ScriptFailed), 2, true);
         return ScriptFailed;
     }
     m_stream.reset(new QTextStream(m_scriptFile.get()));
@@ -142,8 +143,8 @@ quint32 IPInsertXil::RunScript(QString *reply)
     if (!m_stream)
         return ScriptFailed;
     m_stream->flush();
-    if (m_stream->status() != QTextStream::Ok || !m_scriptFile->flush()) {
-        EmitLog(ReturnMessages::instance()->GetMessageWithId(ScriptFailed), 2, true);
+    if (!m_scriptFile->Commit()) {
+        EmitLog(ReturnMessages::instance()->GetMessageWithId(ScriptFailed, ScriptFailure()), 2, true);
         return ScriptFailed;
     }
     const qint32 rc = m_vivado ? m_vivado->SourceScript(m_scriptPath) : TclConsole::Disconnected;
@@ -152,9 +153,17 @@ quint32 IPInsertXil::RunScript(QString *reply)
     return quint32(rc);
 }
 
+QString IPInsertXil::ScriptFailure() const
+{
+    return QStringLiteral("Cannot write %1: %2.").arg(m_scriptPath, m_scriptFile->errorString());
+}
+
 void IPInsertXil::CloseScript()
 {
+    // A script that was not run still takes its name, for whoever looks at the work folder.
     m_stream.reset();
+    if (m_scriptFile && m_scriptFile->isOpen())
+        m_scriptFile->Commit();
     m_scriptFile.reset();
 }
 

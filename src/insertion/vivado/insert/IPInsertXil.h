@@ -6,8 +6,8 @@
 
 #include <memory>
 
-class QFile;
 class QTextStream;
+class WholeFileDevice;
 class VivadoIntf;
 
 // The configuration check and the insertion of the Vivado edition. Besides the shared checks it
@@ -57,11 +57,17 @@ public:
     QString WrapperName() const;
     QString InstanceName() const;
 
-    // <work folder>/scripts/<name>, created or truncated; 0 or ScriptFailed (logged).
+    // Starts <work folder>/scripts/<name>, which replaces an earlier script only once written
+    // whole; 0 or ScriptFailed (logged with the system's reason).
     quint32 OpenScript(const QString &name);
-    // Sources the open script in Vivado; on failure the link's last reply goes to reply.
+    // Gives the written script its name and sources it in Vivado: ScriptFailed (logged with the
+    // system's reason) when it could not be written whole; on a tool failure the link's last reply
+    // goes to reply.
     quint32 RunScript(QString *reply = nullptr);
+    // Ends the script; one that was not run takes its name all the same, when written whole.
     void CloseScript();
+    // "Cannot write <script>: <the system's reason>."
+    QString ScriptFailure() const;
     QString ScriptPath() const { return m_scriptPath; }
 
     // Section writers: each appends its text to the open script and returns 0.
@@ -84,7 +90,7 @@ private:
     bool IsNetlistFlow() const;
 
     VivadoIntf *m_vivado = nullptr;
-    std::unique_ptr<QFile> m_scriptFile;
+    std::unique_ptr<WholeFileDevice> m_scriptFile;
     std::unique_ptr<QTextStream> m_stream;
     QString m_scriptPath;
     QString m_separator;

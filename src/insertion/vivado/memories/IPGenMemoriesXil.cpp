@@ -50,8 +50,9 @@ quint32 IPGenMemoriesXil::GenerateIdRom()
     const QString coe = QStringLiteral("%1/%2").arg(m_sourceFolder, QStringLiteral("ipir.coe"));
     m_idRom.SetVendor(IPGenIdRom::Vivado);
     // A ROM that names a content file that is not there would synthesise empty.
-    if (m_idRom.WriteFile(coe) != 0)
-        return RomFileFailed;
+    QString why;
+    if (m_idRom.WriteFile(coe, &why) != 0)
+        return LogWriteFailure(RomFileFailed, why);
     const VivadoMemoryIp rom = VivadoMemoryIp::IdRom(m_idRom.Depth(), coe);
     const QString &module = rom.Module();
     quint32 code = CreateIp(rom, IdRomFailed);

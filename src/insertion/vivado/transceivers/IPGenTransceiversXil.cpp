@@ -7,6 +7,7 @@
 #include "devices/transceivers/link/LinkTransceivers.h"
 #include "devices/transceivers/link/MgtXilIP.h"
 #include "devices/transceivers/pll/PllAttributes.h"
+#include "foundation/files/WholeFile.h"
 #include "foundation/messages/ReturnMessages.h"
 #include "foundation/text/TclQuote.h"
 #include "insertion/base/InsertionStepIds.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QThread>
 
@@ -87,9 +87,9 @@ IPGenTransceiversXil::IPGenTransceiversXil(ShellIntf *shell)
 
 IPGenTransceiversXil::~IPGenTransceiversXil() = default;
 
-void IPGenTransceiversXil::LogCode(quint32 code)
+void IPGenTransceiversXil::LogCode(quint32 code, const QString &reason)
 {
-    EmitLog(ReturnMessages::instance()->GetMessageWithId(code), 2, false);
+    EmitLog(ReturnMessages::instance()->GetMessageWithId(code, reason), 2, false);
 }
 
 bool IPGenTransceiversXil::IsUltraScaleFamily() const
@@ -736,10 +736,10 @@ quint32 IPGenTransceiversXil::WriteGtWrapper()
     QByteArray bytes = in.readAll();
     in.close();
     bytes.replace(QByteArrayLiteral("<gt_reset>"), module.toLatin1());
-    // Written under a new name and renamed: a failed write leaves the wrapper as it was.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        LogCode(ResetFileWriteFailed);
+    // Written under a new name and renamed once synced: a failed write leaves the wrapper as it was.
+    QString why;
+    if (!WholeFile::Save(path, bytes, &why)) {
+        LogCode(ResetFileWriteFailed, QStringLiteral("Cannot write %1: %2.").arg(path, why));
         return ResetFileWriteFailed;
     }
     return 0;
@@ -753,32 +753,32 @@ quint32 IPGenTransceiversXil::PatchStartupFsm()
                             FindFileNamed(QStringLiteral("vdr_%1_tx_startup_fsm.vhd").arg(type), work)};
     static const QRegularExpression refClkLost(QStringLiteral("refclk_lost.*<="));
     for (const QString &path : paths) {
-        const QString orig = path + QStringLiteral(".orig");
-        if (path.isEmpty() || !QFile::rename(path, orig))
+        if (path.isEmpty())
             return StartupFileFailed;
-        QFile in(orig);
+        QFile in(path);
         if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
             return StartupFileFailed;
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
-            return StartupFileFailed;
-        QTextStream reader(&in);
-        QTextStream writer(&out);
-        QString line;
-        while (reader.readLineInto(&line)) {
-            if (refClkLost.match(line).hasMatch()) {
-                writer << "-- " << line << '\n';
-                writer << line.left(line.indexOf(QLatin1String("<=")) + 2) << " '0';" << '\n';
-            } else {
-                writer << line << '\n';
+        QByteArray patched;
+        {
+            QTextStream reader(&in);
+            QTextStream writer(&patched, QIODevice::WriteOnly);
+            QString line;
+            while (reader.readLineInto(&line)) {
+                if (refClkLost.match(line).hasMatch()) {
+                    writer << "-- " << line << '\n';
+                    writer << line.left(line.indexOf(QLatin1String("<=")) + 2) << " '0';" << '\n';
+                } else {
+                    writer << line << '\n';
+                }
             }
         }
-        writer.flush();
-        in.close();
-        out.close();
-        if (out.error() != QFileDevice::NoError)
+        if (in.error() != QFileDevice::NoError)
             return StartupFileFailed;
-        QFile::remove(orig);
+        in.close();
+        // The patched machine replaces the wizard's only once it is written whole.
+        QString why;
+        if (!WholeFile::Save(path, patched, &why))
+            return LogWriteFailure(StartupFileFailed, QStringLiteral("Cannot write %1: %2.").arg(path, why));
     }
     return 0;
 }

@@ -106,7 +106,8 @@ private:
     quint32 RetrieveSites();
     quint32 CheckWidth(const QString &property, int expected);
     quint32 RunPostProcessing();
-    void LogCode(quint32 code);
+    // Logs the code's text, followed by the reason when given, as an error line.
+    void LogCode(quint32 code, const QString &reason = QString());
     // Ends the row: done (progress full, the done text as Info) for 0, else failed (progress
     // stopped, the failed text as Error with a message box). Returns the code.
     quint32 EndRow(uint id, quint32 code, const QString &done, const QString &failed);

@@ -1,11 +1,11 @@
 #include "ui/coreinsertion/remap/ProbeListFile.h"
 
+#include "foundation/files/WholeFile.h"
 #include "foundation/messages/VelMsgBox.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QObject>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -52,18 +52,17 @@ qint32 ProbeListFile::AddLine(const QString &line, QList<Net> *probes)
 
 qint32 ProbeListFile::Write(const QString &fileName, const QList<Net> &probes)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        Critical(QObject::tr("Failed to create file"), QObject::tr("Failed to create file %1.").arg(fileName));
-        return -1;
+    QByteArray bytes;
+    {
+        QTextStream out(&bytes, QIODevice::WriteOnly);
+        out.setCodec("UTF-8");
+        for (const Net &probe : probes)
+            out << probe.Name() << ',' << probe.Width() << '\n';
     }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    for (const Net &probe : probes)
-        out << probe.Name() << ',' << probe.Width() << '\n';
-    out.flush();
-    if (!file.commit()) {
-        Critical(QObject::tr("Failed to create file"), QObject::tr("Failed to create file %1.").arg(fileName));
+    // An earlier file of that name stays until the new one is written and synced whole.
+    QString why;
+    if (!WholeFile::Save(fileName, bytes, &why)) {
+        Critical(QObject::tr("Failed to create file"), QObject::tr("Failed to create file %1: %2.").arg(fileName, why));
         return -1;
     }
     return 0;

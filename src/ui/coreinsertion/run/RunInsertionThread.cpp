@@ -6,6 +6,7 @@
 #include "coregen/export/IPExportAltQStd.h"
 #include "devices/FpgaDb.h"
 #include "foundation/app/DbgCfgIni.h"
+#include "foundation/files/WholeFile.h"
 #include "foundation/files/WorkFolder.h"
 #include "foundation/platform/ExecutableName.h"
 #include "foundation/messages/ReturnMessages.h"
@@ -33,14 +34,19 @@ namespace {
 const char *const IpName = "VELDRIX IP";
 constexpr quint32 ProjectNotSaved = 0x80010004;
 
-void CopyFolder(const QString &source, const QString &target)
+// Copies what it can; the first file that could not be copied, with the system's reason, goes to
+// *failure when that is still empty.
+void CopyFolder(const QString &source, const QString &target, QString *failure)
 {
     const QDir from(source);
     QDir().mkpath(target);
     for (const QString &sub : from.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        CopyFolder(from.filePath(sub), target + '/' + sub);
-    for (const QString &file : from.entryList(QDir::Files))
-        QFile::copy(from.filePath(file), target + '/' + file);
+        CopyFolder(from.filePath(sub), target + '/' + sub, failure);
+    for (const QString &file : from.entryList(QDir::Files)) {
+        QString why;
+        if (!WholeFile::Copy(from.filePath(file), target + '/' + file, &why) && failure->isEmpty())
+            *failure = QStringLiteral("%1: %2").arg(target + '/' + file, why);
+    }
 }
 
 } // namespace
@@ -147,8 +153,13 @@ void RunInsertionThread::RemoveTempFolder()
 {
     if (!m_tempDir)
         return;
-    if (KeepTempDir())
-        CopyFolder(m_tempDir->Path(), SavedFolderName(m_tempDir->Path()));
+    if (KeepTempDir()) {
+        const QString saved = SavedFolderName(m_tempDir->Path());
+        QString failure;
+        CopyFolder(m_tempDir->Path(), saved, &failure);
+        if (!failure.isEmpty())
+            emit Log(QStringLiteral("The work folder's copy %1 is not whole: %2.").arg(saved, failure), 1, false);
+    }
     delete m_tempDir;
     m_tempDir = nullptr;
 }

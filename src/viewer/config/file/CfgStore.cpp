@@ -2,8 +2,9 @@
 
 #include "foundation/files/VelFile.h"
 #include "foundation/files/VelFileLocal.h"
+#include "foundation/files/WholeFile.h"
 
-#include <QSaveFile>
+#include <memory>
 
 const QString CfgStore::kDocumentType = QStringLiteral("SdbCfg");
 
@@ -118,41 +119,23 @@ void CfgStore::Run()
 bool CfgStore::Write(const QByteArray &bytes)
 {
     std::lock_guard<std::mutex> writeLock(m_writeMutex);
-    VelFile *file = m_factory ? m_factory() : nullptr;
-    if (file == nullptr)
+    const std::unique_ptr<VelFile> file(m_factory ? m_factory() : nullptr);
+    if (!file)
         return false;
     const QString name = file->fileName();
+    QString why;
     bool ok = false;
-    if (dynamic_cast<VelFileLocal *>(file) != nullptr) {
-        // Written beside the old file and renamed over it: a crash or a full disk never leaves a
-        // truncated configuration.
-        // Unbuffered, so a short write (file size limit, full disk) shows in the count instead of
-        // vanishing in the flush at commit.
-        QSaveFile save(name);
-        ok = save.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)
-             && save.write(bytes) == bytes.size() && save.commit();
-        if (!ok)
-            save.cancelWriting();
+    if (dynamic_cast<VelFileLocal *>(file.get()) != nullptr) {
+        // Written beside the old file and renamed over it once synced: a crash or a full disk
+        // never leaves a truncated configuration.
+        ok = WholeFile::Save(name, bytes, &why);
     } else {
-        // The remote service renames nothing: keep the old content and put it back when the new
-        // one does not go through.
-        QByteArray old;
-        const bool hadOld = file->exists() && file->open(QIODevice::ReadOnly | QIODevice::Text);
-        if (hadOld) {
-            old = file->readAll();
-            file->close();
-        }
-        ok = file->open(QIODevice::WriteOnly | QIODevice::Text)
-             && file->write(bytes.constData(), bytes.size()) == bytes.size();
-        file->close();
-        if (!ok && hadOld && file->open(QIODevice::WriteOnly | QIODevice::Text)) {
-            file->write(old.constData(), old.size());
-            file->close();
-        }
+        // The remote service renames nothing: its file could only be rewritten in place, which a
+        // failed write would leave cut short. It stays as it is.
+        why = QStringLiteral("a file behind the remote file service cannot be replaced whole");
     }
-    delete file;
     if (!ok)
-        emit Log(QStringLiteral("Could not write the wave configuration file \"%1\".").arg(name),
+        emit Log(QStringLiteral("Could not write the wave configuration file \"%1\": %2.").arg(name, why),
                  VelLog::Error, false);
     return ok;
 }

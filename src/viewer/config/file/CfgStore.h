@@ -20,8 +20,10 @@ class VelFile;
 // of its own (so a caller on any pool may wait for it). A snapshot is the file's bytes or its
 // elements (CfgXmlNode), turned into the document and its text on the writer's thread. A snapshot handed in while one is
 // being written replaces any snapshot still waiting: only the newest one is written after the
-// running write. A local file is replaced atomically; a failed write is logged and leaves the
-// previous file in place.
+// running write. A local file is replaced whole, once every byte is written and synced; a failed
+// write is logged with the system's reason and leaves the previous file byte for byte. A file
+// behind a remote file service, which cannot be replaced whole, is never rewritten: each store of
+// it is logged as failed.
 class CfgStore : public QObject
 {
     Q_OBJECT

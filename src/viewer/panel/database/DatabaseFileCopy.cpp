@@ -2,6 +2,7 @@
 
 #include "foundation/files/VelFileLocal.h"
 #include "foundation/files/VelFileRemote.h"
+#include "foundation/files/WholeFile.h"
 #include "sigdb/read/SdfFile.h"
 #include "sigdb/read/SdfFileLocal.h"
 #include "sigdb/read/SdfFileRemote.h"
@@ -9,14 +10,14 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 
 namespace {
 
-qint32 CopyOne(VelFile *source, const QString &destinationName, bool local)
+qint32 CopyOne(VelFile *source, const QString &destinationName, bool local, QString *why)
 {
     // Copying a file onto itself would empty it before it is read.
     if (local) {
@@ -25,11 +26,18 @@ qint32 CopyOne(VelFile *source, const QString &destinationName, bool local)
         if (!from.isEmpty() && from == to)
             return DatabaseFileCopy::SameFile;
     }
+    // A folder of that name takes no copy: known before a byte is read.
+    if (QFileInfo(destinationName).isDir()) {
+        *why = qt_error_string(EISDIR);
+        return DatabaseFileCopy::CannotOpen;
+    }
     if (!source->open(QIODevice::ReadOnly))
         return DatabaseFileCopy::CannotOpen;
-    QSaveFile destination(destinationName);
-    if (!destination.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    // Written beside an older copy and renamed over it once whole and synced.
+    WholeFile destination(destinationName);
+    if (!destination.Open()) {
         source->close();
+        *why = destination.ErrorString();
         return DatabaseFileCopy::CannotOpen;
     }
     std::vector<char> buffer(static_cast<size_t>(DatabaseFileCopy::ChunkBytes));
@@ -42,24 +50,28 @@ qint32 CopyOne(VelFile *source, const QString &destinationName, bool local)
             result = DatabaseFileCopy::ShortRead;
             break;
         }
-        if (destination.write(buffer.data(), n) != n) {
+        if (!destination.Write(buffer.data(), n)) {
             result = DatabaseFileCopy::WriteFailed;
             break;
         }
         remaining -= n;
     }
     source->close();
-    if (result != DatabaseFileCopy::Copied) {
-        destination.cancelWriting();
-        return result;
-    }
-    return destination.commit() ? DatabaseFileCopy::Copied : DatabaseFileCopy::WriteFailed;
+    if (result == DatabaseFileCopy::Copied && !destination.Commit())
+        result = DatabaseFileCopy::WriteFailed;
+    destination.Cancel();
+    *why = destination.ErrorString();
+    return result;
 }
 
 } // namespace
 
-qint32 DatabaseFileCopy::Copy(const SdfFile *database, const CfgFile *cfg, const QString &folder)
+qint32 DatabaseFileCopy::Copy(const SdfFile *database, const CfgFile *cfg, const QString &folder, QString *why)
 {
+    QString reason;
+    if (why == nullptr)
+        why = &reason;
+    why->clear();
     if (database == nullptr)
         return Copied;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
@@ -90,9 +102,13 @@ qint32 DatabaseFileCopy::Copy(const SdfFile *database, const CfgFile *cfg, const
         if (pass == 1 && !source->exists())
             continue;
         const QString destination = QDir(folder).filePath(QFileInfo(source->fileName()).fileName());
-        const qint32 result = CopyOne(source.get(), destination, local);
-        if (result != Copied)
+        QString failure;
+        const qint32 result = CopyOne(source.get(), destination, local, &failure);
+        if (result != Copied) {
+            if (!failure.isEmpty())
+                *why = QStringLiteral("%1: %2").arg(destination, failure);
             return result;
+        }
     }
     return Copied;
 }

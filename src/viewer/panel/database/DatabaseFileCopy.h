@@ -21,6 +21,8 @@ public:
     static constexpr qint64 ChunkBytes = 1048576;
 
     // cfg may be null (no configuration file object); a configuration file that does not exist
-    // is not copied. Stops at the first failure; a failed file leaves any older copy of it intact.
-    static qint32 Copy(const SdfFile *database, const CfgFile *cfg, const QString &folder);
+    // is not copied. Stops at the first failure; a failed file leaves any older copy of it byte
+    // for byte. why (when given) gets the file that could not be written and the system's reason
+    // ("<folder>/x.sdf: No space left on device"), empty for other failures.
+    static qint32 Copy(const SdfFile *database, const CfgFile *cfg, const QString &folder, QString *why = nullptr);
 };

@@ -37,9 +37,12 @@ void WavePanel::CopyDatabaseFiles(const QString &folder, qint32 *result)
 {
     // The database stays as it is (no reopen, no close) while its files are read.
     m_sdfIntf->Lock(false);
-    const qint32 r = m_sdfIntf->IsOpen() ? DatabaseFileCopy::Copy(m_sdfIntf->GetSdfFile(), m_sdfIntf->GetCfgFile(), folder)
+    QString why;
+    const qint32 r = m_sdfIntf->IsOpen() ? DatabaseFileCopy::Copy(m_sdfIntf->GetSdfFile(), m_sdfIntf->GetCfgFile(), folder, &why)
                                          : 0;
     m_sdfIntf->Unlock();
+    if (!why.isEmpty())
+        emit Log(QStringLiteral("The database files could not be copied: %1").arg(why), VelLog::Error, false);
     if (result != nullptr)
         *result = r;
 }

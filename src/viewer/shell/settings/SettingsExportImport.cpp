@@ -1,5 +1,6 @@
 #include "viewer/shell/settings/SettingsExportImport.h"
 
+#include "foundation/files/WholeFile.h"
 #include "foundation/messages/VelMsgBox.h"
 #include "foundation/files/ZipDirectory.h"
 #include "sigdb/read/SdfFile.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <private/qzipreader_p.h>
 #include <private/qzipwriter_p.h>
 
@@ -65,14 +65,21 @@ SettingsExportImport::~SettingsExportImport()
     // A writer still here means an export that did not finish: its file is dropped.
     delete zipWriter;
     zipWriter = nullptr;
-    if (archiveFile)
-        archiveFile->cancelWriting();
+    archiveFile.reset();
     delete zipReader;
 }
 
-int SettingsExportImport::FileError(const QString &text, const QString &path)
+int SettingsExportImport::FileError(const QString &text, const QString &path, const QString &reason)
 {
-    VelMsgBox::information(nullptr, FileErrorTitle, text.arg(path));
+    QString message = text.arg(path);
+    if (!reason.isEmpty()) {
+        // "Failed to create <path> file: No space left on device."
+        const bool sentence = message.endsWith(QLatin1Char('.'));
+        if (sentence)
+            message.chop(1);
+        message += QStringLiteral(": ") + reason + (sentence ? QStringLiteral(".") : QString());
+    }
+    VelMsgBox::information(nullptr, FileErrorTitle, message);
     return -1;
 }
 
@@ -120,10 +127,11 @@ int SettingsExportImport::OpenWriter(const QString &path)
 {
     // The bundle is written beside its final name and replaces an older one only when complete.
     archivePath = path;
-    archiveFile.reset(new QSaveFile(path));
-    if (!archiveFile->open(QIODevice::WriteOnly)) {
+    archiveFile.reset(new WholeFile(path));
+    if (!archiveFile->Open()) {
+        const QString why = archiveFile->ErrorString();
         archiveFile.reset();
-        return FileError(QStringLiteral("Failed write to file %1"), path);
+        return FileError(QStringLiteral("Failed write to file %1"), path, why);
     }
     // The archive is built in memory (the ZIP writer closes its device when done) and written
     // out in one piece.
@@ -133,7 +141,6 @@ int SettingsExportImport::OpenWriter(const QString &path)
     if (zipWriter->status() != QZipWriter::NoError) {
         delete zipWriter;
         zipWriter = nullptr;
-        archiveFile->cancelWriting();
         archiveFile.reset();
         return FileError(QStringLiteral("Failed write to file %1"), path);
     }
@@ -178,11 +185,10 @@ int SettingsExportImport::CloseArchive()
         zipWriter = nullptr;
         const QByteArray bytes = archiveBuffer->data();
         archiveBuffer.reset();
-        // A failed write of the archive's last bytes shows only in the flush.
-        if (!built || archiveFile->write(bytes) != bytes.size() || !archiveFile->flush() ||
-            !archiveFile->commit()) {
-            archiveFile->cancelWriting();
+        if (!built) {
             result = FileError(QStringLiteral("Failed write to file %1"), archivePath);
+        } else if (!archiveFile->Write(bytes) || !archiveFile->Commit()) {
+            result = FileError(QStringLiteral("Failed write to file %1"), archivePath, archiveFile->ErrorString());
         }
         archiveFile.reset();
     }
@@ -279,7 +285,6 @@ int SettingsExportImport::Export()
     if (result != 0) {
         delete zipWriter;
         zipWriter = nullptr;
-        archiveFile->cancelWriting();
         archiveFile.reset();
         return result;
     }
@@ -404,11 +409,10 @@ int SettingsExportImport::ImportKeyMap()
             return FileError(QStringLiteral("Failed to delete current %1 file."), path);
         return 0;
     }
-    // The current key map stays until the new one is completely written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) ||
-        file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-        return FileError(QStringLiteral("Failed to create %1 file."), path);
+    // The current key map stays until the new one is written and synced whole.
+    QString why;
+    if (!WholeFile::Save(path, bytes, &why))
+        return FileError(QStringLiteral("Failed to create %1 file."), path, why);
     return 0;
 }
 
@@ -447,13 +451,10 @@ int SettingsExportImport::ImportWaveCfg()
         result = -1;
     if (result == 0 && bytes.isEmpty())
         result = -1;
-    if (result == 0) {
-        QSaveFile file(cfg);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Text) ||
-            file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
-            FileError(QStringLiteral("Failed to create %1 file."), cfg);
-            result = -1;
-        }
+    QString why;
+    if (result == 0 && !WholeFile::Save(cfg, bytes, &why)) {
+        FileError(QStringLiteral("Failed to create %1 file."), cfg, why);
+        result = -1;
     }
     if (result == 0) {
         // The new file must read as a configuration of this database that shows a wave.

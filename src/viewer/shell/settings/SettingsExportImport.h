@@ -9,11 +9,11 @@
 #include <memory>
 
 class QBuffer;
-class QSaveFile;
 class QZipReader;
 class QZipWriter;
 class UserAction;
 class WavesCfg;
+class WholeFile;
 
 // Writes and reads a settings bundle (".sef", a ZIP archive): the viewer settings ("Global.cfg"),
 // the wave configuration of the open database ("WavesConfiguration.cfg"), the user's shortcut
@@ -69,11 +69,12 @@ private:
     int ImportWaveCfg();
     int ImportKeyMap();
     QString DatabasePath() const;
-    static int FileError(const QString &text, const QString &path);
+    // Shows the text with the path for %1, and the system's reason when there is one; -1.
+    static int FileError(const QString &text, const QString &path, const QString &reason = QString());
 
     WavesCfg *wavesCfg;
     QString archivePath;
-    std::unique_ptr<QSaveFile> archiveFile;
+    std::unique_ptr<WholeFile> archiveFile;
     std::unique_ptr<QBuffer> archiveBuffer;
     QZipWriter *zipWriter = nullptr;
     QZipReader *zipReader = nullptr;

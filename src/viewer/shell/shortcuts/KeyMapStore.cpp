@@ -3,10 +3,10 @@
 #include "viewer/shell/shortcuts/ShortcutEntry.h"
 #include "viewer/shell/shortcuts/ShortcutSet.h"
 #include "viewer/shell/TolvexPersistentSettings.h"
+#include "foundation/files/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTextStream>
@@ -200,10 +200,9 @@ int KeyMapStore::Save(QString *error) const
         }
     }
 
-    const QString path = KeyMapPath();
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        QTextStream out(&file);
+    QByteArray bytes;
+    {
+        QTextStream out(&bytes, QIODevice::WriteOnly);
         out.setCodec("UTF-8");
         for (int i = skip; i < m_sets.size(); ++i) {
             const ShortcutSet *set = m_sets[i];
@@ -217,13 +216,15 @@ int KeyMapStore::Save(QString *error) const
                 out << EntryLine(entry->Id(), entry->Description(), entry->KeysText()) << '\n';
             }
         }
-        out.flush();
-        if (out.status() == QTextStream::Ok && file.commit())
-            return 0;
     }
+    // The old file stays until the new one is written and synced whole.
+    const QString path = KeyMapPath();
+    QString why;
+    if (WholeFile::Save(path, bytes, &why))
+        return 0;
     if (error != nullptr) {
         *error = QStringLiteral("The keyboard shortcuts cannot be saved to \"%1\": %2")
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
+                     .arg(QDir::toNativeSeparators(path), why);
     }
     return CannotWrite;
 }

@@ -14,6 +14,7 @@
 #include "support/BoxRecorder.h"
 #include "support/ModalDialogs.h"
 #include "support/SettingsBundle.h"
+#include "support/SystemCallFaults.h"
 #include "support/TestFiles.h"
 #include "support/ViewerTestDb.h"
 
@@ -28,6 +29,7 @@
 #include <QtTest>
 #include <private/qzipreader_p.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -172,6 +174,8 @@ private slots:
     void failingWaveConfigurationKeepsTheOldFile();
     void unwritableKeyMapKeepsTheOldFile();
     void failedExportKeepsTheOlderBundle();
+    void aFullDiskOrAFailedSyncKeepsEveryEarlierFile_data();
+    void aFullDiskOrAFailedSyncKeepsEveryEarlierFile();
     void fileNamesGetTheBundleSuffix();
     void withoutDatabaseTheShortcutsStillImport();
     void cancelledFileOffersOnlyResetAndClose();
@@ -466,7 +470,7 @@ void TestSettingsExportImport::unwritableKeyMapKeepsTheOldFile()
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("File Error"));
     QCOMPARE(boxes.boxes[0].text,
-             QStringLiteral("Failed to create %1 file.").arg(KeyMapStore::KeyMapPath()));
+             QStringLiteral("Failed to create %1 file: File too large.").arg(KeyMapStore::KeyMapPath()));
     QCOMPARE(TestFiles::Read(KeyMapStore::KeyMapPath()), old);
     QCOMPARE(QDir(QFileInfo(KeyMapStore::KeyMapPath()).absolutePath())
                  .entryList(QDir::Files | QDir::Hidden),
@@ -491,7 +495,7 @@ void TestSettingsExportImport::failedExportKeepsTheOlderBundle()
     });
     QCOMPARE(result, -1);
     QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes[0].text, QStringLiteral("Failed write to file %1").arg(path));
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("Failed write to file %1: File too large").arg(path));
     QCOMPARE(TestFiles::Read(path), older);
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("older*")}, QDir::Files | QDir::Hidden),
              QStringList({QStringLiteral("older.sef")}));
@@ -511,6 +515,73 @@ void TestSettingsExportImport::failedExportKeepsTheOlderBundle()
     QCOMPARE(zip.fileInfoList()[0].filePath, QStringLiteral("Note.txt"));
     QCOMPARE(zip.fileData(QStringLiteral("Note.txt")), QByteArray("only this"));
     QVERIFY(!Settings()->ExportImportGlobal());
+}
+
+void TestSettingsExportImport::aFullDiskOrAFailedSyncKeepsEveryEarlierFile_data()
+{
+    QTest::addColumn<QString>("file"); // what the bundle writes: "bundle", "key map", "wave configuration"
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+
+    for (const char *file : {"bundle", "key map", "wave configuration"}) {
+        // Each file is one write, refused part way as in a buffer's last flush.
+        QTest::addRow("%s, full disk", file) << file << "write" << "No space left on device";
+        QTest::addRow("%s, the sync fails", file) << file << "fsync" << "Input/output error";
+    }
+}
+
+void TestSettingsExportImport::aFullDiskOrAFailedSyncKeepsEveryEarlierFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    QTemporaryDir row(m_dir.path() + QStringLiteral("/full_XXXXXX"));
+    const QString dir = row.path();
+    const QString keyMap = KeyMapStore::KeyMapPath();
+    const QByteArray oldKeys = "[Old]\n\"SC_ZOOM_IN\",\"Zoom in\",\"I\"\n";
+    QVERIFY(TestFiles::Write(keyMap, oldKeys));
+    Viewer v(dir + QStringLiteral("/run.1.sdf"));
+    QVERIFY(v.ok);
+    QVERIFY(v.StoreWaves({{ViewerTestDb::K, QStringLiteral("top/k")}}));
+    v.cfg.WaitCfgIoDone();
+    const QString cfg = dir + QStringLiteral("/run.1.cfg");
+    const QByteArray oldCfg = TestFiles::Read(cfg);
+    const QString bundlePath = dir + QStringLiteral("/setup.sef");
+    const QByteArray olderBundle = "an older bundle";
+    QVERIFY(TestFiles::Write(bundlePath, olderBundle));
+    const QString newBundle = m_dir.path() + QStringLiteral("/new_") + QFileInfo(dir).fileName() + ".sef";
+    QVERIFY(SettingsBundle::Write(newBundle, {{QStringLiteral("WavesConfiguration.cfg"),
+                                               "<Root>" + QByteArray(300, ' ') + "<Wave SignalId=\"3\"/></Root>"},
+                                              {QStringLiteral("KeyMap.cfg"), "[New]\n" + QByteArray(300, 'x')}}));
+    Settings()->SetExportImportWaveCfg(file == "wave configuration");
+    Settings()->SetExportImportShortcuts(file != "wave configuration");
+
+    const QString folder = file == "key map" ? QFileInfo(keyMap).absolutePath() : dir;
+    const QString target = file == "bundle" ? bundlePath : file == "key map" ? keyMap : cfg;
+    SettingsExportImport bundle(&v.cfg);
+    BoxRecorder boxes;
+    int result = 0;
+    {
+        SystemCallFaults::Scope faults;
+        if (fault == "write")
+            SystemCallFaults::LimitWrites(folder, 100, ENOSPC);
+        else
+            SystemCallFaults::FailSync(folder, EIO);
+        result = file == "bundle" ? RunExport(bundle, bundlePath, QStringLiteral("a note")) : RunImport(bundle, newBundle);
+    }
+    QCOMPARE(result, -1);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].text, file == "bundle"
+                                      ? QStringLiteral("Failed write to file %1: %2").arg(target, reason)
+                                      : QStringLiteral("Failed to create %1 file: %2.").arg(target, reason));
+    QCOMPARE(TestFiles::Read(bundlePath), olderBundle);
+    QCOMPARE(TestFiles::Read(keyMap), oldKeys);
+    QCOMPARE(TestFiles::Read(cfg), oldCfg);
+    QVERIFY(!bundle.WaveCfgImported());
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral("run.1.cfg"), QStringLiteral("run.1.sdf"), QStringLiteral("setup.sef")}));
+    QCOMPARE(QDir(QFileInfo(keyMap).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral("KeyMap.cfg")}));
 }
 
 void TestSettingsExportImport::fileNamesGetTheBundleSuffix()

@@ -85,6 +85,11 @@ void TestScriptHelpValues::initTestCase()
     const QByteArray valid = R"(<Probe Data="1" ProbeId="2" Trigger=")";
     QVERIFY(text.contains(valid + "0\"/>"));
     text.replace(valid + "0\"/>", valid + "1\"/>");
+    // Units with an event counter and storage qualification: every counter value listed is taken
+    // (a unit without them refuses the counters, with why).
+    const QByteArray plain = R"(<Triggering CounterWidth="0" NrOfPipes="0" NrOfTriggerUnits="1" SequencerDepth="0" StorageQualification="0")";
+    QVERIFY(text.contains(plain));
+    text.replace(plain, R"(<Triggering CounterWidth="8" NrOfPipes="0" NrOfTriggerUnits="1" SequencerDepth="0" StorageQualification="1")");
     QFile project(m_project);
     QVERIFY(project.open(QIODevice::WriteOnly));
     QCOMPARE(project.write(text), qint64(text.size()));

@@ -1201,6 +1201,8 @@ void ScriptCaptureTest::aSettingStaysAsSet_data()
     QTest::addColumn<QString>("steps");
     // Each a whole record line ("name<TAB>code<TAB>answer", the answer's line ends as they are).
     QTest::addColumn<QStringList>("recorded");
+    // The script's exit status: 1 after a run whose automatic export was not written.
+    QTest::addColumn<int>("code");
     // The sample's units have their event counters disabled and no storage qualification.
     const QString disabled = QStringLiteral("\nThe event counter of capture unit \"main\" is disabled.");
     QTest::newRow("a counter the unit lacks")
@@ -1215,7 +1217,7 @@ void ScriptCaptureTest::aSettingStaysAsSet_data()
                        "value\t1\tTrigger counter value of 1000 is invalid!" + disabled,
                        "qualification\t1\tQualification counter value of 77 is invalid!" + disabled,
                        "qualification_enable\t1\tFailed to set qualification counter enable to true." + disabled,
-                       "off\t0\tTrigger counter enabled : false.", "held\t0\tfalse 1 false 1"};
+                       "off\t0\tTrigger counter enabled : false.", "held\t0\tfalse 1 false 1"} << 0;
     // The samples come down as far as the captures written need; a value that rounds back to what
     // was held changes nothing else.
     QTest::newRow("stream captures as written")
@@ -1230,13 +1232,23 @@ void ScriptCaptureTest::aSettingStaysAsSet_data()
                        "Samples per capture Value will be changed to 10496.",
                        "held\t0\t100000 10496", "most\t0\tSet number of captures to 1032444.",
                        "round\t0\tSet samples per capture to 1025.\nSamples per capture Value will be changed to 1024.",
-                       "kept\t0\t1032444 1024"};
+                       "kept\t0\t1032444 1024"} << 0;
     // An empty name would write every export as the hidden file ".csv".
     QTest::newRow("an empty automatic export name")
         << QStringLiteral("step name {set_auto_export_file_name run}\n"
                           "step empty {set_auto_export_file_name {}}\n"
                           "step held {get_auto_export_file_name}\n")
-        << QStringList{"empty\t1\tMissing parameters.\nCommand file_name requires one paramater.", "held\t0\trun"};
+        << QStringList{"empty\t1\tMissing parameters.\nCommand file_name requires one paramater.", "held\t0\trun"} << 0;
+    // The sample's automatic export names no file: a run with the export on is stored, and its
+    // export is refused with why instead of being written as the hidden file ".csv".
+    QTest::newRow("the project's empty automatic export name")
+        << QStringLiteral("step folder {set_auto_export_output_folder {%3/out}}\n"
+                          "step auto {set_auto_export true}\n"
+                          "step start {start_capture}\n"
+                          "step done {poll get_capture_status Done}\n"
+                          "step failure {get_auto_export_failure}\n"
+                          "step files {glob -nocomplain -tails -directory {%3/out} -types {f hidden} *}\n")
+        << QStringList{"failure\t0\tCannot create the export in %3/out: its file name is empty.", "files\t0\t"} << 1;
     // The capture configuration edited since the core was made: the refusal says so, and names the
     // core's uuid once.
     QTest::newRow("a configuration edited since the core was made")
@@ -1252,21 +1264,24 @@ void ScriptCaptureTest::aSettingStaysAsSet_data()
                        "5d0f3a7e-1b2c-4d3e-9f40-a1b2c3d4e5f6, and the project's configuration was edited since that "
                        "VELDRIX IP was generated.\nTo capture, restore the archive in the window (File > Project "
                        "Archive Manager), or generate the VELDRIX IP of the edited configuration and program the "
-                       "FPGA with it."};
+                       "FPGA with it."} << 0;
 }
 
 void ScriptCaptureTest::aSettingStaysAsSet()
 {
     QFETCH(QString, steps);
     QFETCH(QStringList, recorded);
+    QFETCH(int, code);
     QTemporaryDir folder;
     const ScriptRun run = RunOnTheSample(folder, steps);
     QVERIFY2(run.started, qPrintable(run.error));
-    QVERIFY2(run.code == 0 && run.recorded, qPrintable(Said(run)));
+    QVERIFY2(run.code == code && run.recorded, qPrintable(Said(run)));
     const QString record = run.lines.join('\n');
     QVERIFY2(record.startsWith("connect_probe\t0\t") && record.contains("is_link_up\t0\ttrue"), qPrintable(record));
-    for (const QString &line : recorded)
+    for (QString line : recorded) {
+        line.replace("%3", folder.path());
         QVERIFY2(record.contains(line + '\n') || record.endsWith(line), qPrintable(line + "\n--\n" + record));
+    }
 }
 
 QTEST_GUILESS_MAIN(ScriptCaptureTest)

@@ -127,6 +127,8 @@ private slots:
     void aPartialExportNeverTakesTheNameOfAFile_data();
     void aPartialExportNeverTakesTheNameOfAFile();
     void stampedNamesOfOneSecondAreNumberedFromTwo();
+    void anExportWithoutANameWritesNothing_data();
+    void anExportWithoutANameWritesNothing();
 };
 
 void TestExportSamples::bitFieldsTakeTheSignalsBits_data()
@@ -579,6 +581,36 @@ void TestExportSamples::stampedNamesOfOneSecondAreNumberedFromTwo()
         QCOMPARE(files, (QStringList{"cap_" + second + ".csv", "cap_" + second + "_2.csv", "cap_" + second + "_3.csv"}));
         break;
     }
+}
+
+void TestExportSamples::anExportWithoutANameWritesNothing_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("raw") << 0;
+    QTest::newRow("csv") << 1;
+    QTest::newRow("vcd") << 3;
+}
+
+// A file name of nothing would be the extension alone: a hidden file nobody looks for. The export
+// is refused with why, and the folder is left without a file.
+void TestExportSamples::anExportWithoutANameWritesNothing()
+{
+    QFETCH(int, format);
+    QTemporaryDir dir;
+    CfgDBDataGroup group;
+    FillGroup(group);
+    ExportSamples exporter;
+    exporter.SetDataGroup(&group);
+    exporter.SetOutputFolder(dir.path());
+    exporter.SetFileFormat(format);
+    exporter.SetFileName(QString());
+    QVERIFY(exporter.Open() != 0);
+    QCOMPARE(exporter.ErrorText(),
+             QStringLiteral("Cannot create the export in %1: its file name is empty.").arg(dir.path()));
+    const uchar bytes[2] = {0x12, 0x34};
+    exporter.WriteSamples(bytes);
+    QVERIFY(!exporter.Close());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(TestExportSamples)

@@ -48,7 +48,20 @@ ExImFileIntf::~ExImFileIntf()
 
 bool ExImFileIntf::CanCreateFile()
 {
-    return m_spec != nullptr && CanCreate(FileName());
+    return HasName() && CanCreate(FileName());
+}
+
+bool ExImFileIntf::HasName()
+{
+    if (m_spec == nullptr)
+        return false;
+    // A name of the extension alone would be a hidden file nobody looks for.
+    if (m_spec->fileName.isEmpty()) {
+        m_errorText = QStringLiteral("Cannot create the export in %1: its file name is empty.")
+                          .arg(QDir::toNativeSeparators(m_spec->outputFolder));
+        return false;
+    }
+    return true;
 }
 
 bool ExImFileIntf::CanCreate(const QString &path)

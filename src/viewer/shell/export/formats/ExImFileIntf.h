@@ -32,8 +32,8 @@ public:
     ExImFileIntf &operator=(const ExImFileIntf &) = delete;
 
     virtual void SetData(ExportFileSpec *spec) { m_spec = spec; }
-    // Whether the data file can be written (the folder takes a new file); touches no existing file.
-    // When not, ErrorText says which file and why.
+    // Whether the data file can be written (it has a name, and the folder takes a new file); touches
+    // no existing file. When not, ErrorText says which file and why.
     virtual bool CanCreateFile();
     // On: the current local time "yyMMdd_hhmmss" goes into every file name of this writer. Such a
     // name never replaces a file: when a file of the export's names is there (an export of the
@@ -83,6 +83,8 @@ protected:
     bool CommitFile(WholeFile &file);
     // Removes the files made by ClaimStampedNames that the export did not replace.
     void ReleaseClaims();
+    // Whether the export has a file name; when not, ErrorText says so.
+    bool HasName();
     bool CanCreate(const QString &path);
     ExportFileSpec *Spec() const { return m_spec; }
     bool IsOpen() const { return m_file.IsOpen(); }

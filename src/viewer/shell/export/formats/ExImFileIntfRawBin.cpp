@@ -20,7 +20,7 @@ QString ExImFileIntfRawBin::HeaderFileName() const
 
 bool ExImFileIntfRawBin::CanCreateFile()
 {
-    if (Spec() == nullptr)
+    if (!HasName())
         return false;
     const bool data = CanCreate(FileName());
     CanCreate(HeaderFileName());

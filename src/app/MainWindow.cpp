@@ -731,8 +731,12 @@ quint32 MainWindow::OpenProjectFile(const QString &path, bool addToRecent, bool 
     SetConfiguration(false);
     UpdateCfg();
     // The pages fill what the file leaves open (the part, pins, the offered line rate) into the
-    // project: that is the project as opened, not an edit to ask about on closing.
-    m_project.StoreSavedCopy();
+    // project: that is the project as opened, not an edit to ask about on closing. A value of the
+    // file a page could not keep is said, and the project counts as changed.
+    const QStringList replaced = m_project.SettleOpenedProject();
+    if (VelMsgBox::Unattended())
+        for (const QString &warning : replaced)
+            ConsoleStreams::WriteLine(ConsoleStreams::Error, QStringLiteral("Warning : ") + warning);
     m_coreInsertionPage->on_linkCfg_pushButton_clicked();
     m_statusIndicators.SetFlowType(m_project.FlowName());
     SetTitle(file);

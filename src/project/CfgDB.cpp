@@ -17,6 +17,7 @@
 #include "project/CfgDBEquationSignal.h"
 #include "project/CfgDBRunInsertion.h"
 #include "project/CfgDBXml.h"
+#include "project/PageReplacements.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -296,6 +297,33 @@ void CfgDB::StoreSavedCopy()
     m_saved.designDebugging = m_designDebugging;
     m_saved.system = m_system;
     m_saved.archives = m_archives;
+}
+
+QStringList CfgDB::SettleOpenedProject()
+{
+    const auto sections = [](QDomDocument &doc, const CfgDBProbesDictionary &probes,
+                             const CfgDBCoreInsertion &coreInsertion, const CfgDBDesignDebugging &designDebugging,
+                             const CfgDBSystem &system, const CfgDBArchives &archives) {
+        QDomElement root = doc.createElement(QStringLiteral("Cfg"));
+        doc.appendChild(root);
+        probes.WriteXml(doc, root);
+        coreInsertion.WriteXml(doc, root);
+        designDebugging.WriteXml(doc, root);
+        system.WriteXml(doc, root);
+        archives.WriteXml(doc, root);
+        return root;
+    };
+    QDomDocument asRead;
+    QDomDocument now;
+    const QStringList replaced = PageReplacements::Between(
+        sections(asRead, m_saved.probes, m_saved.coreInsertion, m_saved.designDebugging, m_saved.system,
+                 m_saved.archives),
+        sections(now, m_probes, m_coreInsertion, m_designDebugging, m_system, m_archives));
+    for (const QString &text : replaced)
+        emit m_feedback->ShowLogMessage(text, 1);
+    if (replaced.isEmpty())
+        StoreSavedCopy();
+    return replaced;
 }
 
 bool CfgDB::IsEqual(const CfgDB &project, int flags, const CfgDBProbesDictionary *dictionary,

@@ -728,12 +728,13 @@ quint32 MainWindow::OpenProjectFile(const QString &path, bool addToRecent, bool 
         AppPersistentSettings settings;
         RecentCfgFiles::Add(settings, file);
     }
+    const QDomDocument asRead = m_project.Sections();
     SetConfiguration(false);
     UpdateCfg();
     // The pages fill what the file leaves open (the part, pins, the offered line rate) into the
     // project: that is the project as opened, not an edit to ask about on closing. A value of the
     // file a page could not keep is said, and the project counts as changed.
-    const QStringList replaced = m_project.SettleOpenedProject();
+    const QStringList replaced = m_project.SettleOpenedProject(asRead);
     if (VelMsgBox::Unattended())
         for (const QString &warning : replaced)
             ConsoleStreams::WriteLine(ConsoleStreams::Error, QStringLiteral("Warning : ") + warning);

@@ -299,26 +299,23 @@ void CfgDB::StoreSavedCopy()
     m_saved.archives = m_archives;
 }
 
-QStringList CfgDB::SettleOpenedProject()
+QDomDocument CfgDB::Sections() const
 {
-    const auto sections = [](QDomDocument &doc, const CfgDBProbesDictionary &probes,
-                             const CfgDBCoreInsertion &coreInsertion, const CfgDBDesignDebugging &designDebugging,
-                             const CfgDBSystem &system, const CfgDBArchives &archives) {
-        QDomElement root = doc.createElement(QStringLiteral("Cfg"));
-        doc.appendChild(root);
-        probes.WriteXml(doc, root);
-        coreInsertion.WriteXml(doc, root);
-        designDebugging.WriteXml(doc, root);
-        system.WriteXml(doc, root);
-        archives.WriteXml(doc, root);
-        return root;
-    };
-    QDomDocument asRead;
-    QDomDocument now;
-    const QStringList replaced = PageReplacements::Between(
-        sections(asRead, m_saved.probes, m_saved.coreInsertion, m_saved.designDebugging, m_saved.system,
-                 m_saved.archives),
-        sections(now, m_probes, m_coreInsertion, m_designDebugging, m_system, m_archives));
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("Cfg"));
+    doc.appendChild(root);
+    m_probes.WriteXml(doc, root);
+    m_coreInsertion.WriteXml(doc, root);
+    m_designDebugging.WriteXml(doc, root);
+    m_system.WriteXml(doc, root);
+    m_archives.WriteXml(doc, root);
+    return doc;
+}
+
+QStringList CfgDB::SettleOpenedProject(const QDomDocument &asRead)
+{
+    const QDomDocument now = Sections();
+    const QStringList replaced = PageReplacements::Between(asRead.documentElement(), now.documentElement());
     for (const QString &text : replaced)
         emit m_feedback->ShowLogMessage(text, 1);
     if (replaced.isEmpty())

@@ -19,11 +19,13 @@ const QSet<QString> &ZeroIsNone()
     return keys;
 }
 
-// Values the pages work out from others (the downstream division from the line rate and the
-// preferred division): the others are the settings.
-const QSet<QString> &Derived()
+// Values that follow from others (the downstream division from the line rate and the preferred
+// division) or from what a page shows (the data group a unit's page is on): the others are the
+// settings, and the page's choice is no change of the project.
+const QSet<QString> &Followers()
 {
-    static const QSet<QString> keys = {QStringLiteral("TransceiverLink@LinkRateDivision")};
+    static const QSet<QString> keys = {QStringLiteral("TransceiverLink@LinkRateDivision"),
+                                       QStringLiteral("CaptureUnitSettings@DataGroup")};
     return keys;
 }
 
@@ -152,7 +154,7 @@ void Compare(const QDomElement &asRead, const QDomElement &now, const Place &pla
         const QString before = asRead.attribute(name);
         const QString after = now.attribute(name);
         const QString key = tag + QLatin1Char('@') + name;
-        if (before == after || LeftOpen(key, before) || Derived().contains(key))
+        if (before == after || LeftOpen(key, before) || Followers().contains(key))
             continue;
         said->append(QStringLiteral("The %1 \"%2\"%3 of the project is not one the %4 offers; it is now \"%5\", a "
                                     "change not saved yet.")

@@ -262,6 +262,9 @@ void TestScriptProject::anOpenedFileKeepsItsValues_data()
     QTest::newRow("the sample") << QStringList() << QStringList() << "Arria 10" << "6600000000" << "GXBL1C";
     QTest::newRow("a family no page offers, with its part's banks")
         << (QStringList{sampleDevice, kintex} + kintexBanks) << QStringList() << "kintex7" << "6600000000" << "115";
+    QTest::newRow("a unit's page on its second data group")
+        << QStringList{"<CaptureUnitSettings DataGroup=\"0\">", "<CaptureUnitSettings DataGroup=\"1\">"}
+        << QStringList() << "Arria 10" << "6600000000" << "GXBL1C";
     QTest::newRow("10.3125 Gb/s from 156.25 MHz")
         << QStringList{rate, "Frequency=\"156250000\" LineRate=\"10312500000\""} << QStringList() << "Arria 10"
         << "10312500000" << "GXBL1C";
@@ -316,6 +319,8 @@ void TestScriptProject::anOpenedFileKeepsItsValues()
     }
     const QString file = m_folder.filePath("opened.vpj");
     QVERIFY(TestFiles::Write(file, text.toUtf8()));
+    // Whatever a row before left open and unsaved.
+    m_window->CloseProject();
 
     QPlainTextEdit *log = m_window->Log()->TextView();
     const int logged = log->toPlainText().split('\n').size();

@@ -66,6 +66,10 @@ void TestPageReplacements::said_data()
                        Replaced("upstream lane 2", "0", "1", link)};
     QTest::newRow("the division worked out again")
         << Project("6600000000", "GXBL1C", "8") << Project("6600000000", "GXBL1C", "4") << QStringList();
+    QTest::newRow("the data group a unit's page is on")
+        << QString(Project()).replace("<CaptureUnitSettings/>", "<CaptureUnitSettings DataGroup=\"5\"/>")
+        << QString(Project()).replace("<CaptureUnitSettings/>", "<CaptureUnitSettings DataGroup=\"0\"/>")
+        << QStringList();
     // 0 is a position like any other: the page moved it.
     QTest::newRow("a value of an entry replaced")
         << Project("6600000000", "GXBL1C", "4", "0") << Project()

@@ -402,6 +402,12 @@ void MainWindow::UpdateDesignDebuggingCfg()
     m_project.DesignDebugging()->Synchronize(m_project.CoreInsertion()->CaptureUnits());
 }
 
+void MainWindow::SettleForWrite()
+{
+    UpdateDesignDebuggingCfg();
+    m_designDebuggingPage->Refresh();
+}
+
 void MainWindow::UpdateCfg()
 {
     UpdateDesignDebuggingCfg();
@@ -804,6 +810,7 @@ int MainWindow::SaveProjectFile(bool *saved)
         result = SaveProjectFileAs(&flag);
     } else {
         m_projectFile = WithProjectExtension(m_projectFile);
+        SettleForWrite();
         result = int(m_project.WriteProjectFile(m_projectFile));
         if (result != 0)
             m_logWindow->Log(SaveFailureText(quint32(result)), 2);
@@ -838,6 +845,7 @@ int MainWindow::SaveProjectFileAs(const QString &path, bool *saved)
         // The project moves to the new file only once it is written there: a write that fails
         // leaves it on its own file, folder, log and title, with its changes still unsaved.
         const QString file = WithProjectExtension(path);
+        SettleForWrite();
         result = int(m_project.WriteProjectFile(file));
         if (result != 0) {
             m_logWindow->Log(SaveFailureText(quint32(result)), 2);

@@ -14,7 +14,10 @@
 #include "project/CfgDB.h"
 #include "project/CfgDBCaptureUnit.h"
 #include "project/CfgDBCaptureUnits.h"
+#include "project/CfgDBCaptureUnitSettings.h"
 #include "project/CfgDBCoreInsertion.h"
+#include "project/CfgDBDataGroupSettingsList.h"
+#include "project/CfgDBDesignDebugging.h"
 #include "script/QtclConsole.h"
 #include "script/TclConsoleWidget.h"
 #include "support/BoxRecorder.h"
@@ -44,6 +47,7 @@ private slots:
     void scriptWordsKeepTheirBlanks();
     void anOpenedFileKeepsItsValues_data();
     void anOpenedFileKeepsItsValues();
+    void scriptRemovalsKeepTheSettingsInStep();
 
 private:
     AppArguments m_noArguments{QStringList{"VeldrixDashboard"}};
@@ -356,6 +360,38 @@ void TestScriptProject::anOpenedFileKeepsItsValues()
         QCOMPARE(saved, text);
     QVERIFY(saved.contains("LineRate=\"" + lineRate + "\""));
     QVERIFY(saved.contains("Upstream Bank=\"" + bank + "\""));
+    QCOMPARE(run("project_changed"), QStringLiteral("false"));
+    QCOMPARE(run("close_project"), QStringLiteral("Project closed."));
+    QVERIFY(m_boxes->boxes.isEmpty());
+}
+
+// A unit or group a script removes takes its design-debugging settings with it at once: in the
+// file, settings of a removed unit would stand for the next one. The project saved so opens again
+// as it was written.
+void TestScriptProject::scriptRemovalsKeepTheSettingsInStep()
+{
+    m_window->CloseProject();
+    const QString file = m_folder.filePath("removals.vpj");
+    QVERIFY(TestFiles::Write(file, TestFiles::Read(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"))));
+    auto run = [this](const QString &command) {
+        QString reply;
+        const bool succeeded = m_window->Console()->Console()->RunCommand(command, false, false, &reply);
+        return succeeded ? reply : "refused: " + reply;
+    };
+    QCOMPARE(run("open_project {" + file + "}"), "Successfully loaded project file '" + file + "'");
+    const CfgDBCaptureUnits *units = m_window->Project()->CoreInsertion()->CaptureUnits();
+    const CfgDBDesignDebugging *debugging = m_window->Project()->DesignDebugging();
+    run("remove_cu aux");
+    QCOMPARE(units->NrOfCaptureUnits(), 1);
+    QCOMPARE(debugging->NrOfCaptureUnitSettings(), 1);
+    run("select_cu main");
+    run("remove_data_group bus");
+    QCOMPARE(units->CaptureUnit(0)->NrOfDataGroups(), 1);
+    QCOMPARE(debugging->CaptureUnitSettings(0)->DataGroups()->NrOfDataGroupSettings(), 1);
+
+    QCOMPARE(run("save_project"), "Successfully saved project file '" + file + "'");
+    QCOMPARE(run("close_project"), QStringLiteral("Project closed."));
+    QCOMPARE(run("open_project {" + file + "}"), "Successfully loaded project file '" + file + "'");
     QCOMPARE(run("project_changed"), QStringLiteral("false"));
     QCOMPARE(run("close_project"), QStringLiteral("Project closed."));
     QVERIFY(m_boxes->boxes.isEmpty());

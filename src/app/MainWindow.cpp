@@ -405,6 +405,12 @@ void MainWindow::UpdateDesignDebuggingCfg()
     m_project.DesignDebugging()->Synchronize(m_project.CoreInsertion()->CaptureUnits());
 }
 
+void MainWindow::SettleForWrite()
+{
+    UpdateDesignDebuggingCfg();
+    m_designDebuggingPage->Refresh();
+}
+
 void MainWindow::UpdateCfg()
 {
     UpdateDesignDebuggingCfg();
@@ -731,11 +737,16 @@ quint32 MainWindow::OpenProjectFile(const QString &path, bool addToRecent, bool 
         AppPersistentSettings settings;
         RecentCfgFiles::Add(settings, file);
     }
+    const QDomDocument asRead = m_project.Sections();
     SetConfiguration(false);
     UpdateCfg();
     // The pages fill what the file leaves open (the part, pins, the offered line rate) into the
-    // project: that is the project as opened, not an edit to ask about on closing.
-    m_project.StoreSavedCopy();
+    // project: that is the project as opened, not an edit to ask about on closing. A value of the
+    // file a page could not keep is said, and the project counts as changed.
+    const QStringList replaced = m_project.SettleOpenedProject(asRead);
+    if (VelMsgBox::Unattended())
+        for (const QString &warning : replaced)
+            ConsoleStreams::WriteLine(ConsoleStreams::Error, QStringLiteral("Warning : ") + warning);
     m_coreInsertionPage->on_linkCfg_pushButton_clicked();
     m_statusIndicators.SetFlowType(m_project.FlowName());
     SetTitle(file);
@@ -802,6 +813,7 @@ int MainWindow::SaveProjectFile(bool *saved)
         result = SaveProjectFileAs(&flag);
     } else {
         m_projectFile = WithProjectExtension(m_projectFile);
+        SettleForWrite();
         result = int(m_project.WriteProjectFile(m_projectFile));
         if (result != 0)
             m_logWindow->Log(SaveFailureText(quint32(result)), 2);
@@ -836,6 +848,7 @@ int MainWindow::SaveProjectFileAs(const QString &path, bool *saved)
         // The project moves to the new file only once it is written there: a write that fails
         // leaves it on its own file, folder, log and title, with its changes still unsaved.
         const QString file = WithProjectExtension(path);
+        SettleForWrite();
         result = int(m_project.WriteProjectFile(file));
         if (result != 0) {
             m_logWindow->Log(SaveFailureText(quint32(result)), 2);

@@ -205,6 +205,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Before a write: the design-debugging settings follow the capture units and fit what each
+    // unit now is, as the pages make them when the project is opened, so that the file opens
+    // again as it was written.
+    void SettleForWrite();
     const AppArguments *CommandLine() const;
     // True when the system opens the command line's script; else says why (on the standard error
     // where nobody sees, which ends the run with 1) and the script does not run.

@@ -19,6 +19,7 @@
 #include "project/CfgDBProjectFolder.h"
 #include "project/CfgDBRunInsertion.h"
 #include "project/CfgDBXml.h"
+#include "project/PageReplacements.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -315,6 +316,30 @@ void CfgDB::StoreSavedCopy()
     m_saved.designDebugging = m_designDebugging;
     m_saved.system = m_system;
     m_saved.archives = m_archives;
+}
+
+QDomDocument CfgDB::Sections() const
+{
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("Cfg"));
+    doc.appendChild(root);
+    m_probes.WriteXml(doc, root);
+    m_coreInsertion.WriteXml(doc, root);
+    m_designDebugging.WriteXml(doc, root);
+    m_system.WriteXml(doc, root);
+    m_archives.WriteXml(doc, root);
+    return doc;
+}
+
+QStringList CfgDB::SettleOpenedProject(const QDomDocument &asRead)
+{
+    const QDomDocument now = Sections();
+    const QStringList replaced = PageReplacements::Between(asRead.documentElement(), now.documentElement());
+    for (const QString &text : replaced)
+        emit m_feedback->ShowLogMessage(text, 1);
+    if (replaced.isEmpty())
+        StoreSavedCopy();
+    return replaced;
 }
 
 bool CfgDB::IsEqual(const CfgDB &project, int flags, const CfgDBProbesDictionary *dictionary,

@@ -6,6 +6,7 @@
 #include "project/CfgDBProbesDictionary.h"
 #include "project/CfgDBSystem.h"
 
+#include <QDomDocument>
 #include <QString>
 #include <QStringList>
 
@@ -80,6 +81,14 @@ public:
     QString ReadFailure() const { return m_readFailure; }
 
     void StoreSavedCopy();
+    // The sections as the project file writes them (the dictionary not pruned).
+    QDomDocument Sections() const;
+    // For a project just read, once the pages have been given it; asRead is its Sections() from
+    // before. What the pages filled into values the file leaves open becomes part of the project
+    // as saved. A value of the file they replaced, or an entry they dropped, is returned as a
+    // sentence (and logged as a warning); the project then counts as changed, its saved copy
+    // staying what the file holds.
+    QStringList SettleOpenedProject(const QDomDocument &asRead);
     static bool IsEqual(const CfgDB &project, int flags, const CfgDBProbesDictionary *dictionary,
                         const CfgDBCoreInsertion *coreInsertion, const CfgDBDesignDebugging *designDebugging,
                         const CfgDBSystem *system, const CfgDBArchives *archives);

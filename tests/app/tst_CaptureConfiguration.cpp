@@ -9,10 +9,13 @@
 #include "foundation/app/AppPersistentSettings.h"
 #include "project/CfgDB.h"
 #include "project/CfgDBCaptureUnit.h"
+#include "project/CfgDBCaptureUnitSettings.h"
 #include "project/CfgDBCaptureUnitSignal.h"
 #include "project/CfgDBCaptureUnits.h"
 #include "project/CfgDBCoreInsertion.h"
 #include "project/CfgDBDataGroup.h"
+#include "project/CfgDBDataGroupSettingsList.h"
+#include "project/CfgDBDesignDebugging.h"
 #include "support/BoxRecorder.h"
 #include "support/VivadoStandIn.h"
 #include "support/ModalDialogs.h"
@@ -223,6 +226,12 @@ void TestCaptureConfiguration::sampleProject()
     QCOMPARE(question, QStringLiteral("Confirm removing capture unit."));
     QCOMPARE(units->NrOfCaptureUnits(), 2);
     QCOMPARE(count->text(), QStringLiteral("(2 out of max. 16)"));
+    // The design-debugging settings follow the removals at once: none of "aux" or "extra" stands
+    // for the unit or group that takes its place.
+    const CfgDBDesignDebugging *debugging = window->Project()->DesignDebugging();
+    QCOMPARE(debugging->NrOfCaptureUnitSettings(), 2);
+    QCOMPARE(debugging->CaptureUnitSettings(1)->CaptureUnitNumber(), units->CaptureUnit(1)->Number());
+    QCOMPARE(debugging->CaptureUnitSettings(0)->DataGroups()->NrOfDataGroupSettings(), 2);
     QCOMPARE(Rows(tree), QStringList({"main", "  counters", "  wide", "  Double click to add Data Group", "third",
                                       "  Data Group 1", "  Double click to add Data Group",
                                       "Double click to add Capture Unit"}));

@@ -96,6 +96,8 @@ private slots:
     void storedValuesOutsideThePageOpenSafely_data();
     void storedValuesOutsideThePageOpenSafely();
     void bothDownstreamVariantsAsDrawn();
+    void anOpenedFileIsShownAsItIs_data();
+    void anOpenedFileIsShownAsItIs();
     void theProjectsFlowDecidesWhichReceivePinIsTaken_data();
     void theProjectsFlowDecidesWhichReceivePinIsTaken();
 
@@ -603,6 +605,71 @@ void TestLinkConfiguration::bothDownstreamVariantsAsDrawn()
             previousBottom = rect.bottom();
         }
     }
+    QVERIFY(m_boxes->boxes.isEmpty());
+}
+
+void TestLinkConfiguration::anOpenedFileIsShownAsItIs_data()
+{
+    QTest::addColumn<quint64>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("a rate its clock makes") << Q_UINT64_C(6600000000) << "6.6" << "";
+    QTest::newRow("a rate its clock does not make")
+        << Q_UINT64_C(10312500000) << "10"
+        << "Warning : The line rate \"10312500000\" of the project is not one the link configuration page offers; it "
+           "is now \"10000000000\", a change not saved yet.";
+}
+
+// A project file in the window: the link page shows what the file holds, and File > Save writes it
+// back byte for byte. A rate the page cannot offer is shown replaced, the log says so and the
+// project asks to be saved.
+void TestLinkConfiguration::anOpenedFileIsShownAsItIs()
+{
+    QFETCH(quint64, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, warning);
+    QVERIFY(NewProject());
+    // The sample as the program writes it back (the pages fill the stream length its burst units
+    // leave at 0), with the line rate of the row at 100 MHz.
+    QString text = QString::fromUtf8(TestFiles::Read(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj")));
+    text.replace("SamplesPerSegmentStream=\"0\"", "SamplesPerSegmentStream=\"2048\"");
+    const QString sampleRate = "Frequency=\"100000000\" LineRate=\"6600000000\"";
+    QVERIFY(text.contains(sampleRate));
+    text.replace(sampleRate, QStringLiteral("Frequency=\"100000000\" LineRate=\"%1\"").arg(stored));
+    const QString file = m_folder->filePath("opened.vpj");
+    QVERIFY(TestFiles::Write(file, text.toUtf8()));
+
+    QCOMPARE(m_window->OpenProjectFile(file, true, false), 0u);
+    m_window->findChild<QPushButton *>("linkCfg_pushButton")->click();
+    QVERIFY(m_page->isVisible());
+    QCOMPARE(Combo("refClockLineRate_comboBox")->currentText(), shown);
+    QCOMPARE(m_page->Part(), kPart);
+    // The log takes its lines as they are posted.
+    auto said = [this] { return m_window->Log()->TextView()->toPlainText().split('\n').filter("a change not saved yet"); };
+    QTRY_COMPARE_WITH_TIMEOUT(said(), warning.isEmpty() ? QStringList() : QStringList{warning}, Waits::ReplyMs);
+    QCOMPARE(m_window->ProjectFileChanged(), !warning.isEmpty());
+
+    const QString folder = QStringLiteral(VEL_BINARY_DIR "/grabs");
+    QVERIFY(QDir().mkpath(folder));
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QImage page = W<QWidget>("scrollAreaWidgetContents")->grab().toImage();
+    QVERIFY(page.save(folder + "/linkcfg_opened_" + (warning.isEmpty() ? "kept" : "replaced") + ".png"));
+    // The rate is drawn in its box: dark text on the box's light face.
+    QComboBox *rates = Combo("refClockLineRate_comboBox");
+    const QRect box(rates->mapTo(W<QWidget>("scrollAreaWidgetContents"), QPoint(0, 0)), rates->size());
+    int dark = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x < box.left() + box.width() / 2; ++x)
+            dark += qGray(page.pixel(x, y)) < 96 ? 1 : 0;
+    QVERIFY2(dark > 10, qPrintable(QString::number(dark)));
+
+    m_window->findChild<QAction *>("action_Save_Project")->trigger();
+    const QString saved = QString::fromUtf8(TestFiles::Read(file));
+    if (warning.isEmpty())
+        QCOMPARE(saved, text);
+    else
+        QVERIFY(saved.contains(QStringLiteral("LineRate=\"%1\"").arg(ParseGigaValue(shown))));
+    QVERIFY(!m_window->ProjectFileChanged());
     QVERIFY(m_boxes->boxes.isEmpty());
 }
 

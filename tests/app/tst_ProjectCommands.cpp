@@ -858,16 +858,25 @@ void TestProjectCommands::newProjectLeavesTheOpenOneUntilItIsMade()
 }
 
 // A project of a family the device database holds but this edition does not generate the core for
-// opens with a warning, and a save keeps its family and part.
+// opens with a warning, and a save keeps its family, part and line rate (which no rate of the page
+// takes the place of).
 void TestProjectCommands::aFamilyNoPageOffersIsSaidAndKept()
 {
     MainWindow *window = NewWindow();
     QVERIFY(window);
     const QString file = m_folder->filePath("k7.vpj");
     QByteArray text = TestFiles::Read(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"));
-    const QByteArray device = "<Fpga Family=\"Arria 10\" Part=\"10AX048H2F34E2SG\"/>";
-    QVERIFY(text.contains(device));
-    text.replace(text.indexOf(device), device.size(), "<Fpga Family=\"kintex7\" Part=\"xc7k70tfbg484-1\"/>");
+    // The part's own transceiver bank and type, which the page shows as they are.
+    const QList<QPair<QByteArray, QByteArray>> edits = {
+        {"<Fpga Family=\"Arria 10\" Part=\"10AX048H2F34E2SG\"/>", "<Fpga Family=\"kintex7\" Part=\"xc7k70tfbg484-1\"/>"},
+        {"Upstream Bank=\"GXBL1C\"", "Upstream Bank=\"115\""},
+        {"MGTType=\"GX\"", "MGTType=\"MG\""},
+        {"TransceiverLink Bank=\"GXBL1C\"", "TransceiverLink Bank=\"115\""},
+        {"RefClock AltPllType=\"0\" Bank=\"GXBL1C\"", "RefClock AltPllType=\"0\" Bank=\"115\""}};
+    for (const auto &edit : edits) {
+        QVERIFY(text.contains(edit.first));
+        text.replace(text.indexOf(edit.first), edit.first.size(), edit.second);
+    }
     QVERIFY(TestFiles::Write(file, text));
     QCOMPARE(window->OpenProjectFile(file, true, false), 0u);
     const QString warning = "Warning : The family \"kintex7\" of the project is not one this edition generates the "
@@ -878,6 +887,8 @@ void TestProjectCommands::aFamilyNoPageOffersIsSaidAndKept()
     window->findChild<QAction *>("action_Save_Project")->trigger();
     const QByteArray saved = TestFiles::Read(file);
     QVERIFY2(saved.contains("<Fpga Family=\"kintex7\" Part=\"xc7k70tfbg484-1\"/>"), saved.constData());
+    QVERIFY2(saved.contains("LineRate=\"6600000000\""), saved.constData());
+    QVERIFY(!window->ProjectFileChanged());
 }
 
 void TestProjectCommands::aSaveThatFailsKeepsTheFile_data()

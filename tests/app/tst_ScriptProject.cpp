@@ -1,8 +1,10 @@
 // The script context "project" on the real main window: creating, saving, closing and opening
 // projects as a script does, with the refusals and the answers of failed writes and reads. Each
 // word of a script is one value, blanks and all: a folder or a file name with blanks reaches the
-// handler whole, and the pack's commands typed into the console take it so.
+// handler whole, and the pack's commands typed into the console take it so. A project file opened
+// and saved unchanged is written back as it was, unless a page said what it could not keep.
 
+#include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "app/script/chMain.h"
 #include "foundation/app/AppArguments.h"
@@ -10,14 +12,23 @@
 #include "foundation/app/AppRuntimeSettings.h"
 #include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDB.h"
+#include "project/CfgDBCaptureUnit.h"
+#include "project/CfgDBCaptureUnits.h"
+#include "project/CfgDBCaptureUnitSettings.h"
+#include "project/CfgDBCoreInsertion.h"
+#include "project/CfgDBDataGroupSettingsList.h"
+#include "project/CfgDBDesignDebugging.h"
 #include "script/QtclConsole.h"
 #include "script/TclConsoleWidget.h"
 #include "support/BoxRecorder.h"
 #include "support/ScriptRows.h"
+#include "support/TestFiles.h"
 #include "support/Waits.h"
+#include "ui/coreinsertion/capture/DataGroup.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,6 +45,9 @@ private slots:
     void commands();
     void scriptWordsKeepTheirBlanks_data();
     void scriptWordsKeepTheirBlanks();
+    void anOpenedFileKeepsItsValues_data();
+    void anOpenedFileKeepsItsValues();
+    void scriptRemovalsKeepTheSettingsInStep();
 
 private:
     AppArguments m_noArguments{QStringList{"VeldrixDashboard"}};
@@ -233,6 +247,163 @@ void TestScriptProject::scriptWordsKeepTheirBlanks()
     QVERIFY(succeeded);
     if (!file.isEmpty())
         QVERIFY2(QFileInfo(fill(file)).isFile(), qPrintable(fill(file)));
+    QVERIFY(m_boxes->boxes.isEmpty());
+}
+
+void TestScriptProject::anOpenedFileKeepsItsValues_data()
+{
+    // The sample's link settings edited (each pair: a text of the sample and what takes its
+    // place); what the pages say they replaced; what the getters answer then.
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("lineRate");
+    QTest::addColumn<QString>("bank");
+
+    const QString sampleDevice = "<Fpga Family=\"Arria 10\" Part=\"10AX048H2F34E2SG\"/>";
+    const QString kintex = "<Fpga Family=\"kintex7\" Part=\"xc7k70tfbg484-1\"/>";
+    const QStringList kintexBanks = {"Upstream Bank=\"GXBL1C\"", "Upstream Bank=\"115\"",
+                                     "MGTType=\"GX\"", "MGTType=\"MG\"",
+                                     "TransceiverLink Bank=\"GXBL1C\"", "TransceiverLink Bank=\"115\"",
+                                     "RefClock AltPllType=\"0\" Bank=\"GXBL1C\"", "RefClock AltPllType=\"0\" Bank=\"115\""};
+    const QString rate = "Frequency=\"100000000\" LineRate=\"6600000000\"";
+    auto replaced = [](const QString &what, const QString &before, const QString &after) {
+        return QStringLiteral("The %1 \"%2\" of the project is not one the link configuration page offers; it is now "
+                              "\"%3\", a change not saved yet.")
+            .arg(what, before, after);
+    };
+
+    QTest::newRow("the sample") << QStringList() << QStringList() << "Arria 10" << "6600000000" << "GXBL1C";
+    QTest::newRow("a family no page offers, with its part's banks")
+        << (QStringList{sampleDevice, kintex} + kintexBanks) << QStringList() << "kintex7" << "6600000000" << "115";
+    QTest::newRow("a unit's page on its second data group")
+        << QStringList{"<CaptureUnitSettings DataGroup=\"0\">", "<CaptureUnitSettings DataGroup=\"1\">"}
+        << QStringList() << "Arria 10" << "6600000000" << "GXBL1C";
+    QTest::newRow("10.3125 Gb/s from 156.25 MHz")
+        << QStringList{rate, "Frequency=\"156250000\" LineRate=\"10312500000\""} << QStringList() << "Arria 10"
+        << "10312500000" << "GXBL1C";
+    QTest::newRow("10.3125 Gb/s from 100 MHz")
+        << QStringList{rate, "Frequency=\"100000000\" LineRate=\"10312500000\""}
+        << QStringList{replaced("line rate", "10312500000", "10000000000")} << "Arria 10" << "10000000000" << "GXBL1C";
+    QTest::newRow("a rate no clock makes")
+        << QStringList{rate, "Frequency=\"100000000\" LineRate=\"1234567890\""}
+        << QStringList{replaced("line rate", "1234567890", "10000000000")} << "Arria 10" << "10000000000" << "GXBL1C";
+    QTest::newRow("an upstream bank the part does not have")
+        << QStringList{"Upstream Bank=\"GXBL1C\"", "Upstream Bank=\"GXBL9Z\""}
+        << QStringList{replaced("upstream transceiver bank", "GXBL9Z", "GXBL1C")} << "Arria 10" << "6600000000"
+        << "GXBL1C";
+    // The reader keeps none of the unit's groups (and says so): their trigger settings go too.
+    auto dropped = [](const QString &what) {
+        return QStringLiteral("The %1 of capture unit 1 of the project is not one the Design Debugging page keeps; it "
+                              "is dropped, a change not saved yet.")
+            .arg(what);
+    };
+    QTest::newRow("a capture unit whose data groups are not read")
+        << QStringList{"NrOfDataGroups=\"2\"", "NrOfDataGroups=\"0\""}
+        << QStringList{dropped("condition 1 of the trigger equation of data group 1"), dropped("data group 2")}
+        << "Arria 10" << "6600000000" << "GXBL1C";
+    QTest::newRow("a family no page offers, with another part's banks")
+        << QStringList{sampleDevice, kintex}
+        << QStringList{replaced("upstream transceiver bank", "GXBL1C", "115"), replaced("MGT type", "GX", "MG"),
+                       replaced("downstream transceiver bank", "GXBL1C", "115"),
+                       replaced("reference clock transceiver bank", "GXBL1C", "115")}
+        << "kintex7" << "6600000000" << "115";
+}
+
+// The script a user runs on a project file: open it, look at the link page, save it. What the file
+// holds is what the getters answer and what the save writes back, byte for byte; a value a page
+// cannot offer is replaced only with a warning that names both values, and the project then
+// counts as changed until it is saved.
+void TestScriptProject::anOpenedFileKeepsItsValues()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QStringList, said);
+    QFETCH(QString, family);
+    QFETCH(QString, lineRate);
+    QFETCH(QString, bank);
+
+    // The sample as the program writes it back: the pages fill the stream length its burst units
+    // leave at 0.
+    QString text = QString::fromUtf8(TestFiles::Read(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj")));
+    QVERIFY(text.contains("SamplesPerSegmentStream=\"0\""));
+    text.replace("SamplesPerSegmentStream=\"0\"", "SamplesPerSegmentStream=\"2048\"");
+    for (int i = 0; i + 1 < edits.size(); i += 2) {
+        QVERIFY2(text.contains(edits.at(i)), qPrintable(edits.at(i)));
+        text.replace(text.indexOf(edits.at(i)), edits.at(i).size(), edits.at(i + 1));
+    }
+    const QString file = m_folder.filePath("opened.vpj");
+    QVERIFY(TestFiles::Write(file, text.toUtf8()));
+    // Whatever a row before left open and unsaved.
+    m_window->CloseProject();
+
+    QPlainTextEdit *log = m_window->Log()->TextView();
+    const int logged = log->toPlainText().split('\n').size();
+    auto run = [this](const QString &command) {
+        QString reply;
+        const bool succeeded = m_window->Console()->Console()->RunCommand(command, false, false, &reply);
+        return succeeded ? reply : "refused: " + reply;
+    };
+    QCOMPARE(run("open_project {" + file + "}"), "Successfully loaded project file '" + file + "'");
+    QStringList warnings;
+    for (const QString &line : log->toPlainText().split('\n').mid(logged))
+        if (line.contains("a change not saved yet"))
+            warnings << line;
+    QStringList expected;
+    for (const QString &sentence : said)
+        expected << "Warning : " + sentence;
+    QCOMPARE(warnings, expected);
+    QCOMPARE(run("project_changed"), said.isEmpty() ? QStringLiteral("false") : QStringLiteral("true"));
+    // The capture configuration page shows the first group of the first unit, or none when it has
+    // none: never a group of the project it showed before.
+    const CfgDBCaptureUnit *first = m_window->Project()->CoreInsertion()->CaptureUnits()->CaptureUnit(0);
+    const DataGroup *groupPage = m_window->findChild<DataGroup *>();
+    QVERIFY(groupPage && first);
+    QCOMPARE(groupPage->Group(), first->NrOfDataGroups() > 0 ? first->DataGroup(0) : nullptr);
+    QCOMPARE(run("get_family"), family);
+    QCOMPARE(run("get_up_line_rate"), lineRate);
+    QCOMPARE(run("get_up_transceiver_bank"), bank);
+
+    QCOMPARE(run("select_link_configuration"), QStringLiteral("Selected link configuration."));
+    QCOMPARE(run("save_project"), "Successfully saved project file '" + file + "'");
+    const QString saved = QString::fromUtf8(TestFiles::Read(file));
+    if (said.isEmpty())
+        QCOMPARE(saved, text);
+    QVERIFY(saved.contains("LineRate=\"" + lineRate + "\""));
+    QVERIFY(saved.contains("Upstream Bank=\"" + bank + "\""));
+    QCOMPARE(run("project_changed"), QStringLiteral("false"));
+    QCOMPARE(run("close_project"), QStringLiteral("Project closed."));
+    QVERIFY(m_boxes->boxes.isEmpty());
+}
+
+// A unit or group a script removes takes its design-debugging settings with it at once: in the
+// file, settings of a removed unit would stand for the next one. The project saved so opens again
+// as it was written.
+void TestScriptProject::scriptRemovalsKeepTheSettingsInStep()
+{
+    m_window->CloseProject();
+    const QString file = m_folder.filePath("removals.vpj");
+    QVERIFY(TestFiles::Write(file, TestFiles::Read(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj"))));
+    auto run = [this](const QString &command) {
+        QString reply;
+        const bool succeeded = m_window->Console()->Console()->RunCommand(command, false, false, &reply);
+        return succeeded ? reply : "refused: " + reply;
+    };
+    QCOMPARE(run("open_project {" + file + "}"), "Successfully loaded project file '" + file + "'");
+    const CfgDBCaptureUnits *units = m_window->Project()->CoreInsertion()->CaptureUnits();
+    const CfgDBDesignDebugging *debugging = m_window->Project()->DesignDebugging();
+    run("remove_cu aux");
+    QCOMPARE(units->NrOfCaptureUnits(), 1);
+    QCOMPARE(debugging->NrOfCaptureUnitSettings(), 1);
+    run("select_cu main");
+    run("remove_data_group bus");
+    QCOMPARE(units->CaptureUnit(0)->NrOfDataGroups(), 1);
+    QCOMPARE(debugging->CaptureUnitSettings(0)->DataGroups()->NrOfDataGroupSettings(), 1);
+
+    QCOMPARE(run("save_project"), "Successfully saved project file '" + file + "'");
+    QCOMPARE(run("close_project"), QStringLiteral("Project closed."));
+    QCOMPARE(run("open_project {" + file + "}"), "Successfully loaded project file '" + file + "'");
+    QCOMPARE(run("project_changed"), QStringLiteral("false"));
+    QCOMPARE(run("close_project"), QStringLiteral("Project closed."));
     QVERIFY(m_boxes->boxes.isEmpty());
 }
 

@@ -74,6 +74,8 @@ private slots:
     void referenceClockRange_data();
     void referenceClockRange();
     void lineRateSetterComparesExactValues();
+    void aLineRateStaysWhileNoneIsOffered_data();
+    void aLineRateStaysWhileNoneIsOffered();
     void rateDivisions_data();
     void rateDivisions();
     void preferredDivisionIsOneOfTheReceivers_data();
@@ -525,6 +527,46 @@ void tst_LinkCfg::lineRateSetterComparesExactValues()
     QCOMPARE(rates->currentText(), LinkPage::Items(rates).last());
 }
 
+void tst_LinkCfg::aLineRateStaysWhileNoneIsOffered_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a family the transceiver model does not make") << "family";
+    QTest::newRow("a frequency out of range, typed") << "typed";
+    QTest::newRow("a frequency out of range, refused") << "refused";
+}
+
+// While the page offers no line rate at all, none takes the project's place: the rate stays, and
+// is shown again once it is offered.
+void tst_LinkCfg::aLineRateStaysWhileNoneIsOffered()
+{
+    QFETCH(QString, how);
+    Fixture f;
+    const quint64 rate = Q_UINT64_C(6600000000);
+    QComboBox *rates = f.Combo("refClockLineRate_comboBox");
+    if (how == "family") {
+        QCOMPARE(ReadFpga(f.link, "Kintex-7", "xc7k70tfbg484-1"), 0);
+        f.link.RefClock()->SetLineRate(qint64(rate));
+        f.page.Refresh();
+    } else {
+        QVERIFY(f.page.SetUpLineRate(rate));
+        if (how == "typed")
+            LinkPage::Type(f.Field("refClkFrequency_lineEdit"), "5");
+        else
+            QVERIFY(!f.page.SetClockFrequency(Q_UINT64_C(5000000)));
+    }
+    // A refused frequency is taken back: its rates are offered again.
+    QCOMPARE(rates->count() > 0, how == "refused");
+    QCOMPARE(f.page.UpLineRate(), rate);
+    QCOMPARE(f.link.RefClock()->LineRate(), qint64(rate));
+    if (how == "typed") {
+        LinkPage::Type(f.Field("refClkFrequency_lineEdit"), "100");
+        QCOMPARE(rates->currentText(), QStringLiteral("6.6"));
+        QCOMPARE(f.page.UpLineRate(), rate);
+    }
+    if (how == "refused")
+        QCOMPARE(rates->currentText(), QStringLiteral("6.6"));
+}
+
 void tst_LinkCfg::rateDivisions_data()
 {
     QTest::addColumn<quint64>("refClock");
@@ -691,7 +733,7 @@ void tst_LinkCfg::otherVendorsFamilyIsNotOffered()
 }
 
 // A project file's Kintex-7 part (which an insertion run refuses): the family list, which does not
-// offer it, shows no family rather than the one shown before.
+// offer it, shows no family rather than the one shown before; the getter answers the project's.
 void tst_LinkCfg::otherVendorsPartFromAFileShowsNoFamily()
 {
     Fixture f;
@@ -699,7 +741,7 @@ void tst_LinkCfg::otherVendorsPartFromAFileShowsNoFamily()
     QCOMPARE(f.link.Fpga()->Family(), QStringLiteral("Kintex-7"));
     f.page.Refresh();
     QCOMPARE(f.Combo("fpgaFamily_comboBox")->currentIndex(), -1);
-    QCOMPARE(f.page.Family(), QString());
+    QCOMPARE(f.page.Family(), QStringLiteral("Kintex-7"));
     QCOMPARE(f.link.Fpga()->Part(), QStringLiteral("xc7k70tfbg484-1"));
 }
 
@@ -732,7 +774,8 @@ QTEST_MAIN(tst_LinkCfg)
 
 // A project file's part that the database does not know: the page shows no part, package or
 // speed grade (not the family's first part, which a run would then have used without anyone
-// choosing it) and its getters answer the same; choosing a package picks a part as usual.
+// choosing it); the part getter answers the part as the file names it, the others nothing.
+// Choosing a package picks a part as usual.
 void tst_LinkCfg::unknownPartStaysEmptyUntilChosen()
 {
     Fixture f;
@@ -742,7 +785,7 @@ void tst_LinkCfg::unknownPartStaysEmptyUntilChosen()
     QCOMPARE(f.link.Fpga()->UnknownPart(), QStringLiteral("10AX999;exec"));
     QCOMPARE(f.page.Family(), QStringLiteral("Arria 10"));
     QCOMPARE(f.Combo("fpgaPart_comboBox")->currentIndex(), -1);
-    QCOMPARE(f.page.Part(), QString());
+    QCOMPARE(f.page.Part(), QStringLiteral("10AX999;exec"));
     QCOMPARE(f.page.Package(), QString());
     QCOMPARE(f.page.SpeedGrade(), QString());
 

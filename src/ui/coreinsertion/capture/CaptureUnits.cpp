@@ -144,8 +144,11 @@ void CaptureUnits::DataGroupSelected(int unit, int group)
         return;
     if (CfgDBCaptureUnit *record = m_units->CaptureUnit(unit - 1)) {
         ui->CaptureUnit_page->SetConfiguration(m_dictionary, m_link, record, m_flow);
-        if (CfgDBDataGroup *dataGroup = record->DataGroup(group - 1))
-            ui->DataGroup_page->SetConfiguration(m_dictionary, record, dataGroup, m_flow);
+        // A unit without that group (a project's unit whose groups could not be read) leaves the
+        // page on none: the group it showed may have gone with the project it belonged to.
+        CfgDBDataGroup *dataGroup = record->DataGroup(group - 1);
+        ui->DataGroup_page->SetConfiguration(dataGroup ? m_dictionary : nullptr, dataGroup ? record : nullptr,
+                                             dataGroup, m_flow);
     }
     ui->stackedWidget->setCurrentIndex(1);
 }

@@ -495,6 +495,9 @@ void IPTree::RemoveCurrentItem()
     if (!row || !RowWidget(row) || !MayRemove(row))
         return;
     RemoveRow(row);
+    // The design-debugging settings follow at once, as after the row's own remove button: settings
+    // of a unit or group that is gone would otherwise stand for the one that takes its place.
+    emit CfgUpdated();
 }
 
 void IPTree::RemoveCaptureUnitItem(QTreeWidgetItem *row)
@@ -609,6 +612,7 @@ int IPTree::RemoveCaptureUnit(const QString &name)
     for (int u = 0; u + 1 < topLevelItemCount(); ++u) {
         if (UnitOf(topLevelItem(u))->Name() == name) {
             RemoveCaptureUnitItem(topLevelItem(u));
+            emit CfgUpdated();
             return 0;
         }
     }
@@ -685,6 +689,7 @@ int IPTree::RemoveDataGroup(const QString &name)
     for (int g = 0; g + 1 < unitRow->childCount(); ++g) {
         if (GroupOf(unitRow->child(g))->Name() == name) {
             RemoveDataGroupItem(unitRow->child(g));
+            emit CfgUpdated();
             return 0;
         }
     }

@@ -1286,6 +1286,10 @@ void LinkCfg::UpdateLineRates()
         combo->setCurrentIndex(storedIndex);
         return;
     }
+    // Nothing offered (a family the transceiver model does not make, a clock out of its range):
+    // no rate takes the stored one's place, which the next offer may hold again.
+    if (retained.isEmpty())
+        return;
     const auto firstUsual = std::find_if(retained.cbegin(), retained.cend(),
                                          [](quint64 rate) { return rate <= DefaultLineRateLimit; });
     if (firstUsual != retained.cend())
@@ -1305,6 +1309,9 @@ void LinkCfg::on_refClockLineRate_comboBox_currentTextChanged(const QString &tex
 
 QString LinkCfg::Family() const
 {
+    // A family the list does not offer shows as none, but it is the project's.
+    if (ui->fpgaFamily_comboBox->currentIndex() < 0 && m_link)
+        return m_link->Fpga()->Family();
     return ui->fpgaFamily_comboBox->currentText();
 }
 
@@ -1335,6 +1342,9 @@ bool LinkCfg::SetSpeedGrade(const QString &speedGrade)
 
 QString LinkCfg::Part() const
 {
+    // So is a part the database does not know: the project keeps it as its file names it.
+    if (ui->fpgaPart_comboBox->currentIndex() < 0 && m_link)
+        return m_link->Fpga()->Part().isEmpty() ? m_link->Fpga()->UnknownPart() : m_link->Fpga()->Part();
     return ui->fpgaPart_comboBox->currentText();
 }
 

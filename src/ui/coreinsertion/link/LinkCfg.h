@@ -64,7 +64,8 @@ public:
     // The page's script context "link_configuration", made by this page and gone with it.
     chCiLinkCfg *ScriptHandler() const { return m_scriptHandler.get(); }
 
-    // Device and upstream lanes.
+    // Device and upstream lanes. Family and Part answer the project's own where the page shows
+    // none (a family it does not offer, a part the database does not know).
     QString Family() const;
     bool SetFamily(const QString &family);
     QString Package() const;

@@ -1,6 +1,6 @@
 #include "coregen/constraints/IPConstraintsAlt.h"
 
-#include "coregen/ClockDivideRatio.h"
+#include "project/ClockDivideRatio.h"
 #include "devices/FrequencyValues.h"
 #include "foundation/text/TclQuote.h"
 #include "insertion/base/QuartusVersion.h"

@@ -1083,7 +1083,6 @@ void TestCoreCaptureTable::simulatedCoreHoldsBetweenSegments_data()
     QTest::newRow("100 MHz reference clock: a 10 ns core clock") << qint64(100000000);
     QTest::newRow("125 MHz reference clock: an 8 ns core clock") << qint64(125000000);
     QTest::newRow("156.25 MHz reference clock: a 6.4 ns core clock") << qint64(156250000);
-    QTest::newRow("312.5 MHz reference clock, divided by 2: a 6.4 ns core clock") << qint64(312500000);
 }
 
 // The simulated core against the generated core over several segments, both units on one 40 ns

@@ -545,8 +545,10 @@ struct HoldCapture
 // reader's last position falls on a sampling edge for some of these lengths at one core clock or
 // another; 80 rows hand 64 of them to the reader before the segment's end.
 const QList<int> kRearmLengths{16, 32, 64, 80, 128};
-// Segment lengths of the captures that place unit 1 at the edges of unit 0's output.
+// Segment lengths of the captures that place unit 1 at the edges of unit 0's output between its
+// segments, and of those that place it at the edges after its capture.
 const QList<int> kTakerLengths{16, 32, 64, 128};
+const QList<int> kCaptureEndLengths{32, 64};
 
 QList<HoldCapture> RearmCaptures()
 {
@@ -570,8 +572,11 @@ QList<HoldCapture> TakerCaptures(const QMap<int, int> &gaps)
         captures << HoldCapture{QStringLiteral("%1-row segments, unit 1 %2 samples after the first: the last that sees it up").arg(n).arg(g + 1),
                                 n, 2, true, g + 1, g + 1}
                  << HoldCapture{QStringLiteral("%1-row segments, unit 1 %2 samples after the first: it sees the second's end").arg(n).arg(g + 2),
-                                n, 2, true, g + 2, 256 + g + 2}
-                 << HoldCapture{QStringLiteral("one %1-row segment, unit 1 %2 samples after it: the last that sees it up").arg(n).arg(g + 2),
+                                n, 2, true, g + 2, 256 + g + 2};
+    }
+    for (int n : kCaptureEndLengths) {
+        const int g = gaps.value(n);
+        captures << HoldCapture{QStringLiteral("one %1-row segment, unit 1 %2 samples after it: the last that sees it up").arg(n).arg(g + 2),
                                 n, 1, true, g + 2, g + 2}
                  << HoldCapture{QStringLiteral("one %1-row segment, unit 1 %2 samples after it: it keeps waiting").arg(n).arg(g + 3),
                                 n, 1, true, g + 3, -1};

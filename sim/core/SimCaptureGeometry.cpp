@@ -7,7 +7,9 @@
 #include "project/CfgDBDataGroup.h"
 #include "project/CfgDBLinkSettings.h"
 #include "project/CfgDBProbe.h"
+#include "project/CfgDBRefClock.h"
 #include "project/CfgDBUpstream.h"
+#include "project/ClockDivideRatio.h"
 
 #include <algorithm>
 #include <numeric>
@@ -69,19 +71,27 @@ SimCaptureGeometry SimCaptureGeometry::From(const CfgDBCoreInsertion &core, quin
         }
         g.units.append(unit);
     }
-    const QVector<quint64> periods = Periods(clocks, frequencies, &g.corePeriod);
+    const QVector<quint64> periods = Periods(clocks, frequencies, CoreFrequency(core), &g.corePeriod);
     for (int u = 0; u < g.units.size(); ++u)
         g.units[u].period = periods.at(u);
     g.Complete();
     return g;
 }
 
+quint64 SimCaptureGeometry::CoreFrequency(const CfgDBCoreInsertion &core)
+{
+    const CfgDBRefClock *refClock = core.LinkSettings()->RefClock();
+    if (refClock->Frequency() <= 0)
+        return DefaultFrequency;
+    return std::max<quint64>(1, quint64(refClock->Frequency()) / quint64(ClockDivideRatio(*refClock)));
+}
+
 QVector<quint64> SimCaptureGeometry::Periods(const QVector<QString> &clocks, const QVector<quint64> &frequencies,
-                                             quint64 *corePeriod)
+                                             quint64 coreFrequency, quint64 *corePeriod)
 {
     const auto picoseconds = [](quint64 f) { return std::max<quint64>(1, (Q_UINT64_C(1000000000000) + f / 2) / f); };
     QVector<quint64> periods(frequencies.size());
-    const quint64 core = picoseconds(CoreFrequency);
+    const quint64 core = picoseconds(std::max<quint64>(1, coreFrequency));
     quint64 divisor = corePeriod != nullptr ? core : 0;
     for (int u = 0; u < periods.size(); ++u) {
         quint64 f = frequencies.at(u);

@@ -14,8 +14,9 @@ class CfgDBCoreInsertion;
 // Sampling clocks: every unit's clock has a period in a time unit common to the core, edge k of
 // every clock at k periods (all clocks rise together at 0). Units of one clock name share the
 // frequency any of them gives; a clock of no known frequency runs at DefaultFrequency. The core's
-// own clock, which reads the units' rows out of their memories, runs at CoreFrequency, as on the
-// core's benches (a project does not say which clock the core is given). The periods are whole
+// own clock, which reads the units' rows out of their memories, is the one the generated core gets
+// from the project: the link's reference clock divided down to at most 249 MHz (ClockDivideRatio),
+// so 125 MHz from a 125 MHz reference clock and 156.25 MHz from 312.5 MHz. The periods are whole
 // picoseconds divided by their greatest common divisor.
 struct SimCaptureGeometry
 {
@@ -46,16 +47,19 @@ struct SimCaptureGeometry
     };
 
     static constexpr quint64 DefaultFrequency = 100000000;
-    static constexpr quint64 CoreFrequency = 100000000;
 
     static SimCaptureGeometry From(const CfgDBCoreInsertion &core, quint64 memoryMb);
     // Derives each unit's words per sample and counter widths from the fields above them.
     void Complete();
     static int Bits(quint32 v);
+    // The core clock's frequency in Hz the generated core gets from a project's reference clock;
+    // DefaultFrequency where the project gives none.
+    static quint64 CoreFrequency(const CfgDBCoreInsertion &core);
     // Periods from each unit's sampling frequency in Hz (0: not known), units of one clock name
-    // sharing theirs; *corePeriod (when given) gets the core clock's in the same unit.
+    // sharing theirs; *corePeriod (when given) gets that of the core clock of `coreFrequency` Hz
+    // in the same unit.
     static QVector<quint64> Periods(const QVector<QString> &clocks, const QVector<quint64> &frequencies,
-                                    quint64 *corePeriod = nullptr);
+                                    quint64 coreFrequency = DefaultFrequency, quint64 *corePeriod = nullptr);
 
     quint64 memoryMb = 8192;
     int linkWidth = 16;

@@ -739,7 +739,10 @@ void SimCaptureUnits::EndOfRows(int unit, quint64 last)
     HandToReader(unit, end, quint64(u.rows.size()) - u.handedRows, false);
     u.handedRows = quint64(u.rows.size());
     // The first edge at or after the reader's position moved takes it in, the next passes it on,
-    // and the one after re-arms; never before the edge after the end was queued.
+    // and the one after re-arms; never before the edge after the end was queued. An edge at that
+    // very instant takes it: the reader's clocks are counted here from the sampling edge that wrote
+    // the entry, where the core's reader runs on edges of its own less than a core clock earlier, so
+    // whatever the phase between the clocks its position moves just before that edge.
     const quint64 edge = std::max(SaturatingAdd(EdgesBefore(unit, u.rowsTaken), 2), end + pipes + 1);
     u.rearm = edge - pipes;
 }

@@ -1,6 +1,6 @@
 #include "coregen/IPGenVhdlAlt.h"
 
-#include "coregen/ClockDivideRatio.h"
+#include "project/ClockDivideRatio.h"
 
 #include "devices/FrequencyValues.h"
 #include "insertion/base/InsertionStepIds.h"

@@ -669,37 +669,51 @@ private slots:
 
     // A unit re-arms for its next segment once the core's reader has taken the segment's rows: the
     // rows still queued at the last row (a memory of 1024 rows hands the reader 64 at a time, the
-    // rest with the segment's end) at one a 10 ns core clock, then the reader's position through
-    // the unit's synchroniser. The next segment's first row comes as many samples after the last
-    // row as on the generated core's bench (no condition: each segment triggers on its first
-    // waiting sample, so its rows follow its arming).
+    // rest with the segment's end) at one a core clock, then the reader's position through the
+    // unit's synchroniser. The core clock is the one the generated core gets from the project: its
+    // reference clock divided down to at most 249 MHz. The next segment's first row comes as many
+    // samples after the last row as on the generated core's bench (no condition: each segment
+    // triggers on its first waiting sample, so its rows follow its arming). Where the reader's
+    // position moves on a sampling edge (16, 32 and 64 rows at 40 ns on a 10 ns core clock, 32 on an
+    // 8 ns one), that edge takes it.
     void segmentsFollowTheReader_data()
     {
+        QTest::addColumn<qint64>("refClockHz");
         QTest::addColumn<int>("periodNs");
         QTest::addColumn<int>("samples");
         QTest::addColumn<int>("triggerPosition");
         QTest::addColumn<int>("gap");             // first row of segment 2 - last row of segment 1
-        QTest::newRow("16 rows at 40 ns") << 40 << 16 << 2 << 11;
-        QTest::newRow("32 rows at 40 ns") << 40 << 32 << 8 << 15;
-        QTest::newRow("63 rows at 40 ns") << 40 << 63 << 8 << 23;
-        QTest::newRow("64 rows at 40 ns: handed with the last row") << 40 << 64 << 8 << 22;
-        QTest::newRow("65 rows at 40 ns: the last one waits for the 64") << 40 << 65 << 8 << 23;
-        QTest::newRow("80 rows at 40 ns: 16 after the reader took 64") << 40 << 80 << 8 << 12;
-        QTest::newRow("72 rows at 20 ns: 8 behind the reader's 64") << 20 << 72 << 8 << 39;
-        QTest::newRow("100 rows at 20 ns") << 20 << 100 << 8 << 27;
-        QTest::newRow("48 rows at 100 ns") << 100 << 48 << 8 << 11;
-        QTest::newRow("32 rows at 10 ns, the core's clock") << 10 << 32 << 8 << 45;
-        QTest::newRow("128 rows at 10 ns") << 10 << 128 << 16 << 82;
-        QTest::newRow("200 rows at 10 ns: three entries ahead") << 10 << 200 << 8 << 94;
+        const qint64 mhz100 = 100000000;
+        QTest::newRow("16 rows at 40 ns") << mhz100 << 40 << 16 << 2 << 11;
+        QTest::newRow("32 rows at 40 ns") << mhz100 << 40 << 32 << 8 << 15;
+        QTest::newRow("63 rows at 40 ns") << mhz100 << 40 << 63 << 8 << 23;
+        QTest::newRow("64 rows at 40 ns: handed with the last row") << mhz100 << 40 << 64 << 8 << 22;
+        QTest::newRow("65 rows at 40 ns: the last one waits for the 64") << mhz100 << 40 << 65 << 8 << 23;
+        QTest::newRow("80 rows at 40 ns: 16 after the reader took 64") << mhz100 << 40 << 80 << 8 << 12;
+        QTest::newRow("72 rows at 20 ns: 8 behind the reader's 64") << mhz100 << 20 << 72 << 8 << 39;
+        QTest::newRow("100 rows at 20 ns") << mhz100 << 20 << 100 << 8 << 27;
+        QTest::newRow("48 rows at 100 ns") << mhz100 << 100 << 48 << 8 << 11;
+        QTest::newRow("32 rows at 10 ns, the core's clock") << mhz100 << 10 << 32 << 8 << 45;
+        QTest::newRow("128 rows at 10 ns") << mhz100 << 10 << 128 << 16 << 82;
+        QTest::newRow("200 rows at 10 ns: three entries ahead") << mhz100 << 10 << 200 << 8 << 94;
+        QTest::newRow("32 rows at 40 ns, 125 MHz reference clock: an 8 ns core clock")
+            << qint64(125000000) << 40 << 32 << 8 << 13;
+        QTest::newRow("64 rows at 40 ns, 125 MHz reference clock") << qint64(125000000) << 40 << 64 << 8 << 19;
+        QTest::newRow("128 rows at 40 ns, 156.25 MHz reference clock: a 6.4 ns core clock")
+            << qint64(156250000) << 40 << 128 << 8 << 16;
+        QTest::newRow("32 rows at 40 ns, 312.5 MHz reference clock divided by 2: a 6.4 ns core clock")
+            << qint64(312500000) << 40 << 32 << 8 << 12;
     }
 
     void segmentsFollowTheReader()
     {
+        QFETCH(qint64, refClockHz);
         QFETCH(int, periodNs);
         QFETCH(int, samples);
         QFETCH(int, triggerPosition);
         QFETCH(int, gap);
         Bench b(1, {8, 8});
+        b.project.core.LinkSettings()->RefClock()->SetFrequency(refClockHz);
         b.project.Unit(0)->SetSamplingFrequency(quint64(1000000000 / periodNs));
         b.project.Sync();
         b.Settings(0)->SetSamplesPerSegmentBurst(quint64(samples));

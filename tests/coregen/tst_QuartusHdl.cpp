@@ -3,7 +3,7 @@
 // the step's reports, and the project-script lines.
 
 #include "HdlProjects.h"
-#include "coregen/ClockDivideRatio.h"
+#include "project/ClockDivideRatio.h"
 #include "coregen/IPGenVhdlAlt.h"
 #include "insertion/base/InsertionStepIds.h"
 #include "insertion/base/TclFile.h"

@@ -1,6 +1,6 @@
 #include "coregen/constraints/IPConstraintsAlt.h"
 
-#include "coregen/ClockDivideRatio.h"
+#include "project/ClockDivideRatio.h"
 #include "devices/FrequencyValues.h"
 #include "foundation/files/WholeFileDevice.h"
 #include "foundation/text/TclQuote.h"

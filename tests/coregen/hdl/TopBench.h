@@ -40,6 +40,10 @@ struct TopBench
     RegisterRoad road;
     IPRegAccessCtrl access;
     int wordBits = 32;
+    // The link's reference clock given to the project (and to p) by Make; the bench runs it, and the
+    // core clock the generated start-up clock divides from it, at this frequency (whole picoseconds
+    // of period).
+    qint64 refClockHz = 100000000;
 
     bool Make(int lanes, bool wide, bool laneDown = false)
     {
@@ -52,6 +56,7 @@ struct TopBench
             core->LinkSettings()->Upstream()->SetEnableMGT(l, l < lanes);
         core->LinkSettings()->Fpga()->SetFamily(QStringLiteral("Cyclone 10"));
         core->LinkSettings()->RefClock()->SetLineRate(wide ? 10312500000LL : 6600000000LL);
+        core->LinkSettings()->RefClock()->SetFrequency(refClockHz);
         wordBits = wide ? 64 : 32;
         if (laneDown) {
             // register road over the downstream lane, received on upstream lane 0
@@ -62,6 +67,7 @@ struct TopBench
             core->LinkSettings()->Connector()->SetType(1);
         }
         p.core.LinkSettings()->RefClock()->SetLineRate(core->LinkSettings()->RefClock()->LineRate());
+        p.core.LinkSettings()->RefClock()->SetFrequency(refClockHz);
         for (int u = 0; u < p.core.CaptureUnits()->NrOfCaptureUnits(); ++u) {
             core->CaptureUnits()->AddCaptureUnit(true);
             CfgDBCaptureUnit *unit = core->CaptureUnits()->CaptureUnit(u);
@@ -126,6 +132,7 @@ struct TopBench
             return false;
         const QStringList sources = QDir(src).entryList({"*.vhd"}, QDir::Files, QDir::Name);
         QStringList run{"-r", "--std=08", "tb_top"};
+        run << QStringLiteral("-gg_REF_PERIOD_PS=%1").arg(Q_INT64_C(1000000000000) / refClockHz);
         for (const QString &g : generics)
             run << QStringLiteral("-g") + g;
         run << "--stop-time=20ms" << "--ieee-asserts=disable";

@@ -8,7 +8,9 @@
 -- (g_CU1_PERIOD_NS), and so does unit 2 (g_CU2_PERIOD_NS); with g_ONE_CLOCK all three units sample
 -- in unit 0's clock (one signal, so no unit's edge comes a delta later than another's). Every data
 -- group of a unit gets the same source. At every I2C Stop g_STOPS gets a line "S n0 n1": the
--- number of samples the sources of units 0 and 1 have presented so far.
+-- number of samples the sources of units 0 and 1 have presented so far. The core runs on the clock
+-- the generated start-up clock (vdr_xcvr_startup_clock, its ratio from the project) divides from the
+-- reference clock of period g_REF_PERIOD_PS, as in the wrapper the generator makes.
 -- A core whose register road is the downstream lane (c_FULL_DUPLEX = 1) gets the script's
 -- transactions as the probe frames them on that lane instead: one 16-bit symbol per word
 -- (0xA000 | Last << 9 | First << 8 | byte; a write's bytes, or a read's request bytes followed by
@@ -35,6 +37,7 @@ entity tb_top is
       g_CU2_PERIOD_NS : positive := 38;
       g_ONE_CLOCK     : boolean  := false;
       g_TX_PERIOD_PS  : positive := 6400;
+      g_REF_PERIOD_PS : positive := 10000;
       g_SLOW_CLOCK_AT : natural  := 0;
       g_DOWN_SLIP     : natural  := 0;
       g_ERR_GEN       : natural  := 0
@@ -46,7 +49,8 @@ architecture bench of tb_top is
    constant c_T : natural := c_TRIG_PORT_WIDTH(0);
    constant c_D : natural := c_W_DATA_PORT(0) * c_DATA_PORT_WIDTH(0);
 
-   signal init_clk : std_logic := '0';
+   signal ref_clk  : std_logic := '0';
+   signal init_clk : std_logic;
    signal tx_clk   : std_logic := '0';
    signal cu_clk   : std_logic_vector(15 downto 0) := (others => '0');
    signal running  : boolean := true;
@@ -94,7 +98,7 @@ architecture bench of tb_top is
 
 begin
 
-   init_clk  <= not init_clk after 5 ns when running else '0';
+   ref_clk   <= not ref_clk after (g_REF_PERIOD_PS / 2) * 1 ps when running else '0';
    tx_clk    <= not tx_clk after (g_TX_PERIOD_PS / 2) * 1 ps when running else '0';
    rx_clk    <= not rx_clk after 4 ns when running and c_FULL_DUPLEX = 1 else '0';
    g_clocks_apart : if not g_ONE_CLOCK generate
@@ -184,6 +188,11 @@ begin
          end if;
       end process p_source;
    end generate g_source2;
+
+   -- The core clock as the generated wrapper makes it: the reference clock through the generated
+   -- start-up clock, divided down to at most 249 MHz.
+   u_sta_ck : entity work.vdr_xcvr_startup_clock
+      port map (RefClk => ref_clk, ArstN => '1', Clk => init_clk, RstN => open);
 
    u_core : entity work.vdr_top_core
       generic map (g_W_ERR_GEN => g_ERR_GEN, g_METER_WINDOW => 64, g_SCRAMBLE => 1)

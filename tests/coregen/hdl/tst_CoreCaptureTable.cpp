@@ -526,13 +526,13 @@ bool RunOnOneClock(TopBench &b, QVector<QList<Capture>> *captures, QList<int> st
                        captures, stops, error);
 }
 
-// A capture of HoldCaptures: unit 0 stores `segments` segments of `samples` rows, 8 before its
+// A capture of the hold test: unit 0 stores `segments` segments of `samples` rows, 8 before its
 // trigger, on cnt low byte == 0x55 or, without a condition, on the first sample each segment waits
 // for; unit 1 stores 24 rows, 2 before its trigger, on unit 0's trigger output and, where `after`
 // is given, cnt low byte == the sample `after` samples past unit 0's first segment's last row.
 struct HoldCapture
 {
-    const char *name;
+    QString name;
     int samples;
     int segments;
     bool on0x55;
@@ -540,20 +540,47 @@ struct HoldCapture
     int unit1Trigger;   // samples past unit 0's first segment's last row; -1: it keeps waiting
 };
 
-const QList<HoldCapture> &HoldCaptures()
+// Segments without a condition, 3 of each length: the later ones begin where unit 0 re-armed, once
+// the core's reader had taken the rows of the segment before. At a 40 ns sampling clock the
+// reader's last position falls on a sampling edge for some of these lengths at one core clock or
+// another; 80 rows hand 64 of them to the reader before the segment's end.
+const QList<int> kRearmLengths{16, 32, 64, 80, 128};
+// Segment lengths of the captures that place unit 1 at the edges of unit 0's output between its
+// segments, and of those that place it at the edges after its capture.
+const QList<int> kTakerLengths{16, 32, 64, 128};
+const QList<int> kCaptureEndLengths{32, 64};
+
+QList<HoldCapture> RearmCaptures()
 {
-    // On 0x55 unit 0's first segment ends on sample 0x55 + samples - 9, its second 256 later.
-    static const QList<HoldCapture> captures{
-        {"32-row segments, no condition: the later segments follow the re-arming", 32, 3, false, -1, -1},
-        {"64-row segments, no condition", 64, 3, false, -1, -1},
-        {"80-row segments, no condition: 64 rows go to the reader before the segment's end", 80, 3, false, -1, -1},
-        {"32-row segments, unit 1 9 samples after the first", 32, 2, true, 9, 9},
-        {"32-row segments, unit 1 16 samples after the first: the last that sees it up", 32, 2, true, 16, 16},
-        {"32-row segments, unit 1 17 samples after the first: it sees the second's end", 32, 2, true, 17, 256 + 17},
-        {"64-row segments, unit 1 23 samples after the first: the last that sees it up", 64, 2, true, 23, 23},
-        {"64-row segments, unit 1 24 samples after the first: it sees the second's end", 64, 2, true, 24, 256 + 24},
-        {"one 64-row segment, unit 1 25 samples after it: it keeps waiting", 64, 1, true, 25, -1},
-    };
+    QList<HoldCapture> captures;
+    for (int n : kRearmLengths)
+        captures << HoldCapture{QStringLiteral("%1-row segments, no condition").arg(n), n, 3, false, -1, -1};
+    return captures;
+}
+
+// Unit 1 on unit 0's output and a value placed by `gaps` (per segment length, the samples from a
+// segment's last row to the next one's first row as the simulated core re-arms; on one clock the
+// output falls with the re-arming and reaches unit 1 through its synchroniser's two edges, and after
+// the capture's last segment it falls an edge later): the last sample that still sees the output
+// after the first of two segments and the first that no longer does (it sees the second segment's
+// end instead), and the same after a capture of one segment (then it keeps waiting).
+QList<HoldCapture> TakerCaptures(const QMap<int, int> &gaps)
+{
+    QList<HoldCapture> captures;
+    for (int n : kTakerLengths) {
+        const int g = gaps.value(n);
+        captures << HoldCapture{QStringLiteral("%1-row segments, unit 1 %2 samples after the first: the last that sees it up").arg(n).arg(g + 1),
+                                n, 2, true, g + 1, g + 1}
+                 << HoldCapture{QStringLiteral("%1-row segments, unit 1 %2 samples after the first: it sees the second's end").arg(n).arg(g + 2),
+                                n, 2, true, g + 2, 256 + g + 2};
+    }
+    for (int n : kCaptureEndLengths) {
+        const int g = gaps.value(n);
+        captures << HoldCapture{QStringLiteral("one %1-row segment, unit 1 %2 samples after it: the last that sees it up").arg(n).arg(g + 2),
+                                n, 1, true, g + 2, g + 2}
+                 << HoldCapture{QStringLiteral("one %1-row segment, unit 1 %2 samples after it: it keeps waiting").arg(n).arg(g + 3),
+                                n, 1, true, g + 3, -1};
+    }
     return captures;
 }
 
@@ -572,6 +599,7 @@ private slots:
     void triggerOutputReachesAnotherUnit();
     void simulatedCoreStoresTheSame_data();
     void simulatedCoreStoresTheSame();
+    void simulatedCoreHoldsBetweenSegments_data();
     void simulatedCoreHoldsBetweenSegments();
 };
 
@@ -1054,20 +1082,34 @@ void TestCoreCaptureTable::simulatedCoreStoresTheSame()
                                   .arg(sim[1].value(0) & 0xFFFF, 0, 16)));
 }
 
-// The simulated core against the generated core over several segments, both units on one clock
-// and started together, one simulation running HoldCaptures in turn: for one arming sample per
+void TestCoreCaptureTable::simulatedCoreHoldsBetweenSegments_data()
+{
+    QTest::addColumn<qint64>("refClockHz");
+    QTest::newRow("100 MHz reference clock: a 10 ns core clock") << qint64(100000000);
+    QTest::newRow("125 MHz reference clock: an 8 ns core clock") << qint64(125000000);
+    QTest::newRow("156.25 MHz reference clock: a 6.4 ns core clock") << qint64(156250000);
+}
+
+// The simulated core against the generated core over several segments, both units on one 40 ns
+// clock and started together, the core on the clock the generated start-up clock divides from the
+// project's reference clock and the simulated core on the one it takes from the same project, one
+// simulation running RearmCaptures and then TakerCaptures in turn: for one arming sample per
 // capture the simulated core's rows of both units are the generated core's. Without a condition,
-// unit 0's later segments begin where it re-armed, once the core's reader had taken the rows of
-// the segment before (more of them, longer); unit 1 on unit 0's output and a value triggers while
-// unit 0 holds its output up between segments or after its capture, and not past that.
+// unit 0's later segments begin where it re-armed; unit 1 on unit 0's output and a value triggers
+// while unit 0 holds its output up between segments or after its capture, and not one sample past
+// that, where the simulated core's re-arming says.
 void TestCoreCaptureTable::simulatedCoreHoldsBetweenSegments()
 {
+    QFETCH(qint64, refClockHz);
     TopBench b(2, {8, 8, 1});
+    b.refClockHz = refClockHz;
     QVERIFY(b.Make(1, false));
+    const SimCaptureGeometry geometry = BenchGeometry(b.p);
 
+    QList<HoldCapture> holds;
     QList<Sent> sent;
     QList<int> loadStops;
-    for (const HoldCapture &c : HoldCaptures()) {
+    auto start = [&](const HoldCapture &c) {
         CaptureTestProject q(2, {8, 8, 1});
         if (c.on0x55)
             q.Condition(0, 0, false, 0, Bin(0x55, 8));
@@ -1080,51 +1122,63 @@ void TestCoreCaptureTable::simulatedCoreHoldsBetweenSegments()
         q.Settings(0)->CaptureSettings()->SetNumberOfSegments(quint64(c.segments));
         OneSegment(q, 1, Unit{2, 24});
         sent << Sent();
-        QVERIFY(StartBoth(b, q, &sent.last()));
+        holds << c;
+        if (!StartBoth(b, q, &sent.last()))
+            return false;
         loadStops << Transactions(b) - 1;
-        QVERIFY(ResetCaptures(b, 2, {0, 1}, 60));
+        return ResetCaptures(b, 2, {0, 1}, 60);
+    };
+    for (const HoldCapture &c : RearmCaptures())
+        QVERIFY(start(c));
+    // Where the simulated core re-arms after each segment length, from the streams just sent.
+    const QVector<quint64> early = BenchSources(kWidth, 4096);
+    QMap<int, int> gaps;
+    for (int ci = 0; ci < holds.size(); ++ci) {
+        const QList<quint64> rows = SimulatedRows(geometry, early, 0, sent.at(ci).streams, sent.at(ci).memory).at(0);
+        const int n = holds.at(ci).samples;
+        QCOMPARE(rows.size(), 3 * n);
+        gaps[n] = SampleOf(rows.at(n), 0) - SampleOf(rows.at(n - 1), 0);
     }
+    for (const HoldCapture &c : TakerCaptures(gaps))
+        QVERIFY(start(c));
     QVector<QList<Capture>> captures;
     QList<int> stops[2];
     QString error;
     QVERIFY2(RunOnOneClock(b, &captures, stops, &error), qPrintable(error));
 
-    const QVector<quint64> x = BenchSources(kWidth, kSamples);
-    const SimCaptureGeometry geometry = BenchGeometry(b.p);
-    int next[2] = {};
-    QStringList differ;   // the captures whose simulated rows differ, and where
-    for (int ci = 0; ci < HoldCaptures().size(); ++ci) {
-        const HoldCapture &c = HoldCaptures().at(ci);
-        QVector<QList<quint64>> core(2);
-        for (int u = 0; u < 2; ++u)
-            if (u == 0 || c.unit1Trigger >= 0 || c.after < 0) {
-                QVERIFY2(next[u] < captures[u].size(), qPrintable(QStringLiteral("%1: no capture of unit %2").arg(c.name).arg(u)));
-                const Capture &cap = captures[u].at(next[u]++);
-                QVERIFY2(cap.segmentEnds == (u == 0 ? c.segments : 1), c.name);
-                core[u] = cap.rows;
-            }
-        QCOMPARE(core[0].size(), c.samples * c.segments);
-        QCOMPARE(core[1].size(), c.unit1Trigger >= 0 || c.after < 0 ? 24 : 0);
-        const int start = stops[0].at(loadStops.at(ci));
-        const int last0 = SampleOf(core[0].at(c.samples - 1), start - 16);
+    const QVector<quint64> x = BenchSources(kWidth, stops[0].last() + kMaxArmDelay + 4096);
+    QCOMPARE(captures[0].size(), holds.size());
+    QStringList differ;   // the captures whose rows differ from the case or the simulated core's, and where
+    int next1 = 0;
+    for (int ci = 0; ci < holds.size(); ++ci) {
+        const HoldCapture &c = holds.at(ci);
+        const int at = stops[0].at(loadStops.at(ci));
+        const Capture &cap0 = captures[0].at(ci);
+        QVERIFY2(cap0.segmentEnds == c.segments && cap0.rows.size() == c.samples * c.segments, qPrintable(c.name));
+        // Unit 1's capture of this case, if it stored one: its rows begin before the next case's start.
+        QVector<QList<quint64>> core{cap0.rows, {}};
+        const int before = ci + 1 < holds.size() ? stops[0].at(loadStops.at(ci + 1)) : x.size();
+        if (next1 < captures[1].size() && SampleOf(captures[1].at(next1).rows.value(0), at - 16) < before) {
+            QVERIFY2(captures[1].at(next1).segmentEnds == 1, qPrintable(c.name));
+            core[1] = captures[1].at(next1++).rows;
+        }
+        const int last0 = SampleOf(core[0].at(c.samples - 1), at - 16);
         if (c.on0x55)
             QCOMPARE(int(core[0].at(8) & 0xFF), 0x55);
         // The generated core's unit 1 triggered where the case says.
-        if (c.unit1Trigger >= 0)
-            QVERIFY2(SampleOf(core[1].at(2), last0) - last0 == c.unit1Trigger,
-                     qPrintable(QStringLiteral("%1: unit 1 triggered %2 samples after unit 0's first segment")
-                                    .arg(c.name).arg(SampleOf(core[1].at(2), last0) - last0)));
+        const int unit1Trigger = core[1].size() == 24 ? SampleOf(core[1].at(2), last0) - last0 : -1;
+        if (c.after >= 0 && unit1Trigger != c.unit1Trigger)
+            differ << QStringLiteral("%1: the core's unit 1 triggered %2 samples after unit 0's first segment")
+                          .arg(c.name).arg(unit1Trigger);
 
         bool same = false;
         for (int d = -8; d <= kMaxArmDelay && !same; ++d)
-            same = SimulatedRows(geometry, x, start + d, sent.at(ci).streams, sent.at(ci).memory) == core;
+            same = SimulatedRows(geometry, x, at + d, sent.at(ci).streams, sent.at(ci).memory) == core;
         if (!same)
-            differ << QLatin1String(c.name) + QStringLiteral(": ")
-                          + WhereRowsPart(geometry, x, start, sent.at(ci), core, c.samples);
+            differ << c.name + QStringLiteral(": ") + WhereRowsPart(geometry, x, at, sent.at(ci), core, c.samples);
     }
     QVERIFY2(differ.isEmpty(), qPrintable(differ.join(QLatin1Char('\n'))));
-    QCOMPARE(next[0], captures[0].size());
-    QCOMPARE(next[1], captures[1].size());
+    QCOMPARE(next1, captures[1].size());
 }
 
 QTEST_GUILESS_MAIN(TestCoreCaptureTable)

@@ -1,4 +1,4 @@
-#include "coregen/ClockDivideRatio.h"
+#include "project/ClockDivideRatio.h"
 
 #include "project/CfgDBRefClock.h"
 

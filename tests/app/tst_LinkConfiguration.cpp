@@ -629,10 +629,8 @@ void TestLinkConfiguration::anOpenedFileIsShownAsItIs()
     QFETCH(QString, shown);
     QFETCH(QString, warning);
     QVERIFY(NewProject());
-    // The sample as the program writes it back (the pages fill the stream length its burst units
-    // leave at 0), with the line rate of the row at 100 MHz.
+    // The sample, with the line rate of the row at 100 MHz.
     QString text = QString::fromUtf8(TestFiles::Read(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj")));
-    text.replace("SamplesPerSegmentStream=\"0\"", "SamplesPerSegmentStream=\"2048\"");
     const QString sampleRate = "Frequency=\"100000000\" LineRate=\"6600000000\"";
     QVERIFY(text.contains(sampleRate));
     text.replace(sampleRate, QStringLiteral("Frequency=\"100000000\" LineRate=\"%1\"").arg(stored));

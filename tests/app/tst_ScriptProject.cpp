@@ -322,11 +322,8 @@ void TestScriptProject::anOpenedFileKeepsItsValues()
     QFETCH(QString, lineRate);
     QFETCH(QString, bank);
 
-    // The sample as the program writes it back: the pages fill the stream length its burst units
-    // leave at 0.
+    // The shipped sample itself, then the row's edits.
     QString text = QString::fromUtf8(TestFiles::Read(QStringLiteral(VEL_SOURCE_DIR "/examples/demo/demo.vpj")));
-    QVERIFY(text.contains("SamplesPerSegmentStream=\"0\""));
-    text.replace("SamplesPerSegmentStream=\"0\"", "SamplesPerSegmentStream=\"2048\"");
     for (int i = 0; i + 1 < edits.size(); i += 2) {
         QVERIFY2(text.contains(edits.at(i)), qPrintable(edits.at(i)));
         text.replace(text.indexOf(edits.at(i)), edits.at(i).size(), edits.at(i + 1));

@@ -205,6 +205,9 @@ void TestCaptureProgress::aStopAtTheEndOfCapture_data()
     QTest::newRow("held for the manual download") << int(CaptureProgress::Done) << 3 << int(CaptureProgress::Aborted);
     QTest::newRow("ended by a fault while waiting") << int(CaptureProgress::WaitingForTrigger) << 0
                                                     << int(CaptureProgress::Aborted);
+    // The recovery fails a capture before it ends it: the end keeps the failure.
+    QTest::newRow("failed by a fault, then ended") << int(CaptureProgress::Aborted | CaptureProgress::Failed) << 0
+                                                   << int(CaptureProgress::Aborted | CaptureProgress::Failed);
 }
 
 void TestCaptureProgress::aStopAtTheEndOfCapture()

@@ -484,7 +484,8 @@ void TestCaptureRoad::unplugStopsUnitsInOrderAndDisconnectsOnce()
     QSignalSpy link(road.control.get(), &SystemControl::IpLinkStateChange);
     QList<int> aborted;
     QObject::connect(road.control.get(), &SystemControl::Progress, [&](int u, CaptureProgress *p) {
-        if (p->Status() == CaptureProgress::Aborted && !aborted.contains(u))
+        // Stopped, and failed with the cause before its end is told.
+        if ((p->Status() & CaptureProgress::Aborted) != 0 && !aborted.contains(u))
             aborted << u;
     });
     road.probe->UnplugAfterPackets(1);

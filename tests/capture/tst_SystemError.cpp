@@ -24,6 +24,8 @@ public:
     void EndOfCapture(uint unit, uint count) override
     {
         actions << QStringLiteral("end %1 %2").arg(unit).arg(count);
+        if (!failed.contains(unit))
+            endedUnfailed << unit;
         QMutexLocker lock(&mutex);
         if (int(unit) < running.size())
             running[int(unit)] = false;
@@ -43,6 +45,8 @@ public:
     QStringList actions;
     // The reason each failed capture was given, by unit.
     QMap<uint, QString> failed;
+    // The units whose capture ended before it was failed: the page would read a plain stop first.
+    QList<uint> endedUnfailed;
 };
 
 constexpr int kWait = 20000;
@@ -180,6 +184,7 @@ void TestSystemError::stoppedCapturesSayWhy()
         QCOMPARE(logs.at(i).at(2).toBool(), false);
     }
     QCOMPARE(engine.failed, (QMap<uint, QString>{{0, cause}, {2, cause}}));
+    QCOMPARE(engine.endedUnfailed, QList<uint>());
 }
 
 QTEST_GUILESS_MAIN(TestSystemError)

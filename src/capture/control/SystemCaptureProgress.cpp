@@ -95,6 +95,11 @@ void SystemCaptureProgress::CaptureAborted(uint unit)
     CaptureProgress *record = CaptureProgressOf(int(unit));
     if (!record)
         return;
+    // A capture a fault ended is failed already, with its cause: its end stays a failure.
+    if (record->Status() == (CaptureProgress::Aborted | CaptureProgress::Failed)) {
+        emit Progress(int(unit), record);
+        return;
+    }
     // Told at the end of the capture, after the poll set the stage and the captures found: with
     // captures to download the run goes on until they are stored.
     const bool downloads = record->Status() == CaptureProgress::Transferring && record->CaptureNr() != 0;

@@ -43,12 +43,13 @@ public slots:
     // "Aborted - Failed" when its data was not stored.
     void SdfEncodingDone(uint unit, bool ok);
     // A stop ended the unit's capture: "Aborted - Transferring and Encoding Data" while the
-    // captures it made are downloaded, else "Aborted".
+    // captures it made are downloaded, else "Aborted"; one a fault failed stays "Aborted - Failed".
     void CaptureAborted(uint unit);
     // The unit's capture was not stored whole (its database could not be written, its download
     // stalled or lost data): why, for the failure that SdfEncodingDone then reports.
     void StoreFailed(uint unit, const QString &reason);
-    // A fault ended the unit's capture (after it was stopped): "Aborted - Failed", with the reason.
+    // A fault ends the unit's capture (stopped, told before its end): "Aborted - Failed", with the
+    // reason.
     void CaptureFailed(uint unit, const QString &reason);
     void PollTimeout();
     int GetNrOfCapturesFromProbe(int unit, quint64 &count);

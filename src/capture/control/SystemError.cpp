@@ -68,8 +68,10 @@ void SystemError::AbortCapture(quint32 captureUnitIndex)
         cause = QStringLiteral("the probe reported a link error; the log says which.");
     emit Log(QStringLiteral("Capture of capture unit %1 stopped: %2").arg(captureUnitIndex).arg(cause), 2, false);
     m_recovery->StopCapture(QList<quint32>{captureUnitIndex}, false);
-    m_recovery->EndOfCapture(captureUnitIndex, 0);
+    // Failed before it ends: whoever reads the end (at once or later) reads a failure with its
+    // cause, never a plain stop that turns into one.
     m_recovery->CaptureFailed(captureUnitIndex, cause);
+    m_recovery->EndOfCapture(captureUnitIndex, 0);
     emit AbortCaptureDone();
 }
 

@@ -483,6 +483,57 @@ private slots:
         QCOMPARE(stops.count(), 1);
     }
 
+    // A script's start while the unit's run has not ended is refused, and the log says why: a run
+    // still going, a stopped run still ending, a run whose data is still being stored.
+    void aStartBeforeTheRunHasEndedSaysWhy_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("running") << false << int(CaptureProgress::WaitingForTrigger)
+                                 << "the capture is still running.";
+        QTest::newRow("stopped, still ending")
+            << true << int(CaptureProgress::CoreTransferring)
+            << "the capture was stopped and has not ended yet; start it again once it has ended.";
+        QTest::newRow("its data being stored")
+            << false << int(CaptureProgress::Transferring)
+            << "the capture has ended and its data is still being stored; start it again once it is stored.";
+    }
+    void aStartBeforeTheRunHasEndedSaysWhy()
+    {
+        QFETCH(bool, stop);
+        QFETCH(int, stage);
+        QFETCH(QString, why);
+        Boxes boxes;
+        Panel panel;
+        panel.widget.EnableCapture(true);
+        QCOMPARE(panel.widget.StartFromScript(), 0);
+        CaptureProgress progress;
+        progress.SetNrOfCaptures(4);
+        progress.SetNrOfSamples(100);
+        progress.SetStatus(stage);
+        panel.widget.Progress(&progress);
+        if (stop)
+            QCOMPARE(panel.widget.StopFromScript(), 0);
+        QStringList logs;
+        QList<quint32> levels;
+        connect(&panel.widget, qOverload<QString, quint32, bool>(&CaptureSettingsWidget::Log), this,
+                [&](const QString &text, quint32 level) {
+                    logs << text;
+                    levels << level;
+                });
+        QSignalSpy starts(&panel.widget, &CaptureSettingsWidget::Start);
+        QCOMPARE(panel.widget.StartFromScript(), -1);
+        QCOMPARE(panel.widget.SingleFromScript(), -1);
+        QCOMPARE(starts.count(), 0);
+        const QString line =
+            QStringLiteral("Capture unit %1: No capture started: ").arg(panel.project.Unit(0)->Name()) + why;
+        QCOMPARE(logs, QStringList({line, line}));
+        QCOMPARE(levels, QList<quint32>({1, 1}));
+        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(panel.widget.IsRunning());
+    }
+
     void scriptSettersReportTheirNotices()
     {
         Panel panel;

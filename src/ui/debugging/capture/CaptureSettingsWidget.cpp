@@ -420,11 +420,15 @@ bool CaptureSettingsWidget::CheckIpConfiguration()
     return true;
 }
 
+QString CaptureSettingsWidget::LogPrefix() const
+{
+    return m_unit != nullptr ? QStringLiteral("Capture unit %1: ").arg(m_unit->Name()) : QString();
+}
+
 void CaptureSettingsWidget::StopRun_Clicked()
 {
     if (CaptureEnded()) {
-        const QString unit = m_unit != nullptr ? QStringLiteral("Capture unit %1: ").arg(m_unit->Name()) : QString();
-        emit Log(unit + CaptureEndedText(), 0, false);
+        emit Log(LogPrefix() + CaptureEndedText(), 0, false);
         return;
     }
     emit Stop();
@@ -592,20 +596,33 @@ bool CaptureSettingsWidget::eventFilter(QObject *watched, QEvent *event)
 
 int CaptureSettingsWidget::StartFromScript()
 {
-    m_startRefusal.clear();
-    if (IsRunning())
-        return -1;
-    TriggerRun_Clicked();
-    // A run the checks refused did not start: the script must not go on as if it had.
-    return IsRunning() ? 0 : -1;
+    return ScriptStart(false);
 }
 
 int CaptureSettingsWidget::SingleFromScript()
 {
+    return ScriptStart(true);
+}
+
+int CaptureSettingsWidget::ScriptStart(bool immediate)
+{
     m_startRefusal.clear();
-    if (IsRunning())
+    if (IsRunning()) {
+        // A stopped run goes on until its download has ended: a start right after the stop comes
+        // too early. The log says why the start was refused.
+        QString why;
+        if (CaptureEnded())
+            why = QStringLiteral("the capture has ended and its data is still being stored; start it again once "
+                                 "it is stored.");
+        else if (m_stopAsked)
+            why = QStringLiteral("the capture was stopped and has not ended yet; start it again once it has ended.");
+        else
+            why = QStringLiteral("the capture is still running.");
+        emit Log(LogPrefix() + QStringLiteral("No capture started: ") + why, 1, false);
         return -1;
-    ImmediateRun_Clicked();
+    }
+    StartRun(immediate);
+    // A run the checks refused did not start: the script must not go on as if it had.
     return IsRunning() ? 0 : -1;
 }
 

@@ -277,6 +277,10 @@ private:
     bool CheckProbesDefined();
     bool CheckIpConfiguration();
     void StartRun(bool immediate);
+    // The script's start and single run: refused while the unit's run has not ended, the log saying why.
+    int ScriptStart(bool immediate);
+    // "Capture unit <name>: " before a line of the log about this unit (empty while unbound).
+    QString LogPrefix() const;
     int SelectIndex(QComboBox *combo, qint32 index);
 
     // The captures field as the limits read it: 0 for an empty field or a typed 0.

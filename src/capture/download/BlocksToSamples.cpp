@@ -574,6 +574,8 @@ bool BlocksToSamples::CloseAutoExport(ExportEnd end, QString *failure, QString *
     bool written = false;
     if (end == ExportEnd::Keep) {
         written = m_exporter->Close();
+        if (!written && failure != nullptr)
+            *failure = m_exporter->ErrorText();
     } else if (end == ExportEnd::KeepPart) {
         const QString kept = m_exporter->KeepPartial();
         if (partial != nullptr)
@@ -583,8 +585,6 @@ bool BlocksToSamples::CloseAutoExport(ExportEnd end, QString *failure, QString *
     } else {
         m_exporter->Cancel();
     }
-    if (end == ExportEnd::Keep && !written && failure != nullptr)
-        *failure = m_exporter->ErrorText();
     delete m_exporter;
     m_exporter = nullptr;
     return written;

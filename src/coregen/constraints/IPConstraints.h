@@ -66,9 +66,9 @@ public:
     static QString FormatSignificant(double value);
 
 protected:
-    // The message of a failure: in the netlist flow followed by the tool's last reply.
     // The text of a failure: the code's message, with the file that could not be written and the
-    // system's reason when that was the failure.
+    // system's reason when that was the failure; in the netlist flow followed by the tool's last
+    // reply.
     QString ToolErrorText(quint32 status) const;
     quint32 LogCode(quint32 status, bool box);
     // "<scripts>/<instance>_<suffix>".

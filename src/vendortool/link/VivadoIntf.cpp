@@ -6,13 +6,11 @@
 #include "foundation/messages/VelMsgBox.h"
 #include "project/CfgDB.h"
 #include "vendortool/link/TclConsoleGuiWorker.h"
+#include "vendortool/link/TempTclScript.h"
 #include "vendortool/link/VivadoIntfGuiWorker.h"
 #include "vendortool/link/VivadoPingWorker.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryFile>
-#include <QTextStream>
 #include <QThread>
 
 const char *const VivadoIntf::ErrorPrefix = "ERROR:";
@@ -89,21 +87,10 @@ qint32 VivadoIntf::SourceScript(const QString &path)
 
 qint32 VivadoIntf::SourceText(const QString &script, QString *reply)
 {
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/veldrix_vivado_XXXXXX.tcl"));
-    if (!file.open())
+    TempTclScript file(QStringLiteral("veldrix_vivado"));
+    if (!file.Write(script))
         return ScriptFileFailed;
-    {
-        // A script the disk cut short is not sourced: Vivado would run the commands before the
-        // cut.
-        QTextStream stream(&file);
-        stream.setCodec("UTF-8");
-        stream << script;
-        stream.flush();
-        if (stream.status() != QTextStream::Ok)
-            return ScriptFileFailed;
-    }
-    file.close();
-    return Execute(QStringLiteral("source -notrace ") + TclQuote(file.fileName()), reply, 0);
+    return Execute(QStringLiteral("source -notrace ") + TclQuote(file.FileName()), reply, 0);
 }
 
 qint32 VivadoIntf::GetHierarchySeparator(QString *separator)

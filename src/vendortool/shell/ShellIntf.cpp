@@ -5,6 +5,7 @@
 #include "foundation/messages/ReturnMessages.h"
 #include "foundation/text/TclQuote.h"
 #include "foundation/platform/ToolExecutable.h"
+#include "vendortool/link/TempTclScript.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -317,21 +318,10 @@ void ShellIntf::ClientReadyRead()
 
 int ShellIntf::SourceText(const QString &script, QString *reply)
 {
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/veldrix_shell_XXXXXX.tcl"));
-    if (!file.open())
+    TempTclScript file(QStringLiteral("veldrix_shell"));
+    if (!file.Write(script + QStringLiteral("\nreturn 0\n")))
         return ScriptFileFailed;
-    {
-        // A script the disk cut short is not sourced: the tool would run the commands before the
-        // cut.
-        QTextStream stream(&file);
-        stream.setCodec("UTF-8");
-        stream << script << "\nreturn 0\n";
-        stream.flush();
-        if (stream.status() != QTextStream::Ok)
-            return ScriptFileFailed;
-    }
-    file.close();
-    return Execute(QStringLiteral("source ") + TclQuote(file.fileName()), reply, 0);
+    return Execute(QStringLiteral("source ") + TclQuote(file.FileName()), reply, 0);
 }
 
 void ShellIntf::VivadoStdOutSlot()

@@ -269,11 +269,12 @@ QString ExImFileIntf::ClosePartial(const quint64 &lastSample)
             names.append(PartialName(path, n));
         return names;
     });
+    // Taken before anything else can change it.
+    const int error = errno;
     if (n <= 0) {
-        SetFailed(n == 0 ? QStringLiteral("Cannot create %1: every partial name of it is taken.")
-                               .arg(QDir::toNativeSeparators(PartialName(FileName(), 1)))
-                         : QStringLiteral("Cannot create %1: %2")
-                               .arg(QDir::toNativeSeparators(PartialName(FileName(), 1)), qt_error_string(errno)));
+        const QString first = QDir::toNativeSeparators(PartialName(FileName(), 1));
+        SetFailed(n == 0 ? QStringLiteral("Cannot create %1: every partial name of it is taken.").arg(first)
+                         : QStringLiteral("Cannot create %1: %2").arg(first, qt_error_string(error)));
         Cancel();
         return QString();
     }

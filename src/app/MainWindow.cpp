@@ -93,6 +93,15 @@ void OpenWebPage(const char *address)
     QDesktopServices::openUrl(QUrl(QLatin1String(address), QUrl::TolerantMode));
 }
 
+// Where nobody sees the log, its warnings go to the standard error too.
+void WarnWhereNobodySees(const QStringList &warnings)
+{
+    if (!VelMsgBox::Unattended())
+        return;
+    for (const QString &warning : warnings)
+        ConsoleStreams::WriteLine(ConsoleStreams::Error, QStringLiteral("Warning : ") + warning);
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow())
@@ -727,9 +736,7 @@ quint32 MainWindow::OpenProjectFile(const QString &path, bool addToRecent, bool 
     // What the file holds that the program cannot take (a family or part the device database does
     // not know, ...) is logged by the reader; where nobody sees the log it goes to the standard
     // error too.
-    if (VelMsgBox::Unattended())
-        for (const QString &warning : m_project.ReadWarnings())
-            ConsoleStreams::WriteLine(ConsoleStreams::Error, QStringLiteral("Warning : ") + warning);
+    WarnWhereNobodySees(m_project.ReadWarnings());
     m_projectFile = file;
     SetProjectPaths(file);
     m_logWindow->SetLogFile(true, file);
@@ -743,10 +750,7 @@ quint32 MainWindow::OpenProjectFile(const QString &path, bool addToRecent, bool 
     // The pages fill what the file leaves open (the part, pins, the offered line rate) into the
     // project: that is the project as opened, not an edit to ask about on closing. A value of the
     // file a page could not keep is said, and the project counts as changed.
-    const QStringList replaced = m_project.SettleOpenedProject(asRead);
-    if (VelMsgBox::Unattended())
-        for (const QString &warning : replaced)
-            ConsoleStreams::WriteLine(ConsoleStreams::Error, QStringLiteral("Warning : ") + warning);
+    WarnWhereNobodySees(m_project.SettleOpenedProject(asRead));
     m_coreInsertionPage->on_linkCfg_pushButton_clicked();
     m_statusIndicators.SetFlowType(m_project.FlowName());
     SetTitle(file);

@@ -144,21 +144,17 @@ quint32 CfgDB::WriteProjectFile(const QString &path, const std::function<void()>
     doc.appendChild(root);
     root.setAttribute(QStringLiteral("VendorName"), m_vendorName);
     root.setAttribute(QStringLiteral("Flow"), QString::number(m_flow));
-    m_probes.WriteXml(doc, root);
     // While a generation holds the SymLink flag on, the file keeps the project's own value.
     const int own = m_ownSymLink.load();
     if (own < 0) {
-        m_coreInsertion.WriteXml(doc, root);
+        WriteSections(doc, root, m_coreInsertion);
     } else {
         CfgDBCoreInsertion written;
         written.SetProbesDictionary(&m_probes);
         written = m_coreInsertion;
         written.LinkSettings()->Downstream()->SetSymLink(own != 0);
-        written.WriteXml(doc, root);
+        WriteSections(doc, root, written);
     }
-    m_designDebugging.WriteXml(doc, root);
-    m_system.WriteXml(doc, root);
-    m_archives.WriteXml(doc, root);
     const QByteArray bytes = CfgDBXml::Serialize(doc);
 
     m_writeFailure.clear();
@@ -323,12 +319,17 @@ QDomDocument CfgDB::Sections() const
     QDomDocument doc;
     QDomElement root = doc.createElement(QStringLiteral("Cfg"));
     doc.appendChild(root);
+    WriteSections(doc, root, m_coreInsertion);
+    return doc;
+}
+
+void CfgDB::WriteSections(QDomDocument &doc, QDomElement &root, const CfgDBCoreInsertion &coreInsertion) const
+{
     m_probes.WriteXml(doc, root);
-    m_coreInsertion.WriteXml(doc, root);
+    coreInsertion.WriteXml(doc, root);
     m_designDebugging.WriteXml(doc, root);
     m_system.WriteXml(doc, root);
     m_archives.WriteXml(doc, root);
-    return doc;
 }
 
 QStringList CfgDB::SettleOpenedProject(const QDomDocument &asRead)

@@ -121,6 +121,9 @@ private:
     };
 
     void BindSections();
+    // The sections below root in the order the project file holds them, with coreInsertion as the
+    // project's core insertion.
+    void WriteSections(QDomDocument &doc, QDomElement &root, const CfgDBCoreInsertion &coreInsertion) const;
     void BringProbesIn(const CfgDBProbesDictionary &source);
     void StatusLine(const QString &text, int ms) const;
     // A failure: in the status bar like a status line, and logged as an error.

@@ -3,9 +3,8 @@
 // Failures of the system itself, for the files below one folder: a write that the disk takes only
 // part of and then refuses, a sync that fails, a rename that fails, a folder that cannot be made.
 // A suite links the object library vel_system_call_faults, which puts its own write, fsync, rename
-// and mkdir in front of the C
-// library's: every call of the suite and of the program's code in it goes through them, and goes
-// on to the C library's unless a fault is armed for the file's folder.
+// and mkdir in front of the C library's: every call of the suite and of the program's code in it
+// goes through them, and goes on to the C library's unless a fault is armed for the file's folder.
 
 #include <QByteArray>
 #include <QString>

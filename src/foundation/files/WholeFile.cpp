@@ -1,5 +1,7 @@
 #include "foundation/files/WholeFile.h"
 
+#include "foundation/files/FileNameRoom.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -43,17 +45,6 @@ QByteArray FollowLinks(QByteArray path)
     return path; // a loop of links: the system's own answer comes with the rename
 }
 
-// At most max bytes of a UTF-8 name, never half a character.
-QByteArray CutName(const QByteArray &name, int max)
-{
-    if (name.size() <= max)
-        return name;
-    int at = qMax(max, 0);
-    while (at > 0 && (uchar(name.at(at)) & 0xC0) == 0x80)
-        --at;
-    return name.left(at);
-}
-
 QByteArray RandomLetters(int count)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -69,12 +60,9 @@ QByteArray RandomLetters(int count)
 QByteArray NewName(const QByteArray &folder, const QByteArray &name)
 {
     constexpr int kRandom = 6;
-    long nameMax = ::pathconf(Openable(folder).constData(), _PC_NAME_MAX);
-    if (nameMax <= 0)
-        nameMax = NAME_MAX;
-    const int room = int(qMin<long>(nameMax, long(PATH_MAX) - 1 - folder.size()));
+    const int room = int(qMin<long>(FileNameRoom::Longest(folder), long(PATH_MAX) - 1 - folder.size()));
     if (room >= kRandom + 1)
-        return CutName(name, room - kRandom - 1) + '.' + RandomLetters(kRandom);
+        return FileNameRoom::Cut(name, room - kRandom - 1) + '.' + RandomLetters(kRandom);
     return RandomLetters(qMax(room, 1));
 }
 
@@ -109,8 +97,7 @@ bool WholeFile::Open()
         Fail(EISDIR);
         return false;
     }
-    const long nameMax = ::pathconf(Openable(m_folder).constData(), _PC_NAME_MAX);
-    if (name.size() > (nameMax > 0 ? nameMax : NAME_MAX)) {
+    if (name.size() > FileNameRoom::Longest(m_folder)) {
         Fail(ENAMETOOLONG);
         return false;
     }

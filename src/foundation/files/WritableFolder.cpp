@@ -1,5 +1,7 @@
 #include "foundation/files/WritableFolder.h"
 
+#include "foundation/files/FileNameRoom.h"
+
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -36,13 +38,6 @@ QByteArray Below(const QByteArray &folder, const QByteArray &name)
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
-// The longest name the file system of an existing folder takes.
-long NameMax(const QByteArray &folder)
-{
-    const long max = ::pathconf(folder.constData(), _PC_NAME_MAX);
-    return max > 0 ? max : NAME_MAX;
-}
-
 // Removes the folders a walk made, the deepest first. One that another program has put something
 // in meanwhile stays.
 void RemoveMade(const QList<QByteArray> &made)
@@ -75,7 +70,7 @@ QString Walk(const QString &folder, bool make)
         RemoveMade(made);
         return why;
     };
-    long nameMax = NameMax(reached);
+    long nameMax = FileNameRoom::Longest(reached);
     for (const QByteArray &name : path.split('/')) {
         if (name.isEmpty() || name == ".")
             continue;
@@ -107,7 +102,7 @@ QString Walk(const QString &folder, bool make)
             if (!S_ISDIR(info.st_mode))
                 return fails(QStringLiteral("%1 is not a folder").arg(Shown(named)));
             reached = next;
-            nameMax = NameMax(reached);
+            nameMax = FileNameRoom::Longest(reached);
             continue;
         }
         const int error = errno;

@@ -1,11 +1,9 @@
 #include "foundation/messages/HtmlLog.h"
 
+#include "foundation/files/FileNameRoom.h"
+
 #include <QFile>
 #include <QTextStream>
-
-#include <climits>
-
-#include <unistd.h>
 
 namespace {
 
@@ -15,19 +13,12 @@ QString Fitting(const QString &path, const QString &stem)
 {
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QStringLiteral(".") : path.left(qMax(slash, 1));
-    long nameMax = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
-    if (nameMax <= 0)
-        nameMax = NAME_MAX;
     const QString suffix = QStringLiteral(".html");
-    const QString name = stem.mid(slash + 1);
-    const QByteArray bytes = QFile::encodeName(name);
-    const int room = int(nameMax) - suffix.size();
+    const QByteArray bytes = QFile::encodeName(stem.mid(slash + 1));
+    const int room = int(FileNameRoom::Longest(QFile::encodeName(folder))) - suffix.size();
     if (bytes.size() <= room || room <= 0)
         return stem + suffix;
-    int at = room;
-    while (at > 0 && (uchar(bytes.at(at)) & 0xC0) == 0x80)
-        --at;
-    return path.left(slash + 1) + QFile::decodeName(bytes.left(at)) + suffix;
+    return path.left(slash + 1) + QFile::decodeName(FileNameRoom::Cut(bytes, room)) + suffix;
 }
 
 } // namespace
